@@ -1,0 +1,5 @@
+#include "FakeClock.h"
+
+FakeClock::FakeClock(TMillis start) : now_(start) { SetClock(this); }
+
+FakeClock::~FakeClock() { SetClock(nullptr); }
