@@ -1,0 +1,47 @@
+#pragma once
+
+#include "TSerializacjaDanych.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// The stream whose whole content is one member of a zip archive, which may be
+/// password-protected: the update-package readers name the archive and its password,
+/// list the members, load one into the stream and parse it with the ordinary reads.
+///
+/// Members are read into memory only; nothing is ever extracted to disk. Every failure
+/// (missing or corrupt archive, unknown member, wrong password, damaged data, a member
+/// above `MaxMemberSize`) shows as the result false or as an empty member list; nothing
+/// throws. The password is the caller's: it is kept in memory for the archive's
+/// operations until the next `SetArchive` and never written anywhere.
+class TSerializacjaDanychZPlikuZip : public TSerializacjaDanych {
+public:
+    /// Members above this many bytes are refused: no update package comes near it, and a
+    /// damaged or hostile archive cannot make the program allocate without bound.
+    static constexpr std::int64_t MaxMemberSize = 64LL * 1024 * 1024;
+
+    TSerializacjaDanychZPlikuZip();
+    ~TSerializacjaDanychZPlikuZip() override;
+
+    /// Writes the whole stream into the archive as that member (replacing a member of the
+    /// same name, creating the archive if needed), encrypted with AES-256 when a password
+    /// is set. The archive is replaced only once it is complete. False on any failure, or
+    /// when a read-only file of the member's name lies in the working folder.
+    [[nodiscard]] bool SaveToFile(const std::string& member) override;
+    /// Replaces the content with the member's bytes, position 0. False, leaving content
+    /// and position as they were, when the member cannot be read in full and intact.
+    /// The name is matched exactly, else ignoring ASCII case.
+    [[nodiscard]] bool LoadFromFile(const std::string& member) override;
+
+    /// Names the archive and its password (empty: none) for the next operations.
+    virtual void SetArchive(const std::string& archiveFileName, const std::string& password);
+    [[nodiscard]] virtual std::string GetArchiveFileName() const;
+    /// The names of all members in the archive's order; empty when the archive cannot be
+    /// opened, an empty name for an entry whose name cannot be read.
+    [[nodiscard]] virtual std::vector<std::string> GetMemberNames();
+
+private:
+    std::string archiveFileName_;
+    std::string password_;
+};

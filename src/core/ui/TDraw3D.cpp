@@ -1,0 +1,3 @@
+#include "TDraw3D.h"
+
+TDraw3D::TDraw3D(QWidget* parent) : QWidget(parent) {}
