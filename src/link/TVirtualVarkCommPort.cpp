@@ -1,0 +1,324 @@
+#include "TVirtualVarkCommPort.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+constexpr std::size_t kReadScratchReserve = 1000;
+constexpr std::size_t kReceiveReserve = 10000;
+// Bytes nobody waits for are kept only up to this amount, so a chattering line cannot
+// grow the buffer for the whole life of the program.
+constexpr std::size_t kIdleReceiveLimit = 64 * 1024;
+constexpr std::uint32_t kDefaultBytesPerSecond = 1200;
+constexpr TMillis kWriteDeadline = 300;
+constexpr double kAnswerEndReserve = 9999.0;
+constexpr double kMatchedAnswerReserve = 200.0;
+constexpr TMillis kAwaitingHoldBack = 50;
+constexpr TMillis kGiveUpPause = 1000;
+constexpr std::int32_t kResyncLimit = 10;
+constexpr std::size_t kResyncMinimum = 4;
+// An answer carrying its own length is at least its header plus the sum (5 bytes), and
+// never longer than any answer of the protocol.
+constexpr std::uint32_t kShortestAnswer = 5;
+constexpr std::uint32_t kLongestAnswer = 3000;
+
+template <class T> void EraseAll(std::vector<T*>& list, const T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+} // namespace
+
+TVirtualVarkCommPort::TVirtualVarkCommPort() {
+    readScratch_.reserve(kReadScratchReserve);
+    received_.reserve(kReceiveReserve);
+}
+
+TVirtualVarkCommPort::~TVirtualVarkCommPort() {
+    for (TVirtualVarkCommPortSocket* channel : channels_) {
+        channel->port_ = nullptr;
+    }
+    channels_.clear();
+    awaiting_.clear();
+}
+
+void TVirtualVarkCommPort::RemoveSocket(TVirtualVarkCommPortSocket* channel) {
+    if (channel == nullptr) {
+        return;
+    }
+    EraseAll(channels_, channel);
+    EraseAll(awaiting_, channel);
+    if (current_ == channel) {
+        current_ = nullptr;
+    }
+    if (channel->port_ == this) {
+        channel->port_ = nullptr;
+    }
+}
+
+std::uint32_t TVirtualVarkCommPort::GetAnswerMargin() const {
+    return answerMargin_;
+}
+
+bool TVirtualVarkCommPort::Open() {
+    // An exchange that was awaiting an answer cannot get it any more: end it, so that no
+    // client waits on a channel that nobody will ever serve.
+    for (TVirtualVarkCommPortSocket* channel : awaiting_) {
+        channel->busy_ = false;
+        channel->error_ = true;
+        channel->answerHeader_.clear();
+    }
+    awaiting_.clear();
+    received_.clear();
+    opened_ = true;
+    return true;
+}
+
+bool TVirtualVarkCommPort::IsOpen() {
+    return false;
+}
+
+bool TVirtualVarkCommPort::Close() {
+    opened_ = false;
+    return true;
+}
+
+void TVirtualVarkCommPort::SetBaudRate(std::uint32_t baud) {
+    bytesPerSecond_ = baud / 8;
+    if (bytesPerSecond_ == 0) {
+        bytesPerSecond_ = kDefaultBytesPerSecond;
+    }
+}
+
+std::unique_ptr<TVirtualVarkCommPortSocket> TVirtualVarkCommPort::CreateSocket() {
+    std::unique_ptr<TVirtualVarkCommPortSocket> channel(new TVirtualVarkCommPortSocket(this));
+    channels_.push_back(channel.get());
+    return channel;
+}
+
+void TVirtualVarkCommPort::ReportError(const std::optional<std::string>& message) {
+    ShowError("Hardware communication port driver problem: " + message.value_or("Unknown problem"));
+}
+
+void TVirtualVarkCommPort::SetErrorHandler(TErrorHandler handler) {
+    errorHandler_ = std::move(handler);
+}
+
+void TVirtualVarkCommPort::ShowError(const std::string& text) const {
+    if (!errorHandler_) {
+        qWarning("%s", text.c_str());
+        return;
+    }
+    try {
+        errorHandler_(text);
+    } catch (...) {
+        // Reporting must not turn into another failure of the step.
+        qWarning("%s", text.c_str());
+    }
+}
+
+void TVirtualVarkCommPort::OnTimer() {
+    if (inStep_) {
+        return;
+    }
+    inStep_ = true;
+    struct ClearFlag {
+        bool& flag;
+        ~ClearFlag() { flag = false; }
+    } clearFlag{inStep_};
+    try {
+        Process();
+    } catch (const std::exception& error) {
+        const std::string message = error.what();
+        ReportError(message.empty() ? std::nullopt : std::optional<std::string>(message));
+    } catch (...) {
+        ReportError(std::nullopt);
+    }
+}
+
+void TVirtualVarkCommPort::Process() {
+    WriteRequests();
+    ReadDevice();
+    if (!awaiting_.empty()) {
+        MatchAnswers();
+    } else if (received_.size() > kIdleReceiveLimit) {
+        received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(
+                                                                   received_.size() - kIdleReceiveLimit));
+    }
+}
+
+TMillis TVirtualVarkCommPort::LineTime(std::uint32_t bytes, double factor, double extra) const {
+    const double bytesPerMs = static_cast<double>(bytesPerSecond_) * 0.001;
+    return static_cast<TMillis>(static_cast<double>(bytes) * factor / bytesPerMs + extra);
+}
+
+void TVirtualVarkCommPort::WriteRequests() {
+    const TMillis now = NowMs();
+    if (now <= nextAllowed_) {
+        return;
+    }
+    // Channels created by a client while this loop runs wait for the next step.
+    const std::size_t count = channels_.size();
+    for (std::size_t i = 0; i < count && i < channels_.size(); ++i) {
+        TVirtualVarkCommPortSocket& channel = *channels_[i];
+        if (!channel.sendPending_) {
+            continue;
+        }
+        channel.sendPending_ = false;
+        const auto size = static_cast<std::uint32_t>(channel.request_.size());
+        const TMillis perByte = (1000 + bytesPerSecond_ - 1) / bytesPerSecond_;
+        TMillis t = NowMs();
+        const TMillis writeDeadline = t + kWriteDeadline + perByte * size;
+        std::uint32_t written = 0;
+        if (opened_ && size > 0) {
+            try {
+                do {
+                    current_ = &channel;
+                    if (written < size) {
+                        const std::int32_t n = Write(channel.request_.data() + written, size - written);
+                        if (n > 0) {
+                            written += std::min(static_cast<std::uint32_t>(n), size - written);
+                        }
+                    }
+                    t = NowMs();
+                } while (written != size && t < writeDeadline);
+            } catch (...) {
+                // The step ends with the device failure; the channel must not stay busy.
+                EndExchange(channel, true);
+                nextAllowed_ = NowMs() + channel.gapAfterError_;
+                throw;
+            }
+        }
+        if (written != size) {
+            EndExchange(channel, true);
+            nextAllowed_ = t + channel.gapAfterError_;
+        } else if (channel.expectedAnswerLength_ == 0 && channel.answerHeader_.empty()) {
+            EndExchange(channel, false);
+            nextAllowed_ = t;
+        } else {
+            awaiting_.push_back(&channel);
+            channel.answerStartDeadline_ =
+                t + channel.extraAnswerTime_ + LineTime(channel.requestLength_, 1.1, answerMargin_);
+            channel.answerEndDeadline_ = channel.answerStartDeadline_ +
+                                         LineTime(channel.expectedAnswerLength_, 1.5, kAnswerEndReserve);
+            nextAllowed_ = channel.answerEndDeadline_ + kAwaitingHoldBack;
+        }
+    }
+}
+
+void TVirtualVarkCommPort::ReadDevice() {
+    if (!opened_ || BytesAvailable() == 0) {
+        return;
+    }
+    const std::uint32_t n = BytesAvailable();
+    readScratch_.resize(n);
+    const std::int32_t got = Read(readScratch_.data(), n);
+    if (got > 0) {
+        const auto taken = static_cast<std::ptrdiff_t>(std::min(static_cast<std::uint32_t>(got), n));
+        received_.insert(received_.end(), readScratch_.begin(), readScratch_.begin() + taken);
+    }
+}
+
+void TVirtualVarkCommPort::MatchAnswers() {
+    TVirtualVarkCommPortSocket* owner = FindAnswerOwner();
+    if (owner == nullptr && received_.size() >= kResyncMinimum) {
+        DiscardOldestBytes();
+    }
+    if (owner != nullptr && !received_.empty()) {
+        ReceiveInto(*owner);
+    }
+    CheckDeadlines();
+}
+
+TVirtualVarkCommPortSocket* TVirtualVarkCommPort::FindAnswerOwner() {
+    // An answer in progress takes every further byte.
+    for (TVirtualVarkCommPortSocket* channel : awaiting_) {
+        if (!channel->answer_.empty()) {
+            return channel;
+        }
+    }
+    if (received_.empty()) {
+        return nullptr;
+    }
+    for (TVirtualVarkCommPortSocket* channel : awaiting_) {
+        const TBytes& pattern = channel->answerHeader_;
+        if (pattern.size() > received_.size()) {
+            continue;
+        }
+        bool agrees = true;
+        for (std::size_t k = 0; k < pattern.size() && agrees; ++k) {
+            const bool lengthByte = channel->lengthInHeader_ && (k == 1 || k == 2);
+            agrees = lengthByte || received_[k] == pattern[k];
+        }
+        if (!agrees) {
+            continue;
+        }
+        if (channel->lengthInHeader_) {
+            if (received_.size() < 3) {
+                return nullptr;
+            }
+            const std::uint32_t length = received_[1] * 256U + received_[2];
+            if (length < kShortestAnswer || length > kLongestAnswer) {
+                return nullptr;
+            }
+            channel->expectedAnswerLength_ = length;
+        }
+        channel->answerEndDeadline_ =
+            NowMs() + LineTime(channel->expectedAnswerLength_, 2.0, kMatchedAnswerReserve);
+        return channel;
+    }
+    return nullptr;
+}
+
+void TVirtualVarkCommPort::DiscardOldestBytes() {
+    if (resyncCount_ < kResyncLimit) {
+        received_.erase(received_.begin());
+        ++resyncCount_;
+        return;
+    }
+    // The line keeps producing bytes that fit nobody: fail everyone and pause.
+    nextAllowed_ = NowMs() + answerMargin_ + kGiveUpPause;
+    for (TVirtualVarkCommPortSocket* channel : awaiting_) {
+        EndExchange(*channel, true);
+    }
+    awaiting_.clear();
+    received_.clear();
+}
+
+void TVirtualVarkCommPort::ReceiveInto(TVirtualVarkCommPortSocket& channel) {
+    const TMillis t = NowMs();
+    const std::size_t have = channel.answer_.size();
+    const std::size_t expected = channel.expectedAnswerLength_;
+    const std::size_t need = expected > have ? expected - have : 0;
+    const auto take = static_cast<std::ptrdiff_t>(std::min(need, received_.size()));
+    channel.answer_.insert(channel.answer_.end(), received_.begin(), received_.begin() + take);
+    received_.erase(received_.begin(), received_.begin() + take);
+    if (channel.answer_.size() >= expected) {
+        nextAllowed_ = t + channel.gapAfterSuccess_;
+        EndExchange(channel, false);
+        EraseAll(awaiting_, &channel);
+        resyncCount_ = 0;
+    }
+}
+
+void TVirtualVarkCommPort::CheckDeadlines() {
+    const TMillis t = NowMs();
+    for (auto it = awaiting_.begin(); it != awaiting_.end();) {
+        TVirtualVarkCommPortSocket& channel = **it;
+        const bool late =
+            channel.answer_.empty() ? t > channel.answerStartDeadline_ : t > channel.answerEndDeadline_;
+        if (late) {
+            nextAllowed_ = t + channel.gapAfterError_;
+            EndExchange(channel, true);
+            it = awaiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TVirtualVarkCommPort::EndExchange(TVirtualVarkCommPortSocket& channel, bool failed) {
+    channel.busy_ = false;
+    channel.error_ = failed;
+    channel.answerHeader_.clear();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Bytes.h"
+#include "TVirtualVarkCommPortSocket.h"
+
+#include "Clock.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// The abstract byte port of the controller link. It carries any number of logical
+/// channels over one serial line and runs the scheduler that serves them: it writes the
+/// requests of channels that asked to send, collects arriving bytes, gives an answer to
+/// the waiting channel whose header pattern and length it fits, and ends every exchange
+/// by success, by deadline or by giving up. Deadlines come from the program's 64-bit
+/// millisecond clock.
+///
+/// The device is reached through `Read`, `BytesAvailable`, `Write`, `Open`, `IsOpen`,
+/// `Close` and `SetBaudRate`, which the real ports implement. The scheduler step is
+/// `OnTimer`: a real port calls it from its own 1 ms timer, the application calls it on
+/// every processing tick and each channel `Poll` calls it; tests call it directly.
+class TVirtualVarkCommPort {
+public:
+    /// Shows a composed driver-problem text to the user.
+    using TErrorHandler = std::function<void(const std::string& text)>;
+
+    TVirtualVarkCommPort();
+    TVirtualVarkCommPort(const TVirtualVarkCommPort&) = delete;
+    TVirtualVarkCommPort& operator=(const TVirtualVarkCommPort&) = delete;
+    /// Channels that are still registered are detached, not destroyed: their owners
+    /// destroy them.
+    virtual ~TVirtualVarkCommPort();
+
+    /// Unregisters the channel (also from the channels awaiting an answer) and detaches it
+    /// from this port. The channel's destructor calls it.
+    virtual void RemoveSocket(TVirtualVarkCommPortSocket* channel);
+
+    /// Reads at most count bytes that have already arrived; never waits.
+    virtual std::int32_t Read(std::uint8_t* buffer, std::uint32_t count) = 0;
+    [[nodiscard]] virtual std::uint32_t BytesAvailable() = 0;
+    virtual std::int32_t Write(const std::uint8_t* buffer, std::uint32_t count) = 0;
+
+    [[nodiscard]] virtual std::uint32_t GetAnswerMargin() const;
+    /// Forgets received bytes and ends every exchange still awaiting an answer (with an
+    /// error), then marks the port open. Real ports call it first and then open their
+    /// device.
+    [[nodiscard]] virtual bool Open();
+    /// False here; the real ports ask their device and store the answer as the opened flag.
+    [[nodiscard]] virtual bool IsOpen();
+    virtual bool Close();
+    /// Line speed for all later deadlines: baud / 8 bytes per second, 1200 below 8 baud.
+    virtual void SetBaudRate(std::uint32_t baud);
+    /// A new channel registered with this port, served after those created before it.
+    [[nodiscard]] virtual std::unique_ptr<TVirtualVarkCommPortSocket> CreateSocket();
+    /// Shows "Hardware communication port driver problem: " followed by the message, or by
+    /// "Unknown problem" without one. Raises nothing and changes no channel.
+    virtual void ReportError(const std::optional<std::string>& message);
+    /// One scheduler step unless a step is already running; an exception of the step is
+    /// reported through `ReportError`.
+    virtual void OnTimer();
+
+    /// Where `ReportError` shows its text; without a handler the text goes to the log.
+    void SetErrorHandler(TErrorHandler handler);
+
+protected:
+    /// One scheduler step: writing, reading, matching, deadlines.
+    virtual void Process();
+
+    [[nodiscard]] bool GetOpenedFlag() const { return opened_; }
+    void SetOpenedFlag(bool value) { opened_ = value; }
+    /// Shows a composed text through the error handler.
+    void ShowError(const std::string& text) const;
+
+private:
+    void WriteRequests();
+    void ReadDevice();
+    void MatchAnswers();
+    [[nodiscard]] TVirtualVarkCommPortSocket* FindAnswerOwner();
+    void ReceiveInto(TVirtualVarkCommPortSocket& channel);
+    void CheckDeadlines();
+    void DiscardOldestBytes();
+    void EndExchange(TVirtualVarkCommPortSocket& channel, bool failed);
+    /// Whole milliseconds of bytes at the line speed, scaled, as the deadlines count them.
+    [[nodiscard]] TMillis LineTime(std::uint32_t bytes, double factor, double extra) const;
+
+    // The channel's Cancel makes the line free at once when it was the last one written.
+    friend class TVirtualVarkCommPortSocket;
+
+    bool opened_ = false;
+    std::uint32_t answerMargin_ = 500;
+    std::uint32_t bytesPerSecond_ = 1200;
+    TMillis nextAllowed_ = 0;
+    std::vector<TVirtualVarkCommPortSocket*> channels_;
+    TVirtualVarkCommPortSocket* current_ = nullptr;
+    TBytes readScratch_;
+    TBytes received_;
+    std::vector<TVirtualVarkCommPortSocket*> awaiting_;
+    std::int32_t resyncCount_ = 0;
+    bool inStep_ = false;
+    TErrorHandler errorHandler_;
+};
