@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// The controller model's lookup of text keys in a language file ("key=text" lines). The
+/// file is read on the first translation after its name was set, so naming a file is cheap.
+class TVirtVarkLangTranslator {
+public:
+    explicit TVirtVarkLangTranslator(const std::string& fileName);
+
+    /// Names the language file; it is read by the next Translate, even when the name is the
+    /// same as before. An empty name keeps the texts already read.
+    void SetFile(const std::string& fileName);
+    [[nodiscard]] const std::string& GetFile() const { return fileName_; }
+
+    /// The text after the first "=" of the first line that starts with the key and "=". A key
+    /// that is missing, or a file that could not be read, gives the key followed by
+    /// " -Err in transl.", so the gap shows on screen where it occurs.
+    [[nodiscard]] std::string Translate(const std::string& key);
+
+private:
+    void ReadFile();
+
+    std::vector<std::string> lines_; // without their line breaks
+    std::string fileName_;
+    bool reloadNeeded_ = true;
+    bool fileRead_ = false;
+};
