@@ -1,0 +1,108 @@
+#include "TVirtVarkParamBucket.h"
+
+#include "TVirtualVarkInternalParam.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+TVirtVarkParamBucket::TVirtVarkParamBucket(std::uint32_t capacity)
+    : capacity_(capacity == 0 ? 1 : capacity), objects_(capacity_, nullptr),
+      states_(capacity_, EParamBucketInfo::Free), names_(capacity_), requested_(capacity_, false) {}
+
+TVirtVarkParamBucket::~TVirtVarkParamBucket() = default;
+
+void TVirtVarkParamBucket::RegisterParam(TVirtualVarkInternalParam* object, std::uint32_t number,
+                                         const std::string& name) {
+    if (number >= capacity_) {
+        throw std::out_of_range("TVirtVarkParamBucket::RegisterParam: number " + std::to_string(number) +
+                                " beyond the capacity");
+    }
+    if (object == nullptr) {
+        throw std::invalid_argument("TVirtVarkParamBucket::RegisterParam: no object");
+    }
+    objects_[number] = object;
+    states_[number] = EParamBucketInfo::Registered;
+    names_[number] = name;
+    requested_[number] = false;
+    object->SetNumber(static_cast<std::int32_t>(number), name);
+    object->SetAvailable(true);
+    // A second BeginCycle within one cycle would turn the object's change signal off again
+    // before anyone saw it, so every object takes part in the cycle exactly once.
+    if (std::find(cycle_.begin(), cycle_.end(), object) == cycle_.end()) {
+        cycle_.push_back(object);
+    }
+    highestNumber_ = std::max(highestNumber_, number);
+}
+
+bool TVirtVarkParamBucket::FindParam(std::uint32_t number, TVirtualVarkInternalParam*& object) {
+    object = nullptr;
+    if (number >= capacity_) {
+        return false;
+    }
+    const EParamBucketInfo state = states_[number];
+    if (state != EParamBucketInfo::Registered && state != EParamBucketInfo::PreRegistered) {
+        return false;
+    }
+    TVirtualVarkInternalParam* candidate = objects_[number];
+    if (candidate == nullptr || !candidate->IsAvailable()) {
+        return false;
+    }
+    object = candidate;
+    requested_[number] = true;
+    return true;
+}
+
+void TVirtVarkParamBucket::GetEntry(std::uint32_t number, TVirtualVarkInternalParam*& object,
+                                    EParamBucketInfo& state, std::string& name, bool& requested) const {
+    if (number >= capacity_) {
+        object = nullptr;
+        state = EParamBucketInfo::Free;
+        name.clear();
+        requested = false;
+        return;
+    }
+    object = objects_[number];
+    state = states_[number];
+    name = names_[number];
+    requested = requested_[number];
+}
+
+std::uint32_t TVirtVarkParamBucket::GetMaxNumber() const {
+    return highestNumber_;
+}
+
+void TVirtVarkParamBucket::DisableParam(TVirtualVarkInternalParam* object, std::uint32_t /*number*/) {
+    if (object != nullptr) {
+        object->SetAvailable(false);
+    }
+}
+
+void TVirtVarkParamBucket::EnableParam(TVirtualVarkInternalParam* object, std::uint32_t /*number*/) {
+    if (object != nullptr) {
+        object->SetAvailable(true);
+    }
+}
+
+void TVirtVarkParamBucket::BeginCycleAll() {
+    // By index: a handler reached from here may register further objects.
+    for (std::size_t i = 0; i < cycle_.size(); ++i) {
+        cycle_[i]->BeginCycle();
+    }
+}
+
+void TVirtVarkParamBucket::AttachAll(TAVirtualVark* controller) {
+    for (std::size_t i = 0; i < cycle_.size(); ++i) {
+        cycle_[i]->AttachController(controller);
+    }
+}
+
+void TVirtVarkParamBucket::ConvertAll() {
+    for (std::size_t i = 0; i < cycle_.size(); ++i) {
+        cycle_[i]->DecodeBytes();
+    }
+    OnParamsConverted.Fire();
+}
+
+std::vector<TVirtualVarkInternalParam*> TVirtVarkParamBucket::GetAllParams() const {
+    return objects_;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "TVirtualVarkEvent.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TAVirtualVark;
+class TVirtualVarkInternalParam;
+
+/// The state of one number in the registry. The registry sets only `Free` and
+/// `Registered`; a lookup treats `PreRegistered` like `Registered`.
+enum class EParamBucketInfo : std::uint8_t {
+    Free = 0,
+    Registered = 1,
+    PreRegistered = 2,
+    Deleted = 3,
+};
+
+/// The registry of one controller model: parameter and command objects by number, the
+/// name each was registered under, which of them may be handed out, and the processing
+/// cycle over all of them in the order they were registered.
+///
+/// The objects are borrowed: the model owns them and the registry, and all die together.
+class TVirtVarkParamBucket {
+public:
+    /// The capacity every controller model uses.
+    static constexpr std::uint32_t kModelCapacity = 10000;
+
+    /// Numbers 0 .. capacity - 1 can be registered; a capacity of 0 is taken as 1.
+    explicit TVirtVarkParamBucket(std::uint32_t capacity);
+    TVirtVarkParamBucket(const TVirtVarkParamBucket&) = delete;
+    TVirtVarkParamBucket& operator=(const TVirtVarkParamBucket&) = delete;
+    /// Destroys no object.
+    virtual ~TVirtVarkParamBucket();
+
+    /// Registers the object under the number (overwriting what was there) and makes it
+    /// available. An object already in the cycle is not added to it again. Raises
+    /// std::out_of_range for a number at or above the capacity and std::invalid_argument
+    /// for no object.
+    void RegisterParam(TVirtualVarkInternalParam* object, std::uint32_t number, const std::string& name);
+    /// The object of a registered number whose object is available; marks the number as
+    /// requested. False and null otherwise; never raises.
+    [[nodiscard]] bool FindParam(std::uint32_t number, TVirtualVarkInternalParam*& object);
+    /// The raw entry of a number, whatever the object's available flag; beyond the
+    /// capacity: no object, state `Free`, empty name, not requested.
+    void GetEntry(std::uint32_t number, TVirtualVarkInternalParam*& object, EParamBucketInfo& state,
+                  std::string& name, bool& requested) const;
+    /// The highest number registered so far; 0 while nothing is registered.
+    [[nodiscard]] std::uint32_t GetMaxNumber() const;
+    /// Only the object's own available flag changes; the number is not consulted.
+    void DisableParam(TVirtualVarkInternalParam* object, std::uint32_t number);
+    void EnableParam(TVirtualVarkInternalParam* object, std::uint32_t number);
+    /// `BeginCycle` on every registered object, disabled ones too, in registration order.
+    void BeginCycleAll();
+    void AttachAll(TAVirtualVark* controller);
+    /// `DecodeBytes` on every registered object in registration order, then
+    /// `OnParamsConverted` once.
+    void ConvertAll();
+    /// The objects by number, capacity entries, null where nothing is registered.
+    [[nodiscard]] std::vector<TVirtualVarkInternalParam*> GetAllParams() const;
+
+    TVirtualVarkEvent OnParamsConverted;
+
+private:
+    std::uint32_t capacity_;
+    std::uint32_t highestNumber_ = 0;
+    std::vector<TVirtualVarkInternalParam*> objects_;
+    std::vector<EParamBucketInfo> states_;
+    std::vector<std::string> names_;
+    std::vector<bool> requested_;
+    std::vector<TVirtualVarkInternalParam*> cycle_;
+};

@@ -1,0 +1,163 @@
+#include "TVirtVarkParamBucket.h"
+#include "ParamsTestDoubles.h"
+#include "TVVCmd_templateSimple.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Writes what the cycle asks of it into a shared log.
+class Recorder : public TVirtualVarkInternalParam {
+public:
+    Recorder(char name, std::string& log) : name_(name), log_(&log) {}
+    void BeginCycle() override { Log('b'); }
+    void AttachController(TAVirtualVark* /*controller*/) override { Log('a'); }
+    void DecodeBytes() override { Log('d'); }
+    void EncodeValues() override {}
+    [[nodiscard]] std::string GetClassName() const override { return "Recorder"; }
+    void SaveToStream(TSerializacjaDanych& /*stream*/) const override {}
+    void LoadFromStream(TSerializacjaDanych& /*stream*/) override {}
+
+private:
+    void Log(char what) {
+        *log_ += name_;
+        *log_ += what;
+        *log_ += ' ';
+    }
+    char name_;
+    std::string* log_;
+};
+
+class ParamBucketTest : public testing::Test {
+protected:
+    TVirtVarkParamBucket bucket{TVirtVarkParamBucket::kModelCapacity};
+    std::string log;
+    Recorder a{'A', log};
+    Recorder b{'B', log};
+    Recorder c{'C', log};
+};
+
+TEST_F(ParamBucketTest, CapacityBoundsRegistrationAndLookup) {
+    bucket.RegisterParam(&a, 9999, "Par_Last");
+    TVirtualVarkInternalParam* found = nullptr;
+    EXPECT_TRUE(bucket.FindParam(9999, found));
+    EXPECT_EQ(found, &a);
+    EXPECT_EQ(a.GetNumber(), 9999);
+
+    EXPECT_THROW(bucket.RegisterParam(&b, 10000, "Par_Beyond"), std::out_of_range);
+    EXPECT_FALSE(bucket.FindParam(10000, found));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_FALSE(bucket.FindParam(0xFFFFFFFFU, found));
+    EXPECT_EQ(bucket.GetMaxNumber(), 9999U);
+    EXPECT_EQ(bucket.GetAllParams().size(), 10000U);
+    EXPECT_EQ(bucket.GetAllParams()[9999], &a);
+
+    TVirtualVarkInternalParam* object = &a;
+    EParamBucketInfo state = EParamBucketInfo::Registered;
+    std::string name = "x";
+    bool requested = true;
+    bucket.GetEntry(10000, object, state, name, requested);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(state, EParamBucketInfo::Free);
+    EXPECT_EQ(name, "");
+    EXPECT_FALSE(requested);
+
+    TVirtVarkParamBucket tiny(0);
+    tiny.RegisterParam(&b, 0, "only");
+    EXPECT_THROW(tiny.RegisterParam(&c, 1, "none"), std::out_of_range);
+    EXPECT_THROW(bucket.RegisterParam(nullptr, 5, "nothing"), std::invalid_argument);
+}
+
+TEST_F(ParamBucketTest, OnlyAvailableObjectsAreHandedOut) {
+    bucket.RegisterParam(&a, 10, "Par_A");
+    EXPECT_TRUE(a.IsAvailable());
+    TVirtualVarkInternalParam* found = nullptr;
+
+    bucket.DisableParam(&a, 999); // the number is not consulted
+    EXPECT_FALSE(bucket.FindParam(10, found));
+    EXPECT_EQ(found, nullptr);
+
+    TVirtualVarkInternalParam* object = nullptr;
+    EParamBucketInfo state = EParamBucketInfo::Free;
+    std::string name;
+    bool requested = true;
+    bucket.GetEntry(10, object, state, name, requested);
+    EXPECT_EQ(object, &a) << "a disabled object stays registered";
+    EXPECT_EQ(state, EParamBucketInfo::Registered);
+    EXPECT_EQ(name, "Par_A");
+    EXPECT_FALSE(requested);
+
+    bucket.EnableParam(&a, 10);
+    EXPECT_TRUE(bucket.FindParam(10, found));
+    bucket.GetEntry(10, object, state, name, requested);
+    EXPECT_TRUE(requested);
+
+    EXPECT_FALSE(bucket.FindParam(11, found)) << "a free number";
+    bucket.GetEntry(11, object, state, name, requested);
+    EXPECT_FALSE(requested);
+    EXPECT_EQ(state, EParamBucketInfo::Free);
+}
+
+TEST_F(ParamBucketTest, MaxNumberIsTheHighestNumberNotTheCount) {
+    EXPECT_EQ(bucket.GetMaxNumber(), 0U);
+    bucket.RegisterParam(&a, 700, "a");
+    bucket.RegisterParam(&b, 30, "b");
+    EXPECT_EQ(bucket.GetMaxNumber(), 700U);
+}
+
+TEST_F(ParamBucketTest, CycleRunsInRegistrationOrderOverDisabledObjectsToo) {
+    Counter converted;
+    bucket.OnParamsConverted.Add(&converted, &Counter::Hit);
+    bucket.ConvertAll();
+    EXPECT_EQ(converted.count, 1) << "an empty registry still announces the conversion";
+
+    bucket.RegisterParam(&c, 1, "c");
+    bucket.RegisterParam(&a, 300, "a");
+    bucket.RegisterParam(&b, 2, "b");
+    bucket.DisableParam(&a, 300);
+    bucket.BeginCycleAll();
+    bucket.AttachAll(nullptr);
+    bucket.ConvertAll();
+    EXPECT_EQ(log, "Cb Ab Bb Ca Aa Ba Cd Ad Bd ");
+    EXPECT_EQ(converted.count, 2);
+}
+
+TEST_F(ParamBucketTest, AnObjectRegisteredAgainTakesPartInTheCycleOnce) {
+    bucket.RegisterParam(&a, 1, "a");
+    bucket.RegisterParam(&b, 2, "b");
+    bucket.RegisterParam(&a, 1, "a again");
+    bucket.RegisterParam(&a, 3, "a as an alias");
+    bucket.BeginCycleAll();
+    EXPECT_EQ(log, "Ab Bb ");
+    TVirtualVarkInternalParam* found = nullptr;
+    EXPECT_TRUE(bucket.FindParam(3, found));
+    EXPECT_EQ(found, &a);
+
+    // The fault this prevents: a second BeginCycle in one cycle erased the change signal
+    // of a transfer request (one that marks no bytes, as a suppressed one).
+    TestScalar param(1, 1);
+    bucket.RegisterParam(&param, 40, "p");
+    bucket.RegisterParam(&param, 40, "p");
+    bucket.BeginCycleAll();
+    bucket.ConvertAll();
+    param.SuppressNextTransfer();
+    param.SetValue(3);
+    bucket.BeginCycleAll();
+    bucket.ConvertAll();
+    EXPECT_TRUE(param.IsChanged());
+}
+
+TEST_F(ParamBucketTest, CommandsAreRegisteredLikeParameters) {
+    TVVCmd_templateSimple command(nullptr);
+    bucket.RegisterParam(&command, 5000, "Cmd_Start");
+    TVirtualVarkInternalParam* found = nullptr;
+    ASSERT_TRUE(bucket.FindParam(5000, found));
+    EXPECT_NE(dynamic_cast<TAVirtualVarkCommandHandler*>(found), nullptr);
+    EXPECT_EQ(dynamic_cast<TAVirtualVarkScalarParam*>(found), nullptr);
+}
+
+} // namespace
