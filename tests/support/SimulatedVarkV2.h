@@ -1,0 +1,138 @@
+#pragma once
+
+#include "Bytes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+/// A generation-2 controller in memory, for tests only. It keeps the controller's memory
+/// (settings image, live block; the information area, the error list and the settings
+/// section are parts of the image) and answers request frames the way the controller
+/// does: reads return the memory, writes change it, every answer is framed and summed.
+///
+/// The framing here is written on its own on purpose, never with the program's frame
+/// code, so that tests can hold one against the other.
+///
+/// Every operation locks, so a pseudo-terminal runner may answer from its own thread
+/// while the test pokes the memory.
+class SimulatedVarkV2 {
+public:
+    using TResponder = std::function<std::optional<TBytes>(const TBytes& request)>;
+
+    // The memory.
+    static constexpr std::size_t kImageSize = 1021;
+    static constexpr std::size_t kLiveSize = 68;
+    static constexpr std::size_t kFirmwareInfoStart = 0;
+    static constexpr std::size_t kBootloaderInfoStart = 12;
+    static constexpr std::size_t kBootloaderInfoSize = 14;
+    static constexpr std::size_t kSerialNumberStart = 26;
+    static constexpr std::size_t kSerialNumberSize = 16;
+    static constexpr std::size_t kInfoAreaStart = 42;
+    static constexpr std::size_t kInfoAreaSize = 255;
+    static constexpr std::size_t kConnectionCodeAt = 297;
+    static constexpr std::size_t kResetCountAt = 298;
+    static constexpr std::size_t kErrorListStart = 299;
+    static constexpr std::size_t kErrorListSize = 40;
+    static constexpr std::size_t kSettingsStart = 339;
+    static constexpr std::size_t kSettingsSize = 682;
+    /// Live bytes 46 to 48 hold the error flags, a cleared bit being an active error.
+    static constexpr std::size_t kLiveErrorFlagsStart = 46;
+    static constexpr std::size_t kLiveErrorFlagsSize = 3;
+
+    static constexpr std::uint8_t kStartByte = 0xF0;
+
+    /// A controller with plausible content: firmware and bootloader information, a
+    /// serial number, a filled information area, connection code 0x5A in the image and
+    /// in the live block, no errors, and factory settings.
+    SimulatedVarkV2();
+
+    /// The answer frame to one request frame, or no value when the controller keeps
+    /// silent: a wrong start byte, an unknown command, a wrong length for the command,
+    /// a wrong sub-command byte or a wrong sum is never answered and changes nothing.
+    [[nodiscard]] std::optional<TBytes> Answer(const TBytes& request);
+    /// `Answer` as a responder for the in-memory port; the simulator must outlive it.
+    [[nodiscard]] TResponder Responder();
+
+    // Framing, as the controller sees it.
+    /// The sum of all bytes modulo 256.
+    [[nodiscard]] static std::uint8_t Sum(const TBytes& bytes);
+    /// A request frame: the payload (start byte, command, data) followed by its sum.
+    [[nodiscard]] static TBytes RequestFrame(const TBytes& payload);
+    /// An answer frame: start byte, total length big-endian, command, payload, sum.
+    [[nodiscard]] static TBytes AnswerFrame(std::uint8_t startByte, std::uint8_t command,
+                                            const TBytes& payload);
+    /// Bytes on the wire of a request of this command, its sum included; no value for a
+    /// command the controller does not know.
+    [[nodiscard]] static std::optional<std::size_t> RequestLength(std::uint8_t command);
+    /// Payload bytes of the answer to this command (0 for an acknowledgement).
+    [[nodiscard]] static std::size_t AnswerPayloadLength(std::uint8_t command);
+    /// True for a frame the controller understands: start byte, known command, the
+    /// command's length and sub-command byte, right sum.
+    [[nodiscard]] static bool IsRequest(const TBytes& frame);
+
+    // Reading and poking the memory by offset; offsets past the end raise std::out_of_range.
+    [[nodiscard]] TBytes Image() const;
+    [[nodiscard]] std::uint8_t ImageByte(std::size_t offset) const;
+    [[nodiscard]] TBytes ImageBytes(std::size_t offset, std::size_t count) const;
+    void SetImageByte(std::size_t offset, std::uint8_t value);
+    void SetImageBytes(std::size_t offset, const TBytes& bytes);
+    [[nodiscard]] TBytes LiveBlock() const;
+    [[nodiscard]] std::uint8_t LiveByte(std::size_t offset) const;
+    [[nodiscard]] TBytes LiveBytes(std::size_t offset, std::size_t count) const;
+    void SetLiveByte(std::size_t offset, std::uint8_t value);
+    void SetLiveBytes(std::size_t offset, const TBytes& bytes);
+    [[nodiscard]] TBytes InfoArea() const { return ImageBytes(kInfoAreaStart, kInfoAreaSize); }
+    [[nodiscard]] TBytes ErrorList() const { return ImageBytes(kErrorListStart, kErrorListSize); }
+    [[nodiscard]] TBytes Settings() const { return ImageBytes(kSettingsStart, kSettingsSize); }
+    /// The settings section that the factory-settings request restores.
+    [[nodiscard]] TBytes FactorySettings() const;
+    /// Set by the start of a calibration, cleared by its end or abort.
+    [[nodiscard]] bool IsCalibrating() const;
+    /// The switch of the fast gas-level reading, which the controller does not report.
+    [[nodiscard]] bool IsFastGasLevelReading() const;
+
+    /// Every frame handed to `Answer`, in order, whether answered or not.
+    [[nodiscard]] std::vector<TBytes> Requests() const;
+    void ClearRequests();
+
+    // Failure modes; `AnswerNormally` ends them all.
+    /// The controller hears nothing: no answer and no change of memory.
+    void SetSilent(bool silent);
+    /// The request takes effect, but the answer's last byte is one off.
+    void SetWrongSum(bool wrongSum);
+    /// The request takes effect, but the answer names the next command (its sum fits).
+    void SetWrongCommand(bool wrongCommand);
+    /// Each request is heard only on its n-th try: the same frame sent n times in a row
+    /// gets one answer, at the n-th send, and takes effect then; a different frame starts
+    /// counting anew. 0 or 1 answers every try.
+    void AnswerOnlyOnTry(int n);
+    void AnswerNormally();
+
+private:
+    struct TTry {
+        TBytes request;
+        int count = 0;
+    };
+
+    [[nodiscard]] bool HeardThisTry(const TBytes& request);
+    TBytes Execute(std::uint8_t command, const TBytes& data);
+    void WriteBytes(std::uint8_t command, const TBytes& data);
+    void WriteSwitch(std::size_t offset, std::uint8_t mask, bool on);
+
+    mutable std::mutex mutex_;
+    TBytes image_;
+    TBytes live_;
+    TBytes factorySettings_;
+    bool calibrating_ = false;
+    bool fastGasLevelReading_ = false;
+    std::vector<TBytes> requests_;
+    bool silent_ = false;
+    bool wrongSum_ = false;
+    bool wrongCommand_ = false;
+    int onlyOnTry_ = 0;
+    TTry try_;
+};
