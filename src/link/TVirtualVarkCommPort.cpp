@@ -181,7 +181,9 @@ void TVirtualVarkCommPort::WriteRequests() {
                         }
                     }
                     t = NowMs();
-                } while (written != size && t < writeDeadline);
+                    // A device that went away mid-write (the real ports drop the opened
+                    // flag) will take no more bytes: stop spinning on the GUI thread.
+                } while (written != size && t < writeDeadline && opened_);
             } catch (...) {
                 // The step ends with the device failure; the channel must not stay busy.
                 EndExchange(channel, true);

@@ -1,0 +1,168 @@
+#include "TCommPort_RS232.h"
+
+#include "TQtSerialPortEnumerator.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+constexpr TMillis kSettleAfterOpen = 50;
+constexpr TMillis kReleaseAfterClose = 500;
+
+bool IsLineRate(std::uint32_t baud) {
+    return baud == 9600 || baud == 19200 || baud == 57600;
+}
+} // namespace
+
+TCommPort_RS232::TCommPort_RS232() : TCommPort_RS232(std::make_unique<TQtSerialPortEnumerator>()) {}
+
+TCommPort_RS232::TCommPort_RS232(std::unique_ptr<TSerialPortEnumerator> enumerator)
+    : enumerator_(std::move(enumerator)), stepTimer_(std::make_unique<QTimer>()) {
+    stepTimer_->setTimerType(Qt::PreciseTimer);
+    stepTimer_->setInterval(1);
+    QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] { OnTimer(); });
+}
+
+TCommPort_RS232::~TCommPort_RS232() {
+    stepTimer_->stop();
+}
+
+std::int32_t TCommPort_RS232::Read(std::uint8_t* buffer, std::uint32_t count) {
+    if (count == 0) {
+        return 0;
+    }
+    const std::int32_t got = device_.Read(buffer, count);
+    NoteDeviceState();
+    return got;
+}
+
+std::uint32_t TCommPort_RS232::BytesAvailable() {
+    if (!device_.IsOpen()) {
+        return 0;
+    }
+    const std::uint32_t waiting = device_.BytesWaiting();
+    NoteDeviceState();
+    return waiting;
+}
+
+std::int32_t TCommPort_RS232::Write(const std::uint8_t* buffer, std::uint32_t count) {
+    if (count == 0) {
+        return 0;
+    }
+    const std::int32_t written = device_.Write(buffer, count);
+    NoteDeviceState();
+    return written;
+}
+
+bool TCommPort_RS232::Open() {
+    (void)TVirtualVarkCommPort::Open();
+    if (device_.IsOpen()) {
+        // Already open: the device stays as it is, and there is nothing to tell the user.
+        return false;
+    }
+    if (!device_.Open(GetDevicePath())) {
+        ReportError(device_.GetLastErrorText());
+        return false;
+    }
+    (void)device_.SetLine(lineRate_);
+    device_.SetTimeouts(timeouts_);
+    Pause(kSettleAfterOpen);
+    const bool result = device_.IsOpen();
+    // Nothing that was on the line before we opened it is an answer to us.
+    (void)device_.Purge();
+    const std::uint32_t stale = BytesAvailable();
+    if (stale > 0) {
+        TBytes discard(stale);
+        (void)Read(discard.data(), stale);
+    }
+    if (result) {
+        stepTimer_->start();
+    }
+    return result;
+}
+
+bool TCommPort_RS232::IsOpen() {
+    const bool open = device_.CheckLine();
+    SetOpenedFlag(open);
+    return open;
+}
+
+bool TCommPort_RS232::Close() {
+    const bool wasOpen = IsOpen();
+    TVirtualVarkCommPort::Close();
+    device_.Close();
+    stepTimer_->stop();
+    if (wasOpen) {
+        Pause(kReleaseAfterClose);
+    }
+    return true;
+}
+
+void TCommPort_RS232::SetBaudRate(std::uint32_t baud) {
+    const std::uint32_t previous = lineRate_;
+    if (IsLineRate(baud)) {
+        lineRate_ = baud;
+    }
+    if (device_.IsOpen()) {
+        if (!device_.SetLine(lineRate_)) {
+            lineRate_ = previous;
+        }
+        (void)device_.Purge();
+    }
+    // Deadlines follow the rate the line really runs at, never one it refused.
+    TVirtualVarkCommPort::SetBaudRate(lineRate_);
+}
+
+void TCommPort_RS232::SetTimeouts(std::uint32_t readInterval, std::uint32_t readPerByte,
+                                  std::uint32_t readConstant, std::uint32_t writePerByte,
+                                  std::uint32_t writeConstant) {
+    timeouts_ = TSerialTimeouts{readInterval, readPerByte, readConstant, writePerByte, writeConstant};
+}
+
+void TCommPort_RS232::SetPortName(const std::string& name) {
+    portName_ = name;
+}
+
+std::string TCommPort_RS232::GetPortName() const {
+    return portName_;
+}
+
+std::string TCommPort_RS232::GetDevicePath() const {
+    if (!portName_.empty() && portName_.front() == '/') {
+        return portName_;
+    }
+    return "/dev/" + portName_;
+}
+
+std::vector<std::string> TCommPort_RS232::RefreshPortList() {
+    std::vector<std::string> names = enumerator_->ListDeviceNames();
+    if (names == deviceNames_) {
+        return names;
+    }
+    deviceNames_ = names;
+    descriptions_.assign(names.size(), std::string());
+    for (const TSerialPortDescription& port : enumerator_->ListDescriptions()) {
+        const auto match = std::find(names.begin(), names.end(), port.portName);
+        if (match != names.end()) {
+            descriptions_[static_cast<std::size_t>(match - names.begin())] = port.description;
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> TCommPort_RS232::GetPortList() const {
+    return descriptions_;
+}
+
+void TCommPort_RS232::Pause(TMillis ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void TCommPort_RS232::NoteDeviceState() {
+    if (!device_.IsOpen()) {
+        SetOpenedFlag(false);
+    }
+}

@@ -1,0 +1,235 @@
+#include "TSerialDevice.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using TSteady = std::chrono::steady_clock;
+
+struct TSpeed {
+    std::uint32_t baud;
+    speed_t speed;
+};
+
+constexpr TSpeed kSpeeds[] = {{1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
+                              {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
+
+// Errors after which the line will not come back: the device node lost its hardware or the
+// far end of a pseudo-terminal went away.
+bool IsLineGone(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV || error == EPIPE;
+}
+
+// Milliseconds left of a wait that began at start and may last total, never negative.
+int Remaining(TSteady::time_point start, std::uint64_t total) {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(TSteady::now() - start).count();
+    const auto left = static_cast<std::int64_t>(total) - elapsed;
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, 60'000));
+}
+
+} // namespace
+
+TSerialDevice::~TSerialDevice() {
+    Close();
+}
+
+bool TSerialDevice::Open(const std::string& path) {
+    if (fd_ >= 0) {
+        return Fail(EBUSY);
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return Fail(errno);
+    }
+    // Writing the controller's requests into an ordinary file would damage it.
+    if (::isatty(fd) == 0) {
+        ::close(fd);
+        return Fail(ENOTTY);
+    }
+    // The lock keeps out other programs that honour it (and a second port of our own);
+    // TIOCEXCL keeps out everybody else who is not privileged.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Fail(error == EWOULDBLOCK ? EBUSY : error);
+    }
+    (void)::ioctl(fd, TIOCEXCL);
+    fd_ = fd;
+    return true;
+}
+
+void TSerialDevice::Close() {
+    if (fd_ < 0) {
+        return;
+    }
+    // A pseudo-terminal keeps the exclusive flag after we close; it must not lock us out.
+    (void)::ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+bool TSerialDevice::SetLine(std::uint32_t baud) {
+    if (fd_ < 0) {
+        return Fail(EBADF);
+    }
+    const auto* match = std::find_if(std::begin(kSpeeds), std::end(kSpeeds),
+                                     [baud](const TSpeed& s) { return s.baud == baud; });
+    if (match == std::end(kSpeeds)) {
+        return Fail(EINVAL);
+    }
+    termios line{};
+    if (::tcgetattr(fd_, &line) != 0) {
+        return Fail(errno);
+    }
+    ::cfmakeraw(&line);
+    line.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    line.c_cflag |= CS8 | CREAD | CLOCAL;
+    line.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK);
+    // One byte minimum: an empty non-blocking read then says EAGAIN, and a read of 0 bytes
+    // can only mean that the line hung up.
+    line.c_cc[VMIN] = 1;
+    line.c_cc[VTIME] = 0;
+    ::cfsetispeed(&line, match->speed);
+    ::cfsetospeed(&line, match->speed);
+    if (::tcsetattr(fd_, TCSANOW, &line) != 0) {
+        return Fail(errno);
+    }
+    // A pseudo-terminal has no modem lines; a real port has them held inactive.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    (void)::ioctl(fd_, TIOCMBIC, &lines);
+    return true;
+}
+
+bool TSerialDevice::Purge() {
+    if (fd_ < 0) {
+        return Fail(EBADF);
+    }
+    if (::tcflush(fd_, TCIOFLUSH) != 0) {
+        return Fail(errno);
+    }
+    return true;
+}
+
+std::int32_t TSerialDevice::Read(std::uint8_t* buffer, std::uint32_t count) {
+    if (fd_ < 0 || count == 0) {
+        return 0;
+    }
+    const auto start = TSteady::now();
+    const std::uint64_t total =
+        timeouts_.readConstant + static_cast<std::uint64_t>(timeouts_.readPerByte) * count;
+    std::uint32_t got = 0;
+    while (fd_ >= 0) {
+        const ssize_t n = ::read(fd_, buffer + got, count - got);
+        if (n > 0) {
+            got += static_cast<std::uint32_t>(n);
+            if (got == count) {
+                break;
+            }
+        } else if (n == 0) {
+            Lose(EIO);
+            break;
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            IsLineGone(errno) ? Lose(errno) : (void)Fail(errno);
+            break;
+        }
+        int wait = Remaining(start, total);
+        if (got > 0 && timeouts_.readInterval > 0) {
+            wait = std::min(wait, static_cast<int>(std::min<std::uint32_t>(timeouts_.readInterval, 60'000)));
+        }
+        if (wait == 0) {
+            break;
+        }
+        WaitFor(POLLIN, wait);
+    }
+    return static_cast<std::int32_t>(got);
+}
+
+std::int32_t TSerialDevice::Write(const std::uint8_t* buffer, std::uint32_t count) {
+    if (fd_ < 0 || count == 0) {
+        return 0;
+    }
+    const auto start = TSteady::now();
+    const std::uint64_t total =
+        timeouts_.writeConstant + static_cast<std::uint64_t>(timeouts_.writePerByte) * count;
+    std::uint32_t sent = 0;
+    while (fd_ >= 0) {
+        const ssize_t n = ::write(fd_, buffer + sent, count - sent);
+        if (n > 0) {
+            sent += static_cast<std::uint32_t>(n);
+            if (sent == count) {
+                break;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            IsLineGone(errno) ? Lose(errno) : (void)Fail(errno);
+            break;
+        }
+        const int wait = Remaining(start, total);
+        if (wait == 0) {
+            break;
+        }
+        WaitFor(POLLOUT, wait);
+    }
+    return static_cast<std::int32_t>(sent);
+}
+
+std::uint32_t TSerialDevice::BytesWaiting() {
+    if (!CheckLine()) {
+        return 0;
+    }
+    int waiting = 0;
+    if (::ioctl(fd_, FIONREAD, &waiting) != 0) {
+        IsLineGone(errno) ? Lose(errno) : (void)Fail(errno);
+        return 0;
+    }
+    return static_cast<std::uint32_t>(std::max(waiting, 0));
+}
+
+bool TSerialDevice::CheckLine() {
+    if (fd_ < 0) {
+        return false;
+    }
+    pollfd watch{fd_, POLLIN, 0};
+    if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        Lose(EIO);
+        return false;
+    }
+    return true;
+}
+
+std::string TSerialDevice::GetLastErrorText() const {
+    return std::generic_category().message(lastError_);
+}
+
+bool TSerialDevice::Fail(int error) {
+    lastError_ = error;
+    return false;
+}
+
+void TSerialDevice::Lose(int error) {
+    lastError_ = error;
+    Close();
+}
+
+void TSerialDevice::WaitFor(short events, int milliseconds) {
+    pollfd watch{fd_, events, 0};
+    // An interrupted wait simply ends early: the caller reads the clock again.
+    (void)::poll(&watch, 1, milliseconds);
+}
