@@ -37,6 +37,8 @@ zemo_install_packages() {
 zemo_build() {
   cd "$ZEMO_ROOT"
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+  # Let clones in other folders share the cache.
+  export CCACHE_BASEDIR="$ZEMO_ROOT" CCACHE_NOHASHDIR=true
   cmake --preset "$ZEMO_PRESET" >/dev/null
   cmake --build --preset "$ZEMO_PRESET" --parallel "$(nproc)"
 }
