@@ -1,6 +1,6 @@
 #include "TVVPar_template1ByteCustomParam.h"
 
-#include <algorithm>
+#include <optional>
 #include <utility>
 
 TVVPar_template1ByteCustomParam::TVVPar_template1ByteCustomParam(
@@ -12,31 +12,14 @@ TVVPar_template1ByteCustomParam::TVVPar_template1ByteCustomParam(
 
 TVVPar_template1ByteCustomParam::~TVVPar_template1ByteCustomParam() = default;
 
-std::optional<std::size_t> TVVPar_template1ByteCustomParam::FindCode(std::uint8_t code) const {
-    for (std::size_t i = 0; i < codes_.size(); ++i) {
-        if (static_cast<std::uint8_t>(codes_[i]) == code) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::size_t> TVVPar_template1ByteCustomParam::FindValue(double value) const {
-    const auto it = std::find(tableValues_.begin(), tableValues_.end(), value);
-    if (it == tableValues_.end()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(it - tableValues_.begin());
-}
-
 void TVVPar_template1ByteCustomParam::SetValueAt(unsigned index, double value) {
-    const std::optional<std::size_t> entry = FindValue(value);
-    if (!entry) {
+    const std::optional<std::int8_t> code = table_.CodeOf(value);
+    if (!code) {
         return;
     }
     Values().at(index) = value;
     BeginWrite();
-    Bytes()[0] = static_cast<std::uint8_t>(codes_[*entry]);
+    Bytes()[0] = static_cast<std::uint8_t>(*code);
     RequestTransfer();
 }
 
@@ -49,17 +32,17 @@ void TVVPar_template1ByteCustomParam::DecodeBytes() {
         return;
     }
     SetBytesChanged(false);
-    if (const std::optional<std::size_t> entry = FindCode(Bytes()[0])) {
-        Values()[0] = tableValues_[*entry];
+    if (const std::optional<double> known = table_.ValueOf(Bytes()[0])) {
+        Values()[0] = *known;
     } else {
         if (OnUnknownCode.GetCount() > 0) {
             OnUnknownCode.Fire();
         }
         // A code that a subscriber has just added keeps the value until the next decode.
-        if (!FindCode(Bytes()[0]) && !keepValueOnUnknownCode_ && defaultSet_) {
-            Values()[0] = defaultValue_;
-            if (writeDefault_) {
-                SetValue(defaultValue_);
+        if (!table_.HasCode(Bytes()[0]) && !table_.IsKeepValueOnUnknownCode() && table_.IsDefaultSet()) {
+            Values()[0] = table_.GetDefaultValue();
+            if (table_.IsWriteDefault()) {
+                SetValue(table_.GetDefaultValue());
             }
         }
     }
@@ -72,68 +55,42 @@ void TVVPar_template1ByteCustomParam::EncodeValues() {
         return;
     }
     SetReEncode(false);
-    if (FindCode(Bytes()[0]) || keepValueOnUnknownCode_) {
-        return;
-    }
-    for (std::size_t i = tableValues_.size(); i-- > 0;) {
-        if (tableValues_[i] == Values()[0]) {
-            Bytes()[0] = static_cast<std::uint8_t>(codes_[i]);
-            return;
-        }
+    if (const std::optional<std::int8_t> code = table_.CodeToReEncode(Bytes()[0], Values()[0])) {
+        Bytes()[0] = static_cast<std::uint8_t>(*code);
     }
 }
 
 void TVVPar_template1ByteCustomParam::AddCode(std::int8_t code, double value) {
-    if (FindCode(static_cast<std::uint8_t>(code))) {
-        return;
-    }
-    codes_.push_back(code);
-    tableValues_.push_back(value);
-    if (codes_.size() == 1 && !defaultSet_) {
+    if (table_.AddCode(code, value)) {
         SetDefaultValue(value);
     }
 }
 
 void TVVPar_template1ByteCustomParam::RemoveValue(double value) {
-    const std::optional<std::size_t> entry = FindValue(value);
-    if (!entry) {
-        return;
-    }
-    const auto at = static_cast<std::ptrdiff_t>(*entry);
-    codes_.erase(codes_.begin() + at);
-    tableValues_.erase(tableValues_.begin() + at);
+    table_.RemoveValue(value, TVVParCodeTable::TRemovedDefault::Stays);
 }
 
 void TVVPar_template1ByteCustomParam::ClearCodes() {
-    codes_.clear();
-    tableValues_.clear();
-    defaultSet_ = false;
+    table_.ClearCodes();
 }
 
 void TVVPar_template1ByteCustomParam::CopySettingsFrom(const TVVPar_template1ByteCustomParam& source) {
-    codes_ = source.codes_;
-    tableValues_ = source.tableValues_;
-    writeDefault_ = source.writeDefault_;
-    defaultSet_ = source.defaultSet_;
-    defaultValue_ = source.defaultValue_;
-    keepValueOnUnknownCode_ = source.keepValueOnUnknownCode_;
+    table_ = source.table_;
 }
 
 void TVVPar_template1ByteCustomParam::SetWriteDefault(bool on) {
-    writeDefault_ = on;
+    table_.SetWriteDefault(on);
 }
 
 void TVVPar_template1ByteCustomParam::SetDefaultValue(double value) {
-    defaultValue_ = value;
-    defaultSet_ = true;
+    table_.SetDefaultValue(value);
 }
 
 void TVVPar_template1ByteCustomParam::GetCodes(std::vector<std::int8_t>& codes,
                                                std::vector<double>& values) const {
-    codes = codes_;
-    values = tableValues_;
+    table_.GetCodes(codes, values);
 }
 
 void TVVPar_template1ByteCustomParam::SetKeepValueOnUnknownCode(bool on) {
-    keepValueOnUnknownCode_ = on;
+    table_.SetKeepValueOnUnknownCode(on);
 }

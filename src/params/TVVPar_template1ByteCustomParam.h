@@ -1,11 +1,11 @@
 #pragma once
 
+#include "TVVParCodeTable.h"
 #include "TVirtualVarkEvent.h"
 #include "TVirtualVarkScalarParam.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,13 +55,5 @@ public:
     TVirtualVarkEvent OnUnknownCode;
 
 private:
-    [[nodiscard]] std::optional<std::size_t> FindCode(std::uint8_t code) const;
-    [[nodiscard]] std::optional<std::size_t> FindValue(double value) const;
-
-    std::vector<std::int8_t> codes_;
-    std::vector<double> tableValues_;
-    bool writeDefault_ = false;
-    bool defaultSet_ = false;
-    double defaultValue_ = -1.0;
-    bool keepValueOnUnknownCode_ = false;
+    TVVParCodeTable table_;
 };

@@ -1,6 +1,7 @@
 #include "TVVPar_templateMultiBitParam.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 TVVPar_templateMultiBitParam::TVVPar_templateMultiBitParam(
@@ -31,31 +32,14 @@ void TVVPar_templateMultiBitParam::WriteCode(std::int8_t code) {
     }
 }
 
-std::optional<std::size_t> TVVPar_templateMultiBitParam::FindCode(std::uint8_t code) const {
-    for (std::size_t i = 0; i < codes_.size(); ++i) {
-        if (static_cast<std::uint8_t>(codes_[i]) == code) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::size_t> TVVPar_templateMultiBitParam::FindValue(double value) const {
-    const auto it = std::find(tableValues_.begin(), tableValues_.end(), value);
-    if (it == tableValues_.end()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(it - tableValues_.begin());
-}
-
 void TVVPar_templateMultiBitParam::SetValueAt(unsigned index, double value) {
     if (index != 0) {
         return;
     }
-    if (const std::optional<std::size_t> entry = FindValue(value)) {
+    if (const std::optional<std::int8_t> code = table_.CodeOf(value)) {
         Values()[0] = value;
         BeginWrite();
-        WriteCode(codes_[*entry]);
+        WriteCode(*code);
     }
     RequestTransfer();
 }
@@ -71,19 +55,21 @@ void TVVPar_templateMultiBitParam::DecodeBytes() {
     SetBytesChanged(false);
     const double previous = Values()[0];
     Values()[0] = 0.0;
-    if (const std::optional<std::size_t> entry = FindCode(CurrentCode())) {
-        Values()[0] = tableValues_[*entry];
+    if (const std::optional<double> known = table_.ValueOf(CurrentCode())) {
+        Values()[0] = *known;
     } else {
         if (OnUnknownCode.GetCount() > 0) {
             OnUnknownCode.Fire();
         }
-        const std::optional<std::size_t> added = FindCode(CurrentCode());
-        if (keepValueOnUnknownCode_) {
-            Values()[0] = added ? tableValues_[*added] : previous;
+        // Unlike the byte table, the default shows whether or not one was set, and a code
+        // that a subscriber has just added shows its value at once when keeping the value.
+        const std::optional<double> added = table_.ValueOf(CurrentCode());
+        if (table_.IsKeepValueOnUnknownCode()) {
+            Values()[0] = added ? *added : previous;
         } else if (!added) {
-            Values()[0] = defaultValue_;
-            if (writeDefault_) {
-                SetValue(defaultValue_);
+            Values()[0] = table_.GetDefaultValue();
+            if (table_.IsWriteDefault()) {
+                SetValue(table_.GetDefaultValue());
             }
         }
     }
@@ -96,14 +82,8 @@ void TVVPar_templateMultiBitParam::EncodeValues() {
         return;
     }
     SetReEncode(false);
-    if (FindCode(CurrentCode()) || keepValueOnUnknownCode_) {
-        return;
-    }
-    for (std::size_t i = tableValues_.size(); i-- > 0;) {
-        if (tableValues_[i] == Values()[0]) {
-            WriteCode(codes_[i]);
-            return;
-        }
+    if (const std::optional<std::int8_t> code = table_.CodeToReEncode(CurrentCode(), Values()[0])) {
+        WriteCode(*code);
     }
 }
 
@@ -113,54 +93,32 @@ void TVVPar_templateMultiBitParam::SetBitCount(std::uint8_t bitCount) {
 }
 
 void TVVPar_templateMultiBitParam::AddCode(std::int8_t code, double value) {
-    if (FindCode(static_cast<std::uint8_t>(code))) {
-        return;
-    }
-    codes_.push_back(code);
-    tableValues_.push_back(value);
-    if (codes_.size() == 1 && !defaultSet_) {
+    if (table_.AddCode(code, value)) {
         SetDefaultValue(value);
     }
 }
 
 void TVVPar_templateMultiBitParam::RemoveValue(double value) {
-    const std::optional<std::size_t> entry = FindValue(value);
-    if (!entry) {
-        return;
-    }
-    const auto at = static_cast<std::ptrdiff_t>(*entry);
-    codes_.erase(codes_.begin() + at);
-    tableValues_.erase(tableValues_.begin() + at);
-    if (defaultValue_ == value && !tableValues_.empty()) {
-        defaultValue_ = tableValues_.front();
-    }
+    table_.RemoveValue(value, TVVParCodeTable::TRemovedDefault::MovesToFirst);
 }
 
 void TVVPar_templateMultiBitParam::ClearCodes() {
-    codes_.clear();
-    tableValues_.clear();
-    defaultSet_ = false;
+    table_.ClearCodes();
 }
 
 void TVVPar_templateMultiBitParam::CopySettingsFrom(const TVVPar_templateMultiBitParam& source) {
     bitCount_ = source.bitCount_;
-    codes_ = source.codes_;
-    tableValues_ = source.tableValues_;
-    writeDefault_ = source.writeDefault_;
-    defaultSet_ = source.defaultSet_;
-    defaultValue_ = source.defaultValue_;
-    keepValueOnUnknownCode_ = source.keepValueOnUnknownCode_;
+    table_ = source.table_;
 }
 
 void TVVPar_templateMultiBitParam::SetDefaultValue(double value) {
-    defaultValue_ = value;
-    defaultSet_ = true;
+    table_.SetDefaultValue(value);
 }
 
 void TVVPar_templateMultiBitParam::SetWriteDefault(bool on) {
-    writeDefault_ = on;
+    table_.SetWriteDefault(on);
 }
 
 void TVVPar_templateMultiBitParam::SetKeepValueOnUnknownCode(bool on) {
-    keepValueOnUnknownCode_ = on;
+    table_.SetKeepValueOnUnknownCode(on);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "TVVParCodeTable.h"
 #include "TVirtualVarkEvent.h"
 #include "TVirtualVarkScalarParam.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 /// n controller bit entries forming a code (entry 0 least significant) that a table maps to
 /// values: a choice stored in bits. A code the table lacks fires `OnUnknownCode` and shows
@@ -59,14 +58,7 @@ public:
 private:
     [[nodiscard]] std::uint8_t CurrentCode() const;
     void WriteCode(std::int8_t code);
-    [[nodiscard]] std::optional<std::size_t> FindCode(std::uint8_t code) const;
-    [[nodiscard]] std::optional<std::size_t> FindValue(double value) const;
 
     unsigned bitCount_;
-    std::vector<std::int8_t> codes_;
-    std::vector<double> tableValues_;
-    bool writeDefault_ = false;
-    bool defaultSet_ = false;
-    double defaultValue_ = -1.0;
-    bool keepValueOnUnknownCode_ = false;
+    TVVParCodeTable table_;
 };
