@@ -40,14 +40,16 @@ bool TVVInstrukcjaIOS::Retry() {
     if (!liveData) {
         return false;
     }
-    liveData->Enqueue();
     if (liveData_.lock() != liveData) {
         Unsubscribe();
         liveData_ = liveData;
     }
-    // Adding a closure that is already there changes nothing.
+    // Listen before offering: a blocked queue tells the outcome during the offer, and an
+    // instruction that missed it would keep its parameters pending for ever. Adding a
+    // closure that is already there changes nothing.
     liveData->OnSucceeded.Add(this, &TVVInstrukcjaIOS::OnLiveDataSucceeded);
     liveData->OnFailed.Add(this, &TVVInstrukcjaIOS::OnLiveDataFailed);
+    liveData->Enqueue();
     return true;
 }
 

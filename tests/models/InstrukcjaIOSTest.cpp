@@ -188,6 +188,15 @@ TEST_F(InstructionTest, LiveDataFailureFailsTheInstruction) {
     EXPECT_EQ(logic.Count("CheckConnectionCode"), 0);
 }
 
+TEST_F(InstructionTest, LiveDataRejectedByABlockedQueueFailsTheInstructionOnce) {
+    queue.BlockAndReject();
+    param->WriteByte(0, 0x5A);
+
+    EXPECT_EQ(outcomes.failed, 1);
+    EXPECT_TRUE(Wire().empty());
+    EXPECT_FALSE(queue.Contains(instruction.get()));
+}
+
 TEST_F(InstructionTest, PassiveInstructionIsAPlainFramePacket) {
     instruction->SetPassive();
     param->WriteByte(0, 0x5A);
