@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -71,6 +72,14 @@ TVirtualVarkBase::TVirtualVarkBase(std::shared_ptr<TVirtualVarkCommPort> port,
     queue_ = std::make_unique<TVirtualVarkTransmissionQueue>();
     queue_->SetSocket(channel_.get());
     translator_ = std::make_unique<TVirtVarkLangTranslator>(languageFile);
+}
+
+void TVirtualVarkBase::ReplaceQueue(std::unique_ptr<TVirtualVarkTransmissionQueue> queue) {
+    if (!queue) {
+        throw std::invalid_argument("TVirtualVarkBase::ReplaceQueue: no queue");
+    }
+    queue_ = std::move(queue);
+    queue_->SetSocket(channel_.get());
 }
 
 TVirtualVarkBase::~TVirtualVarkBase() {

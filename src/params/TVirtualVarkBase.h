@@ -116,6 +116,12 @@ public:
     /// Fired at the end of every `SetLanguageFile`.
     TVirtualVarkEvent OnLanguageChanged;
 
+protected:
+    /// Puts a queue of the generation's own kind in place of the plain one; it serves the
+    /// model's channel from then on. Meant for a derived constructor, before any packet has
+    /// been given the old queue. Raises std::invalid_argument for no queue.
+    void ReplaceQueue(std::unique_ptr<TVirtualVarkTransmissionQueue> queue);
+
 private:
     /// The registered and available object of a number; null for a negative number.
     [[nodiscard]] TVirtualVarkInternalParam* Find(int number);

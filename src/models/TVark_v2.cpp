@@ -1,0 +1,413 @@
+#include "TVark_v2.h"
+
+#include "AnswerLayoutV2.h"
+#include "Exception.h"
+#include "ParamBuilderV2.h"
+#include "RequestLayoutsV2.h"
+#include "TSerializacjaDanych.h"
+#include "TVVInstrukcjaIOS.h"
+#include "TVVPar_template4ByteParam.h"
+#include "TVVTransmissionCombinedPacket_v2.h"
+#include "TVirtualVarkCommPort.h"
+#include "TVirtualVarkCommPortSocket.h"
+#include "TVirtualVarkHardParameter.h"
+#include "TVirtualVarkParamWithString.h"
+#include "TVirtualVarkTransmissionQueue_v2.h"
+
+#include <utility>
+
+namespace {
+
+// The identity an offline model shows: controller model 3 with the capability for four
+// cylinders, everything else unknown.
+THardwareIdentityRecord OfflineIdentity() {
+    THardwareIdentityRecord record;
+    record.controllerModel = 3;
+    record.cylinderCapability = 4;
+    return record;
+}
+
+} // namespace
+
+TVark_v2::TVark_v2(std::shared_ptr<TVirtualVarkCommPort> port, const std::string& languageFile)
+    : TVirtualVarkBase(std::move(port), languageFile) {
+    auto mainQueue = std::make_unique<TVirtualVarkTransmissionQueue_v2>(this);
+    mainQueue_ = mainQueue.get();
+    ReplaceQueue(std::move(mainQueue));
+
+    secondQueue_ = std::make_unique<TVirtualVarkTransmissionQueue_v2>(this);
+    if (GetPort()) {
+        std::vector<TVirtualVarkCommPortSocket*> channels;
+        for (int i = 0; i < kSecondQueueChannels; ++i) {
+            secondChannels_.push_back(GetPort()->CreateSocket());
+            channels.push_back(secondChannels_.back().get());
+        }
+        secondQueue_->SetSockets(channels);
+    } else {
+        secondQueue_->SetSocket(nullptr);
+    }
+
+    CreateRequests();
+    BuildParameters();
+    FillRequestLayoutsV2(*this);
+    SubscribeAnswerHandlers();
+}
+
+TVark_v2::~TVark_v2() {
+    // The logic has subscribed to the queues, packets and parameters: it goes before them.
+    logic_.reset();
+    // The second queue refers to its channels; it goes before them.
+    secondQueue_.reset();
+    secondChannels_.clear();
+}
+
+void TVark_v2::CreateRequests() {
+    for (const TRequestV2& spec : CommandTableV2()) {
+        TVirtualVarkTransmissionQueue* queue =
+            spec.queue == TQueueV2::Second ? static_cast<TVirtualVarkTransmissionQueue*>(secondQueue_.get())
+                                           : mainQueue_;
+        std::shared_ptr<TVVTransmissionCombinedPacket_v2> packet;
+        if (spec.kind == TPacketKindV2::Instruction) {
+            if (infoAreaInstruction_) {
+                throw Exception("Error! TVark_v2: a second information-area instruction");
+            }
+            infoAreaInstruction_ = std::make_shared<TVVInstrukcjaIOS>(queue);
+            infoAreaInstruction_->SetModel(this);
+            packet = infoAreaInstruction_;
+        } else {
+            packet =
+                std::make_shared<TVVTransmissionCombinedPacket_v2>(queue, spec.priority, spec.paramCheck);
+        }
+        packet->SetAnswerPayloadLength(spec.answerPayloadLength);
+        packet->SetAnswerTime(spec.answerTimeMs);
+        packet->SetMaxRetries(spec.maxTries);
+        packet->SetGapAfterError(spec.gapAfterErrorMs);
+        packet->SetGapAfterSuccess(spec.gapAfterSuccessMs);
+        // The data of each request follows once the parameters it carries exist.
+        packet->AddConstByte(startByte_);
+        packet->AddConstByte(spec.id.command);
+        if (std::shared_ptr<TVVTransmissionCombinedPacket_v2>* member = NamedMember(spec.packet)) {
+            *member = packet;
+        }
+        requests_.push_back({&spec, packet});
+    }
+    if (!liveDataPacket_ || !queuedLiveDataPacket_ || !settingsReadPacket_ || !factorySettingsPacket_ ||
+        !bootloaderInfoPacket_ || !calibrationAbortPacket_ || !allSettingsWritePacket_ ||
+        !infoAreaInstruction_) {
+        throw Exception("Error! TVark_v2: the command table lacks a request the model names");
+    }
+}
+
+std::shared_ptr<TVVTransmissionCombinedPacket_v2>* TVark_v2::NamedMember(const std::string& name) {
+    const std::pair<const char*, std::shared_ptr<TVVTransmissionCombinedPacket_v2>*> members[] = {
+        {"LiveDataPacket", &liveDataPacket_},
+        {"QueuedLiveDataPacket", &queuedLiveDataPacket_},
+        {"SettingsReadPacket", &settingsReadPacket_},
+        {"FactorySettingsPacket", &factorySettingsPacket_},
+        {"BootloaderInfoPacket", &bootloaderInfoPacket_},
+        {"CalibrationAbortPacket", &calibrationAbortPacket_},
+        {"AllSettingsWritePacket", &allSettingsWritePacket_},
+    };
+    for (const auto& [memberName, member] : members) {
+        if (name == memberName) {
+            return member;
+        }
+    }
+    return nullptr;
+}
+
+void TVark_v2::BuildParameters() {
+    TParamBuildContextV2 context;
+    context.translator = &GetTranslator();
+    context.requestFor =
+        [this](const TOwnRequestV2& request) -> std::shared_ptr<TVVTransmissionCombinedPacket> {
+        return GetRequest(request);
+    };
+    TBuiltTableV2 built = BuildParamTableV2(GetRegistry(), context);
+    for (TBuiltParamV2& entry : built.params) {
+        params_.emplace(entry.number, std::move(entry.object));
+    }
+    counters_ = std::move(built.counters);
+}
+
+void TVark_v2::SubscribeAnswerHandlers() {
+    using H = TAnswerHandlerV2;
+    for (const TRequestSlot& slot : requests_) {
+        TVirtualVarkEvent& succeeded = slot.packet->OnSucceeded;
+        switch (slot.spec->handler) {
+        case H::None:
+            break;
+        case H::OnLiveDataAnswer:
+            succeeded.Add(this, &TVark_v2::OnLiveDataAnswer);
+            break;
+        case H::OnLiveDataQueuedAnswer:
+            succeeded.Add(this, &TVark_v2::OnLiveDataQueuedAnswer);
+            break;
+        case H::OnCalibrationAbortAnswer:
+            succeeded.Add(this, &TVark_v2::OnCalibrationAbortAnswer);
+            break;
+        case H::OnBootloaderInfoAnswer:
+            succeeded.Add(this, &TVark_v2::OnBootloaderInfoAnswer);
+            break;
+        case H::OnSettingsAnswer:
+            succeeded.Add(this, &TVark_v2::OnSettingsAnswer);
+            break;
+        case H::OnFactorySettingsAnswer:
+            succeeded.Add(this, &TVark_v2::OnFactorySettingsAnswer);
+            break;
+        }
+    }
+}
+
+std::shared_ptr<TVVTransmissionCombinedPacket_v2> TVark_v2::GetRequest(const TOwnRequestV2& request) const {
+    for (const TRequestSlot& slot : requests_) {
+        if (slot.spec->queue == TQueueV2::Main && slot.spec->id == request) {
+            return slot.packet;
+        }
+    }
+    return nullptr;
+}
+
+TVirtualVarkInternalParam* TVark_v2::GetParamObject(int number) const {
+    const auto it = params_.find(number);
+    return it != params_.end() ? it->second.get() : nullptr;
+}
+
+TVirtualVarkHardParameter* TVark_v2::GetHardParam(int number) const {
+    return dynamic_cast<TVirtualVarkHardParameter*>(GetParamObject(number));
+}
+
+TVVPar_template4ByteParam* TVark_v2::GetCounter(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= counters_.size()) {
+        return nullptr;
+    }
+    return counters_[static_cast<std::size_t>(index)].get();
+}
+
+TAKontrolerVark_v2* TVark_v2::GetControllerLogic() const {
+    return logic_.get();
+}
+
+std::shared_ptr<TVVTransmissionCombinedPacket_v2> TVark_v2::GetQueuedLiveDataPacket() const {
+    return queuedLiveDataPacket_;
+}
+
+bool TVark_v2::IsConnected() {
+    return TVirtualVarkBase::IsConnected();
+}
+
+void TVark_v2::Initialize(TInicjalizatorWersji* initialiser) {
+    TVirtualVarkBase::Initialize(initialiser);
+    if (!logic_) {
+        if (const TKontrolerVark_v2Creator& create = GetKontrolerVark_v2Creator()) {
+            logic_ = create();
+        }
+    }
+    GetRegistry().AttachAll(this);
+    if (logic_) {
+        logic_->AttachModel(this, initialiser);
+        if (!IsConnected()) {
+            logic_->ApplyIdentityRecord(OfflineIdentity());
+        }
+    }
+}
+
+void TVark_v2::ProcessQueues() {
+    mainQueue_->Process();
+    secondQueue_->Process();
+}
+
+void TVark_v2::Process() {
+    ProcessQueues();
+    GetRegistry().BeginCycleAll();
+    GetRegistry().ConvertAll();
+    if (logic_) {
+        logic_->Process();
+    }
+}
+
+void TVark_v2::RefreshAllParams() {
+    TVirtualVarkBase::RefreshAllParams();
+    if (logic_) {
+        logic_->Process();
+    }
+}
+
+TAVirtualVark::TFailed TVark_v2::Disconnect() {
+    secondQueue_->SetSocket(nullptr);
+    secondQueue_->ClearAll();
+    mainQueue_->SetSocket(nullptr);
+    mainQueue_->ClearAll();
+    if (logic_) {
+        logic_->ClearFirmwareUpdateAvailable();
+    }
+    return TVirtualVarkBase::Disconnect();
+}
+
+bool TVark_v2::RequestLiveData() {
+    if (mainQueue_->IsBusy() || (logic_ && logic_->IsFirmwareUpdateRunning()) || !IsConnected()) {
+        return false;
+    }
+    liveDataPacket_->Enqueue();
+    return true;
+}
+
+bool TVark_v2::PollLiveDataSync() {
+    if (!logic_) {
+        return false;
+    }
+    if (logic_->IsFirmwareUpdateRunning()) {
+        // The queue keeps a packet that is already its last entry only once.
+        for (int i = 0; i < 3; ++i) {
+            liveDataPacket_->Enqueue();
+        }
+        while (secondQueue_->HasPendingPackets()) {
+            secondQueue_->Process();
+        }
+    }
+    return logic_->IsLiveDataUpdated();
+}
+
+void TVark_v2::OnBlockingRequestSucceeded() {
+    if (waitingFor_ != nullptr && waitingFor_->GetAnswerPayload().size() == waitPayload_) {
+        waitAnswered_ = true;
+    }
+}
+
+bool TVark_v2::RunBlockingRequest(const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& packet,
+                                  std::size_t expectedPayload) {
+    // Only an answer that this wait brought counts: a refusal, a failure after every try,
+    // or the unsent success of a queue without a link all leave the parameters untouched.
+    waitingFor_ = packet.get();
+    waitPayload_ = expectedPayload;
+    waitAnswered_ = false;
+    packet->OnSucceeded.Add(this, &TVark_v2::OnBlockingRequestSucceeded);
+    struct TStopWaiting {
+        TVark_v2& model;
+        TVVTransmissionCombinedPacket_v2& packet;
+        ~TStopWaiting() {
+            packet.OnSucceeded.Remove(&model, &TVark_v2::OnBlockingRequestSucceeded);
+            model.waitingFor_ = nullptr;
+        }
+    } stopWaiting{*this, *packet};
+
+    packet->Enqueue();
+    while (mainQueue_->IsBusy()) {
+        Process();
+    }
+    return waitAnswered_;
+}
+
+bool TVark_v2::ReadSettings() {
+    const bool answered = RunBlockingRequest(settingsReadPacket_, kSettingsImageLength);
+    // Converts what the answer stored.
+    Process();
+    return answered;
+}
+
+bool TVark_v2::RestoreFactorySettings() {
+    if (logic_ && logic_->IsUpdateOnlyMode()) {
+        return false;
+    }
+    return RunBlockingRequest(factorySettingsPacket_, kSettingsImageLength);
+}
+
+bool TVark_v2::LoadParams(TSerializacjaDanych& in) {
+    const bool loaded = TVirtualVarkBase::LoadParams(in);
+    if (logic_ && IsConnected()) {
+        logic_->SendSettings();
+    }
+    return loaded;
+}
+
+void TVark_v2::OnFactorySettingsAnswer() {
+    DecodeSettingsImage(factorySettingsPacket_->GetAnswerPayload());
+}
+
+void TVark_v2::OnSettingsAnswer() {
+    DecodeSettingsImage(settingsReadPacket_->GetAnswerPayload());
+}
+
+void TVark_v2::OnCalibrationAbortAnswer() {
+    DecodeSettingsImage(calibrationAbortPacket_->GetAnswerPayload());
+}
+
+void TVark_v2::OnLiveDataAnswer() {
+    DecodeLiveData(liveDataPacket_->GetAnswerPayload());
+}
+
+void TVark_v2::OnLiveDataQueuedAnswer() {
+    DecodeLiveData(queuedLiveDataPacket_->GetAnswerPayload());
+}
+
+void TVark_v2::DecodeSettingsImage(const TBytes& payload) {
+    if (payload.size() != kSettingsImageLength) {
+        return;
+    }
+    // Only the length is judged so far: the bytes reach the parameters once the image's
+    // layout is applied here.
+}
+
+void TVark_v2::DecodeLiveData(const TBytes& payload) {
+    if (payload.size() != kLiveBlockLength) {
+        return;
+    }
+    // Only the length is judged so far: the bytes reach the parameters once the block's
+    // layout is applied here.
+}
+
+void TVark_v2::OnBootloaderInfoAnswer() {
+    const TBytes payload = bootloaderInfoPacket_->GetAnswerPayload();
+    if (payload.size() != kBootloaderInfoLength) {
+        return;
+    }
+    for (const TBootloaderInfoByteV2& byte : BootloaderInfoLayoutV2()) {
+        if (TVirtualVarkHardParameter* parameter = GetHardParam(byte.number)) {
+            parameter->SetByte(static_cast<unsigned>(byte.ownByte),
+                               payload.at(static_cast<std::size_t>(byte.payloadByte)));
+        }
+    }
+}
+
+void TVark_v2::SetLanguageFile(const std::string& fileName) {
+    TVirtualVarkBase::SetLanguageFile(fileName);
+    const std::string word = Translate("ParCustom1");
+    if (auto* reducer = dynamic_cast<TVirtualVarkParamWithString*>(GetParamObject(161))) {
+        reducer->SetOptionText(1, "KUV-F " + word);
+    }
+    if (auto* gas = dynamic_cast<TVirtualVarkParamWithString*>(GetParamObject(162))) {
+        gas->SetOptionText(1, "KUV-G " + word);
+    }
+}
+
+void TVark_v2::SaveSettings(TSerializacjaDanych& out) {
+    if (!logic_) {
+        throw Exception("error! TVark_v2@SaveSettings(): no controller logic");
+    }
+    logic_->SaveSettings(out);
+}
+
+bool TVark_v2::LoadSettings(TSerializacjaDanych& in) {
+    if (!logic_) {
+        return false;
+    }
+    std::int32_t fileVersion = 0;
+    THardwareIdentityRecord identity;
+    return logic_->LoadSettings(in, fileVersion, identity) == 0;
+}
+
+void TVark_v2::SaveDemoData(TSerializacjaDanych& out) {
+    out.WriteShortString(kDemoHeader, kDemoHeaderWidth);
+    std::vector<TVirtualVarkInternalParam*> carried;
+    for (TVirtualVarkHardParameter* parameter : liveDataPacket_->GetParams()) {
+        carried.push_back(parameter);
+    }
+    SaveParamList(out, carried);
+}
+
+bool TVark_v2::LoadDemoData(TSerializacjaDanych& in) {
+    if (in.ReadShortString(kDemoHeaderWidth) != kDemoHeader) {
+        return false;
+    }
+    return LoadParams(in);
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "Bytes.h"
+#include "CommandTableV2.h"
+#include "TAKontrolerVark_v2.h"
+#include "TAVark_v2.h"
+#include "TVirtualVarkBase.h"
+#include "TableRowV2.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TSerializacjaDanych;
+class TVVInstrukcjaIOS;
+class TVVPar_template4ByteParam;
+class TVVTransmissionCombinedPacket_v2;
+class TVirtualVarkCommPortSocket;
+class TVirtualVarkHardParameter;
+class TVirtualVarkTransmissionQueue_v2;
+
+/// The model of a generation-2 controller, and the base of every later generation's model.
+/// It owns what makes the controller talk: the write-gated main queue, a second queue of 20
+/// channels that carries only the live-data read, one request object per request of the
+/// generation, the numbered parameters and commands of its table (and the five working-time
+/// counters that only feed them), and its controller logic, which it creates through the
+/// creator hook of `TAKontrolerVark_v2` when it is initialised.
+///
+/// Without a creator set the model has no logic: it then processes, reads and writes as far
+/// as that allows (the write gate stays closed), and the operations that only the logic can
+/// answer report failure.
+///
+/// Calling order: construct, `Initialize` once, `Connect` when the controller has been
+/// recognised, `Process` every tick and `RequestLiveData` when the live read is due,
+/// `Disconnect` at the end.
+class TVark_v2 : public TVirtualVarkBase, public TAVark_v2 {
+public:
+    /// One request object with the row of the command table it was made from.
+    struct TRequestSlot {
+        const TRequestV2* spec = nullptr;
+        std::shared_ptr<TVVTransmissionCombinedPacket_v2> packet;
+    };
+
+    static constexpr std::uint8_t kStartByte = 0xF0;
+    static constexpr int kSecondQueueChannels = 20;
+    static constexpr std::size_t kSettingsImageLength = 1021;
+    static constexpr std::size_t kLiveBlockLength = 68;
+    static constexpr std::size_t kBootloaderInfoLength = 15;
+    /// The text that opens demo settings, in a short-string field of this width.
+    static constexpr const char* kDemoHeader = "UstawieniaDemo_v2";
+    static constexpr std::uint8_t kDemoHeaderWidth = 30;
+
+    /// The port may be empty (an offline model).
+    TVark_v2(std::shared_ptr<TVirtualVarkCommPort> port, const std::string& languageFile);
+    ~TVark_v2() override;
+
+    /// The link is up; the one answer for the model interface and the generation-2 face.
+    [[nodiscard]] bool IsConnected() override;
+    /// Takes both queues off their channels and fails every waiting packet (their writes
+    /// roll back), clears the logic's firmware-update flag, then disconnects as the base does.
+    [[nodiscard]] TFailed Disconnect() override;
+    /// The base's refresh, then the logic's step.
+    void RefreshAllParams() override;
+    /// Both queues, then the parameter cycle, then the logic's step: answers taken in this
+    /// tick are converted in the same tick.
+    void Process() override;
+    /// Applies the language, creates and attaches the logic, attaches the parameters and,
+    /// with the link down, has the logic show the offline identity.
+    void Initialize(TInicjalizatorWersji* initialiser) override;
+    /// The base's language change, then the fixed sensor names of option 1 of 161 and 162.
+    void SetLanguageFile(const std::string& fileName) override;
+    /// Reads the settings image, blocking until the main queue is idle. True only when the
+    /// image actually arrived in answer to this read; false after a failed, refused or
+    /// unsent read (an offline model sends nothing), which leaves every parameter as it was.
+    [[nodiscard]] bool ReadSettings() override;
+    /// Queues the live-data read on the second queue; false, queuing nothing, while the main
+    /// queue is busy, a firmware update runs or the link is down.
+    [[nodiscard]] bool RequestLiveData() override;
+    /// Restores the factory settings, blocking until the main queue is idle. False without
+    /// traffic in update-only mode; otherwise true only when the factory image arrived in
+    /// answer (before writing is allowed the write gate fails the request).
+    [[nodiscard]] bool RestoreFactorySettings() override;
+    /// The base's reading of settings records, then, with the link up, the logic sends all
+    /// settings. The result is the base's.
+    [[nodiscard]] bool LoadParams(TSerializacjaDanych& in) override;
+
+    // Answer handlers, each on the succeeded event of one request.
+    virtual void OnFactorySettingsAnswer();
+    virtual void OnSettingsAnswer();
+    virtual void OnCalibrationAbortAnswer();
+    /// The decoder of the settings image (the answer of the settings read, the factory
+    /// settings and the calibration abort); a payload of another length changes nothing.
+    virtual void DecodeSettingsImage(const TBytes& payload);
+    virtual void OnLiveDataAnswer();
+    virtual void OnLiveDataQueuedAnswer();
+    /// The decoder of the live block; a payload of another length changes nothing.
+    virtual void DecodeLiveData(const TBytes& payload);
+    /// Only a payload of exactly 15 bytes is taken: bytes 0 to 13 fill the bootloader
+    /// information parameters.
+    virtual void OnBootloaderInfoAnswer();
+    /// The two queues only.
+    virtual void ProcessQueues();
+    /// While a firmware update runs, reads the live data synchronously on the second queue;
+    /// in every case answers the logic's `IsLiveDataUpdated` (false without logic).
+    [[nodiscard]] virtual bool PollLiveDataSync();
+    /// The settings file, written by the logic. Raises `Exception` without logic, so that no
+    /// empty file is taken for a saved one.
+    virtual void SaveSettings(TSerializacjaDanych& out);
+    /// The settings file, read by the logic; true only when it reports the file loaded.
+    [[nodiscard]] virtual bool LoadSettings(TSerializacjaDanych& in);
+    /// The demo header (a short string of width 30) and the settings records of the
+    /// parameters that the live-data read carries.
+    virtual void SaveDemoData(TSerializacjaDanych& out);
+    /// False, reading nothing further, unless the stream opens with the demo header; then the
+    /// records that follow are loaded as `LoadParams` loads them, and the result is its.
+    [[nodiscard]] virtual bool LoadDemoData(TSerializacjaDanych& in);
+
+    // The generation-2 face.
+    [[nodiscard]] TAKontrolerVark_v2* GetControllerLogic() const override;
+    [[nodiscard]] std::shared_ptr<TVVTransmissionCombinedPacket_v2> GetQueuedLiveDataPacket() const override;
+
+    // What the decoders, the request layouts and the logic reach.
+    [[nodiscard]] std::uint8_t GetStartByte() const { return startByte_; }
+    [[nodiscard]] const std::array<std::int32_t, 8>& GetSectionOffsets() const { return sectionOffsets_; }
+    [[nodiscard]] TVirtualVarkTransmissionQueue_v2& GetMainQueue() const { return *mainQueue_; }
+    [[nodiscard]] TVirtualVarkTransmissionQueue_v2& GetSecondQueue() const { return *secondQueue_; }
+    /// Every request object in command order, the second-queue live-data read first.
+    [[nodiscard]] const std::vector<TRequestSlot>& GetRequests() const { return requests_; }
+    /// The main-queue request object of a command (and sub-command byte); none when the
+    /// generation has no such request.
+    [[nodiscard]] std::shared_ptr<TVVTransmissionCombinedPacket_v2>
+    GetRequest(const TOwnRequestV2& request) const;
+    [[nodiscard]] const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& GetLiveDataPacket() const {
+        return liveDataPacket_;
+    }
+    [[nodiscard]] const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& GetSettingsReadPacket() const {
+        return settingsReadPacket_;
+    }
+    [[nodiscard]] const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& GetFactorySettingsPacket() const {
+        return factorySettingsPacket_;
+    }
+    [[nodiscard]] const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& GetBootloaderInfoPacket() const {
+        return bootloaderInfoPacket_;
+    }
+    [[nodiscard]] const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& GetCalibrationAbortPacket() const {
+        return calibrationAbortPacket_;
+    }
+    [[nodiscard]] const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& GetAllSettingsWritePacket() const {
+        return allSettingsWritePacket_;
+    }
+    [[nodiscard]] const std::shared_ptr<TVVInstrukcjaIOS>& GetInfoAreaInstruction() const {
+        return infoAreaInstruction_;
+    }
+    /// The object of a table number, registered or not, available or not; none for a number
+    /// the table lacks. The registry hands out the same objects.
+    [[nodiscard]] TVirtualVarkInternalParam* GetParamObject(int number) const;
+    /// The controller-side face of a table number (none for a command or a missing number).
+    [[nodiscard]] TVirtualVarkHardParameter* GetHardParam(int number) const;
+    /// The working-time counter shown by the seconds view 600 + index (index 0 to 4).
+    [[nodiscard]] TVVPar_template4ByteParam* GetCounter(int index) const;
+
+private:
+    void CreateRequests();
+    void BuildParameters();
+    void SubscribeAnswerHandlers();
+    /// The member that a named request of the command table is kept in; none for the rest.
+    std::shared_ptr<TVVTransmissionCombinedPacket_v2>* NamedMember(const std::string& name);
+    /// Enqueues the request and runs the model until the main queue is idle. True when its
+    /// succeeded event brought a payload of the expected length during the wait.
+    [[nodiscard]] bool RunBlockingRequest(const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& packet,
+                                          std::size_t expectedPayload);
+    void OnBlockingRequestSucceeded();
+
+    std::uint8_t startByte_ = kStartByte;
+    std::array<std::int32_t, 8> sectionOffsets_{};
+    // Borrowed view of the base's queue, which the constructor has replaced by a gated one.
+    TVirtualVarkTransmissionQueue_v2* mainQueue_ = nullptr;
+    // The second queue's channels belong to the model and outlive the queue.
+    std::vector<std::unique_ptr<TVirtualVarkCommPortSocket>> secondChannels_;
+    std::unique_ptr<TVirtualVarkTransmissionQueue_v2> secondQueue_;
+
+    std::vector<TRequestSlot> requests_;
+    std::shared_ptr<TVVTransmissionCombinedPacket_v2> liveDataPacket_;
+    std::shared_ptr<TVVTransmissionCombinedPacket_v2> queuedLiveDataPacket_;
+    std::shared_ptr<TVVTransmissionCombinedPacket_v2> settingsReadPacket_;
+    std::shared_ptr<TVVTransmissionCombinedPacket_v2> factorySettingsPacket_;
+    std::shared_ptr<TVVTransmissionCombinedPacket_v2> bootloaderInfoPacket_;
+    std::shared_ptr<TVVTransmissionCombinedPacket_v2> calibrationAbortPacket_;
+    std::shared_ptr<TVVTransmissionCombinedPacket_v2> allSettingsWritePacket_;
+    std::shared_ptr<TVVInstrukcjaIOS> infoAreaInstruction_;
+
+    std::map<int, std::shared_ptr<TVirtualVarkInternalParam>> params_;
+    std::vector<std::shared_ptr<TVVPar_template4ByteParam>> counters_;
+
+    // The request of a blocking wait, and whether its answer came during that wait.
+    const TVVTransmissionCombinedPacket_v2* waitingFor_ = nullptr;
+    bool waitAnswered_ = false;
+    std::size_t waitPayload_ = 0;
+
+    // Declared last so that it goes first: its subscriptions reach into everything above.
+    std::unique_ptr<TAKontrolerVark_v2> logic_;
+};
