@@ -234,10 +234,12 @@ void TVark_v2::RefreshAllParams() {
 }
 
 TAVirtualVark::TFailed TVark_v2::Disconnect() {
-    secondQueue_->SetSocket(nullptr);
+    // Each queue is emptied while it still has its channel, so that the packet in flight
+    // is aborted too: it fails and its parameters get their bytes back and unlock.
     secondQueue_->ClearAll();
-    mainQueue_->SetSocket(nullptr);
+    secondQueue_->SetSocket(nullptr);
     mainQueue_->ClearAll();
+    mainQueue_->SetSocket(nullptr);
     if (logic_) {
         logic_->ClearFirmwareUpdateAvailable();
     }

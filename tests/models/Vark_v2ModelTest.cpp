@@ -225,6 +225,26 @@ TEST_F(V2Connected, DisconnectRollsBackTheWritesWaiting) {
     EXPECT_TRUE(Wire().empty());
 }
 
+TEST_F(V2Connected, DisconnectEndsTheWriteInFlight) {
+    Outcomes outcome;
+    outcome.Attach(*model->GetRequest({0x0F, std::nullopt}));
+    model->Process();
+    const double before = Scalar(*model, 105).GetValue();
+    model->GetMainQueue().SetRefuseResult(); // writing allowed
+    sim.SetSilent(true);
+    Scalar(*model, 105).SetValue(50);
+    model->Process(); // the write goes out and waits for its answer
+    ASSERT_EQ(outcome.sent, 1);
+    ASSERT_TRUE(Hard(*model, 105).IsLocked());
+
+    EXPECT_FALSE(model->Disconnect());
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_FALSE(Hard(*model, 105).IsLocked());
+    EXPECT_FALSE(Hard(*model, 105).IsWritePending());
+    model->Process();
+    EXPECT_EQ(Scalar(*model, 105).GetValue(), before);
+}
+
 TEST_F(V2Connected, LoadingRecordsWithTheLinkUpSendsTheSettings) {
     TSerializacjaDanych records;
     model->SaveParamsByNumber(records, {105});
