@@ -324,3 +324,7 @@ void TVirtualVarkCommPort::EndExchange(TVirtualVarkCommPortSocket& channel, bool
     channel.error_ = failed;
     channel.answerHeader_.clear();
 }
+
+void TVirtualVarkCommPort::RemoveAwaiting(TVirtualVarkCommPortSocket* channel) {
+    EraseAll(awaiting_, channel);
+}

@@ -83,6 +83,7 @@ private:
     void ReceiveInto(TVirtualVarkCommPortSocket& channel);
     void CheckDeadlines();
     void DiscardOldestBytes();
+    void RemoveAwaiting(TVirtualVarkCommPortSocket* channel);
     void EndExchange(TVirtualVarkCommPortSocket& channel, bool failed);
     /// Whole milliseconds of bytes at the line speed, scaled, as the deadlines count them.
     [[nodiscard]] TMillis LineTime(std::uint32_t bytes, double factor, double extra) const;

@@ -57,11 +57,14 @@ void TVirtualVarkCommPortSocket::Send() {
         busy_ = false;
         sendPending_ = false;
         error_ = true;
+        answer_.clear();
         return;
     }
     if (busy_) {
         return;
     }
+    // A new exchange supersedes a cancelled one still awaiting its answer.
+    port_->RemoveAwaiting(this);
     sendPending_ = true;
     busy_ = true;
     answer_.clear();

@@ -207,7 +207,13 @@ void TVirtualVarkTransmissionQueue::Dispatch(std::size_t i) {
         packet->OnSucceeded.Fire();
         return;
     }
-    if (channel->Poll() || i >= rows_.size() || rows_[i].channel != channel) {
+    bool channelBusy = false;
+    {
+        // The step may show an error box whose event loop runs our tick again.
+        const TRestore<bool> processing(processing_, true);
+        channelBusy = channel->Poll();
+    }
+    if (channelBusy || i >= rows_.size() || rows_[i].channel != channel) {
         // The channel is in use by another client: try again at the next call.
         PutBack(best, std::move(entry));
         return;

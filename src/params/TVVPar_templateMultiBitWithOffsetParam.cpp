@@ -92,6 +92,8 @@ void TVVPar_templateMultiBitWithOffsetParam::SetCount(unsigned count) {
     if (count == count_) {
         return;
     }
+    // A roll-back copy of the old size would no longer fit the rows.
+    ClearPending();
     Values().resize(count, 0.0);
     SetRowSizes(ByteCountFor(count), count);
     count_ = count;

@@ -73,8 +73,13 @@ std::int32_t TCommPort_FTDI::Write(const std::uint8_t* buffer, std::uint32_t cou
         return 0;
     }
     std::uint32_t written = 0;
-    if (!Guarded([&] { (void)driver_->Write(buffer, count, written); })) {
+    TFtdiDriver::TStatus status = 0;
+    if (!Guarded([&] { status = driver_->Write(buffer, count, written); })) {
         return 0;
+    }
+    if (status != 0 && written == 0) {
+        // The converter took nothing: ask it again before the scheduler retries.
+        (void)IsOpen();
     }
     return static_cast<std::int32_t>(std::min(written, count));
 }
@@ -173,7 +178,26 @@ void TCommPort_FTDI::ReportError(const std::optional<std::string>& message) {
     // Requests still waiting to be written fail at once instead of retrying a dead driver
     // until their write deadlines.
     SetOpenedFlag(false);
-    ShowError(kDriverProblem + message.value_or("Unknown problem"));
+    const std::string text = kDriverProblem + message.value_or("Unknown problem");
+    if (stepDepth_ > 0) {
+        // The box runs an event loop; the step must not be inside it.
+        if (!deferredReport_) {
+            deferredReport_ = text;
+        }
+        return;
+    }
+    ShowError(text);
+}
+
+void TCommPort_FTDI::OnTimer() {
+    ++stepDepth_;
+    TVirtualVarkCommPort::OnTimer();
+    --stepDepth_;
+    if (stepDepth_ == 0 && deferredReport_) {
+        const std::string text = *deferredReport_;
+        deferredReport_.reset();
+        ShowError(text);
+    }
 }
 
 void TCommPort_FTDI::SetDeviceIdentifier(const std::string& serialNumber) {

@@ -43,6 +43,8 @@ public:
     void SetBaudRate(std::uint32_t baud) override;
     /// Switches the port off for the rest of the run and shows why.
     void ReportError(const std::optional<std::string>& message) override;
+    /// Shows a driver problem of the step only once the step is over.
+    void OnTimer() override;
 
     /// The USB serial number of the converter to open at the next Open.
     virtual void SetDeviceIdentifier(const std::string& serialNumber);
@@ -68,6 +70,8 @@ private:
     void SetUpLine();
 
     bool driverFailed_ = false;
+    int stepDepth_ = 0;
+    std::optional<std::string> deferredReport_;
     TFtdiDriver::TStatus lastDriverStatus_ = 0;
     std::unique_ptr<TFtdiDriver> driver_;
     std::string deviceIdentifier_;
