@@ -1,8 +1,10 @@
 #include "TVark_v2.h"
 
+#include "AnswerDecoderV2.h"
 #include "AnswerLayoutV2.h"
 #include "Exception.h"
 #include "ParamBuilderV2.h"
+#include "ParamTableV2.h"
 #include "RequestLayoutsV2.h"
 #include "TSerializacjaDanych.h"
 #include "TVVInstrukcjaIOS.h"
@@ -14,6 +16,7 @@
 #include "TVirtualVarkParamWithString.h"
 #include "TVirtualVarkTransmissionQueue_v2.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -51,6 +54,7 @@ TVark_v2::TVark_v2(std::shared_ptr<TVirtualVarkCommPort> port, const std::string
     BuildParameters();
     FillRequestLayoutsV2(*this);
     SubscribeAnswerHandlers();
+    BuildDecoders();
 }
 
 TVark_v2::~TVark_v2() {
@@ -156,6 +160,24 @@ void TVark_v2::SubscribeAnswerHandlers() {
             succeeded.Add(this, &TVark_v2::OnFactorySettingsAnswer);
             break;
         }
+    }
+}
+
+void TVark_v2::BuildDecoders() {
+    const auto numbered = [this](int number) { return GetHardParam(number); };
+    const auto counter = [this](std::size_t index) -> TVirtualVarkHardParameter* {
+        return index < counters_.size() ? counters_[index].get() : nullptr;
+    };
+    settingsDecoder_ = std::make_unique<TAnswerDecoderV2>(TAnswerV2::Settings, ParamTableV2(),
+                                                          ParamCountersV2(), numbered, counter);
+    liveDecoder_ = std::make_unique<TAnswerDecoderV2>(TAnswerV2::Live, ParamTableV2(), ParamCountersV2(),
+                                                      numbered, counter);
+    // An answer of the expected length must reach every byte the table reads.
+    const auto fits = [](const TAnswerDecoderV2& decoder, const TVVTransmissionCombinedPacket_v2& packet) {
+        return decoder.GetExtent() <= static_cast<std::size_t>(std::max(0, packet.GetAnswerPayloadLength()));
+    };
+    if (!fits(*settingsDecoder_, *settingsReadPacket_) || !fits(*liveDecoder_, *liveDataPacket_)) {
+        throw Exception("Error! TVark_v2: the table reads past the answer its request expects");
     }
 }
 
@@ -295,6 +317,13 @@ bool TVark_v2::RunBlockingRequest(const std::shared_ptr<TVVTransmissionCombinedP
 
     packet->Enqueue();
     while (mainQueue_->IsBusy()) {
+        // The queue's busy check moves bytes only while nothing waits in its list. With a
+        // packet in flight and another waiting (a write the user just made, or one that the
+        // logic queues during the wait) no byte would ever move, and this loop, which holds
+        // the GUI thread and so the port's own timer, would never end.
+        if (TVirtualVarkCommPortSocket* channel = GetChannel()) {
+            (void)channel->Poll();
+        }
         Process();
     }
     return waitAnswered_;
@@ -323,15 +352,15 @@ bool TVark_v2::LoadParams(TSerializacjaDanych& in) {
 }
 
 void TVark_v2::OnFactorySettingsAnswer() {
-    DecodeSettingsImage(factorySettingsPacket_->GetAnswerPayload());
+    (void)DecodeSettingsImage(factorySettingsPacket_->GetAnswerPayload());
 }
 
 void TVark_v2::OnSettingsAnswer() {
-    DecodeSettingsImage(settingsReadPacket_->GetAnswerPayload());
+    (void)DecodeSettingsImage(settingsReadPacket_->GetAnswerPayload());
 }
 
 void TVark_v2::OnCalibrationAbortAnswer() {
-    DecodeSettingsImage(calibrationAbortPacket_->GetAnswerPayload());
+    (void)DecodeSettingsImage(calibrationAbortPacket_->GetAnswerPayload());
 }
 
 void TVark_v2::OnLiveDataAnswer() {
@@ -342,20 +371,28 @@ void TVark_v2::OnLiveDataQueuedAnswer() {
     DecodeLiveData(queuedLiveDataPacket_->GetAnswerPayload());
 }
 
-void TVark_v2::DecodeSettingsImage(const TBytes& payload) {
-    if (payload.size() != kSettingsImageLength) {
-        return;
+bool TVark_v2::DecodeSettingsImage(const TBytes& payload) {
+    // A short image is not taken at all: half an image would mix two states of the controller.
+    const auto expected =
+        static_cast<std::size_t>(std::max(0, settingsReadPacket_->GetAnswerPayloadLength()));
+    if (payload.size() < expected) {
+        return false;
     }
-    // Only the length is judged so far: the bytes reach the parameters once the image's
-    // layout is applied here.
+    for (const TImageSectionV2& section : SettingsImageSectionsV2()) {
+        const auto index = static_cast<std::size_t>(section.id);
+        if (index < sectionOffsets_.size()) {
+            sectionOffsets_[index] = section.start;
+        }
+    }
+    return settingsDecoder_->Store(payload);
 }
 
 void TVark_v2::DecodeLiveData(const TBytes& payload) {
-    if (payload.size() != kLiveBlockLength) {
+    const auto expected = static_cast<std::size_t>(std::max(0, liveDataPacket_->GetAnswerPayloadLength()));
+    if (payload.size() < expected) {
         return;
     }
-    // Only the length is judged so far: the bytes reach the parameters once the block's
-    // layout is applied here.
+    (void)liveDecoder_->Store(payload);
 }
 
 void TVark_v2::OnBootloaderInfoAnswer() {

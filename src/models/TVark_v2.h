@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class TAnswerDecoderV2;
 class TSerializacjaDanych;
 class TVVInstrukcjaIOS;
 class TVVPar_template4ByteParam;
@@ -92,11 +93,14 @@ public:
     virtual void OnSettingsAnswer();
     virtual void OnCalibrationAbortAnswer();
     /// The decoder of the settings image (the answer of the settings read, the factory
-    /// settings and the calibration abort); a payload of another length changes nothing.
-    virtual void DecodeSettingsImage(const TBytes& payload);
+    /// settings and the calibration abort): sets the section starts and stores every byte
+    /// and bit of the image into the parameters that read it. A payload shorter than the
+    /// settings-read answer changes nothing and gives false; bytes past it are ignored.
+    [[nodiscard]] virtual bool DecodeSettingsImage(const TBytes& payload);
     virtual void OnLiveDataAnswer();
     virtual void OnLiveDataQueuedAnswer();
-    /// The decoder of the live block; a payload of another length changes nothing.
+    /// The decoder of the live block: stores its bytes and bits into the live parameters. A
+    /// payload shorter than the live-data answer changes nothing; bytes past it are ignored.
     virtual void DecodeLiveData(const TBytes& payload);
     /// Only a payload of exactly 15 bytes is taken: bytes 0 to 13 fill the bootloader
     /// information parameters.
@@ -166,6 +170,7 @@ private:
     void CreateRequests();
     void BuildParameters();
     void SubscribeAnswerHandlers();
+    void BuildDecoders();
     /// The member that a named request of the command table is kept in; none for the rest.
     std::shared_ptr<TVVTransmissionCombinedPacket_v2>* NamedMember(const std::string& name);
     /// Enqueues the request and runs the model until the main queue is idle. True when its
@@ -194,6 +199,9 @@ private:
 
     std::map<int, std::shared_ptr<TVirtualVarkInternalParam>> params_;
     std::vector<std::shared_ptr<TVVPar_template4ByteParam>> counters_;
+    // Plans made from the table's read-from mappings; they borrow the objects above.
+    std::unique_ptr<TAnswerDecoderV2> settingsDecoder_;
+    std::unique_ptr<TAnswerDecoderV2> liveDecoder_;
 
     // The request of a blocking wait, and whether its answer came during that wait.
     const TVVTransmissionCombinedPacket_v2* waitingFor_ = nullptr;
