@@ -12,8 +12,14 @@ const TSteadyClock steadyClock;
 const TClock* currentClock = &steadyClock;
 } // namespace
 
-const TClock& GetClock() { return *currentClock; }
+const TClock& GetClock() {
+    return *currentClock;
+}
 
-TMillis NowMs() { return currentClock->NowMs(); }
+TMillis NowMs() {
+    return currentClock->NowMs();
+}
 
-void SetClock(const TClock* clock) { currentClock = clock != nullptr ? clock : &steadyClock; }
+void SetClock(const TClock* clock) {
+    currentClock = clock != nullptr ? clock : &steadyClock;
+}

@@ -39,7 +39,7 @@ private:
     };
     void* object_ = nullptr;
     const std::type_info* type_ = nullptr;
-    alignas(void (Probe::*)()) unsigned char methodBytes_[2 * sizeof(void (Probe::*)())] = {};
+    alignas(void (Probe::*)()) unsigned char methodBytes_[2 * sizeof(void(Probe::*)())] = {};
     void (*invoke_)(void*, const unsigned char*) = nullptr;
 };
 
@@ -58,12 +58,8 @@ public:
 
     void Add(const TVirtualVarkClosure& closure);
     void Remove(const TVirtualVarkClosure& closure);
-    template <class T>
-    void Add(T* object, void (T::*method)()) {
-        Add(TVirtualVarkClosure(object, method));
-    }
-    template <class T>
-    void Remove(T* object, void (T::*method)()) {
+    template <class T> void Add(T* object, void (T::*method)()) { Add(TVirtualVarkClosure(object, method)); }
+    template <class T> void Remove(T* object, void (T::*method)()) {
         Remove(TVirtualVarkClosure(object, method));
     }
     /// Removes every subscription of one object (used when a subscriber dies first).

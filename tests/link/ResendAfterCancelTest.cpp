@@ -20,7 +20,8 @@ TEST(PortCancel, ResendAfterCancelWaitsForItsOwnAnswer) {
     const TBytes reqA2{0xF0, 0x01, 0x02, 0xF3};
     const TBytes reqB{0xF0, 0x02, 0xF2};
     port.SetResponder([](const TBytes& r) -> std::optional<TBytes> {
-        if (r.at(1) == 0x01) return TBytes{0xF0, 0x00, 0x05, 0x01, 0xF6};
+        if (r.at(1) == 0x01)
+            return TBytes{0xF0, 0x00, 0x05, 0x01, 0xF6};
         return std::nullopt; // B gets no answer: it holds the line
     });
     port.SetAnswerDelay(5);

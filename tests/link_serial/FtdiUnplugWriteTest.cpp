@@ -27,7 +27,8 @@ TEST(FtdiDriverProblem, WriteToAnUnpluggedConverterStopsAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     port.OnTimer();
     const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
     EXPECT_FALSE(channel->IsBusy());
     EXPECT_LT(ms, 250) << "the GUI thread spun " << ms << " ms writing to a converter that is gone";
     std::size_t writes = 0;

@@ -1,5 +1,9 @@
 #include "FakeClock.h"
 
-FakeClock::FakeClock(TMillis start) : now_(start) { SetClock(this); }
+FakeClock::FakeClock(TMillis start) : now_(start) {
+    SetClock(this);
+}
 
-FakeClock::~FakeClock() { SetClock(nullptr); }
+FakeClock::~FakeClock() {
+    SetClock(nullptr);
+}
