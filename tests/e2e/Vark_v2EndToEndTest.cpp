@@ -8,6 +8,7 @@
 // line) it moves the program's clock on instead of waiting. Every wait is bounded.
 
 #include "FakeKontrolerVark_v2.h"
+#include "PacketOutcomes.h"
 #include "PtySimulator.h"
 #include "SimulatedVarkV2.h"
 #include "TAKontrolerVark_v2.h"
@@ -74,25 +75,6 @@ public:
 
 private:
     SteadyClock::time_point giveUp_ = SteadyClock::now() + 4 * kPatience;
-};
-
-// Counts the outcome events of one request.
-struct Outcomes {
-    int sent = 0;
-    int succeeded = 0;
-    int failed = 0;
-    int requeued = 0;
-
-    void Attach(TVirtualVarkTransmissionPacket& packet) {
-        packet.OnSent.Add(this, &Outcomes::Sent);
-        packet.OnSucceeded.Add(this, &Outcomes::Succeeded);
-        packet.OnFailed.Add(this, &Outcomes::Failed);
-        packet.OnRequeued.Add(this, &Outcomes::Requeued);
-    }
-    void Sent() { ++sent; }
-    void Succeeded() { ++succeeded; }
-    void Failed() { ++failed; }
-    void Requeued() { ++requeued; }
 };
 
 TBytes RequestFrame(const TBytes& payload) {

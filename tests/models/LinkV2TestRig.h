@@ -6,6 +6,7 @@
 
 #include "FakeClock.h"
 #include "FakeKontrolerVark_v2.h"
+#include "PacketOutcomes.h"
 #include "InMemoryPort.h"
 #include "TAVark_v2.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
@@ -20,25 +21,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-// Counts the four outcome events of one packet.
-struct Outcomes {
-    int sent = 0;
-    int succeeded = 0;
-    int failed = 0;
-    int requeued = 0;
-
-    void Attach(TVirtualVarkTransmissionPacket& packet) {
-        packet.OnSent.Add(this, &Outcomes::Sent);
-        packet.OnSucceeded.Add(this, &Outcomes::Succeeded);
-        packet.OnFailed.Add(this, &Outcomes::Failed);
-        packet.OnRequeued.Add(this, &Outcomes::Requeued);
-    }
-    void Sent() { ++sent; }
-    void Succeeded() { ++succeeded; }
-    void Failed() { ++failed; }
-    void Requeued() { ++requeued; }
-};
 
 // A hard parameter of given row sizes, written the way a converter writes.
 class RigParam : public TVirtualVarkHardParameter {
