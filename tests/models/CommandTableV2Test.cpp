@@ -4,6 +4,7 @@
 
 #include "CommandTableV2.h"
 #include "ParamTableV2.h"
+#include "RowSizeV2.h"
 #include "SimulatedVarkV2.h"
 
 #include <gtest/gtest.h>
@@ -157,46 +158,13 @@ const TRequestV2& Request(TOwnRequestV2 id) {
     return *request;
 }
 
-// Own bytes and bit entries of the classes a request can carry.
-struct TOwnSize {
-    int bytes = 0;
-    int bits = 0;
-};
-
-TOwnSize OwnSize(const TParamRowV2& row) {
-    const auto& c = row.construction;
-    switch (row.cls) {
-    case C::TVVPar_template1ByteParam:
-    case C::TVVPar_template1ByteZnakParam:
-    case C::TVVPar_template1ByteCustomStringParam:
-        return {1, 0};
-    case C::TVVPar_template2ByteParam:
-    case C::TVVPar_template2ByteBCDParam:
-        return {2, 0};
-    case C::TVVPar_templateMultiByteParam:
-    case C::TVVPar_templateMultiByteWithOffsetParam:
-        return {static_cast<int>(c.count.value_or(0)), 0};
-    case C::TVVPar_ObszarCzas:
-    case C::TVVPar_ObszarCzasDataZBlokadaZapisu:
-    case C::TVVPar_NwKorekcjaWtryskiwaczaGazowego:
-        return {static_cast<int>(c.byteCount.value_or(0)), 0};
-    case C::TVVPar_template1BitParam:
-    case C::TVVPar_template1BitStringParam:
-    case C::TVVPar_template1BitParamWithRemoteSetValue:
-    case C::TVVPar_AktywnoscWtrGazowego:
-        return {0, 1};
-    case C::TVVPar_templateMultiBitParam:
-    case C::TVVPar_templateMultiBitStringParam:
-    case C::TVVPar_CzujnikPoziomuGazu_Rodzaj:
-        return {0, static_cast<int>(c.bits.value_or(0))};
-    default:
-        return {}; // nothing of it can travel in a request
-    }
+TSize OwnSize(const TParamRowV2& row) {
+    return SizeOf(row.cls, row.construction);
 }
 
 std::set<TKey> AllKeysOf(const TParamRowV2& row) {
     std::set<TKey> keys;
-    const TOwnSize size = OwnSize(row);
+    const TSize size = OwnSize(row);
     for (int i = 0; i < size.bytes; ++i) {
         keys.insert({row.number, false, i, false});
     }
@@ -388,7 +356,7 @@ TEST(CommandTableV2, LayoutsNameExistingBytesAndBitsEachOnce) {
                        item.kind == K::ParamAllBytes) {
                 const TParamRowV2* row = FindParamRowV2(item.number);
                 ASSERT_NE(row, nullptr) << item.number << " is not in the table";
-                const TOwnSize size = OwnSize(*row);
+                const TSize size = OwnSize(*row);
                 if (item.kind == K::ParamByte) {
                     EXPECT_TRUE(item.index >= 0 && item.index < size.bytes)
                         << item.number << " byte " << item.index;

@@ -3,6 +3,7 @@
 // two answers can be checked against the rows.
 
 #include "ParamTableV2.h"
+#include "RowSizeV2.h"
 
 #include <gtest/gtest.h>
 
@@ -28,50 +29,6 @@ const TParamRowV2& Row(int number) {
         throw std::runtime_error("no row " + std::to_string(number));
     }
     return *row;
-}
-
-// What a mapping may address: the object's own bytes and bit entries.
-struct TSize {
-    int bytes = 0;
-    int bits = 0;
-};
-
-TSize SizeOf(C cls, const TConstructionV2& c) {
-    switch (cls) {
-    case C::TVVPar_template1ByteParam:
-    case C::TVVPar_template1ByteZnakParam:
-    case C::TVVPar_template1ByteCustomStringParam:
-    case C::TVVPar_ModelSterownika:
-        return {1, 0};
-    case C::TVVPar_template2ByteParam:
-    case C::TVVPar_template2ByteBCDParam:
-        return {2, 0};
-    case C::TVVPar_template4ByteParam:
-        return {4, 0};
-    case C::TVVPar_templateMultiByteParam:
-    case C::TVVPar_templateMultiByteWithOffsetParam:
-        return {static_cast<int>(c.count.value_or(0)), 0};
-    case C::TVVPar_templateListaBledowString:
-    case C::TVVPar_ObszarCzas:
-    case C::TVVPar_ObszarCzasDataZBlokadaZapisu:
-    case C::TVVPar_NwKorekcjaWtryskiwaczaGazowego:
-        return {static_cast<int>(c.byteCount.value_or(0)), 0};
-    case C::TVVPar_templateMultiPointOffsetMapa:
-        return {static_cast<int>(c.points.value_or(0)) + 1, 0};
-    case C::TVVPar_template1BitParam:
-    case C::TVVPar_template1BitStringParam:
-    case C::TVVPar_template1BitParamWithRemoteSetValue:
-    case C::TVVPar_AktywnoscWtrGazowego:
-        return {0, 1};
-    case C::TVVPar_templateMultiBitParam:
-    case C::TVVPar_templateMultiBitStringParam:
-    case C::TVVPar_CzujnikPoziomuGazu_Rodzaj:
-        return {0, static_cast<int>(c.bits.value_or(0))};
-    case C::TVVParConv_SekNaHHMMSS:
-    case C::TVVCmd_templateSimple:
-        return {0, 0};
-    }
-    return {};
 }
 
 // One object that answers fill: a numbered row or an unnumbered counter.
