@@ -1,0 +1,42 @@
+#include "TEditableMapPoint.h"
+
+#include "Exception.h"
+#include "TEditableMap.h"
+
+namespace {
+TEditableMap* RequireColumns(TEditableMap* map) {
+    if (map == nullptr || map->GetResolutionX() <= 0) {
+        throw Exception("error! TEditableMapPoint: the map has no columns yet");
+    }
+    return map;
+}
+} // namespace
+
+TEditableMapPoint::TEditableMapPoint(TEditableMap* map)
+    : map_(RequireColumns(map)), valueMax_(map->GetYMax()), valueMin_(map->GetYMin()) {
+    index_ = map_->AddPoint(this);
+    const int columns = map_->GetResolutionX();
+    row_ = index_ / columns;
+    column_ = index_ - row_ * columns;
+}
+
+void TEditableMapPoint::SetX(double x) {
+    x_ = x;
+    OnXChanged.Fire(nullptr);
+}
+
+void TEditableMapPoint::SetZ(double z) {
+    z_ = z;
+    OnZChanged.Fire(nullptr);
+}
+
+void TEditableMapPoint::SetValue(double value) {
+    if (value >= valueMax_) {
+        value = valueMax_;
+    }
+    if (value <= valueMin_) {
+        value = valueMin_;
+    }
+    // A value this close to zero is a rounding left-over of an edit, not a correction.
+    value_ = (value > -0.501 && value < 0.501) ? 0.0 : value;
+}
