@@ -15,16 +15,6 @@
 
 namespace {
 
-using ColRow = std::pair<int, int>;
-
-std::vector<ColRow> ColumnsRows(const std::vector<TEditableMapPoint*>& cells) {
-    std::vector<ColRow> out;
-    for (const TEditableMapPoint* p : cells) {
-        out.emplace_back(p->GetColumn(), p->GetRow());
-    }
-    return out;
-}
-
 TEST(EditableMapCell, ValueIsClampedAndNearZeroSnapsToZero) {
     struct Case {
         double given;

@@ -14,14 +14,8 @@
 
 namespace {
 
-using ColRow = std::pair<int, int>;
-
 std::vector<ColRow> Selected(const TEditableMap& map) {
-    std::vector<ColRow> out;
-    for (const TEditableMapPoint* p : map.GetSelectedPoints()) {
-        out.emplace_back(p->GetColumn(), p->GetRow());
-    }
-    return out;
+    return ColumnsRows(map.GetSelectedPoints());
 }
 
 TEST(EditableMapV2, OutputIsTheReferenceCorrectedByThePercentage) {
