@@ -1,0 +1,386 @@
+#include "TKontrolerVark_v2.h"
+
+#include "TAVirtualVark2DParam.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TVVPar_template4ByteParam.h"
+#include "TVVTransmissionCombinedPacket_v2.h"
+#include "TVirtVarkParamBucket.h"
+#include "TVirtualVarkHardParameter.h"
+#include "TVirtualVarkTransmissionQueue_v2.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The link time-out every logic takes when it is attached.
+int& SharedLinkTimeoutSeconds() {
+    static int seconds = TKontrolerVark_v2::kDefaultLinkTimeoutSeconds;
+    return seconds;
+}
+
+// Clears a flag when the scope ends, however it ends.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TFlagScope() { flag_ = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+TKontrolerVark_v2::TKontrolerVark_v2() = default;
+
+TKontrolerVark_v2::~TKontrolerVark_v2() = default;
+
+void TKontrolerVark_v2::InstallCreator() {
+    SetKontrolerVark_v2Creator([] { return std::unique_ptr<TAKontrolerVark_v2>(new TKontrolerVark_v2()); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attaching and the periodic step
+
+void TKontrolerVark_v2::AttachModel(TVark_v2* model, TInicjalizatorWersji* initialiser) {
+    model_ = model;
+    initialiser_ = initialiser;
+
+    linkWatchdog_.SetInterval(SharedLinkTimeoutSeconds());
+    linkWatchdog_.Start();
+
+    // Nothing sends this packet in this generation; a failure reported while it is the
+    // queue's current packet is not a lost link.
+    ownPacket_ = std::make_shared<TVVTransmissionCombinedPacket_v2>(&model_->GetMainQueue(), 10, true);
+    ownPacket_->SetMarkFlag(false);
+
+    SubscribeToModel();
+
+    // The model's main queue is a generation-2 queue by construction; later generations
+    // that install their own queue derive it from that one.
+    mainQueue_ = &model_->GetMainQueue();
+    mainQueue_->OnRefused.Add(this, &TKontrolerVark_v2::FireWriteRequested);
+    mainQueue_->OnRefused.Add(this, &TKontrolerVark_v2::CheckForeignPcModification);
+    mainQueue_->OnRefused.Add(this, &TKontrolerVark_v2::RecordSettingsModification);
+
+    // A write of the working-time or service counters, or of the service switch, makes
+    // the next packet pass through the write gate.
+    const int refusingNumbers[] = {601, 604};
+    for (const int number : refusingNumbers) {
+        if (TVVPar_template4ByteParam* counter = model_->GetCounter(number - 600)) {
+            counter->OnTransferRequested.Add(static_cast<TVirtualVarkTransmissionQueue_v2*>(mainQueue_),
+                                             &TVirtualVarkTransmissionQueue_v2::RefuseNext);
+        }
+    }
+    if (auto* serviceSwitch = Param<TAVirtualVarkParamHandler>(630)) {
+        serviceSwitch->OnTransferRequested.Add(static_cast<TVirtualVarkTransmissionQueue_v2*>(mainQueue_),
+                                               &TVirtualVarkTransmissionQueue_v2::RefuseNext);
+    }
+
+    InitMapUpdateBuffers();
+}
+
+void TKontrolerVark_v2::SubscribeToModel() {
+    TVark_v2& model = *model_;
+    model.GetBootloaderInfoPacket()->OnSucceeded.Add(this, &TKontrolerVark_v2::SetFirmwareUpdateAvailable);
+    for (const auto& live : {model.GetLiveDataPacket(), model.GetQueuedLiveDataPacket()}) {
+        live->OnSucceeded.Add(this, &TKontrolerVark_v2::MarkLiveDataReceived);
+        live->OnSucceeded.Add(this, &TKontrolerVark_v2::CheckConnectionCode);
+    }
+    // Every request whose answer is the settings image.
+    const auto imageLength = static_cast<int>(TVark_v2::kSettingsImageLength);
+    for (const TVark_v2::TRequestSlot& slot : model.GetRequests()) {
+        if (slot.packet->GetAnswerPayloadLength() == imageLength) {
+            slot.packet->OnSucceeded.Add(this, &TKontrolerVark_v2::RememberStartConnectionCode);
+            slot.packet->OnSucceeded.Add(this, &TKontrolerVark_v2::OnSettingsImageRead);
+        }
+    }
+    model.GetSettingsReadPacket()->OnSucceeded.Add(this, &TKontrolerVark_v2::UseModelPortForFirmware);
+    model.GetBootloaderInfoPacket()->OnSucceeded.Add(this, &TKontrolerVark_v2::AfterConnect);
+    model.GetSettingsReadPacket()->OnSucceeded.Add(this, &TKontrolerVark_v2::AfterConnect);
+
+    TVirtualVarkTransmissionQueue_v2& main = model.GetMainQueue();
+    main.OnPacketFailed.Add(this, &TKontrolerVark_v2::OnTransmissionFailed);
+    main.OnPacketSucceeded.Add(this, &TKontrolerVark_v2::ResetLinkWatchdog);
+    main.OnPacketRequeued.Add(this, &TKontrolerVark_v2::ResetLinkWatchdog);
+    model.GetSecondQueue().OnPacketSucceeded.Add(this, &TKontrolerVark_v2::ResetLinkWatchdog);
+
+    if (auto* injectorType = Param<TAVirtualVarkParamHandler>(112)) {
+        injectorType->OnTransferRequested.Add(this, &TKontrolerVark_v2::ApplyInjectorTypeDefaults);
+    }
+    for (const int number : {47, 46, 45, 41, 42}) {
+        if (auto* identity = Param<TAVirtualVarkParamHandler>(number)) {
+            identity->OnValueChanged.Add(this, &TKontrolerVark_v2::NotifyIdentityChanged);
+        }
+    }
+    OnIdentityChanged.Add(this, &TKontrolerVark_v2::AdaptParameterSet);
+    if (auto* capability = Param<TAVirtualVarkParamHandler>(48)) {
+        capability->OnTransferRequested.Add(this, &TKontrolerVark_v2::BuildCylinderCountOptions);
+        capability->OnValueChanged.Add(this, &TKontrolerVark_v2::BuildCylinderCountOptions);
+    }
+    if (auto* working = Param<TAVirtualVarkParamHandler>(106)) {
+        working->OnTransferRequested.Add(this, &TKontrolerVark_v2::RaiseWorkingPressureToMinimum);
+    }
+    if (auto* minimum = Param<TAVirtualVarkParamHandler>(107)) {
+        minimum->OnTransferRequested.Add(this, &TKontrolerVark_v2::LowerMinimumPressureToWorking);
+    }
+    if (auto* levelSensor = Param<TAVirtualVarkParamHandler>(160)) {
+        levelSensor->OnTransferRequested.Add(this, &TKontrolerVark_v2::ApplyLevelSensorLedThresholds);
+    }
+    model.GetRegistry().OnParamsConverted.Add(this, &TKontrolerVark_v2::UpdateGeneralPetrolInjectionTime);
+    model.GetRegistry().OnParamsConverted.Add(this, &TKontrolerVark_v2::OnParametersUpdated);
+    model.GetRegistry().OnParamsConverted.Add(this, &TKontrolerVark_v2::WriteVariantRestrictions);
+}
+
+void TKontrolerVark_v2::Process() {
+    if (model_ == nullptr) {
+        return;
+    }
+    ++ticksSinceTraffic_;
+    if (model_->IsConnected() && linkWatchdog_.IsElapsed() && ticksSinceTraffic_ > kTicksBeforeLinkLost &&
+        !mainQueue_->IsBusy()) {
+        HandleLinkLost();
+    }
+    if (!model_->IsConnectionConsistent() && !takingLinkDown_) {
+        // The port was closed behind the model's back.
+        {
+            const TFlagScope down(takingLinkDown_);
+            (void)model_->Disconnect();
+        }
+        OnLinkLost.Fire();
+    }
+    UpdateConnectionRecord();
+    StepFirmwareTransfer();
+    CollectMapUpdates();
+    if (petrolPointsTaken_) {
+        petrolPointsTaken_ = false;
+        petrolMapUpdated_ = false;
+    }
+    if (gasPointsTaken_) {
+        gasPointsTaken_ = false;
+        gasMapUpdated_ = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Link watch and live data
+
+void TKontrolerVark_v2::ResetLinkWatchdog() {
+    linkWatchdog_.Restart();
+    ticksSinceTraffic_ = 0;
+}
+
+void TKontrolerVark_v2::OnTransmissionFailed() {
+    if (mainQueue_ != nullptr && ownPacket_ && mainQueue_->GetCurrentPacket() == ownPacket_) {
+        return;
+    }
+    HandleLinkLost();
+}
+
+void TKontrolerVark_v2::HandleLinkLost() {
+    // The failures that our own disconnect causes are the same loss, not a new one.
+    if (model_ == nullptr || takingLinkDown_) {
+        return;
+    }
+    const TFlagScope down(takingLinkDown_);
+    // A port closed behind the model's back still counts as a link that was up: its loss
+    // is reported, although the port already says it is closed.
+    if (model_->IsConnected() || !model_->IsConnectionConsistent()) {
+        OnLinkLost.Fire();
+    }
+    (void)model_->Disconnect();
+}
+
+void TKontrolerVark_v2::MarkLiveDataReceived() {
+    liveDataReceived_ = true;
+}
+
+void TKontrolerVark_v2::OnParametersUpdated() {
+    if (liveDataReceived_) {
+        liveDataUpdated_ = true;
+        OnLiveDataUpdated.Fire();
+    }
+}
+
+bool TKontrolerVark_v2::IsLiveDataUpdated() {
+    return liveDataReceived_ && liveDataUpdated_;
+}
+
+void TKontrolerVark_v2::AcknowledgeLiveDataUpdate() {
+    if (liveDataReceived_ && liveDataUpdated_) {
+        liveDataReceived_ = false;
+        liveDataUpdated_ = false;
+    }
+}
+
+void TKontrolerVark_v2::SetLinkTimeout(int seconds) {
+    SharedLinkTimeoutSeconds() = seconds;
+    linkWatchdog_.SetInterval(seconds);
+    if (!linkWatchdog_.IsRunning()) {
+        linkWatchdog_.Start();
+    }
+}
+
+std::shared_ptr<TVirtualVarkCommPort> TKontrolerVark_v2::GetCommPort() {
+    return model_ != nullptr ? model_->GetPort() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Write permission
+
+void TKontrolerVark_v2::AllowWriting() {
+    if (model_ != nullptr) {
+        model_->GetMainQueue().SetRefuseResult();
+    }
+    writingAllowed_ = true;
+}
+
+bool TKontrolerVark_v2::IsWritingAllowed() {
+    return writingAllowed_;
+}
+
+void TKontrolerVark_v2::OnSettingsImageRead() {
+    restrictionsWritten_ = false;
+}
+
+void TKontrolerVark_v2::AfterConnect() {}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void TKontrolerVark_v2::ClearErrorFlags() {
+    for (int number = 1500; number <= 1511; ++number) {
+        SetIfPresent(number, 0);
+    }
+    for (int number = 1521; number <= 1528; ++number) {
+        SetIfPresent(number, 0);
+    }
+    if (model_ != nullptr) {
+        if (const auto packet = model_->GetRequest({0x10, 0x00})) {
+            (void)packet->Enqueue();
+        }
+    }
+}
+
+void TKontrolerVark_v2::ToggleGasPetrol() {
+    if (TAVirtualVarkScalarParam* gasValve = Scalar(1310)) {
+        gasValve->SetValue(gasValve->GetValue() == 0 ? 1 : 0);
+    }
+}
+
+void TKontrolerVark_v2::ClearRpmCorrectionMap() {
+    if (TAVirtualVarkScalarParam* map = Scalar(1210)) {
+        for (int i = 0; i < map->GetCount(); ++i) {
+            map->SetValueAt(static_cast<unsigned>(i), 0);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Map-update buffers
+
+void TKontrolerVark_v2::InitMapUpdateBuffers() {
+    petrolMapUpdated_ = true;
+    petrolMapUpdate_ = Param<TAVirtualVark2DParam>(1200);
+    petrolApproximation_ = Scalar(1201);
+    petrolPositions_.assign(kMapCells, 0.0);
+    petrolValues_.assign(kMapCells, 0.0);
+    gasMapUpdated_ = true;
+    gasMapUpdate_ = Param<TAVirtualVark2DParam>(1202);
+    gasApproximation_ = Scalar(1203);
+    gasPositions_.assign(kMapCells, 0.0);
+    gasValues_.assign(kMapCells, 0.0);
+}
+
+void TKontrolerVark_v2::CollectMapUpdate(TAVirtualVark2DParam* update, std::vector<double>& values,
+                                         std::vector<double>& positions, bool& updated) {
+    if (update == nullptr || !update->IsChanged()) {
+        return;
+    }
+    for (unsigned i = 0; i < 5; ++i) {
+        const double x = update->GetX(i);
+        // The converter keeps its positions within the map; a cell outside is never touched.
+        const double cell = std::trunc(x);
+        if (!(cell >= 0 && cell < static_cast<double>(kMapCells))) {
+            continue;
+        }
+        const auto p = static_cast<std::size_t>(cell);
+        values[p] = update->GetY(i);
+        positions[p] = x;
+    }
+    // The controller's window of five points has come back to the start of the map.
+    const double first = update->GetX(0);
+    if (first > 0 && first < 5) {
+        updated = true;
+    }
+}
+
+void TKontrolerVark_v2::CollectMapUpdates() {
+    CollectMapUpdate(petrolMapUpdate_, petrolValues_, petrolPositions_, petrolMapUpdated_);
+    CollectMapUpdate(gasMapUpdate_, gasValues_, gasPositions_, gasMapUpdated_);
+}
+
+bool TKontrolerVark_v2::IsPetrolMapUpdated() {
+    return petrolMapUpdated_;
+}
+
+bool TKontrolerVark_v2::IsGasMapUpdated() {
+    return gasMapUpdated_;
+}
+
+bool TKontrolerVark_v2::CanApproximatePetrolMap() {
+    return petrolApproximation_ != nullptr && petrolApproximation_->GetValue() == 1;
+}
+
+bool TKontrolerVark_v2::CanApproximateGasMap() {
+    return gasApproximation_ != nullptr && gasApproximation_->GetValue() == 1;
+}
+
+void TKontrolerVark_v2::TakePetrolMapPoints(std::vector<double>& values, std::vector<double>& positions) {
+    petrolPointsTaken_ = true;
+    values = petrolValues_;
+    positions = petrolPositions_;
+}
+
+void TKontrolerVark_v2::TakeGasMapPoints(std::vector<double>& values, std::vector<double>& positions) {
+    gasPointsTaken_ = true;
+    values = gasValues_;
+    positions = gasPositions_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter access
+
+TAVirtualVarkScalarParam* TKontrolerVark_v2::Scalar(int number) const {
+    return Param<TAVirtualVarkScalarParam>(number);
+}
+
+void TKontrolerVark_v2::SetIfPresent(int number, double value) const {
+    if (TAVirtualVarkScalarParam* parameter = Scalar(number)) {
+        parameter->SetValue(value);
+    }
+}
+
+double TKontrolerVark_v2::ValueOf(int number) const {
+    const TAVirtualVarkScalarParam* parameter = Scalar(number);
+    return parameter != nullptr ? parameter->GetValue() : 0.0;
+}
+
+double TKontrolerVark_v2::DecodedValue(int number) const {
+    if (auto* object = Param<TVirtualVarkInternalParam>(number)) {
+        object->DecodeBytes();
+    }
+    return ValueOf(number);
+}
+
+void TKontrolerVark_v2::Enable(int number, bool enabled) const {
+    if (auto* object = Param<TVirtualVarkInternalParam>(number)) {
+        if (enabled) {
+            model_->GetRegistry().EnableParam(object, static_cast<std::uint32_t>(number));
+        } else {
+            model_->GetRegistry().DisableParam(object, static_cast<std::uint32_t>(number));
+        }
+    }
+}
