@@ -1,5 +1,6 @@
 #include "TKontrolerVark_v2.h"
 
+#include "Exception.h"
 #include "TAVirtualVark2DParam.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TVVPar_template4ByteParam.h"
@@ -8,6 +9,7 @@
 #include "TVirtualVarkHardParameter.h"
 #include "TVirtualVarkTransmissionQueue_v2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -35,7 +37,19 @@ private:
 
 TKontrolerVark_v2::TKontrolerVark_v2() = default;
 
-TKontrolerVark_v2::~TKontrolerVark_v2() = default;
+TKontrolerVark_v2::~TKontrolerVark_v2() {
+    // The model destroys its logic first, so every event subscribed to still exists here.
+    for (TVirtualVarkEvent* event : subscribedEvents_) {
+        event->RemoveObject(this);
+    }
+}
+
+void TKontrolerVark_v2::Subscribe(TVirtualVarkEvent& event, void (TKontrolerVark_v2::*handler)()) {
+    event.Add(this, handler);
+    if (std::find(subscribedEvents_.begin(), subscribedEvents_.end(), &event) == subscribedEvents_.end()) {
+        subscribedEvents_.push_back(&event);
+    }
+}
 
 void TKontrolerVark_v2::InstallCreator() {
     SetKontrolerVark_v2Creator([] { return std::unique_ptr<TAKontrolerVark_v2>(new TKontrolerVark_v2()); });
@@ -45,6 +59,9 @@ void TKontrolerVark_v2::InstallCreator() {
 // Attaching and the periodic step
 
 void TKontrolerVark_v2::AttachModel(TVark_v2* model, TInicjalizatorWersji* initialiser) {
+    if (model == nullptr) {
+        throw Exception("error! TKontrolerVark_v2");
+    }
     model_ = model;
     initialiser_ = initialiser;
 
@@ -58,12 +75,15 @@ void TKontrolerVark_v2::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
 
     SubscribeToModel();
 
-    // The model's main queue is a generation-2 queue by construction; later generations
-    // that install their own queue derive it from that one.
-    mainQueue_ = &model_->GetMainQueue();
-    mainQueue_->OnRefused.Add(this, &TKontrolerVark_v2::FireWriteRequested);
-    mainQueue_->OnRefused.Add(this, &TKontrolerVark_v2::CheckForeignPcModification);
-    mainQueue_->OnRefused.Add(this, &TKontrolerVark_v2::RecordSettingsModification);
+    // The queue the model sends on must be the write-gated one that the model names.
+    auto* gated = dynamic_cast<TVirtualVarkTransmissionQueue_v2*>(&model_->GetQueue());
+    if (gated == nullptr || gated != &model_->GetMainQueue()) {
+        throw Exception("error! TKontrolerVark_v2");
+    }
+    mainQueue_ = gated;
+    Subscribe(mainQueue_->OnRefused, &TKontrolerVark_v2::FireWriteRequested);
+    Subscribe(mainQueue_->OnRefused, &TKontrolerVark_v2::CheckForeignPcModification);
+    Subscribe(mainQueue_->OnRefused, &TKontrolerVark_v2::RecordSettingsModification);
 
     // A write of the working-time or service counters, or of the service switch, makes
     // the next packet pass through the write gate.
@@ -84,54 +104,54 @@ void TKontrolerVark_v2::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
 
 void TKontrolerVark_v2::SubscribeToModel() {
     TVark_v2& model = *model_;
-    model.GetBootloaderInfoPacket()->OnSucceeded.Add(this, &TKontrolerVark_v2::SetFirmwareUpdateAvailable);
+    Subscribe(model.GetBootloaderInfoPacket()->OnSucceeded, &TKontrolerVark_v2::SetFirmwareUpdateAvailable);
     for (const auto& live : {model.GetLiveDataPacket(), model.GetQueuedLiveDataPacket()}) {
-        live->OnSucceeded.Add(this, &TKontrolerVark_v2::MarkLiveDataReceived);
-        live->OnSucceeded.Add(this, &TKontrolerVark_v2::CheckConnectionCode);
+        Subscribe(live->OnSucceeded, &TKontrolerVark_v2::MarkLiveDataReceived);
+        Subscribe(live->OnSucceeded, &TKontrolerVark_v2::CheckConnectionCode);
     }
     // Every request whose answer is the settings image.
     const auto imageLength = static_cast<int>(TVark_v2::kSettingsImageLength);
     for (const TVark_v2::TRequestSlot& slot : model.GetRequests()) {
         if (slot.packet->GetAnswerPayloadLength() == imageLength) {
-            slot.packet->OnSucceeded.Add(this, &TKontrolerVark_v2::RememberStartConnectionCode);
-            slot.packet->OnSucceeded.Add(this, &TKontrolerVark_v2::OnSettingsImageRead);
+            Subscribe(slot.packet->OnSucceeded, &TKontrolerVark_v2::RememberStartConnectionCode);
+            Subscribe(slot.packet->OnSucceeded, &TKontrolerVark_v2::OnSettingsImageRead);
         }
     }
-    model.GetSettingsReadPacket()->OnSucceeded.Add(this, &TKontrolerVark_v2::UseModelPortForFirmware);
-    model.GetBootloaderInfoPacket()->OnSucceeded.Add(this, &TKontrolerVark_v2::AfterConnect);
-    model.GetSettingsReadPacket()->OnSucceeded.Add(this, &TKontrolerVark_v2::AfterConnect);
+    Subscribe(model.GetSettingsReadPacket()->OnSucceeded, &TKontrolerVark_v2::UseModelPortForFirmware);
+    Subscribe(model.GetBootloaderInfoPacket()->OnSucceeded, &TKontrolerVark_v2::AfterConnect);
+    Subscribe(model.GetSettingsReadPacket()->OnSucceeded, &TKontrolerVark_v2::AfterConnect);
 
     TVirtualVarkTransmissionQueue_v2& main = model.GetMainQueue();
-    main.OnPacketFailed.Add(this, &TKontrolerVark_v2::OnTransmissionFailed);
-    main.OnPacketSucceeded.Add(this, &TKontrolerVark_v2::ResetLinkWatchdog);
-    main.OnPacketRequeued.Add(this, &TKontrolerVark_v2::ResetLinkWatchdog);
-    model.GetSecondQueue().OnPacketSucceeded.Add(this, &TKontrolerVark_v2::ResetLinkWatchdog);
+    Subscribe(main.OnPacketFailed, &TKontrolerVark_v2::OnTransmissionFailed);
+    Subscribe(main.OnPacketSucceeded, &TKontrolerVark_v2::ResetLinkWatchdog);
+    Subscribe(main.OnPacketRequeued, &TKontrolerVark_v2::ResetLinkWatchdog);
+    Subscribe(model.GetSecondQueue().OnPacketSucceeded, &TKontrolerVark_v2::ResetLinkWatchdog);
 
     if (auto* injectorType = Param<TAVirtualVarkParamHandler>(112)) {
-        injectorType->OnTransferRequested.Add(this, &TKontrolerVark_v2::ApplyInjectorTypeDefaults);
+        Subscribe(injectorType->OnTransferRequested, &TKontrolerVark_v2::ApplyInjectorTypeDefaults);
     }
     for (const int number : {47, 46, 45, 41, 42}) {
         if (auto* identity = Param<TAVirtualVarkParamHandler>(number)) {
-            identity->OnValueChanged.Add(this, &TKontrolerVark_v2::NotifyIdentityChanged);
+            Subscribe(identity->OnValueChanged, &TKontrolerVark_v2::NotifyIdentityChanged);
         }
     }
     OnIdentityChanged.Add(this, &TKontrolerVark_v2::AdaptParameterSet);
     if (auto* capability = Param<TAVirtualVarkParamHandler>(48)) {
-        capability->OnTransferRequested.Add(this, &TKontrolerVark_v2::BuildCylinderCountOptions);
-        capability->OnValueChanged.Add(this, &TKontrolerVark_v2::BuildCylinderCountOptions);
+        Subscribe(capability->OnTransferRequested, &TKontrolerVark_v2::BuildCylinderCountOptions);
+        Subscribe(capability->OnValueChanged, &TKontrolerVark_v2::BuildCylinderCountOptions);
     }
     if (auto* working = Param<TAVirtualVarkParamHandler>(106)) {
-        working->OnTransferRequested.Add(this, &TKontrolerVark_v2::RaiseWorkingPressureToMinimum);
+        Subscribe(working->OnTransferRequested, &TKontrolerVark_v2::RaiseWorkingPressureToMinimum);
     }
     if (auto* minimum = Param<TAVirtualVarkParamHandler>(107)) {
-        minimum->OnTransferRequested.Add(this, &TKontrolerVark_v2::LowerMinimumPressureToWorking);
+        Subscribe(minimum->OnTransferRequested, &TKontrolerVark_v2::LowerMinimumPressureToWorking);
     }
     if (auto* levelSensor = Param<TAVirtualVarkParamHandler>(160)) {
-        levelSensor->OnTransferRequested.Add(this, &TKontrolerVark_v2::ApplyLevelSensorLedThresholds);
+        Subscribe(levelSensor->OnTransferRequested, &TKontrolerVark_v2::ApplyLevelSensorLedThresholds);
     }
-    model.GetRegistry().OnParamsConverted.Add(this, &TKontrolerVark_v2::UpdateGeneralPetrolInjectionTime);
-    model.GetRegistry().OnParamsConverted.Add(this, &TKontrolerVark_v2::OnParametersUpdated);
-    model.GetRegistry().OnParamsConverted.Add(this, &TKontrolerVark_v2::WriteVariantRestrictions);
+    Subscribe(model.GetRegistry().OnParamsConverted, &TKontrolerVark_v2::UpdateGeneralPetrolInjectionTime);
+    Subscribe(model.GetRegistry().OnParamsConverted, &TKontrolerVark_v2::OnParametersUpdated);
+    Subscribe(model.GetRegistry().OnParamsConverted, &TKontrolerVark_v2::WriteVariantRestrictions);
 }
 
 void TKontrolerVark_v2::Process() {

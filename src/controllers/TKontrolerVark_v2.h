@@ -202,6 +202,8 @@ protected:
     virtual void WriteVariantRestrictions();
 
 private:
+    /// Adds the handler and remembers the event, so that the destructor can leave it again.
+    void Subscribe(TVirtualVarkEvent& event, void (TKontrolerVark_v2::*handler)());
     void SubscribeToModel();
     void FireWriteRequested() { OnWriteRequested.Fire(); }
     void OnSettingsImageRead();
@@ -256,6 +258,7 @@ private:
     std::vector<double> gasPositions_;
 
     std::shared_ptr<TVVTransmissionCombinedPacket_v2> ownPacket_;
+    std::vector<TVirtualVarkEvent*> subscribedEvents_;
 };
 
 template <class T> T* TKontrolerVark_v2::Param(int number) const {
