@@ -68,16 +68,28 @@ constexpr std::size_t kLambdaType = 645;
 constexpr std::size_t kControlType = 1019;
 } // namespace image
 
+// A model on the port, answered by the simulator and connected; none when the port fails.
+inline std::unique_ptr<TVark_v2> ConnectedModel(const std::shared_ptr<InMemoryPort>& port,
+                                                SimulatedVarkV2& sim) {
+    if (!port->Open()) {
+        return nullptr;
+    }
+    port->SetResponder(sim.Responder());
+    auto model = std::make_unique<TVark_v2>(port, "");
+    model->Initialize(nullptr);
+    if (model->Connect()) {
+        return nullptr;
+    }
+    return model;
+}
+
 // A connected model on the in-memory port, the simulator answering, the real logic attached.
 // The fake clock moves only when a test steps it.
 class ConnectedV2 : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(port->Open());
-        port->SetResponder(sim.Responder());
-        model = std::make_unique<TVark_v2>(port, "");
-        model->Initialize(nullptr);
-        ASSERT_FALSE(model->Connect());
+        model = ConnectedModel(port, sim);
+        ASSERT_NE(model, nullptr);
     }
 
     [[nodiscard]] TKontrolerVark_v2& Logic() const { return LogicOf(*model); }

@@ -2,6 +2,7 @@
 // a write that fails for good, a port closed behind the model's back, a blocking read that
 // never gets its answer. Each loss is declared exactly once and ends every wait on the link.
 
+#include "../models/Vark_v2TestRig.h"
 #include "KontrolerVark_v2TestRig.h"
 #include "TVirtualVarkHardParameter.h"
 #include "TVirtualVarkTransmissionQueue_v2.h"
@@ -110,23 +111,13 @@ TEST_F(LinkWatch, APortClosedUnderAPendingWriteIsStillReportedAndTheWriteRollsBa
 
 TEST(LinkWatchBlockingRead, AReadThatNeverGetsItsAnswerEndsWithAFailureAndOneLoss) {
     // The blocking read runs the model itself; this clock moves whenever it is read.
-    class SteppingClock final : public TClock {
-    public:
-        SteppingClock() { SetClock(this); }
-        ~SteppingClock() override { SetClock(nullptr); }
-        [[nodiscard]] TMillis NowMs() const override { return now_ += 5; }
-
-    private:
-        mutable TMillis now_ = 1'000'000;
-    } clock;
+    SteppingClock clock;
     RealLogicCreator creator;
     SimulatedVarkV2 sim;
     auto port = std::make_shared<InMemoryPort>();
-    ASSERT_TRUE(port->Open());
-    port->SetResponder(sim.Responder());
-    TVark_v2 model(port, "");
-    model.Initialize(nullptr);
-    ASSERT_FALSE(model.Connect());
+    std::unique_ptr<TVark_v2> connected = ConnectedModel(port, sim);
+    ASSERT_NE(connected, nullptr);
+    TVark_v2& model = *connected;
     EventCount lost;
     lost.Attach(LogicOf(model).OnLinkLost);
     LogicOf(model).AllowWriting();
