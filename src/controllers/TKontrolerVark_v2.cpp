@@ -84,6 +84,7 @@ void TKontrolerVark_v2::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     Subscribe(mainQueue_->OnRefused, &TKontrolerVark_v2::FireWriteRequested);
     Subscribe(mainQueue_->OnRefused, &TKontrolerVark_v2::CheckForeignPcModification);
     Subscribe(mainQueue_->OnRefused, &TKontrolerVark_v2::RecordSettingsModification);
+    Subscribe(mainQueue_->OnRefused, &TKontrolerVark_v2::NoteGateAnswer);
 
     // A write of the working-time or service counters, or of the service switch, makes
     // the next packet pass through the write gate.
@@ -158,6 +159,8 @@ void TKontrolerVark_v2::Process() {
     if (model_ == nullptr) {
         return;
     }
+    // A refusal is failed at once, within the queue's step; none is left to explain later.
+    gateRefusing_ = false;
     ++ticksSinceTraffic_;
     if (model_->IsConnected() && linkWatchdog_.IsElapsed() && ticksSinceTraffic_ > kTicksBeforeLinkLost &&
         !mainQueue_->IsBusy()) {
@@ -192,7 +195,17 @@ void TKontrolerVark_v2::ResetLinkWatchdog() {
     ticksSinceTraffic_ = 0;
 }
 
+void TKontrolerVark_v2::NoteGateAnswer() {
+    // The handlers before this one may have opened the gate for this very packet.
+    gateRefusing_ = mainQueue_ != nullptr && !mainQueue_->GetRefuseResult();
+}
+
 void TKontrolerVark_v2::OnTransmissionFailed() {
+    // A packet that the write gate refused never reached the line: the link is fine.
+    if (gateRefusing_) {
+        gateRefusing_ = false;
+        return;
+    }
     if (mainQueue_ != nullptr && ownPacket_ && mainQueue_->GetCurrentPacket() == ownPacket_) {
         return;
     }
@@ -205,9 +218,9 @@ void TKontrolerVark_v2::HandleLinkLost() {
         return;
     }
     const TFlagScope down(takingLinkDown_);
-    // A port closed behind the model's back still counts as a link that was up: its loss
-    // is reported, although the port already says it is closed.
-    if (model_->IsConnected() || !model_->IsConnectionConsistent()) {
+    // A port closed behind the model's back is no longer connected; the step that finds the
+    // model and its port at odds reports that loss.
+    if (model_->IsConnected()) {
         OnLinkLost.Fire();
     }
     (void)model_->Disconnect();

@@ -206,6 +206,8 @@ private:
     void Subscribe(TVirtualVarkEvent& event, void (TKontrolerVark_v2::*handler)());
     void SubscribeToModel();
     void FireWriteRequested() { OnWriteRequested.Fire(); }
+    /// Last handler of the write gate: remembers whether the gate refuses the packet at hand.
+    void NoteGateAnswer();
     void OnSettingsImageRead();
     void CollectMapUpdate(TAVirtualVark2DParam* update, std::vector<double>& values,
                           std::vector<double>& positions, bool& updated);
@@ -222,6 +224,8 @@ private:
     // Set while this logic itself takes the link down, so that the failures its disconnect
     // causes do not declare the loss a second time.
     bool takingLinkDown_ = false;
+    // The write gate has just refused a packet, whose failure follows at once.
+    bool gateRefusing_ = false;
     bool writingAllowed_ = false;
 
 protected:

@@ -85,6 +85,24 @@ TEST_F(LinkWatch, AWriteThatFailsForGoodEndsTheLinkAndEveryWaitingWriteOnce) {
     EXPECT_EQ(Par(110).GetValue(), before110);
 }
 
+TEST_F(LinkWatch, APacketTheWriteGateRefusesIsNoLostLinkButALaterFailureIs) {
+    const auto& liveInOrder = model->GetQueuedLiveDataPacket();
+    liveInOrder->Enqueue();
+    RunUntilIdle();
+    // The packet has been on the line once; now the gate (still closed) takes it.
+    model->GetMainQueue().RefuseNext();
+    liveInOrder->Enqueue();
+    RunUntilIdle();
+    EXPECT_EQ(lost.count, 0);
+    EXPECT_TRUE(model->IsConnected());
+
+    sim.SetSilent(true);
+    liveInOrder->Enqueue();
+    RunUntilIdle();
+    EXPECT_EQ(lost.count, 1);
+    EXPECT_FALSE(model->IsConnected());
+}
+
 TEST_F(LinkWatch, APortClosedBehindTheModelsBackIsLostOnce) {
     (void)port->Close();
     Tick();
@@ -106,6 +124,20 @@ TEST_F(LinkWatch, APortClosedUnderAPendingWriteIsStillReportedAndTheWriteRollsBa
     EXPECT_EQ(lost.count, 1);
     EXPECT_FALSE(model->IsConnected());
     EXPECT_FALSE(dynamic_cast<TVirtualVarkHardParameter&>(Par(105)).IsWritePending());
+    EXPECT_EQ(Par(105).GetValue(), before);
+}
+
+TEST_F(LinkWatch, AWriteThatFindsThePortClosedStillReportsTheLoss) {
+    Logic().AllowWriting();
+    Par(105).SetValue(40);
+    RunUntilIdle();
+    ASSERT_EQ(Wire().size(), 1u);
+    const double before = Par(105).GetValue();
+    port->SetDevicePresent(false);
+    Par(105).SetValue(50); // fails on the closed port before any step notices it
+    Ticks(200);
+    EXPECT_EQ(lost.count, 1);
+    EXPECT_FALSE(model->IsConnected());
     EXPECT_EQ(Par(105).GetValue(), before);
 }
 
