@@ -45,6 +45,18 @@ TEST_F(LinkWatch, TrafficKeepsTheLinkAlive) {
     EXPECT_EQ(lost.count, 1);
 }
 
+TEST_F(LinkWatch, ABusyQueuePostponesTheDecision) {
+    Tick(3100); // the time-out is over
+    port->SetAnswerDelay(60);
+    model->GetSettingsReadPacket()->Enqueue();
+    Ticks(50, 1); // 50 steps, the read still waiting for its answer
+    EXPECT_EQ(lost.count, 0);
+    RunUntilIdle(); // the answer restarts the watch
+    EXPECT_EQ(lost.count, 0);
+    Ticks(41, 100);
+    EXPECT_EQ(lost.count, 1);
+}
+
 TEST_F(LinkWatch, TheTimeOutIsSharedWithEveryLogicAttachedLater) {
     Logic().SetLinkTimeout(5);
     auto secondPort = std::make_shared<InMemoryPort>();
