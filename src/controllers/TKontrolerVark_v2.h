@@ -237,7 +237,7 @@ private:
     // image has had them written.
     bool lambdaRestricted_ = false;
     bool plusSideForced_ = false;
-    bool restrictionsWritten_ = false;
+    bool restrictionsWritten_ = true;
 
     // Firmware transfer.
     std::shared_ptr<TVirtualVarkCommPort> firmwarePort_;
