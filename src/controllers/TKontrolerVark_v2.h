@@ -1,0 +1,273 @@
+#pragma once
+
+#include "Bytes.h"
+#include "TAKontrolerVark_v2.h"
+#include "THardwareIdentityRecord.h"
+#include "TVark_v2.h"
+#include "TVirtualVarkEvent.h"
+#include "TVirtualVarkTimeCounter.h"
+
+#include <QDate>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TAVirtualVark2DParam;
+class TAVirtualVarkScalarParam;
+class TVVTransmissionCombinedPacket_v2;
+class TVirtualVarkCommPort;
+class TVirtualVarkInternalParam;
+class TVirtualVarkTransmissionQueue_v2;
+
+/// The controller logic of a generation-2 controller, and the base of the logic of every
+/// later generation. It adds what is more than a plain transfer of bytes: the link watch,
+/// the live-data flags, the rules that keep dependent parameters consistent, the hardware
+/// variant and the texts that describe the controller, the factory defaults, a few commands
+/// and the buffers of the map points the controller reports while it learns.
+///
+/// The model creates it through the creator hook (`InstallCreator`), owns it and calls
+/// `AttachModel` once, then `Process` from every step. The logic keeps plain pointers to the
+/// model; it never shows anything itself: windows and the application subscribe to its events.
+class TKontrolerVark_v2 : public TAKontrolerVark_v2 {
+public:
+    /// The link time-out of a logic attached before anyone changed it, in seconds.
+    static constexpr int kDefaultLinkTimeoutSeconds = 3;
+    /// Steps without traffic that must pass, besides the time-out, before the link counts as lost.
+    static constexpr std::uint32_t kTicksBeforeLinkLost = 40;
+    /// Cells of each map-update buffer (one per map position).
+    static constexpr std::size_t kMapCells = 256;
+
+    TKontrolerVark_v2();
+    ~TKontrolerVark_v2() override;
+
+    /// Makes generation-2 models create this logic (the hook of the model layer).
+    static void InstallCreator();
+
+    // The model's face (see `TAKontrolerVark_v2`).
+    void AttachModel(TVark_v2* model, TInicjalizatorWersji* initialiser) override;
+    void Process() override;
+    void ClearFirmwareUpdateAvailable() override;
+    void ApplyIdentityRecord(const THardwareIdentityRecord& record) override;
+    [[nodiscard]] bool IsLiveDataUpdated() override;
+    [[nodiscard]] bool IsFirmwareUpdateRunning() override;
+    [[nodiscard]] bool IsUpdateOnlyMode() override;
+    void CheckConnectionCode() override;
+    void AllowWriting() override;
+    void CheckForeignPcModification() override;
+    void RecordSettingsModification() override;
+    void ReleaseParameterWriteLocks() override;
+    void OnTransmissionFailed() override;
+    void SendSettings() override;
+    void SaveSettings(TSerializacjaDanych& out) override;
+    [[nodiscard]] std::int32_t LoadSettings(TSerializacjaDanych& in, std::int32_t& fileVersion,
+                                            THardwareIdentityRecord& record) override;
+    void StartFirmwareUpdate(double modelNumber, TBytes image) override;
+    void ClearErrorFlags() override;
+    void ApplyFactoryDefaults() override;
+    [[nodiscard]] std::string GetVariantName() override;
+
+    // Identity and hardware variant.
+    virtual void NotifyIdentityChanged();
+    /// Run when the bootloader information or the settings were read; nothing in this generation.
+    virtual void AfterConnect();
+    [[nodiscard]] virtual std::uint8_t GetVariantOfIdentity(const THardwareIdentityRecord& record);
+    /// 7 when forced offline, otherwise the variant of the bootloader identity parameters.
+    [[nodiscard]] virtual std::uint8_t GetHardwareVariant();
+    /// Decodes the brand code; this generation keeps no brand and answers false.
+    [[nodiscard]] virtual bool RefreshBrandCode();
+    /// Only while the link is down: from then on this logic answers variant 7.
+    virtual void ForceOfflineVariant();
+    [[nodiscard]] virtual std::string GetFirmwareInfoText();
+    [[nodiscard]] virtual bool IsLegacyVariant();
+    [[nodiscard]] virtual std::string GetDeviceName();
+    [[nodiscard]] virtual bool HasRpmCorrection();
+    [[nodiscard]] virtual bool HasTemperatureCorrection();
+    [[nodiscard]] virtual bool HasPressureCorrection();
+    [[nodiscard]] virtual bool HasVariantFeature();
+    [[nodiscard]] virtual bool IsVariantSix();
+    [[nodiscard]] virtual bool IsAdaptationActive();
+    [[nodiscard]] virtual bool HasAdaptation();
+    /// The serial number's bytes as upper-case hex pairs, up to the first byte 255.
+    [[nodiscard]] virtual std::string GetSerialNumberText();
+    /// Serial number bytes 2 to 4 as BCD year (from 2000), month and day; 1900-01-01 when
+    /// they form no date.
+    [[nodiscard]] virtual QDate GetProductionDate();
+    [[nodiscard]] virtual int BcdToInt(std::uint8_t value);
+
+    // Parameter rules and presets, each a handler of a parameter event.
+    virtual void RaiseWorkingPressureToMinimum();
+    virtual void LowerMinimumPressureToWorking();
+    virtual void ApplyLevelSensorLedThresholds();
+    virtual void ApplyInjectorTypeDefaults();
+    virtual void BuildCylinderCountOptions();
+    virtual void UpdateGeneralPetrolInjectionTime();
+    virtual void AdaptParameterSet();
+
+    // Link watch and live data.
+    virtual void MarkLiveDataReceived();
+    virtual void OnParametersUpdated();
+    virtual void ResetLinkWatchdog();
+    /// Declares the link lost (once) and disconnects the model; every wait on the link ends
+    /// with a failure because the model's queues fail what they hold.
+    virtual void HandleLinkLost();
+    [[nodiscard]] bool HasModel() const { return model_ != nullptr; }
+    virtual void AcknowledgeLiveDataUpdate();
+    /// Shared by every logic attached later; also restarts this logic's watchdog interval.
+    virtual void SetLinkTimeout(int seconds);
+    [[nodiscard]] virtual std::shared_ptr<TVirtualVarkCommPort> GetCommPort();
+
+    // Connection register and write permission (the register is filled in later).
+    virtual void RememberStartConnectionCode();
+    virtual void ValidateTimeAreas();
+    virtual void UpdateConnectionRecord();
+    [[nodiscard]] virtual bool IsTimeAreaSet(int number);
+    virtual void ResetInfoArea();
+    virtual void GetPetrolTimeSinceLastConnection(std::int32_t& hours, std::int32_t& minutes,
+                                                  std::int32_t& seconds);
+    virtual void GetGasTimeSinceLastConnection(std::int32_t& hours, std::int32_t& minutes,
+                                               std::int32_t& seconds);
+    [[nodiscard]] virtual bool IsWritingAllowed();
+
+    // Firmware transfer: the least the model and the recognition rely on.
+    virtual void SetFirmwareUpdateAvailable();
+    virtual void StartFirmwareTransfer();
+    /// Does nothing while no transfer runs.
+    virtual void StepFirmwareTransfer();
+    virtual void ReservedFirmwareOperation();
+    /// The controller can only be updated: update-only and update-available both set.
+    virtual void EnterUpdateOnlyMode();
+    virtual void SetBootloaderMode(bool on);
+    [[nodiscard]] virtual bool IsBootloaderMode();
+    /// The model's port becomes the firmware port.
+    virtual void UseModelPortForFirmware();
+    /// An empty pointer removes the firmware port.
+    virtual void SetFirmwarePort(std::shared_ptr<TVirtualVarkCommPort> port);
+    [[nodiscard]] virtual bool IsFirmwareUpdateAvailable();
+    [[nodiscard]] virtual bool IsFirmwareUpdateIdle();
+    virtual void AbortFirmwareUpdate();
+    [[nodiscard]] virtual int GetFirmwareUpdateProgress();
+    [[nodiscard]] virtual bool IsFirmwareUpdateSucceeded();
+    [[nodiscard]] const std::shared_ptr<TVirtualVarkCommPort>& GetFirmwarePort() const {
+        return firmwarePort_;
+    }
+
+    // Settings files (filled in later).
+    virtual void OnSettingsSent();
+    [[nodiscard]] virtual bool ReadSettingsBody(TSerializacjaDanych& in);
+    virtual void WriteSettingsBody(TSerializacjaDanych& out);
+    [[nodiscard]] virtual std::int32_t GetLoadedFileVersion();
+    [[nodiscard]] virtual bool IsSettingsUploadPending();
+    virtual void AllowVariantMismatchOnce();
+
+    // Commands.
+    virtual void ToggleGasPetrol();
+    virtual void ClearRpmCorrectionMap();
+
+    // Map-update buffers.
+    virtual void InitMapUpdateBuffers();
+    virtual void CollectMapUpdates();
+    [[nodiscard]] virtual bool IsPetrolMapUpdated();
+    [[nodiscard]] virtual bool IsGasMapUpdated();
+    [[nodiscard]] virtual bool CanApproximatePetrolMap();
+    [[nodiscard]] virtual bool CanApproximateGasMap();
+    virtual void TakePetrolMapPoints(std::vector<double>& values, std::vector<double>& positions);
+    virtual void TakeGasMapPoints(std::vector<double>& values, std::vector<double>& positions);
+
+    [[nodiscard]] TVark_v2* GetModel() const { return model_; }
+
+    TVirtualVarkEvent OnLiveDataUpdated;
+    TVirtualVarkEvent OnLinkLost;
+    TVirtualVarkEvent OnWriteRequested;
+    TVirtualVarkEvent OnForeignPcModification;
+    TVirtualVarkEvent OnIdentityChanged;
+    TVirtualVarkEvent OnSettingsUploaded;
+
+protected:
+    /// The model's object of a number seen as the asked class; null when it has none.
+    template <class T> [[nodiscard]] T* Param(int number) const;
+    /// The model's scalar parameter of a number; null when it has none.
+    [[nodiscard]] TAVirtualVarkScalarParam* Scalar(int number) const;
+    /// Sets value 0 of a parameter the model has; nothing otherwise.
+    void SetIfPresent(int number, double value) const;
+    [[nodiscard]] double ValueOf(int number) const;
+    /// Refreshes the value from the controller bytes and returns it (0 without the parameter).
+    [[nodiscard]] double DecodedValue(int number) const;
+    void Enable(int number, bool enabled) const;
+
+    /// Writes, once per settings image and only while writing is allowed, what a variant that
+    /// offers fewer choices asks of the controller: the lambda type's default for a code the
+    /// variant lacks and the forced state of the plus-side injector bit.
+    virtual void WriteVariantRestrictions();
+
+private:
+    /// Adds the handler and remembers the event, so that the destructor can leave it again.
+    void Subscribe(TVirtualVarkEvent& event, void (TKontrolerVark_v2::*handler)());
+    void SubscribeToModel();
+    void FireWriteRequested() { OnWriteRequested.Fire(); }
+    /// Last handler of the write gate: remembers whether the gate refuses the packet at hand.
+    void NoteGateAnswer();
+    void OnSettingsImageRead();
+    void CollectMapUpdate(TAVirtualVark2DParam* update, std::vector<double>& values,
+                          std::vector<double>& positions, bool& updated);
+
+    TVark_v2* model_ = nullptr;
+    TInicjalizatorWersji* initialiser_ = nullptr;
+    TVirtualVarkTransmissionQueue_v2* mainQueue_ = nullptr;
+    bool variantMismatchAllowed_ = false;
+    bool forcedOffline_ = false;
+    bool liveDataReceived_ = false;
+    bool liveDataUpdated_ = false;
+    std::uint32_t ticksSinceTraffic_ = 0;
+    TVirtualVarkTimeCounter linkWatchdog_;
+    // Set while this logic itself takes the link down, so that the failures its disconnect
+    // causes do not declare the loss a second time.
+    bool takingLinkDown_ = false;
+    // The write gate has just refused a packet, whose failure follows at once.
+    bool gateRefusing_ = false;
+    bool writingAllowed_ = false;
+
+protected:
+    // While set, the presets leave dependent parameters alone (factory defaults set them all).
+    bool presetsSuspended_ = false;
+
+private:
+    // Variant restrictions that may reach the controller, and whether the current settings
+    // image has had them written.
+    bool lambdaRestricted_ = false;
+    bool plusSideForced_ = false;
+    bool restrictionsWritten_ = true;
+
+    // Firmware transfer.
+    std::shared_ptr<TVirtualVarkCommPort> firmwarePort_;
+    bool firmwareUpdateAvailable_ = false;
+    bool bootloaderMode_ = false;
+    bool updateOnlyMode_ = false;
+
+    std::int32_t loadedFileVersion_ = 0;
+    bool settingsUploadPending_ = false;
+
+    TAVirtualVark2DParam* petrolMapUpdate_ = nullptr;
+    TAVirtualVark2DParam* gasMapUpdate_ = nullptr;
+    TAVirtualVarkScalarParam* petrolApproximation_ = nullptr;
+    TAVirtualVarkScalarParam* gasApproximation_ = nullptr;
+    bool petrolMapUpdated_ = false;
+    bool gasMapUpdated_ = false;
+    bool petrolPointsTaken_ = false;
+    bool gasPointsTaken_ = false;
+    std::vector<double> petrolValues_;
+    std::vector<double> petrolPositions_;
+    std::vector<double> gasValues_;
+    std::vector<double> gasPositions_;
+
+    std::shared_ptr<TVVTransmissionCombinedPacket_v2> ownPacket_;
+    std::vector<TVirtualVarkEvent*> subscribedEvents_;
+};
+
+template <class T> T* TKontrolerVark_v2::Param(int number) const {
+    if (model_ == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<T*>(model_->GetParamObject(number));
+}

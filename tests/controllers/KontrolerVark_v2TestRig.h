@@ -1,0 +1,130 @@
+#pragma once
+
+// Generation-2 models with the real controller logic, answered by the simulated controller on
+// the in-memory port, and short ways to reach the logic and the model's objects.
+
+#include "Clock.h"
+#include "FakeClock.h"
+#include "InMemoryPort.h"
+#include "SimulatedVarkV2.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TKontrolerVark_v2.h"
+#include "TVVTransmissionCombinedPacket_v2.h"
+#include "TVark_v2.h"
+#include "TVirtualVarkEvent.h"
+#include "TVirtualVarkHardParameter.h"
+#include "TVirtualVarkInternalParam.h"
+#include "TVirtualVarkTransmissionQueue_v2.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// While alive, generation-2 models create the real controller logic.
+class RealLogicCreator {
+public:
+    RealLogicCreator() { TKontrolerVark_v2::InstallCreator(); }
+    ~RealLogicCreator() { SetKontrolerVark_v2Creator({}); }
+    RealLogicCreator(const RealLogicCreator&) = delete;
+    RealLogicCreator& operator=(const RealLogicCreator&) = delete;
+};
+
+// Counts the firings of an event.
+struct EventCount {
+    int count = 0;
+    void Hit() { ++count; }
+    void Attach(TVirtualVarkEvent& event) { event.Add(this, &EventCount::Hit); }
+};
+
+inline TKontrolerVark_v2& LogicOf(const TVark_v2& model) {
+    auto* logic = dynamic_cast<TKontrolerVark_v2*>(model.GetControllerLogic());
+    if (logic == nullptr) {
+        throw std::runtime_error("the model has no generation-2 controller logic");
+    }
+    return *logic;
+}
+
+inline TAVirtualVarkScalarParam& ScalarOf(const TVark_v2& model, int number) {
+    auto* object = dynamic_cast<TAVirtualVarkScalarParam*>(model.GetParamObject(number));
+    if (object == nullptr) {
+        throw std::runtime_error("no scalar parameter " + std::to_string(number));
+    }
+    return *object;
+}
+
+// Image offsets of the identity bytes the logic reads.
+namespace image {
+constexpr std::size_t kBootloaderModel = 21;
+constexpr std::size_t kBootloaderType = 22;
+constexpr std::size_t kBootloaderBoard = 23;
+constexpr std::size_t kCylinderCapability = 24;
+constexpr std::size_t kCylindersPerCoil = 339;
+constexpr std::size_t kCylinders = 340;
+constexpr std::size_t kSwitches = 352; // bit 0x80: petrol injectors switched on the plus side
+constexpr std::size_t kLambdaType = 645;
+constexpr std::size_t kControlType = 1019;
+} // namespace image
+
+// A model on the port, answered by the simulator and connected; none when the port fails.
+inline std::unique_ptr<TVark_v2> ConnectedModel(const std::shared_ptr<InMemoryPort>& port,
+                                                SimulatedVarkV2& sim) {
+    if (!port->Open()) {
+        return nullptr;
+    }
+    port->SetResponder(sim.Responder());
+    auto model = std::make_unique<TVark_v2>(port, "");
+    model->Initialize(nullptr);
+    if (model->Connect()) {
+        return nullptr;
+    }
+    return model;
+}
+
+// A connected model on the in-memory port, the simulator answering, the real logic attached.
+// The fake clock moves only when a test steps it.
+class ConnectedV2 : public testing::Test {
+protected:
+    void SetUp() override {
+        model = ConnectedModel(port, sim);
+        ASSERT_NE(model, nullptr);
+    }
+
+    [[nodiscard]] TKontrolerVark_v2& Logic() const { return LogicOf(*model); }
+    [[nodiscard]] TAVirtualVarkScalarParam& Par(int number) const { return ScalarOf(*model, number); }
+    [[nodiscard]] const std::vector<TBytes>& Wire() const { return port->WrittenFrames(); }
+
+    // One processing tick of the given length.
+    void Tick(TMillis ms = 20) {
+        clock.Advance(ms);
+        port->OnTimer();
+        model->Process();
+    }
+    void Ticks(int n, TMillis ms = 20) {
+        for (int i = 0; i < n; ++i) {
+            Tick(ms);
+        }
+    }
+    // Ticks until both queues have nothing left to do.
+    void RunUntilIdle() {
+        for (int i = 0; i < 2000 && (model->GetMainQueue().HasPendingPackets() ||
+                                     model->GetSecondQueue().HasPendingPackets());
+             ++i) {
+            Tick();
+        }
+        Tick();
+    }
+    // The settings image read and converted, the queue left idle.
+    void ReadImage() {
+        (void)model->GetSettingsReadPacket()->Enqueue();
+        RunUntilIdle();
+    }
+
+    FakeClock clock;
+    RealLogicCreator creator;
+    SimulatedVarkV2 sim;
+    std::shared_ptr<InMemoryPort> port = std::make_shared<InMemoryPort>();
+    std::unique_ptr<TVark_v2> model;
+};
