@@ -1,5 +1,7 @@
 #include "TNotifyEventList.h"
 
+#include "TScopeGuard.h"
+
 #include <algorithm>
 
 void TNotifyEventList::Add(const TNotifyClosure& handler) {
@@ -7,6 +9,22 @@ void TNotifyEventList::Add(const TNotifyClosure& handler) {
         std::find(notifyHandlers_.begin(), notifyHandlers_.end(), handler) == notifyHandlers_.end()) {
         notifyHandlers_.push_back(handler);
     }
+}
+
+void TNotifyEventList::Remove(const TNotifyClosure& handler) {
+    for (auto& entry : notifyHandlers_) {
+        if (!entry.IsEmpty() && entry == handler) {
+            entry = TNotifyClosure();
+        }
+    }
+    if (!firing_) {
+        DropRemoved();
+    }
+}
+
+void TNotifyEventList::DropRemoved() {
+    std::erase_if(notifyHandlers_, [](const TNotifyClosure& c) { return c.IsEmpty(); });
+    std::erase_if(simpleHandlers_, [](const TVirtualVarkClosure& c) { return c.IsEmpty(); });
 }
 
 void TNotifyEventList::AddSimple(const TVirtualVarkClosure& handler) {
@@ -23,7 +41,7 @@ void TNotifyEventList::RemoveSimple(const TVirtualVarkClosure& handler) {
         }
     }
     if (!firing_) {
-        std::erase_if(simpleHandlers_, [](const TVirtualVarkClosure& c) { return c.IsEmpty(); });
+        DropRemoved();
     }
 }
 
@@ -32,19 +50,18 @@ void TNotifyEventList::Fire(void* sender) {
         return;
     }
     firing_ = true;
-    struct Reset {
-        TNotifyEventList& list;
-        ~Reset() {
-            list.firing_ = false;
-            std::erase_if(list.simpleHandlers_, [](const TVirtualVarkClosure& c) { return c.IsEmpty(); });
-        }
-    } reset{*this};
+    const TScopeGuard reset([this] {
+        firing_ = false;
+        DropRemoved();
+    });
 
     const std::size_t notifyCount = notifyHandlers_.size();
-    for (std::size_t i = 0; i < notifyCount; ++i) {
+    for (std::size_t i = 0; i < notifyCount && i < notifyHandlers_.size(); ++i) {
         // Copy: a handler added meanwhile may grow the vector.
         const TNotifyClosure handler = notifyHandlers_[i];
-        handler(sender);
+        if (!handler.IsEmpty()) {
+            handler(sender);
+        }
     }
     const std::size_t simpleCount = simpleHandlers_.size();
     for (std::size_t i = 0; i < simpleCount && i < simpleHandlers_.size(); ++i) {
