@@ -4,19 +4,31 @@
 
 #include <algorithm>
 
-void TNotifyEventList::Add(const TNotifyClosure& handler) {
-    if (!handler.IsEmpty() &&
-        std::find(notifyHandlers_.begin(), notifyHandlers_.end(), handler) == notifyHandlers_.end()) {
-        notifyHandlers_.push_back(handler);
+namespace {
+
+template <class TClosure> void AddOnce(std::vector<TClosure>& list, const TClosure& handler) {
+    if (!handler.IsEmpty() && std::find(list.begin(), list.end(), handler) == list.end()) {
+        list.push_back(handler);
     }
 }
 
-void TNotifyEventList::Remove(const TNotifyClosure& handler) {
-    for (auto& entry : notifyHandlers_) {
+// Empties the handler's place; a firing in progress must not see the list shift.
+template <class TClosure> void Empty(std::vector<TClosure>& list, const TClosure& handler) {
+    for (auto& entry : list) {
         if (!entry.IsEmpty() && entry == handler) {
-            entry = TNotifyClosure();
+            entry = TClosure();
         }
     }
+}
+
+} // namespace
+
+void TNotifyEventList::Add(const TNotifyClosure& handler) {
+    AddOnce(notifyHandlers_, handler);
+}
+
+void TNotifyEventList::Remove(const TNotifyClosure& handler) {
+    Empty(notifyHandlers_, handler);
     if (!firing_) {
         DropRemoved();
     }
@@ -28,18 +40,11 @@ void TNotifyEventList::DropRemoved() {
 }
 
 void TNotifyEventList::AddSimple(const TVirtualVarkClosure& handler) {
-    if (!handler.IsEmpty() &&
-        std::find(simpleHandlers_.begin(), simpleHandlers_.end(), handler) == simpleHandlers_.end()) {
-        simpleHandlers_.push_back(handler);
-    }
+    AddOnce(simpleHandlers_, handler);
 }
 
 void TNotifyEventList::RemoveSimple(const TVirtualVarkClosure& handler) {
-    for (auto& entry : simpleHandlers_) {
-        if (!entry.IsEmpty() && entry == handler) {
-            entry = TVirtualVarkClosure();
-        }
-    }
+    Empty(simpleHandlers_, handler);
     if (!firing_) {
         DropRemoved();
     }

@@ -235,6 +235,26 @@ TEST_P(PortContractTest, DropsBytesThatWaitedBeforeOpen) {
     EXPECT_EQ(channel->GetAnswer(), kAnswer);
 }
 
+// A late answer still waiting in the device when the next request goes out is no answer
+// to that request.
+TEST_P(PortContractTest, DropsALateAnswerThatWaitsInTheDeviceWhenTheNextRequestGoesOut) {
+    ASSERT_TRUE(rig->Open());
+    RequestReachesFarEnd();
+    clock.Advance(kTooLate);
+    Port().OnTimer();
+    ASSERT_TRUE(channel->HasError());
+
+    rig->FarEndSends(kAnswer);                                  // the late answer
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // through the pseudo-terminal
+    clock.Advance(100);
+    RequestReachesFarEnd();
+    EXPECT_FALSE(StepUntil([&] { return !channel->IsBusy(); }, std::chrono::milliseconds(100)))
+        << "the late answer was taken";
+    rig->FarEndSends(kAnswer);
+    ASSERT_TRUE(StepUntil([&] { return !channel->IsBusy(); }));
+    EXPECT_FALSE(channel->HasError());
+}
+
 // Recognition opens a port twice and the port search tries every port: a failed open
 // shows nothing itself and keeps its reason for the one who asked.
 TEST_P(PortContractTest, AMissingDeviceDoesNotOpenAndKeepsWhyWithoutABox) {
