@@ -25,8 +25,12 @@ bool TBuffer::fromFile(const std::string& fileName, int size) {
     std::uint32_t wanted = 0;
     if (size > 0) {
         wanted = static_cast<std::uint32_t>(size);
+    } else if (file.size() > kMaxFileSize) {
+        // No file the program reads whole comes near this; a larger one is damaged or
+        // not ours, and reading it would only tie up memory.
+        throw Exception("File too large (over 64 MiB): " + fileName);
     } else {
-        wanted = static_cast<std::uint32_t>(std::clamp<qint64>(file.size(), 0, UINT32_MAX));
+        wanted = static_cast<std::uint32_t>(std::max<qint64>(file.size(), 0));
     }
     reset(wanted);
     qint64 total = 0;

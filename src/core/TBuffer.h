@@ -48,10 +48,14 @@ public:
         position += static_cast<std::uint32_t>(sizeof(T));
     }
 
+    /// The most `fromFile` reads when it takes the file's own length.
+    static constexpr std::int64_t kMaxFileSize = 64LL * 1024 * 1024;
+
     /// Resets the buffer to size bytes (the file's length when size is 0 or less) and
     /// fills it from the file's first byte. False when the file cannot be opened (the
     /// buffer is then left as it was) or holds fewer bytes than the buffer (the rest
-    /// stays zero).
+    /// stays zero). Without a size, a file above `kMaxFileSize` raises `Exception` and
+    /// leaves the buffer as it was.
     [[nodiscard]] bool fromFile(const std::string& fileName, int size);
     void toVector(std::vector<std::uint8_t>& bytes) const { bytes = bytes_; }
     void fromVector(const std::vector<std::uint8_t>& bytes) { bytes_ = bytes; }

@@ -1,6 +1,7 @@
 #include "TDialogBox.h"
 
 #include "MessageBoxFlags.h"
+#include "TScopeGuard.h"
 #include "TextSubstitution.h"
 #include "Translate.h"
 
@@ -14,18 +15,6 @@ std::shared_ptr<TDialogBox>& GlobalDialogBox() {
     return dialogBox;
 }
 
-// Keeps the open count right also when the presenter throws.
-class OpenCountGuard {
-public:
-    explicit OpenCountGuard(int& count) : count_(count) { ++count_; }
-    ~OpenCountGuard() { --count_; }
-    OpenCountGuard(const OpenCountGuard&) = delete;
-    OpenCountGuard& operator=(const OpenCountGuard&) = delete;
-
-private:
-    int& count_;
-};
-
 // Caption key and icon of the box types 0 to 3.
 struct TypeLook {
     const char* captionKey;
@@ -37,21 +26,6 @@ constexpr TypeLook typeLooks[] = {
     {"1402", MB_ICONINFORMATION},
     {"1403", MB_ICONQUESTION},
 };
-
-void ReplaceLineBreakEscapes(std::string& text) {
-    // Replacing "\n" by a line feed never forms a new "\n", so one pass leaves none.
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            result += '\n';
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    text = std::move(result);
-}
 
 } // namespace
 
@@ -80,7 +54,9 @@ int TDialogBox::Show(unsigned char type, const std::string& text, int flags) {
     // registers and consumes its own values.
     args_.clear();
 
-    const OpenCountGuard guard(openCount_);
+    // The count stays right also when the presenter throws.
+    ++openCount_;
+    const TScopeGuard closed([this] { --openCount_; });
     return MessageBox(composed, caption, flags | icon);
 }
 

@@ -33,14 +33,6 @@ std::vector<std::string> SplitLines(const std::string& content) {
     return lines;
 }
 
-void ReplaceEscapedLineBreaks(std::string& line) {
-    std::string::size_type at = 0;
-    while ((at = line.find("\\n", at)) != std::string::npos) {
-        line.replace(at, 2, "\n");
-        ++at;
-    }
-}
-
 } // namespace
 
 void TIlxVarkLangTranslator::SetLanguageFileName(const std::string& fileName) {
@@ -76,7 +68,7 @@ void TIlxVarkLangTranslator::LoadFile() {
     }
     lines_ = SplitLines(content);
     for (std::string& line : lines_) {
-        ReplaceEscapedLineBreaks(line);
+        ReplaceLineBreakEscapes(line);
     }
     fileRead_ = true;
 }

@@ -10,8 +10,8 @@
 /// ignored; firing while already firing calls nothing.
 ///
 /// A firing calls the notify handlers present when it began, then the simple handlers
-/// present once the notify handlers have run. A simple handler removed during a firing
-/// is not called by it; the firing flag is reset on every exit, also when a handler
+/// present once the notify handlers have run. A handler removed during a firing is not
+/// called by it; the firing flag is reset on every exit, also when a handler
 /// throws (the exception reaches the caller and the later handlers are skipped).
 class TNotifyEventList {
 public:
@@ -21,9 +21,15 @@ public:
     ~TNotifyEventList() = default;
 
     void Add(const TNotifyClosure& handler);
+    /// A subscriber that goes first must remove its handlers; one removed during a firing
+    /// is not called by it.
+    void Remove(const TNotifyClosure& handler);
     void AddSimple(const TVirtualVarkClosure& handler);
     void RemoveSimple(const TVirtualVarkClosure& handler);
     template <class T> void Add(T* object, void (T::*method)(void*)) { Add(TNotifyClosure(object, method)); }
+    template <class T> void Remove(T* object, void (T::*method)(void*)) {
+        Remove(TNotifyClosure(object, method));
+    }
     template <class T> void AddSimple(T* object, void (T::*method)()) {
         AddSimple(TVirtualVarkClosure(object, method));
     }
@@ -35,8 +41,10 @@ public:
     void Notify(void* sender) { Fire(sender); }
 
 private:
-    // Simple handlers removed during a firing are emptied in place and dropped
-    // afterwards, so a firing never shifts the list under its own feet.
+    void DropRemoved();
+
+    // Handlers removed during a firing are emptied in place and dropped afterwards, so a
+    // firing never shifts a list under its own feet.
     std::vector<TNotifyClosure> notifyHandlers_;
     std::vector<TVirtualVarkClosure> simpleHandlers_;
     bool firing_ = false;

@@ -34,6 +34,47 @@ QString ToQString(const std::string& path) {
     return QString::fromStdString(path);
 }
 
+// The whole file from its start; false with errno on failure.
+bool ReadAll(int fd, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    std::uint8_t chunk[65536];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        at += n;
+    }
+}
+
+// Makes the file exactly these bytes; false with errno on failure.
+bool WriteAllAt(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+}
+
 [[noreturn]] void ThrowFileError(const char* what, const std::string& path, int error) {
     throw Exception(std::string(what) + " \"" + path + "\". " + std::system_category().message(error));
 }
@@ -143,7 +184,15 @@ void TSerializacjaDanych::WriteWholeFile(const std::string& path, const std::vec
         }
     }
     if (fd < 0) {
-        ThrowFileError("Cannot create file", path, errno);
+        const int error = errno;
+        struct stat existing {};
+        // The user may write the file but not its folder: write it in place instead.
+        if ((error == EACCES || error == EPERM) && ::stat(target.c_str(), &existing) == 0 &&
+            S_ISREG(existing.st_mode)) {
+            WriteInPlace(path, target, bytes);
+            return;
+        }
+        ThrowFileError("Cannot create file", path, error);
     }
     const auto fail = [&](int error) {
         ::close(fd);
@@ -173,6 +222,44 @@ void TSerializacjaDanych::WriteWholeFile(const std::string& path, const std::vec
         ::unlink(temporary.c_str());
         ThrowFileError("Cannot write file", path, error);
     }
+    // The rename lives in the folder: until the folder is on disk, a power cut could
+    // bring the old file back after the user was told that it was saved.
+    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        const bool synced = ::fsync(folderFd) == 0 || errno == EINVAL;
+        const int error = errno;
+        ::close(folderFd);
+        if (!synced) {
+            ThrowFileError("Cannot write file", path, error);
+        }
+    }
+}
+
+void TSerializacjaDanych::WriteInPlace(const std::string& path, const std::string& target,
+                                       const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        ThrowFileError("Cannot write file", path, errno);
+    }
+    const auto fail = [&](int error) {
+        ::close(fd);
+        ThrowFileError("Cannot write file", path, error);
+    };
+    // The old contents are kept first, to be put back should the new ones not fit.
+    std::vector<std::uint8_t> old;
+    if (!ReadAll(fd, old)) {
+        fail(errno);
+    }
+    if (!WriteAllAt(fd, bytes) || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (!WriteAllAt(fd, old) || ::fsync(fd) != 0) {
+            ::close(fd);
+            throw Exception("Cannot write file \"" + path + "\". " + std::system_category().message(error) +
+                            ". Its old contents could not be put back either.");
+        }
+        fail(error);
+    }
+    ::close(fd);
 }
 
 bool TSerializacjaDanych::SaveToFile(const std::string& path) {
@@ -366,14 +453,18 @@ char TSerializacjaDanych::ReadChar() {
 }
 
 std::string TSerializacjaDanych::ReadShortString(std::uint8_t width) {
-    const int field = std::min<int>(width, GetRemaining());
+    // A field cut short by the end of the stream is a truncated file: it fails like any
+    // other read past the end, and the position stays where the field began.
+    const int start = GetPosition();
     const std::uint8_t length = ReadByte();
-    std::string text(length, '\0');
-    const int count = std::min<int>(length, GetRemaining());
-    ReadBuffer(text.data(), count);
-    if (field - count > 0) {
-        Skip(field - count);
+    const int rest = std::max<int>(length, width);
+    if (GetRemaining() < rest) {
+        SetPosition(static_cast<std::uint32_t>(start));
+        throw Exception(kReadError);
     }
+    std::string text(length, '\0');
+    ReadBuffer(text.data(), length);
+    Skip(rest - length);
     return text;
 }
 

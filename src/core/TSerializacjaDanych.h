@@ -67,9 +67,9 @@ public:
     [[nodiscard]] virtual std::string ReadString();
     virtual void ReadBuffer(void* data, int count);
     [[nodiscard]] virtual char ReadChar();
-    /// Reads a field written by `WriteShortString` with the same width. Width and text
-    /// are cut to what remains; a text cut short keeps its stored length, its missing
-    /// tail being zero bytes.
+    /// Reads a field written by `WriteShortString` with the same width. A field that the
+    /// end of the stream cuts short raises "Stream read error" and leaves the position
+    /// where the field began.
     [[nodiscard]] virtual std::string ReadShortString(std::uint8_t width);
     /// Width bytes as they are, zero bytes included; cut to what remains.
     [[nodiscard]] virtual std::string ReadFixedString(std::uint8_t width);
@@ -108,11 +108,16 @@ protected:
     /// Whether a file of that name exists and may not be written (no owner write bit).
     [[nodiscard]] static bool IsReadOnlyFile(const std::string& path);
     /// Writes bytes to a temporary file beside path and renames it over path, so a
-    /// failure never leaves a partial file behind. Raises `Exception` with the reason.
+    /// failure never leaves a partial file behind. Where no file can be made in the
+    /// folder but the file itself may be written, it is rewritten in place, its old
+    /// contents put back when that fails. Raises `Exception` with the reason.
     static void WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 private:
     class MemoryStore;
+
+    static void WriteInPlace(const std::string& path, const std::string& target,
+                             const std::vector<std::uint8_t>& bytes);
 
     void PutBytes(const void* data, std::int64_t count);
 

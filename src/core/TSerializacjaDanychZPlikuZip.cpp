@@ -20,12 +20,35 @@ struct MemberCloser {
 };
 using MemberPtr = std::unique_ptr<zip_file_t, MemberCloser>;
 
-ArchivePtr OpenArchive(const std::string& fileName, int flags) {
+ArchivePtr OpenArchive(const std::string& fileName, int flags, std::string& reason) {
     if (fileName.empty()) {
+        reason = "No archive named";
         return nullptr;
     }
     int error = 0;
-    return ArchivePtr(zip_open(fileName.c_str(), flags, &error));
+    ArchivePtr archive(zip_open(fileName.c_str(), flags, &error));
+    if (!archive) {
+        zip_error_t detail;
+        zip_error_init_with_code(&detail, error);
+        reason = "Cannot open the archive \"" + fileName + "\": " + zip_error_strerror(&detail);
+        zip_error_fini(&detail);
+    }
+    return archive;
+}
+
+// Why a member could not be read, from the error libzip recorded.
+std::string ReadFailure(const std::string& member, zip_error_t* error) {
+    const int code = error != nullptr ? zip_error_code_zip(error) : ZIP_ER_INTERNAL;
+    std::string why;
+    if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD) {
+        why = "wrong password";
+    } else if (code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA) {
+        // A wrong password that passes the one-byte check decrypts to garbage.
+        why = "damaged data or wrong password";
+    } else {
+        why = error != nullptr ? zip_error_strerror(error) : "unknown error";
+    }
+    return "Cannot read \"" + member + "\" from the archive: " + why;
 }
 
 bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
@@ -53,18 +76,32 @@ std::optional<zip_uint64_t> FindMember(zip_t* archive, const std::string& member
     return caseless;
 }
 
-/// The member's bytes, or nothing when it cannot be read in full with an intact checksum.
+/// The member's bytes, or nothing (with the reason) when it cannot be read in full with an
+/// intact checksum.
 std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t index,
-                                                    const std::string& password) {
+                                                    const std::string& member, const std::string& password,
+                                                    std::string& reason) {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
-        stat.size > static_cast<zip_uint64_t>(TSerializacjaDanychZPlikuZip::MaxMemberSize)) {
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+        reason = ReadFailure(member, zip_get_error(archive));
+        return std::nullopt;
+    }
+    if (stat.size > static_cast<zip_uint64_t>(TSerializacjaDanychZPlikuZip::MaxMemberSize)) {
+        reason = "The member \"" + member + "\" is too large (over 64 MiB)";
+        return std::nullopt;
+    }
+    // libzip is not asked to open a member whose encryption it cannot undo: the attempt
+    // fails anyway, and costs memory each time.
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE &&
+        zip_encryption_method_supported(stat.encryption_method, 0) == 0) {
+        reason = "The member \"" + member + "\" is encrypted by a method that is not supported";
         return std::nullopt;
     }
     const MemberPtr file(
         zip_fopen_index_encrypted(archive, index, 0, password.empty() ? nullptr : password.c_str()));
     if (!file) {
+        reason = ReadFailure(member, zip_get_error(archive));
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stat.size));
@@ -72,6 +109,7 @@ std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t
     while (filled < bytes.size()) {
         const zip_int64_t n = zip_fread(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (n <= 0) {
+            reason = ReadFailure(member, n < 0 ? zip_file_get_error(file.get()) : nullptr);
             return std::nullopt;
         }
         filled += static_cast<std::size_t>(n);
@@ -80,6 +118,7 @@ std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t
     // past the password check, or damaged data, fails here rather than giving garbage.
     std::uint8_t extra = 0;
     if (zip_fread(file.get(), &extra, 1) != 0) {
+        reason = ReadFailure(member, zip_file_get_error(file.get()));
         return std::nullopt;
     }
     return bytes;
@@ -104,7 +143,7 @@ std::string TSerializacjaDanychZPlikuZip::GetArchiveFileName() const {
 std::vector<std::string> TSerializacjaDanychZPlikuZip::GetMemberNames() {
     std::vector<std::string> names;
     try {
-        const ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_RDONLY);
+        const ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_RDONLY, lastErrorText_);
         if (!archive) {
             return names;
         }
@@ -123,66 +162,83 @@ std::vector<std::string> TSerializacjaDanychZPlikuZip::GetMemberNames() {
 
 bool TSerializacjaDanychZPlikuZip::LoadFromFile(const std::string& member) {
     try {
-        const ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_RDONLY);
+        const ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_RDONLY, lastErrorText_);
         if (!archive) {
             return false;
         }
         const std::optional<zip_uint64_t> index = FindMember(archive.get(), member);
         if (!index) {
+            lastErrorText_ = "No member \"" + member + "\" in the archive";
             return false;
         }
-        std::optional<std::vector<std::uint8_t>> bytes = ReadMember(archive.get(), *index, password_);
+        std::optional<std::vector<std::uint8_t>> bytes =
+            ReadMember(archive.get(), *index, member, password_, lastErrorText_);
         if (!bytes) {
             return false;
         }
         ReplaceContent(std::move(*bytes));
+        lastErrorText_.clear();
         return true;
     } catch (...) {
+        lastErrorText_ = "Not enough memory to read \"" + member + "\"";
         return false;
     }
 }
 
+std::string TSerializacjaDanychZPlikuZip::GetLastErrorText() const {
+    return lastErrorText_;
+}
+
 bool TSerializacjaDanychZPlikuZip::SaveToFile(const std::string& member) {
     try {
-        if (IsReadOnlyFile(member)) {
+        // The archive is what gets replaced; a file named like the member is no concern.
+        if (IsReadOnlyFile(archiveFileName_)) {
+            lastErrorText_ = "The archive \"" + archiveFileName_ + "\" is read-only";
             return false;
         }
-        ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_CREATE);
+        ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_CREATE, lastErrorText_);
         if (!archive) {
             return false;
         }
         // libzip reads the buffer only when the archive is written, so it must outlive
         // the archive's close.
         const std::vector<std::uint8_t> content = GetStore("SaveToFile").Content();
+        const auto failed = [&] {
+            lastErrorText_ =
+                "Cannot write the archive \"" + archiveFileName_ + "\": " + zip_strerror(archive.get());
+            return false;
+        };
         zip_source_t* source = zip_source_buffer(archive.get(), content.data(), content.size(), 0);
         if (source == nullptr) {
-            return false;
+            return failed();
         }
         const zip_int64_t index =
             zip_file_add(archive.get(), member.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
-            return false;
+            return failed();
         }
         const auto entry = static_cast<zip_uint64_t>(index);
         if (zip_file_set_external_attributes(archive.get(), entry, 0, ZIP_OPSYS_DOS, 0x20) != 0) {
-            return false;
+            return failed();
         }
         if (!password_.empty()) {
             const zip_uint16_t method =
                 zip_encryption_method_supported(ZIP_EM_AES_256, 1) != 0 ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
             if (zip_file_set_encryption(archive.get(), entry, method, password_.c_str()) != 0) {
-                return false;
+                return failed();
             }
         }
         // zip_close writes a new archive beside the old one and renames it over it.
         // A failed close leaves the archive open; the pointer then discards it.
         if (zip_close(archive.get()) != 0) {
-            return false;
+            return failed();
         }
         (void)archive.release();
+        lastErrorText_.clear();
         return true;
     } catch (...) {
+        lastErrorText_ = "Not enough memory to write the archive \"" + archiveFileName_ + "\"";
         return false;
     }
 }

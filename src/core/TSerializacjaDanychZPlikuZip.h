@@ -12,7 +12,8 @@
 ///
 /// Members are read into memory only; nothing is ever extracted to disk. Every failure
 /// (missing or corrupt archive, unknown member, wrong password, damaged data, a member
-/// above `MaxMemberSize`) shows as the result false or as an empty member list; nothing
+/// above `MaxMemberSize`, an encryption method that cannot be undone) shows as the result
+/// false or as an empty member list, with its reason in `GetLastErrorText`; nothing
 /// throws. The password is the caller's: it is kept in memory for the archive's
 /// operations until the next `SetArchive` and never written anywhere.
 class TSerializacjaDanychZPlikuZip : public TSerializacjaDanych {
@@ -26,8 +27,8 @@ public:
 
     /// Writes the whole stream into the archive as that member (replacing a member of the
     /// same name, creating the archive if needed), encrypted with AES-256 when a password
-    /// is set. The archive is replaced only once it is complete. False on any failure, or
-    /// when a read-only file of the member's name lies in the working folder.
+    /// is set. The archive is replaced only once it is complete. False on any failure,
+    /// and when the archive is read-only.
     [[nodiscard]] bool SaveToFile(const std::string& member) override;
     /// Replaces the content with the member's bytes, position 0. False, leaving content
     /// and position as they were, when the member cannot be read in full and intact.
@@ -40,8 +41,11 @@ public:
     /// The names of all members in the archive's order; empty when the archive cannot be
     /// opened, an empty name for an entry whose name cannot be read.
     [[nodiscard]] virtual std::vector<std::string> GetMemberNames();
+    /// Why the last failed operation failed, in words for the user.
+    [[nodiscard]] std::string GetLastErrorText() const;
 
 private:
     std::string archiveFileName_;
     std::string password_;
+    std::string lastErrorText_;
 };

@@ -1,5 +1,7 @@
 #include "TVirtualVarkEvent.h"
 
+#include "TScopeGuard.h"
+
 #include <algorithm>
 
 void TVirtualVarkEvent::Add(const TVirtualVarkClosure& closure) {
@@ -40,13 +42,10 @@ void TVirtualVarkEvent::Fire() {
         return;
     }
     firing_ = true;
-    struct Reset {
-        TVirtualVarkEvent& event;
-        ~Reset() {
-            event.firing_ = false;
-            event.Compact();
-        }
-    } reset{*this};
+    const TScopeGuard reset([this] {
+        firing_ = false;
+        Compact();
+    });
     if (!enabled_) {
         return;
     }

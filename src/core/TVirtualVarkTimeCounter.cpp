@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 TVirtualVarkTimeCounter::TVirtualVarkTimeCounter() : timer_(std::make_unique<QTimer>()), startTime_(NowMs()) {
     timer_->setSingleShot(true);
@@ -16,7 +17,16 @@ TVirtualVarkTimeCounter::~TVirtualVarkTimeCounter() {
 }
 
 void TVirtualVarkTimeCounter::SetInterval(double seconds) {
-    intervalMs_ = static_cast<TMillis>(seconds * 1000.0);
+    // A value from a file or a calculation may be anything: converting it unchecked is
+    // undefined, and a negative interval would elapse at once.
+    const double ms = seconds * 1000.0;
+    if (std::isnan(ms) || ms <= 0.0) {
+        intervalMs_ = 0;
+    } else if (ms >= static_cast<double>(kLargestIntervalMs)) {
+        intervalMs_ = kLargestIntervalMs;
+    } else {
+        intervalMs_ = static_cast<TMillis>(ms);
+    }
     if (running_) {
         ArmTimer();
     }

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "TVirtualVarkEvent.h"
 
+#include <limits>
 #include <memory>
 
 class QTimer;
@@ -19,7 +20,11 @@ public:
     TVirtualVarkTimeCounter& operator=(const TVirtualVarkTimeCounter&) = delete;
     virtual ~TVirtualVarkTimeCounter();
 
-    /// The interval becomes seconds × 1000 ms, cut toward zero.
+    /// About 73 million years: far beyond any run, and still safe to add to a clock time.
+    static constexpr TMillis kLargestIntervalMs = std::numeric_limits<TMillis>::max() / 4;
+
+    /// The interval becomes seconds × 1000 ms, cut toward zero, held to 0 …
+    /// `kLargestIntervalMs`; NaN counts as 0.
     void SetInterval(double seconds);
     [[nodiscard]] double GetInterval() const;
     /// Seconds since the last `Start` or `Restart`.

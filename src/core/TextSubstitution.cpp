@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cmath>
+#include <utility>
 
 bool ReplaceFirst(std::string& text, const std::string& pattern, const std::string& value) {
     if (pattern.empty()) {
@@ -15,6 +16,21 @@ bool ReplaceFirst(std::string& text, const std::string& pattern, const std::stri
     }
     text.replace(at, pattern.size(), value);
     return true;
+}
+
+void ReplaceLineBreakEscapes(std::string& text) {
+    // A line break never forms a new escape, so one pass leaves none.
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            result += '\n';
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    text = std::move(result);
 }
 
 std::string FormatDecimal(double value, int maxDecimals) {

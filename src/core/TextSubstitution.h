@@ -10,3 +10,7 @@ bool ReplaceFirst(std::string& text, const std::string& pattern, const std::stri
 /// of number formats): halves round away from zero, no group separators, and the decimal
 /// separator of the default locale. A value that rounds to zero never shows a minus sign.
 [[nodiscard]] std::string FormatDecimal(double value, int maxDecimals);
+
+/// Turns every backslash followed by n into a line break, as the language files and the
+/// dialog texts write it.
+void ReplaceLineBreakEscapes(std::string& text);

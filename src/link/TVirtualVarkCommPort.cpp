@@ -1,5 +1,7 @@
 #include "TVirtualVarkCommPort.h"
 
+#include "TScopeGuard.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -46,10 +48,16 @@ void TVirtualVarkCommPort::RemoveSocket(TVirtualVarkCommPortSocket* channel) {
     if (channel == nullptr) {
         return;
     }
+    const bool heldTheLine =
+        current_ == channel && std::find(awaiting_.begin(), awaiting_.end(), channel) != awaiting_.end();
     EraseAll(channels_, channel);
     EraseAll(awaiting_, channel);
     if (current_ == channel) {
         current_ = nullptr;
+    }
+    if (heldTheLine) {
+        // Nobody will take the answer it waited for: the line must not stay reserved.
+        FreeLine();
     }
     if (channel->port_ == this) {
         channel->port_ = nullptr;
@@ -70,8 +78,34 @@ bool TVirtualVarkCommPort::Open() {
     }
     awaiting_.clear();
     received_.clear();
+    // The device starts afresh: nothing written before may hold the line.
+    FreeLine();
+    lastErrorText_.clear();
     opened_ = true;
     return true;
+}
+
+std::string TVirtualVarkCommPort::GetLastErrorText() const {
+    return lastErrorText_;
+}
+
+void TVirtualVarkCommPort::FreeLine() {
+    // Writing needs a tick past the next-allowed time.
+    nextAllowed_ = NowMs() - 1;
+}
+
+void TVirtualVarkCommPort::DrainDevice() {
+    // Bounded: a device that keeps delivering cannot hold the step.
+    for (int round = 0; round < 4; ++round) {
+        const std::uint32_t waiting = BytesAvailable();
+        if (waiting == 0) {
+            return;
+        }
+        readScratch_.resize(waiting);
+        if (Read(readScratch_.data(), waiting) <= 0) {
+            return;
+        }
+    }
 }
 
 bool TVirtualVarkCommPort::IsOpen() {
@@ -122,10 +156,7 @@ void TVirtualVarkCommPort::OnTimer() {
         return;
     }
     inStep_ = true;
-    struct ClearFlag {
-        bool& flag;
-        ~ClearFlag() { flag = false; }
-    } clearFlag{inStep_};
+    const TScopeGuard clearFlag([this] { inStep_ = false; });
     try {
         Process();
     } catch (const std::exception& error) {
@@ -172,6 +203,12 @@ void TVirtualVarkCommPort::WriteRequests() {
         std::uint32_t written = 0;
         if (opened_ && size > 0) {
             try {
+                if (awaiting_.empty()) {
+                    // Nobody awaits an answer, so whatever came before this request belongs
+                    // to an exchange already given up: it must not answer this one.
+                    received_.clear();
+                    DrainDevice();
+                }
                 do {
                     current_ = &channel;
                     if (written < size) {

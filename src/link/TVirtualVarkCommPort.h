@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// The abstract byte port of the controller link. It carries any number of logical
@@ -36,7 +37,8 @@ public:
     virtual ~TVirtualVarkCommPort();
 
     /// Unregisters the channel (also from the channels awaiting an answer) and detaches it
-    /// from this port. The channel's destructor calls it.
+    /// from this port. The channel's destructor calls it. When the channel held the line
+    /// for an answer, the line is free at once.
     virtual void RemoveSocket(TVirtualVarkCommPortSocket* channel);
 
     /// Reads at most count bytes that have already arrived; never waits.
@@ -45,9 +47,10 @@ public:
     virtual std::int32_t Write(const std::uint8_t* buffer, std::uint32_t count) = 0;
 
     [[nodiscard]] virtual std::uint32_t GetAnswerMargin() const;
-    /// Forgets received bytes and ends every exchange still awaiting an answer (with an
-    /// error), then marks the port open. Real ports call it first and then open their
-    /// device.
+    /// Forgets received bytes, ends every exchange still awaiting an answer (with an
+    /// error) and frees the line at once, then marks the port open. Real ports call it
+    /// first and then open their device. A real port's Open shows nothing: why it failed
+    /// is kept for `GetLastErrorText`.
     [[nodiscard]] virtual bool Open();
     /// False here; the real ports ask their device and store the answer as the opened flag.
     [[nodiscard]] virtual bool IsOpen();
@@ -65,6 +68,8 @@ public:
 
     /// Where `ReportError` shows its text; without a handler the text goes to the log.
     void SetErrorHandler(TErrorHandler handler);
+    /// Why the last Open failed, in words for the user; empty after a successful Open.
+    [[nodiscard]] virtual std::string GetLastErrorText() const;
 
 protected:
     /// One scheduler step: writing, reading, matching, deadlines.
@@ -74,6 +79,9 @@ protected:
     void SetOpenedFlag(bool value) { opened_ = value; }
     /// Shows a composed text through the error handler.
     void ShowError(const std::string& text) const;
+    void SetLastErrorText(std::string text) { lastErrorText_ = std::move(text); }
+    /// Reads and drops whatever waits in the device.
+    void DrainDevice();
 
 private:
     void WriteRequests();
@@ -85,6 +93,8 @@ private:
     void DiscardOldestBytes();
     void RemoveAwaiting(TVirtualVarkCommPortSocket* channel);
     void EndExchange(TVirtualVarkCommPortSocket& channel, bool failed);
+    /// Lets the next request go in the next step.
+    void FreeLine();
     /// Whole milliseconds of bytes at the line speed, scaled, as the deadlines count them.
     [[nodiscard]] TMillis LineTime(std::uint32_t bytes, double factor, double extra) const;
 
@@ -103,4 +113,5 @@ private:
     std::int32_t resyncCount_ = 0;
     bool inStep_ = false;
     TErrorHandler errorHandler_;
+    std::string lastErrorText_;
 };

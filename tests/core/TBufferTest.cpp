@@ -122,6 +122,30 @@ TEST(Buffer, FromFile) {
     EXPECT_EQ(got, (Bytes{1, 2}));
 }
 
+// Without a size the file's own length is taken: a huge file is refused, not read whole.
+TEST(Buffer, FromFileRefusesAFileAbove64MiBWithoutASize) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("huge.bin").toStdString();
+    {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(TBuffer::kMaxFileSize + 1)); // sparse: costs no disk
+    }
+    TBuffer buffer;
+    buffer.fromVector({1, 2});
+    try {
+        (void)buffer.fromFile(path, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "File too large (over 64 MiB): " + path);
+    }
+    Bytes got;
+    buffer.toVector(got);
+    EXPECT_EQ(got, (Bytes{1, 2}));
+    EXPECT_TRUE(buffer.fromFile(path, 16)) << "a size of the caller's own is read as asked";
+    EXPECT_EQ(buffer.size(), 16U);
+}
+
 TEST(Buffer, ByteSwapHexAndSum) {
     std::uint32_t four = 0;
     std::uint16_t two = 0;

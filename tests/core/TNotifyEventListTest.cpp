@@ -34,6 +34,10 @@ struct Handler {
         *log += name;
         list->RemoveSimple(other, &Handler::Hit);
     }
+    void RemoveOtherNotify(void*) {
+        *log += name;
+        list->Remove(other, &Handler::OnNotify);
+    }
     void Throw() { throw std::runtime_error("boom"); }
 };
 
@@ -103,6 +107,28 @@ TEST_F(NotifyListTest, SimpleHandlerRemovedDuringAFiringIsNotCalled) {
     list.RemoveSimple(&a, &Handler::RemoveOther);
     list.Fire(nullptr);
     EXPECT_EQ(log, "cb");
+}
+
+// A subscriber that goes before the list must be able to take its sender-taking
+// handler off, or the list would call into a dead object.
+TEST_F(NotifyListTest, NotifyHandlersCanBeRemovedAlsoDuringAFiring) {
+    list.Add(&a, &Handler::OnNotify);
+    list.Add(&b, &Handler::OnNotify);
+    list.Remove(&a, &Handler::OnNotify);
+    list.Remove(&a, &Handler::FireAgain); // absent: nothing happens
+    list.Fire(nullptr);
+    EXPECT_EQ(log, "B");
+
+    log.clear();
+    c.other = &b;
+    list.Remove(&b, &Handler::OnNotify);
+    list.Add(&c, &Handler::RemoveOtherNotify);
+    list.Add(&b, &Handler::OnNotify);
+    list.Fire(nullptr);
+    EXPECT_EQ(log, "c") << "removed by an earlier handler of the same firing";
+    log.clear();
+    list.Fire(nullptr);
+    EXPECT_EQ(log, "c");
 }
 
 TEST_F(NotifyListTest, ThrowingHandlerReachesTheCallerAndTheListFiresAgain) {

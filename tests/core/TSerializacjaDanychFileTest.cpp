@@ -9,9 +9,13 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +147,58 @@ TEST_F(FileTest, SaveFailingHalfWayLeavesTheGoodFile) {
         message = MessageOf([&] { (void)out.SaveToFile(path); });
     }
     EXPECT_EQ(message.rfind("Cannot write file \"" + path + "\". ", 0), 0u) << message;
+    EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 3}));
+    EXPECT_EQ(Entries(), QStringList{"settings.bin"});
+}
+
+// Runs body in a child process that may write the files of folder but cannot make new
+// ones there: as an unprivileged user when the tests run as root, otherwise with the
+// folder made read-only. The child's verdict is body's result.
+bool InFolderWithoutWriteAccess(const QString& folder, const std::function<bool()>& body) {
+    const bool root = ::geteuid() == 0;
+    QFile::setPermissions(folder, root ? QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther
+                                       : QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(2);
+        }
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The user may write the file but not its folder, so no temporary file can be made
+// beside it: the file is rewritten in place, and put back as it was when that fails.
+TEST_F(FileTest, SaveWhereOnlyTheFileIsWritableRewritesItInPlace) {
+    const std::string path = PathOf("settings.bin");
+    WriteFile(path, {1, 2, 3});
+    QFile::setPermissions(QString::fromStdString(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                            QFileDevice::ReadOther | QFileDevice::WriteOther);
+    const bool saved = InFolderWithoutWriteAccess(dir.path(), [&] {
+        TSerializacjaDanych out;
+        out.WriteByte(9);
+        return out.SaveToFile(path) && ReadFile(path) == Bytes{9};
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadFile(path), (Bytes{9}));
+
+    WriteFile(path, {1, 2, 3});
+    const bool restored = InFolderWithoutWriteAccess(dir.path(), [&] {
+        TSerializacjaDanych out;
+        out.WriteString(std::string(10000, 'x'));
+        FileSizeLimit limit(4096);
+        const std::string message = MessageOf([&] { (void)out.SaveToFile(path); });
+        return message.rfind("Cannot write file \"" + path + "\". ", 0) == 0 &&
+               ReadFile(path) == Bytes{1, 2, 3};
+    });
+    EXPECT_TRUE(restored);
     EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 3}));
     EXPECT_EQ(Entries(), QStringList{"settings.bin"});
 }

@@ -167,16 +167,22 @@ TEST(SerializationStream, ShortStringOfMoreThan255BytesIsRefused) {
     EXPECT_EQ(s.GetSize(), 0); // nothing half-written
 }
 
-TEST(SerializationStream, ShortStringReadIsCutToWhatRemains) {
+TEST(SerializationStream, ShortStringCutByTheEndFailsAndFixedStringIsCutToWhatRemains) {
     Probe inner;
     inner.Set({3, 'a', 0, 'b'});
     EXPECT_EQ(inner.ReadShortString(3), std::string("a\0b", 3)); // zero bytes stay in the text
     EXPECT_EQ(inner.GetPosition(), 4);
 
-    // Stored length 5 but only two text bytes: the text keeps its length, the tail zero.
-    Probe cut;
-    cut.Set({5, 'a', 'b'});
-    EXPECT_EQ(cut.ReadShortString(10), std::string("ab\0\0\0", 5));
+    // A truncated file: the text or its filling cut short. The read fails as any read past
+    // the end does, and the stream stays usable from where the field began.
+    const Bytes cuts[] = {{5, 'a', 'b'}, {3, 'a', 'b', 'c'}, {2, 'a', 'b', 0}};
+    for (const Bytes& bytes : cuts) {
+        Probe cut;
+        cut.Set(bytes);
+        EXPECT_EQ(MessageOf([&] { (void)cut.ReadShortString(10); }), "Stream read error");
+        EXPECT_EQ(cut.GetPosition(), 0);
+        EXPECT_EQ(cut.GetRemaining(), static_cast<int>(bytes.size()));
+    }
 
     Probe fixed;
     fixed.Set(Bytes(10, 'z'));

@@ -179,4 +179,86 @@ TEST_F(ZipStreamTest, SavedMembersReadBackOnlyWithThePassword) {
     EXPECT_EQ(notes.readAll(), "keep me");
 }
 
+// Each failure keeps its reason for the one who loads the member to show.
+TEST_F(ZipStreamTest, AFailedLoadKeepsItsReason) {
+    MakePackage();
+    WriteFile("garbage.zip", QByteArray(500, 'x'));
+    const auto limit = static_cast<qsizetype>(TSerializacjaDanychZPlikuZip::MaxMemberSize);
+    Zip({"huge.zip", "-"}, QByteArray(limit + 1, '\0'));
+    struct Case {
+        QString archive;
+        std::string password;
+        std::string member;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"package.zip", password, "missing.bin", "No member \"missing.bin\" in the archive"},
+        {"package.zip", "", "first.bin", "Cannot read \"first.bin\" from the archive: wrong password"},
+        {"garbage.zip", "", "first.bin",
+         "Cannot open the archive \"" + Path("garbage.zip") + "\": Not a zip archive"},
+        {"huge.zip", "", "-", "The member \"-\" is too large (over 64 MiB)"},
+    };
+    for (const Case& c : cases) {
+        stream.SetArchive(Path(c.archive), c.password);
+        EXPECT_FALSE(stream.LoadFromFile(c.member)) << c.reason;
+        EXPECT_EQ(stream.GetLastErrorText(), c.reason);
+    }
+    // Passwords that slip past the one-byte check fail on the checksum, still with a reason.
+    for (int i = 0; i < 300; ++i) {
+        stream.SetArchive(Path("package.zip"), "wrong" + std::to_string(i));
+        ASSERT_FALSE(stream.LoadFromFile("first.bin"));
+        const std::string reason = stream.GetLastErrorText();
+        ASSERT_TRUE(reason == "Cannot read \"first.bin\" from the archive: wrong password" ||
+                    reason == "Cannot read \"first.bin\" from the archive: damaged data or wrong password")
+            << reason;
+    }
+    stream.SetArchive(Path("package.zip"), password);
+    ASSERT_TRUE(stream.LoadFromFile("first.bin"));
+    EXPECT_EQ(stream.GetLastErrorText(), "");
+}
+
+// A member whose header names an encryption method the library cannot undo is refused
+// before libzip is asked to open it.
+TEST_F(ZipStreamTest, AMemberEncryptedByAnUnsupportedMethodIsRefused) {
+    WriteFile("plain.bin", "plain member");
+    Zip({"-0", "strong.zip", "plain.bin"});
+    QFile file(dir.filePath("strong.zip"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // Mark the member encrypted with strong encryption in its local and central headers.
+    const auto markStrong = [&](const QByteArray& signature, int flagsAt) {
+        const qsizetype at = bytes.indexOf(signature);
+        ASSERT_GE(at, 0);
+        bytes[at + flagsAt] = static_cast<char>(bytes[at + flagsAt] | 0x41);
+    };
+    markStrong(QByteArray("PK\x03\x04", 4), 6);
+    markStrong(QByteArray("PK\x01\x02", 4), 8);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    stream.SetArchive(Path("strong.zip"), password);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_FALSE(stream.LoadFromFile("plain.bin"));
+        EXPECT_EQ(stream.GetLastErrorText(),
+                  "The member \"plain.bin\" is encrypted by a method that is not supported");
+    }
+}
+
+TEST_F(ZipStreamTest, SavingIntoAReadOnlyArchiveLeavesItAlone) {
+    MakePackage();
+    QFile package(dir.filePath("package.zip"));
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    const QByteArray before = package.readAll();
+    package.close();
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("package.zip"), QFileDevice::ReadOwner));
+
+    stream.SetArchive(Path("package.zip"), password);
+    stream.WriteString("saved");
+    EXPECT_FALSE(stream.SaveToFile("saved.bin"));
+    EXPECT_EQ(stream.GetLastErrorText(), "The archive \"" + Path("package.zip") + "\" is read-only");
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    EXPECT_EQ(package.readAll(), before);
+}
+
 } // namespace

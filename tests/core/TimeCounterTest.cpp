@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 struct ElapseCounter {
@@ -31,6 +34,28 @@ TEST_F(TimeCounterTest, IntervalIsCutToWholeMilliseconds) {
     }
     TVirtualVarkTimeCounter fresh;
     EXPECT_DOUBLE_EQ(fresh.GetInterval(), 1.0);
+}
+
+TEST_F(TimeCounterTest, IntervalOutsideItsRangeIsHeldToIt) {
+    const double largest = static_cast<double>(TVirtualVarkTimeCounter::kLargestIntervalMs) * 0.001;
+    const struct {
+        double seconds;
+        double interval;
+    } cases[] = {{std::nan(""), 0.0},
+                 {-5.0, 0.0},
+                 {-std::numeric_limits<double>::infinity(), 0.0},
+                 {1e300, largest},
+                 {std::numeric_limits<double>::infinity(), largest}};
+    for (const auto& c : cases) {
+        counter.SetInterval(c.seconds);
+        EXPECT_DOUBLE_EQ(counter.GetInterval(), c.interval) << c.seconds;
+    }
+    // The largest interval never elapses, and starting it arms the timer safely.
+    counter.SetInterval(1e300);
+    counter.Start();
+    clock.Advance(1'000'000'000);
+    EXPECT_FALSE(counter.IsElapsed());
+    EXPECT_TRUE(counter.IsRunning());
 }
 
 TEST_F(TimeCounterTest, ElapsesOnlyWhenStrictlyMoreThanTheIntervalPassed) {

@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, GapTest,
                          testing::Values(GapCase{true, 50, 20, 20}, GapCase{false, 50, 20, 50},
                                          GapCase{true, 500, 0, 0}, GapCase{false, 500, 20, 500}));
 
-TEST_F(PortTest, PendingRequestOnAPulledCableFailsAndHoldsTheLineForTheErrorGap) {
+TEST_F(PortTest, PendingRequestOnAPulledCableFailsAndReopeningFreesTheLine) {
     auto second = port.CreateSocket();
     SendStandard(*channel);
     port.SetDevicePresent(false);
@@ -378,12 +378,74 @@ TEST_F(PortTest, PendingRequestOnAPulledCableFailsAndHoldsTheLineForTheErrorGap)
     port.SetDevicePresent(true);
     ASSERT_TRUE(port.Open());
     SendStandard(*second);
-    clock.Advance(50);
-    Step();
-    EXPECT_TRUE(port.WrittenFrames().empty());
-    clock.Advance(1);
     Step();
     EXPECT_EQ(port.WrittenFrames().size(), 1U);
+}
+
+// A recognition aborted and started again opens the port afresh: the exchange the line
+// was reserved for is over, so the next request must not wait out its deadlines.
+TEST_F(PortTest, OpenAndRemovingTheWaitingChannelFreeTheLineAtOnce) {
+    for (const bool reopen : {true, false}) {
+        SCOPED_TRACE(reopen ? "reopened" : "channel removed");
+        auto holder = port.CreateSocket();
+        auto next = port.CreateSocket();
+        clock.Advance(20'000);
+        port.ClearLog();
+        SendStandard(*holder);
+        Step();
+        ASSERT_TRUE(holder->IsBusy());
+        if (reopen) {
+            ASSERT_TRUE(port.Open());
+        } else {
+            holder.reset();
+        }
+        SendStandard(*next);
+        Step();
+        EXPECT_EQ(port.WrittenFrames().size(), 2U);
+    }
+}
+
+// An answer that comes after its exchange gave up must not answer the next request, which
+// the controller cannot have answered yet; whether it was read already or still waits in
+// the device makes no difference.
+TEST_F(PortTest, ALateAnswerIsDroppedWhenTheNextRequestGoesOut) {
+    for (const bool readBeforeTheRequest : {true, false}) {
+        SCOPED_TRACE(readBeforeTheRequest ? "in the receive buffer" : "still in the device");
+        clock.Advance(20'000);
+        SendStandard(*channel);
+        Step();
+        clock.Advance(512); // past the answer-start deadline
+        Step();
+        ASSERT_TRUE(channel->HasError());
+        port.Inject(kAnswer); // the late answer
+        if (readBeforeTheRequest) {
+            Step();
+        }
+        clock.Advance(100);
+        SendStandard(*channel);
+        Step();
+        EXPECT_TRUE(channel->IsBusy()) << "taken as the answer to the new request";
+        EXPECT_EQ(port.PendingInput(), 0U);
+        port.Inject(kAnswer); // the real answer
+        Step();
+        EXPECT_FALSE(channel->IsBusy());
+        EXPECT_FALSE(channel->HasError());
+    }
+}
+
+TEST_F(PortTest, BytesAreKeptWhileAnotherExchangeAwaitsItsAnswer) {
+    auto second = port.CreateSocket();
+    SendStandard(*channel);
+    Step();
+    port.Inject(kAnswer);
+    Load(*second, {0xF0, 0x02, 0x02, 0xF4}, 5, {0xF0, 0x00, 0x05, 0x02});
+    second->Send();
+    channel->Cancel(); // the line is free, and an answer in time is still taken
+    clock.Advance(1);
+    Step();
+    EXPECT_EQ(port.WrittenFrames().size(), 2U);
+    EXPECT_FALSE(channel->HasError());
+    EXPECT_EQ(channel->GetAnswer(), kAnswer);
 }
 
 TEST_F(PortTest, OpenEndsEveryExchangeAwaitingAnAnswer) {
@@ -409,8 +471,8 @@ TEST_F(PortTest, BytesNobodyAwaitsAreCappedToTheNewest64KiB) {
     port.Inject(flood);
     Step();
 
-    // A channel that takes anything shows where the kept bytes begin.
-    Load(*channel, {0x01}, 3, {});
+    // A channel that writes nothing and takes anything shows where the kept bytes begin.
+    Load(*channel, {}, 3, {});
     channel->Send();
     Step();
     const std::size_t firstKept = flood.size() - 64 * 1024;

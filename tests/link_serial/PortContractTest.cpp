@@ -28,8 +28,8 @@ public:
     virtual bool Open() = 0;
     /// Tries to open the port on a device that is not there.
     virtual bool OpenMissing() = 0;
-    /// What the user is told when the device is missing (nothing for the in-memory port).
-    [[nodiscard]] virtual std::optional<std::string> MissingDeviceReport() const = 0;
+    /// Why the port says a missing device did not open (nothing for the in-memory port).
+    [[nodiscard]] virtual std::string MissingDeviceReason() const = 0;
     virtual void FarEndSends(const TBytes& bytes) = 0;
     /// What reached the far end since the last call, waiting briefly for count bytes.
     virtual TBytes FarEndReceives(std::size_t count) = 0;
@@ -44,7 +44,7 @@ public:
         port_.SetDevicePresent(false);
         return port_.Open();
     }
-    [[nodiscard]] std::optional<std::string> MissingDeviceReport() const override { return std::nullopt; }
+    [[nodiscard]] std::string MissingDeviceReason() const override { return {}; }
     void FarEndSends(const TBytes& bytes) override { port_.Inject(bytes); }
     TBytes FarEndReceives(std::size_t /*count*/) override {
         TBytes all;
@@ -71,9 +71,7 @@ public:
         port_.SetPortName("/dev/zemo-test-no-such-port");
         return port_.Open();
     }
-    [[nodiscard]] std::optional<std::string> MissingDeviceReport() const override {
-        return "Hardware communication port driver problem: No such file or directory";
-    }
+    [[nodiscard]] std::string MissingDeviceReason() const override { return "No such file or directory"; }
     void FarEndSends(const TBytes& bytes) override { line_.Send(bytes); }
     TBytes FarEndReceives(std::size_t count) override { return line_.Receive(count); }
     void PullCable() override { line_.Hangup(); }
@@ -100,9 +98,7 @@ public:
         port_->SetDeviceIdentifier("FTNOTHERE");
         return port_->Open();
     }
-    [[nodiscard]] std::optional<std::string> MissingDeviceReport() const override {
-        return "USB FTDI hardware communication port driver problem: Device not found";
-    }
+    [[nodiscard]] std::string MissingDeviceReason() const override { return "Device not found"; }
     void FarEndSends(const TBytes& bytes) override { driver_->FarEndSends(bytes); }
     TBytes FarEndReceives(std::size_t /*count*/) override { return driver_->FarEndReceives(); }
     void PullCable() override { driver_->Unplug(); }
@@ -239,16 +235,37 @@ TEST_P(PortContractTest, DropsBytesThatWaitedBeforeOpen) {
     EXPECT_EQ(channel->GetAnswer(), kAnswer);
 }
 
-TEST_P(PortContractTest, AMissingDeviceDoesNotOpenAndSaysWhy) {
+// A late answer still waiting in the device when the next request goes out is no answer
+// to that request.
+TEST_P(PortContractTest, DropsALateAnswerThatWaitsInTheDeviceWhenTheNextRequestGoesOut) {
+    ASSERT_TRUE(rig->Open());
+    RequestReachesFarEnd();
+    clock.Advance(kTooLate);
+    Port().OnTimer();
+    ASSERT_TRUE(channel->HasError());
+
+    rig->FarEndSends(kAnswer);                                  // the late answer
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // through the pseudo-terminal
+    clock.Advance(100);
+    RequestReachesFarEnd();
+    EXPECT_FALSE(StepUntil([&] { return !channel->IsBusy(); }, std::chrono::milliseconds(100)))
+        << "the late answer was taken";
+    rig->FarEndSends(kAnswer);
+    ASSERT_TRUE(StepUntil([&] { return !channel->IsBusy(); }));
+    EXPECT_FALSE(channel->HasError());
+}
+
+// Recognition opens a port twice and the port search tries every port: a failed open
+// shows nothing itself and keeps its reason for the one who asked.
+TEST_P(PortContractTest, AMissingDeviceDoesNotOpenAndKeepsWhyWithoutABox) {
     EXPECT_FALSE(rig->OpenMissing());
     EXPECT_FALSE(Port().IsOpen());
+    EXPECT_EQ(Port().GetLastErrorText(), rig->MissingDeviceReason());
 
     SendRequest();
     EXPECT_FALSE(channel->IsBusy());
     EXPECT_TRUE(channel->HasError());
-
-    const std::optional<std::string> report = rig->MissingDeviceReport();
-    EXPECT_EQ(reports, report ? std::vector<std::string>{*report} : std::vector<std::string>{});
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_P(PortContractTest, APulledCableFailsTheExchangeCleanly) {

@@ -69,23 +69,23 @@ TEST_F(FtdiPortTest, OpensByTheWholeSerialNumberOrTellsWhyNot) {
     struct Case {
         std::string identifier;
         bool attached;
-        Texts reports;
+        std::string reason;
     };
     const std::string longSerial = "A-SERIAL-NUMBER-FAR-LONGER-THAN-FIFTEEN-CHARACTERS";
     const Case cases[] = {
-        {"", false, {}},
-        {"FTNOTHERE", false, {kProblem + "Device not found"}},
-        {longSerial, true, {}},
+        {"", false, "No converter serial number to open"},
+        {"FTNOTHERE", false, "Device not found"},
+        {longSerial, true, ""},
     };
     for (const Case& c : cases) {
         driver->calls.clear();
-        reports.clear();
         if (c.attached) {
             driver->converters.push_back({c.identifier, "FT232R USB UART"});
         }
         port->SetDeviceIdentifier(c.identifier);
         EXPECT_EQ(port->Open(), c.attached) << c.identifier;
-        EXPECT_EQ(reports, c.reports) << c.identifier;
+        EXPECT_EQ(port->GetLastErrorText(), c.reason) << c.identifier;
+        EXPECT_TRUE(reports.empty()) << "no box from Open: " << c.identifier;
         if (c.identifier.empty()) {
             EXPECT_TRUE(driver->calls.empty());
         } else {
@@ -116,6 +116,7 @@ struct FailureCase {
     std::string call;
     std::optional<std::string> message;
     std::function<void(FtdiPortTest&)> trigger;
+    bool failsOpen = false;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -128,7 +129,14 @@ TEST_P(FtdiDriverFailureTest, SwitchesThePortOffForTheRestOfTheRun) {
     const FailureCase& c = GetParam();
     driver->RaiseOn(c.call, c.message);
     c.trigger(*this);
-    ASSERT_EQ(reports, Texts{kProblem + c.message.value_or("Unknown problem")});
+    const std::string problem = kProblem + c.message.value_or("Unknown problem");
+    if (c.failsOpen) {
+        // Open shows no box: the reason goes to whoever opened the port.
+        EXPECT_TRUE(reports.empty());
+        EXPECT_EQ(port->GetLastErrorText(), problem);
+    } else {
+        ASSERT_EQ(reports, Texts{problem});
+    }
 
     const std::size_t callsBefore = driver->calls.size();
     const std::size_t pausesBefore = port->pauses.size();
@@ -154,17 +162,18 @@ TEST_P(FtdiDriverFailureTest, SwitchesThePortOffForTheRestOfTheRun) {
     EXPECT_TRUE(channel->HasError());
     EXPECT_EQ(driver->calls.size(), callsBefore) << "no driver call once switched off";
     EXPECT_EQ(port->pauses.size(), pausesBefore) << "closing a switched-off port does not pause";
-    EXPECT_EQ(reports.size(), 1U);
+    EXPECT_EQ(reports.size(), c.failsOpen ? 0U : 1U);
+    EXPECT_EQ(port->GetLastErrorText(), problem) << "a later Open says why it fails";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AnyDriverCall, FtdiDriverFailureTest,
     testing::Values(FailureCase{"OpeningRaises", "OpenBySerialNumber", "USB stack gone",
-                                [](FtdiPortTest& fixture) { EXPECT_FALSE(fixture.port->Open()); }},
+                                [](FtdiPortTest& fixture) { EXPECT_FALSE(fixture.port->Open()); }, true},
                     FailureCase{"SettingUpRaisesWithoutMessage", "SetLatencyTimer", std::nullopt,
-                                [](FtdiPortTest& fixture) { EXPECT_FALSE(fixture.port->Open()); }},
+                                [](FtdiPortTest& fixture) { EXPECT_FALSE(fixture.port->Open()); }, true},
                     FailureCase{"StatusQueryRaises", "GetQueueStatus", "status query failed",
-                                [](FtdiPortTest& fixture) { EXPECT_FALSE(fixture.port->Open()); }},
+                                [](FtdiPortTest& fixture) { EXPECT_FALSE(fixture.port->Open()); }, true},
                     FailureCase{"WritingRaises", "Write", "write failed",
                                 [](FtdiPortTest& fixture) {
                                     ASSERT_TRUE(fixture.port->Open());
@@ -214,10 +223,12 @@ TEST_F(FtdiPortTest, ListsEveryConverterAttached) {
 
     driver->converters = {{"A1", "first"}, {"", "serial number unreadable"}};
     port->GetDeviceList(serials, descriptions, labels);
-    EXPECT_EQ(serials, (Texts{"A1", "SERIAL-NUMBER-OF-CONVERTER-1"}))
-        << "an unreadable entry keeps the old one";
+    EXPECT_EQ(serials, (Texts{"A1", ""}))
+        << "an unreadable entry stays empty rather than naming another converter";
     EXPECT_EQ(descriptions, (Texts{"first", "serial number unreadable"}));
     EXPECT_EQ(labels, (Texts{"USB0", "USB1"}));
+    port->SetDeviceIdentifier(serials[1]);
+    EXPECT_FALSE(port->Open()) << "the unreadable entry cannot be opened";
 
     driver->SetStatus("CountDevices", 1);
     driver->converters.clear();

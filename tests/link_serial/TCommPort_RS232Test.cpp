@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -118,10 +119,16 @@ TEST_F(SerialPortTest, TimingFollowsTheRateOnTheLineNotARefusedOne) {
     EXPECT_TRUE(channel->HasError());
 }
 
-TEST_F(SerialPortTest, TellsWhyADeviceCannotBeOpened) {
+// Only a character device under /dev/ is opened, whatever the name says; a refused name
+// is never opened at all, and Open shows nothing but keeps its reason.
+TEST_F(SerialPortTest, OpensOnlyADeviceNodeAndKeepsWhyNot) {
     namespace fs = std::filesystem;
-    const fs::path file = fs::temp_directory_path() / ("zemo-serial-test-" + std::to_string(::getpid()));
+    const fs::path folder = fs::canonical(fs::temp_directory_path());
+    const fs::path file = folder / ("zemo-serial-test-" + std::to_string(::getpid()));
+    const fs::path fifo = folder / ("zemo-serial-fifo-" + std::to_string(::getpid()));
+    const fs::path link = folder / ("zemo-serial-link-" + std::to_string(::getpid()));
     { std::ofstream(file) << "keep me"; }
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     PseudoTerminal busyLine;
     QuietRS232Port holder;
     holder.SetPortName(busyLine.SlavePath());
@@ -133,23 +140,33 @@ TEST_F(SerialPortTest, TellsWhyADeviceCannotBeOpened) {
     };
     const Case cases[] = {
         {"/dev/zemo-test-no-such-port", "No such file or directory"},
-        {file.string(), "Inappropriate ioctl for device"}, // never written to: not a terminal
-        {fs::temp_directory_path().string(), "Is a directory"},
+        {file.string(), "Not a device under /dev/: " + file.string()},
+        {fifo.string(), "Not a device under /dev/: " + fifo.string()},
+        {folder.string(), "Not a device under /dev/: " + folder.string()},
+        {"/dev/pts", "Not a character device: /dev/pts"},
+        {"/dev/null", "Inappropriate ioctl for device"}, // a device, but no terminal
+        {"pts/../null", "The port name must not contain \"..\": /dev/pts/../null"},
         {busyLine.SlavePath(), "Device or resource busy"}, // another port holds it
     };
     for (const Case& c : cases) {
-        reports.clear();
         port.SetPortName(c.name);
         EXPECT_FALSE(port.Open()) << c.name;
         EXPECT_FALSE(port.IsOpen()) << c.name;
-        EXPECT_EQ(reports,
-                  std::vector<std::string>{"Hardware communication port driver problem: " + c.reason})
-            << c.name;
+        EXPECT_EQ(port.GetLastErrorText(), c.reason) << c.name;
     }
+    EXPECT_TRUE(reports.empty()) << "Open shows no box";
+
+    // A link is followed to the device it names.
+    fs::create_symlink(line.SlavePath(), link);
+    port.SetPortName(link.string());
+    EXPECT_TRUE(port.Open());
+    EXPECT_EQ(port.GetLastErrorText(), "");
 
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
     fs::remove(file);
+    fs::remove(fifo);
+    fs::remove(link);
 }
 
 TEST_F(SerialPortTest, PausesAfterOpeningAndAfterClosingAnOpenDevice) {

@@ -1,6 +1,7 @@
 #include "TCommPort_FTDI.h"
 
 #include "TLibFtdiDriver.h"
+#include "TScopeGuard.h"
 
 #include <QTimer>
 
@@ -86,24 +87,33 @@ std::int32_t TCommPort_FTDI::Write(const std::uint8_t* buffer, std::uint32_t cou
 
 bool TCommPort_FTDI::Open() {
     if (driverFailed_) {
+        SetLastErrorText(switchedOffReason_);
         return false;
     }
+    // No box from here: recognition and the port search open ports again and again, and
+    // the one who asked tells the user once, with the reason kept here.
     bool opened = false;
+    ++silentDepth_;
+    const TScopeGuard endSilence([this] { --silentDepth_; });
     const bool ran = Guarded([&] {
         (void)TVirtualVarkCommPort::Open();
         if (deviceIdentifier_.empty()) {
+            SetLastErrorText("No converter serial number to open");
             return;
         }
         lastDriverStatus_ = driver_->OpenBySerialNumber(deviceIdentifier_);
         OnDriverStatus(lastDriverStatus_);
         if (lastDriverStatus_ != 0) {
-            // Not a failure of the driver: the port stays usable, but the user learns why.
-            ShowError(kDriverProblem + driver_->GetErrorText());
+            // Not a failure of the driver: the port stays usable.
+            SetLastErrorText(driver_->GetErrorText());
             return;
         }
         SetUpLine();
         opened = true;
     });
+    if (!ran) {
+        SetLastErrorText(switchedOffReason_);
+    }
     if (!ran || !opened) {
         return false;
     }
@@ -114,6 +124,7 @@ bool TCommPort_FTDI::Open() {
         (void)Read(discard.data(), stale);
     }
     if (driverFailed_) {
+        SetLastErrorText(switchedOffReason_);
         return false;
     }
     stepTimer_->start();
@@ -179,6 +190,13 @@ void TCommPort_FTDI::ReportError(const std::optional<std::string>& message) {
     // until their write deadlines.
     SetOpenedFlag(false);
     const std::string text = kDriverProblem + message.value_or("Unknown problem");
+    if (switchedOffReason_.empty()) {
+        switchedOffReason_ = text;
+    }
+    if (silentDepth_ > 0) {
+        // Open keeps the reason for its caller instead.
+        return;
+    }
     if (stepDepth_ > 0) {
         // The box runs an event loop; the step must not be inside it.
         if (!deferredReport_) {
@@ -219,13 +237,10 @@ void TCommPort_FTDI::GetDeviceList(std::vector<std::string>& serialNumbers,
         if (driver_->ListSerialNumbers(listed) == 0) {
             count = static_cast<std::uint32_t>(listed.size());
         }
-        serialNumbers_.resize(count);
-        // A converter whose serial number could not be read keeps the entry it had.
-        for (std::size_t i = 0; i < count && i < listed.size(); ++i) {
-            if (!listed[i].empty()) {
-                serialNumbers_[i] = listed[i];
-            }
-        }
+        // A converter whose serial number could not be read gets an empty entry, which
+        // cannot be opened: keeping the entry it had would name another converter.
+        serialNumbers_.assign(count, std::string());
+        std::copy_n(listed.begin(), std::min<std::size_t>(count, listed.size()), serialNumbers_.begin());
         listed.clear();
         (void)driver_->ListDescriptions(listed);
         descriptions_.assign(count, std::string());

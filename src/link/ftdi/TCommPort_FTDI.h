@@ -32,7 +32,8 @@ public:
     std::int32_t Write(const std::uint8_t* buffer, std::uint32_t count) override;
     /// Opens the converter named by `SetDeviceIdentifier`, sets up its line and drops
     /// whatever was waiting. False without an identifier, when the converter cannot be
-    /// opened (the user is told why) and while the port is switched off.
+    /// opened and while the port is switched off; it shows nothing, the reason is left in
+    /// `GetLastErrorText`. A driver failure here switches the port off without a box.
     [[nodiscard]] bool Open() override;
     /// Asks the converter; a converter that went away answers false.
     [[nodiscard]] bool IsOpen() override;
@@ -50,9 +51,9 @@ public:
     virtual void SetDeviceIdentifier(const std::string& serialNumber);
     [[nodiscard]] virtual std::string GetDeviceIdentifier() const;
     /// The converters attached: serial numbers, descriptions and the labels USB0, USB1, ...
-    /// Leaves the outputs untouched while the port is switched off, and gives the previous
-    /// listing when the driver cannot count the converters. Driver failures pass to the
-    /// caller.
+    /// A converter whose serial number cannot be read has an empty one. Leaves the outputs untouched while
+    /// the port is switched off, and gives the previous listing when the driver cannot count the converters.
+    /// Driver failures pass to the caller.
     virtual void GetDeviceList(std::vector<std::string>& serialNumbers,
                                std::vector<std::string>& descriptions, std::vector<std::string>& labels);
     /// Receives the statuses of the first setup calls of Open; does nothing with them.
@@ -71,6 +72,8 @@ private:
 
     bool driverFailed_ = false;
     int stepDepth_ = 0;
+    int silentDepth_ = 0;
+    std::string switchedOffReason_;
     std::optional<std::string> deferredReport_;
     TFtdiDriver::TStatus lastDriverStatus_ = 0;
     std::unique_ptr<TFtdiDriver> driver_;

@@ -94,6 +94,7 @@ TFtdiDriver::TStatus TLibFtdiDriver::OpenBySerialNumber(const std::string& seria
     if (open_) {
         return Fail(kAlreadyOpen, "A converter is already open");
     }
+    const std::lock_guard<std::mutex> contextGuard(contextLock_);
     ftdi_context* context = Context();
     ftdi_device_list* list = nullptr;
     const int found = ftdi_usb_find_all(context, &list, 0, 0);
@@ -135,6 +136,7 @@ TFtdiDriver::TStatus TLibFtdiDriver::SetBaudRate(std::uint32_t baud) {
     if (!open_) {
         return Fail(kNotOpen, "No converter is open");
     }
+    const std::lock_guard<std::mutex> contextGuard(contextLock_);
     if (baud == 0 || baud > INT_MAX) {
         return Fail(kBadArgument, "Unsupported baud rate");
     }
@@ -146,6 +148,7 @@ TFtdiDriver::TStatus TLibFtdiDriver::SetLineFormat(std::uint8_t dataBits, TFtdiS
     if (!open_) {
         return Fail(kNotOpen, "No converter is open");
     }
+    const std::lock_guard<std::mutex> contextGuard(contextLock_);
     if (dataBits != 7 && dataBits != 8) {
         return Fail(kBadArgument, "Unsupported number of data bits");
     }
@@ -165,6 +168,7 @@ TFtdiDriver::TStatus TLibFtdiDriver::SetFlowControl(TFtdiFlowControl flow, std::
     if (!open_) {
         return Fail(kNotOpen, "No converter is open");
     }
+    const std::lock_guard<std::mutex> contextGuard(contextLock_);
     switch (flow) {
     case TFtdiFlowControl::RtsCts:
         return Check(ftdi_setflowctrl(context_, SIO_RTS_CTS_HS));
@@ -182,6 +186,7 @@ TFtdiDriver::TStatus TLibFtdiDriver::PollModemStatus() {
     if (!open_) {
         return Fail(kNotOpen, "No converter is open");
     }
+    const std::lock_guard<std::mutex> contextGuard(contextLock_);
     unsigned short status = 0;
     return Check(ftdi_poll_modem_status(context_, &status));
 }
@@ -190,6 +195,7 @@ TFtdiDriver::TStatus TLibFtdiDriver::SetTimeouts(std::uint32_t /*readMs*/, std::
     if (!open_) {
         return Fail(kNotOpen, "No converter is open");
     }
+    const std::lock_guard<std::mutex> contextGuard(contextLock_);
     // Reads never wait at all: they take what the reader thread collected.
     context_->usb_write_timeout = static_cast<int>(std::min<std::uint32_t>(writeMs, INT_MAX));
     return 0;
@@ -199,6 +205,7 @@ TFtdiDriver::TStatus TLibFtdiDriver::SetLatencyTimer(std::uint8_t ms) {
     if (!open_) {
         return Fail(kNotOpen, "No converter is open");
     }
+    const std::lock_guard<std::mutex> contextGuard(contextLock_);
     return Check(ftdi_set_latency_timer(context_, ms));
 }
 
@@ -212,6 +219,7 @@ TFtdiDriver::TStatus TLibFtdiDriver::Purge(bool receive, bool transmit) {
         std::lock_guard<std::mutex> lock(receivedLock_);
         received_.clear();
     }
+    const std::lock_guard<std::mutex> contextGuard(contextLock_);
     if (receive && transmit) {
         return Check(ftdi_tcioflush(context_));
     }
@@ -247,6 +255,7 @@ TFtdiDriver::TStatus TLibFtdiDriver::Write(const std::uint8_t* buffer, std::uint
     if (!open_) {
         return Fail(kNotOpen, "No converter is open");
     }
+    const std::lock_guard<std::mutex> contextGuard(contextLock_);
     const int result =
         ftdi_write_data(context_, buffer, static_cast<int>(std::min<std::uint32_t>(count, INT_MAX)));
     if (result < 0) {
@@ -276,6 +285,7 @@ TFtdiDriver::TStatus TLibFtdiDriver::Close() {
     }
     StopReader();
     open_ = false;
+    const std::lock_guard<std::mutex> contextGuard(contextLock_);
     return Check(ftdi_usb_close(context_));
 }
 
@@ -329,7 +339,15 @@ void TLibFtdiDriver::StopReader() {
 void TLibFtdiDriver::ReadLoop() {
     std::vector<unsigned char> chunk(kReadChunk);
     while (!stopReader_) {
-        const int n = ftdi_read_data(context_, chunk.data(), kReadChunk);
+        int n = 0;
+        std::string error;
+        {
+            const std::lock_guard<std::mutex> contextGuard(contextLock_);
+            n = ftdi_read_data(context_, chunk.data(), kReadChunk);
+            if (n < 0 && n != LIBUSB_ERROR_TIMEOUT) {
+                error = ftdi_get_error_string(context_);
+            }
+        }
         if (n == LIBUSB_ERROR_TIMEOUT) {
             continue;
         }
@@ -337,7 +355,7 @@ void TLibFtdiDriver::ReadLoop() {
         if (n < 0) {
             // The converter went away or stopped answering: the port sees it as closed.
             readerFailed_ = true;
-            readerError_ = ftdi_get_error_string(context_);
+            readerError_ = error;
             return;
         }
         received_.insert(received_.end(), chunk.begin(), chunk.begin() + n);

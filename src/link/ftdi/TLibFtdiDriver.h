@@ -14,7 +14,8 @@ struct ftdi_context;
 /// FTDI converters through libftdi1 (on libusb). libftdi reads only by asking the
 /// converter, and an empty ask takes up to a latency period; so while a converter is open,
 /// a reader thread keeps asking and collects what arrives, and `Read` and `GetQueueStatus`
-/// only look at what was collected. Everything else runs on the caller's thread.
+/// only look at what was collected. Everything else runs on the caller's thread; every
+/// call on the libftdi context holds one lock.
 ///
 /// A library that cannot be set up at all (no USB access) raises `Exception`; every other
 /// failure is a non-zero status with its text in `GetErrorText`.
@@ -64,6 +65,9 @@ private:
     void StopReader();
     void ReadLoop();
 
+    // libftdi's context is not safe to share: the reader thread and the caller's thread
+    // take turns on it under this lock, one call at a time.
+    std::mutex contextLock_;
     ftdi_context* context_ = nullptr;
     bool open_ = false;
     std::string errorText_;

@@ -60,11 +60,14 @@ std::int32_t TCommPort_RS232::Write(const std::uint8_t* buffer, std::uint32_t co
 bool TCommPort_RS232::Open() {
     (void)TVirtualVarkCommPort::Open();
     if (device_.IsOpen()) {
-        // Already open: the device stays as it is, and there is nothing to tell the user.
+        // Already open: the device stays as it is.
+        SetLastErrorText("The port is already open");
         return false;
     }
     if (!device_.Open(GetDevicePath())) {
-        ReportError(device_.GetLastErrorText());
+        // No box here: recognition and the port search open ports again and again, and
+        // the one who asked tells the user once.
+        SetLastErrorText(device_.GetLastErrorText());
         return false;
     }
     (void)device_.SetLine(lineRate_);

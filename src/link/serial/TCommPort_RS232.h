@@ -29,8 +29,9 @@ public:
     [[nodiscard]] std::uint32_t BytesAvailable() override;
     std::int32_t Write(const std::uint8_t* buffer, std::uint32_t count) override;
     /// Opens the named device, sets up the line and drops whatever was waiting on it. A
-    /// device that cannot be opened is reported with the system's reason and gives false;
-    /// so does a port whose device is already open, silently, keeping that device.
+    /// device that cannot be opened (or a name that is no serial device) gives false and
+    /// leaves its reason in `GetLastErrorText`, showing nothing; so does a port whose
+    /// device is already open, keeping that device.
     [[nodiscard]] bool Open() override;
     /// True while the device is open and its line is still there; a line that hung up
     /// (a pulled converter, the far end of a pseudo-terminal closed) answers false.

@@ -5,10 +5,16 @@
 #include <chrono>
 #include <system_error>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -48,9 +54,34 @@ bool TSerialDevice::Open(const std::string& path) {
     if (fd_ >= 0) {
         return Fail(EBUSY);
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // A name from an edited ini file could point anywhere: only a device node is ever
+    // opened, so no file, pipe or socket is touched by the controller's requests.
+    if (path.find("..") != std::string::npos) {
+        return Fail(EINVAL, "The port name must not contain \"..\": " + path);
+    }
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (real == nullptr) {
+        return Fail(errno);
+    }
+    const std::string resolved(real.get());
+    if (resolved.rfind("/dev/", 0) != 0) {
+        return Fail(ENODEV, "Not a device under /dev/: " + resolved);
+    }
+    struct stat node {};
+    if (::stat(resolved.c_str(), &node) != 0) {
+        return Fail(errno);
+    }
+    if (!S_ISCHR(node.st_mode)) {
+        return Fail(ENODEV, "Not a character device: " + resolved);
+    }
+    const int fd = ::open(resolved.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         return Fail(errno);
+    }
+    // The node may have been replaced since it was looked at.
+    if (::fstat(fd, &node) != 0 || !S_ISCHR(node.st_mode)) {
+        ::close(fd);
+        return Fail(ENODEV, "Not a character device: " + resolved);
     }
     // Writing the controller's requests into an ordinary file would damage it.
     if (::isatty(fd) == 0) {
@@ -215,16 +246,18 @@ bool TSerialDevice::CheckLine() {
 }
 
 std::string TSerialDevice::GetLastErrorText() const {
-    return std::generic_category().message(lastError_);
+    return lastErrorText_.empty() ? std::generic_category().message(lastError_) : lastErrorText_;
 }
 
-bool TSerialDevice::Fail(int error) {
+bool TSerialDevice::Fail(int error, std::string text) {
     lastError_ = error;
+    lastErrorText_ = std::move(text);
     return false;
 }
 
 void TSerialDevice::Lose(int error) {
     lastError_ = error;
+    lastErrorText_.clear();
     Close();
 }
 

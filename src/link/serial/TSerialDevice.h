@@ -17,9 +17,11 @@ public:
     TSerialDevice& operator=(const TSerialDevice&) = delete;
     ~TSerialDevice();
 
-    /// Opens the device node for reading and writing, for this program alone. Refuses a
-    /// second open while a device is held (EBUSY), anything that is not a terminal (ENOTTY)
-    /// and a device another program holds (EBUSY).
+    /// Opens the device node for reading and writing, for this program alone. The path is
+    /// resolved first (links followed) and opened only when it is a character device under
+    /// /dev/; a path with ".." is refused outright. Refuses as well a second open while a
+    /// device is held (EBUSY), anything that is not a terminal (ENOTTY) and a device
+    /// another program holds (EBUSY). Nothing is opened before these checks.
     [[nodiscard]] bool Open(const std::string& path);
     [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
     void Close();
@@ -47,7 +49,8 @@ public:
     [[nodiscard]] std::string GetLastErrorText() const;
 
 private:
-    bool Fail(int error);
+    /// Keeps the error code, and the text to give for it when the system's is not apt.
+    bool Fail(int error, std::string text = {});
     /// The line is gone: the device is closed and further calls find it closed.
     void Lose(int error);
     /// Waits for the events, a hang-up or the milliseconds to pass.
@@ -55,5 +58,6 @@ private:
 
     int fd_ = -1;
     int lastError_ = 0;
+    std::string lastErrorText_;
     TSerialTimeouts timeouts_;
 };
