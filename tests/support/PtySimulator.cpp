@@ -355,7 +355,8 @@ void PtySimulator::HearOnTheLine(const std::uint8_t* bytes, std::size_t count) {
             if (at == heardOnTheLine_.end()) {
                 continue;
             }
-            heardOnTheLine_.erase(heardOnTheLine_.begin(), at + static_cast<std::ptrdiff_t>(rule.heard.size()));
+            heardOnTheLine_.erase(heardOnTheLine_.begin(),
+                                  at + static_cast<std::ptrdiff_t>(rule.heard.size()));
             if (LineAt(rule.baud)) {
                 Deliver(rule.answer);
             }
