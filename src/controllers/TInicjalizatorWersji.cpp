@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -400,21 +401,7 @@ TInicjalizatorWersji::TakeBootloaderAnswer(const std::shared_ptr<TVirtualVarkCom
     }
     // A model without a port never connects: the bootloader is reached through the logic's
     // firmware port.
-    (void)model->Connect();
-    TAKontrolerVark_v2* logic = model->GetControllerLogic();
-    if (logic != nullptr) {
-        logic->ApplyFactoryDefaults();
-        logic->SetBootloaderMode(true);
-        logic->SetFirmwarePort(port);
-    }
-    packet.Complete(&socket);
-    if (logic != nullptr) {
-        logic->AfterConnect();
-    }
-    recognising_ = false;
-    recognised_ = false;
-    bootloaderFound_ = true;
-    return model;
+    return ConnectForUpdate(model, port, false, [&packet, &socket] { packet.Complete(&socket); });
 }
 
 std::shared_ptr<TVark_v2>
@@ -446,7 +433,11 @@ TInicjalizatorWersji::TakeSettingsAnswer(const std::shared_ptr<TVirtualVarkCommP
         return GiveUp();
     }
     if (IsUpdateOnlyVersion(identity_)) {
-        return ConnectUpdateOnly(port, answer);
+        TVark_v2& model = *model_;
+        return ConnectForUpdate(model_, port, true, [&model, &answer] {
+            (void)model.DecodeSettingsImage(
+                SettingsImage(answer, model.GetSettingsReadPacket()->GetAnswerPayloadLength()));
+        });
     }
     if (!model_->GetSettingsReadPacket()->VerifyAnswer(answer)) {
         // The half-built model goes before it ever runs: nothing of it reaches the controller.
@@ -457,19 +448,20 @@ TInicjalizatorWersji::TakeSettingsAnswer(const std::shared_ptr<TVirtualVarkCommP
 }
 
 std::shared_ptr<TVark_v2>
-TInicjalizatorWersji::ConnectUpdateOnly(const std::shared_ptr<TVirtualVarkCommPort>& port,
-                                        const TBytes& answer) {
-    std::shared_ptr<TVark_v2> model = model_;
+TInicjalizatorWersji::ConnectForUpdate(std::shared_ptr<TVark_v2> model,
+                                       const std::shared_ptr<TVirtualVarkCommPort>& port, bool updateOnly,
+                                       const std::function<void()>& takeAnswer) {
     (void)model->Connect();
     TAKontrolerVark_v2* logic = model->GetControllerLogic();
     if (logic != nullptr) {
         logic->ApplyFactoryDefaults();
         logic->SetBootloaderMode(true);
         logic->SetFirmwarePort(port);
-        logic->EnterUpdateOnlyMode();
+        if (updateOnly) {
+            logic->EnterUpdateOnlyMode();
+        }
     }
-    (void)model->DecodeSettingsImage(
-        SettingsImage(answer, model->GetSettingsReadPacket()->GetAnswerPayloadLength()));
+    takeAnswer();
     if (logic != nullptr) {
         logic->AfterConnect();
     }

@@ -6,6 +6,7 @@
 #include "TVersionIdentityRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,8 +120,11 @@ private:
                                                  TVirtualVarkCommPortSocket& socket);
     std::shared_ptr<TVark_v2> TakeOtherProtocolAnswer(TVirtualVarkCommPort& port,
                                                       const TVirtualVarkCommPortSocket& socket);
-    std::shared_ptr<TVark_v2> ConnectUpdateOnly(const std::shared_ptr<TVirtualVarkCommPort>& port,
-                                                const TBytes& answer);
+    /// The controller can only be updated: the model's logic gets the port for the firmware
+    /// transfer; `takeAnswer` puts what the controller told into the model.
+    std::shared_ptr<TVark_v2> ConnectForUpdate(std::shared_ptr<TVark_v2> model,
+                                               const std::shared_ptr<TVirtualVarkCommPort>& port,
+                                               bool updateOnly, const std::function<void()>& takeAnswer);
     std::shared_ptr<TVark_v2> ConnectIdentified(const std::shared_ptr<TVirtualVarkCommPort>& port,
                                                 TVirtualVarkCommPortSocket& socket);
 

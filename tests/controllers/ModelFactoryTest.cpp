@@ -16,14 +16,6 @@ namespace {
 
 using namespace recognition;
 
-double Value(TVark_v2& model, int number) {
-    TAVirtualVarkScalarParam* parameter = nullptr;
-    if (!model.GetScalarParam(number, parameter) || parameter == nullptr) {
-        throw std::runtime_error("no value parameter " + std::to_string(number));
-    }
-    return parameter->GetValue();
-}
-
 class ModelFactory : public testing::Test {
 protected:
     FakeClock clock;
@@ -90,12 +82,7 @@ TEST_F(ModelFactory, OnlyBuiltGenerationsGetAModelWithTheRecordsHardwareCodes) {
 TEST_F(ModelFactory, TheOfflineModelIsTheNewestGenerationBuiltWithFactoryDefaultsAndItsVersion) {
     const std::unique_ptr<TVark_v2> model = initialiser.CreateOfflineModel();
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->GetPort(), nullptr);
-    EXPECT_FALSE(model->IsConnected());
-    ASSERT_NE(TrackedLogicOf(*model), nullptr);
-    EXPECT_EQ(TrackedLogicOf(*model)->Count("ApplyFactoryDefaults"), 1);
-    EXPECT_DOUBLE_EQ(Value(*model, 41), 2.0);
-    EXPECT_DOUBLE_EQ(Value(*model, 42), 0.0);
+    ExpectOfflineModel(*model);
 }
 
 TEST_F(ModelFactory, TheOscilloscopeModelIsControllerModelSevenWithEightCylinders) {

@@ -8,11 +8,18 @@
 #include "FakeClock.h"
 #include "InMemoryPort.h"
 #include "SimulatedVarkV2.h"
+#include "TAVirtualVarkScalarParam.h"
 #include "TRecognitionPump.h"
+#include "TVark_v2.h"
+#include "TrackedKontrolerVark_v2.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace recognition {
@@ -124,6 +131,26 @@ inline TBytes OtherProtocolAnswer(std::size_t length, std::uint8_t command = 0x0
 }
 
 inline const TBytes kSecondProbeAnswer = {0xAB, 0x00, 0x00};
+
+/// The value of a parameter once the model's cycle has converted what arrived.
+inline double Value(TVark_v2& model, int number) {
+    model.Process();
+    TAVirtualVarkScalarParam* parameter = nullptr;
+    if (!model.GetScalarParam(number, parameter) || parameter == nullptr) {
+        throw std::runtime_error("no value parameter " + std::to_string(number));
+    }
+    return parameter->GetValue();
+}
+
+/// The offline model: the newest generation built (2), without a port, with factory defaults.
+inline void ExpectOfflineModel(TVark_v2& model) {
+    EXPECT_EQ(model.GetPort(), nullptr);
+    EXPECT_FALSE(model.IsConnected());
+    ASSERT_NE(TrackedLogicOf(model), nullptr);
+    EXPECT_EQ(TrackedLogicOf(model)->Count("ApplyFactoryDefaults"), 1);
+    EXPECT_DOUBLE_EQ(Value(model, 41), 2.0);
+    EXPECT_DOUBLE_EQ(Value(model, 42), 0.0);
+}
 
 inline TBytes Joined(TBytes first, const TBytes& second) {
     first.insert(first.end(), second.begin(), second.end());

@@ -47,16 +47,6 @@ struct TOutcomeCase {
     int probesWritten; // writes of the first probe, then of the second
 };
 
-// The value of a parameter once the model's cycle has converted what arrived.
-double Value(TVark_v2& model, int number) {
-    model.Process();
-    TAVirtualVarkScalarParam* parameter = nullptr;
-    if (!model.GetScalarParam(number, parameter) || parameter == nullptr) {
-        throw std::runtime_error("no value parameter " + std::to_string(number));
-    }
-    return parameter->GetValue();
-}
-
 class Recognition : public testing::Test {
 protected:
     void UseDevice(const Device& device) { Connect(*port, device); }
@@ -84,15 +74,6 @@ protected:
             break;
         }
     }
-    void ExpectOfflineModel(const std::shared_ptr<TVark_v2>& model) {
-        ASSERT_NE(model, nullptr);
-        EXPECT_EQ(model->GetPort(), nullptr);
-        EXPECT_FALSE(model->IsConnected());
-        ASSERT_NE(TrackedLogicOf(*model), nullptr);
-        EXPECT_EQ(TrackedLogicOf(*model)->Count("ApplyFactoryDefaults"), 1);
-        EXPECT_DOUBLE_EQ(Value(*model, 41), 2.0);
-    }
-
     FakeClock clock;
     TrackedLogicCreator logics;
     std::shared_ptr<FakePump> pump = std::make_shared<FakePump>(clock);
@@ -137,7 +118,8 @@ TEST_P(RecognitionOutcome, EndsWithItsFlagsResultCodeModelAndPort) {
     ASSERT_NE(logic, nullptr);
     switch (c.model) {
     case TModelKind::Offline:
-        ExpectOfflineModel(model);
+        ASSERT_NE(model, nullptr);
+        ExpectOfflineModel(*model);
         break;
     case TModelKind::Connected:
         EXPECT_EQ(model->GetPort(), port);
@@ -175,124 +157,36 @@ TEST_P(RecognitionOutcome, EndsWithItsFlagsResultCodeModelAndPort) {
 
 const TFlags kNone{};
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RecognitionOutcome,
-    testing::Values(
-        TOutcomeCase{
-            "PortCannotOpen", {}, false, {.offline = true}, 2, TModelKind::Offline, TPortEnd::Closed, 0},
-        TOutcomeCase{"Bootloader",
-                     {BootloaderAnswer(), {}},
-                     true,
-                     {.bootloader = true},
-                     2,
-                     TModelKind::Bootloader,
-                     TPortEnd::Open9600,
-                     3},
-        TOutcomeCase{"Generation2",
-                     {SettingsAnswer(2, 5), {}},
-                     true,
-                     {.recognised = true},
-                     2,
-                     TModelKind::Connected,
-                     TPortEnd::Open9600,
-                     3},
-        TOutcomeCase{"FirmwareTooNew",
-                     {SettingsAnswer(11, 0), {}},
-                     true,
-                     {.tooNew = true},
-                     11,
-                     TModelKind::TooNew,
-                     TPortEnd::Open9600,
-                     3},
-        TOutcomeCase{"MajorVersionOne",
-                     {SettingsAnswer(1, 0), {}},
-                     true,
-                     kNone,
-                     1,
-                     TModelKind::Offline,
-                     TPortEnd::Closed,
-                     3},
-        TOutcomeCase{"GenerationNotBuilt",
-                     {SettingsAnswer(5, 0), {}},
-                     true,
-                     kNone,
-                     5,
-                     TModelKind::Offline,
-                     TPortEnd::Closed,
-                     3},
-        TOutcomeCase{"UpdateOnlyOfGenerationNotBuilt",
-                     {SettingsAnswer(8, 1), {}},
-                     true,
-                     kNone,
-                     8,
-                     TModelKind::Offline,
-                     TPortEnd::Closed,
-                     3},
-        TOutcomeCase{"OtherProtocol",
-                     {OtherProtocolAnswer(20), {}},
-                     true,
-                     {.otherProtocol = true},
-                     17,
-                     TModelKind::Offline,
-                     TPortEnd::Closed,
-                     3},
-        TOutcomeCase{"OtherProtocolBootloaderCommand",
-                     {OtherProtocolAnswer(20, 0x08), {}},
-                     true,
-                     {.otherProtocol = true},
-                     17,
-                     TModelKind::Offline,
-                     TPortEnd::Closed,
-                     3},
-        TOutcomeCase{"OtherProtocolTooShort",
-                     {OtherProtocolAnswer(19), {}},
-                     true,
-                     kNone,
-                     0,
-                     TModelKind::Offline,
-                     TPortEnd::Closed,
-                     6},
-        TOutcomeCase{"SecondProbeAnswer",
-                     {{}, kSecondProbeAnswer},
-                     true,
-                     {.secondProbe = true},
-                     0,
-                     TModelKind::Offline,
-                     TPortEnd::Open57600,
-                     6},
-        TOutcomeCase{"Silence", {}, true, kNone, 0, TModelKind::Offline, TPortEnd::Closed, 6},
-        // Which answer wins when several came in the same listening period.
-        TOutcomeCase{"BootloaderBeforeSettings",
-                     {Joined(SettingsAnswer(2, 5), BootloaderAnswer()), {}},
-                     true,
-                     {.bootloader = true},
-                     2,
-                     TModelKind::Bootloader,
-                     TPortEnd::Open9600,
-                     3},
-        TOutcomeCase{"SettingsBeforeOtherProtocol",
-                     {Joined(OtherProtocolAnswer(20), SettingsAnswer(2, 5)), {}},
-                     true,
-                     {.recognised = true},
-                     2,
-                     TModelKind::Connected,
-                     TPortEnd::Open9600,
-                     3},
-        // A spoilt bootloader answer is passed over like no answer.
-        TOutcomeCase{"BootloaderWithWrongSum",
-                     {[] {
-                          TBytes answer = BootloaderAnswer();
-                          ++answer.back();
-                          return answer;
-                      }(),
-                      {}},
-                     true,
-                     kNone,
-                     0,
-                     TModelKind::Offline,
-                     TPortEnd::Closed,
-                     6}),
+TBytes WithWrongSum(TBytes frame) {
+    ++frame.back();
+    return frame;
+}
+
+using M = TModelKind;
+using P = TPortEnd;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, RecognitionOutcome, testing::Values(
+    //           name                              first probe / second probe                              device flags                   code model          port          probes
+    TOutcomeCase{"PortCannotOpen",                 {},                                                     false, {.offline = true},       2, M::Offline,    P::Closed,    0},
+    TOutcomeCase{"Bootloader",                     {BootloaderAnswer(), {}},                               true, {.bootloader = true},     2, M::Bootloader, P::Open9600,  3},
+    TOutcomeCase{"Generation2",                    {SettingsAnswer(2, 5), {}},                             true, {.recognised = true},     2, M::Connected,  P::Open9600,  3},
+    TOutcomeCase{"FirmwareTooNew",                 {SettingsAnswer(11, 0), {}},                            true, {.tooNew = true},        11, M::TooNew,     P::Open9600,  3},
+    TOutcomeCase{"MajorVersionOne",                {SettingsAnswer(1, 0), {}},                             true, kNone,                    1, M::Offline,    P::Closed,    3},
+    TOutcomeCase{"GenerationNotBuilt",             {SettingsAnswer(5, 0), {}},                             true, kNone,                    5, M::Offline,    P::Closed,    3},
+    TOutcomeCase{"UpdateOnlyOfGenerationNotBuilt", {SettingsAnswer(8, 1), {}},                             true, kNone,                    8, M::Offline,    P::Closed,    3},
+    TOutcomeCase{"OtherProtocol",                  {OtherProtocolAnswer(20), {}},                          true, {.otherProtocol = true}, 17, M::Offline,    P::Closed,    3},
+    TOutcomeCase{"OtherProtocolBootloaderCommand", {OtherProtocolAnswer(20, 0x08), {}},                    true, {.otherProtocol = true}, 17, M::Offline,    P::Closed,    3},
+    TOutcomeCase{"OtherProtocolTooShort",          {OtherProtocolAnswer(19), {}},                          true, kNone,                    0, M::Offline,    P::Closed,    6},
+    TOutcomeCase{"SecondProbeAnswer",              {{}, kSecondProbeAnswer},                               true, {.secondProbe = true},    0, M::Offline,    P::Open57600, 6},
+    TOutcomeCase{"Silence",                        {},                                                     true, kNone,                    0, M::Offline,    P::Closed,    6},
+    // Which answer wins when several came in the same listening period.
+    TOutcomeCase{"BootloaderBeforeSettings",       {Joined(SettingsAnswer(2, 5), BootloaderAnswer()), {}}, true, {.bootloader = true},     2, M::Bootloader, P::Open9600,  3},
+    TOutcomeCase{"SettingsBeforeOtherProtocol",    {Joined(OtherProtocolAnswer(20), SettingsAnswer(2, 5)), {}}, true, {.recognised = true}, 2, M::Connected, P::Open9600,  3},
+    // A spoilt bootloader answer is passed over like no answer.
+    TOutcomeCase{"BootloaderWithWrongSum",         {WithWrongSum(BootloaderAnswer()), {}},                 true, kNone,                    0, M::Offline,    P::Closed,    6}),
     [](const testing::TestParamInfo<TOutcomeCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST_F(Recognition, AControllerOfAnUpdateOnlyVersionGetsItsGenerationsModelInUpdateOnlyMode) {
     // A stand-in for generation 8, so that its update-only firmware has a model to get.
@@ -350,12 +244,10 @@ TEST_F(Recognition, ASettingsAnswerFailingItsCheckDropsTheHalfBuiltModelWithoutA
         TBytes answer;
         bool identified; // the identification ran and a model was built for the port
     };
-    TBytes wrongSum = SettingsAnswer(2, 5);
-    ++wrongSum.back();
     const std::vector<Spoilt> cases = {
         // A whole frame, but not of the length the model's settings read expects.
         {"ShortImage", Sim::AnswerFrame(0xF0, 0x0C, Sim().ImageBytes(0, 1000)), true},
-        {"WrongSum", wrongSum, false},
+        {"WrongSum", WithWrongSum(SettingsAnswer(2, 5)), false},
     };
     for (const Spoilt& spoilt : cases) {
         SCOPED_TRACE(spoilt.name);
@@ -382,7 +274,8 @@ TEST_F(Recognition, ASettingsAnswerFailingItsCheckDropsTheHalfBuiltModelWithoutA
         EXPECT_FALSE(initialiser.IsRecognised());
         EXPECT_FALSE(initialiser.IsBootloaderFound());
         EXPECT_EQ(initialiser.GetResultCode(), 0);
-        ExpectOfflineModel(model);
+        ASSERT_NE(model, nullptr);
+        ExpectOfflineModel(*model);
         ExpectPortEnd(TPortEnd::Closed);
         // The identification builds a decoding model and then one for the port; a spoilt frame
         // builds neither (offline model only).
@@ -439,7 +332,8 @@ TEST_P(RecognitionAbort, StopsWithTheOfflineModelAndThePortAsThatPointLeavesIt) 
     EXPECT_FALSE(initialiser.IsRecognising());
     EXPECT_FALSE(initialiser.IsRecognised());
     EXPECT_EQ(initialiser.GetModel(), model);
-    ExpectOfflineModel(model);
+    ASSERT_NE(model, nullptr);
+    ExpectOfflineModel(*model);
     EXPECT_EQ(static_cast<int>(port->WrittenFrames().size()), c.probesWritten);
     if (c.at == TAbortAt::Sockets) {
         // Before the port is touched: as the caller left it.
@@ -458,14 +352,15 @@ TEST_P(RecognitionAbort, StopsWithTheOfflineModelAndThePortAsThatPointLeavesIt) 
     EXPECT_FALSE(initialiser.IsAbortRequested());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, RecognitionAbort,
-    testing::Values(TAbortCase{"WhileCreatingTheSockets", TAbortAt::Sockets, TPortEnd::Open9600, 0},
-                    TAbortCase{"WhileOpening", TAbortAt::Open, TPortEnd::Closed, 0},
-                    TAbortCase{"WhileListeningAt9600", TAbortAt::FirstListening, TPortEnd::Closed, 3},
-                    TAbortCase{"WhenSwitchingTo57600", TAbortAt::SecondProbeRate, TPortEnd::Open57600, 3},
-                    TAbortCase{"WhileListeningAt57600", TAbortAt::SecondListening, TPortEnd::Closed, 6}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Points, RecognitionAbort, testing::Values(
+    TAbortCase{"WhileCreatingTheSockets", TAbortAt::Sockets,         P::Open9600,  0},
+    TAbortCase{"WhileOpening",            TAbortAt::Open,            P::Closed,    0},
+    TAbortCase{"WhileListeningAt9600",    TAbortAt::FirstListening,  P::Closed,    3},
+    TAbortCase{"WhenSwitchingTo57600",    TAbortAt::SecondProbeRate, P::Open57600, 3},
+    TAbortCase{"WhileListeningAt57600",   TAbortAt::SecondListening, P::Closed,    6}),
     [](const testing::TestParamInfo<TAbortCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST_F(Recognition, ASecondCallWhileOneRunsIsRefusedAndChangesNothing) {
     UseDevice({SettingsAnswer(2, 5), std::nullopt});
@@ -512,14 +407,16 @@ TEST_F(Recognition, EveryListeningPeriodEndsEvenWhenThePortNeverEndsAnExchange) 
     EXPECT_LE(clock.NowMs() - start, 2 * TInicjalizatorWersji::kListenLimitMs + 1000);
     EXPECT_FALSE(initialiser.IsRecognised());
     EXPECT_FALSE(initialiser.IsUnknownAnswer());
-    ExpectOfflineModel(model);
+    ASSERT_NE(model, nullptr);
+    ExpectOfflineModel(*model);
     ExpectPortEnd(TPortEnd::Closed);
 }
 
 TEST_F(Recognition, WithoutAPortTheRecognitionEndsOffline) {
     const std::shared_ptr<TVark_v2> model = initialiser.Recognise(nullptr);
     EXPECT_TRUE(initialiser.IsOffline());
-    ExpectOfflineModel(model);
+    ASSERT_NE(model, nullptr);
+    ExpectOfflineModel(*model);
 }
 
 } // namespace
