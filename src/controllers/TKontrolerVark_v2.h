@@ -71,7 +71,7 @@ public:
     // Identity and hardware variant.
     virtual void NotifyIdentityChanged();
     /// Run when the bootloader information or the settings were read; nothing in this generation.
-    virtual void AfterConnect();
+    void AfterConnect() override;
     [[nodiscard]] virtual std::uint8_t GetVariantOfIdentity(const THardwareIdentityRecord& record);
     /// 7 when forced offline, otherwise the variant of the bootloader identity parameters.
     [[nodiscard]] virtual std::uint8_t GetHardwareVariant();
@@ -137,13 +137,13 @@ public:
     virtual void StepFirmwareTransfer();
     virtual void ReservedFirmwareOperation();
     /// The controller can only be updated: update-only and update-available both set.
-    virtual void EnterUpdateOnlyMode();
-    virtual void SetBootloaderMode(bool on);
-    [[nodiscard]] virtual bool IsBootloaderMode();
+    void EnterUpdateOnlyMode() override;
+    void SetBootloaderMode(bool on) override;
+    [[nodiscard]] bool IsBootloaderMode() override;
     /// The model's port becomes the firmware port.
     virtual void UseModelPortForFirmware();
     /// An empty pointer removes the firmware port.
-    virtual void SetFirmwarePort(std::shared_ptr<TVirtualVarkCommPort> port);
+    void SetFirmwarePort(std::shared_ptr<TVirtualVarkCommPort> port) override;
     [[nodiscard]] virtual bool IsFirmwareUpdateAvailable();
     [[nodiscard]] virtual bool IsFirmwareUpdateIdle();
     virtual void AbortFirmwareUpdate();

@@ -11,6 +11,7 @@
 class TInicjalizatorWersji;
 class TSerializacjaDanych;
 class TVark_v2;
+class TVirtualVarkCommPort;
 
 /// The controller logic of a generation-2 controller as the models and their link see it.
 /// The logic itself lives in a higher layer and derives from this; the model creates it
@@ -68,6 +69,18 @@ public:
     virtual void ApplyFactoryDefaults() = 0;
     /// Display name of the connected controller's hardware variant.
     [[nodiscard]] virtual std::string GetVariantName() = 0;
+
+    // What the recognition asks of the logic of a model it has built.
+    /// Runs once the model's settings or bootloader information have been read, and after
+    /// the recognition has built the model.
+    virtual void AfterConnect() = 0;
+    /// The controller can only be updated: sets the update-only and update-available flags.
+    virtual void EnterUpdateOnlyMode() = 0;
+    /// Whether the controller was recognised through its bootloader.
+    virtual void SetBootloaderMode(bool value) = 0;
+    [[nodiscard]] virtual bool IsBootloaderMode() = 0;
+    /// The port for a firmware transfer; an empty pointer removes it.
+    virtual void SetFirmwarePort(std::shared_ptr<TVirtualVarkCommPort> port) = 0;
 };
 
 /// Creates the controller logic of a generation-2 model. The layer that owns the logic

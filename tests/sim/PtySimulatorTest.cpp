@@ -254,6 +254,23 @@ TEST_F(PtySimulatorTest, HearsOnlyAtItsLineSpeed) {
     EXPECT_TRUE(sim.Requests().size() == 1U && sim.Requests()[0] == kBootloaderRequest);
 }
 
+TEST_F(PtySimulatorTest, AnotherDeviceOnTheLineAnswersWhatItHearsAtItsRateOnly) {
+    const TBytes heard{0xAC, 0x00, 0x00, 0x04, 0x00, 0x00, 0xAB, 0x5B};
+    const TBytes answer{0xAB, 0x00, 0x00};
+    sim.SetSilent(true);
+    pty.AnswerOnTheLine(heard, answer, 57600);
+    Line line(pty.SlavePath(), B9600);
+    ASSERT_TRUE(line.IsOpen());
+    line.Write(heard); // at another rate: nothing
+    ASSERT_TRUE(WaitUntil([&] { return pty.BytesRead() == heard.size(); }));
+    line.SetSpeed(B57600);
+    // Heard across two writes, with noise before it.
+    line.Write({0x11, 0xAC, 0x00, 0x00});
+    line.Write({0x04, 0x00, 0x00, 0xAB, 0x5B});
+    EXPECT_EQ(line.Read(answer.size()), answer);
+    EXPECT_EQ(pty.Writes(), std::vector<TBytes>{answer});
+}
+
 TEST(PtySimulatorShutdown, EndsWhileAnswersWaitUnread) {
     S sim;
     PtySimulator pty(sim);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +66,23 @@ public:
         Record("GetVariantName");
         return variantName;
     }
+    void AfterConnect() override { Record("AfterConnect"); }
+    void EnterUpdateOnlyMode() override {
+        Record("EnterUpdateOnlyMode");
+        updateOnlyMode = true;
+    }
+    void SetBootloaderMode(bool value) override {
+        Record("SetBootloaderMode");
+        bootloaderMode = value;
+    }
+    bool IsBootloaderMode() override {
+        Record("IsBootloaderMode");
+        return bootloaderMode;
+    }
+    void SetFirmwarePort(std::shared_ptr<TVirtualVarkCommPort> port) override {
+        Record("SetFirmwarePort");
+        firmwarePort = std::move(port);
+    }
 
     /// How often the operation of this name was called.
     [[nodiscard]] int Count(const std::string& operation) const {
@@ -85,6 +103,8 @@ public:
     std::vector<std::string> calls;
     THardwareIdentityRecord lastIdentity;
     TBytes lastFirmwareImage;
+    bool bootloaderMode = false;
+    std::shared_ptr<TVirtualVarkCommPort> firmwarePort;
 
 private:
     void Record(const char* operation) { calls.emplace_back(operation); }

@@ -187,6 +187,7 @@ void PtySimulator::Run() {
         if (count <= 0) {
             return;
         }
+        HearOnTheLine(buffer, static_cast<std::size_t>(count));
         if (LineAtExpectedSpeed()) {
             pending.insert(pending.end(), buffer, buffer + count);
             TakeFrames(pending);
@@ -328,6 +329,55 @@ bool PtySimulator::LineAtExpectedSpeed() const {
     // The master sees the settings that the program made on its end of the line.
     termios line{};
     return ::tcgetattr(master_, &line) == 0 && ::cfgetospeed(&line) == SpeedConstant(expected);
+}
+
+void PtySimulator::AnswerOnTheLine(const TBytes& heard, const TBytes& answer, std::uint32_t baud) {
+    const std::lock_guard lock(mutex_);
+    lineAnswers_.push_back(TLineAnswer{heard, answer, baud});
+}
+
+void PtySimulator::HearOnTheLine(const std::uint8_t* bytes, std::size_t count) {
+    std::vector<TLineAnswer> rules;
+    {
+        const std::lock_guard lock(mutex_);
+        rules = lineAnswers_;
+    }
+    if (rules.empty()) {
+        return;
+    }
+    heardOnTheLine_.insert(heardOnTheLine_.end(), bytes, bytes + count);
+    bool answered = true;
+    while (answered) {
+        answered = false;
+        for (const TLineAnswer& rule : rules) {
+            const auto at = std::search(heardOnTheLine_.begin(), heardOnTheLine_.end(), rule.heard.begin(),
+                                        rule.heard.end());
+            if (at == heardOnTheLine_.end()) {
+                continue;
+            }
+            heardOnTheLine_.erase(heardOnTheLine_.begin(),
+                                  at + static_cast<std::ptrdiff_t>(rule.heard.size()));
+            if (LineAt(rule.baud)) {
+                Deliver(rule.answer);
+            }
+            answered = true;
+            break;
+        }
+    }
+    // Keep only a tail that may still begin one of the awaited sequences.
+    constexpr std::size_t kKeep = 64;
+    if (heardOnTheLine_.size() > kKeep) {
+        heardOnTheLine_.erase(heardOnTheLine_.begin(),
+                              heardOnTheLine_.end() - static_cast<std::ptrdiff_t>(kKeep));
+    }
+}
+
+bool PtySimulator::LineAt(std::uint32_t baud) const {
+    if (baud == 0) {
+        return true;
+    }
+    termios line{};
+    return ::tcgetattr(master_, &line) == 0 && ::cfgetospeed(&line) == SpeedConstant(baud);
 }
 
 void PtySimulator::CloseLine() {

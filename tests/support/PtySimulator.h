@@ -51,6 +51,13 @@ public:
     /// How long a started request may pause before its bytes are dropped, in real ms.
     void SetRequestGap(int ms);
 
+    // Other things on the line besides the simulated controller.
+    /// Whenever these bytes arrive while the program's line runs at this rate (0: any rate),
+    /// the line answers with those bytes: a controller in its bootloader, a device of another
+    /// protocol, a device that only listens at another rate. Silence the simulator to leave
+    /// the line to them alone.
+    void AnswerOnTheLine(const TBytes& heard, const TBytes& answer, std::uint32_t baud);
+
     /// Pulls the cable: the answering stops and the master side closes, so the program's
     /// end of the line sees a hang-up. Safe to call more than once; the destructor calls it.
     void PullCable();
@@ -73,6 +80,14 @@ private:
     [[nodiscard]] bool WaitOrStop(int ms);
     [[nodiscard]] bool LineAtExpectedSpeed() const;
     void CloseLine();
+    void HearOnTheLine(const std::uint8_t* bytes, std::size_t count);
+    [[nodiscard]] bool LineAt(std::uint32_t baud) const;
+
+    struct TLineAnswer {
+        TBytes heard;
+        TBytes answer;
+        std::uint32_t baud = 0;
+    };
 
     SimulatedVarkV2& simulator_;
     std::string slavePath_;
@@ -92,6 +107,8 @@ private:
     std::uint32_t lineSpeed_ = 0;
     int requestGapMs_ = 100;
     std::vector<TBytes> writes_;
+    std::vector<TLineAnswer> lineAnswers_;
+    TBytes heardOnTheLine_;
 
     std::thread thread_;
 };

@@ -1,0 +1,19 @@
+#include "TModelFactoryTable.h"
+
+#include "TVark_v2.h"
+
+namespace {
+template <class TModel>
+std::unique_ptr<TVark_v2> Construct(std::shared_ptr<TVirtualVarkCommPort> port,
+                                    const std::string& languageFile) {
+    return std::make_unique<TModel>(std::move(port), languageFile);
+}
+} // namespace
+
+const std::vector<TModelFactoryRow>& ModelFactoryTable() {
+    // Each generation adds its row here when its model is built.
+    static const std::vector<TModelFactoryRow> table = {
+        {2, Construct<TVark_v2>},
+    };
+    return table;
+}

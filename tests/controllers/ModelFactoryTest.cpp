@@ -1,0 +1,147 @@
+// The model factory of the version initialiser: the generations it builds, the offline and
+// oscilloscope models, the identification from a settings answer, the update-only versions
+// and the supported versions.
+
+#include "RecognitionRig.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TInicjalizatorWersji.h"
+#include "TVark_v2.h"
+#include "TrackedKontrolerVark_v2.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace recognition;
+
+class ModelFactory : public testing::Test {
+protected:
+    FakeClock clock;
+    TrackedLogicCreator logics;
+    TInicjalizatorWersji initialiser{std::make_shared<FakePump>(clock)};
+};
+
+TEST_F(ModelFactory, ANewInitialiserSupportsVersionsUpToTenAndHasNoModelYet) {
+    EXPECT_EQ(initialiser.GetHighestVersion(), 10u);
+    for (std::uint32_t version = 0; version <= 10; ++version) {
+        EXPECT_TRUE(initialiser.IsVersionSupported(version)) << version;
+    }
+    EXPECT_FALSE(initialiser.IsVersionSupported(11));
+    EXPECT_EQ(initialiser.GetModel(), nullptr);
+    EXPECT_EQ(initialiser.GetResultCode(), 0);
+    for (const bool flag :
+         {initialiser.IsRecognising(), initialiser.IsAbortRequested(), initialiser.IsOffline(),
+          initialiser.IsRecognised(), initialiser.IsBootloaderFound(), initialiser.IsVersionTooNew(),
+          initialiser.IsUnsupportedProtocol(), initialiser.IsUnknownAnswer()}) {
+        EXPECT_FALSE(flag);
+    }
+}
+
+TEST_F(ModelFactory, TheUpdateOnlyTableHoldsEightZeroAndOneAndTenTwoUpwards) {
+    const std::vector<TVersionIdentityRecord>& versions = initialiser.GetUpdateOnlyVersions();
+    ASSERT_EQ(versions.size(), 256u);
+    EXPECT_EQ(versions[0], (TVersionIdentityRecord{8, 0}));
+    EXPECT_EQ(versions[1], (TVersionIdentityRecord{8, 1}));
+    EXPECT_EQ(versions[2], (TVersionIdentityRecord{10, 2}));
+    EXPECT_EQ(versions.back(), (TVersionIdentityRecord{10, 255}));
+    for (const TVersionIdentityRecord& in : {TVersionIdentityRecord{8, 1}, TVersionIdentityRecord{10, 2},
+                                             TVersionIdentityRecord{10, 200, 3, 1, 1}}) {
+        EXPECT_TRUE(initialiser.IsUpdateOnlyVersion(in))
+            << in.majorFirmwareVersion << "." << in.minorFirmwareVersion;
+    }
+    for (const TVersionIdentityRecord& out :
+         {TVersionIdentityRecord{10, 0}, TVersionIdentityRecord{10, 1}, TVersionIdentityRecord{9, 3},
+          TVersionIdentityRecord{8, 2}, TVersionIdentityRecord{2, 5}}) {
+        EXPECT_FALSE(initialiser.IsUpdateOnlyVersion(out))
+            << out.majorFirmwareVersion << "." << out.minorFirmwareVersion;
+    }
+}
+
+TEST_F(ModelFactory, OnlyBuiltGenerationsGetAModelWithTheRecordsHardwareCodes) {
+    const auto port = std::make_shared<ProbePort>();
+    const std::unique_ptr<TVark_v2> model = initialiser.CreateModel({2, 7, 5, 1, 3}, port);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetPort(), port);
+    ASSERT_NE(TrackedLogicOf(*model), nullptr);
+    const TrackedKontrolerVark_v2& logic = *TrackedLogicOf(*model);
+    EXPECT_EQ(logic.model, model.get());
+    EXPECT_EQ(logic.lastIdentity.controllerModel, 5);
+    EXPECT_EQ(logic.lastIdentity.controllerType, 1);
+    EXPECT_EQ(logic.lastIdentity.boardVersion, 3);
+    EXPECT_EQ(logic.lastIdentity.cylinderCapability, 0);
+    EXPECT_EQ(logic.lastIdentity.firmwareMinorVersion, 0);
+
+    // Generations whose model is not built yet get none, never a generation-2 model.
+    for (const std::int32_t major : {0, 1, 3, 5, 8, 10, 11, 17}) {
+        EXPECT_EQ(initialiser.CreateModel({major, 0, 3, 0, 1}, port), nullptr) << major;
+    }
+}
+
+TEST_F(ModelFactory, TheOfflineModelIsTheNewestGenerationBuiltWithFactoryDefaultsAndItsVersion) {
+    const std::unique_ptr<TVark_v2> model = initialiser.CreateOfflineModel();
+    ASSERT_NE(model, nullptr);
+    ExpectOfflineModel(*model);
+}
+
+TEST_F(ModelFactory, TheOscilloscopeModelIsControllerModelSevenWithEightCylinders) {
+    const std::unique_ptr<TVark_v2> model = initialiser.CreateOscilloscopeModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetPort(), nullptr);
+    const TrackedKontrolerVark_v2& logic = *TrackedLogicOf(*model);
+    EXPECT_EQ(logic.lastIdentity.controllerModel, 7);
+    EXPECT_EQ(logic.lastIdentity.controllerType, 0);
+    EXPECT_EQ(logic.lastIdentity.boardVersion, 0);
+    EXPECT_EQ(logic.lastIdentity.cylinderCapability, 8);
+    EXPECT_EQ(logic.Count("ApplyFactoryDefaults"), 0);
+}
+
+TEST_F(ModelFactory, TheNewestRowOfAnotherTableGivesTheOfflineModel) {
+    int built8 = 0;
+    TInicjalizatorWersji withStandIn{
+        std::make_shared<FakePump>(clock),
+        {{8,
+          [&built8](std::shared_ptr<TVirtualVarkCommPort> port, const std::string& file) {
+              ++built8;
+              return std::make_unique<TVark_v2>(std::move(port), file);
+          }},
+         ModelFactoryTable().front()}};
+    const std::unique_ptr<TVark_v2> model = withStandIn.CreateOfflineModel();
+    EXPECT_EQ(built8, 1);
+    EXPECT_DOUBLE_EQ(Value(*model, 41), 8.0);
+    EXPECT_THROW(TInicjalizatorWersji(std::make_shared<FakePump>(clock), {}), std::invalid_argument);
+}
+
+TEST_F(ModelFactory, IdentifyingReadsVersionAndHardwareCodesFromASettingsAnswer) {
+    Sim sim;
+    sim.SetImageBytes(0, {9, 3});
+    sim.SetImageBytes(9, {5, 2, 4});
+    TVersionIdentityRecord record;
+    EXPECT_TRUE(initialiser.IdentifyFromData(Sim::AnswerFrame(0xF0, 0x0C, sim.Image()), record));
+    EXPECT_EQ(record, (TVersionIdentityRecord{9, 3, 5, 2, 4}));
+    EXPECT_FALSE(initialiser.IsVersionTooNew());
+
+    sim.SetImageBytes(0, {11, 0});
+    EXPECT_FALSE(initialiser.IdentifyFromData(Sim::AnswerFrame(0xF0, 0x0C, sim.Image()), record));
+    EXPECT_EQ(record, (TVersionIdentityRecord{11, 0, 5, 2, 4}));
+    EXPECT_TRUE(initialiser.IsVersionTooNew());
+
+    // Not a settings answer: the record stays, the outcome flags clear.
+    for (const TBytes& data : {TBytes{0xF0, 0x00, 0x05}, Sim::AnswerFrame(0xF0, 0x08, TBytes(15, 1)),
+                               Sim::AnswerFrame(0xAA, 0x0C, sim.Image())}) {
+        EXPECT_FALSE(initialiser.IdentifyFromData(data, record));
+        EXPECT_EQ(record, (TVersionIdentityRecord{11, 0, 5, 2, 4}));
+        EXPECT_FALSE(initialiser.IsVersionTooNew());
+    }
+}
+
+TEST_F(ModelFactory, AShortSettingsAnswerIsDecodedWithItsSumAndZerosAfterThePayload) {
+    // Payload {4}: the image begins with 4, then the frame's sum byte, then zeros.
+    const TBytes frame = Sim::AnswerFrame(0xF0, 0x0C, {4});
+    TVersionIdentityRecord record{1, 1, 1, 1, 1};
+    EXPECT_TRUE(initialiser.IdentifyFromData(frame, record));
+    EXPECT_EQ(record, (TVersionIdentityRecord{4, frame.back(), 0, 0, 0}));
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+// Recognition end to end: the real serial port on a pseudo-terminal, the simulated
+// generation-2 controller (or another thing on the line) at the far end, and the program's own
+// pump, which sleeps and runs the Qt events. A generation-2 controller is recognised at 9600
+// baud and then served; every other outcome ends with its flags, model and port.
+//
+// Time runs for real: each recognition takes at most a few seconds of listening.
+
+#include "PacketOutcomes.h"
+#include "PtySimulator.h"
+#include "SimulatedVarkV2.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TCommPort_RS232.h"
+#include "TInicjalizatorWersji.h"
+#include "TKontrolerVark_v2.h"
+#include "TVVTransmissionCombinedPacket_v2.h"
+#include "TVark_v2.h"
+#include "TVirtualVarkInternalParam.h"
+#include "TVirtualVarkTransmissionQueue_v2.h"
+#include "TrackedKontrolerVark_v2.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Sim = SimulatedVarkV2;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kPatience{6000};
+const TBytes kSettingsRead = {0xF0, 0x0C, 0x00, 0xFC};
+const TBytes kOtherProtocolRead = {0xAA, 0x0C, 0x00, 0xB6};
+const TBytes kSecondProbe = {0xAC, 0x00, 0x00, 0x04, 0x00, 0x00, 0xAB, 0x5B};
+
+// The serial port without its settling pauses, which a pseudo-terminal does not need.
+class PtySerialPort final : public TCommPort_RS232 {
+protected:
+    void Pause(TMillis /*ms*/) override {}
+};
+
+class RecognitionEndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        port->SetPortName(pty.SlavePath());
+        port->SetErrorHandler([this](const std::string& text) { reports.push_back(text); });
+    }
+
+    // Recognises on the port and tells whether that came back within patience.
+    bool RecogniseBounded() {
+        const SteadyClock::time_point start = SteadyClock::now();
+        model = initialiser.Recognise(port);
+        return SteadyClock::now() - start < kPatience;
+    }
+    // Runs the model as the application does (the port's own timer in the event loop, the
+    // model's step as the tick) until done; false when patience ran out.
+    bool RunUntil(const std::function<bool()>& done) {
+        const SteadyClock::time_point giveUp = SteadyClock::now() + kPatience;
+        while (!done()) {
+            if (SteadyClock::now() > giveUp) {
+                return false;
+            }
+            QEventLoop loop;
+            QTimer::singleShot(1, &loop, &QEventLoop::quit);
+            loop.exec();
+            model->Process();
+        }
+        return true;
+    }
+    [[nodiscard]] TAVirtualVarkScalarParam& Scalar(int number) const {
+        auto* parameter = dynamic_cast<TAVirtualVarkScalarParam*>(model->GetParamObject(number));
+        if (parameter == nullptr) {
+            throw std::runtime_error("no value parameter " + std::to_string(number));
+        }
+        return *parameter;
+    }
+
+    TrackedLogicCreator logics;
+    Sim sim;
+    PtySimulator pty{sim};
+    std::shared_ptr<PtySerialPort> port = std::make_shared<PtySerialPort>();
+    TInicjalizatorWersji initialiser;
+    std::shared_ptr<TVark_v2> model;
+    std::vector<std::string> reports;
+};
+
+TEST_F(RecognitionEndToEnd, AGenerationTwoControllerIsRecognisedAt9600BaudAndThenServed) {
+    // The controller hears only at 9600 baud, and catches one of the three writes of the
+    // probe (one that answered all three would leave two more images on the line for the
+    // model's first exchanges to meet).
+    TKontrolerVark_v2::InstallCreator();
+    pty.SetLineSpeed(9600);
+    sim.AnswerOnlyOnTry(3);
+    sim.SetImageByte(354, 112);
+    sim.SetImageBytes(9, {3, 0, 1});
+    // A real line delivers the long image in pieces.
+    pty.SplitAnswer(200);
+
+    ASSERT_TRUE(RecogniseBounded());
+    ASSERT_TRUE(initialiser.IsRecognised());
+    EXPECT_FALSE(initialiser.IsBootloaderFound());
+    EXPECT_EQ(initialiser.GetResultCode(), 2);
+    EXPECT_EQ(initialiser.GetIdentityRecord(), (TVersionIdentityRecord{2, 5, 3, 0, 1}));
+    ASSERT_EQ(model->GetPort(), port);
+    EXPECT_TRUE(model->IsConnected());
+    EXPECT_TRUE(port->IsOpen());
+    // Only the probe's request to our address reached the controller, once per write.
+    EXPECT_EQ(sim.Requests(), std::vector<TBytes>(3, kSettingsRead));
+    sim.AnswerNormally();
+
+    // The settings image fills the model.
+    model->Process();
+    EXPECT_DOUBLE_EQ(Scalar(41).GetValue(), 2.0);
+    EXPECT_DOUBLE_EQ(Scalar(42).GetValue(), 5.0);
+    EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 1.12);
+
+    // With writing allowed, a changed setting reaches the controller and comes back.
+    auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic());
+    ASSERT_NE(logic, nullptr);
+    logic->AllowWriting();
+    Outcomes write;
+    write.Attach(*model->GetRequest({0x2B, std::nullopt}));
+    sim.ClearRequests();
+    Scalar(106).SetValue(1.37);
+    ASSERT_TRUE(RunUntil([&] { return write.succeeded + write.failed > 0; }));
+    EXPECT_EQ(write.succeeded, 1);
+    EXPECT_EQ(write.sent, 1);
+    EXPECT_EQ(sim.ImageByte(354), 137);
+    EXPECT_EQ(sim.Requests().back(), Sim::RequestFrame({0xF0, 0x2B, 137}));
+    sim.SetImageByte(354, 99);
+    ASSERT_TRUE(model->ReadSettings());
+    model->Process();
+    EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 0.99);
+
+    // The live block updates.
+    sim.SetLiveBytes(38, {25, 50});
+    ASSERT_TRUE(model->RequestLiveData());
+    ASSERT_TRUE(RunUntil([&] { return !model->GetSecondQueue().HasPendingPackets(); }));
+    model->Process();
+    EXPECT_DOUBLE_EQ(Scalar(1030).GetValue(), 2550.0);
+    EXPECT_TRUE(reports.empty());
+}
+
+enum class TEnd { Offline, Bootloader, TooNew };
+
+struct TLineCase {
+    const char* name;
+    std::function<void(Sim&, PtySimulator&, PtySerialPort&, TInicjalizatorWersji&)> arrange;
+    bool bootloader, tooNew, otherProtocol, secondProbe, aborted;
+    std::int32_t resultCode;
+    TEnd model;
+    bool portOpen;
+};
+
+class RecognitionOnTheLine : public RecognitionEndToEnd, public testing::WithParamInterface<TLineCase> {};
+
+TEST_P(RecognitionOnTheLine, EndsWithItsFlagsModelAndPort) {
+    const TLineCase& c = GetParam();
+    c.arrange(sim, pty, *port, initialiser);
+    ASSERT_TRUE(RecogniseBounded());
+
+    EXPECT_FALSE(initialiser.IsRecognised());
+    EXPECT_FALSE(initialiser.IsRecognising());
+    EXPECT_FALSE(initialiser.IsOffline());
+    EXPECT_EQ(initialiser.IsBootloaderFound(), c.bootloader);
+    EXPECT_EQ(initialiser.IsVersionTooNew(), c.tooNew);
+    EXPECT_EQ(initialiser.IsUnsupportedProtocol(), c.otherProtocol);
+    EXPECT_EQ(initialiser.IsUnknownAnswer(), c.secondProbe);
+    EXPECT_EQ(initialiser.IsAbortRequested(), c.aborted);
+    EXPECT_EQ(initialiser.GetResultCode(), c.resultCode);
+    EXPECT_EQ(port->IsOpen(), c.portOpen);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(initialiser.GetModel(), model);
+    // Whatever answered, no model but the returned one was built for the port, and only a
+    // controller that can be updated gets the port for it.
+    EXPECT_EQ(model->GetPort(), nullptr);
+    EXPECT_FALSE(model->IsConnected());
+    EXPECT_EQ(logics.AliveWithPort(), 0);
+    const TrackedKontrolerVark_v2& logic = *TrackedLogicOf(*model);
+    EXPECT_EQ(logic.firmwarePort, c.model == TEnd::Bootloader ? port : nullptr);
+    EXPECT_EQ(logic.bootloaderMode, c.model == TEnd::Bootloader);
+    if (c.model == TEnd::Offline) {
+        TAVirtualVarkScalarParam* major = nullptr;
+        ASSERT_TRUE(model->GetScalarParam(41, major));
+        model->Process();
+        EXPECT_DOUBLE_EQ(major->GetValue(), 2.0);
+    }
+}
+
+void Silent(Sim& sim, PtySimulator& /*pty*/, PtySerialPort& /*port*/, TInicjalizatorWersji& /*init*/) {
+    sim.SetSilent(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, RecognitionOnTheLine,
+    testing::Values(TLineCase{"Bootloader",
+                              [](Sim& sim, PtySimulator& pty, PtySerialPort&, TInicjalizatorWersji&) {
+                                  sim.SetSilent(true);
+                                  TBytes payload =
+                                      sim.ImageBytes(Sim::kBootloaderInfoStart, Sim::kBootloaderInfoSize);
+                                  payload.push_back(0);
+                                  pty.AnswerOnTheLine(kSettingsRead,
+                                                      Sim::AnswerFrame(Sim::kStartByte, 0x08, payload), 9600);
+                              },
+                              true, false, false, false, false, 0, TEnd::Bootloader, true},
+                    TLineCase{"MajorVersion11",
+                              [](Sim& sim, PtySimulator&, PtySerialPort&, TInicjalizatorWersji&) {
+                                  sim.SetImageBytes(0, {11, 0});
+                              },
+                              false, true, false, false, false, 11, TEnd::TooNew, true},
+                    // Generation 8 is not built yet: its update-only firmware gets no model of another one.
+                    TLineCase{"UpdateOnlyFirmwareOfAGenerationNotBuilt",
+                              [](Sim& sim, PtySimulator&, PtySerialPort&, TInicjalizatorWersji&) {
+                                  sim.SetImageBytes(0, {8, 1});
+                              },
+                              false, false, false, false, false, 8, TEnd::Offline, false},
+                    TLineCase{"DeviceAtAddressAA",
+                              [](Sim& sim, PtySimulator& pty, PtySerialPort&, TInicjalizatorWersji&) {
+                                  sim.SetSilent(true);
+                                  pty.AnswerOnTheLine(kOtherProtocolRead,
+                                                      Sim::AnswerFrame(0xAA, 0x0C, TBytes(15, 0x21)), 9600);
+                              },
+                              false, false, true, false, false, 17, TEnd::Offline, false},
+                    TLineCase{"AnswerAt57600Only",
+                              [](Sim& sim, PtySimulator& pty, PtySerialPort&, TInicjalizatorWersji&) {
+                                  sim.SetSilent(true);
+                                  pty.AnswerOnTheLine(kSecondProbe, {0xAB, 0x00, 0x00}, 57600);
+                              },
+                              false, false, false, true, false, 0, TEnd::Offline, true},
+                    TLineCase{"Silence", Silent, false, false, false, false, false, 0, TEnd::Offline, false},
+                    TLineCase{"Abort",
+                              [](Sim& sim, PtySimulator&, PtySerialPort&, TInicjalizatorWersji& initialiser) {
+                                  sim.SetSilent(true);
+                                  // The user's abort arrives through the events the recognition runs.
+                                  QTimer::singleShot(0, [&initialiser] { initialiser.RequestAbort(); });
+                              },
+                              false, false, false, false, true, 0, TEnd::Offline, false}),
+    [](const testing::TestParamInfo<TLineCase>& row) { return std::string(row.param.name); });
+
+TEST_F(RecognitionEndToEnd, APortThatCannotOpenEndsOfflineAndSaysWhy) {
+    port->SetPortName("/dev/zemo-no-such-line");
+    ASSERT_TRUE(RecogniseBounded());
+    EXPECT_TRUE(initialiser.IsOffline());
+    EXPECT_FALSE(initialiser.IsRecognised());
+    EXPECT_FALSE(port->IsOpen());
+    EXPECT_EQ(model->GetPort(), nullptr);
+    EXPECT_TRUE(sim.Requests().empty());
+    // The port shows nothing itself: it keeps the reason for the application to show once.
+    EXPECT_TRUE(reports.empty());
+    EXPECT_NE(port->GetLastErrorText().find("No such file or directory"), std::string::npos)
+        << port->GetLastErrorText();
+}
+
+} // namespace
