@@ -66,9 +66,23 @@ public:
     /// Where `ReportError` shows its text; without a handler the text goes to the log.
     void SetErrorHandler(TErrorHandler handler);
 
+    /// Sleeps until bytes arrive, the scheduler's next deadline comes (a request may go
+    /// out, an exchange runs late) or `until`, whichever is first. Returns at once when
+    /// bytes are waiting, something is due now or the port is not open. Blocking waits call
+    /// it between scheduler steps so that they do not spin a core.
+    void WaitForActivity(TMillis until);
+    /// The longest one exchange of these sizes can take on this port, from the request
+    /// being written to the end of the gap after it, at the current line speed: the bound
+    /// of a wait for one try of a request.
+    [[nodiscard]] TMillis GetExchangeBound(std::uint32_t requestLength, std::uint32_t answerLength,
+                                           std::uint32_t extraAnswerTime, std::uint32_t gap) const;
+
 protected:
     /// One scheduler step: writing, reading, matching, deadlines.
     virtual void Process();
+    /// Sleeps at most ms, or less when the device receives bytes. Returns at once here;
+    /// the real ports wait on their device.
+    virtual void WaitForInput(TMillis ms);
 
     [[nodiscard]] bool GetOpenedFlag() const { return opened_; }
     void SetOpenedFlag(bool value) { opened_ = value; }
@@ -87,6 +101,8 @@ private:
     void EndExchange(TVirtualVarkCommPortSocket& channel, bool failed);
     /// Whole milliseconds of bytes at the line speed, scaled, as the deadlines count them.
     [[nodiscard]] TMillis LineTime(std::uint32_t bytes, double factor, double extra) const;
+    /// The first moment a scheduler step has something to do without new bytes.
+    [[nodiscard]] TMillis NextDeadline() const;
 
     // The channel's Cancel makes the line free at once when it was the last one written.
     friend class TVirtualVarkCommPortSocket;

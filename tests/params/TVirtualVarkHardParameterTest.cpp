@@ -85,6 +85,15 @@ TEST_F(HardParamTest, AnswersAreDroppedWhileLockedAndTakenAfterwards) {
     param.SetByte(0, 0x99);
     EXPECT_EQ(param.GetByte(0), 0x99);
     EXPECT_TRUE(param.BytesChangedFlag());
+    EXPECT_FALSE(param.ReEncodeFlag()) << "the controller's byte goes back as it came";
+}
+
+TEST_F(HardParamTest, OnlyALocalWriteArmsReEncoding) {
+    param.ClearFlags();
+    param.SetByte(0, 0x42);
+    param.SetBitFromByte(0, 0xFF, 0x80);
+    EXPECT_FALSE(param.ReEncodeFlag());
+    param.WriteByte(0, 0x43);
     EXPECT_TRUE(param.ReEncodeFlag());
 }
 

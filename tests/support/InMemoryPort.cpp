@@ -161,3 +161,19 @@ void InMemoryPort::Answer(const TBytes& frame) {
     bytes.insert(bytes.end(), answer->begin(), answer->end());
     Deliver(std::move(bytes), NowMs() + answerDelay_);
 }
+
+void InMemoryPort::WaitForInput(TMillis ms) {
+    ++waitCount_;
+    if (waitClock_ == nullptr) {
+        return;
+    }
+    MoveArrivedBytes();
+    if (!input_.empty()) {
+        return;
+    }
+    TMillis step = ms;
+    if (!arrivals_.empty()) {
+        step = std::min(step, std::max<TMillis>(0, arrivals_.front().at - waitClock_->NowMs()));
+    }
+    waitClock_->Advance(step);
+}

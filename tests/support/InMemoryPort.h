@@ -4,6 +4,7 @@
 #include "TVirtualVarkCommPort.h"
 
 #include "Clock.h"
+#include "FakeClock.h"
 
 #include <cstddef>
 #include <deque>
@@ -64,6 +65,11 @@ public:
     /// Runs on every write call, before the device takes bytes; lets a test move its
     /// clock while the scheduler is stuck in a write.
     std::function<void()> OnWrite;
+    /// A blocking wait on the port moves this clock: to the next arrival, or by the
+    /// whole wait when nothing is on its way. Without one the wait returns at once.
+    void SetWaitClock(FakeClock* clock) { waitClock_ = clock; }
+    /// How many times a blocking wait slept on the port.
+    [[nodiscard]] int WaitCount() const { return waitCount_; }
 
     // What happened.
     /// Every request frame written completely, in order.
@@ -72,6 +78,9 @@ public:
     /// Bytes that have arrived (or will arrive) and were not read yet.
     [[nodiscard]] std::size_t PendingInput() const;
     [[nodiscard]] bool DeviceOpen() const { return deviceOpen_; }
+
+protected:
+    void WaitForInput(TMillis ms) override;
 
 private:
     struct TArrival {
@@ -99,4 +108,6 @@ private:
     std::vector<TBytes> frames_;
     std::deque<TArrival> arrivals_;
     TBytes input_;
+    FakeClock* waitClock_ = nullptr;
+    int waitCount_ = 0;
 };

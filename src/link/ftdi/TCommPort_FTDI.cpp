@@ -245,3 +245,10 @@ void TCommPort_FTDI::OnDriverStatus(TFtdiDriver::TStatus /*status*/) {}
 void TCommPort_FTDI::Pause(TMillis ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+void TCommPort_FTDI::WaitForInput(TMillis ms) {
+    if (driverFailed_ || ms <= 0) {
+        return;
+    }
+    (void)Guarded([&] { driver_->WaitForReceived(static_cast<std::uint32_t>(std::min<TMillis>(ms, 1000))); });
+}

@@ -166,3 +166,9 @@ void TCommPort_RS232::NoteDeviceState() {
         SetOpenedFlag(false);
     }
 }
+
+void TCommPort_RS232::WaitForInput(TMillis ms) {
+    if (device_.IsOpen() && ms > 0) {
+        device_.WaitForInput(static_cast<int>(std::min<TMillis>(ms, 1000)));
+    }
+}
