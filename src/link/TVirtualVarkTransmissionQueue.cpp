@@ -291,3 +291,12 @@ TMillis TVirtualVarkTransmissionQueue::GetLongestWait(const TVirtualVarkCommPort
     }
     return total;
 }
+
+bool TVirtualVarkTransmissionQueue::CanDispatch() const {
+    if (blocked_ || waiting_.empty()) {
+        return false;
+    }
+    return std::any_of(rows_.begin(), rows_.end(), [](const TChannelRow& row) {
+        return !row.busy && (row.channel == nullptr || !row.channel->IsBusy());
+    });
+}

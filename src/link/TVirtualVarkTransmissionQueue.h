@@ -61,6 +61,9 @@ public:
     /// cannot go before `Unblock`, and a wait for them would never end.
     [[nodiscard]] virtual bool IsBusy();
     [[nodiscard]] bool IsBlocked() const { return blocked_; }
+    /// The next `Process` would hand a waiting packet to a free channel: a blocking wait
+    /// must run it rather than sleep.
+    [[nodiscard]] bool CanDispatch() const;
     /// The longest the packets waiting and in flight now can take on this port, one after
     /// the other.
     [[nodiscard]] TMillis GetLongestWait(const TVirtualVarkCommPort& port) const;

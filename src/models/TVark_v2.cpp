@@ -365,7 +365,9 @@ bool TVark_v2::RunBlockingRequest(const std::shared_ptr<TVVTransmissionCombinedP
             return false;
         }
         StepWhileWaiting(queue, wholeModel);
-        if (!waitEnded_ && GetPort()) {
+        // Sleep only while nothing is due: a retry that waits in the list goes out at the
+        // next step.
+        if (!waitEnded_ && !queue.CanDispatch()) {
             port->WaitForActivity(waitDeadline_ + 1);
         }
     }

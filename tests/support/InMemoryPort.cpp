@@ -87,6 +87,10 @@ void InMemoryPort::Inject(const TBytes& bytes) {
     Deliver(bytes, NowMs());
 }
 
+void InMemoryPort::InjectLater(const TBytes& bytes, TMillis delay) {
+    Deliver(bytes, NowMs() + delay);
+}
+
 void InMemoryPort::AnswerNormally() {
     silent_ = false;
     onlyRequest_ = 0;

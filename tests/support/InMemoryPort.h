@@ -41,6 +41,8 @@ public:
     void SetAnswerDelay(TMillis ms) { answerDelay_ = ms; }
     /// Bytes that arrive now, unasked.
     void Inject(const TBytes& bytes);
+    /// Bytes that arrive this long from now (after anything already on its way).
+    void InjectLater(const TBytes& bytes, TMillis delay);
 
     // Failure modes.
     /// Silence: no request is answered until `AnswerNormally`.
