@@ -371,3 +371,14 @@ TMillis TVirtualVarkCommPort::GetExchangeBound(std::uint32_t requestLength, std:
     const TMillis resync = answerMargin_ + kGiveUpPause;
     return write + answerStart + answerEnd + kAwaitingHoldBack + gap + resync;
 }
+
+int TVirtualVarkCommPort::GetStepInterval() const {
+    const bool sending = std::any_of(channels_.begin(), channels_.end(),
+                                     [](const TVirtualVarkCommPortSocket* channel) { return channel->sendPending_; });
+    if (sending) {
+        return 1;
+    }
+    // Arriving bytes wait safely in the device; each step reads them before it checks a
+    // deadline, so a slower pace delays an answer a little but never fails it.
+    return awaiting_.empty() ? kIdleStepInterval : kAwaitingStepInterval;
+}

@@ -74,6 +74,12 @@ public:
     /// The longest one exchange of these sizes can take on this port, from the request
     /// being written to the end of the gap after it, at the current line speed: the bound
     /// of a wait for one try of a request.
+    /// How soon the port's own timer should run the next step, in ms: at once while a
+    /// request waits to go out, a little later while an answer is awaited, and at the idle
+    /// pace otherwise (the processing tick and every channel poll also run the step).
+    [[nodiscard]] int GetStepInterval() const;
+    static constexpr int kAwaitingStepInterval = 5;
+    static constexpr int kIdleStepInterval = 16;
     [[nodiscard]] TMillis GetExchangeBound(std::uint32_t requestLength, std::uint32_t answerLength,
                                            std::uint32_t extraAnswerTime, std::uint32_t gap) const;
 

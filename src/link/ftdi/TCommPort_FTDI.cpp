@@ -25,7 +25,11 @@ TCommPort_FTDI::TCommPort_FTDI(std::unique_ptr<TFtdiDriver> driver)
     : driver_(std::move(driver)), stepTimer_(std::make_unique<QTimer>()) {
     stepTimer_->setTimerType(Qt::PreciseTimer);
     stepTimer_->setInterval(1);
-    QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] { OnTimer(); });
+    QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] {
+        OnTimer();
+        // Idle, the step only costs: the pace drops until a request is on its way.
+        stepTimer_->setInterval(GetStepInterval());
+    });
 }
 
 TCommPort_FTDI::~TCommPort_FTDI() {

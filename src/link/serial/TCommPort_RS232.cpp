@@ -23,7 +23,11 @@ TCommPort_RS232::TCommPort_RS232(std::unique_ptr<TSerialPortEnumerator> enumerat
     : enumerator_(std::move(enumerator)), stepTimer_(std::make_unique<QTimer>()) {
     stepTimer_->setTimerType(Qt::PreciseTimer);
     stepTimer_->setInterval(1);
-    QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] { OnTimer(); });
+    QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] {
+        OnTimer();
+        // Idle, the step only costs: the pace drops until a request is on its way.
+        stepTimer_->setInterval(GetStepInterval());
+    });
 }
 
 TCommPort_RS232::~TCommPort_RS232() {
