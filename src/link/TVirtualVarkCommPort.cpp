@@ -341,7 +341,8 @@ TMillis TVirtualVarkCommPort::NextDeadline() const {
         }
     }
     for (const TVirtualVarkCommPortSocket* channel : awaiting_) {
-        const TMillis late = channel->answer_.empty() ? channel->answerStartDeadline_ : channel->answerEndDeadline_;
+        const TMillis late =
+            channel->answer_.empty() ? channel->answerStartDeadline_ : channel->answerEndDeadline_;
         next = std::min(next, late + 1);
     }
     return next;
@@ -373,8 +374,9 @@ TMillis TVirtualVarkCommPort::GetExchangeBound(std::uint32_t requestLength, std:
 }
 
 int TVirtualVarkCommPort::GetStepInterval() const {
-    const bool sending = std::any_of(channels_.begin(), channels_.end(),
-                                     [](const TVirtualVarkCommPortSocket* channel) { return channel->sendPending_; });
+    const bool sending =
+        std::any_of(channels_.begin(), channels_.end(),
+                    [](const TVirtualVarkCommPortSocket* channel) { return channel->sendPending_; });
     if (sending) {
         return 1;
     }

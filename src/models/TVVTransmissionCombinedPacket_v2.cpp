@@ -232,8 +232,8 @@ TMillis TVVTransmissionCombinedPacket_v2::GetLongestDuration(const TVirtualVarkC
     constexpr std::uint32_t kLongestAnswer = 3000;
     const std::uint32_t answerLength =
         lengthInHeader_ ? kLongestAnswer : static_cast<std::uint32_t>(std::max(0, GetAnswerLength()));
-    const TMillis once = port.GetExchangeBound(static_cast<std::uint32_t>(request_.size()), answerLength,
-                                               static_cast<std::uint32_t>(std::max(0, answerTime_)),
-                                               gapAfterError_);
+    const TMillis once =
+        port.GetExchangeBound(static_cast<std::uint32_t>(request_.size()), answerLength,
+                              static_cast<std::uint32_t>(std::max(0, answerTime_)), gapAfterError_);
     return once * std::max<std::int32_t>(1, maxTries_);
 }

@@ -306,7 +306,8 @@ void TVark_v2::OnBlockingRequestSent() {
     // still gets its own full bound from its first send.
     const std::shared_ptr<TVirtualVarkCommPort>& port = GetPort();
     if (port && waitingFor_ != nullptr && waitingFor_->GetTries() <= 1) {
-        waitDeadline_ = std::max(waitDeadline_, NowMs() + waitingFor_->GetLongestDuration(*port) + kWaitMargin);
+        waitDeadline_ =
+            std::max(waitDeadline_, NowMs() + waitingFor_->GetLongestDuration(*port) + kWaitMargin);
     }
 }
 

@@ -195,8 +195,8 @@ private:
     /// queued before it) has ended or its bound has passed. True when its succeeded event
     /// brought a payload of the expected length during the wait.
     [[nodiscard]] bool RunBlockingRequest(const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& packet,
-                                          std::size_t expectedPayload, TVirtualVarkTransmissionQueue_v2& queue,
-                                          bool wholeModel);
+                                          std::size_t expectedPayload,
+                                          TVirtualVarkTransmissionQueue_v2& queue, bool wholeModel);
     void OnBlockingRequestSucceeded();
     void OnBlockingRequestFailed();
     void OnBlockingRequestSent();

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 using namespace TVVParRounding;
 

@@ -31,7 +31,8 @@ double ThreadCpuMs() {
 }
 
 double WallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 struct Counter {
@@ -68,8 +69,9 @@ int main(int argc, char** argv) {
         double cpu = ThreadCpuMs();
         double wall = WallMs();
         const bool read = model.ReadSettings();
-        std::printf("settings read: %s, %.0f ms, %.1f ms of the thread's CPU (%.1f %%)\n", read ? "answered" : "FAILED",
-                    WallMs() - wall, ThreadCpuMs() - cpu, 100.0 * (ThreadCpuMs() - cpu) / (WallMs() - wall));
+        std::printf("settings read: %s, %.0f ms, %.1f ms of the thread's CPU (%.1f %%)\n",
+                    read ? "answered" : "FAILED", WallMs() - wall, ThreadCpuMs() - cpu,
+                    100.0 * (ThreadCpuMs() - cpu) / (WallMs() - wall));
 
         Counter answers;
         model.GetLiveDataPacket()->OnSucceeded.Add(&answers, &Counter::Hit);

@@ -42,37 +42,31 @@ TBytes ForeignImage() {
         image[i] = static_cast<std::uint8_t>(i * 73 + 29);
     }
     const auto put = [&image](std::size_t at, std::uint8_t value) { image[at] = value; };
-    put(339, 0x77);                          // 101: unknown code
-    put(340, 7);                             // 102: unknown cylinder-count code
-    put(341, 0xFA);                          // 103: BCD group beyond 99
-    put(347, 0xFF);                          // 160: all bits set
+    put(339, 0x77); // 101: unknown code
+    put(340, 7);    // 102: unknown cylinder-count code
+    put(341, 0xFA); // 103: BCD group beyond 99
+    put(347, 0xFF); // 160: all bits set
     for (std::size_t at = 348; at <= 351; ++at) {
-        put(at, 0xC8);                       // 161 to 164: unknown sensor codes
+        put(at, 0xC8); // 161 to 164: unknown sensor codes
     }
-    put(352, 0x41);                          // 176 set although forced to 0; 222 set
-    put(353, 5);                             // 105 below its limit of 15
-    put(358, 1);                             // 107 below its limit of 0.3
-    put(363, 0xEE);                          // 112: unknown injector code
-    put(630, 0xFF);                          // 224 with no codes, and the bits nobody reads
-    put(634, 0x00);                          // 300: a correction the PC never sends
-    put(645, 0x99);                          // 120: unknown lambda code
-    put(1019, 0x55);                         // 223: unknown control code
+    put(352, 0x41);  // 176 set although forced to 0; 222 set
+    put(353, 5);     // 105 below its limit of 15
+    put(358, 1);     // 107 below its limit of 0.3
+    put(363, 0xEE);  // 112: unknown injector code
+    put(630, 0xFF);  // 224 with no codes, and the bits nobody reads
+    put(634, 0x00);  // 300: a correction the PC never sends
+    put(645, 0x99);  // 120: unknown lambda code
+    put(1019, 0x55); // 223: unknown control code
     return image;
 }
 
-// A connected model on the in-memory port, answered by the simulated controller.
-class V2Untouched : public testing::Test {
+// A connected model whose main queue's gate events are counted.
+class V2Untouched : public V2SimulatedLink {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(port->Open());
-        port->SetResponder(sim.Responder());
-        model = std::make_unique<TVark_v2>(port, "");
-        model->Initialize(nullptr);
-        ASSERT_FALSE(model->Connect());
+        V2SimulatedLink::SetUp();
         model->GetMainQueue().OnRefused.Add(&gate, &GateCounter::Hit);
     }
-    [[nodiscard]] FakeKontrolerVark_v2& Logic() const { return *creator.logic; }
-    [[nodiscard]] const std::vector<TBytes>& Wire() const { return port->WrittenFrames(); }
     [[nodiscard]] int FramesOf(std::uint8_t command) const {
         int n = 0;
         for (const TBytes& frame : Wire()) {
@@ -94,11 +88,6 @@ protected:
         return TBytes(frame.begin() + 2, frame.end() - 1);
     }
 
-    SteppingClock clock;
-    FakeLogicCreator creator;
-    Sim sim;
-    std::shared_ptr<InMemoryPort> port = std::make_shared<InMemoryPort>();
-    std::unique_ptr<TVark_v2> model;
     GateCounter gate;
 };
 
@@ -125,11 +114,17 @@ TEST_F(V2Untouched, ReadImageGoesBackByteForByteInTheWriteAllAndInformationAreaR
         std::vector<Deliberate> deliberate;
     };
     const Request requests[] = {
-        {"write all settings", model->GetAllSettingsWritePacket().get(), Sim::kSettingsStart, Sim::kSettingsSize,
+        {"write all settings",
+         model->GetAllSettingsWritePacket().get(),
+         Sim::kSettingsStart,
+         Sim::kSettingsSize,
          {{347, 0x03, "160 keeps only the two bits the image gives it"},
           {352, 0xBF, "176 is forced to 0 and sends its forced state again"},
           {630, 0x0F, "the four high bits are not read and go as zeros"}}},
-        {"information area", model->GetInfoAreaInstruction().get(), Sim::kInfoAreaStart, Sim::kInfoAreaSize,
+        {"information area",
+         model->GetInfoAreaInstruction().get(),
+         Sim::kInfoAreaStart,
+         Sim::kInfoAreaSize,
          {{183, 0x03, "only 631 and 630 are read from this byte"}}},
     };
     for (const Request& request : requests) {

@@ -168,7 +168,6 @@ void Fill(TBytes& target, std::size_t offset, std::size_t count, std::uint8_t va
     std::fill_n(target.begin() + static_cast<std::ptrdiff_t>(offset), count, value);
 }
 
-
 TBytes DefaultImage() {
     TBytes image(S::kImageSize, 0);
     // Firmware 2.5 built 14.03.2012 10:20:30; model 3, type 0, board 1.
