@@ -86,19 +86,21 @@ public:
     /// The base's language change; the fixed sensor names of option 1 of 161 and 162 are set
     /// before the language-changed event fires.
     void SetLanguageFile(const std::string& fileName) override;
-    /// Reads the settings image, blocking until the main queue is idle. True only when the
-    /// image actually arrived in answer to this read; false after a failed, refused or
-    /// unsent read (an offline model sends nothing), which leaves every parameter as it was.
+    /// Reads the settings image, blocking until this read (and what was queued before it)
+    /// has ended or its bound has passed; the wait sleeps on the port between steps. True
+    /// only when the image arrived in answer to this read; false after a failed, refused or
+    /// timed-out read, and at once, sending nothing, without a link or on a blocked main
+    /// queue (`GetLastWaitOutcome` says which). A failure leaves every parameter as it was.
     [[nodiscard]] bool ReadSettings() override;
     /// Queues the live-data read on the second queue; false, queuing nothing, while the main
     /// queue is busy, a firmware update runs or the link is down.
     [[nodiscard]] bool RequestLiveData() override;
-    /// Restores the factory settings, blocking until the main queue is idle. False without
-    /// traffic in update-only mode; otherwise true only when the factory image arrived in
-    /// answer (before writing is allowed the write gate fails the request).
+    /// Restores the factory settings, blocking as `ReadSettings` does. False without traffic
+    /// in update-only mode; otherwise true only when the factory image arrived in answer
+    /// (before writing is allowed the write gate fails the request).
     [[nodiscard]] bool RestoreFactorySettings() override;
-    /// The base's reading of settings records, then, with the link up, the logic sends all
-    /// settings. The result is the base's.
+    /// The base's reading of settings records, then, with the link up and only when the
+    /// records loaded, the logic sends all settings. The result is the base's.
     [[nodiscard]] bool LoadParams(TSerializacjaDanych& in) override;
 
     // Answer handlers, each on the succeeded event of one request.
@@ -120,8 +122,9 @@ public:
     virtual void OnBootloaderInfoAnswer();
     /// The two queues only.
     virtual void ProcessQueues();
-    /// While a firmware update runs, reads the live data synchronously on the second queue;
-    /// in every case answers the logic's `IsLiveDataUpdated` (false without logic).
+    /// While a firmware update runs, reads the live data synchronously on the second queue,
+    /// moving bytes and bounded as `ReadSettings` is; in every case answers the logic's
+    /// `IsLiveDataUpdated` (false without logic).
     [[nodiscard]] virtual bool PollLiveDataSync();
     [[nodiscard]] TWaitOutcome GetLastWaitOutcome() const { return lastWaitOutcome_; }
     /// The settings file, written by the logic. Raises `Exception` without logic, so that no

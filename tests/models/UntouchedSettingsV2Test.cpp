@@ -151,6 +151,23 @@ TEST_F(V2Untouched, ReadImageGoesBackByteForByteInTheWriteAllAndInformationAreaR
     EXPECT_EQ(gate.count, 0) << "reading wrote nothing";
 }
 
+// The live switching request built after a read carries the injectors and the valve as the
+// controller reports them: an injector the controller switched off stays off.
+TEST_F(V2Untouched, LiveSwitchingRequestCarriesTheStateTheControllerReports) {
+    sim.SetImageByte(352, 0x04);
+    sim.SetLiveByte(2, 0x01);
+    sim.SetLiveByte(4, 0xB5);
+    ASSERT_TRUE(model->ReadSettings());
+    ASSERT_TRUE(model->RequestLiveData());
+    for (int i = 0; i < 100 && model->GetSecondQueue().HasPendingPackets(); ++i) {
+        port->OnTimer();
+        model->Process();
+    }
+    model->Process();
+    model->Process();
+    EXPECT_EQ(DataOf(*model->GetRequest({0x03, std::nullopt})), (TBytes{0x03, 0xB5}));
+}
+
 // Changing one injector correction sends its neighbours exactly as the controller has them,
 // a -100 % among them.
 TEST_F(V2Untouched, OneChangedSettingSendsItsNeighboursAsTheControllerHasThem) {
