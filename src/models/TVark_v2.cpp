@@ -387,9 +387,7 @@ bool TVark_v2::RestoreFactorySettings() {
     if (logic_ && logic_->IsUpdateOnlyMode()) {
         return false;
     }
-    const bool answered = RunBlockingRequest(factorySettingsPacket_, kSettingsImageLength, *mainQueue_, true);
-    Process();
-    return answered;
+    return RunBlockingRequest(factorySettingsPacket_, kSettingsImageLength, *mainQueue_, true);
 }
 
 bool TVark_v2::LoadParams(TSerializacjaDanych& in) {
