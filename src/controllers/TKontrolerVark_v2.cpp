@@ -270,10 +270,6 @@ void TKontrolerVark_v2::AllowWriting() {
     writingAllowed_ = true;
 }
 
-bool TKontrolerVark_v2::IsWritingAllowed() {
-    return writingAllowed_;
-}
-
 void TKontrolerVark_v2::OnSettingsImageRead() {
     restrictionsWritten_ = false;
 }

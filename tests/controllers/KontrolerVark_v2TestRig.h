@@ -90,11 +90,31 @@ protected:
     void SetUp() override {
         model = ConnectedModel(port, sim);
         ASSERT_NE(model, nullptr);
+        // The logic records each connection in the controller once, about two seconds after
+        // it began; that traffic is over before a test starts.
+        Ticks(12);
+        Tick(2100);
+        RunUntilIdle();
+        port->ClearLog();
+        sim.ClearRequests();
     }
 
     [[nodiscard]] TKontrolerVark_v2& Logic() const { return LogicOf(*model); }
     [[nodiscard]] TAVirtualVarkScalarParam& Par(int number) const { return ScalarOf(*model, number); }
-    [[nodiscard]] const std::vector<TBytes>& Wire() const { return port->WrittenFrames(); }
+    // Every frame written, without the logic's own register traffic: each write that passes
+    // the gate may stamp the information area (a live read, then command 0x3B).
+    [[nodiscard]] std::vector<TBytes> Wire() const {
+        const std::vector<TBytes>& all = port->WrittenFrames();
+        std::vector<TBytes> frames;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const bool registerWrite = all[i].size() > 1 && all[i][1] == 0x3B;
+            const bool itsLiveRead = i + 1 < all.size() && all[i + 1].size() > 1 && all[i + 1][1] == 0x3B;
+            if (!registerWrite && !itsLiveRead) {
+                frames.push_back(all[i]);
+            }
+        }
+        return frames;
+    }
 
     // One processing tick of the given length.
     void Tick(TMillis ms = 20) {
