@@ -272,6 +272,9 @@ void TKontrolerVark_v2::AllowWriting() {
 
 void TKontrolerVark_v2::OnSettingsImageRead() {
     restrictionsWritten_ = false;
+    if (model_ != nullptr && model_->IsConnected()) {
+        infoAreaFromController_ = true;
+    }
 }
 
 void TKontrolerVark_v2::AfterConnect() {}

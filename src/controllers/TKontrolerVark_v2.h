@@ -330,7 +330,9 @@ private:
     std::int32_t loadedFileVersion_ = 0;
     bool settingsUploadPending_ = false;
 
-    // Connection register.
+    // Connection register. The information area goes back to the controller as a whole, so
+    // nothing is written into it before the controller's own area has been read.
+    bool infoAreaFromController_ = false;
     bool startCodeArmed_ = false;
     std::uint8_t startCode_ = 0;
     bool connectionRecorded_ = false;

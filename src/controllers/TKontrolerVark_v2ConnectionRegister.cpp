@@ -200,7 +200,12 @@ void TKontrolerVark_v2::UpdateConnectionRecord() {
     if (connectionRecorded_) {
         return;
     }
-    ValidateTimeAreas();
+    // Without the controller's own area the record would send zero counters and dates; a
+    // controller that can only be updated has no area to keep.
+    const bool areaKnown = infoAreaFromController_ && !IsUpdateOnlyMode() && !IsFirmwareUpdateRunning();
+    if (areaKnown) {
+        ValidateTimeAreas();
+    }
     const auto* petrolView = Param<TAVirtualVarkParamHandler>(600);
     TVVPar_template4ByteParam* petrol = model_->GetCounter(kPetrolCounter);
     TVVPar_template4ByteParam* gas = model_->GetCounter(kGasCounter);
@@ -218,7 +223,7 @@ void TKontrolerVark_v2::UpdateConnectionRecord() {
         recordDelay_.SetInterval(kRecordDelaySeconds);
         recordDelay_.Start();
     }
-    if (!recordDelay_.IsElapsed()) {
+    if (!recordDelay_.IsElapsed() || !areaKnown) {
         return;
     }
     if (mainQueue_->IsBusy() || !mainQueue_->IsListEmpty()) {
@@ -286,7 +291,7 @@ void TKontrolerVark_v2::GetGasTimeSinceLastConnection(std::int32_t& hours, std::
 // Modification stamps and the write permission
 
 void TKontrolerVark_v2::RecordSettingsModification() {
-    if (!writingAllowed_ || model_ == nullptr) {
+    if (!writingAllowed_ || model_ == nullptr || !infoAreaFromController_) {
         return;
     }
     const QDateTime now = CurrentLocalDateTime();

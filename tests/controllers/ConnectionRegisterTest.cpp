@@ -40,6 +40,24 @@ TEST_F(ConnectionRegister, TheConnectionIsRecordedOnceWithThisPcAndTheMoment) {
     EXPECT_EQ(FramesOfCommand(0x3B), 1);
 }
 
+TEST_F(ConnectionRegister, NothingIsRecordedBeforeTheControllersAreaWasRead) {
+    // The area goes back as a whole: unread, it would overwrite the counters with zeros.
+    Ticks(35, 80); // the record delay is over, the link not yet quiet for too long
+    EXPECT_EQ(FramesOfCommand(0x3B), 0);
+    ReadImage();
+    Tick();
+    RunUntilIdle();
+    EXPECT_EQ(FramesOfCommand(0x3B), 1);
+    EXPECT_EQ(sim.ImageBytes(42, 8), TBytes({0x10, 0x0E, 0, 0, 0x20, 0x1C, 0, 0})) << "the counters kept";
+}
+
+TEST_F(ConnectionRegister, AControllerThatCanOnlyBeUpdatedIsNotRecorded) {
+    ReadImage();
+    Logic().EnterUpdateOnlyMode();
+    RecordConnection();
+    EXPECT_EQ(FramesOfCommand(0x3B), 0);
+}
+
 TEST_F(ConnectionRegister, ARecordInTheSameSecondAsTheLastOneMovesOnBySecond) {
     SetArea(613, wallNow, kForeignPc);
     SetArea(612, wallNow.addDays(-30), kForeignPc);

@@ -91,7 +91,9 @@ protected:
         model = ConnectedModel(port, sim);
         ASSERT_NE(model, nullptr);
         // The logic records each connection in the controller once, about two seconds after
-        // it began; that traffic is over before a test starts.
+        // it began and once the controller's information area has been read; that traffic is
+        // over before a test starts.
+        ReadImage();
         Ticks(12);
         Tick(2100);
         RunUntilIdle();
