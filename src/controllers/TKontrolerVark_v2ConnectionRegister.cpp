@@ -63,6 +63,17 @@ TAreaFields FieldsOf(const TVVPar_ObszarCzas& area) {
     return fields;
 }
 
+// Every value of the area through its setter, so that the area is marked for transfer.
+void PutFields(TVVPar_ObszarCzas& area, const TAreaFields& f) {
+    const int date[] = {f.year, f.month, f.day, f.hour, f.minute, f.second};
+    for (unsigned i = 0; i < 6; ++i) {
+        area.SetValueAt(i, date[i]);
+    }
+    for (unsigned i = 0; i < 4; ++i) {
+        area.SetValueAt(6 + i, static_cast<double>((f.code >> (8 * i)) & 0xFFU));
+    }
+}
+
 bool IsValidMoment(const TAreaFields& f) {
     return f.year >= 1 && f.year <= 9999 && QDate::isValid(f.year, f.month, f.day) &&
            QTime::isValid(f.hour, f.minute, f.second);
@@ -114,38 +125,19 @@ std::uint32_t TKontrolerVark_v2::TimeAreaPcCode(int number) {
 }
 
 void TKontrolerVark_v2::WriteTimeArea(std::uint32_t pcCode, int number, const QDateTime& moment) {
-    auto* area = Param<TVVPar_ObszarCzas>(number);
-    if (area == nullptr) {
-        return;
-    }
-    const QDate date = moment.date();
-    const QTime time = moment.time();
-    const double fields[] = {static_cast<double>(date.year()),   static_cast<double>(date.month()),
-                             static_cast<double>(date.day()),    static_cast<double>(time.hour()),
-                             static_cast<double>(time.minute()), static_cast<double>(time.second())};
-    for (unsigned i = 0; i < 6; ++i) {
-        area->SetValueAt(i, fields[i]);
-    }
-    for (unsigned i = 0; i < 4; ++i) {
-        area->SetValueAt(6 + i, static_cast<double>((pcCode >> (8 * i)) & 0xFFU));
+    if (auto* area = Param<TVVPar_ObszarCzas>(number)) {
+        const QDate date = moment.date();
+        const QTime time = moment.time();
+        PutFields(*area,
+                  {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), pcCode});
     }
 }
 
 void TKontrolerVark_v2::CopyTimeArea(int source, int destination) {
     const auto* from = Param<TVVPar_ObszarCzas>(source);
     auto* to = Param<TVVPar_ObszarCzas>(destination);
-    if (from == nullptr || to == nullptr) {
-        return;
-    }
-    const TAreaFields f = FieldsOf(*from);
-    const double values[] = {static_cast<double>(f.year),   static_cast<double>(f.month),
-                             static_cast<double>(f.day),    static_cast<double>(f.hour),
-                             static_cast<double>(f.minute), static_cast<double>(f.second)};
-    for (unsigned i = 0; i < 6; ++i) {
-        to->SetValueAt(i, values[i]);
-    }
-    for (unsigned i = 0; i < 4; ++i) {
-        to->SetValueAt(6 + i, static_cast<double>((f.code >> (8 * i)) & 0xFFU));
+    if (from != nullptr && to != nullptr) {
+        PutFields(*to, FieldsOf(*from));
     }
 }
 

@@ -356,6 +356,15 @@ TEST_F(ConnectedSettingsFile, ALoadedFileIsSentAndReportedOnceItArrived) {
     EXPECT_NEAR(Par(105).GetValue(), 45, 1);
 }
 
+TEST_F(ConnectedSettingsFile, AnOldFileIsReportedUploadedOnlyOnceItArrived) {
+    ASSERT_EQ(Load(OldFile()), TKontrolerVark_v2::kLoaded);
+    EXPECT_EQ(uploaded.count, 0);
+    RunUntilIdle();
+    EXPECT_EQ(uploaded.count, 1);
+    EXPECT_EQ(FramesOfCommand(0x1A), 1);
+    EXPECT_EQ(sim.ImageByte(image::kCylindersPerCoil), 3);
+}
+
 TEST_F(ConnectedSettingsFile, AFailedUploadEndsThePendingStateAndIsReported) {
     ASSERT_EQ(Load(FileFor({1, 0, 11, 4}, 45)), TKontrolerVark_v2::kLoaded);
     sim.SetSilent(true);
