@@ -291,6 +291,8 @@ private:
     [[nodiscard]] bool ReadBody(TSerializacjaDanych& in, int number, bool apply);
     [[nodiscard]] bool ReadLevelSensorEntry(TSerializacjaDanych& in, bool apply);
     void ForgetUploadHandlers();
+    /// Ends a pending upload and reports it through the event.
+    void EndSettingsUpload(TVirtualVarkEvent& report);
     void CollectMapUpdate(TAVirtualVark2DParam* update, std::vector<double>& values,
                           std::vector<double>& positions, bool& updated);
 

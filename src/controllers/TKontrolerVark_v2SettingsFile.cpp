@@ -332,7 +332,23 @@ void TKontrolerVark_v2::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
 }
 
 bool TKontrolerVark_v2::ReadIdentityBlock(TSerializacjaDanych& in, THardwareIdentityRecord& record) {
-    std::int32_t values[std::size(kIdentityNumbers)] = {};
+    using R = THardwareIdentityRecord;
+    // Where each body of the block goes; the program version the bootloader asks for is kept
+    // in no field.
+    std::int32_t R::*const fields[std::size(kIdentityNumbers)] = {&R::firmwareMajorVersion,
+                                                                  &R::firmwareMinorVersion,
+                                                                  &R::buildDay,
+                                                                  &R::buildMonth,
+                                                                  &R::buildYear,
+                                                                  &R::buildHour,
+                                                                  &R::buildMinute,
+                                                                  &R::buildSecond,
+                                                                  &R::controllerModel,
+                                                                  &R::controllerType,
+                                                                  &R::boardVersion,
+                                                                  &R::cylinderCapability,
+                                                                  nullptr};
+    THardwareIdentityRecord read = record;
     for (std::size_t i = 0; i < std::size(kIdentityNumbers); ++i) {
         const TVirtualVarkHardParameter& hard = HardParam(kIdentityNumbers[i]);
         const std::int32_t bitCount = in.ReadInt32();
@@ -344,20 +360,11 @@ bool TKontrolerVark_v2::ReadIdentityBlock(TSerializacjaDanych& in, THardwareIden
         std::uint8_t bytes[2] = {0, 0};
         in.ReadBuffer(bytes, byteCount);
         // One-byte bodies are whole numbers; the build year keeps its low byte first.
-        values[i] = bytes[0] + 256 * bytes[1];
+        if (fields[i] != nullptr) {
+            read.*fields[i] = bytes[0] + 256 * bytes[1];
+        }
     }
-    record.firmwareMajorVersion = values[0];
-    record.firmwareMinorVersion = values[1];
-    record.buildDay = values[2];
-    record.buildMonth = values[3];
-    record.buildYear = values[4];
-    record.buildHour = values[5];
-    record.buildMinute = values[6];
-    record.buildSecond = values[7];
-    record.controllerModel = values[8];
-    record.controllerType = values[9];
-    record.boardVersion = values[10];
-    record.cylinderCapability = values[11];
+    record = read;
     return true;
 }
 
@@ -552,22 +559,21 @@ void TKontrolerVark_v2::ForgetUploadHandlers() {
     }
 }
 
-void TKontrolerVark_v2::OnSettingsSent() {
+void TKontrolerVark_v2::EndSettingsUpload(TVirtualVarkEvent& report) {
     if (!settingsUploadPending_) {
         return;
     }
     ForgetUploadHandlers();
     settingsUploadPending_ = false;
-    OnSettingsUploaded.Fire();
+    report.Fire();
+}
+
+void TKontrolerVark_v2::OnSettingsSent() {
+    EndSettingsUpload(OnSettingsUploaded);
 }
 
 void TKontrolerVark_v2::OnSettingsSendFailed() {
-    if (!settingsUploadPending_) {
-        return;
-    }
-    ForgetUploadHandlers();
-    settingsUploadPending_ = false;
-    OnSettingsUploadFailed.Fire();
+    EndSettingsUpload(OnSettingsUploadFailed);
 }
 
 void TKontrolerVark_v2::ReleaseParameterWriteLocks() {

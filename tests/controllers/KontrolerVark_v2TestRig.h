@@ -83,22 +83,15 @@ inline std::unique_ptr<TVark_v2> ConnectedModel(const std::shared_ptr<InMemoryPo
     return model;
 }
 
-// A connected model on the in-memory port, the simulator answering, the real logic attached.
-// The fake clock moves only when a test steps it.
-class ConnectedV2 : public testing::Test {
+// A model on the in-memory port, the simulator answering, the real logic attached, and the
+// steps that move it. The clock (a kind with `Advance`) moves only when a test steps it, or
+// also whenever it is read.
+template <class TTestClock> class ConnectedV2On : public testing::Test {
 protected:
-    void SetUp() override {
+    // Connects the model; the simulator may be prepared before.
+    void Connect() {
         model = ConnectedModel(port, sim);
         ASSERT_NE(model, nullptr);
-        // The logic records each connection in the controller once, about two seconds after
-        // it began and once the controller's information area has been read; that traffic is
-        // over before a test starts.
-        ReadImage();
-        Ticks(12);
-        Tick(2100);
-        RunUntilIdle();
-        port->ClearLog();
-        sim.ClearRequests();
     }
 
     [[nodiscard]] TKontrolerVark_v2& Logic() const { return LogicOf(*model); }
@@ -116,6 +109,14 @@ protected:
             }
         }
         return frames;
+    }
+    // Every frame written of one command, register traffic included.
+    [[nodiscard]] int FramesOfCommand(std::uint8_t command) const {
+        int count = 0;
+        for (const TBytes& frame : port->WrittenFrames()) {
+            count += frame.size() > 1 && frame[1] == command ? 1 : 0;
+        }
+        return count;
     }
 
     // One processing tick of the given length.
@@ -143,10 +144,33 @@ protected:
         (void)model->GetSettingsReadPacket()->Enqueue();
         RunUntilIdle();
     }
+    // The record of this connection written (it follows the first image read by about two
+    // seconds), the queues idle.
+    void RecordConnection() {
+        Ticks(12);
+        Tick(2100);
+        RunUntilIdle();
+    }
 
-    FakeClock clock;
+    TTestClock clock;
     RealLogicCreator creator;
     SimulatedVarkV2 sim;
     std::shared_ptr<InMemoryPort> port = std::make_shared<InMemoryPort>();
     std::unique_ptr<TVark_v2> model;
+};
+
+// Connected, the settings image read and the connection recorded before a test starts; the
+// fake clock moves only when a test steps it.
+class ConnectedV2 : public ConnectedV2On<FakeClock> {
+protected:
+    void SetUp() override {
+        Connect();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ReadImage();
+        RecordConnection();
+        port->ClearLog();
+        sim.ClearRequests();
+    }
 };

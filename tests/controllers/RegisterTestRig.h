@@ -46,16 +46,15 @@ inline TBytes AreaBytes(const QDateTime& moment, std::uint32_t code) {
             static_cast<std::uint8_t>(code >> 24)};
 }
 
-class RegisterRig : public testing::Test {
+// Connected to a legacy controller (variant 2) with every time area empty; nothing read yet.
+class RegisterRig : public ConnectedV2On<WalkingClock> {
 protected:
     void SetUp() override {
         SetPcCodeSource([] { return kOurPc; });
         SetLocalDateTimeSource([this] { return wallNow; });
-        // Every time area empty, the identity of a legacy controller, the connection code 0x5A.
         sim.SetImageBytes(62, TBytes(121, 0));
         sim.SetImageBytes(image::kBootloaderModel, {1, 0, 11, 4});
-        model = ConnectedModel(port, sim);
-        ASSERT_NE(model, nullptr);
+        Connect();
     }
     void TearDown() override {
         model.reset();
@@ -63,52 +62,9 @@ protected:
         SetLocalDateTimeSource({});
     }
 
-    [[nodiscard]] TKontrolerVark_v2& Logic() const { return LogicOf(*model); }
-    [[nodiscard]] TAVirtualVarkScalarParam& Par(int number) const { return ScalarOf(*model, number); }
-
-    void Tick(TMillis ms = 20) {
-        clock.Advance(ms);
-        port->OnTimer();
-        model->Process();
-    }
-    void Ticks(int n, TMillis ms = 20) {
-        for (int i = 0; i < n; ++i) {
-            Tick(ms);
-        }
-    }
-    void RunUntilIdle() {
-        for (int i = 0; i < 2000 && (model->GetMainQueue().HasPendingPackets() ||
-                                     model->GetSecondQueue().HasPendingPackets());
-             ++i) {
-            Tick();
-        }
-        Tick();
-    }
-    void ReadImage() {
-        (void)model->GetSettingsReadPacket()->Enqueue();
-        RunUntilIdle();
-    }
-    // The record of this connection written, the queues idle.
-    void RecordConnection() {
-        Ticks(12);
-        Tick(2100);
-        RunUntilIdle();
-    }
     void SetArea(int number, const QDateTime& moment, std::uint32_t code) {
         sim.SetImageBytes(AreaOffset(number), AreaBytes(moment, code));
     }
-    [[nodiscard]] int FramesOfCommand(std::uint8_t command) const {
-        int count = 0;
-        for (const TBytes& frame : port->WrittenFrames()) {
-            count += frame.size() > 1 && frame[1] == command ? 1 : 0;
-        }
-        return count;
-    }
 
-    WalkingClock clock;
     QDateTime wallNow{QDate(2026, 12, 16), QTime(10, 0, 0)};
-    RealLogicCreator creator;
-    SimulatedVarkV2 sim;
-    std::shared_ptr<InMemoryPort> port = std::make_shared<InMemoryPort>();
-    std::unique_ptr<TVark_v2> model;
 };

@@ -160,6 +160,10 @@ TEST(SettingsFile, EverySettingComesBackAsItWasSaved) {
     EXPECT_EQ(target.record.controllerModel, 1);
     EXPECT_EQ(target.record.boardVersion, 11);
     EXPECT_EQ(target.record.cylinderCapability, 4);
+    const TVirtualVarkHardParameter& year = *source.model.GetHardParam(35);
+    EXPECT_EQ(target.record.buildYear, year.GetByte(0) + 256 * year.GetByte(1));
+    EXPECT_EQ(target.record.firmwareMinorVersion, source.model.GetHardParam(42)->GetByte(0));
+    EXPECT_EQ(target.record.buildSecond, source.model.GetHardParam(40)->GetByte(0));
 
     const TState loaded = StateOf(target.model);
     for (const int number : FileNumbers()) {
