@@ -27,8 +27,9 @@ class TVirtualVarkTransmissionQueue_v2;
 /// The controller logic of a generation-2 controller, and the base of the logic of every
 /// later generation. It adds what is more than a plain transfer of bytes: the link watch,
 /// the live-data flags, the rules that keep dependent parameters consistent, the hardware
-/// variant and the texts that describe the controller, the factory defaults, a few commands
-/// and the buffers of the map points the controller reports while it learns.
+/// variant and the texts that describe the controller, the connection register and the write
+/// permission, the settings file, the factory defaults, a few commands and the buffers of the
+/// map points the controller reports while it learns.
 ///
 /// The model creates it through the creator hook (`InstallCreator`), owns it and calls
 /// `AttachModel` once, then `Process` from every step. The logic keeps plain pointers to the
