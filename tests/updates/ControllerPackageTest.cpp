@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -94,6 +96,10 @@ std::vector<PackageCase> Cases() {
          {"7.5", "7.5"}},
         {"the same image twice: once", {kValid, kValid}, {"7.5"}},
     };
+}
+
+void PrintTo(const PackageCase& c, std::ostream* out) {
+    *out << c.what;
 }
 
 class ControllerPackageTest : public testing::TestWithParam<PackageCase> {};

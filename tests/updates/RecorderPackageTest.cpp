@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using namespace packagetest;
@@ -61,6 +63,10 @@ std::vector<MemberCase> Cases() {
         {"cut before the format byte", Bytes(whole.begin(), whole.begin() + 31), ""},
         {"empty member", Bytes{}, ""},
     };
+}
+
+void PrintTo(const MemberCase& c, std::ostream* out) {
+    *out << c.what;
 }
 
 class RecorderMemberTest : public testing::TestWithParam<MemberCase> {};
