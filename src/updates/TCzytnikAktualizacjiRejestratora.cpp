@@ -1,5 +1,6 @@
 #include "TCzytnikAktualizacjiRejestratora.h"
 
+#include "TFirmwareObject.h"
 #include "TSerializacjaDanych.h"
 
 #include <algorithm>
@@ -12,16 +13,9 @@ void TCzytnikAktualizacjiRejestratora::SortImages() {
 }
 
 void TCzytnikAktualizacjiRejestratora::RemoveDuplicates() {
-    std::vector<dataStruct> kept;
-    for (dataStruct& image : images_) {
-        const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const dataStruct& other) {
-            return other.major == image.major && other.minor == image.minor && other.build == image.build;
-        });
-        if (!repeated) {
-            kept.push_back(std::move(image));
-        }
-    }
-    images_ = std::move(kept);
+    KeepFirstOfEqual(images_, [](const dataStruct& a, const dataStruct& b) {
+        return a.major == b.major && a.minor == b.minor && a.build == b.build;
+    });
 }
 
 bool TCzytnikAktualizacjiRejestratora::LoadAll(TAVirtualVark* model) {
@@ -30,9 +24,7 @@ bool TCzytnikAktualizacjiRejestratora::LoadAll(TAVirtualVark* model) {
 }
 
 void TCzytnikAktualizacjiRejestratora::TakeBackImages(std::size_t count) {
-    if (count < images_.size()) {
-        images_.resize(count);
-    }
+    images_.resize(std::min(count, images_.size()));
 }
 
 bool TCzytnikAktualizacjiRejestratora::ReadMembers(TAVirtualVark* /*model*/) {
@@ -63,14 +55,7 @@ bool TCzytnikAktualizacjiRejestratora::ReadMembers(TAVirtualVark* /*model*/) {
         image.major = version / 10;
         image.minor = version % 10;
         image.build = member.ReadByte();
-        const std::uint8_t day = member.ReadByte();
-        const std::uint8_t month = member.ReadByte();
-        const int yearHigh = member.ReadByte();
-        const int year = yearHigh * 256 + member.ReadByte();
-        const std::uint8_t hour = member.ReadByte();
-        const std::uint8_t minute = member.ReadByte();
-        const std::uint8_t second = member.ReadByte();
-        image.date = TryEncodeDateTime(year, month, day, hour, minute, second).value_or(0.0);
+        image.date = TStoredDateTime::Read(member).Encode().value_or(0.0);
         image.versionText = std::to_string(image.major) + "." + std::to_string(image.minor) + "." +
                             std::to_string(image.build);
         image.image = std::make_shared<TSerializacjaDanych>();

@@ -2,12 +2,14 @@
 
 #include "TSerializacjaDanychZPlikuZip.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TAVirtualVark;
@@ -87,6 +89,19 @@ protected:
     /// The derived reader's number of images, and taking the last ones back down to count.
     [[nodiscard]] virtual std::size_t ImageCount() const = 0;
     virtual void TakeBackImages(std::size_t count) = 0;
+
+    /// Keeps of equal images only the first loaded, the others in their order.
+    template <class Image, class Equal>
+    static void KeepFirstOfEqual(std::vector<Image>& images, Equal equal) {
+        std::vector<Image> kept;
+        for (Image& image : images) {
+            if (std::none_of(kept.begin(), kept.end(),
+                             [&](const Image& other) { return equal(other, image); })) {
+                kept.push_back(std::move(image));
+            }
+        }
+        images = std::move(kept);
+    }
 
     /// The derived reader's walk over the members of the current archive: appends its
     /// images, false when the archive must be given up. May raise on a member that ends

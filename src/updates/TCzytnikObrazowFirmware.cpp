@@ -13,17 +13,10 @@ void TCzytnikObrazowFirmware::SortImages() {
 }
 
 void TCzytnikObrazowFirmware::RemoveDuplicates() {
-    std::vector<TObraz> kept;
-    for (TObraz& image : images_) {
-        const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const TObraz& other) {
-            return other.hardwareText == image.hardwareText && other.date == image.date &&
-                   other.major == image.major && other.minor == image.minor && other.image == image.image;
-        });
-        if (!repeated) {
-            kept.push_back(std::move(image));
-        }
-    }
-    images_ = std::move(kept);
+    KeepFirstOfEqual(images_, [](const TObraz& a, const TObraz& b) {
+        return a.hardwareText == b.hardwareText && a.date == b.date && a.major == b.major &&
+               a.minor == b.minor && a.image == b.image;
+    });
 }
 
 bool TCzytnikObrazowFirmware::LoadAll(TAVirtualVark* model) {
@@ -32,9 +25,7 @@ bool TCzytnikObrazowFirmware::LoadAll(TAVirtualVark* model) {
 }
 
 void TCzytnikObrazowFirmware::TakeBackImages(std::size_t count) {
-    if (count < images_.size()) {
-        images_.resize(count);
-    }
+    images_.resize(std::min(count, images_.size()));
 }
 
 bool TCzytnikObrazowFirmware::ReadTaggedMembers(const std::string& tag) {

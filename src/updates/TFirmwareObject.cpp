@@ -9,6 +9,22 @@ constexpr std::uint8_t kTagWidth = 30;
 
 } // namespace
 
+TStoredDateTime TStoredDateTime::Read(TSerializacjaDanych& stream) {
+    TStoredDateTime stored;
+    stored.day = stream.ReadByte();
+    stored.month = stream.ReadByte();
+    const int yearHigh = stream.ReadByte();
+    stored.year = yearHigh * 256 + stream.ReadByte();
+    stored.hour = stream.ReadByte();
+    stored.minute = stream.ReadByte();
+    stored.second = stream.ReadByte();
+    return stored;
+}
+
+std::optional<TDateTime> TStoredDateTime::Encode() const {
+    return TryEncodeDateTime(year, month, day, hour, minute, second);
+}
+
 EFirmwareObjectRead ReadFirmwareObject(TSerializacjaDanych& member, const std::string& tag,
                                        TFirmwareObject& object) {
     member.SetPosition(0);
@@ -24,17 +40,12 @@ EFirmwareObjectRead ReadFirmwareObject(TSerializacjaDanych& member, const std::s
     member.Skip(1);
     object.major = member.ReadByte();
     object.minor = member.ReadByte();
-    const std::uint8_t day = member.ReadByte();
-    const std::uint8_t month = member.ReadByte();
-    const int yearHigh = member.ReadByte();
-    const int year = yearHigh * 256 + member.ReadByte();
-    const std::uint8_t hour = member.ReadByte();
-    const std::uint8_t minute = member.ReadByte();
-    const std::uint8_t second = member.ReadByte();
-    if (year < 1991 || year > 2999 || month == 0 || month > 12 || day == 0 || day > 31) {
+    const TStoredDateTime built = TStoredDateTime::Read(member);
+    if (built.year < 1991 || built.year > 2999 || built.month == 0 || built.month > 12 || built.day == 0 ||
+        built.day > 31) {
         return EFirmwareObjectRead::GiveUp;
     }
-    object.date = TryEncodeDateTime(year, month, day, hour, minute, second);
+    object.date = built.Encode();
     for (std::uint8_t& byte : object.hardware) {
         byte = member.ReadByte();
     }

@@ -10,6 +10,22 @@
 
 class TSerializacjaDanych;
 
+/// The build date and time as the headers of every package member store them: day, month,
+/// the year high byte first, hour, minute, second, one byte each.
+struct TStoredDateTime {
+    std::uint8_t day = 0;
+    std::uint8_t month = 0;
+    int year = 0;
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+
+    /// Reads the seven bytes at the stream's position.
+    [[nodiscard]] static TStoredDateTime Read(TSerializacjaDanych& stream);
+    /// Nothing when the fields form no date and time.
+    [[nodiscard]] std::optional<TDateTime> Encode() const;
+};
+
 /// A controller or OBD-adapter firmware object as an archive member carries it: a tag of
 /// field width 30, a reserved byte, the version, the build date and time (the year high
 /// byte first), three hardware bytes, a reserved byte, the little-endian image length and

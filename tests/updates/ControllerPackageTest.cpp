@@ -25,12 +25,6 @@ FirmwareObjectFields Version(std::uint8_t major, std::uint8_t minor, std::uint8_
     return fields;
 }
 
-FirmwareObjectFields With(void (*change)(FirmwareObjectFields&)) {
-    FirmwareObjectFields fields;
-    change(fields);
-    return fields;
-}
-
 struct PackageCase {
     const char* what;
     std::vector<Bytes> members;
@@ -45,35 +39,59 @@ const Bytes kValid = FirmwareObject({});
 std::vector<PackageCase> Cases() {
     return {
         {"the image for this controller", {kValid}, {"7.5"}},
-        {"another type", {FirmwareObject(With([](auto& f) { f.hardware[1] = 2; }))}, {}},
-        {"another board", {FirmwareObject(With([](auto& f) { f.hardware[2] = 3; }))}, {}},
-        {"another model", {FirmwareObject(With([](auto& f) { f.hardware[0] = 7; }))}, {}},
+        {"another type",
+         {FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.hardware[1] = 2; }))},
+         {}},
+        {"another board",
+         {FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.hardware[2] = 3; }))},
+         {}},
+        {"another model",
+         {FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.hardware[0] = 7; }))},
+         {}},
         {"image of 1,000,000 bytes",
-         {FirmwareObject(With([](auto& f) { f.image.assign(1000000, 1); }))},
+         {FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.image.assign(1000000, 1); }))},
          {"7.5"}},
         {"image length 1,000,001 gives up",
-         {kValid, FirmwareObject(With([](auto& f) { f.storedLength = 1000001; }))},
+         {kValid, FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.storedLength = 1000001; }))},
          {},
          false},
         {"image cut short gives up",
-         {kValid, FirmwareObject(With([](auto& f) { f.storedLength = 545; }))},
+         {kValid, FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.storedLength = 545; }))},
          {},
          false},
-        {"year 1990", {kValid, FirmwareObject(With([](auto& f) { f.year = 1990; }))}, {}, false},
-        {"year 3000", {kValid, FirmwareObject(With([](auto& f) { f.year = 3000; }))}, {}, false},
-        {"month 0", {kValid, FirmwareObject(With([](auto& f) { f.month = 0; }))}, {}, false},
-        {"month 13", {kValid, FirmwareObject(With([](auto& f) { f.month = 13; }))}, {}, false},
-        {"day 0", {kValid, FirmwareObject(With([](auto& f) { f.day = 0; }))}, {}, false},
-        {"day 32", {kValid, FirmwareObject(With([](auto& f) { f.day = 32; }))}, {}, false},
+        {"year 1990",
+         {kValid, FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.year = 1990; }))},
+         {},
+         false},
+        {"year 3000",
+         {kValid, FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.year = 3000; }))},
+         {},
+         false},
+        {"month 0",
+         {kValid, FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.month = 0; }))},
+         {},
+         false},
+        {"month 13",
+         {kValid, FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.month = 13; }))},
+         {},
+         false},
+        {"day 0",
+         {kValid, FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.day = 0; }))},
+         {},
+         false},
+        {"day 32",
+         {kValid, FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.day = 32; }))},
+         {},
+         false},
         {"years 1991 and 2999 are fine",
-         {FirmwareObject(With([](auto& f) { f.year = 1991; })),
-          FirmwareObject(With([](auto& f) { f.year = 2999; }))},
+         {FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.year = 1991; })),
+          FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.year = 2999; }))},
          {"7.5", "7.5"}},
         {"major 10 listed, 11 not",
          {FirmwareObject(Version(10, 0)), FirmwareObject(Version(11, 0))},
          {"10.0"}},
         {"31 April is passed over, the rest read",
-         {FirmwareObject(With([](auto& f) {
+         {FirmwareObject(With<FirmwareObjectFields>([](auto& f) {
               f.day = 31;
               f.month = 4;
           })),
@@ -81,7 +99,7 @@ std::vector<PackageCase> Cases() {
          {"2.1"}},
         {"members of 30 bytes or fewer are skipped", {Bytes(30, 0x16), Bytes{}, kValid}, {"7.5"}},
         {"another tag is skipped",
-         {FirmwareObject(With([](auto& f) { f.tag = "IlxOBDFirmwareObraz"; }))},
+         {FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.tag = "IlxOBDFirmwareObraz"; }))},
          {}},
         {"a tag length above the field is no tag", {Bytes(200, 0xFF), kValid}, {"7.5"}},
         {"newest version first, then the later build",
@@ -92,7 +110,7 @@ std::vector<PackageCase> Cases() {
          {FirmwareObject(Version(2, 1)), FirmwareObject(Version(2, 2))},
          {"2.2", "2.1"}},
         {"one build date, other image bytes: both stay",
-         {kValid, FirmwareObject(With([](auto& f) { f.image[0] = 1; }))},
+         {kValid, FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.image[0] = 1; }))},
          {"7.5", "7.5"}},
         {"the same image twice: once", {kValid, kValid}, {"7.5"}},
     };
@@ -178,7 +196,7 @@ TEST(ControllerPackage, AModelWithoutBootloaderInformationMatchesNothing) {
 
 TEST(ControllerPackage, AnImpossibleDateIsLoggedWithoutABox) {
     PackageFolder folder;
-    folder.Package("p.fpg", {FirmwareObject(With([](auto& f) { f.hour = 24; }))});
+    folder.Package("p.fpg", {FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.hour = 24; }))});
     FakeHardwareModel model(12, 1, 2);
     TCzytnikAktualizacjiVark reader(10);
     Refresh(reader, folder, &model);
@@ -211,8 +229,9 @@ TEST(ControllerPackage, RepeatsAcrossPackagesComeFromTheFirstFileAndGivenUpFiles
     const std::string first = folder.Package("a.fpg", {FirmwareObject(Version(2, 1))});
     const std::string second =
         folder.Package("b.fpg", {FirmwareObject(Version(2, 1)), FirmwareObject(Version(2, 2))});
-    const std::string broken = folder.Package(
-        "c.fpg", {FirmwareObject(Version(5, 0)), FirmwareObject(With([](auto& f) { f.year = 3000; }))});
+    const std::string broken =
+        folder.Package("c.fpg", {FirmwareObject(Version(5, 0)),
+                                 FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.year = 3000; }))});
     FakeHardwareModel model(12, 1, 2);
     TCzytnikAktualizacjiVark reader(10);
     Refresh(reader, folder, &model);

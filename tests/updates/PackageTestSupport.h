@@ -71,6 +71,13 @@ template <class Reader, class Model> void Refresh(Reader& reader, const PackageF
     reader.LoadAll(model);
 }
 
+/// Default fields with one change, written in place: With<FirmwareObjectFields>([](auto& f) { ... }).
+template <class Fields> Fields With(void (*change)(Fields&)) {
+    Fields fields;
+    change(fields);
+    return fields;
+}
+
 /// A test name made of the case's words.
 template <class Case> std::string CaseName(const testing::TestParamInfo<Case>& param) {
     std::string name;

@@ -13,12 +13,6 @@ namespace {
 
 using namespace packagetest;
 
-RecorderObjectFields Recorder(void (*change)(RecorderObjectFields&)) {
-    RecorderObjectFields fields;
-    change(fields);
-    return fields;
-}
-
 struct MemberCase {
     const char* what;
     Bytes member;
@@ -38,28 +32,36 @@ std::vector<MemberCase> Cases() {
     const Bytes whole = RecorderObject({});
     return {
         {"version byte 42, build 18", RecorderObject({}), "4.2.18", kDefaultDate},
-        {"version byte 255, build 7", RecorderObject(Recorder([](auto& f) {
+        {"version byte 255, build 7", RecorderObject(With<RecorderObjectFields>([](auto& f) {
              f.version = 255;
              f.build = 7;
          })),
          "25.5.7", kDefaultDate},
-        {"31 February gives date 0", RecorderObject(Recorder([](auto& f) {
+        {"31 February gives date 0", RecorderObject(With<RecorderObjectFields>([](auto& f) {
              f.day = 31;
              f.month = 2;
          })),
          "4.2.18"},
-        {"hour 24 gives date 0", RecorderObject(Recorder([](auto& f) { f.hour = 24; })), "4.2.18"},
-        {"format 1 reads like 0", RecorderObject(Recorder([](auto& f) { f.format = 1; })), "4.2.18",
-         kDefaultDate},
-        {"format 2 is passed over", RecorderObject(Recorder([](auto& f) { f.format = 2; })), ""},
+        {"hour 24 gives date 0", RecorderObject(With<RecorderObjectFields>([](auto& f) { f.hour = 24; })),
+         "4.2.18"},
+        {"format 1 reads like 0", RecorderObject(With<RecorderObjectFields>([](auto& f) { f.format = 1; })),
+         "4.2.18", kDefaultDate},
+        {"format 2 is passed over", RecorderObject(With<RecorderObjectFields>([](auto& f) { f.format = 2; })),
+         ""},
         {"name, zero and other bytes", nameWithGarbage, "4.2.18", kDefaultDate},
-        {"name padded with spaces",
-         RecorderObject(Recorder([](auto& f) { f.nameField = "IlxRejestratorFirmwareObraz   "; })), ""},
-        {"name in another case",
-         RecorderObject(Recorder([](auto& f) { f.nameField = "ilxrejestratorfirmwareobraz"; })), ""},
+        {"name padded with spaces", RecorderObject(With<RecorderObjectFields>([](auto& f) {
+             f.nameField = "IlxRejestratorFirmwareObraz   ";
+         })),
+         ""},
+        {"name in another case", RecorderObject(With<RecorderObjectFields>([](auto& f) {
+             f.nameField = "ilxrejestratorfirmwareobraz";
+         })),
+         ""},
         {"a controller image", FirmwareObject({}), ""},
-        {"header without a body", RecorderObject(Recorder([](auto& f) { f.body.clear(); })), ""},
-        {"one byte of body", RecorderObject(Recorder([](auto& f) { f.body = {1}; })), "4.2.18", kDefaultDate},
+        {"header without a body", RecorderObject(With<RecorderObjectFields>([](auto& f) { f.body.clear(); })),
+         ""},
+        {"one byte of body", RecorderObject(With<RecorderObjectFields>([](auto& f) { f.body = {1}; })),
+         "4.2.18", kDefaultDate},
         {"cut before the format byte", Bytes(whole.begin(), whole.begin() + 31), ""},
         {"empty member", Bytes{}, ""},
     };
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Members, RecorderMemberTest, testing::ValuesIn(Cases())
 
 TEST(RecorderPackage, VersionFieldsAndYear) {
     PackageFolder folder;
-    folder.Package("p.fpg", {RecorderObject(Recorder([](auto& f) {
+    folder.Package("p.fpg", {RecorderObject(With<RecorderObjectFields>([](auto& f) {
                        f.version = 255;
                        f.build = 7;
                    }))});
