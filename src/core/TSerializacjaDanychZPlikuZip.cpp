@@ -203,11 +203,17 @@ bool TSerializacjaDanychZPlikuZip::LoadMember(const std::string& label, const st
 }
 
 std::int64_t TSerializacjaDanychZPlikuZip::GetMemberCount() {
-    const ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_RDONLY, lastErrorText_);
-    if (!archive) {
+    try {
+        const ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_RDONLY, lastErrorText_);
+        if (!archive) {
+            return -1;
+        }
+        lastErrorText_.clear();
+        return std::max<zip_int64_t>(zip_get_num_entries(archive.get(), 0), 0);
+    } catch (...) {
+        lastErrorText_ = "Not enough memory to open the archive \"" + archiveFileName_ + "\"";
         return -1;
     }
-    return std::max<zip_int64_t>(zip_get_num_entries(archive.get(), 0), 0);
 }
 
 std::string TSerializacjaDanychZPlikuZip::GetLastErrorText() const {

@@ -68,16 +68,19 @@ std::optional<std::string> TCzytnikAktualizacjiZDysku::ObtainPassword() {
 bool TCzytnikAktualizacjiZDysku::OpenArchive(const std::string& path) {
     const std::optional<std::string> file = CanonicalFile(path);
     if (!file) {
+        problem_ = "no such file";
         return false;
     }
     const std::optional<std::string> password = ObtainPassword();
     if (!password) {
+        problem_ = keyProblem_;
         files_.insert(*file);
         return false;
     }
     archive_.SetArchive(*file, *password);
     const std::int64_t count = archive_.GetMemberCount();
     if (count < 0) {
+        problem_ = archive_.GetLastErrorText();
         memberCount_ = 0;
         return false;
     }
@@ -88,6 +91,7 @@ bool TCzytnikAktualizacjiZDysku::OpenArchive(const std::string& path) {
 
 bool TCzytnikAktualizacjiZDysku::ReadArchive(TAVirtualVark* model) {
     const std::size_t before = ImageCount();
+    problem_ = "a member is damaged or malformed";
     bool read = false;
     try {
         read = ReadMembers(model);
@@ -114,6 +118,7 @@ bool TCzytnikAktualizacjiZDysku::LoadAll(TAVirtualVark* model) {
                 // The key went away meanwhile: nothing can be told about the rest.
                 ++file;
             } else {
+                Log("\"" + *file + "\" is not read: " + problem_);
                 file = files_.erase(file);
             }
         }
@@ -137,6 +142,7 @@ bool TCzytnikAktualizacjiZDysku::ExtractMember(std::uint64_t index) {
     if (archive_.LoadFromIndex(index)) {
         return true;
     }
+    problem_ = archive_.GetLastErrorText();
     if (!loading_) {
         if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
             box->Show(TDialogBox::Error, Translate("1031_1"), 0);

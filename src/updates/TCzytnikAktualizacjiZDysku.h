@@ -69,8 +69,8 @@ public:
     /// How many images the file gave the last `LoadAll` (before repeats were dropped);
     /// nothing when it was not read in full (given up, missing, or not in the set).
     [[nodiscard]] std::optional<unsigned> GetImagesFrom(const std::string& path) const;
-    /// Members passed over for a reason worth knowing (an impossible build date), one line
-    /// each, since the last `LoadAll`.
+    /// Since the last `LoadAll`, one line for each file that was dropped, with the reason,
+    /// and for each member passed over for a reason worth knowing (an impossible build date).
     [[nodiscard]] const std::vector<std::string>& GetLog() const { return log_; }
     [[nodiscard]] bool IsLoading() const { return loading_; }
 
@@ -120,5 +120,7 @@ private:
     std::map<std::string, unsigned> imagesFrom_;
     std::vector<std::string> keyFiles_;
     std::string keyProblem_;
+    /// Why the last open or read failed.
+    std::string problem_;
     std::vector<std::string> log_;
 };

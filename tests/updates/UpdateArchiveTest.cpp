@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,7 +99,15 @@ TEST_F(UpdateArchiveTest, UnreadablePackagesLeaveTheSetWithoutABox) {
     EXPECT_EQ(reader.GetFiles().count(fs::canonical(plain).string()), 1U);
     for (const std::string& gone : {wrongPassword, notZip, flipped}) {
         EXPECT_EQ(reader.GetFiles().count(fs::canonical(gone).string()), 0U) << gone;
+        const std::vector<std::string>& log = reader.GetLog();
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [&](const std::string& line) {
+                                    return line.find(fs::canonical(gone).string() + "\" is not read: ") == 1;
+                                }),
+                  1)
+            << gone;
     }
+    EXPECT_EQ(reader.GetLog().size(), 3U);
     EXPECT_TRUE(boxes->boxes.empty());
 
     // Read alone, outside a load, the damaged member is reported.
