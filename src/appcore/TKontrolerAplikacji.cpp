@@ -191,29 +191,28 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
     }
     inTick_ = true;
     processingTimer_->stop();
+    bool failed = false;
+    std::string failure;
     try {
         rs232Port_->OnTimer();
         ftdiPort_->OnTimer();
         RunState();
-    } catch (const std::exception& failure) {
-        // Shown with the tick already released, so that the box's own events find the
-        // program running; the link is taken down, since the failure may have left it
-        // half-way through anything.
-        inTick_ = false;
-        Disconnect();
-        processingTimer_->start();
-        ShowApplicationText(TDialogBox::Error,
-                            std::string("TKontrolerAplikacji::Process() - ") + failure.what());
-        return;
+    } catch (const std::exception& exception) {
+        failed = true;
+        failure = exception.what();
     } catch (...) {
-        inTick_ = false;
-        Disconnect();
-        processingTimer_->start();
-        ShowApplicationText(TDialogBox::Error, "TKontrolerAplikacji::Process() - ");
-        return;
+        failed = true;
     }
     inTick_ = false;
+    if (failed) {
+        // The failure may have left the link half-way through anything: it is taken down.
+        Disconnect();
+    }
     processingTimer_->start();
+    if (failed) {
+        // Shown with the tick released, so that the box's own events find the program running.
+        ShowApplicationText(TDialogBox::Error, "TKontrolerAplikacji::Process() - " + failure);
+    }
 }
 
 void TKontrolerAplikacji::RunState() {

@@ -6,10 +6,8 @@
 
 #include "ApplicationRig.h"
 #include "PtySimulator.h"
+#include "RunEventsUntil.h"
 #include "TVark_v2.h"
-
-#include <QEventLoop>
-#include <QTimer>
 
 #include <chrono>
 
@@ -51,17 +49,8 @@ protected:
     }
     /// Runs the program's events and ticks until done; false when patience ran out.
     bool RunUntil(const std::function<bool()>& done) {
-        const SteadyClock::time_point giveUp = SteadyClock::now() + kPatience;
-        while (!done()) {
-            if (SteadyClock::now() > giveUp) {
-                return false;
-            }
-            QEventLoop loop;
-            QTimer::singleShot(5, &loop, &QEventLoop::quit);
-            loop.exec();
-            rig.app->Process();
-        }
-        return true;
+        return RunEventsUntil(
+            done, [this] { rig.app->Process(); }, kPatience, 5);
     }
 
     Sim controller;
