@@ -98,15 +98,8 @@ TKontrolerAplikacji::~TKontrolerAplikacji() {
     if (powerEvents_) {
         powerEvents_->SetHandler(nullptr);
     }
-    if (brand_) {
-        try {
-            SetKontrolerAplikacjiMarki(nullptr);
-            brand_.reset();
-        } catch (...) {
-            // A brand controller that fails on its way out must not stop the program's end.
-            (void)brand_.release();
-        }
-    }
+    SetKontrolerAplikacjiMarki(nullptr);
+    brand_.reset();
     UnsubscribeFromLogic();
     if (portSearch_) {
         portSearch_.reset();

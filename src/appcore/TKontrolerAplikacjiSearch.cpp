@@ -50,9 +50,13 @@ void TKontrolerAplikacji::SearchPorts() {
             if (ended) {
                 return;
             }
-            app.ResumeProcessing();
-            if (started) {
-                app.OnPortSearchFinished.Fire(nullptr);
+            // Runs while a failure unwinds: nothing may escape from here.
+            try {
+                app.ResumeProcessing();
+                if (started) {
+                    app.OnPortSearchFinished.Fire(nullptr);
+                }
+            } catch (...) {
             }
         }
     } searchEnd{*this, started, ended};

@@ -243,6 +243,22 @@ INSTANTIATE_TEST_SUITE_P(
                    TKontrolerAplikacji::kStateDisconnect}),
     [](const testing::TestParamInfo<SearchCase>& row) { return std::string(row.param.name); });
 
+TEST_F(Tick, ASearchThatFailsOnItsWayStillEndsAndSaysWhy) {
+    rig.driver->RaiseOn("CountDevices", "USB driver gone");
+    rig.app->StartPortAutoSearch();
+    rig.app->Process();
+
+    EXPECT_EQ(rig.Fired("PortSearchStarted"), 1);
+    EXPECT_EQ(rig.Fired("PortSearchFinished"), 1);
+    EXPECT_FALSE(rig.app->IsPortAutoSearchRunning());
+    EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
+    ASSERT_EQ(rig.presenter->boxes.size(), 1u);
+    EXPECT_EQ(rig.presenter->boxes[0].text.rfind("TKontrolerAplikacji::Process() - ", 0), 0u);
+    EXPECT_NE(rig.presenter->boxes[0].text.find("USB driver gone"), std::string::npos)
+        << rig.presenter->boxes[0].text;
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateDisconnect);
+}
+
 TEST_F(Tick, AControllerOnThePreferredPortIsFoundWithoutAnnouncingASearch) {
     rig.driver->converters = {{"FT0001", "FT232R"}};
     rig.app->SelectFTDIPort();
