@@ -270,12 +270,11 @@ void TKontrolerVark_v2::AllowWriting() {
     writingAllowed_ = true;
 }
 
-bool TKontrolerVark_v2::IsWritingAllowed() {
-    return writingAllowed_;
-}
-
 void TKontrolerVark_v2::OnSettingsImageRead() {
     restrictionsWritten_ = false;
+    if (model_ != nullptr && model_->IsConnected()) {
+        infoAreaFromController_ = true;
+    }
 }
 
 void TKontrolerVark_v2::AfterConnect() {}

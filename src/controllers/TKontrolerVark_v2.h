@@ -8,8 +8,10 @@
 #include "TVirtualVarkTimeCounter.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,14 +20,16 @@ class TAVirtualVark2DParam;
 class TAVirtualVarkScalarParam;
 class TVVTransmissionCombinedPacket_v2;
 class TVirtualVarkCommPort;
+class TVirtualVarkHardParameter;
 class TVirtualVarkInternalParam;
 class TVirtualVarkTransmissionQueue_v2;
 
 /// The controller logic of a generation-2 controller, and the base of the logic of every
 /// later generation. It adds what is more than a plain transfer of bytes: the link watch,
 /// the live-data flags, the rules that keep dependent parameters consistent, the hardware
-/// variant and the texts that describe the controller, the factory defaults, a few commands
-/// and the buffers of the map points the controller reports while it learns.
+/// variant and the texts that describe the controller, the connection register and the write
+/// permission, the settings file, the factory defaults, a few commands and the buffers of the
+/// map points the controller reports while it learns.
 ///
 /// The model creates it through the creator hook (`InstallCreator`), owns it and calls
 /// `AttachModel` once, then `Process` from every step. The logic keeps plain pointers to the
@@ -60,9 +64,6 @@ public:
     void ReleaseParameterWriteLocks() override;
     void OnTransmissionFailed() override;
     void SendSettings() override;
-    void SaveSettings(TSerializacjaDanych& out) override;
-    [[nodiscard]] std::int32_t LoadSettings(TSerializacjaDanych& in, std::int32_t& fileVersion,
-                                            THardwareIdentityRecord& record) override;
     void StartFirmwareUpdate(double modelNumber, TBytes image) override;
     void ClearErrorFlags() override;
     void ApplyFactoryDefaults() override;
@@ -118,16 +119,38 @@ public:
     virtual void SetLinkTimeout(int seconds);
     [[nodiscard]] virtual std::shared_ptr<TVirtualVarkCommPort> GetCommPort();
 
-    // Connection register and write permission (the register is filled in later).
+    // Connection register and write permission.
+    /// The time areas of the information area, oldest kind first; 620 to 624 are the list of
+    /// the newest modifications, 620 the newest.
+    static constexpr int kTimeAreas[] = {610, 611, 612, 613, 614, 615, 620, 621, 622, 623, 624};
+    /// Remembers the connection code of the settings image just read.
     virtual void RememberStartConnectionCode();
+    /// Rebuilds the information area when a time area that is set holds no valid moment.
     virtual void ValidateTimeAreas();
+    /// Once per connection, when the link is quiet: moves the last-connection counters to
+    /// the current totals and stamps the connection areas with this PC and the moment.
     virtual void UpdateConnectionRecord();
+    /// Year, month and day are all non-zero.
     [[nodiscard]] virtual bool IsTimeAreaSet(int number);
+    /// The moment a time area holds. Fields that form no valid date and time give the zero of
+    /// the date count, 1899-12-30 00:00, without a message; never raises.
+    [[nodiscard]] virtual QDateTime TimeAreaToDateTime(int number);
+    /// Whether the fields of a time area form a valid date and time (year 1 to 9999).
+    [[nodiscard]] virtual bool IsTimeAreaValid(int number);
+    /// The PC code a time area holds.
+    [[nodiscard]] virtual std::uint32_t TimeAreaPcCode(int number);
+    /// Writes the moment (whole seconds) and the PC code into a time area, marking it for
+    /// transfer.
+    virtual void WriteTimeArea(std::uint32_t pcCode, int number, const QDateTime& moment);
+    /// Copies the ten values of one time area into another, marking it for transfer.
+    virtual void CopyTimeArea(int source, int destination);
     virtual void ResetInfoArea();
     virtual void GetPetrolTimeSinceLastConnection(std::int32_t& hours, std::int32_t& minutes,
                                                   std::int32_t& seconds);
     virtual void GetGasTimeSinceLastConnection(std::int32_t& hours, std::int32_t& minutes,
                                                std::int32_t& seconds);
+    /// Checks the newest modification's PC first (which may ask the user through
+    /// `OnForeignPcModification`); true without a connection.
     [[nodiscard]] virtual bool IsWritingAllowed();
 
     // Firmware transfer: the least the model and the recognition rely on.
@@ -153,9 +176,48 @@ public:
         return firmwarePort_;
     }
 
-    // Settings files (filled in later).
+    // Settings files.
+    /// The current layout's first text and the tag of this logic's class.
+    static constexpr const char* kSettingsHeader = "NoweUstV2";
+    static constexpr const char* kSettingsClassTag = "VarkUst_TKontrolerVark_v2";
+    /// The read-only layout of fixed size.
+    static constexpr const char* kOldSettingsHeader = "VarkUstV2";
+    static constexpr int kOldSettingsSize = 700;
+    /// The edition byte this program writes.
+    static constexpr std::uint8_t kEditionCode = 4;
+    /// Results of `LoadSettings`; 2 is never given.
+    static constexpr std::int32_t kLoaded = 0;
+    static constexpr std::int32_t kUnreadable = 1;
+    static constexpr std::int32_t kOtherHardware = 3;
+    static constexpr std::int32_t kNewerVersion = 4;
+    /// Text key of the reason a save was refused: the controller's settings could not be read.
+    static constexpr const char* kSaveReadFailedKey = "804_1";
+
+    /// Whether this program reads settings files of a version: the model factory's highest.
+    [[nodiscard]] static bool IsVersionSupported(unsigned version);
+
+    /// `TrySaveSettings`; a refusal raises `Exception` with its reason and appends nothing.
+    void SaveSettings(TSerializacjaDanych& out) override;
+    /// Appends the settings file to out. With a controller connected its settings are read
+    /// first; when that read fails nothing is appended, the answer is false and reasonKey
+    /// names the reason (a text key). Offline the model is written as it stands.
+    [[nodiscard]] virtual bool TrySaveSettings(TSerializacjaDanych& out, std::string& reasonKey);
+    /// The whole file is read and checked before anything changes: a file that is cut short
+    /// or corrupt gives `kUnreadable` and leaves the model and the controller as they were.
+    [[nodiscard]] std::int32_t LoadSettings(TSerializacjaDanych& in, std::int32_t& editionCode,
+                                            THardwareIdentityRecord& record) override;
+    /// The upload ended well: the pending state ends and `OnSettingsUploaded` fires.
     virtual void OnSettingsSent();
-    [[nodiscard]] virtual bool ReadSettingsBody(TSerializacjaDanych& in);
+    /// The upload failed for good: the pending state ends and `OnSettingsUploadFailed` fires.
+    virtual void OnSettingsSendFailed();
+    /// Reads the body of this generation into the model's parameters; the stream must have
+    /// passed `CheckSettingsBody`. Later generations read their own parts after it.
+    virtual void ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t version,
+                                  const THardwareIdentityRecord& record);
+    /// Walks the body without changing anything: false when a part does not fit the model's
+    /// parameters; raises the stream's read error when the stream ends inside it. Every
+    /// generation that reads more must check more.
+    [[nodiscard]] virtual bool CheckSettingsBody(TSerializacjaDanych& in, std::uint8_t version);
     virtual void WriteSettingsBody(TSerializacjaDanych& out);
     [[nodiscard]] virtual std::int32_t GetLoadedFileVersion();
     [[nodiscard]] virtual bool IsSettingsUploadPending();
@@ -183,6 +245,8 @@ public:
     TVirtualVarkEvent OnForeignPcModification;
     TVirtualVarkEvent OnIdentityChanged;
     TVirtualVarkEvent OnSettingsUploaded;
+    /// The upload of loaded settings failed; the controller may hold part of them.
+    TVirtualVarkEvent OnSettingsUploadFailed;
 
 protected:
     /// The model's object of a number seen as the asked class; null when it has none.
@@ -209,6 +273,24 @@ private:
     /// Last handler of the write gate: remembers whether the gate refuses the packet at hand.
     void NoteGateAnswer();
     void OnSettingsImageRead();
+    /// Runs the model until its main queue is idle, for at most a bounded time; false when
+    /// the bound passed first.
+    [[nodiscard]] bool WaitForMainQueueIdle();
+    /// The factory settings before a file is applied: the controller's own when connected,
+    /// this program's copy otherwise. False when the controller's reset failed.
+    [[nodiscard]] bool ResetToFactorySettings();
+    [[nodiscard]] std::int32_t LoadOldSettingsLayout(TSerializacjaDanych& in, int start,
+                                                     THardwareIdentityRecord& record);
+    /// Reads the identity block into the record; false when a body does not fit.
+    [[nodiscard]] bool ReadIdentityBlock(TSerializacjaDanych& in, THardwareIdentityRecord& record);
+    [[nodiscard]] bool IdentityMatches(const THardwareIdentityRecord& record);
+    [[nodiscard]] TVirtualVarkHardParameter& HardParam(int number) const;
+    /// Reads the body of a parameter, or only checks it fits when apply is false.
+    [[nodiscard]] bool ReadBody(TSerializacjaDanych& in, int number, bool apply);
+    [[nodiscard]] bool ReadLevelSensorEntry(TSerializacjaDanych& in, bool apply);
+    void ForgetUploadHandlers();
+    /// Ends a pending upload and reports it through the event.
+    void EndSettingsUpload(TVirtualVarkEvent& report);
     void CollectMapUpdate(TAVirtualVark2DParam* update, std::vector<double>& values,
                           std::vector<double>& positions, bool& updated);
 
@@ -247,6 +329,19 @@ private:
 
     std::int32_t loadedFileVersion_ = 0;
     bool settingsUploadPending_ = false;
+
+    // Connection register. The information area goes back to the controller as a whole, so
+    // nothing is written into it before the controller's own area has been read.
+    bool infoAreaFromController_ = false;
+    bool startCodeArmed_ = false;
+    std::uint8_t startCode_ = 0;
+    bool connectionRecorded_ = false;
+    std::uint32_t ticksInConnection_ = 0;
+    TVirtualVarkTimeCounter recordDelay_;
+    bool stampPending_ = false;
+    TVirtualVarkTimeCounter stampTimer_;
+    std::int32_t petrolSince_[3] = {0, 0, 0};
+    std::int32_t gasSince_[3] = {0, 0, 0};
 
     TAVirtualVark2DParam* petrolMapUpdate_ = nullptr;
     TAVirtualVark2DParam* gasMapUpdate_ = nullptr;

@@ -262,7 +262,7 @@ void TKontrolerVark_v2::AdaptParameterSet() {
 }
 
 void TKontrolerVark_v2::WriteVariantRestrictions() {
-    if (restrictionsWritten_ || model_ == nullptr || !IsWritingAllowed() || !model_->IsConnected()) {
+    if (restrictionsWritten_ || model_ == nullptr || !writingAllowed_ || !model_->IsConnected()) {
         return;
     }
     restrictionsWritten_ = true;

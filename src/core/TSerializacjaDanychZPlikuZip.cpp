@@ -161,18 +161,35 @@ std::vector<std::string> TSerializacjaDanychZPlikuZip::GetMemberNames() {
 }
 
 bool TSerializacjaDanychZPlikuZip::LoadFromFile(const std::string& member) {
+    return LoadMember(member, &member, 0);
+}
+
+bool TSerializacjaDanychZPlikuZip::LoadFromIndex(std::uint64_t index) {
+    return LoadMember("member " + std::to_string(index + 1), nullptr, index);
+}
+
+// Reads the member of that name, or, without a name, the one at that index.
+bool TSerializacjaDanychZPlikuZip::LoadMember(const std::string& label, const std::string* name,
+                                              std::uint64_t index) {
     try {
         const ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_RDONLY, lastErrorText_);
         if (!archive) {
             return false;
         }
-        const std::optional<zip_uint64_t> index = FindMember(archive.get(), member);
-        if (!index) {
-            lastErrorText_ = "No member \"" + member + "\" in the archive";
+        std::optional<zip_uint64_t> found;
+        if (name != nullptr) {
+            found = FindMember(archive.get(), *name);
+        } else if (index < static_cast<zip_uint64_t>(
+                               std::max<zip_int64_t>(zip_get_num_entries(archive.get(), 0), 0))) {
+            found = index;
+        }
+        if (!found) {
+            lastErrorText_ =
+                "No " + (name != nullptr ? "member \"" + label + "\"" : label) + " in the archive";
             return false;
         }
         std::optional<std::vector<std::uint8_t>> bytes =
-            ReadMember(archive.get(), *index, member, password_, lastErrorText_);
+            ReadMember(archive.get(), *found, label, password_, lastErrorText_);
         if (!bytes) {
             return false;
         }
@@ -180,8 +197,22 @@ bool TSerializacjaDanychZPlikuZip::LoadFromFile(const std::string& member) {
         lastErrorText_.clear();
         return true;
     } catch (...) {
-        lastErrorText_ = "Not enough memory to read \"" + member + "\"";
+        lastErrorText_ = "Not enough memory to read \"" + label + "\"";
         return false;
+    }
+}
+
+std::int64_t TSerializacjaDanychZPlikuZip::GetMemberCount() {
+    try {
+        const ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_RDONLY, lastErrorText_);
+        if (!archive) {
+            return -1;
+        }
+        lastErrorText_.clear();
+        return std::max<zip_int64_t>(zip_get_num_entries(archive.get(), 0), 0);
+    } catch (...) {
+        lastErrorText_ = "Not enough memory to open the archive \"" + archiveFileName_ + "\"";
+        return -1;
     }
 }
 

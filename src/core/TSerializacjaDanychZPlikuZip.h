@@ -34,6 +34,10 @@ public:
     /// and position as they were, when the member cannot be read in full and intact.
     /// The name is matched exactly, else ignoring ASCII case.
     [[nodiscard]] bool LoadFromFile(const std::string& member) override;
+    /// Replaces the content with the bytes of the member at that place in the archive's
+    /// order, position 0, whatever its stored name. False, leaving content and position as
+    /// they were, when the member cannot be read in full and intact.
+    [[nodiscard]] virtual bool LoadFromIndex(std::uint64_t index);
 
     /// Names the archive and its password (empty: none) for the next operations.
     virtual void SetArchive(const std::string& archiveFileName, const std::string& password);
@@ -41,6 +45,8 @@ public:
     /// The names of all members in the archive's order; empty when the archive cannot be
     /// opened, an empty name for an entry whose name cannot be read.
     [[nodiscard]] virtual std::vector<std::string> GetMemberNames();
+    /// How many members the archive holds; -1 when it cannot be opened.
+    [[nodiscard]] virtual std::int64_t GetMemberCount();
     /// Why the last failed operation failed, in words for the user.
     [[nodiscard]] std::string GetLastErrorText() const;
 
@@ -48,4 +54,6 @@ private:
     std::string archiveFileName_;
     std::string password_;
     std::string lastErrorText_;
+
+    [[nodiscard]] bool LoadMember(const std::string& label, const std::string* name, std::uint64_t index);
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace {
 constexpr std::size_t kReadScratchReserve = 1000;
@@ -364,4 +365,59 @@ void TVirtualVarkCommPort::EndExchange(TVirtualVarkCommPortSocket& channel, bool
 
 void TVirtualVarkCommPort::RemoveAwaiting(TVirtualVarkCommPortSocket* channel) {
     EraseAll(awaiting_, channel);
+}
+
+void TVirtualVarkCommPort::WaitForInput(TMillis /*ms*/) {}
+
+TMillis TVirtualVarkCommPort::NextDeadline() const {
+    TMillis next = std::numeric_limits<TMillis>::max();
+    for (const TVirtualVarkCommPortSocket* channel : channels_) {
+        if (channel->sendPending_) {
+            // Requests go out once the clock is past this moment.
+            next = std::min(next, nextAllowed_ + 1);
+        }
+    }
+    for (const TVirtualVarkCommPortSocket* channel : awaiting_) {
+        const TMillis late =
+            channel->answer_.empty() ? channel->answerStartDeadline_ : channel->answerEndDeadline_;
+        next = std::min(next, late + 1);
+    }
+    return next;
+}
+
+void TVirtualVarkCommPort::WaitForActivity(TMillis until) {
+    if (!opened_) {
+        return;
+    }
+    const TMillis wake = std::min(until, NextDeadline());
+    const TMillis now = NowMs();
+    if (wake <= now) {
+        return;
+    }
+    // The device wait returns at once when bytes are already waiting there.
+    WaitForInput(wake - now);
+}
+
+TMillis TVirtualVarkCommPort::GetExchangeBound(std::uint32_t requestLength, std::uint32_t answerLength,
+                                               std::uint32_t extraAnswerTime, std::uint32_t gap) const {
+    const TMillis perByte = (1000 + bytesPerSecond_ - 1) / bytesPerSecond_;
+    const TMillis write = kWriteDeadline + perByte * requestLength;
+    const TMillis answerStart = extraAnswerTime + LineTime(requestLength, 1.1, answerMargin_);
+    // Once the answer has begun it has this long to end (see FindAnswerOwner).
+    const TMillis answerEnd = LineTime(answerLength, 2.0, kMatchedAnswerReserve);
+    // A line full of bytes that fit nobody makes the port pause before the next request.
+    const TMillis resync = answerMargin_ + kGiveUpPause;
+    return write + answerStart + answerEnd + kAwaitingHoldBack + gap + resync;
+}
+
+int TVirtualVarkCommPort::GetStepInterval() const {
+    const bool sending =
+        std::any_of(channels_.begin(), channels_.end(),
+                    [](const TVirtualVarkCommPortSocket* channel) { return channel->sendPending_; });
+    if (sending) {
+        return 1;
+    }
+    // Arriving bytes wait safely in the device; each step reads them before it checks a
+    // deadline, so a slower pace delays an answer a little but never fails it.
+    return awaiting_.empty() ? kIdleStepInterval : kAwaitingStepInterval;
 }

@@ -71,9 +71,29 @@ public:
     /// Why the last Open failed, in words for the user; empty after a successful Open.
     [[nodiscard]] virtual std::string GetLastErrorText() const;
 
+    /// Sleeps until bytes arrive, the scheduler's next deadline comes (a request may go
+    /// out, an exchange runs late) or `until`, whichever is first. Returns at once when
+    /// bytes are waiting, something is due now or the port is not open. Blocking waits call
+    /// it between scheduler steps so that they do not spin a core.
+    void WaitForActivity(TMillis until);
+    /// The longest one exchange of these sizes can take on this port, from the request
+    /// being written to the end of the gap after it, at the current line speed: the bound
+    /// of a wait for one try of a request.
+    /// How soon the port's own timer should run the next step, in ms: at once while a
+    /// request waits to go out, a little later while an answer is awaited, and at the idle
+    /// pace otherwise (the processing tick and every channel poll also run the step).
+    [[nodiscard]] int GetStepInterval() const;
+    static constexpr int kAwaitingStepInterval = 5;
+    static constexpr int kIdleStepInterval = 16;
+    [[nodiscard]] TMillis GetExchangeBound(std::uint32_t requestLength, std::uint32_t answerLength,
+                                           std::uint32_t extraAnswerTime, std::uint32_t gap) const;
+
 protected:
     /// One scheduler step: writing, reading, matching, deadlines.
     virtual void Process();
+    /// Sleeps at most ms, or less when the device receives bytes. Returns at once here;
+    /// the real ports wait on their device.
+    virtual void WaitForInput(TMillis ms);
 
     [[nodiscard]] bool GetOpenedFlag() const { return opened_; }
     void SetOpenedFlag(bool value) { opened_ = value; }
@@ -97,6 +117,8 @@ private:
     void FreeLine();
     /// Whole milliseconds of bytes at the line speed, scaled, as the deadlines count them.
     [[nodiscard]] TMillis LineTime(std::uint32_t bytes, double factor, double extra) const;
+    /// The first moment a scheduler step has something to do without new bytes.
+    [[nodiscard]] TMillis NextDeadline() const;
 
     // The channel's Cancel makes the line free at once when it was the last one written.
     friend class TVirtualVarkCommPortSocket;

@@ -15,3 +15,7 @@ bool TVirtualVarkTransmissionPacket::OfferTo(TVirtualVarkTransmissionQueue& queu
     OnFailed.Fire();
     return true;
 }
+
+TMillis TVirtualVarkTransmissionPacket::GetLongestDuration(const TVirtualVarkCommPort& /*port*/) const {
+    return 0;
+}

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Clock.h"
 #include "TVirtualVarkEvent.h"
 
 #include <cstdint>
 #include <memory>
 
+class TVirtualVarkCommPort;
 class TVirtualVarkCommPortSocket;
 class TVirtualVarkTransmissionQueue;
 
@@ -34,6 +36,9 @@ public:
     /// succeeded event, the failed event, or a requeue.
     virtual void Complete(TVirtualVarkCommPortSocket* channel) = 0;
     [[nodiscard]] virtual bool HasSucceeded() const = 0;
+    /// The longest the packet can take on this port, every try included, from its first
+    /// send to its last outcome: what a blocking wait for it allows. 0 here.
+    [[nodiscard]] virtual TMillis GetLongestDuration(const TVirtualVarkCommPort& port) const;
 
     /// When set, the queue appends the packet even when it is already the last entry.
     [[nodiscard]] bool GetKeepSeparate() const { return keepSeparate_; }

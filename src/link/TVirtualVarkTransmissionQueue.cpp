@@ -116,7 +116,7 @@ bool TVirtualVarkTransmissionQueue::IsListEmpty() const {
 }
 
 bool TVirtualVarkTransmissionQueue::IsBusy() {
-    if (!waiting_.empty()) {
+    if (!waiting_.empty() && !blocked_) {
         return true;
     }
     if (rows_.empty()) {
@@ -170,6 +170,22 @@ void TVirtualVarkTransmissionQueue::Process() {
 }
 
 void TVirtualVarkTransmissionQueue::Dispatch(std::size_t i) {
+    TVirtualVarkCommPortSocket* const channel = rows_[i].channel;
+    if (channel != nullptr) {
+        // The channel is asked first: a packet taken only to be put back would pass the
+        // gate (and fire its event) again on every call while another client holds the
+        // line.
+        bool channelBusy = false;
+        {
+            // The step may show an error box whose event loop runs our tick again.
+            const TRestore<bool> processing(processing_, true);
+            channelBusy = channel->Poll();
+        }
+        if (channelBusy || i >= rows_.size() || rows_[i].channel != channel || rows_[i].busy ||
+            waiting_.empty() || blocked_) {
+            return;
+        }
+    }
     // The highest priority wins, the earliest among equals.
     std::size_t best = 0;
     for (std::size_t k = 1; k < waiting_.size(); ++k) {
@@ -195,27 +211,16 @@ void TVirtualVarkTransmissionQueue::Dispatch(std::size_t i) {
         packet->OnFailed.Fire();
         return;
     }
-    if (blocked_) {
-        // Blocked by a handler of Accept: the packet was waiting before, so it waits on.
+    if (blocked_ || rows_[i].channel != channel) {
+        // Blocked by a handler of Accept, or the channel changed under it: the packet was
+        // waiting before, so it waits on.
         PutBack(best, std::move(entry));
         return;
     }
-    TVirtualVarkCommPortSocket* channel = rows_[i].channel;
     if (channel == nullptr) {
         // No link to send on: the packet is reported done, unsent.
         rows_[i].current = packet;
         packet->OnSucceeded.Fire();
-        return;
-    }
-    bool channelBusy = false;
-    {
-        // The step may show an error box whose event loop runs our tick again.
-        const TRestore<bool> processing(processing_, true);
-        channelBusy = channel->Poll();
-    }
-    if (channelBusy || i >= rows_.size() || rows_[i].channel != channel) {
-        // The channel is in use by another client: try again at the next call.
-        PutBack(best, std::move(entry));
         return;
     }
     rows_[i].busy = true;
@@ -272,4 +277,26 @@ void TVirtualVarkTransmissionQueue::ClearAll() {
             packet->Abort();
         }
     }
+}
+
+TMillis TVirtualVarkTransmissionQueue::GetLongestWait(const TVirtualVarkCommPort& port) const {
+    TMillis total = 0;
+    for (const TEntry& entry : waiting_) {
+        total += entry.packet->GetLongestDuration(port);
+    }
+    for (const TChannelRow& row : rows_) {
+        if (row.busy && row.current) {
+            total += row.current->GetLongestDuration(port);
+        }
+    }
+    return total;
+}
+
+bool TVirtualVarkTransmissionQueue::CanDispatch() const {
+    if (blocked_ || waiting_.empty()) {
+        return false;
+    }
+    return std::any_of(rows_.begin(), rows_.end(), [](const TChannelRow& row) {
+        return !row.busy && (row.channel == nullptr || !row.channel->IsBusy());
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "TVirtualVarkEvent.h"
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class TVirtualVarkCommPort;
 class TVirtualVarkCommPortSocket;
 class TVirtualVarkTransmissionPacket;
 
@@ -55,8 +57,16 @@ public:
     [[nodiscard]] virtual bool HasPendingPackets() const;
     [[nodiscard]] virtual bool IsListEmpty() const;
     /// True while packets wait or every channel is occupied. Polls the channels, so asking
-    /// also moves bytes on the port.
+    /// also moves bytes on the port. While blocked, waiting packets do not count: they
+    /// cannot go before `Unblock`, and a wait for them would never end.
     [[nodiscard]] virtual bool IsBusy();
+    [[nodiscard]] bool IsBlocked() const { return blocked_; }
+    /// The next `Process` would hand a waiting packet to a free channel: a blocking wait
+    /// must run it rather than sleep.
+    [[nodiscard]] bool CanDispatch() const;
+    /// The longest the packets waiting and in flight now can take on this port, one after
+    /// the other.
+    [[nodiscard]] TMillis GetLongestWait(const TVirtualVarkCommPort& port) const;
     /// The packet last dispatched on the only channel; none unless there is exactly one.
     [[nodiscard]] virtual std::shared_ptr<TVirtualVarkTransmissionPacket> GetCurrentPacket() const;
     [[nodiscard]] virtual bool Contains(const TVirtualVarkTransmissionPacket* packet) const;

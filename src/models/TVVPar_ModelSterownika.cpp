@@ -40,3 +40,9 @@ void TVVPar_ModelSterownika::OnLinkedValueChanged() {
     }
     AddLiteralOption(Values()[0], name);
 }
+
+void TVVPar_ModelSterownika::DecodeBytes() {
+    if (IsBytesChanged()) {
+        OnLinkedValueChanged();
+    }
+}

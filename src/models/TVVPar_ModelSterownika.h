@@ -24,6 +24,9 @@ public:
     /// without that parameter leaves the name alone.
     void AttachController(TAVirtualVark* controller) override;
     [[nodiscard]] std::string GetClassName() const override;
+    /// A new code of its own rebuilds the name too, so the single option always carries the
+    /// value shown.
+    void DecodeBytes() override;
 
     /// Decodes a pending byte of its own first, then replaces the choice list by one
     /// literal option: the current value with the variant name that the model's controller

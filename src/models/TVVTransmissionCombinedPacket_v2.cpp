@@ -1,5 +1,6 @@
 #include "TVVTransmissionCombinedPacket_v2.h"
 
+#include "TVirtualVarkCommPort.h"
 #include "TVirtualVarkCommPortSocket.h"
 #include "TVirtualVarkTransmissionQueue.h"
 
@@ -224,4 +225,15 @@ void TVVTransmissionCombinedPacket_v2::SetGapAfterError(std::uint32_t ms) {
 
 void TVVTransmissionCombinedPacket_v2::SetGapAfterSuccess(std::uint32_t ms) {
     gapAfterSuccess_ = ms;
+}
+
+TMillis TVVTransmissionCombinedPacket_v2::GetLongestDuration(const TVirtualVarkCommPort& port) const {
+    // An answer that names its own length may be as long as any answer of the protocol.
+    constexpr std::uint32_t kLongestAnswer = 3000;
+    const std::uint32_t answerLength =
+        lengthInHeader_ ? kLongestAnswer : static_cast<std::uint32_t>(std::max(0, GetAnswerLength()));
+    const TMillis once =
+        port.GetExchangeBound(static_cast<std::uint32_t>(request_.size()), answerLength,
+                              static_cast<std::uint32_t>(std::max(0, answerTime_)), gapAfterError_);
+    return once * std::max<std::int32_t>(1, maxTries_);
 }

@@ -77,6 +77,8 @@ public:
     virtual void SetGapAfterSuccess(std::uint32_t ms);
     /// `Enqueue` unless the packet already waits in its queue.
     virtual void EnqueueIfNotQueued();
+    /// Every send's longest exchange on the port, with its answer time and error gap.
+    [[nodiscard]] TMillis GetLongestDuration(const TVirtualVarkCommPort& port) const override;
 
     [[nodiscard]] const TBytes& GetRequest() const { return request_; }
     [[nodiscard]] const TBytes& GetExpectedHeader() const { return expectedHeader_; }

@@ -282,55 +282,102 @@ bool TVark_v2::PollLiveDataSync() {
     }
     if (logic_->IsFirmwareUpdateRunning()) {
         // The queue keeps a packet that is already its last entry only once.
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 2; ++i) {
             liveDataPacket_->Enqueue();
         }
-        while (secondQueue_->HasPendingPackets()) {
-            secondQueue_->Process();
-        }
+        (void)RunBlockingRequest(liveDataPacket_, kLiveBlockLength, *secondQueue_, false);
     }
     return logic_->IsLiveDataUpdated();
 }
 
 void TVark_v2::OnBlockingRequestSucceeded() {
+    waitEnded_ = true;
     if (waitingFor_ != nullptr && waitingFor_->GetAnswerPayload().size() == waitPayload_) {
         waitAnswered_ = true;
     }
 }
 
+void TVark_v2::OnBlockingRequestFailed() {
+    waitEnded_ = true;
+}
+
+void TVark_v2::OnBlockingRequestSent() {
+    // Packets queued ahead of the request after the wait began went first: the request
+    // still gets its own full bound from its first send.
+    const std::shared_ptr<TVirtualVarkCommPort>& port = GetPort();
+    if (port && waitingFor_ != nullptr && waitingFor_->GetTries() <= 1) {
+        waitDeadline_ =
+            std::max(waitDeadline_, NowMs() + waitingFor_->GetLongestDuration(*port) + kWaitMargin);
+    }
+}
+
+void TVark_v2::StepWhileWaiting(TVirtualVarkTransmissionQueue_v2& queue, bool wholeModel) {
+    // The queues move bytes only while nothing waits in their list; this loop holds the GUI
+    // thread and so the port's own timer, so it runs the port's step itself.
+    if (TVirtualVarkCommPortSocket* channel = GetChannel()) {
+        (void)channel->Poll();
+    }
+    if (wholeModel) {
+        Process();
+    } else {
+        queue.Process();
+    }
+}
+
 bool TVark_v2::RunBlockingRequest(const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& packet,
-                                  std::size_t expectedPayload) {
+                                  std::size_t expectedPayload, TVirtualVarkTransmissionQueue_v2& queue,
+                                  bool wholeModel) {
+    // A read that sends nothing reports nothing: the packet's last answer is an old one.
+    const std::shared_ptr<TVirtualVarkCommPort>& port = GetPort();
+    if (!IsConnected() || !port || GetChannel() == nullptr) {
+        lastWaitOutcome_ = TWaitOutcome::NoLink;
+        return false;
+    }
+    if (queue.IsBlocked()) {
+        lastWaitOutcome_ = TWaitOutcome::QueueBlocked;
+        return false;
+    }
     // Only an answer that this wait brought counts: a refusal, a failure after every try,
     // or the unsent success of a queue without a link all leave the parameters untouched.
     waitingFor_ = packet.get();
     waitPayload_ = expectedPayload;
     waitAnswered_ = false;
+    waitEnded_ = false;
     packet->OnSucceeded.Add(this, &TVark_v2::OnBlockingRequestSucceeded);
+    packet->OnFailed.Add(this, &TVark_v2::OnBlockingRequestFailed);
+    packet->OnSent.Add(this, &TVark_v2::OnBlockingRequestSent);
     struct TStopWaiting {
         TVark_v2& model;
         TVVTransmissionCombinedPacket_v2& packet;
         ~TStopWaiting() {
             packet.OnSucceeded.Remove(&model, &TVark_v2::OnBlockingRequestSucceeded);
+            packet.OnFailed.Remove(&model, &TVark_v2::OnBlockingRequestFailed);
+            packet.OnSent.Remove(&model, &TVark_v2::OnBlockingRequestSent);
             model.waitingFor_ = nullptr;
         }
     } stopWaiting{*this, *packet};
 
     packet->Enqueue();
-    while (mainQueue_->IsBusy()) {
-        // The queue's busy check moves bytes only while nothing waits in its list. With a
-        // packet in flight and another waiting (a write the user just made, or one that the
-        // logic queues during the wait) no byte would ever move, and this loop, which holds
-        // the GUI thread and so the port's own timer, would never end.
-        if (TVirtualVarkCommPortSocket* channel = GetChannel()) {
-            (void)channel->Poll();
+    // What waits or is in flight now, the request included, goes before the request ends.
+    waitDeadline_ = NowMs() + queue.GetLongestWait(*port) + kWaitMargin;
+    while (!waitEnded_) {
+        if (NowMs() > waitDeadline_) {
+            lastWaitOutcome_ = TWaitOutcome::TimedOut;
+            return false;
         }
-        Process();
+        StepWhileWaiting(queue, wholeModel);
+        // Sleep only while nothing is due: a retry that waits in the list goes out at the
+        // next step.
+        if (!waitEnded_ && !queue.CanDispatch()) {
+            port->WaitForActivity(waitDeadline_ + 1);
+        }
     }
+    lastWaitOutcome_ = waitAnswered_ ? TWaitOutcome::Answered : TWaitOutcome::Failed;
     return waitAnswered_;
 }
 
 bool TVark_v2::ReadSettings() {
-    const bool answered = RunBlockingRequest(settingsReadPacket_, kSettingsImageLength);
+    const bool answered = RunBlockingRequest(settingsReadPacket_, kSettingsImageLength, *mainQueue_, true);
     // Converts what the answer stored.
     Process();
     return answered;
@@ -340,12 +387,13 @@ bool TVark_v2::RestoreFactorySettings() {
     if (logic_ && logic_->IsUpdateOnlyMode()) {
         return false;
     }
-    return RunBlockingRequest(factorySettingsPacket_, kSettingsImageLength);
+    return RunBlockingRequest(factorySettingsPacket_, kSettingsImageLength, *mainQueue_, true);
 }
 
 bool TVark_v2::LoadParams(TSerializacjaDanych& in) {
     const bool loaded = TVirtualVarkBase::LoadParams(in);
-    if (logic_ && IsConnected()) {
+    // A load that failed changed nothing, so there is nothing to send.
+    if (loaded && logic_ && IsConnected()) {
         logic_->SendSettings();
     }
     return loaded;
@@ -410,6 +458,9 @@ void TVark_v2::OnBootloaderInfoAnswer() {
 
 void TVark_v2::SetLanguageFile(const std::string& fileName) {
     TVirtualVarkBase::SetLanguageFile(fileName);
+}
+
+void TVark_v2::ApplyLanguageTexts() {
     const std::string word = Translate("ParCustom1");
     if (auto* reducer = dynamic_cast<TVirtualVarkParamWithString*>(GetParamObject(161))) {
         reducer->SetOptionText(1, "KUV-F " + word);

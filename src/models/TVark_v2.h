@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bytes.h"
+#include "Clock.h"
 #include "CommandTableV2.h"
 #include "TAKontrolerVark_v2.h"
 #include "TAVark_v2.h"
@@ -44,6 +45,17 @@ public:
         const TRequestV2* spec = nullptr;
         std::shared_ptr<TVVTransmissionCombinedPacket_v2> packet;
     };
+    /// How the last blocking wait (settings read, factory settings, synchronous live read)
+    /// ended, for the caller that reports a failure.
+    enum class TWaitOutcome {
+        Answered,     ///< the request's answer arrived during the wait
+        NoLink,       ///< the model has no link: nothing was sent
+        QueueBlocked, ///< the main queue is blocked: the request could not go, nothing was sent
+        Failed,       ///< the request failed or was refused
+        TimedOut,     ///< no outcome within the request's bound
+    };
+    /// Time allowed beyond the computed bound of a blocking wait.
+    static constexpr TMillis kWaitMargin = 1000;
 
     static constexpr std::uint8_t kStartByte = 0xF0;
     static constexpr int kSecondQueueChannels = 20;
@@ -71,21 +83,24 @@ public:
     /// Applies the language, creates and attaches the logic, attaches the parameters and,
     /// with the link down, has the logic show the offline identity.
     void Initialize(TInicjalizatorWersji* initialiser) override;
-    /// The base's language change, then the fixed sensor names of option 1 of 161 and 162.
+    /// The base's language change; the fixed sensor names of option 1 of 161 and 162 are set
+    /// before the language-changed event fires.
     void SetLanguageFile(const std::string& fileName) override;
-    /// Reads the settings image, blocking until the main queue is idle. True only when the
-    /// image actually arrived in answer to this read; false after a failed, refused or
-    /// unsent read (an offline model sends nothing), which leaves every parameter as it was.
+    /// Reads the settings image, blocking until this read (and what was queued before it)
+    /// has ended or its bound has passed; the wait sleeps on the port between steps. True
+    /// only when the image arrived in answer to this read; false after a failed, refused or
+    /// timed-out read, and at once, sending nothing, without a link or on a blocked main
+    /// queue (`GetLastWaitOutcome` says which). A failure leaves every parameter as it was.
     [[nodiscard]] bool ReadSettings() override;
     /// Queues the live-data read on the second queue; false, queuing nothing, while the main
     /// queue is busy, a firmware update runs or the link is down.
     [[nodiscard]] bool RequestLiveData() override;
-    /// Restores the factory settings, blocking until the main queue is idle. False without
-    /// traffic in update-only mode; otherwise true only when the factory image arrived in
-    /// answer (before writing is allowed the write gate fails the request).
+    /// Restores the factory settings, blocking as `ReadSettings` does. False without traffic
+    /// in update-only mode; otherwise true only when the factory image arrived in answer
+    /// (before writing is allowed the write gate fails the request).
     [[nodiscard]] bool RestoreFactorySettings() override;
-    /// The base's reading of settings records, then, with the link up, the logic sends all
-    /// settings. The result is the base's.
+    /// The base's reading of settings records, then, with the link up and only when the
+    /// records loaded, the logic sends all settings. The result is the base's.
     [[nodiscard]] bool LoadParams(TSerializacjaDanych& in) override;
 
     // Answer handlers, each on the succeeded event of one request.
@@ -107,9 +122,11 @@ public:
     virtual void OnBootloaderInfoAnswer();
     /// The two queues only.
     virtual void ProcessQueues();
-    /// While a firmware update runs, reads the live data synchronously on the second queue;
-    /// in every case answers the logic's `IsLiveDataUpdated` (false without logic).
+    /// While a firmware update runs, reads the live data synchronously on the second queue,
+    /// moving bytes and bounded as `ReadSettings` is; in every case answers the logic's
+    /// `IsLiveDataUpdated` (false without logic).
     [[nodiscard]] virtual bool PollLiveDataSync();
+    [[nodiscard]] TWaitOutcome GetLastWaitOutcome() const { return lastWaitOutcome_; }
     /// The settings file, written by the logic. Raises `Exception` without logic, so that no
     /// empty file is taken for a saved one.
     virtual void SaveSettings(TSerializacjaDanych& out);
@@ -166,6 +183,10 @@ public:
     /// The working-time counter shown by the seconds view 600 + index (index 0 to 4).
     [[nodiscard]] TVVPar_template4ByteParam* GetCounter(int index) const;
 
+protected:
+    /// Option 1 of 161 and 162: a fixed sensor name and the translated word.
+    void ApplyLanguageTexts() override;
+
 private:
     void CreateRequests();
     void BuildParameters();
@@ -173,11 +194,17 @@ private:
     void BuildDecoders();
     /// The member that a named request of the command table is kept in; none for the rest.
     std::shared_ptr<TVVTransmissionCombinedPacket_v2>* NamedMember(const std::string& name);
-    /// Enqueues the request and runs the model until the main queue is idle. True when its
-    /// succeeded event brought a payload of the expected length during the wait.
+    /// Enqueues the request on the queue and runs the model until the request (and what was
+    /// queued before it) has ended or its bound has passed. True when its succeeded event
+    /// brought a payload of the expected length during the wait.
     [[nodiscard]] bool RunBlockingRequest(const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& packet,
-                                          std::size_t expectedPayload);
+                                          std::size_t expectedPayload,
+                                          TVirtualVarkTransmissionQueue_v2& queue, bool wholeModel);
     void OnBlockingRequestSucceeded();
+    void OnBlockingRequestFailed();
+    void OnBlockingRequestSent();
+    /// One step of a blocking wait: the port, then the model (or only the given queue).
+    void StepWhileWaiting(TVirtualVarkTransmissionQueue_v2& queue, bool wholeModel);
 
     std::uint8_t startByte_ = kStartByte;
     std::array<std::int32_t, 8> sectionOffsets_{};
@@ -206,7 +233,10 @@ private:
     // The request of a blocking wait, and whether its answer came during that wait.
     const TVVTransmissionCombinedPacket_v2* waitingFor_ = nullptr;
     bool waitAnswered_ = false;
+    bool waitEnded_ = false;
     std::size_t waitPayload_ = 0;
+    TMillis waitDeadline_ = 0;
+    TWaitOutcome lastWaitOutcome_ = TWaitOutcome::Answered;
 
     // Declared last so that it goes first: its subscriptions reach into everything above.
     std::unique_ptr<TAKontrolerVark_v2> logic_;

@@ -87,3 +87,11 @@ void TVVParCodeTable::SetDefaultValue(double value) {
     defaultValue_ = value;
     defaultSet_ = true;
 }
+
+bool TVVParCodeTable::TakeDefaultWrite(std::uint8_t code) {
+    if (defaultWrittenFor_ == code) {
+        return false;
+    }
+    defaultWrittenFor_ = code;
+    return true;
+}

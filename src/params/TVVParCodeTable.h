@@ -47,6 +47,12 @@ public:
     [[nodiscard]] bool IsWriteDefault() const { return writeDefault_; }
     void SetKeepValueOnUnknownCode(bool on) { keepValueOnUnknownCode_ = on; }
     [[nodiscard]] bool IsKeepValueOnUnknownCode() const { return keepValueOnUnknownCode_; }
+    /// Whether the default may be written back for this unknown code: once for each code
+    /// the controller reports. A write the link refused or failed returns the same code,
+    /// and issuing it again on every decode would never end.
+    [[nodiscard]] bool TakeDefaultWrite(std::uint8_t code);
+    /// A known code arrived: a later unknown one may have its default written again.
+    void ForgetDefaultWrite() { defaultWrittenFor_.reset(); }
 
 private:
     [[nodiscard]] std::optional<std::size_t> FindCode(std::uint8_t code) const;
@@ -58,4 +64,5 @@ private:
     bool defaultSet_ = false;
     double defaultValue_ = -1.0;
     bool keepValueOnUnknownCode_ = false;
+    std::optional<std::uint8_t> defaultWrittenFor_;
 };

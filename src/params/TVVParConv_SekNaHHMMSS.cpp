@@ -3,8 +3,11 @@
 #include "Exception.h"
 #include "TVVPar_Rounding.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace TVVParRounding;
 
@@ -57,6 +60,12 @@ void TVVParConv_SekNaHHMMSS::Split(std::uint32_t total) {
     Values()[3] = hours;
 }
 
+double TVVParConv_SekNaHHMMSS::GetLargestTotal() const {
+    // The counter keeps its raw units in 32 bits.
+    const double raw = std::floor(0xFFFFFFFFLL * source_->GetResolution());
+    return std::min(raw, source_->GetMax());
+}
+
 std::uint32_t TVVParConv_SekNaHHMMSS::SourceSeconds() const {
     // A counter holds whole seconds within 32 bits; anything else stops at the nearer end.
     return static_cast<std::uint32_t>(RawInRange(Truncate(source_->GetValueAt(index_)), 0, 0xFFFFFFFFLL));
@@ -65,12 +74,18 @@ std::uint32_t TVVParConv_SekNaHHMMSS::SourceSeconds() const {
 void TVVParConv_SekNaHHMMSS::SetValueAt(unsigned index, double value) {
     value = LimitByIndex(index, value);
     auto& values = Values();
-    if (index == 0) {
-        values[0] = value;
-    } else {
-        values.at(index) = value;
-        values[0] = values[3] * 3600.0 + values[2] * 60.0 + values[1];
+    double total = value;
+    if (index != 0) {
+        std::vector<double> parts = values;
+        parts.at(index) = value;
+        total = parts[3] * 3600.0 + parts[2] * 60.0 + parts[1];
     }
+    // A time the counter cannot hold is refused here rather than cut short by the counter.
+    if (total > GetLargestTotal()) {
+        return;
+    }
+    values.at(index) = value;
+    values[0] = total;
     source_->SetValueAt(index_, values[0]);
     Split(SourceSeconds());
 }

@@ -26,8 +26,12 @@ public:
     /// Limits the value by its index (total up to 2^32, seconds and minutes up to 60, hours
     /// up to 1193046, none below 0), recomputes the total from hours, minutes and seconds
     /// unless the total itself is written, hands the total to the source and splits what
-    /// the source kept. Fires nothing: the view announces at the source's next decode.
+    /// the source kept. A total beyond `GetLargestTotal` is refused and changes nothing.
+    /// Fires nothing: the view announces at the source's next decode.
     void SetValueAt(unsigned index, double value) override;
+    /// The most seconds the source's counter can hold: its 32-bit raw count times its
+    /// resolution, and no more than its upper limit.
+    [[nodiscard]] double GetLargestTotal() const;
     /// Its own change state, then the source's cycle.
     void BeginCycle() override;
     void AttachController(TAVirtualVark* controller) override;

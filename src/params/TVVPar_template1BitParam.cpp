@@ -44,6 +44,11 @@ std::string TVVPar_template1BitParam::GetClassName() const {
 void TVVPar_template1BitParam::DecodeBytes() {
     if (IsBytesChanged()) {
         Values()[0] = Bits()[0] == rawForOne_ ? 1.0 : 0.0;
+        // The one exception to sending the controller's bits back unchanged: a forced bit
+        // that the controller reports in another state goes out in its forced state again.
+        if (forced_ && Values()[0] != forcedValue_) {
+            SetReEncode(true);
+        }
     }
     TVirtualVarkScalarParam::DecodeBytes();
 }

@@ -34,6 +34,7 @@ void TVVPar_template1ByteCustomParam::DecodeBytes() {
     SetBytesChanged(false);
     if (const std::optional<double> known = table_.ValueOf(Bytes()[0])) {
         Values()[0] = *known;
+        table_.ForgetDefaultWrite();
     } else {
         if (OnUnknownCode.GetCount() > 0) {
             OnUnknownCode.Fire();
@@ -41,7 +42,7 @@ void TVVPar_template1ByteCustomParam::DecodeBytes() {
         // A code that a subscriber has just added keeps the value until the next decode.
         if (!table_.HasCode(Bytes()[0]) && !table_.IsKeepValueOnUnknownCode() && table_.IsDefaultSet()) {
             Values()[0] = table_.GetDefaultValue();
-            if (table_.IsWriteDefault()) {
+            if (table_.IsWriteDefault() && table_.TakeDefaultWrite(Bytes()[0])) {
                 SetValue(table_.GetDefaultValue());
             }
         }

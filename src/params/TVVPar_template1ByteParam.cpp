@@ -36,11 +36,11 @@ void TVVPar_template1ByteParam::SetValueAt(unsigned index, double value) {
 }
 
 void TVVPar_template1ByteParam::StepUp() {
-    SetValue(GetValue() + resolution_);
+    StepBy(resolution_);
 }
 
 void TVVPar_template1ByteParam::StepDown() {
-    SetValue(GetValue() - resolution_);
+    StepBy(-resolution_);
 }
 
 std::string TVVPar_template1ByteParam::GetClassName() const {
@@ -74,9 +74,7 @@ void TVVPar_template1ByteParam::CopySettingsFrom(const TVVPar_template1ByteParam
 }
 
 void TVVPar_template1ByteParam::SetLimits(double min, double max) {
-    SetMin(min);
-    SetMax(max);
-    SetBytesChanged(true);
+    ReplaceLimits(min, max);
 }
 
 void TVVPar_template1ByteParam::SetResolution(double resolution) {

@@ -31,11 +31,11 @@ void TVVPar_template1ByteZnakParam::SetValueAt(unsigned index, double value) {
 }
 
 void TVVPar_template1ByteZnakParam::StepUp() {
-    SetValue(GetValue() + resolution_);
+    StepBy(resolution_);
 }
 
 void TVVPar_template1ByteZnakParam::StepDown() {
-    SetValue(GetValue() - resolution_);
+    StepBy(-resolution_);
 }
 
 std::string TVVPar_template1ByteZnakParam::GetClassName() const {
@@ -59,7 +59,5 @@ void TVVPar_template1ByteZnakParam::EncodeValues() {
 }
 
 void TVVPar_template1ByteZnakParam::SetLimits(double min, double max) {
-    SetMin(min);
-    SetMax(max);
-    SetBytesChanged(true);
+    ReplaceLimits(min, max);
 }

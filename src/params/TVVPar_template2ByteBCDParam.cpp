@@ -36,11 +36,11 @@ void TVVPar_template2ByteBCDParam::SetValueAt(unsigned index, double value) {
 }
 
 void TVVPar_template2ByteBCDParam::StepUp() {
-    SetValue(GetValue() + lowWeight_);
+    StepBy(lowWeight_);
 }
 
 void TVVPar_template2ByteBCDParam::StepDown() {
-    SetValue(GetValue() - lowWeight_);
+    StepBy(-lowWeight_);
 }
 
 std::string TVVPar_template2ByteBCDParam::GetClassName() const {
@@ -64,7 +64,5 @@ void TVVPar_template2ByteBCDParam::EncodeValues() {
 }
 
 void TVVPar_template2ByteBCDParam::SetLimits(double min, double max) {
-    SetMin(min);
-    SetMax(max);
-    SetBytesChanged(true);
+    ReplaceLimits(min, max);
 }

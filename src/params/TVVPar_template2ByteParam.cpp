@@ -33,11 +33,11 @@ void TVVPar_template2ByteParam::SetValueAt(unsigned index, double value) {
 }
 
 void TVVPar_template2ByteParam::StepUp() {
-    SetValue(GetValue() + resolution_);
+    StepBy(resolution_);
 }
 
 void TVVPar_template2ByteParam::StepDown() {
-    SetValue(GetValue() - resolution_);
+    StepBy(-resolution_);
 }
 
 std::string TVVPar_template2ByteParam::GetClassName() const {
@@ -76,9 +76,7 @@ std::uint32_t TVVPar_template2ByteParam::GetFirstByte() const {
 }
 
 void TVVPar_template2ByteParam::SetLimits(double min, double max) {
-    SetMin(min);
-    SetMax(max);
-    SetBytesChanged(true);
+    ReplaceLimits(min, max);
 }
 
 void TVVPar_template2ByteParam::SetResolution(double resolution) {

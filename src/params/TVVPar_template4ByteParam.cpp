@@ -36,11 +36,11 @@ void TVVPar_template4ByteParam::SetValueAt(unsigned index, double value) {
 }
 
 void TVVPar_template4ByteParam::StepUp() {
-    SetValue(GetValue() + resolution_);
+    StepBy(resolution_);
 }
 
 void TVVPar_template4ByteParam::StepDown() {
-    SetValue(GetValue() - resolution_);
+    StepBy(-resolution_);
 }
 
 std::string TVVPar_template4ByteParam::GetClassName() const {
@@ -68,7 +68,5 @@ void TVVPar_template4ByteParam::EncodeValues() {
 }
 
 void TVVPar_template4ByteParam::SetLimits(double min, double max) {
-    SetMin(min);
-    SetMax(max);
-    SetBytesChanged(true);
+    ReplaceLimits(min, max);
 }

@@ -57,6 +57,7 @@ void TVVPar_templateMultiBitParam::DecodeBytes() {
     Values()[0] = 0.0;
     if (const std::optional<double> known = table_.ValueOf(CurrentCode())) {
         Values()[0] = *known;
+        table_.ForgetDefaultWrite();
     } else {
         if (OnUnknownCode.GetCount() > 0) {
             OnUnknownCode.Fire();
@@ -68,7 +69,7 @@ void TVVPar_templateMultiBitParam::DecodeBytes() {
             Values()[0] = added ? *added : previous;
         } else if (!added) {
             Values()[0] = table_.GetDefaultValue();
-            if (table_.IsWriteDefault()) {
+            if (table_.IsWriteDefault() && table_.TakeDefaultWrite(CurrentCode())) {
                 SetValue(table_.GetDefaultValue());
             }
         }

@@ -41,11 +41,11 @@ void TVVPar_templateMultiBitValueParam::SetValueAt(unsigned index, double value)
 }
 
 void TVVPar_templateMultiBitValueParam::StepUp() {
-    SetValue(GetValue() + resolution_);
+    StepBy(resolution_);
 }
 
 void TVVPar_templateMultiBitValueParam::StepDown() {
-    SetValue(GetValue() - resolution_);
+    StepBy(-resolution_);
 }
 
 std::string TVVPar_templateMultiBitValueParam::GetClassName() const {
@@ -78,9 +78,7 @@ double TVVPar_templateMultiBitValueParam::GetResolution() const {
 }
 
 void TVVPar_templateMultiBitValueParam::SetLimits(double min, double max) {
-    SetMin(min);
-    SetMax(max);
-    SetBytesChanged(true);
+    ReplaceLimits(min, max);
 }
 
 void TVVPar_templateMultiBitValueParam::SetResolution(double resolution) {

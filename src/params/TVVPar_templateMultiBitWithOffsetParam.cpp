@@ -83,9 +83,7 @@ void TVVPar_templateMultiBitWithOffsetParam::EncodeValues() {
 }
 
 void TVVPar_templateMultiBitWithOffsetParam::SetLimits(double min, double max) {
-    SetMin(min);
-    SetMax(max);
-    SetBytesChanged(true);
+    ReplaceLimits(min, max);
 }
 
 void TVVPar_templateMultiBitWithOffsetParam::SetCount(unsigned count) {

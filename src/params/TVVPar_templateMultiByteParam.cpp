@@ -55,7 +55,5 @@ void TVVPar_templateMultiByteParam::EncodeValues() {
 }
 
 void TVVPar_templateMultiByteParam::SetLimits(double min, double max) {
-    SetMin(min);
-    SetMax(max);
-    SetBytesChanged(true);
+    ReplaceLimits(min, max);
 }

@@ -57,9 +57,7 @@ void TVVPar_templateMultiByteWithOffsetParam::EncodeValues() {
 }
 
 void TVVPar_templateMultiByteWithOffsetParam::SetLimits(double min, double max) {
-    SetMin(min);
-    SetMax(max);
-    SetBytesChanged(true);
+    ReplaceLimits(min, max);
 }
 
 void TVVPar_templateMultiByteWithOffsetParam::SetCount(unsigned count) {

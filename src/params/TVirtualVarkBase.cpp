@@ -201,8 +201,12 @@ void TVirtualVarkBase::SetLanguageFile(const std::string& fileName) {
             texts->Retranslate();
         }
     }
+    // A window refreshed by the event must find every text of the new language.
+    ApplyLanguageTexts();
     OnLanguageChanged.Fire();
 }
+
+void TVirtualVarkBase::ApplyLanguageTexts() {}
 
 std::string TVirtualVarkBase::GetLanguageFile() {
     return translator_->GetFile();

@@ -117,6 +117,9 @@ public:
     TVirtualVarkEvent OnLanguageChanged;
 
 protected:
+    /// Sets texts of the model's own that depend on the language, after every option has
+    /// been translated and before `OnLanguageChanged` fires. Nothing here.
+    virtual void ApplyLanguageTexts();
     /// Puts a queue of the generation's own kind in place of the plain one; it serves the
     /// model's channel from then on. Meant for a derived constructor, before any packet has
     /// been given the old queue. Raises std::invalid_argument for no queue.

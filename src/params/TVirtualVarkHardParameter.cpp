@@ -61,7 +61,6 @@ void TVirtualVarkHardParameter::BeginCycle() {}
 void TVirtualVarkHardParameter::AttachController(TAVirtualVark* controller) {
     controller_ = controller;
     bytesChanged_ = true;
-    reEncode_ = true;
 }
 
 std::string TVirtualVarkHardParameter::GetClassName() const {
@@ -107,6 +106,8 @@ void TVirtualVarkHardParameter::BeginWrite() {
         savedBits_ = bits_;
     }
     writePending_ = true;
+    // Only a local write has values of ours to put into the rows.
+    reEncode_ = true;
     if (lockDuringWrite_) {
         locked_ = true;
     }
@@ -136,9 +137,9 @@ void TVirtualVarkHardParameter::SetByte(unsigned index, std::uint8_t value) {
     if (bytes_[index] == value) {
         return;
     }
+    // The controller's byte goes back exactly as it came: no re-encoding is armed.
     bytes_[index] = value;
     bytesChanged_ = true;
-    reEncode_ = true;
 }
 
 std::uint8_t TVirtualVarkHardParameter::TestBit(std::uint8_t source, std::uint8_t mask) {
@@ -156,7 +157,6 @@ void TVirtualVarkHardParameter::SetBitFromByte(unsigned index, std::uint8_t sour
     }
     bits_[index] = bit;
     bytesChanged_ = true;
-    reEncode_ = true;
 }
 
 void TVirtualVarkHardParameter::SetBit(unsigned index, std::uint8_t value) {
@@ -233,6 +233,14 @@ void TVirtualVarkHardParameter::LoadFromStream(TSerializacjaDanych& stream) {
     bits_ = std::move(bits);
     bytes_ = std::move(bytes);
     bytesChanged_ = true;
+    // The loaded rows replace any write still pending: its failure must not bring back the
+    // rows from before the load, and its values must not be encoded over the loaded bytes.
+    if (writePending_) {
+        writePending_ = false;
+        savedBytes_ = bytes_;
+        savedBits_ = bits_;
+    }
+    reEncode_ = false;
 }
 
 void TVirtualVarkHardParameter::SkipInStream(TSerializacjaDanych& stream) {

@@ -27,14 +27,15 @@ public:
     ~TVirtualVarkHardParameter() override;
 
     void BeginCycle() override;
-    /// Remembers the model and marks the bytes for decoding and the values for re-encoding.
+    /// Remembers the model and marks the bytes for decoding.
     void AttachController(TAVirtualVark* controller) override;
     [[nodiscard]] std::string GetClassName() const override;
     /// Body: int32 bit count, int32 byte count, the bit entries, then the bytes.
     void SaveToStream(TSerializacjaDanych& stream) const override;
     /// Reads a body written by `SaveToStream`. A body whose counts do not fit this
     /// parameter's rows is passed over (see `SkipInStream`) and changes nothing; the lock is
-    /// not consulted.
+    /// not consulted. A loaded body ends a pending write: a later failure of that write
+    /// keeps the loaded rows.
     void LoadFromStream(TSerializacjaDanych& stream) override;
 
     /// Moves the subscriptions from the old packet to the new one (may be none).
@@ -70,7 +71,8 @@ public:
     [[nodiscard]] virtual std::uint32_t GetFirstByte() const;
 
     /// Called by every value setter before it changes the rows: keeps the roll-back copy
-    /// unless a write is already pending, and locks when lock during write is set.
+    /// unless a write is already pending, arms re-encoding and locks when lock during write
+    /// is set. Bytes from an answer or a loaded record never arm re-encoding.
     void BeginWrite();
     /// Handler of the packet's failed event: returns the roll-back copy when a write is
     /// pending, then ends the pending state.
@@ -113,6 +115,6 @@ private:
     std::vector<std::uint8_t> bytes_;
     std::vector<std::uint8_t> bits_;
     bool bytesChanged_ = true;
-    bool reEncode_ = true;
+    bool reEncode_ = false;
     std::shared_ptr<TVVTransmissionCombinedPacket> packet_;
 };

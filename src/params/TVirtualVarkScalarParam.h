@@ -61,6 +61,15 @@ protected:
     void SetMin(double value) { min_ = value; }
     void SetMax(double value) { max_ = value; }
     void SetChanged(bool value) { changed_ = value; }
+    /// New limits for later writes; the bytes are decoded again at the next cycle. The
+    /// shared body of the converters' `SetLimits`.
+    void ReplaceLimits(double min, double max) {
+        min_ = min;
+        max_ = max;
+        SetBytesChanged(true);
+    }
+    /// Writes the value moved by step: the shared body of the converters' steps.
+    void StepBy(double step) { SetValue(GetValue() + step); }
 
 private:
     std::vector<double> values_;

@@ -11,6 +11,8 @@ namespace {
 class FirmwareHooks : public ConnectedV2 {};
 
 TEST_F(FirmwareHooks, ReadsMarkTheUpdateAvailableAndLendTheModelsPort) {
+    // The fixture has read the settings image once already.
+    Logic().SetFirmwarePort(nullptr);
     EXPECT_FALSE(Logic().IsFirmwareUpdateAvailable());
     EXPECT_EQ(Logic().GetFirmwarePort(), nullptr);
     ReadImage();

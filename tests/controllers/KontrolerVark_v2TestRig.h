@@ -83,18 +83,41 @@ inline std::unique_ptr<TVark_v2> ConnectedModel(const std::shared_ptr<InMemoryPo
     return model;
 }
 
-// A connected model on the in-memory port, the simulator answering, the real logic attached.
-// The fake clock moves only when a test steps it.
-class ConnectedV2 : public testing::Test {
+// A model on the in-memory port, the simulator answering, the real logic attached, and the
+// steps that move it. The clock (a kind with `Advance`) moves only when a test steps it, or
+// also whenever it is read.
+template <class TTestClock> class ConnectedV2On : public testing::Test {
 protected:
-    void SetUp() override {
+    // Connects the model; the simulator may be prepared before.
+    void Connect() {
         model = ConnectedModel(port, sim);
         ASSERT_NE(model, nullptr);
     }
 
     [[nodiscard]] TKontrolerVark_v2& Logic() const { return LogicOf(*model); }
     [[nodiscard]] TAVirtualVarkScalarParam& Par(int number) const { return ScalarOf(*model, number); }
-    [[nodiscard]] const std::vector<TBytes>& Wire() const { return port->WrittenFrames(); }
+    // Every frame written, without the logic's own register traffic: each write that passes
+    // the gate may stamp the information area (a live read, then command 0x3B).
+    [[nodiscard]] std::vector<TBytes> Wire() const {
+        const std::vector<TBytes>& all = port->WrittenFrames();
+        std::vector<TBytes> frames;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const bool registerWrite = all[i].size() > 1 && all[i][1] == 0x3B;
+            const bool itsLiveRead = i + 1 < all.size() && all[i + 1].size() > 1 && all[i + 1][1] == 0x3B;
+            if (!registerWrite && !itsLiveRead) {
+                frames.push_back(all[i]);
+            }
+        }
+        return frames;
+    }
+    // Every frame written of one command, register traffic included.
+    [[nodiscard]] int FramesOfCommand(std::uint8_t command) const {
+        int count = 0;
+        for (const TBytes& frame : port->WrittenFrames()) {
+            count += frame.size() > 1 && frame[1] == command ? 1 : 0;
+        }
+        return count;
+    }
 
     // One processing tick of the given length.
     void Tick(TMillis ms = 20) {
@@ -121,10 +144,33 @@ protected:
         (void)model->GetSettingsReadPacket()->Enqueue();
         RunUntilIdle();
     }
+    // The record of this connection written (it follows the first image read by about two
+    // seconds), the queues idle.
+    void RecordConnection() {
+        Ticks(12);
+        Tick(2100);
+        RunUntilIdle();
+    }
 
-    FakeClock clock;
+    TTestClock clock;
     RealLogicCreator creator;
     SimulatedVarkV2 sim;
     std::shared_ptr<InMemoryPort> port = std::make_shared<InMemoryPort>();
     std::unique_ptr<TVark_v2> model;
+};
+
+// Connected, the settings image read and the connection recorded before a test starts; the
+// fake clock moves only when a test steps it.
+class ConnectedV2 : public ConnectedV2On<FakeClock> {
+protected:
+    void SetUp() override {
+        Connect();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ReadImage();
+        RecordConnection();
+        port->ClearLog();
+        sim.ClearRequests();
+    }
 };

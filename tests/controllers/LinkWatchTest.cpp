@@ -15,6 +15,9 @@ class LinkWatch : public ConnectedV2 {
 protected:
     void SetUp() override {
         ConnectedV2::SetUp();
+        // The watch starts from here, with the record's live answer taken.
+        Logic().AcknowledgeLiveDataUpdate();
+        Logic().ResetLinkWatchdog();
         lost.Attach(Logic().OnLinkLost);
     }
     EventCount lost;
@@ -63,9 +66,19 @@ TEST_F(LinkWatch, TheTimeOutIsSharedWithEveryLogicAttachedLater) {
     ASSERT_TRUE(secondPort->Open());
     TVark_v2 second(secondPort, "");
     second.Initialize(nullptr);
+    secondPort->SetResponder(sim.Responder());
     ASSERT_FALSE(second.Connect());
     EventCount secondLost;
     secondLost.Attach(LogicOf(second).OnLinkLost);
+    // The second logic records its connection first; its watch starts afresh after that.
+    for (int i = 0; i < 40; ++i) {
+        clock.Advance(100);
+        secondPort->OnTimer();
+        second.Process();
+    }
+    ASSERT_EQ(secondLost.count, 0);
+    secondPort->SetResponder({});
+    LogicOf(second).ResetLinkWatchdog();
     for (int i = 0; i < 45; ++i) {
         clock.Advance(100); // 4.5 s
         second.Process();
@@ -209,6 +222,12 @@ TEST_F(LinkWatch, LiveDataFlagsFollowOnlyLiveAnswers) {
 TEST_F(LinkWatch, AWriteRefusedAtTheGateIsOfferedButIsNoLostLink) {
     EventCount offered;
     offered.Attach(Logic().OnWriteRequested);
+    // The newest modification came from another PC and nobody allows writing.
+    TVirtualVarkHardParameter& newest = *model->GetHardParam(620);
+    const TBytes foreign = {0xEA, 0x07, 1, 1, 0, 0, 0, 0xEF, 0xBE, 0xAD, 0xDE};
+    for (unsigned i = 0; i < foreign.size(); ++i) {
+        newest.SetByte(i, foreign[i]);
+    }
     Par(105).SetValue(50);
     Tick();
     EXPECT_EQ(offered.count, 1);

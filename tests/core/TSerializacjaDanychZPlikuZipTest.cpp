@@ -96,6 +96,33 @@ TEST_F(ZipStreamTest, ListsAndLoadsTheMembersOfAnEncryptedPackage) {
     EXPECT_EQ(stream.GetSize(), 13);
 }
 
+TEST_F(ZipStreamTest, MembersLoadByTheirPlaceInTheArchive) {
+    MakePackage();
+    stream.SetArchive(Path("package.zip"), password);
+    EXPECT_EQ(stream.GetMemberCount(), 3);
+
+    ASSERT_TRUE(stream.LoadFromIndex(2));
+    EXPECT_EQ(stream.ReadFixedString(13), "second member");
+    ASSERT_TRUE(stream.LoadFromIndex(0));
+    EXPECT_EQ(Content(stream), ToBytes(first));
+    stream.SetPosition(5);
+
+    for (const std::string& wrong : {std::string("wrong"), std::string()}) {
+        stream.SetArchive(Path("package.zip"), wrong);
+        EXPECT_FALSE(stream.LoadFromIndex(0));
+        EXPECT_NE(stream.GetLastErrorText().find("member 1"), std::string::npos) << stream.GetLastErrorText();
+    }
+    stream.SetArchive(Path("package.zip"), password);
+    EXPECT_FALSE(stream.LoadFromIndex(3));
+    EXPECT_FALSE(stream.GetLastErrorText().empty());
+    EXPECT_EQ(Content(stream), ToBytes(first));
+    EXPECT_EQ(stream.GetPosition(), 5);
+
+    stream.SetArchive(Path("missing.zip"), password);
+    EXPECT_EQ(stream.GetMemberCount(), -1);
+    EXPECT_FALSE(stream.LoadFromIndex(0));
+}
+
 TEST_F(ZipStreamTest, AFailedLoadKeepsTheContentAndPosition) {
     MakePackage();
     stream.SetArchive(Path("package.zip"), password);

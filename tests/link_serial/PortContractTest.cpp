@@ -210,6 +210,19 @@ TEST_P(PortContractTest, TakesAnAnswerWithinItsDeadline) {
     EXPECT_EQ(channel->GetAnswer(), kAnswer);
 }
 
+// A blocking wait on the port returns as soon as the answer's bytes are there, long before
+// the limit it was given (the fake clock stands still meanwhile).
+TEST_P(PortContractTest, AWaitReturnsWhenTheAnswerArrives) {
+    ASSERT_TRUE(rig->Open());
+    RequestReachesFarEnd();
+    rig->FarEndSends(kAnswer);
+    const auto start = std::chrono::steady_clock::now();
+    Port().WaitForActivity(clock.NowMs() + 60'000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    ASSERT_TRUE(StepUntil([&] { return !channel->IsBusy(); }));
+    EXPECT_EQ(channel->GetAnswer(), kAnswer);
+}
+
 TEST_P(PortContractTest, RejectsAnAnswerAfterItsDeadline) {
     ASSERT_TRUE(rig->Open());
     RequestReachesFarEnd();

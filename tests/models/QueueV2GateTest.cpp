@@ -230,3 +230,40 @@ TEST_F(GateFlowTest, LiveReadIsKeptOffTheLinkDuringAFirmwareTransfer) {
 }
 
 } // namespace
+
+// Another client of the channel holds it: the packet waits without passing the gate, and
+// passes it once when the channel is free.
+TEST_F(GateFlowTest, APacketWaitingForItsChannelPassesTheGateOnce) {
+    watcher.openOnRefusal = true;
+    channel->SetRequest({0xF0, 0x30, 0x20});
+    channel->SetExpectedAnswerLength(5);
+    channel->SetAnswerHeader({0xF0, 0x00, 0x05, 0x30});
+    port.AnswerNothing();
+    channel->Send();
+    param->WriteByte(0, 0x42);
+    for (int i = 0; i < 5; ++i) {
+        queue.Process();
+    }
+    EXPECT_EQ(watcher.refused, 0);
+    port.AnswerNormally();
+    for (int i = 0; i < 200 && channel->IsBusy(); ++i) {
+        clock.Advance(20);
+        port.OnTimer();
+    }
+    ASSERT_FALSE(channel->IsBusy());
+    RunUntilIdle();
+    EXPECT_EQ(watcher.refused, 1);
+    EXPECT_EQ(outcomes.succeeded, 1);
+}
+
+// A blocked queue whose older packet waits for the unblock is not busy: only packets in
+// flight keep it busy, so a wait for it ends.
+TEST_F(GateFlowTest, ABlockedQueueWithOnlyWaitingPacketsIsNotBusy) {
+    queue.SetRefuseResult();
+    param->WriteByte(0, 0x42);
+    queue.BlockAndAcknowledge();
+    EXPECT_TRUE(queue.HasPendingPackets());
+    EXPECT_FALSE(queue.IsBusy());
+    queue.Unblock();
+    EXPECT_TRUE(queue.IsBusy());
+}

@@ -98,16 +98,8 @@ void ExpectMapped(const TVirtualVarkHardParameter& object, const std::vector<TRe
     }
 }
 
-class V2Decode : public testing::Test {
+class V2Decode : public V2SimulatedLink {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(port->Open());
-        port->SetResponder(sim.Responder());
-        model = std::make_unique<TVark_v2>(port, "");
-        model->Initialize(nullptr);
-        ASSERT_FALSE(model->Connect());
-    }
-
     // Runs only the queues, without the parameter cycle, so that the objects show exactly
     // what the decoders stored.
     void RunQueues() {
@@ -150,12 +142,6 @@ protected:
         }
         return snapshot;
     }
-
-    SteppingClock clock;
-    FakeLogicCreator creator;
-    Sim sim;
-    std::shared_ptr<InMemoryPort> port = std::make_shared<InMemoryPort>();
-    std::unique_ptr<TVark_v2> model;
 };
 
 class V2DecodeFill : public V2Decode, public testing::WithParamInterface<TFill> {};

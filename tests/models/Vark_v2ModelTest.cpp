@@ -99,25 +99,7 @@ TEST(V2Offline, WritesWaitForTheGateAndAreConfirmedWithoutTraffic) {
 }
 
 // A model on the in-memory port, answered by the simulated controller, with a scripted logic.
-class V2Connected : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(port->Open());
-        port->SetResponder(sim.Responder());
-        model = std::make_unique<TVark_v2>(port, "");
-        model->Initialize(nullptr);
-        ASSERT_FALSE(model->Connect());
-        ASSERT_NE(creator.logic, nullptr);
-    }
-    [[nodiscard]] FakeKontrolerVark_v2& Logic() const { return *creator.logic; }
-    [[nodiscard]] const std::vector<TBytes>& Wire() const { return port->WrittenFrames(); }
-
-    SteppingClock clock;
-    FakeLogicCreator creator;
-    Sim sim;
-    std::shared_ptr<InMemoryPort> port = std::make_shared<InMemoryPort>();
-    std::unique_ptr<TVark_v2> model;
-};
+class V2Connected : public V2SimulatedLink {};
 
 TEST_F(V2Connected, InitialisedWithTheLinkUpShowsNoOfflineIdentity) {
     EXPECT_EQ(Logic().Count("ApplyIdentityRecord"), 0);

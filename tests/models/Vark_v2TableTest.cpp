@@ -320,12 +320,16 @@ TEST_F(V2Table, UnknownSensorCodeKeepsTheValueAndWritesNothing) {
     EXPECT_FALSE(Queued({0x45, std::nullopt}));
     EXPECT_FALSE(Scalar(model, 224).IsTransferRequested());
 
-    // The cylinder count, by contrast, has a default that it writes back: code 3 for 4.
+    // So does the cylinder count: writing 4 cylinders into a controller whose count the PC
+    // does not know would be a fault.
+    Hard(model, 102).SetByte(0, 2);
+    model.Process();
+    ASSERT_EQ(Scalar(model, 102).GetValue(), 3.0);
     Hard(model, 102).SetByte(0, 7);
     model.Process();
-    EXPECT_EQ(Scalar(model, 102).GetValue(), 4.0);
-    EXPECT_TRUE(Queued({0x1B, std::nullopt}));
-    EXPECT_EQ(Hard(model, 102).GetByte(0), 3);
+    EXPECT_EQ(Scalar(model, 102).GetValue(), 3.0);
+    EXPECT_FALSE(Queued({0x1B, std::nullopt}));
+    EXPECT_EQ(Hard(model, 102).GetByte(0), 7);
 }
 
 TEST_F(V2Table, RequestsCarryTheirCommandAndData) {

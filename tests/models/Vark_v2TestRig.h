@@ -6,6 +6,8 @@
 
 #include "Clock.h"
 #include "FakeKontrolerVark_v2.h"
+#include "InMemoryPort.h"
+#include "SimulatedVarkV2.h"
 #include "TAKontrolerVark_v2.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TVark_v2.h"
@@ -16,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // While alive, every model initialised creates a FakeKontrolerVark_v2; `logic` is the last one.
 class FakeLogicCreator {
@@ -64,3 +67,25 @@ inline TAVirtualVarkScalarParam& Scalar(const TVark_v2& model, int number) {
 inline TVirtualVarkHardParameter& Hard(const TVark_v2& model, int number) {
     return Object<TVirtualVarkHardParameter>(model, number);
 }
+
+// A connected model on the in-memory port, answered by the simulated controller, with a
+// scripted logic and a clock that moves whenever it is read.
+class V2SimulatedLink : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(port->Open());
+        port->SetResponder(sim.Responder());
+        model = std::make_unique<TVark_v2>(port, "");
+        model->Initialize(nullptr);
+        ASSERT_FALSE(model->Connect());
+        ASSERT_NE(creator.logic, nullptr);
+    }
+    [[nodiscard]] FakeKontrolerVark_v2& Logic() const { return *creator.logic; }
+    [[nodiscard]] const std::vector<TBytes>& Wire() const { return port->WrittenFrames(); }
+
+    SteppingClock clock;
+    FakeLogicCreator creator;
+    SimulatedVarkV2 sim;
+    std::shared_ptr<InMemoryPort> port = std::make_shared<InMemoryPort>();
+    std::unique_ptr<TVark_v2> model;
+};

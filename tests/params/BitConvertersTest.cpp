@@ -342,7 +342,7 @@ TEST_F(CodeTableTest, ReEncodingRewritesOnlyAnUnknownCode) {
     table.EncodeValues();
     EXPECT_EQ(BitsOf(table), (std::vector<std::uint8_t>{1, 1})) << "a known code stays";
 
-    // Unknown code 5 while value 0 is 7.0: the last entry with 7.0 is written.
+    // Unknown code 5 from the controller: never re-encoded.
     TVVPar_templateMultiBitParam wide(packet, 3);
     wide.AddCode(0, 0.0);
     wide.AddCode(1, 7.0);
@@ -351,10 +351,22 @@ TEST_F(CodeTableTest, ReEncodingRewritesOnlyAnUnknownCode) {
     ASSERT_EQ(wide.GetValue(), 7.0);
     wide.SetBit(2, 1);
     wide.EncodeValues();
+    EXPECT_EQ(BitsOf(wide), (std::vector<std::uint8_t>{1, 0, 1}));
+
+    // After a local write of 7.0, unknown code 5 that came in unlocked becomes the last
+    // entry with 7.0.
+    wide.SetLockDuringWrite(false);
+    wide.SetValue(7.0);
+    wide.SetBit(0, 1);
+    wide.SetBit(1, 1);
+    wide.SetBit(2, 1);
+    wide.EncodeValues();
     EXPECT_EQ(BitsOf(wide), (std::vector<std::uint8_t>{0, 1, 0}));
 
     // Unknown code with a value that no entry has: nothing is written.
+    wide.SetValue(7.0);
     wide.SetBit(0, 1);
+    wide.SetBit(1, 1);
     wide.SetBit(2, 1); // code 7
     wide.ClearCodes();
     wide.EncodeValues();

@@ -396,20 +396,20 @@ TEST_F(ByteConverterTest, SettingsChangesReDecodeTheUnchangedBytesAtTheNextCycle
 
 // Values written back when a packet builds its request: the converters that clamp there
 // hold a value that new limits left outside; the multi-byte ones write what they hold.
-TEST_F(ByteConverterTest, ReEncodingWritesTheHeldValuesBack) {
+TEST_F(ByteConverterTest, AnswersAreNeverReEncodedAndAWriteReEncodesFromTheValues) {
     TVVPar_template1ByteZnakParam sign(packet, -50, 50, 1);
     Answer(sign, {40});
     sign.SetLimits(-50, 30);
     sign.EncodeValues();
-    EXPECT_EQ(sign.GetValue(), 30);
-    EXPECT_EQ(sign.GetByte(0), 30);
+    EXPECT_EQ(sign.GetByte(0), 40) << "a byte from the controller goes back as it came";
 
     TVVPar_templateMultiByteWithOffsetParam map(packet, 2, -128, 1, -100, 100);
     Answer(map, {0, 255});
-    map.SetByte(0, 1); // sets the re-encode flag without a decode
+    map.SetByte(0, 1);
     map.EncodeValues();
-    EXPECT_EQ(map.GetByte(0), 0) << "value -128 is outside the limits and still written as it is";
+    EXPECT_EQ(map.GetByte(0), 1) << "an answer arms no re-encoding, not even before its decode";
     EXPECT_EQ(map.GetByte(1), 255);
+    map.DecodeBytes();
 
     // A write re-encodes every byte of the multi-byte converters from its value.
     map.SetByte(1, 200);

@@ -234,19 +234,27 @@ TEST_F(ByteCodeTableTest, ReEncodingRewritesOnlyAnUnknownCode) {
     table.EncodeValues();
     EXPECT_EQ(table.GetByte(0), 5) << "a known code stays";
 
-    // Unknown code while value 0 is 5.0: the last entry with 5.0 is written.
+    // An unknown code from the controller is never re-encoded.
     table.AddCode(20, 5.0);
-    Answer(table, {4});
+    table.SetByte(0, 99);
+    table.EncodeValues();
+    EXPECT_EQ(table.GetByte(0), 99);
+    EXPECT_EQ(transfers.count, 0);
+
+    // After a local write of 5.0, an unknown code that came in unlocked becomes the last
+    // entry with 5.0.
+    table.SetLockDuringWrite(false);
+    table.SetValue(5.0);
     table.SetByte(0, 99);
     table.EncodeValues();
     EXPECT_EQ(table.GetByte(0), 20);
 
     // Unknown code with a value no entry has: nothing is written.
+    table.SetValue(5.0);
     table.ClearCodes();
     table.SetByte(0, 99);
     table.EncodeValues();
     EXPECT_EQ(table.GetByte(0), 99);
-    EXPECT_EQ(transfers.count, 0);
 }
 
 TEST_F(ByteCodeTableTest, TableEditingCopyingAndNegativeCodes) {
@@ -344,7 +352,7 @@ TEST_F(BCDTest, StepsMoveByTheLowWeight) {
     EXPECT_EQ(rpm.GetValue(), 0);
 }
 
-TEST_F(BCDTest, LimitsReDecodeAndReEncodingClampsTheValueItself) {
+TEST_F(BCDTest, LimitsReDecodeAndNeverClampTheControllersGroups) {
     Answer(rpm, {0, 50});
     Cycle(rpm);
     ASSERT_FALSE(rpm.IsChanged());
@@ -358,12 +366,11 @@ TEST_F(BCDTest, LimitsReDecodeAndReEncodingClampsTheValueItself) {
     EXPECT_EQ(events.count, 1);
     EXPECT_FALSE(queue.Contains(packet.get())) << "nothing is sent";
 
-    rpm.AttachController(nullptr); // marks the values for re-encoding
+    rpm.AttachController(nullptr);
     rpm.EncodeValues();
-    EXPECT_EQ(rpm.GetValue(), 3000);
-    EXPECT_EQ(rpm.GetByte(1), 30);
+    EXPECT_EQ(rpm.GetByte(1), 50) << "the controller's groups go back as they came, above the limit";
     EXPECT_EQ(rpm.GetByte(0), 0);
-    EXPECT_EQ(events.count, 1) << "clamping announces nothing";
+    EXPECT_EQ(events.count, 1);
 }
 
 // Weights whose groups do not fit a byte: a group stops at 255 instead of losing its upper

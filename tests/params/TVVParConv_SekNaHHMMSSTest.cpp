@@ -130,7 +130,7 @@ TEST_F(SecondsViewTest, AWriteIsLimitedByItsFieldThenSentThroughTheCounter) {
         {2, kNaN, {3605, 5, 0, 1}}, // not a number counts as 0
         {0, 90061, {90061, 1, 1, 25}},
         {0, -5, {0, 0, 0, 0}},
-        {0, 5e9, {kMaxCounter, 15, 28, 1193046}}, // the counter keeps what it can hold
+        {0, kMaxCounter, {kMaxCounter, 15, 28, 1193046}}, // the most the counter holds
         {3, 2e6, {1193046.0 * 3600 + 2 * 60 + 5, 5, 2, 1193046}},
     };
     for (const Case& c : cases) {
@@ -148,6 +148,17 @@ TEST_F(SecondsViewTest, AWriteIsLimitedByItsFieldThenSentThroughTheCounter) {
         EXPECT_TRUE(view.IsChanged());
         EXPECT_EQ(Shown(view), c.shown);
         packet->OnSucceeded.Fire();
+    }
+}
+
+TEST_F(SecondsViewTest, ATimeTheCounterCannotHoldIsRefusedAndSendsNothing) {
+    counter->Receive(3725);
+    Cycle();
+    for (const auto& [index, value] : {std::pair<unsigned, double>{0, kMaxCounter + 1.0}, {0, 5e9}}) {
+        view.SetValueAt(index, value);
+        EXPECT_EQ(Shown(view), (std::vector<double>{3725, 5, 2, 1})) << value;
+        EXPECT_FALSE(queue.HasPendingPackets());
+        EXPECT_EQ(counter->GetValue(), 3725);
     }
 }
 

@@ -85,6 +85,15 @@ TEST_F(HardParamTest, AnswersAreDroppedWhileLockedAndTakenAfterwards) {
     param.SetByte(0, 0x99);
     EXPECT_EQ(param.GetByte(0), 0x99);
     EXPECT_TRUE(param.BytesChangedFlag());
+    EXPECT_FALSE(param.ReEncodeFlag()) << "the controller's byte goes back as it came";
+}
+
+TEST_F(HardParamTest, OnlyALocalWriteArmsReEncoding) {
+    param.ClearFlags();
+    param.SetByte(0, 0x42);
+    param.SetBitFromByte(0, 0xFF, 0x80);
+    EXPECT_FALSE(param.ReEncodeFlag());
+    param.WriteByte(0, 0x43);
     EXPECT_TRUE(param.ReEncodeFlag());
 }
 
@@ -240,6 +249,26 @@ TEST_F(HardParamTest, RecordBodyRoundTrip) {
     EXPECT_EQ(copy.GetBit(1), 1);
     EXPECT_TRUE(copy.BytesChangedFlag());
     EXPECT_FALSE(copy.ReEncodeFlag());
+}
+
+// A settings file loaded while a write waits or is in flight: the loaded rows are what a
+// later failure of that write keeps, and they are not encoded over.
+TEST_F(HardParamTest, ALoadEndsThePendingWriteSoAFailureKeepsTheLoadedRows) {
+    param.WriteByte(0, 0x33);
+    ASSERT_TRUE(param.IsWritePending());
+    const std::vector<std::uint8_t> body = Body(2, 2, {1, 0, 0x55, 0x66});
+    TSerializacjaDanych stream;
+    stream.WriteBuffer(body.data(), static_cast<int>(body.size()));
+    stream.SetPosition(0);
+    param.LoadFromStream(stream);
+    EXPECT_FALSE(param.IsWritePending());
+    EXPECT_FALSE(param.ReEncodeFlag());
+
+    packet->OnFailed.Fire();
+    EXPECT_EQ(param.GetByte(0), 0x55);
+    EXPECT_EQ(param.GetByte(1), 0x66);
+    EXPECT_EQ(param.GetBit(0), 1);
+    EXPECT_FALSE(param.IsLocked());
 }
 
 // A body of another layout, or a corrupt one, is passed over whole: the parameter keeps

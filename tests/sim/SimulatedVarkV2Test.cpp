@@ -437,3 +437,43 @@ TEST(SimulatedVarkV2Port, AnswersThroughTheInMemoryPort) {
 }
 
 } // namespace
+
+// The serial number is BCD as the controller keeps it: its bytes 2 to 4 are a valid
+// production date, and 0xFF ends the number.
+TEST(SimulatedVarkV2Reads, SerialNumberIsBcdWithAProductionDate) {
+    const S sim;
+    const TBytes serial = sim.ImageBytes(S::kSerialNumberStart, S::kSerialNumberSize);
+    const auto bcd = [](std::uint8_t b) { return (b >> 4) * 10 + (b & 0x0F); };
+    for (std::size_t i = 0; i < serial.size() && serial[i] != 0xFF; ++i) {
+        EXPECT_LE(serial[i] >> 4, 9) << i;
+        EXPECT_LE(serial[i] & 0x0F, 9) << i;
+    }
+    EXPECT_EQ(bcd(serial[2]), 12);
+    EXPECT_EQ(bcd(serial[3]), 3);
+    EXPECT_EQ(bcd(serial[4]), 9);
+    EXPECT_EQ(serial.back(), 0xFF);
+}
+
+// Paced answers arrive piece by piece at 9600 baud, 10 bits a byte.
+TEST(SimulatedVarkV2Port, PacedAnswersArriveAtTheLineRate) {
+    FakeClock clock;
+    S sim;
+    InMemoryPort port;
+    ASSERT_TRUE(port.Open());
+    port.SetResponder(sim.PacedResponder(
+        [&port](const TBytes& piece, std::int64_t afterMs) { port.InjectLater(piece, afterMs); }, 100));
+    EXPECT_EQ(sim.LineTime(1026), 1069);
+    const TBytes read = S::RequestFrame({0xF0, 0x0C, 0x00});
+    ASSERT_EQ(port.Write(read.data(), static_cast<std::uint32_t>(read.size())), 4);
+    EXPECT_EQ(port.BytesAvailable(), 0u);
+    clock.Advance(105);
+    EXPECT_EQ(port.PendingInput(), 1026u);
+    TBytes got(1026);
+    EXPECT_EQ(port.Read(got.data(), 1026), 100);
+    clock.Advance(1069 - 105);
+    EXPECT_EQ(port.Read(got.data() + 100, 1026), 926);
+    EXPECT_EQ(got, S::AnswerFrame(0xF0, 0x0C, sim.Image()));
+
+    sim.SetLineRate(19200);
+    EXPECT_EQ(sim.LineTime(1026), 535);
+}

@@ -18,7 +18,12 @@ public:
     void AttachModel(TVark_v2* /*model*/, TInicjalizatorWersji* /*initialiser*/) override {
         Record("AttachModel");
     }
-    void Process() override { Record("Process"); }
+    void Process() override {
+        Record("Process");
+        if (onProcess) {
+            onProcess();
+        }
+    }
     void ClearFirmwareUpdateAvailable() override { Record("ClearFirmwareUpdateAvailable"); }
     void ApplyIdentityRecord(const THardwareIdentityRecord& record) override {
         Record("ApplyIdentityRecord");
@@ -98,6 +103,8 @@ public:
     THardwareIdentityRecord loadedIdentity;
     std::string variantName;
     std::function<void()> onCheckConnectionCode;
+    /// Runs at every step of the logic, as the real logic's periodic work does.
+    std::function<void()> onProcess;
 
     // What happened.
     std::vector<std::string> calls;

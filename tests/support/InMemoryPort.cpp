@@ -87,6 +87,10 @@ void InMemoryPort::Inject(const TBytes& bytes) {
     Deliver(bytes, NowMs());
 }
 
+void InMemoryPort::InjectLater(const TBytes& bytes, TMillis delay) {
+    Deliver(bytes, NowMs() + delay);
+}
+
 void InMemoryPort::AnswerNormally() {
     silent_ = false;
     onlyRequest_ = 0;
@@ -160,4 +164,20 @@ void InMemoryPort::Answer(const TBytes& frame) {
     TBytes bytes = garbage_;
     bytes.insert(bytes.end(), answer->begin(), answer->end());
     Deliver(std::move(bytes), NowMs() + answerDelay_);
+}
+
+void InMemoryPort::WaitForInput(TMillis ms) {
+    ++waitCount_;
+    if (waitClock_ == nullptr) {
+        return;
+    }
+    MoveArrivedBytes();
+    if (!input_.empty()) {
+        return;
+    }
+    TMillis step = ms;
+    if (!arrivals_.empty()) {
+        step = std::min(step, std::max<TMillis>(0, arrivals_.front().at - waitClock_->NowMs()));
+    }
+    waitClock_->Advance(step);
 }

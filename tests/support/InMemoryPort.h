@@ -4,6 +4,7 @@
 #include "TVirtualVarkCommPort.h"
 
 #include "Clock.h"
+#include "FakeClock.h"
 
 #include <cstddef>
 #include <deque>
@@ -40,6 +41,8 @@ public:
     void SetAnswerDelay(TMillis ms) { answerDelay_ = ms; }
     /// Bytes that arrive now, unasked.
     void Inject(const TBytes& bytes);
+    /// Bytes that arrive this long from now (after anything already on its way).
+    void InjectLater(const TBytes& bytes, TMillis delay);
 
     // Failure modes.
     /// Silence: no request is answered until `AnswerNormally`.
@@ -64,6 +67,11 @@ public:
     /// Runs on every write call, before the device takes bytes; lets a test move its
     /// clock while the scheduler is stuck in a write.
     std::function<void()> OnWrite;
+    /// A blocking wait on the port moves this clock: to the next arrival, or by the
+    /// whole wait when nothing is on its way. Without one the wait returns at once.
+    void SetWaitClock(FakeClock* clock) { waitClock_ = clock; }
+    /// How many times a blocking wait slept on the port.
+    [[nodiscard]] int WaitCount() const { return waitCount_; }
 
     // What happened.
     /// Every request frame written completely, in order.
@@ -72,6 +80,9 @@ public:
     /// Bytes that have arrived (or will arrive) and were not read yet.
     [[nodiscard]] std::size_t PendingInput() const;
     [[nodiscard]] bool DeviceOpen() const { return deviceOpen_; }
+
+protected:
+    void WaitForInput(TMillis ms) override;
 
 private:
     struct TArrival {
@@ -99,4 +110,6 @@ private:
     std::vector<TBytes> frames_;
     std::deque<TArrival> arrivals_;
     TBytes input_;
+    FakeClock* waitClock_ = nullptr;
+    int waitCount_ = 0;
 };

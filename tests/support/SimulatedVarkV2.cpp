@@ -4,7 +4,6 @@
 #include <iterator>
 #include <limits>
 #include <stdexcept>
-#include <string_view>
 
 namespace {
 
@@ -165,11 +164,6 @@ void Put(TBytes& target, std::size_t offset, std::initializer_list<std::uint8_t>
     std::copy(bytes.begin(), bytes.end(), target.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-void PutText(TBytes& target, std::size_t offset, std::string_view text) {
-    std::transform(text.begin(), text.end(), target.begin() + static_cast<std::ptrdiff_t>(offset),
-                   [](char c) { return static_cast<std::uint8_t>(c); });
-}
-
 void Fill(TBytes& target, std::size_t offset, std::size_t count, std::uint8_t value) {
     std::fill_n(target.begin() + static_cast<std::ptrdiff_t>(offset), count, value);
 }
@@ -181,7 +175,12 @@ TBytes DefaultImage() {
     // Bootloader 1.2 built 01.02.2011 09:15:45; model 3, type 0, board 1; four cylinders;
     // needs PC program 1 or later.
     Put(image, 12, {1, 2, 1, 2, 0x07, 0xDB, 9, 15, 45, 3, 0, 1, 4, 1});
-    PutText(image, S::kSerialNumberStart, "SIMV2-0000000042");
+    // Serial number in BCD as the controller keeps it: bytes 2 to 4 are the production date
+    // (year in two digits, month, day: 2012-03-09); 0xFF ends the number.
+    Put(image, S::kSerialNumberStart, {0x10, 0x05, 0x12, 0x03, 0x09, 0x00, 0x42});
+    for (std::size_t i = 7; i < S::kSerialNumberSize; ++i) {
+        image[S::kSerialNumberStart + i] = 0xFF;
+    }
     // Working-time counters in half seconds, least significant byte first: 30 min on petrol,
     // 1 h on gas, the same up to the last connection, no service interval.
     Put(image, 42, {0x10, 0x0E, 0, 0, 0x20, 0x1C, 0, 0, 0x10, 0x0E, 0, 0, 0x20, 0x1C, 0, 0});
@@ -264,6 +263,37 @@ std::optional<TBytes> SimulatedVarkV2::Answer(const TBytes& request) {
 
 SimulatedVarkV2::TResponder SimulatedVarkV2::Responder() {
     return [this](const TBytes& request) { return Answer(request); };
+}
+
+SimulatedVarkV2::TResponder SimulatedVarkV2::PacedResponder(TDelivery deliver, std::size_t pieceSize) {
+    return [this, deliver = std::move(deliver), pieceSize](const TBytes& request) -> std::optional<TBytes> {
+        const std::optional<TBytes> answer = Answer(request);
+        if (!answer || !deliver) {
+            return answer;
+        }
+        const std::size_t step = std::max<std::size_t>(1, pieceSize);
+        for (std::size_t at = 0; at < answer->size(); at += step) {
+            const std::size_t end = std::min(answer->size(), at + step);
+            deliver(TBytes(answer->begin() + static_cast<std::ptrdiff_t>(at),
+                           answer->begin() + static_cast<std::ptrdiff_t>(end)),
+                    LineTime(end));
+        }
+        return std::nullopt;
+    };
+}
+
+void SimulatedVarkV2::SetLineRate(std::uint32_t baud) {
+    const std::lock_guard lock(mutex_);
+    lineRate_ = baud;
+}
+
+std::int64_t SimulatedVarkV2::LineTime(std::size_t bytes) const {
+    const std::lock_guard lock(mutex_);
+    if (lineRate_ == 0) {
+        return 0;
+    }
+    const auto bits = static_cast<std::int64_t>(bytes) * 10 * 1000;
+    return (bits + lineRate_ - 1) / lineRate_;
 }
 
 std::uint8_t SimulatedVarkV2::Sum(const TBytes& bytes) {

@@ -56,6 +56,17 @@ public:
     [[nodiscard]] std::optional<TBytes> Answer(const TBytes& request);
     /// `Answer` as a responder for the in-memory port; the simulator must outlive it.
     [[nodiscard]] TResponder Responder();
+    /// Hands a piece of an answer to the port, to arrive this many ms after the request.
+    using TDelivery = std::function<void(const TBytes& piece, std::int64_t afterMs)>;
+    /// Answers as `Responder` does, but hands each answer to `deliver` in pieces of at most
+    /// `pieceSize` bytes, each timed by when its last byte is through the line at the rate
+    /// of `SetLineRate`; the responder itself then returns no answer. A port that delivers
+    /// the pieces at those times shows the controller's real timing.
+    [[nodiscard]] TResponder PacedResponder(TDelivery deliver, std::size_t pieceSize = 32);
+    /// Line rate in baud of the paced answers: 10 bits a byte (start, 8 data, stop).
+    void SetLineRate(std::uint32_t baud);
+    /// Whole milliseconds that this many bytes take at the line rate, rounded up.
+    [[nodiscard]] std::int64_t LineTime(std::size_t bytes) const;
 
     // Framing, as the controller sees it.
     /// The sum of all bytes modulo 256.
@@ -135,4 +146,5 @@ private:
     bool wrongCommand_ = false;
     int onlyOnTry_ = 0;
     TTry try_;
+    std::uint32_t lineRate_ = 9600;
 };

@@ -26,7 +26,11 @@ TCommPort_FTDI::TCommPort_FTDI(std::unique_ptr<TFtdiDriver> driver)
     : driver_(std::move(driver)), stepTimer_(std::make_unique<QTimer>()) {
     stepTimer_->setTimerType(Qt::PreciseTimer);
     stepTimer_->setInterval(1);
-    QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] { OnTimer(); });
+    QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] {
+        OnTimer();
+        // Idle, the step only costs: the pace drops until a request is on its way.
+        stepTimer_->setInterval(GetStepInterval());
+    });
 }
 
 TCommPort_FTDI::~TCommPort_FTDI() {
@@ -259,4 +263,11 @@ void TCommPort_FTDI::OnDriverStatus(TFtdiDriver::TStatus /*status*/) {}
 
 void TCommPort_FTDI::Pause(TMillis ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void TCommPort_FTDI::WaitForInput(TMillis ms) {
+    if (driverFailed_ || ms <= 0) {
+        return;
+    }
+    (void)Guarded([&] { driver_->WaitForReceived(static_cast<std::uint32_t>(std::min<TMillis>(ms, 1000))); });
 }

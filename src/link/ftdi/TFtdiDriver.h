@@ -40,6 +40,9 @@ public:
     virtual TStatus Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) = 0;
     /// Bytes received and not yet read. Fails when no converter is open or it went away.
     virtual TStatus GetQueueStatus(std::uint32_t& receiveQueue) = 0;
+    /// Sleeps until bytes have been received or the milliseconds pass; returns at once
+    /// when bytes wait already. A driver without a reader of its own returns at once.
+    virtual void WaitForReceived(std::uint32_t /*ms*/) {}
     virtual TStatus Close() = 0;
 
     /// The number of converters attached.

@@ -6,6 +6,7 @@
 #include <libusb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -356,6 +357,7 @@ void TLibFtdiDriver::ReadLoop() {
             // The converter went away or stopped answering: the port sees it as closed.
             readerFailed_ = true;
             readerError_ = error;
+            receivedSignal_.notify_all();
             return;
         }
         received_.insert(received_.end(), chunk.begin(), chunk.begin() + n);
@@ -363,5 +365,18 @@ void TLibFtdiDriver::ReadLoop() {
             received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(
                                                                        received_.size() - kReceivedLimit));
         }
+        if (n > 0) {
+            receivedSignal_.notify_all();
+        }
     }
+}
+
+void TLibFtdiDriver::WaitForReceived(std::uint32_t ms) {
+    std::unique_lock<std::mutex> lock(receivedLock_);
+    if (!reader_.joinable()) {
+        // Nothing collects bytes now: a read asks the converter itself.
+        return;
+    }
+    receivedSignal_.wait_for(lock, std::chrono::milliseconds(ms),
+                             [this] { return !received_.empty() || readerFailed_ || stopReader_; });
 }

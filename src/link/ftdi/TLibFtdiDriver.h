@@ -3,6 +3,7 @@
 #include "TFtdiDriver.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -38,6 +39,8 @@ public:
     TStatus Read(std::uint8_t* buffer, std::uint32_t count, std::uint32_t& got) override;
     TStatus Write(const std::uint8_t* buffer, std::uint32_t count, std::uint32_t& written) override;
     TStatus GetQueueStatus(std::uint32_t& receiveQueue) override;
+    /// Waits for the reader thread to collect bytes (or to stop).
+    void WaitForReceived(std::uint32_t ms) override;
     TStatus Close() override;
 
     TStatus CountDevices(std::uint32_t& count) override;
@@ -75,6 +78,7 @@ private:
     std::thread reader_;
     std::atomic<bool> stopReader_{false};
     std::mutex receivedLock_;
+    std::condition_variable receivedSignal_;
     std::vector<std::uint8_t> received_;
     bool readerFailed_ = false;
     std::string readerError_;

@@ -23,7 +23,11 @@ TCommPort_RS232::TCommPort_RS232(std::unique_ptr<TSerialPortEnumerator> enumerat
     : enumerator_(std::move(enumerator)), stepTimer_(std::make_unique<QTimer>()) {
     stepTimer_->setTimerType(Qt::PreciseTimer);
     stepTimer_->setInterval(1);
-    QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] { OnTimer(); });
+    QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] {
+        OnTimer();
+        // Idle, the step only costs: the pace drops until a request is on its way.
+        stepTimer_->setInterval(GetStepInterval());
+    });
 }
 
 TCommPort_RS232::~TCommPort_RS232() {
@@ -167,5 +171,11 @@ void TCommPort_RS232::Pause(TMillis ms) {
 void TCommPort_RS232::NoteDeviceState() {
     if (!device_.IsOpen()) {
         SetOpenedFlag(false);
+    }
+}
+
+void TCommPort_RS232::WaitForInput(TMillis ms) {
+    if (device_.IsOpen() && ms > 0) {
+        device_.WaitForInput(static_cast<int>(std::min<TMillis>(ms, 1000)));
     }
 }

@@ -64,6 +64,8 @@ public:
 protected:
     /// Waits on the calling thread; tests replace it so that they need not wait.
     virtual void Pause(TMillis ms);
+    /// Polls the device for input.
+    void WaitForInput(TMillis ms) override;
 
 private:
     /// After a device call: a line that went away leaves the port closed.

@@ -261,6 +261,12 @@ void TSerialDevice::Lose(int error) {
     Close();
 }
 
+void TSerialDevice::WaitForInput(int milliseconds) {
+    if (fd_ >= 0) {
+        WaitFor(POLLIN, milliseconds);
+    }
+}
+
 void TSerialDevice::WaitFor(short events, int milliseconds) {
     pollfd watch{fd_, events, 0};
     // An interrupted wait simply ends early: the caller reads the clock again.

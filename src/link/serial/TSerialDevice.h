@@ -43,6 +43,8 @@ public:
     [[nodiscard]] std::uint32_t BytesWaiting();
     /// Notices a line that hung up; true while the device is open and the line is there.
     bool CheckLine();
+    /// Sleeps until input arrives, the line hangs up or the milliseconds pass.
+    void WaitForInput(int milliseconds);
 
     /// The system's error code and text of the last failing call (0 when none failed).
     [[nodiscard]] int GetLastError() const { return lastError_; }

@@ -175,22 +175,25 @@ void ApplySetupV2(const TParamRowV2& row, TVirtualVarkInternalParam& object, TVi
     auto* byteCodes = dynamic_cast<TVVPar_template1ByteCustomParam*>(&object);
     auto* bitCodes = dynamic_cast<TVVPar_templateMultiBitParam*>(&object);
 
-    if (setup.defaultValue || setup.writeDefault || setup.keepValueOnUnknownCode) {
-        if (byteCodes != nullptr) {
-            if (setup.defaultValue) {
-                byteCodes->SetDefaultValue(*setup.defaultValue);
-            }
-            byteCodes->SetWriteDefault(setup.writeDefault);
-            byteCodes->SetKeepValueOnUnknownCode(setup.keepValueOnUnknownCode);
-        } else if (bitCodes != nullptr) {
-            if (setup.defaultValue) {
-                bitCodes->SetDefaultValue(*setup.defaultValue);
-            }
-            bitCodes->SetWriteDefault(setup.writeDefault);
-            bitCodes->SetKeepValueOnUnknownCode(setup.keepValueOnUnknownCode);
-        } else {
-            Fail(n, row.cls, "a default needs a code table");
+    if ((setup.defaultValue || setup.writeDefault || setup.keepValueOnUnknownCode) && byteCodes == nullptr &&
+        bitCodes == nullptr) {
+        Fail(n, row.cls, "a default needs a code table");
+    }
+    // Every code table of the controller keeps a code it does not know: the PC not knowing
+    // a code is no reason to overwrite the controller's setting with a default. A rule
+    // that narrows a setting's choices on purpose may switch this off later.
+    if (byteCodes != nullptr) {
+        if (setup.defaultValue) {
+            byteCodes->SetDefaultValue(*setup.defaultValue);
         }
+        byteCodes->SetWriteDefault(setup.writeDefault);
+        byteCodes->SetKeepValueOnUnknownCode(true);
+    } else if (bitCodes != nullptr) {
+        if (setup.defaultValue) {
+            bitCodes->SetDefaultValue(*setup.defaultValue);
+        }
+        bitCodes->SetWriteDefault(setup.writeDefault);
+        bitCodes->SetKeepValueOnUnknownCode(true);
     }
     if (setup.madeUnavailable) {
         registry.DisableParam(&object, static_cast<std::uint32_t>(n));

@@ -48,7 +48,8 @@ const std::vector<TParamRowV2>& ParamTableV2Settings() {
         {101, "Par_Silnik_IloscCylindrowNaCewke", C::TVVPar_template1ByteCustomStringParam, {}, Req(0x0A), {Settings(339)},
             {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 8}},
             {Key(1, "Par101_V1"), Key(2, "Par101_V2"), Key(3, "Par101_V3"), Key(4, "Par101_V4"), Key(5, "Par101_V5"), Key(6, "Par101_V6"), Key(8, "Par101_V8")}},
-        // A code outside the table shows 4 and writes it (code 3) back.
+        // A code outside the table is kept as it is, like every code table's (the default 4
+        // is only written when a rule switches keeping off).
         {102, "Par_Silnik_IloscCylindrow", C::TVVPar_template1ByteCustomStringParam, {}, Req(0x1B), {Settings(340)},
             {{0, 1}, {1, 2}, {2, 3}, {3, 4}},
             {Key(1, "Par102_V1"), Key(2, "Par102_V2"), Key(3, "Par102_V3"), Key(4, "Par102_V4")},

@@ -1,0 +1,99 @@
+#include "TCzytnikAktualizacjiRejestratora.h"
+
+#include "TFirmwareObject.h"
+#include "TSerializacjaDanych.h"
+
+#include <algorithm>
+#include <tuple>
+
+void TCzytnikAktualizacjiRejestratora::SortImages() {
+    std::stable_sort(images_.begin(), images_.end(), [](const dataStruct& a, const dataStruct& b) {
+        return std::tie(a.major, a.minor, a.build) > std::tie(b.major, b.minor, b.build);
+    });
+}
+
+void TCzytnikAktualizacjiRejestratora::RemoveDuplicates() {
+    KeepFirstOfEqual(images_, [](const dataStruct& a, const dataStruct& b) {
+        return a.major == b.major && a.minor == b.minor && a.build == b.build;
+    });
+}
+
+bool TCzytnikAktualizacjiRejestratora::LoadAll(TAVirtualVark* model) {
+    images_.clear();
+    return TCzytnikAktualizacjiZDysku::LoadAll(model);
+}
+
+void TCzytnikAktualizacjiRejestratora::TakeBackImages(std::size_t count) {
+    images_.resize(std::min(count, images_.size()));
+}
+
+bool TCzytnikAktualizacjiRejestratora::ReadMembers(TAVirtualVark* /*model*/) {
+    for (std::uint64_t index = 0; index < GetMemberCount(); ++index) {
+        if (!ExtractMember(index)) {
+            return false;
+        }
+        TSerializacjaDanych& member = Member();
+        member.SetPosition(0);
+        if (member.GetSize() < 1) {
+            continue;
+        }
+        member.Skip(1);
+        std::string name = member.ReadFixedString(30);
+        name = name.substr(0, name.find('\0'));
+        if (name != kObjectName) {
+            continue;
+        }
+        if (member.GetSize() <= kHeaderLength) {
+            Log(Where(index) + ": a recorder image without firmware; passed over");
+            continue;
+        }
+        if (member.ReadByte() > 1) {
+            continue;
+        }
+        dataStruct image;
+        const int version = member.ReadByte();
+        image.major = version / 10;
+        image.minor = version % 10;
+        image.build = member.ReadByte();
+        image.date = TStoredDateTime::Read(member).Encode().value_or(0.0);
+        image.versionText = std::to_string(image.major) + "." + std::to_string(image.minor) + "." +
+                            std::to_string(image.build);
+        image.image = std::make_shared<TSerializacjaDanych>();
+        image.image->Append(member);
+        image.image->SetPosition(0);
+        images_.push_back(std::move(image));
+    }
+    return true;
+}
+
+int TCzytnikAktualizacjiRejestratora::GetCount() const {
+    return static_cast<int>(images_.size());
+}
+
+std::string TCzytnikAktualizacjiRejestratora::GetVersionText(unsigned index) const {
+    return images_.at(index).versionText;
+}
+
+int TCzytnikAktualizacjiRejestratora::GetVersionMajor(unsigned index) const {
+    return images_.at(index).major;
+}
+
+int TCzytnikAktualizacjiRejestratora::GetVersionMinor(unsigned index) const {
+    return images_.at(index).minor;
+}
+
+int TCzytnikAktualizacjiRejestratora::GetBuild(unsigned index) const {
+    return images_.at(index).build;
+}
+
+TDateTime TCzytnikAktualizacjiRejestratora::GetDate(unsigned index) const {
+    return images_.at(index).date;
+}
+
+std::shared_ptr<TSerializacjaDanych> TCzytnikAktualizacjiRejestratora::GetImageStream(unsigned index) const {
+    return images_.at(index).image;
+}
+
+bool TCzytnikAktualizacjiRejestratora::IsSendable(unsigned index) const {
+    return images_.at(index).image->GetSize() > 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TCzytnikAktualizacjiZDysku.h"
+#include "TDateTimeValue.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TSerializacjaDanych;
+
+/// The reader of data-recorder firmware: every member named "IlxRejestratorFirmwareObraz"
+/// in its 30-byte object-name field, of format 0 or 1, with a firmware body after its
+/// 41-byte header. The image is the whole member, header included, as the recorder takes
+/// it. Repeats share major, minor and build; the list is newest version first.
+class TCzytnikAktualizacjiRejestratora : public TCzytnikAktualizacjiZDysku {
+public:
+    static constexpr const char* kObjectName = "IlxRejestratorFirmwareObraz";
+    static constexpr int kHeaderLength = 41;
+
+    struct dataStruct {
+        std::string versionText;
+        int major = 0;
+        int minor = 0;
+        int build = 0;
+        /// 0 when the stored bytes form no date and time.
+        TDateTime date = 0;
+        std::shared_ptr<TSerializacjaDanych> image;
+    };
+
+    void SortImages() override;
+    void RemoveDuplicates() override;
+    /// Empties the list, then loads every package; the model is not used.
+    bool LoadAll(TAVirtualVark* model) override;
+
+    // Every accessor raises std::out_of_range for an index at or above the count.
+    [[nodiscard]] int GetCount() const;
+    [[nodiscard]] std::string GetVersionText(unsigned index) const;
+    [[nodiscard]] int GetVersionMajor(unsigned index) const;
+    [[nodiscard]] int GetVersionMinor(unsigned index) const;
+    [[nodiscard]] int GetBuild(unsigned index) const;
+    [[nodiscard]] TDateTime GetDate(unsigned index) const;
+    /// A further share of the image, read position 0.
+    [[nodiscard]] std::shared_ptr<TSerializacjaDanych> GetImageStream(unsigned index) const;
+    /// Whether the recorder can take the image at all: it is not empty.
+    [[nodiscard]] bool IsSendable(unsigned index) const;
+
+protected:
+    [[nodiscard]] bool ReadMembers(TAVirtualVark* model) override;
+    [[nodiscard]] std::size_t ImageCount() const override { return images_.size(); }
+    void TakeBackImages(std::size_t count) override;
+
+private:
+    std::vector<dataStruct> images_;
+};
