@@ -7,6 +7,7 @@
 
 #include "PacketOutcomes.h"
 #include "PtySimulator.h"
+#include "RunEventsUntil.h"
 #include "SimulatedVarkV2.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TCommPort_RS232.h"
@@ -18,7 +19,6 @@
 #include "TVirtualVarkTransmissionQueue_v2.h"
 #include "TrackedKontrolerVark_v2.h"
 
-#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -62,17 +62,8 @@ protected:
     // Runs the model as the application does (the port's own timer in the event loop, the
     // model's step as the tick) until done; false when patience ran out.
     bool RunUntil(const std::function<bool()>& done) {
-        const SteadyClock::time_point giveUp = SteadyClock::now() + kPatience;
-        while (!done()) {
-            if (SteadyClock::now() > giveUp) {
-                return false;
-            }
-            QEventLoop loop;
-            QTimer::singleShot(1, &loop, &QEventLoop::quit);
-            loop.exec();
-            model->Process();
-        }
-        return true;
+        return RunEventsUntil(
+            done, [this] { model->Process(); }, kPatience);
     }
     [[nodiscard]] TAVirtualVarkScalarParam& Scalar(int number) const {
         auto* parameter = dynamic_cast<TAVirtualVarkScalarParam*>(model->GetParamObject(number));
