@@ -250,3 +250,35 @@ TEST_F(RecognitionEndToEnd, APortThatCannotOpenEndsOfflineAndSaysWhy) {
 }
 
 } // namespace
+
+namespace {
+// A controller that hears all three writes of the probe leaves two more images on the line;
+// the model's first exchanges meet them, and the model must still be served after that.
+TEST_F(RecognitionEndToEnd, AControllerThatAnswersEveryProbeWriteIsServedAfterwards) {
+    TKontrolerVark_v2::InstallCreator();
+    pty.SetLineSpeed(9600);
+    sim.SetImageByte(354, 112);
+    sim.SetImageBytes(9, {3, 0, 1});
+    pty.SplitAnswer(200);
+
+    ASSERT_TRUE(RecogniseBounded());
+    ASSERT_TRUE(initialiser.IsRecognised());
+    model->Process();
+    EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 1.12);
+
+    auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic());
+    ASSERT_NE(logic, nullptr);
+    logic->AllowWriting();
+    Outcomes write;
+    write.Attach(*model->GetRequest({0x2B, std::nullopt}));
+    sim.ClearRequests();
+    Scalar(106).SetValue(1.37);
+    ASSERT_TRUE(RunUntil([&] { return write.succeeded + write.failed > 0; }));
+    EXPECT_EQ(write.succeeded, 1);
+    EXPECT_EQ(sim.ImageByte(354), 137);
+    sim.SetImageByte(354, 99);
+    ASSERT_TRUE(model->ReadSettings());
+    model->Process();
+    EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 0.99);
+}
+} // namespace
