@@ -1,27 +1,74 @@
-#include "TDialogBox.h"
+#include "TKontrolerAplikacji.h"
+#include "TKontrolerAplikacjiMarkiOgolny.h"
+#include "TKontrolerAplikacjiMarkiZemo.h"
 #include "TKontrolerVark_v2.h"
-#include "TQtDialogPresenter.h"
+#include "TLogindKeepAwake.h"
+#include "TLogindPowerEvents.h"
+#include "TProgramWindow.h"
+#include "TZemoApplication.h"
 #include "Version.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
+#include <exception>
 #include <memory>
+#include <new>
+
+namespace {
+
+// The main window until the real one exists: an empty window under the main window's name.
+class TStandInMainWindow final : public TProgramWindow {
+public:
+    TStandInMainWindow() {
+        window_.setWindowTitle("Zemo");
+        window_.resize(1024, 700);
+        RegisterProgramWindow("TFormMain", this);
+    }
+    ~TStandInMainWindow() override { UnregisterProgramWindow("TFormMain", this); }
+    TStandInMainWindow(const TStandInMainWindow&) = delete;
+    TStandInMainWindow& operator=(const TStandInMainWindow&) = delete;
+
+    QWidget* Widget() override { return &window_; }
+
+private:
+    QMainWindow window_;
+};
+
+int Run() {
+    TApplicationParts parts;
+    parts.powerEvents = std::make_unique<TLogindPowerEvents>();
+    parts.keepAwake = std::make_unique<TLogindKeepAwake>();
+    auto controller = std::make_unique<TKontrolerAplikacji>(std::move(parts));
+    controller->SetBrandController(std::make_unique<TKontrolerAplikacjiMarkiZemo>());
+    QApplication::setApplicationName("Zemo");
+
+    auto mainWindow = std::make_unique<TStandInMainWindow>();
+    const TStartResult start = controller->StartAplikacji();
+    if (start.endNow) {
+        controller.reset();
+        return start.exitCode;
+    }
+    (void)QApplication::exec();
+    controller->Shutdown();
+    controller.reset();
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Zemo");
+    TZemoApplication application(argc, argv);
     QApplication::setApplicationVersion(ZEMO_VERSION_TEXT);
-
-    // Models build the generation-2 controller logic; messages appear as Qt message boxes.
+    // Models build the generation-2 controller logic.
     TKontrolerVark_v2::InstallCreator();
-    SetDialogBox(std::make_shared<TDialogBox>(std::make_unique<TQtDialogPresenter>()));
-
-    QMainWindow window;
-    window.setWindowTitle("Zemo");
-    window.resize(1024, 700);
-    window.show();
-    const int code = QApplication::exec();
-    SetDialogBox(nullptr);
-    return code;
+    try {
+        return Run();
+    } catch (const std::bad_alloc&) {
+        TKontrolerAplikacjiMarkiOgolny::OnApplicationException(
+            "Cannot allocate RAM memory for programm! \n Close other appliactions and try again.");
+    } catch (const std::exception& failure) {
+        TKontrolerAplikacjiMarkiOgolny::OnApplicationException(failure.what());
+    }
+    return 0;
 }

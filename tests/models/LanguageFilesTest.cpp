@@ -28,6 +28,7 @@ const std::vector<std::string> kOtherKeysInUse = {
     "1400",       "1401", "1402", "1403", // dialog box captions
     "710",                                // the firmware in the controller's information text
     "804_1",                              // why a settings file was not saved
+    "820",                                // the offer to set the service interval
 };
 
 /// Every key attached to an option of the generation-2 table, each once, in table order.

@@ -1,0 +1,608 @@
+#include "TKontrolerAplikacjiMarkiOgolny.h"
+
+#include "MessageBoxFlags.h"
+#include "TDialogBox.h"
+#include "TIlxVarkLangTranslator.h"
+#include "TKontrolerAplikacji.h"
+#include "TKontrolerVark_v2.h"
+#include "TMyHintWindow.h"
+#include "TProgramWindow.h"
+#include "TQtDialogPresenter.h"
+#include "TVark_v2.h"
+#include "Translate.h"
+#include "WindowsKeyCodes.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+const char* const kMainWindow = "TFormMain";
+
+void ProcessPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+// A whole number from the ini in the range, else the default.
+int ReadInt(QSettings& ini, const QString& key, int fallback, int lowest, int highest) {
+    bool ok = false;
+    const int value = ini.value(key).toInt(&ok);
+    return ok && value >= lowest && value <= highest ? value : fallback;
+}
+
+// The part after the last slash or backslash: a name written on Windows reads back too.
+QString FileNamePart(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+    return path.mid(cut + 1);
+}
+
+Qt::WindowStates WindowStateOf(int state) {
+    switch (state) {
+    case 0:
+        return Qt::WindowNoState;
+    case 1:
+        return Qt::WindowMinimized;
+    default:
+        return Qt::WindowMaximized;
+    }
+}
+
+int WindowStateNumber(Qt::WindowStates states) {
+    if (states.testFlag(Qt::WindowMinimized)) {
+        return 1;
+    }
+    return states.testFlag(Qt::WindowMaximized) ? 2 : 0;
+}
+
+} // namespace
+
+TKontrolerAplikacjiMarkiOgolny::TKontrolerAplikacjiMarkiOgolny(std::unique_ptr<TDialogPresenter> presenter)
+    : translator_(std::make_shared<TIlxVarkLangTranslator>()) {
+    hintWindow_ = std::make_unique<TMyHintWindow>();
+    auto box = std::make_shared<TDialogBox>(presenter ? std::move(presenter)
+                                                      : std::make_unique<TQtDialogPresenter>());
+    installedDialogBox_ = box;
+    SetDialogBox(std::move(box));
+    SetTranslateHook([](const std::string& key) {
+        TKontrolerAplikacjiMarki* brand = GetKontrolerAplikacjiMarki();
+        return brand != nullptr ? brand->Translate(key) : std::string("err");
+    });
+}
+
+TKontrolerAplikacjiMarkiOgolny::~TKontrolerAplikacjiMarkiOgolny() {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    // The dialog box goes with the brand that installed it, unless another took its place.
+    if (const std::shared_ptr<void> box = installedDialogBox_.lock(); box && box == GetDialogBox()) {
+        SetDialogBox(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The windows in the order of each fan-out
+
+const std::vector<std::string>& TKontrolerAplikacjiMarkiOgolny::BindOrder() {
+    static const std::vector<std::string> order = {
+        "TGuiLanguageMenu",
+        "TFormAboutBox",
+        "TFormAktualizacjaAdapteraOBD",
+        "TFormAktualizacjaRejestratora",
+        "TFormAktualizacjaSter",
+        "TFormAutoAdaptacja",
+        "TFormAutoSearch",
+        "TFormBledyOBD",
+        "TFormKorekcjeWtr",
+        "TFormMsgBoxMapaNieZebrana",
+        "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji",
+        "TFormInfoOSter",
+        "TFormOpcjeProgramu",
+        "TFormOstrzezenieNieuprawnienia",
+        "TFormRamkaZamrozona",
+        "TFormUstawCzas",
+        "TFormUstawienieLED",
+        "TFrameAutoKalibracja",
+        "TFrameBledy",
+        "TFrameCentralka",
+        "TFrameKorekcjaOdCisnienia",
+        "TFrameKorekcjaOdTemperatury",
+        "TFrameKorekcjaOdObrotow",
+        "TFrameOscyloskop",
+        "TFrameRejestrator",
+        "TFrameStanSamochoduPanel",
+        "TFrameWskazniki",
+        "TFrameWskaznikiCzasuWtr",
+        "TFrameWykresMap",
+        kMainWindow,
+    };
+    return order;
+}
+
+const std::vector<std::string>& TKontrolerAplikacjiMarkiOgolny::RefreshOrder() {
+    // The search window is bound but never refreshed.
+    static const std::vector<std::string> order = {
+        "TFormAboutBox",
+        "TFormAktualizacjaAdapteraOBD",
+        "TFormAktualizacjaRejestratora",
+        "TFormAktualizacjaSter",
+        "TFormAutoAdaptacja",
+        "TFormBledyOBD",
+        "TFormKorekcjeWtr",
+        "TFormMsgBoxMapaNieZebrana",
+        "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji",
+        "TFormInfoOSter",
+        kMainWindow,
+        "TFormOpcjeProgramu",
+        "TFormOstrzezenieNieuprawnienia",
+        "TFormRamkaZamrozona",
+        "TFormUstawCzas",
+        "TFormUstawienieLED",
+        "TFrameAutoKalibracja",
+        "TFrameBledy",
+        "TFrameCentralka",
+        "TFrameKorekcjaOdCisnienia",
+        "TFrameKorekcjaOdTemperatury",
+        "TFrameKorekcjaOdObrotow",
+        "TFrameOscyloskop",
+        "TFrameRejestrator",
+        "TFrameStanSamochoduPanel",
+        "TFrameWskazniki",
+        "TFrameWskaznikiCzasuWtr",
+        "TFrameWykresMap",
+    };
+    return order;
+}
+
+const std::vector<std::string>& TKontrolerAplikacjiMarkiOgolny::LanguageOrder() {
+    // The auto-adaptation window passes the file on to its child windows itself.
+    static const std::vector<std::string> order = {
+        "TFormAboutBox",
+        "TFormAktualizacjaAdapteraOBD",
+        "TFormAktualizacjaRejestratora",
+        "TFormAktualizacjaSter",
+        "TFormAutoAdaptacja",
+        "TFormAutoSearch",
+        "TFormInfoOSter",
+        "TFormKorekcjeWtr",
+        "TFormMsgBoxMapaNieZebrana",
+        "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji",
+        kMainWindow,
+        "TFormOscyloskopSearch",
+        "TFormOstrzezenieNieuprawnienia",
+        "TFormUstawCzas",
+        "TFormUstawienieLED",
+        "TFrameAutoKalibracja",
+        "TFrameBledy",
+        "TFrameCentralka",
+        "TFrameKorekcjaOdTemperatury",
+        "TFrameOscyloskop",
+        "TFrameStanSamochoduPanel",
+        "TFrameWskazniki",
+        "TFrameWskaznikiCzasuWtr",
+        "TFrameWykresMap",
+    };
+    return order;
+}
+
+const std::vector<std::string>& TKontrolerAplikacjiMarkiOgolny::ChangerOrder() {
+    static const std::vector<std::string> order = {
+        kMainWindow,
+        "TFormAboutBox",
+        "TFormAktualizacjaSter",
+        "TFormAktualizacjaAdapteraOBD",
+        "TFormAutoAdaptacja",
+        "TFormAutoSearch",
+        "TFormBledyOBD",
+        "TFormInfoOSter",
+        "TFormKorekcjeWtr",
+        "TFormMsgBoxMapaNieZebrana",
+        "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji",
+        "TFormOpcjeProgramu",
+        "TFormOstrzezenieNieuprawnienia",
+        "TFormUstawCzas",
+        "TFormUstawienieLED",
+        "TFrameAutoKalibracja",
+        "TFrameBledy",
+        "TFrameCentralka",
+        "TFrameKorekcjaOdCisnienia",
+        "TFrameKorekcjaOdObrotow",
+        "TFrameKorekcjaOdTemperatury",
+        "TFrameOscyloskop",
+        "TFrameStanSamochoduPanel",
+        "TFrameWskazniki",
+        "TFrameWykresMap",
+    };
+    return order;
+}
+
+const std::vector<std::string>& TKontrolerAplikacjiMarkiOgolny::SettingsOrder() {
+    // The main window comes last, then the recorder frame.
+    static const std::vector<std::string> order = {
+        "TGuiKorekcjaOdObrotow", "TGuiAutoKalibracja", "TGuiPortMenu",      "TGuiWskazniki",
+        "TGuiWykresMap",         "TGuiAutoAdaptacja",  "TGuiOpcjeProgramu",
+    };
+    return order;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void TKontrolerAplikacjiMarkiOgolny::Start() {
+    ini_ = std::make_unique<QSettings>(QString::fromStdString(GetSettingsFilePath()), QSettings::IniFormat);
+
+    std::vector<QWidget*> windows;
+    for (const std::string& name : ChangerOrder()) {
+        if (QWidget* widget = FindProgramWidget(name)) {
+            windows.push_back(widget);
+        }
+    }
+    changer_.AddControls(windows);
+    QWidget* main = MainWindow();
+    changer_.RemoveControl(main);
+    if (QWidget* oscilloscope = FindProgramWidget("TFrameOscyloskop")) {
+        for (const char* button :
+             {"ButtonEject", "ButtonPlay", "ButtonRec", "ButtonStop", "ButtonZmniejsz", "ButtonZwieksz"}) {
+            changer_.RemoveControl(oscilloscope->findChild<QWidget*>(button));
+        }
+    }
+    changer_.SetDoubleBuffered();
+
+    screenScale_ = 1.0;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The size relative to 800 x 600, whichever side is the tighter.
+        const double byWidth = screen->size().width() * 0.00125;
+        const double byHeight = screen->size().height() / 600.0;
+        screenScale_ = std::max(1.0, std::min(byWidth, byHeight));
+    }
+
+    if (main != nullptr) {
+        // One filter on the application sees the window's close and, with key preview, the
+        // keys that go to its focused control.
+        hookedMainWindow_ = main;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+}
+
+void TKontrolerAplikacjiMarkiOgolny::OnStarted() {
+    if (QWidget* adaptation = FindProgramWidget("TFormAutoAdaptacja")) {
+        if (QWidget* obd = adaptation->findChild<QWidget*>("RadioButtonAdaptacjaOBD")) {
+            obd->setVisible(FindProgramWindow("TFormAktualizacjaAdapteraOBD") != nullptr &&
+                            FindProgramWindow("TFormBledyOBD") != nullptr);
+        }
+        if (QWidget* uvo = adaptation->findChild<QWidget*>("RadioButtonAdaptacjaUVO2")) {
+            uvo->setVisible(FindProgramWindow("TFormMsgBoxMapaNieZebrana") != nullptr);
+        }
+    }
+    TKontrolerAplikacji* application = GetKontrolerAplikacji();
+    const auto loadSettings = [this, application] {
+        if (application != nullptr) {
+            application->LoadSettings();
+        } else {
+            LoadSettings();
+        }
+    };
+    loadSettings();
+    ProcessPendingEvents();
+    ShowMainWindow();
+    ProcessPendingEvents();
+    loadSettings();
+    ProcessPendingEvents();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fan-outs
+
+void TKontrolerAplikacjiMarkiOgolny::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
+    boundModel_ = std::dynamic_pointer_cast<TVark_v2>(model);
+    for (const std::string& name : BindOrder()) {
+        if (TProgramWindow* window = FindProgramWindow(name)) {
+            window->SetVirtualVark(model);
+        }
+    }
+}
+
+void TKontrolerAplikacjiMarkiOgolny::Process() {
+    for (const std::string& name : RefreshOrder()) {
+        if (TProgramWindow* window = FindProgramWindow(name)) {
+            window->Process();
+        }
+    }
+}
+
+void TKontrolerAplikacjiMarkiOgolny::SetLanguageFile(const std::string& path) {
+    translator_->SetLanguageFileName(path);
+    for (const std::string& name : LanguageOrder()) {
+        if (TProgramWindow* window = FindProgramWindow(name)) {
+            window->SetLanguageFileName(path);
+        }
+    }
+    changer_.SetCharset(GetLanguageCharset());
+}
+
+int TKontrolerAplikacjiMarkiOgolny::RunControllerUpdate(std::shared_ptr<TAVirtualVark> model) {
+    TProgramWindow* update = FindProgramWindow("TFormAktualizacjaSter");
+    if (update == nullptr) {
+        return 0;
+    }
+    update->SetVirtualVark(model);
+    return update->ShowModal();
+}
+
+void TKontrolerAplikacjiMarkiOgolny::OfferServiceIntervalSetting() {
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    if (!box || box->Show(TDialogBox::Question, ::Translate("820"), MB_YESNO) != IDYES) {
+        return;
+    }
+    if (TProgramWindow* serviceInterval = FindProgramWindow("TFormUstawCzas")) {
+        (void)serviceInterval->ShowModal();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Language, folders, names
+
+std::string TKontrolerAplikacjiMarkiOgolny::GetDefaultLanguageFile() {
+    throw std::logic_error("no body");
+}
+
+std::string TKontrolerAplikacjiMarkiOgolny::GetBrandName() {
+    throw std::logic_error("no body");
+}
+
+std::string TKontrolerAplikacjiMarkiOgolny::Translate(const std::string& key) {
+    return translator_->Translate(key);
+}
+
+int TKontrolerAplikacjiMarkiOgolny::GetLanguageCharset() {
+    return CharsetOfLanguageFile(translator_->GetLanguageFileName());
+}
+
+int TKontrolerAplikacjiMarkiOgolny::CharsetOfLanguageFile(const std::string& fileName) {
+    static const std::vector<std::pair<const char*, int>> table = {
+        {"Czech.lng", 238},   {"Deutsch.lng", 0},       {"English.lng", 0},  {"Greek.lng", 161},
+        {"Italian.lng", 0},   {"lietuviu LT.lng", 186}, {"Magyar.lng", 238}, {"Polish.lng", 238},
+        {"Russian.lng", 204}, {"Srpski.lng", 238},      {"Thai.lng", 222},   {"Turkish.lng", 162},
+        {"Chinese.lng", 134}, {"Spanish.lng", 0},       {"Korean.lng", 129}, {"Portuguese.lng", 0},
+        {"Latvian.lng", 186},
+    };
+    for (const auto& [name, charset] : table) {
+        if (fileName.find(name) != std::string::npos) {
+            return charset;
+        }
+    }
+    return 1;
+}
+
+std::string TKontrolerAplikacjiMarkiOgolny::ProgramFolder() {
+    if (const TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
+        return application->GetProgramFolder();
+    }
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+std::string TKontrolerAplikacjiMarkiOgolny::GetDataFolder() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString folder = base + QString::fromStdString(GetDataSubfolder());
+    if (!base.isEmpty() && QDir().mkpath(folder)) {
+        return folder.toStdString();
+    }
+    return ProgramFolder() + "/";
+}
+
+std::string TKontrolerAplikacjiMarkiOgolny::GetSettingsFilePath() {
+    std::string version;
+    if (const TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
+        version = application->GetFileVersion();
+    }
+    return GetDataFolder() + "Settings " + version + ".ini";
+}
+
+std::string TKontrolerAplikacjiMarkiOgolny::GetWebAddress() {
+    QWidget* about = FindProgramWidget("TFormAboutBox");
+    const QLabel* label = about != nullptr ? about->findChild<QLabel*>("LabelWWW") : nullptr;
+    return label != nullptr ? label->text().toStdString() : std::string();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The settings ini file
+
+QSettings& TKontrolerAplikacjiMarkiOgolny::Ini() {
+    if (!ini_) {
+        ini_ =
+            std::make_unique<QSettings>(QString::fromStdString(GetSettingsFilePath()), QSettings::IniFormat);
+    }
+    return *ini_;
+}
+
+std::string TKontrolerAplikacjiMarkiOgolny::LanguageFileFromIni(QSettings& ini) {
+    const QString name = FileNamePart(ini.value("Main/Language").toString());
+    // Only a plain file name of a language file may name a file in the Lang folder.
+    if (name.isEmpty() || name == "." || name == ".." || !name.endsWith(".lng")) {
+        return {};
+    }
+    const QString path = QString::fromStdString(ProgramFolder()) + "/Lang/" + name;
+    return QFileInfo(path).isFile() ? path.toStdString() : std::string();
+}
+
+void TKontrolerAplikacjiMarkiOgolny::LoadSettings() {
+    QSettings& ini = Ini();
+    TKontrolerAplikacji* application = GetKontrolerAplikacji();
+    if (!settingsLoadedOnce_) {
+        settingsLoadedOnce_ = true;
+        std::string language = LanguageFileFromIni(ini);
+        if (language.empty()) {
+            language = GetDefaultLanguageFile();
+        }
+        if (application != nullptr) {
+            application->SetLanguageFile(language);
+        } else {
+            SetLanguageFile(language);
+        }
+    }
+    gasPetrolSwitchKey_ = static_cast<std::uint16_t>(
+        ReadInt(ini, "ProgramOptions/GasPetrolSwitchKey", gasPetrolSwitchKey_, 1, 0xFFFF));
+    if (QWidget* main = MainWindow()) {
+        main->setWindowState(WindowStateOf(ReadInt(ini, "Main/WindowState", 2, 0, 2)));
+    }
+    if (!IsMainWindowVisible()) {
+        return;
+    }
+    for (const std::string& name : SettingsOrder()) {
+        if (TProgramWindow* owner = FindProgramWindow(name)) {
+            owner->LoadSettings(ini);
+        }
+    }
+    if (TProgramWindow* main = FindProgramWindow(kMainWindow)) {
+        main->LoadSettings(ini);
+    }
+    if (TProgramWindow* recorder = FindProgramWindow("TFrameRejestrator")) {
+        recorder->LoadSettings(ini);
+    }
+}
+
+void TKontrolerAplikacjiMarkiOgolny::SaveSettings() {
+    QSettings& ini = Ini();
+    std::string language;
+    if (const TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
+        language = application->GetLanguageFile();
+    } else {
+        language = translator_->GetLanguageFileName();
+    }
+    ini.setValue("Main/Language", QString::fromStdString(ProgramFolder()) + "/" +
+                                      FileNamePart(QString::fromStdString(language)));
+    for (const std::string& name : SettingsOrder()) {
+        if (TProgramWindow* owner = FindProgramWindow(name)) {
+            owner->SaveSettings(ini);
+        }
+    }
+    ini.setValue("ProgramOptions/GasPetrolSwitchKey", static_cast<int>(gasPetrolSwitchKey_));
+    if (QWidget* main = MainWindow()) {
+        ini.setValue("Main/WindowState", WindowStateNumber(main->windowState()));
+    }
+    if (TProgramWindow* main = FindProgramWindow(kMainWindow)) {
+        main->SaveSettings(ini);
+    }
+    if (TProgramWindow* recorder = FindProgramWindow("TFrameRejestrator")) {
+        recorder->SaveSettings(ini);
+    }
+    ini.sync();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The main window
+
+QWidget* TKontrolerAplikacjiMarkiOgolny::MainWindow() {
+    return FindProgramWidget(kMainWindow);
+}
+
+bool TKontrolerAplikacjiMarkiOgolny::IsMainWindowVisible() {
+    const QWidget* main = MainWindow();
+    return main != nullptr && main->isVisible();
+}
+
+void TKontrolerAplikacjiMarkiOgolny::HideMainWindow() {
+    if (QWidget* main = MainWindow()) {
+        main->hide();
+    }
+}
+
+void TKontrolerAplikacjiMarkiOgolny::ShowMainWindow() {
+    if (QWidget* main = MainWindow()) {
+        main->show();
+    }
+}
+
+void TKontrolerAplikacjiMarkiOgolny::SetMainControlsEnabled(bool enabled) {
+    if (QWidget* main = MainWindow()) {
+        for (const char* menu : {"MainMenuPort", "MainMenuOkno", "MainMenuJezyk", "MainMenuAktualizacja",
+                                 "MainMenuOpcje", "MainMenuDokumentacja", "MainMenuHelp"}) {
+            if (QAction* item = main->findChild<QAction*>(menu)) {
+                item->setEnabled(enabled);
+            }
+        }
+        main->setProperty("AllowPageChange", enabled);
+        for (const char* control : {"ButtonInfo", "PanelStatus1"}) {
+            if (QWidget* widget = main->findChild<QWidget*>(control)) {
+                widget->setEnabled(enabled);
+            }
+        }
+    }
+    if (QWidget* indicators = FindProgramWidget("TFrameWskazniki")) {
+        if (QWidget* group = indicators->findChild<QWidget*>("GroupBoxAktyWtr")) {
+            group->setEnabled(enabled);
+        }
+    }
+    for (const char* window : {"TFrameCentralka", "TFormAutoAdaptacja", "TFormKorekcjeWtr"}) {
+        if (QWidget* widget = FindProgramWidget(window)) {
+            widget->setEnabled(enabled);
+        }
+    }
+}
+
+bool TKontrolerAplikacjiMarkiOgolny::OnMainFormCloseQuery() {
+    OnCloseRequest.Fire(this);
+    if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
+        application->OnApplicationClosing.Fire(this);
+    }
+    if (blockNextClose_) {
+        blockNextClose_ = false;
+        return false;
+    }
+    return true;
+}
+
+void TKontrolerAplikacjiMarkiOgolny::OnMainFormKeyDown(std::uint16_t key) {
+    if (key != gasPetrolSwitchKey_) {
+        return;
+    }
+    const std::shared_ptr<TVark_v2> model = boundModel_.lock();
+    if (!model) {
+        return;
+    }
+    if (auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic())) {
+        logic->ToggleGasPetrol();
+    }
+}
+
+void TKontrolerAplikacjiMarkiOgolny::OnApplicationException(const std::string& what) {
+    if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+        (void)box->MessageBox(what, ::Translate("1401"), MB_OK | MB_ICONSTOP);
+    }
+}
+
+bool TKontrolerAplikacjiMarkiOgolny::eventFilter(QObject* watched, QEvent* event) {
+    QWidget* main = hookedMainWindow_.data();
+    if (main == nullptr || MainWindow() != main) {
+        return false;
+    }
+    if (watched == main && event->type() == QEvent::Close) {
+        if (!OnMainFormCloseQuery()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        // The key goes first to the main window's focused control (the window itself when
+        // none has the focus), then up through its parents: count it at the first only.
+        QWidget* first = main->focusWidget() != nullptr ? main->focusWidget() : main;
+        if (watched == first) {
+            OnMainFormKeyDown(WindowsKeyCode(*static_cast<QKeyEvent*>(event)));
+        }
+    }
+    return false;
+}

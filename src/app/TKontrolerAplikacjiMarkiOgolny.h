@@ -1,0 +1,117 @@
+#pragma once
+
+#include "TDialogPresenter.h"
+#include "TKontrolerAplikacjiMarki.h"
+#include "TVCLControlsChanger.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSettings;
+class QWidget;
+
+class TIlxVarkLangTranslator;
+class TMyHintWindow;
+class TVark_v2;
+
+/// The brand controller of every edition: it walks the program's windows (looked up by
+/// name in the window register, absent ones skipped) to bind, refresh and translate them,
+/// keeps the settings ini file, and hooks the main window's close and key handling. An
+/// edition supplies its data sub-folder, default language file, name and main-window
+/// enabling.
+class TKontrolerAplikacjiMarkiOgolny : public QObject, public TKontrolerAplikacjiMarki {
+public:
+    /// Installs `Translate`, the hint window and the program's dialog box on the presenter
+    /// (the Qt message boxes when none is given).
+    explicit TKontrolerAplikacjiMarkiOgolny(std::unique_ptr<TDialogPresenter> presenter = nullptr);
+    ~TKontrolerAplikacjiMarkiOgolny() override;
+
+    // The fan-outs: the windows in the order each operation visits them.
+    [[nodiscard]] static const std::vector<std::string>& BindOrder();
+    [[nodiscard]] static const std::vector<std::string>& RefreshOrder();
+    [[nodiscard]] static const std::vector<std::string>& LanguageOrder();
+    [[nodiscard]] static const std::vector<std::string>& ChangerOrder();
+    /// The owners of a part of the ini file, in the order they save and load it.
+    [[nodiscard]] static const std::vector<std::string>& SettingsOrder();
+
+    void Start() override;
+    void OnStarted() override;
+    void Stop() override {}
+    int RunControllerUpdate(std::shared_ptr<TAVirtualVark> model) override;
+    void OfferServiceIntervalSetting() override;
+    void ProcessOscilloscope() override {}
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
+    void Process() override;
+    [[nodiscard]] std::string GetDefaultLanguageFile() override;
+    /// The per-user data folder followed by the brand's sub-folder, created; the program's
+    /// folder when that cannot be had.
+    [[nodiscard]] std::string GetDataFolder() override;
+    [[nodiscard]] int GetLanguageCharset() override;
+    void SetLanguageFile(const std::string& path) override;
+    [[nodiscard]] std::string Translate(const std::string& key) override;
+    void SaveSettings() override;
+    /// The language (first call only), the switch key and the window state; the windows'
+    /// own settings only while the main window is visible. Unreadable or odd values give
+    /// the defaults.
+    void LoadSettings() override;
+    [[nodiscard]] std::string GetBrandName() override;
+    /// The caption of the about box's web label; empty without the box.
+    [[nodiscard]] std::string GetWebAddress() override;
+    [[nodiscard]] std::string GetBrandMessageText() override { return {}; }
+    void EnableMainControls() override { SetMainControlsEnabled(true); }
+    void DisableMainControls() override { SetMainControlsEnabled(false); }
+    void LoadSettingsFileWithDialog() override {}
+    void SaveSettingsFileWithDialog() override {}
+    void HideMainWindow() override;
+    void ShowMainWindow() override;
+    void BlockNextClose() override { blockNextClose_ = true; }
+    [[nodiscard]] double GetScreenScale() override { return screenScale_; }
+    void SetGasPetrolSwitchKey(std::uint16_t key) override { gasPetrolSwitchKey_ = key; }
+    [[nodiscard]] std::uint16_t GetGasPetrolSwitchKey() override { return gasPetrolSwitchKey_; }
+
+    [[nodiscard]] virtual bool IsMainWindowVisible();
+
+    /// The main window's close request: the close-request list, the application's closing
+    /// list, then a refusal if one close was blocked. Returns whether the window may close.
+    [[nodiscard]] bool OnMainFormCloseQuery();
+    /// A key pressed anywhere in the main window (Windows key code): the switch key toggles
+    /// gas and petrol on the bound model.
+    void OnMainFormKeyDown(std::uint16_t key);
+    /// An exception that reached the event loop: shown, and the program runs on.
+    static void OnApplicationException(const std::string& what);
+
+    /// The character set of a language file's name, from the fixed table of languages.
+    [[nodiscard]] static int CharsetOfLanguageFile(const std::string& fileName);
+    /// The settings ini file's path: data folder + "Settings " + file version + ".ini".
+    [[nodiscard]] std::string GetSettingsFilePath();
+    [[nodiscard]] const TVCLControlsChanger& GetChanger() const { return changer_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] static QWidget* MainWindow();
+    /// The folder of the program (the application controller's), without a closing slash.
+    [[nodiscard]] static std::string ProgramFolder();
+
+private:
+    void SetMainControlsEnabled(bool enabled);
+    [[nodiscard]] QSettings& Ini();
+    /// The language file the ini names, if it lies in the Lang folder beside the program.
+    [[nodiscard]] std::string LanguageFileFromIni(QSettings& ini);
+
+    std::unique_ptr<QSettings> ini_;
+    TVCLControlsChanger changer_;
+    std::shared_ptr<TIlxVarkLangTranslator> translator_;
+    std::weak_ptr<TVark_v2> boundModel_;
+    bool blockNextClose_ = false;
+    bool settingsLoadedOnce_ = false;
+    double screenScale_ = 1.0;
+    std::uint16_t gasPetrolSwitchKey_ = 192;
+    std::unique_ptr<TMyHintWindow> hintWindow_;
+    QPointer<QWidget> hookedMainWindow_;
+    std::weak_ptr<void> installedDialogBox_;
+};

@@ -1,0 +1,37 @@
+#include "TKontrolerAplikacjiMarkiZemo.h"
+
+#include "TProgramWindow.h"
+
+#include <QWidget>
+
+void TKontrolerAplikacjiMarkiZemo::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
+    TKontrolerAplikacjiMarkiOgolny::SetVirtualVark(model);
+    if (TProgramWindow* tab = FindProgramWindow(kParametersTab)) {
+        tab->SetVirtualVark(model);
+    }
+}
+
+void TKontrolerAplikacjiMarkiZemo::Process() {
+    TKontrolerAplikacjiMarkiOgolny::Process();
+    if (TProgramWindow* tab = FindProgramWindow(kParametersTab)) {
+        tab->Process();
+    }
+}
+
+std::string TKontrolerAplikacjiMarkiZemo::GetDefaultLanguageFile() {
+    return ProgramFolder() + "/Lang/Polish.lng";
+}
+
+void TKontrolerAplikacjiMarkiZemo::SetLanguageFile(const std::string& path) {
+    TKontrolerAplikacjiMarkiOgolny::SetLanguageFile(path);
+    // The about box's contact label keeps its own character set; Qt fonts need none.
+    if (TProgramWindow* tab = FindProgramWindow(kParametersTab)) {
+        tab->SetLanguageFileName(path);
+    }
+}
+
+void TKontrolerAplikacjiMarkiZemo::SetMainWindowEnabled(bool enabled) {
+    if (QWidget* main = MainWindow()) {
+        main->setEnabled(enabled);
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "TKontrolerAplikacjiMarkiOgolny.h"
+
+/// The brand controller of this edition: its data sub-folder, default language file and
+/// name, and its own parameters tab in the bind, refresh and language fan-outs.
+class TKontrolerAplikacjiMarkiZemo final : public TKontrolerAplikacjiMarkiOgolny {
+public:
+    using TKontrolerAplikacjiMarkiOgolny::TKontrolerAplikacjiMarkiOgolny;
+
+    static constexpr const char* kParametersTab = "TFrameTabParametryZemo";
+
+    [[nodiscard]] std::string GetDataSubfolder() override { return "/Zemo II/"; }
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
+    void Process() override;
+    [[nodiscard]] std::string GetDefaultLanguageFile() override;
+    void SetLanguageFile(const std::string& path) override;
+    [[nodiscard]] std::string GetBrandName() override { return "Zemo"; }
+    void SetMainWindowEnabled(bool enabled) override;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class QSettings;
+class QWidget;
+class TAVirtualVark;
+
+/// One long-lived window (or the logic object of one) as the brand controller reaches it.
+/// Every operation has a neutral default, so a window implements only what it takes part in.
+class TProgramWindow {
+public:
+    TProgramWindow() = default;
+    TProgramWindow(const TProgramWindow&) = delete;
+    TProgramWindow& operator=(const TProgramWindow&) = delete;
+    virtual ~TProgramWindow() = default;
+
+    /// The window's widget; null for a logic object without one.
+    [[nodiscard]] virtual QWidget* Widget() { return nullptr; }
+    /// Binds the window to the model (binding source first, then its logic object).
+    virtual void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& /*model*/) {}
+    /// Redraws what changed in the bound model.
+    virtual void Process() {}
+    virtual void SetLanguageFileName(const std::string& /*path*/) {}
+    /// The window's own part of the settings ini file.
+    virtual void LoadSettings(QSettings& /*ini*/) {}
+    virtual void SaveSettings(QSettings& /*ini*/) {}
+    /// Shows the window modally; returns its result (0 when it has none).
+    virtual int ShowModal() { return 0; }
+};
+
+/// The program-wide register of windows by class name ("TFormAboutBox", "TGuiPortMenu"):
+/// a window registers itself when created and leaves when destroyed. A name that is not
+/// registered stands for a window that does not exist.
+void RegisterProgramWindow(const std::string& name, TProgramWindow* window);
+/// Removes the name, but only while it still names this window.
+void UnregisterProgramWindow(const std::string& name, const TProgramWindow* window);
+[[nodiscard]] TProgramWindow* FindProgramWindow(const std::string& name);
+/// The registered window's widget, or null.
+[[nodiscard]] QWidget* FindProgramWidget(const std::string& name);

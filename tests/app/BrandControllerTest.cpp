@@ -1,0 +1,253 @@
+// The Zemo brand controller: the settings ini file, the language it starts with, the texts of
+// keys, the character sets of languages, closing the main window and the window fan-outs.
+
+#include "BrandRig.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using brand::BrandRig;
+using brand::RecordedWindow;
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+struct LoadCase {
+    const char* name;
+    std::optional<QString> language; // "Main/Language" as written, none for no entry
+    std::optional<QString> key;      // "ProgramOptions/GasPetrolSwitchKey"
+    std::optional<QString> state;    // "Main/WindowState"
+    bool withDeutsch;                // Lang/Deutsch.lng exists beside the program
+    const char* expectedLanguage;
+    int expectedKey;
+    Qt::WindowStates expectedState;
+};
+
+TEST(BrandSettings, HiddenMainWindowReadsOnlyLanguageKeyAndWindowState) {
+    const LoadCase cases[] = {
+        {"no ini entries", {}, {}, {}, false, "Polish.lng", 192, Qt::WindowMaximized},
+        {"Deutsch from another folder", "/elsewhere/Lang/Deutsch.lng", "65", "0", true, "Deutsch.lng", 65,
+         Qt::WindowNoState},
+        {"a Windows path", "C:\\Zemo\\Lang\\Deutsch.lng", "192", "1", true, "Deutsch.lng", 192,
+         Qt::WindowMinimized},
+        {"Deutsch missing", "/elsewhere/Deutsch.lng", {}, "2", false, "Polish.lng", 192, Qt::WindowMaximized},
+        {"parent folder", "..", {}, {}, false, "Polish.lng", 192, Qt::WindowMaximized},
+        {"not a language file", "/x/Lang/Polish.txt", {}, {}, false, "Polish.lng", 192, Qt::WindowMaximized},
+        {"odd numbers", {}, "abc", "7", false, "Polish.lng", 192, Qt::WindowMaximized},
+        {"key out of range", {}, "70000", "-1", false, "Polish.lng", 192, Qt::WindowMaximized},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrandRig rig;
+        if (c.withDeutsch) {
+            brand::WriteFile(rig.folder.filePath("Lang/Deutsch.lng"), "801=Nicht verbunden\n");
+        }
+        {
+            QSettings ini(rig.IniPath(), QSettings::IniFormat);
+            if (c.language) {
+                ini.setValue("Main/Language", *c.language);
+            }
+            if (c.key) {
+                ini.setValue("ProgramOptions/GasPetrolSwitchKey", *c.key);
+            }
+            if (c.state) {
+                ini.setValue("Main/WindowState", *c.state);
+            }
+        }
+        RecordedWindow portMenu("TGuiPortMenu", rig.log);
+        rig.brandController->Start();
+        rig.app->LoadSettings();
+
+        EXPECT_EQ(rig.app->GetLanguageFile(), rig.LangFile(c.expectedLanguage));
+        EXPECT_EQ(rig.brandController->GetGasPetrolSwitchKey(), c.expectedKey);
+        EXPECT_EQ(rig.mainWindow->windowState(), c.expectedState);
+        EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "load TGuiPortMenu"), 0);
+    }
+}
+
+TEST(BrandSettings, LanguageIsChosenOnceAndWindowsLoadTheirsOnlyWhenVisible) {
+    BrandRig rig;
+    RecordedWindow portMenu("TGuiPortMenu", rig.log);
+    rig.brandController->Start();
+    rig.app->LoadSettings();
+    rig.app->SetLanguageFile(rig.LangFile("English.lng"));
+    rig.mainWindow->show();
+    rig.log.clear();
+    rig.app->LoadSettings();
+
+    EXPECT_EQ(rig.app->GetLanguageFile(), rig.LangFile("English.lng"));
+    EXPECT_EQ(rig.log, (std::vector<std::string>{"load TGuiPortMenu", "load TFormMain"}));
+}
+
+TEST(BrandSettings, SurviveARestartOfTheProgram) {
+    BrandRig rig;
+    rig.brandController->Start();
+    rig.app->LoadSettings();
+    rig.app->SetLanguageFile(rig.LangFile("English.lng"));
+    rig.brandController->SetGasPetrolSwitchKey(112);
+    rig.mainWindow->setWindowState(Qt::WindowNoState);
+    rig.app->SaveSettings();
+    {
+        const QSettings ini(rig.IniPath(), QSettings::IniFormat);
+        EXPECT_EQ(ini.value("Main/Language").toString(), rig.folder.path() + "/English.lng");
+    }
+
+    rig.StopProgram();
+    rig.StartProgram();
+    rig.brandController->Start();
+    rig.app->LoadSettings();
+    EXPECT_EQ(rig.app->GetLanguageFile(), rig.LangFile("English.lng"));
+    EXPECT_EQ(rig.brandController->GetGasPetrolSwitchKey(), 112);
+    EXPECT_EQ(rig.mainWindow->windowState(), Qt::WindowNoState);
+}
+
+TEST(BrandSettings, UnreadableOrMalformedIniGivesTheDefaults) {
+    const char* cases[] = {"garbage", "folder"};
+    for (const std::string c : cases) {
+        SCOPED_TRACE(c);
+        BrandRig rig;
+        if (c == "garbage") {
+            brand::WriteFile(rig.IniPath(),
+                             QByteArray("\xff\xfe[Main\n=\x01\x02WindowState\n[[]]=\n\0\0", 22) +
+                                 QByteArray(300, '\xee'));
+        } else {
+            QDir().mkpath(rig.IniPath());
+        }
+        rig.brandController->Start();
+        rig.app->LoadSettings();
+        EXPECT_EQ(rig.app->GetLanguageFile(), rig.LangFile("Polish.lng"));
+        EXPECT_EQ(rig.brandController->GetGasPetrolSwitchKey(), 192);
+        EXPECT_EQ(rig.mainWindow->windowState(), Qt::WindowMaximized);
+        rig.app->SaveSettings();
+    }
+}
+
+TEST(BrandSettings, DataFolderAndDefaultLanguageOfTheEdition) {
+    BrandRig rig;
+    EXPECT_EQ(rig.brandController->GetDataFolder(), (brand::DataFolder() + "/").toStdString());
+    EXPECT_TRUE(QDir(brand::DataFolder()).exists());
+    EXPECT_EQ(rig.brandController->GetDefaultLanguageFile(), rig.LangFile("Polish.lng"));
+    EXPECT_EQ(rig.brandController->GetSettingsFilePath(), rig.IniPath().toStdString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts and character sets
+
+TEST(BrandTexts, TranslateAnswersForEveryStateOfTheLanguage) {
+    {
+        BrandRig rig;
+        EXPECT_EQ(Translate("801"), "801 -Err in transl.");
+        rig.app->SetLanguageFile(rig.LangFile("Polish.lng"));
+        EXPECT_EQ(Translate("801"), "Brak połączenia");
+        EXPECT_EQ(Translate("999"), "999= -Err in transl.");
+        rig.app.reset();
+        EXPECT_EQ(Translate("801"), "err");
+    }
+}
+
+TEST(BrandTexts, CharacterSetFollowsTheFirstLanguageNamed) {
+    const struct {
+        const char* file;
+        int charset;
+    } cases[] = {
+        {"/p/Lang/Polish.lng", 238},
+        {"/p/Lang/English.lng", 0},
+        {"/p/Lang/lietuviu LT.lng", 186},
+        {"/p/Lang/Latvian.lng", 186},
+        {"/p/Lang/Russian.lng", 204},
+        {"/p/Lang/Greek.lng", 161},
+        {"/p/Lang/Chinese.lng", 134},
+        {"/p/Lang/lietuviu LT.lng Latvian.lng", 186},
+        {"/p/Lang/Czech.lng/Greek.lng", 238},
+        {"/p/Lang/polish.lng", 1},
+        {"/p/Lang/Suomi.lng", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TKontrolerAplikacjiMarkiOgolny::CharsetOfLanguageFile(c.file), c.charset) << c.file;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing the main window
+
+TEST(BrandClose, RequestListThenClosingListThenOneBlockedClose) {
+    BrandRig rig;
+    rig.brandController->Start();
+    struct Recorder {
+        std::vector<std::string>* log;
+        void Request(void*) { log->push_back("close request"); }
+        void Closing(void*) { log->push_back("application closing"); }
+    } recorder{&rig.log};
+    rig.brandController->OnCloseRequest.Add(&recorder, &Recorder::Request);
+    rig.app->OnApplicationClosing.Add(&recorder, &Recorder::Closing);
+    rig.mainWindow->show();
+
+    rig.brandController->BlockNextClose();
+    EXPECT_FALSE(rig.mainWindow->close());
+    EXPECT_TRUE(rig.mainWindow->isVisible());
+    EXPECT_TRUE(rig.mainWindow->close());
+    EXPECT_FALSE(rig.mainWindow->isVisible());
+    EXPECT_EQ(rig.log, (std::vector<std::string>{"close request", "application closing", "close request",
+                                                 "application closing"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fan-outs
+
+TEST(BrandFanOuts, VisitTheExistingWindowsInTheirOrder) {
+    BrandRig rig;
+    // A few windows exist; all others are absent and skipped.
+    RecordedWindow tab("TFrameTabParametryZemo", rig.log);
+    RecordedWindow search("TFormAutoSearch", rig.log);
+    RecordedWindow about("TFormAboutBox", rig.log);
+    RecordedWindow errors("TFormBledyOBD", rig.log);
+    RecordedWindow languageMenu("TGuiLanguageMenu", rig.log);
+    RecordedWindow options("TFormOpcjeProgramu", rig.log);
+    RecordedWindow scopeSearch("TFormOscyloskopSearch", rig.log);
+
+    const struct {
+        const char* operation;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"bind",
+         {"bind TGuiLanguageMenu", "bind TFormAboutBox", "bind TFormAutoSearch", "bind TFormBledyOBD",
+          "bind TFormOpcjeProgramu", "bind TFormMain", "bind TFrameTabParametryZemo"}},
+        {"refresh",
+         {"refresh TFormAboutBox", "refresh TFormBledyOBD", "refresh TFormMain", "refresh TFormOpcjeProgramu",
+          "refresh TFrameTabParametryZemo"}},
+        {"language",
+         {"language TFormAboutBox", "language TFormAutoSearch", "language TFormMain",
+          "language TFormOscyloskopSearch", "language TFrameTabParametryZemo"}},
+    };
+    for (const auto& c : cases) {
+        rig.log.clear();
+        const std::string operation = c.operation;
+        if (operation == "bind") {
+            rig.brandController->SetVirtualVark(nullptr);
+        } else if (operation == "refresh") {
+            rig.brandController->Process();
+        } else {
+            rig.brandController->SetLanguageFile(rig.LangFile("English.lng"));
+        }
+        EXPECT_EQ(rig.log, c.expected) << c.operation;
+    }
+}
+
+TEST(BrandFanOuts, ServiceIntervalIsOfferedWithKey820) {
+    BrandRig rig;
+    rig.app->SetLanguageFile(rig.LangFile("Polish.lng"));
+    rig.presenter->Answer(7); // IDNO
+    rig.brandController->OfferServiceIntervalSetting();
+    ASSERT_EQ(rig.presenter->boxes.size(), 1u);
+    EXPECT_EQ(rig.presenter->boxes[0].text, "820= -Err in transl.");
+}
+
+} // namespace

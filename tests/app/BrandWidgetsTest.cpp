@@ -1,0 +1,143 @@
+// The control-tree changer, the Windows key codes of Qt keys, the hint width and wrapping,
+// and exceptions that reach the event loop.
+
+#include "RecordingDialogPresenter.h"
+#include "TDialogBox.h"
+#include "TMyHintWindow.h"
+#include "TVCLControlsChanger.h"
+#include "TZemoApplication.h"
+#include "WindowsKeyCodes.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// A frame holding a label, a panel with a button, and a second button.
+struct Tree {
+    QFrame root;
+    QLabel* label = new QLabel("a", &root);
+    QFrame* panel = new QFrame(&root);
+    QPushButton* inner = new QPushButton("b", panel);
+    QPushButton* outer = new QPushButton("c", &root);
+};
+
+TEST(ControlsChanger, ListsTreesParentFirstKeepingDuplicates) {
+    Tree tree;
+    auto* labelChild = new QFrame(tree.label); // a label holds no controls
+    (void)labelChild;
+    const struct {
+        const char* name;
+        std::vector<QWidget*> roots;
+        const QWidget* removed;
+        std::vector<QWidget*> expected;
+    } cases[] = {
+        {"a label adds only itself", {tree.label}, nullptr, {tree.label}},
+        {"a tree, depth first",
+         {&tree.root},
+         nullptr,
+         {&tree.root, tree.label, tree.panel, tree.inner, tree.outer}},
+        {"a root added twice",
+         {&tree.root, &tree.root},
+         nullptr,
+         {&tree.root, tree.label, tree.panel, tree.inner, tree.outer, &tree.root, tree.label, tree.panel,
+          tree.inner, tree.outer}},
+        {"removing the root twice added",
+         {&tree.root, &tree.root},
+         &tree.root,
+         {tree.label, tree.panel, tree.inner, tree.outer, tree.label, tree.panel, tree.inner, tree.outer}},
+        {"a missing window", {nullptr, tree.panel}, nullptr, {tree.panel, tree.inner}},
+    };
+    for (const auto& c : cases) {
+        TVCLControlsChanger changer;
+        changer.AddControls(c.roots);
+        changer.RemoveControl(c.removed);
+        EXPECT_EQ(changer.GetControls(), c.expected) << c.name;
+    }
+}
+
+TEST(ControlsChanger, ClickAndEnabledReachEveryListedControlOnly) {
+    Tree tree;
+    int clicks = 0;
+    TVCLControlsChanger single(tree.inner);
+    single.SetOnClick([&clicks](QObject*) { ++clicks; });
+    tree.inner->click();
+    tree.outer->click();
+    EXPECT_EQ(clicks, 1);
+
+    TVCLControlsChanger panel(tree.panel);
+    panel.SetEnabled(false);
+    EXPECT_FALSE(tree.inner->isEnabled());
+    EXPECT_TRUE(tree.outer->isEnabled());
+
+    auto* gone = new QPushButton(&tree.root);
+    TVCLControlsChanger withGone(gone);
+    delete gone;
+    withGone.SetEnabled(false); // a destroyed control is passed over
+    EXPECT_TRUE(withGone.GetControls().empty());
+}
+
+TEST(WindowsKeyCodes, QtKeysGiveTheCodesTheSettingsStore) {
+    const struct {
+        int key;
+        bool keypad;
+        std::uint32_t scan;
+        std::uint16_t code;
+    } cases[] = {
+        {Qt::Key_QuoteLeft, false, 49, 192}, {Qt::Key_AsciiTilde, false, 49, 192},
+        {Qt::Key_A, false, 38, 65},          {Qt::Key_5, false, 14, 53},
+        {Qt::Key_5, true, 84, 101},          {Qt::Key_F1, false, 67, 112},
+        {Qt::Key_F12, false, 96, 123},       {Qt::Key_Shift, false, 50, 160},
+        {Qt::Key_Shift, false, 62, 161},     {Qt::Key_Control, false, 37, 162},
+        {Qt::Key_Control, false, 105, 163},  {Qt::Key_Alt, false, 64, 164},
+        {Qt::Key_Alt, false, 108, 165},      {Qt::Key_Shift, false, 0, 16},
+        {Qt::Key_Control, false, 0, 17},     {Qt::Key_Alt, false, 0, 18},
+        {Qt::Key_Minus, false, 20, 189},     {Qt::Key_Minus, true, 82, 109},
+        {Qt::Key_Space, false, 65, 32},      {Qt::Key_Exclam, false, 10, 49},
+        {Qt::Key_unknown, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WindowsKeyCode(c.key, c.keypad, c.scan), c.code) << std::hex << c.key << " scan " << c.scan;
+    }
+}
+
+TEST(HintWindow, WrapsAtTheReferenceTextOrTheGivenWidth) {
+    const QFontMetrics metrics(QToolTip::font());
+    const int reference = metrics.horizontalAdvance(TMyHintWindow::kReferenceText);
+    EXPECT_EQ(TMyHintWindow::HintWidth(10000, metrics), reference);
+    EXPECT_EQ(TMyHintWindow::HintWidth(reference / 2, metrics), reference / 2);
+
+    const QString shortHint = "Gas level";
+    EXPECT_EQ(TMyHintWindow::WrapHint(shortHint, reference, metrics), shortHint);
+    const QString longHint =
+        "The controller switches to gas once the reducer has reached its working temperature and the "
+        "engine has run for the set time\nA second paragraph";
+    const QString wrapped = TMyHintWindow::WrapHint(longHint, reference, metrics);
+    EXPECT_GT(wrapped.count('\n'), 1);
+    for (const QString& line : wrapped.split('\n')) {
+        EXPECT_LE(metrics.horizontalAdvance(line), reference) << line.toStdString();
+    }
+    EXPECT_EQ(QString(wrapped).replace('\n', ' '), QString(longHint).replace('\n', ' '));
+}
+
+TEST(ApplicationObject, AnExceptionInAnEventIsShownAndTheProgramRunsOn) {
+    auto presenterOwned = std::make_unique<RecordingDialogPresenter>();
+    RecordingDialogPresenter* presenter = presenterOwned.get();
+    SetDialogBox(std::make_shared<TDialogBox>(std::move(presenterOwned)));
+    EXPECT_FALSE(
+        TZemoApplication::DeliverGuarded([]() -> bool { throw std::runtime_error("broken handler"); }));
+    EXPECT_TRUE(TZemoApplication::DeliverGuarded([] { return true; }));
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(presenter->boxes[0].text, "broken handler");
+    SetDialogBox(nullptr);
+}
+
+} // namespace
