@@ -1,3 +1,4 @@
+#include "TDialogBox.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerAplikacjiMarkiOgolny.h"
 #include "TKontrolerAplikacjiMarkiZemo.h"
@@ -5,6 +6,7 @@
 #include "TLogindKeepAwake.h"
 #include "TLogindPowerEvents.h"
 #include "TProgramWindow.h"
+#include "TQtDialogPresenter.h"
 #include "TZemoApplication.h"
 #include "Version.h"
 
@@ -14,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -41,7 +44,6 @@ int Run() {
     parts.keepAwake = std::make_unique<TLogindKeepAwake>();
     auto controller = std::make_unique<TKontrolerAplikacji>(std::move(parts));
     controller->SetBrandController(std::make_unique<TKontrolerAplikacjiMarkiZemo>());
-    QApplication::setApplicationName("Zemo");
 
     auto mainWindow = std::make_unique<TStandInMainWindow>();
     const TStartResult start = controller->StartAplikacji();
@@ -55,20 +57,29 @@ int Run() {
     return 0;
 }
 
+// A failure that ended the program: the brand controller and its dialog box are gone by now.
+void ShowFatal(const std::string& text) {
+    if (!GetDialogBox()) {
+        SetDialogBox(std::make_shared<TDialogBox>(std::make_unique<TQtDialogPresenter>()));
+    }
+    TKontrolerAplikacjiMarkiOgolny::OnApplicationException(text);
+    SetDialogBox(nullptr);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     TZemoApplication application(argc, argv);
+    QApplication::setApplicationName("Zemo");
     QApplication::setApplicationVersion(ZEMO_VERSION_TEXT);
     // Models build the generation-2 controller logic.
     TKontrolerVark_v2::InstallCreator();
     try {
         return Run();
     } catch (const std::bad_alloc&) {
-        TKontrolerAplikacjiMarkiOgolny::OnApplicationException(
-            "Cannot allocate RAM memory for programm! \n Close other appliactions and try again.");
+        ShowFatal("Cannot allocate RAM memory for programm! \n Close other appliactions and try again.");
     } catch (const std::exception& failure) {
-        TKontrolerAplikacjiMarkiOgolny::OnApplicationException(failure.what());
+        ShowFatal(failure.what());
     }
     return 0;
 }

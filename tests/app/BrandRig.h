@@ -2,8 +2,8 @@
 
 // The Zemo brand controller on a program folder of its own (with Lang/Polish.lng), an
 // application controller with test parts, the recording presenter behind the dialog box, an
-// empty main window registered as the main window, and the data folder in the test
-// location, emptied before and after.
+// empty main window registered as the main window, and the data folder in the test location
+// under a home folder of its own, so test processes running side by side never share it.
 
 #include "RecordingDialogPresenter.h"
 #include "TKontrolerAplikacji.h"
@@ -62,9 +62,9 @@ private:
 
 class BrandRig {
 public:
-    BrandRig() {
+    BrandRig() : oldHome(qgetenv("HOME")) {
+        qputenv("HOME", home.path().toUtf8());
         QStandardPaths::setTestModeEnabled(true);
-        QDir(DataFolder()).removeRecursively();
         QDir(folder.path()).mkpath("Lang");
         WriteFile(folder.filePath("Lang/Polish.lng"), "801=Brak połączenia\n");
         WriteFile(folder.filePath("Lang/English.lng"), "801=Not connected\n");
@@ -73,7 +73,7 @@ public:
 
     ~BrandRig() {
         StopProgram();
-        QDir(DataFolder()).removeRecursively();
+        qputenv("HOME", oldHome);
     }
     BrandRig(const BrandRig&) = delete;
     BrandRig& operator=(const BrandRig&) = delete;
@@ -108,6 +108,8 @@ public:
         return folder.filePath(QString("Lang/") + name).toStdString();
     }
 
+    QByteArray oldHome;
+    QTemporaryDir home;
     QTemporaryDir folder;
     std::vector<std::string> log;
     std::unique_ptr<TKontrolerAplikacji> app;
