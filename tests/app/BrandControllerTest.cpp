@@ -3,6 +3,7 @@
 
 #include "BrandRig.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,20 @@ TEST(BrandSettings, LanguageIsChosenOnceAndWindowsLoadTheirsOnlyWhenVisible) {
 
     EXPECT_EQ(rig.app->GetLanguageFile(), rig.LangFile("English.lng"));
     EXPECT_EQ(rig.log, (std::vector<std::string>{"load TGuiPortMenu", "load TFormMain"}));
+}
+
+TEST(BrandSettings, StartUpChoosesTheLanguageShowsTheMainWindowAndThenLoadsTheWindows) {
+    BrandRig rig;
+    RecordedWindow portMenu("TGuiPortMenu", rig.log);
+    const TStartResult start = rig.app->StartAplikacji();
+    EXPECT_FALSE(start.endNow);
+    EXPECT_TRUE(rig.presenter->boxes.empty());
+    EXPECT_TRUE(rig.mainWindow->isVisible());
+    EXPECT_EQ(rig.app->GetLanguageFile(), rig.LangFile("Polish.lng"));
+    EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "load TGuiPortMenu"), 1);
+    EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "bind TFormMain"), 1);
+    rig.app->Shutdown();
+    EXPECT_TRUE(QFileInfo(rig.IniPath()).isFile());
 }
 
 TEST(BrandSettings, SurviveARestartOfTheProgram) {
