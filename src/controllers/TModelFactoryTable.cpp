@@ -1,6 +1,7 @@
 #include "TModelFactoryTable.h"
 
 #include "TVark_v2.h"
+#include "TVark_v3.h"
 
 namespace {
 template <class TModel>
@@ -14,6 +15,7 @@ const std::vector<TModelFactoryRow>& ModelFactoryTable() {
     // Each generation adds its row here when its model is built.
     static const std::vector<TModelFactoryRow> table = {
         {2, Construct<TVark_v2>},
+        {3, Construct<TVark_v3>},
     };
     return table;
 }

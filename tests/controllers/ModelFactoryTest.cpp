@@ -6,6 +6,7 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TInicjalizatorWersji.h"
 #include "TVark_v2.h"
+#include "TVark_v3.h"
 #include "TrackedKontrolerVark_v2.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +74,14 @@ TEST_F(ModelFactory, OnlyBuiltGenerationsGetAModelWithTheRecordsHardwareCodes) {
     EXPECT_EQ(logic.lastIdentity.cylinderCapability, 0);
     EXPECT_EQ(logic.lastIdentity.firmwareMinorVersion, 0);
 
-    // Generations whose model is not built yet get none, never a generation-2 model.
-    for (const std::int32_t major : {0, 1, 3, 5, 8, 10, 11, 17}) {
+    // Generation 3 gets its own model; generations whose model is not built yet get none,
+    // never the model of another generation.
+    const std::unique_ptr<TVark_v2> third = initialiser.CreateModel({3, 1, 5, 1, 3}, port);
+    ASSERT_NE(dynamic_cast<TVark_v3*>(third.get()), nullptr);
+    EXPECT_DOUBLE_EQ(Value(*third, 1), 3.0);
+    ASSERT_NE(TrackedLogicOf(*third), nullptr);
+    EXPECT_EQ(TrackedLogicOf(*third)->lastIdentity.controllerModel, 5);
+    for (const std::int32_t major : {0, 1, 4, 5, 8, 10, 11, 17}) {
         EXPECT_EQ(initialiser.CreateModel({major, 0, 3, 0, 1}, port), nullptr) << major;
     }
 }
