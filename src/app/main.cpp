@@ -1,16 +1,27 @@
+#include "TDialogBox.h"
+#include "TKontrolerVark_v2.h"
+#include "TQtDialogPresenter.h"
+#include "Version.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
-#include "Version.h"
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Zemo");
     QApplication::setApplicationVersion(ZEMO_VERSION_TEXT);
 
+    // Models build the generation-2 controller logic; messages appear as Qt message boxes.
+    TKontrolerVark_v2::InstallCreator();
+    SetDialogBox(std::make_shared<TDialogBox>(std::make_unique<TQtDialogPresenter>()));
+
     QMainWindow window;
     window.setWindowTitle("Zemo");
     window.resize(1024, 700);
     window.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    SetDialogBox(nullptr);
+    return code;
 }

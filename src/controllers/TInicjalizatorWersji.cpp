@@ -4,6 +4,7 @@
 #include "TAKontrolerVark_v2.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TQtRecognitionPump.h"
+#include "TScopeGuard.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
 #include "TVirtualVarkCommPort.h"
@@ -293,10 +294,7 @@ std::shared_ptr<TVark_v2> TInicjalizatorWersji::Recognise(std::shared_ptr<TVirtu
     unsupportedProtocol_ = false;
     unknownAnswer_ = false;
     // However the call ends, a failure included, a later recognition may start.
-    struct TEndOfRecognition {
-        bool& recognising;
-        ~TEndOfRecognition() { recognising = false; }
-    } endOfRecognition{recognising_};
+    const TScopeGuard endOfRecognition([this] { recognising_ = false; });
 
     if (!port) {
         offline_ = true;

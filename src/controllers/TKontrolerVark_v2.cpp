@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "TAVirtualVark2DParam.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TScopeGuard.h"
 #include "TVVPar_template4ByteParam.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVirtVarkParamBucket.h"
@@ -20,18 +21,6 @@ int& SharedLinkTimeoutSeconds() {
     static int seconds = TKontrolerVark_v2::kDefaultLinkTimeoutSeconds;
     return seconds;
 }
-
-// Clears a flag when the scope ends, however it ends.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~TFlagScope() { flag_ = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -169,7 +158,7 @@ void TKontrolerVark_v2::Process() {
     if (!model_->IsConnectionConsistent() && !takingLinkDown_) {
         // The port was closed behind the model's back.
         {
-            const TFlagScope down(takingLinkDown_);
+            const auto down = SetForScope(takingLinkDown_, true);
             (void)model_->Disconnect();
         }
         OnLinkLost.Fire();
@@ -217,7 +206,7 @@ void TKontrolerVark_v2::HandleLinkLost() {
     if (model_ == nullptr || takingLinkDown_) {
         return;
     }
-    const TFlagScope down(takingLinkDown_);
+    const auto down = SetForScope(takingLinkDown_, true);
     // A port closed behind the model's back is no longer connected; the step that finds the
     // model and its port at odds reports that loss.
     if (model_->IsConnected()) {

@@ -3,6 +3,7 @@
 #include "TKontrolerVark_v2.h"
 
 #include "TAVirtualVarkScalarParam.h"
+#include "TScopeGuard.h"
 #include "TVirtualVarkTransmissionQueue_v2.h"
 
 #include <vector>
@@ -46,19 +47,10 @@ void TKontrolerVark_v2::ApplyFactoryDefaults() {
     // Every write offered meanwhile is confirmed without being sent: the values change the
     // model only. The block ends however the settings end.
     queue.BlockAndAcknowledge();
-    struct TUnblock {
-        TVirtualVarkTransmissionQueue_v2& queue;
-        ~TUnblock() { queue.Unblock(); }
-    } unblock{queue};
+    const TScopeGuard unblock([&queue] { queue.Unblock(); });
     // The values below are the whole factory setting: no preset may replace some of them
     // (the sensor type would move the LED thresholds, the injector type the timing).
-    const bool suspended = presetsSuspended_;
-    presetsSuspended_ = true;
-    struct TResume {
-        bool& flag;
-        bool previous;
-        ~TResume() { flag = previous; }
-    } resume{presetsSuspended_, suspended};
+    const auto resume = SetForScope(presetsSuspended_, true);
 
     for (const TFactoryValue& setting : FactoryValues()) {
         TAVirtualVarkScalarParam* parameter = Scalar(setting.number);

@@ -15,3 +15,10 @@ public:
 private:
     TAction action_;
 };
+
+/// Sets a variable for the length of a scope; its previous value comes back at the end.
+template <class T> [[nodiscard]] auto SetForScope(T& target, T value) {
+    T saved = target;
+    target = std::move(value);
+    return TScopeGuard([&target, saved] { target = saved; });
+}

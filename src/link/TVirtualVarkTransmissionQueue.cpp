@@ -1,25 +1,11 @@
 #include "TVirtualVarkTransmissionQueue.h"
 
+#include "TScopeGuard.h"
 #include "TVirtualVarkCommPortSocket.h"
 #include "TVirtualVarkTransmissionPacket.h"
 
 #include <algorithm>
 #include <utility>
-
-namespace {
-// Restores a flag or pointer on every way out of a scope, also when a handler throws.
-template <class T> class TRestore {
-public:
-    TRestore(T& target, T value) : target_(target), saved_(target) { target_ = value; }
-    TRestore(const TRestore&) = delete;
-    TRestore& operator=(const TRestore&) = delete;
-    ~TRestore() { target_ = saved_; }
-
-private:
-    T& target_;
-    T saved_;
-};
-} // namespace
 
 TVirtualVarkTransmissionQueue::TVirtualVarkTransmissionQueue() {
     waiting_.reserve(kMaxWaiting);
@@ -161,7 +147,8 @@ void TVirtualVarkTransmissionQueue::Process() {
             row.busy = false;
             const std::shared_ptr<TVirtualVarkTransmissionPacket> packet = row.current;
             TVirtualVarkCommPortSocket* channel = row.channel;
-            const TRestore<const TVirtualVarkTransmissionPacket*> completing(completing_, packet.get());
+            const auto completing =
+                SetForScope<const TVirtualVarkTransmissionPacket*>(completing_, packet.get());
             packet->Complete(channel);
             // One completion per call; later channels wait for the next one.
             return;
@@ -178,7 +165,7 @@ void TVirtualVarkTransmissionQueue::Dispatch(std::size_t i) {
         bool channelBusy = false;
         {
             // The step may show an error box whose event loop runs our tick again.
-            const TRestore<bool> processing(processing_, true);
+            const auto processing = SetForScope(processing_, true);
             channelBusy = channel->Poll();
         }
         if (channelBusy || i >= rows_.size() || rows_[i].channel != channel || rows_[i].busy ||
@@ -198,7 +185,7 @@ void TVirtualVarkTransmissionQueue::Dispatch(std::size_t i) {
 
     bool accepted = false;
     {
-        const TRestore<bool> processing(processing_, true);
+        const auto processing = SetForScope(processing_, true);
         accepted = Accept(entry.packet, entry.priority);
     }
     if (i >= rows_.size()) {
@@ -251,13 +238,10 @@ void TVirtualVarkTransmissionQueue::AttachMirrors(
 void TVirtualVarkTransmissionQueue::ClearAll() {
     OnPacketFailed.Disable();
     OnPacketSucceeded.Disable();
-    struct EnableAgain {
-        TVirtualVarkTransmissionQueue& queue;
-        ~EnableAgain() {
-            queue.OnPacketFailed.Enable();
-            queue.OnPacketSucceeded.Enable();
-        }
-    } enableAgain{*this};
+    const TScopeGuard enableAgain([this] {
+        OnPacketFailed.Enable();
+        OnPacketSucceeded.Enable();
+    });
 
     // Taken out first: a packet that a handler offers meanwhile is a new offer and stays.
     std::vector<TEntry> dropped;

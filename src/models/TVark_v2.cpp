@@ -6,6 +6,7 @@
 #include "ParamBuilderV2.h"
 #include "ParamTableV2.h"
 #include "RequestLayoutsV2.h"
+#include "TScopeGuard.h"
 #include "TSerializacjaDanych.h"
 #include "TVVInstrukcjaIOS.h"
 #include "TVVPar_template4ByteParam.h"
@@ -352,16 +353,12 @@ bool TVark_v2::RunBlockingRequest(const std::shared_ptr<TVVTransmissionCombinedP
     packet->OnSucceeded.Add(this, &TVark_v2::OnBlockingRequestSucceeded);
     packet->OnFailed.Add(this, &TVark_v2::OnBlockingRequestFailed);
     packet->OnSent.Add(this, &TVark_v2::OnBlockingRequestSent);
-    struct TStopWaiting {
-        TVark_v2& model;
-        TVVTransmissionCombinedPacket_v2& packet;
-        ~TStopWaiting() {
-            packet.OnSucceeded.Remove(&model, &TVark_v2::OnBlockingRequestSucceeded);
-            packet.OnFailed.Remove(&model, &TVark_v2::OnBlockingRequestFailed);
-            packet.OnSent.Remove(&model, &TVark_v2::OnBlockingRequestSent);
-            model.waitingFor_ = nullptr;
-        }
-    } stopWaiting{*this, *packet};
+    const TScopeGuard stopWaiting([this, &request = *packet] {
+        request.OnSucceeded.Remove(this, &TVark_v2::OnBlockingRequestSucceeded);
+        request.OnFailed.Remove(this, &TVark_v2::OnBlockingRequestFailed);
+        request.OnSent.Remove(this, &TVark_v2::OnBlockingRequestSent);
+        waitingFor_ = nullptr;
+    });
 
     packet->Enqueue();
     // What waits or is in flight now, the request included, goes before the request ends.

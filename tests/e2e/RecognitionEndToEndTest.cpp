@@ -9,6 +9,7 @@
 #include "PacketOutcomes.h"
 #include "PtySimulator.h"
 #include "RealLogicCreatorV3.h"
+#include "RunEventsUntil.h"
 #include "SimulatedVarkV2.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TCommPort_RS232.h"
@@ -23,7 +24,6 @@
 #include "TVirtualVarkTransmissionQueue_v2.h"
 #include "TrackedKontrolerVark_v2.h"
 
-#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -70,17 +70,8 @@ protected:
     // Runs the model as the application does (the port's own timer in the event loop, the
     // model's step as the tick) until done; false when patience ran out.
     bool RunUntil(const std::function<bool()>& done) {
-        const SteadyClock::time_point giveUp = SteadyClock::now() + kPatience;
-        while (!done()) {
-            if (SteadyClock::now() > giveUp) {
-                return false;
-            }
-            QEventLoop loop;
-            QTimer::singleShot(1, &loop, &QEventLoop::quit);
-            loop.exec();
-            model->Process();
-        }
-        return true;
+        return RunEventsUntil(
+            done, [this] { model->Process(); }, kPatience);
     }
     [[nodiscard]] TAVirtualVarkScalarParam& Scalar(int number) const {
         auto* parameter = dynamic_cast<TAVirtualVarkScalarParam*>(model->GetParamObject(number));
@@ -283,4 +274,36 @@ TEST_F(RecognitionEndToEnd, APortThatCannotOpenEndsOfflineAndSaysWhy) {
         << port->GetLastErrorText();
 }
 
+} // namespace
+
+namespace {
+// A controller that hears all three writes of the probe leaves two more images on the line;
+// the model's first exchanges meet them, and the model must still be served after that.
+TEST_F(RecognitionEndToEnd, AControllerThatAnswersEveryProbeWriteIsServedAfterwards) {
+    TKontrolerVark_v2::InstallCreator();
+    pty.SetLineSpeed(9600);
+    sim.SetImageByte(354, 112);
+    sim.SetImageBytes(9, {3, 0, 1});
+    pty.SplitAnswer(200);
+
+    ASSERT_TRUE(RecogniseBounded());
+    ASSERT_TRUE(initialiser.IsRecognised());
+    model->Process();
+    EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 1.12);
+
+    auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic());
+    ASSERT_NE(logic, nullptr);
+    logic->AllowWriting();
+    Outcomes write;
+    write.Attach(*model->GetRequest({0x2B, std::nullopt}));
+    sim.ClearRequests();
+    Scalar(106).SetValue(1.37);
+    ASSERT_TRUE(RunUntil([&] { return write.succeeded + write.failed > 0; }));
+    EXPECT_EQ(write.succeeded, 1);
+    EXPECT_EQ(sim.ImageByte(354), 137);
+    sim.SetImageByte(354, 99);
+    ASSERT_TRUE(model->ReadSettings());
+    model->Process();
+    EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 0.99);
+}
 } // namespace

@@ -1,0 +1,489 @@
+#include "TKontrolerAplikacji.h"
+
+#include "ApplicationMessages.h"
+#include "Exception.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TCommPort_FTDI.h"
+#include "TCommPort_RS232.h"
+#include "TInicjalizatorWersji.h"
+#include "TKeepAwake.h"
+#include "TKontrolerAplikacjiMarki.h"
+#include "TKontrolerVark_v2.h"
+#include "TLockFileInstanceGuard.h"
+#include "TPortAutoSearch.h"
+#include "TPowerEvents.h"
+#include "TSingleInstanceGuard.h"
+#include "TVark_v2.h"
+#include "Version.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+TKontrolerAplikacji*& GlobalApplication() {
+    static TKontrolerAplikacji* application = nullptr;
+    return application;
+}
+
+std::unique_ptr<QTimer> MakeTimer(int intervalMs, std::function<void()> handler) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(intervalMs);
+    QObject::connect(timer.get(), &QTimer::timeout, std::move(handler));
+    return timer;
+}
+
+TKontrolerVark_v2* LogicOf(const std::shared_ptr<TVark_v2>& model) {
+    return model ? dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic()) : nullptr;
+}
+
+double FirstValue(TVark_v2& model, int number) {
+    TAVirtualVarkScalarParam* parameter = nullptr;
+    if (!model.GetScalarParam(number, parameter) || parameter == nullptr) {
+        return 0.0;
+    }
+    return parameter->GetValue();
+}
+
+std::string ProgramFolder() {
+    return QCoreApplication::instance() != nullptr ? QCoreApplication::applicationDirPath().toStdString()
+                                                   : std::string(".");
+}
+
+} // namespace
+
+TKontrolerAplikacji* GetKontrolerAplikacji() {
+    return GlobalApplication();
+}
+
+TKontrolerAplikacji::TKontrolerAplikacji(TApplicationParts parts)
+    : initialiser_(parts.initialiser ? std::move(parts.initialiser)
+                                     : std::make_shared<TInicjalizatorWersji>()),
+      rs232Port_(parts.rs232Port ? std::move(parts.rs232Port) : std::make_shared<TCommPort_RS232>()),
+      ftdiPort_(parts.ftdiPort ? std::move(parts.ftdiPort) : std::make_shared<TCommPort_FTDI>()),
+      powerEvents_(std::move(parts.powerEvents)), keepAwake_(std::move(parts.keepAwake)),
+      instanceGuard_(parts.instanceGuard ? std::move(parts.instanceGuard)
+                                         : std::make_unique<TLockFileInstanceGuard>()),
+      programFolder_(parts.programFolder.empty() ? ProgramFolder() : std::move(parts.programFolder)),
+      fileVersion_(parts.fileVersion.empty() ? std::string(ZEMO_VERSION_TEXT) : std::move(parts.fileVersion)),
+      fileDescription_(parts.fileDescription.empty() ? std::string(ZEMO_FILE_DESCRIPTION)
+                                                     : std::move(parts.fileDescription)) {
+    processingTimer_ = MakeTimer(kProcessingIntervalMs, [this] { Process(nullptr); });
+    liveReadTimer_ = MakeTimer(kLiveReadIntervalMs, [this] { OnPollTimer(nullptr); });
+    keepAwakeTimer_ = MakeTimer(kKeepAwakeIntervalMs, [this] { OnKeepAwakeTimer(nullptr); });
+    keepAwakeTimer_->start();
+    lastLiveRead_ = NowMs();
+    currentPort_ = rs232Port_;
+    // A driver problem of a port is shown once, by the program, as an error.
+    const auto showDriverProblem = [](const std::string& text) {
+        ShowApplicationText(TDialogBox::Error, text);
+    };
+    rs232Port_->SetErrorHandler(showDriverProblem);
+    ftdiPort_->SetErrorHandler(showDriverProblem);
+    if (powerEvents_) {
+        powerEvents_->SetHandler([this](bool suspending) { OnPowerEvent(suspending); });
+    }
+    OnPortSearchStarted.AddSimple(this, &TKontrolerAplikacji::MarkPortSearchRunning);
+    OnPortSearchFinished.AddSimple(this, &TKontrolerAplikacji::MarkPortSearchStopped);
+    GlobalApplication() = this;
+}
+
+TKontrolerAplikacji::~TKontrolerAplikacji() {
+    processingTimer_->stop();
+    liveReadTimer_->stop();
+    keepAwakeTimer_->stop();
+    if (powerEvents_) {
+        powerEvents_->SetHandler(nullptr);
+    }
+    SetKontrolerAplikacjiMarki(nullptr);
+    brand_.reset();
+    UnsubscribeFromLogic();
+    if (portSearch_) {
+        portSearch_.reset();
+    }
+    // The converter is not closed by its port's destructor.
+    if (ftdiPort_->IsOpen()) {
+        (void)ftdiPort_->Close();
+    }
+    if (GlobalApplication() == this) {
+        GlobalApplication() = nullptr;
+    }
+}
+
+void TKontrolerAplikacji::SetBrandController(std::unique_ptr<TKontrolerAplikacjiMarki> brand) {
+    brand_ = std::move(brand);
+    SetKontrolerAplikacjiMarki(brand_.get());
+}
+
+TKontrolerAplikacjiMarki& TKontrolerAplikacji::Brand() const {
+    if (!brand_) {
+        throw Exception("error! TKontrolerAplikacji: no brand controller");
+    }
+    return *brand_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ports and connection requests
+
+void TKontrolerAplikacji::SelectRS232Port() {
+    currentPort_ = rs232Port_;
+}
+
+void TKontrolerAplikacji::SelectFTDIPort() {
+    currentPort_ = ftdiPort_;
+}
+
+void TKontrolerAplikacji::Connect() {
+    initialiser_->RequestAbort();
+    state_ = kStateConnect;
+}
+
+void TKontrolerAplikacji::Disconnect() {
+    initialiser_->RequestAbort();
+    if (portSearch_) {
+        portSearch_->Abort();
+    }
+    state_ = kStateDisconnect;
+}
+
+void TKontrolerAplikacji::StartPortAutoSearch() {
+    state_ = kStatePortSearch;
+}
+
+void TKontrolerAplikacji::SetTryCurrentPortFirst() {
+    tryCurrentPortFirst_ = true;
+}
+
+void TKontrolerAplikacji::StopPortAutoSearch() {
+    if (state_ != kStatePortSearch) {
+        return;
+    }
+    if (portSearch_) {
+        portSearch_->Abort();
+    }
+    state_ = kStateDisconnect;
+}
+
+void TKontrolerAplikacji::MarkPortSearchRunning() {
+    portSearchRunning_ = true;
+}
+
+void TKontrolerAplikacji::MarkPortSearchStopped() {
+    portSearchRunning_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tick
+
+void TKontrolerAplikacji::Process(void* /*sender*/) {
+    if (inTick_) {
+        return;
+    }
+    inTick_ = true;
+    processingTimer_->stop();
+    bool failed = false;
+    std::string failure;
+    try {
+        rs232Port_->OnTimer();
+        ftdiPort_->OnTimer();
+        RunState();
+    } catch (const std::exception& exception) {
+        failed = true;
+        failure = exception.what();
+    } catch (...) {
+        failed = true;
+    }
+    inTick_ = false;
+    if (failed) {
+        // The failure may have left the link half-way through anything: it is taken down.
+        Disconnect();
+    }
+    processingTimer_->start();
+    if (failed) {
+        // Shown with the tick released, so that the box's own events find the program running.
+        ShowApplicationText(TDialogBox::Error, "TKontrolerAplikacji::Process() - " + failure);
+    }
+}
+
+void TKontrolerAplikacji::RunState() {
+    switch (state_) {
+    case kStateUpdateOnly:
+        break;
+    case kStateConnect:
+        Reconnect();
+        Identify();
+        break;
+    case kStateIdentify:
+        Identify();
+        break;
+    case kStateNormal:
+        NormalWork();
+        break;
+    case kStateDisconnect:
+        CloseLink();
+        break;
+    case kStatePortSearch:
+        SearchPorts();
+        break;
+    default:
+        break;
+    }
+}
+
+void TKontrolerAplikacji::Reconnect() {
+    OnConnecting.Fire(nullptr);
+    initialiser_->SetLanguageFile(languageFile_);
+    (void)initialiser_->Recognise(currentPort_);
+}
+
+void TKontrolerAplikacji::Identify() {
+    std::shared_ptr<TVark_v2> identified = initialiser_->GetModel();
+    if (identified != model_) {
+        // The model we leave keeps no handler of ours.
+        UnsubscribeFromLogic();
+    }
+    model_ = std::move(identified);
+    if (!model_) {
+        Disconnect();
+        ShowApplicationMessage(TDialogBox::Warning, "801");
+        return;
+    }
+    if (model_->GetLanguageFile() != languageFile_) {
+        model_->SetLanguageFile(languageFile_);
+    }
+    if (TKontrolerVark_v2* logic = LogicOf(model_)) {
+        logic->OnLinkLost.Add(this, &TKontrolerAplikacji::OnControllerLost);
+    }
+    BindModel();
+    RefreshViews();
+    QCoreApplication::processEvents();
+
+    const TInicjalizatorWersji& init = *initialiser_;
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    if (init.IsAbortRequested()) {
+        return;
+    }
+    if (init.IsOffline()) {
+        Disconnect();
+        if (box) {
+            box->AddTextArg("%s", currentPort_ ? currentPort_->GetLastErrorText() : std::string());
+        }
+        ShowApplicationMessage(TDialogBox::Warning, "800");
+    } else if (init.IsUnknownAnswer()) {
+        if (box) {
+            box->AddTextArg("%s", Brand().GetBrandMessageText());
+            box->AddTextArg("%s", Brand().GetWebAddress());
+        }
+        Disconnect();
+        ShowApplicationMessage(TDialogBox::Warning, "809");
+    } else if (init.IsVersionTooNew()) {
+        if (box) {
+            box->AddIntArg("%s", init.GetResultCode());
+            box->AddTextArg("%s", Brand().GetWebAddress());
+        }
+        Disconnect();
+        ShowApplicationMessage(TDialogBox::Information, "807");
+    } else if (init.IsUnsupportedProtocol()) {
+        Disconnect();
+        ShowApplicationMessage(TDialogBox::Information, "808");
+    } else if (model_->IsConnected() && init.IsRecognised()) {
+        state_ = kStateNormal;
+        OnControllerIdentified();
+    } else if (init.IsBootloaderFound()) {
+        OnUpdateModeConnected.Fire(nullptr);
+        state_ = kStateUpdateOnly;
+        if (TKontrolerVark_v2* logic = LogicOf(model_); logic != nullptr && logic->IsUpdateOnlyMode()) {
+            ShowApplicationMessage(TDialogBox::Warning, "835");
+        }
+        (void)Brand().RunControllerUpdate(model_);
+    } else {
+        Disconnect();
+        ShowApplicationMessage(TDialogBox::Warning, "801");
+    }
+}
+
+void TKontrolerAplikacji::OnControllerIdentified() {
+    model_->RefreshAllParams();
+    const double resets = FirstValue(*model_, kResetCountParameter);
+    if (resets != 0.0) {
+        if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+            box->AddFloatArg("%s", resets);
+        }
+        if (resets == 1.0) {
+            ShowApplicationMessage(TDialogBox::Information, "802_V1");
+        } else if (resets > 1.0) {
+            ShowApplicationMessage(TDialogBox::Information, "802_V2");
+        }
+    }
+    if (TKontrolerVark_v2* logic = LogicOf(model_)) {
+        logic->OnLiveDataUpdated.Add(this, &TKontrolerAplikacji::CheckServiceDueOnce);
+    }
+    OnConnected.Fire(nullptr);
+    liveReadTimer_->start();
+    lastLiveRead_ = NowMs();
+    RefreshViews();
+}
+
+void TKontrolerAplikacji::CheckServiceDueOnce() {
+    if (!model_) {
+        return;
+    }
+    if (TKontrolerVark_v2* logic = LogicOf(model_)) {
+        logic->OnLiveDataUpdated.Remove(this, &TKontrolerAplikacji::CheckServiceDueOnce);
+    }
+    if (FirstValue(*model_, kServiceDueParameter) == 1.0) {
+        Brand().OfferServiceIntervalSetting();
+    }
+}
+
+void TKontrolerAplikacji::OnControllerLost() {
+    Disconnect();
+    OnDisconnected.Fire(nullptr);
+    ShowApplicationMessage(TDialogBox::Warning, "801");
+}
+
+void TKontrolerAplikacji::NormalWork() {
+    if (refreshRunning_) {
+        return;
+    }
+    if (IsLiveReadTimerEnabled() && NowMs() > lastLiveRead_ + kLiveReadIntervalMs + kLiveReadLateMs) {
+        OnPollTimer(nullptr);
+    }
+    RefreshViews();
+    if (!model_) {
+        return;
+    }
+    if (TKontrolerVark_v2* logic = LogicOf(model_); logic != nullptr && logic->IsLiveDataUpdated()) {
+        Brand().ProcessOscilloscope();
+        logic->AcknowledgeLiveDataUpdate();
+    }
+    if (liveReadDue_) {
+        liveReadDue_ = false;
+        if (IsLiveReadTimerEnabled()) {
+            (void)model_->RequestLiveData();
+        }
+    }
+    model_->Process();
+}
+
+void TKontrolerAplikacji::CloseLink() {
+    if (model_) {
+        (void)model_->Disconnect();
+    }
+    liveReadTimer_->stop();
+    if (currentPort_) {
+        (void)currentPort_->Close();
+    }
+    OnDisconnected.Fire(nullptr);
+    state_ = kStateNormal;
+}
+
+void TKontrolerAplikacji::OnPollTimer(void* /*sender*/) {
+    if (model_) {
+        liveReadDue_ = true;
+    }
+    lastLiveRead_ = NowMs();
+}
+
+void TKontrolerAplikacji::SuspendProcessing() {
+    liveReadTimerWasEnabled_ = liveReadTimer_->isActive();
+    liveReadTimer_->stop();
+    processingTimer_->stop();
+}
+
+void TKontrolerAplikacji::ResumeProcessing() {
+    if (liveReadTimerWasEnabled_) {
+        liveReadTimer_->start();
+    } else {
+        liveReadTimer_->stop();
+    }
+    processingTimer_->start();
+}
+
+bool TKontrolerAplikacji::IsProcessingTimerEnabled() const {
+    return processingTimer_->isActive();
+}
+
+bool TKontrolerAplikacji::IsLiveReadTimerEnabled() const {
+    return liveReadTimer_->isActive();
+}
+
+void TKontrolerAplikacji::OnPowerEvent(bool suspending) {
+    try {
+        if (suspending) {
+            Brand().HideMainWindow();
+            SuspendProcessing();
+        } else {
+            Brand().ShowMainWindow();
+            ResumeProcessing();
+        }
+    } catch (const std::exception& failure) {
+        ShowApplicationText(TDialogBox::Error, failure.what());
+    } catch (...) {
+        ShowApplicationText(TDialogBox::Error, "TKontrolerAplikacji::OnPowerEvent()");
+    }
+}
+
+void TKontrolerAplikacji::OnKeepAwakeTimer(void* /*sender*/) {
+    if (keepAwake_) {
+        keepAwake_->KeepSystemAwake();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Model, windows, language and settings
+
+void TKontrolerAplikacji::BindModel() {
+    if (!model_) {
+        return;
+    }
+    model_->RefreshAllParams();
+    Brand().SetVirtualVark(model_);
+    model_->RefreshAllParams();
+    boundModel_ = model_;
+}
+
+void TKontrolerAplikacji::RefreshViews() {
+    refreshRunning_ = true;
+    struct TRefreshEnd {
+        bool& flag;
+        ~TRefreshEnd() { flag = false; }
+    } end{refreshRunning_};
+    Brand().Process();
+}
+
+void TKontrolerAplikacji::SetLanguageFile(const std::string& path) {
+    languageFile_ = path;
+    if (model_) {
+        model_->SetLanguageFile(path);
+    }
+    Brand().SetLanguageFile(path);
+}
+
+std::string TKontrolerAplikacji::Translate(const std::string& key) {
+    return Brand().Translate(key);
+}
+
+void TKontrolerAplikacji::SaveSettings() {
+    Brand().SaveSettings();
+}
+
+void TKontrolerAplikacji::LoadSettings() {
+    Brand().LoadSettings();
+}
+
+std::string TKontrolerAplikacji::GetDataFolder() {
+    return Brand().GetDataFolder();
+}
+
+void TKontrolerAplikacji::UnsubscribeFromLogic() {
+    for (const std::shared_ptr<TVark_v2>& model : {model_, boundModel_}) {
+        if (TKontrolerVark_v2* logic = LogicOf(model)) {
+            logic->OnLinkLost.RemoveObject(this);
+            logic->OnLiveDataUpdated.RemoveObject(this);
+        }
+    }
+}

@@ -1,0 +1,109 @@
+#include "TKontrolerAplikacji.h"
+
+#include "ApplicationMessages.h"
+#include "TInicjalizatorWersji.h"
+#include "TKontrolerAplikacjiMarki.h"
+#include "TPortAutoSearch.h"
+#include "TSingleInstanceGuard.h"
+#include "TVark_v2.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <QTimer>
+
+#include <exception>
+#include <vector>
+
+namespace {
+
+const char* const kStartFailure = "TKontrolerAplikacji::StartAplikacji() - ";
+const char* const kInstanceNameSuffix = " Gas program";
+
+bool FileExists(const std::string& path) {
+    return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
+}
+
+// A whole number, nothing else.
+bool ParseNumber(const QString& text, int& value) {
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+bool TKontrolerAplikacji::CheckRequiredFiles() {
+    // The zip library is linked into the program; the default language file is the one
+    // file the program cannot start without.
+    const std::string languageFile = Brand().GetDefaultLanguageFile();
+    if (FileExists(languageFile)) {
+        return true;
+    }
+    const std::string text = "File '" + languageFile +
+                             "' not found. Reinstall program!\n \nNieznaleziono pliku '" + languageFile +
+                             "'. Zainstaluj program ponownie!";
+    if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+        // Shown as it stands: a path may hold anything the dialog box would otherwise rework.
+        (void)box->MessageBox(text, Translate("1401"), MB_OK | MB_ICONSTOP);
+    }
+    return false;
+}
+
+TStartResult TKontrolerAplikacji::StartAplikacji() {
+    const TStartResult endNow{true, 0};
+    try {
+        if (!CheckRequiredFiles()) {
+            return endNow;
+        }
+        Brand().Start();
+        LoadSettings();
+        if (!instanceGuard_ || !instanceGuard_->TryAcquire(Brand().GetBrandName() + kInstanceNameSuffix)) {
+            ShowApplicationMessage(TDialogBox::Warning, "840");
+            return endNow;
+        }
+        initialiser_->SetLanguageFile(languageFile_);
+        model_ = initialiser_->CreateOfflineModel();
+        if (TAKontrolerVark_v2* logic = model_->GetControllerLogic()) {
+            logic->ApplyFactoryDefaults();
+        }
+        BindModel();
+        model_->RefreshAllParams();
+        RefreshViews();
+        state_ = kStateNormal;
+        processingTimer_->start();
+        Brand().OnStarted();
+    } catch (const std::exception& failure) {
+        ShowApplicationText(TDialogBox::Error, std::string(kStartFailure) + failure.what());
+        return endNow;
+    } catch (...) {
+        ShowApplicationText(TDialogBox::Error, kStartFailure);
+        return endNow;
+    }
+    return {};
+}
+
+void TKontrolerAplikacji::Shutdown() {
+    if (brand_) {
+        brand_->Stop();
+    }
+    initialiser_->RequestAbort();
+    if (portSearch_) {
+        portSearch_->Abort();
+    }
+    if (brand_) {
+        SaveSettings();
+    }
+}
+
+void TKontrolerAplikacji::GetVersionMajorMinor(int& major, int& minor) const {
+    const QStringList parts = QString::fromStdString(fileVersion_).split('.');
+    int first = 0;
+    int second = 0;
+    if (parts.size() >= 2 && ParseNumber(parts[0], first) && ParseNumber(parts[1], second)) {
+        major = first;
+        minor = second;
+        return;
+    }
+    major = static_cast<int>(initialiser_->GetHighestVersion());
+    minor = 0;
+}

@@ -1,0 +1,285 @@
+// Connecting for real: the serial port on a pseudo-terminal with the simulated controller, or
+// another thing, at the far end, and the program's own pump. Every outcome of a connection
+// is reported once, by its message, and leaves the tick in its state.
+//
+// Time runs for real; each wait is bounded.
+
+#include "ApplicationRig.h"
+#include "PtySimulator.h"
+#include "RunEventsUntil.h"
+#include "TVark_v2.h"
+
+#include <chrono>
+
+namespace application {
+namespace {
+
+using Sim = SimulatedVarkV2;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kPatience{8000};
+const TBytes kSettingsRead = {0xF0, 0x0C, 0x00, 0xFC};
+const TBytes kOtherProtocolRead = {0xAA, 0x0C, 0x00, 0xB6};
+
+std::vector<TModelFactoryRow> WithGeneration8() {
+    std::vector<TModelFactoryRow> rows = ModelFactoryTable();
+    rows.push_back({8, [](std::shared_ptr<TVirtualVarkCommPort> port, const std::string& file) {
+                        return std::make_unique<TVark_v2>(std::move(port), file);
+                    }});
+    return rows;
+}
+
+class OnTheLine : public testing::Test {
+protected:
+    explicit OnTheLine(std::vector<TModelFactoryRow> models = ModelFactoryTable())
+        : rig(Time::Real, std::move(models)) {
+        rig.rs232->SetPortName(pty.SlavePath());
+        // Heard at the third write of the probe only, as a controller that catches one of them.
+        controller.AnswerOnlyOnTry(3);
+    }
+    void SetUp() override { ASSERT_FALSE(rig.Start().endNow); }
+
+    /// One tick that connects; true when it came back within patience.
+    bool ConnectBounded() {
+        const SteadyClock::time_point start = SteadyClock::now();
+        rig.app->Connect();
+        rig.app->Process();
+        controller.AnswerNormally();
+        return SteadyClock::now() - start < kPatience;
+    }
+    /// Runs the program's events and ticks until done; false when patience ran out.
+    bool RunUntil(const std::function<bool()>& done) {
+        return RunEventsUntil(
+            done, [this] { rig.app->Process(); }, kPatience, 5);
+    }
+
+    Sim controller;
+    PtySimulator pty{controller};
+    ApplicationRig rig;
+};
+
+struct OutcomeCase {
+    const char* name;
+    std::function<void(Sim&, PtySimulator&, ApplicationRig&)> arrange;
+    bool generation8;
+    std::vector<std::string> boxes;
+    std::string shown;
+    std::int8_t state;
+    int connected;
+    int updateMode;
+};
+
+class ConnectionOutcome : public OnTheLine, public testing::WithParamInterface<OutcomeCase> {
+protected:
+    ConnectionOutcome() : OnTheLine(GetParam().generation8 ? WithGeneration8() : ModelFactoryTable()) {}
+};
+
+TEST_P(ConnectionOutcome, IsReportedOnceAndLeavesTheTickInItsState) {
+    const OutcomeCase& c = GetParam();
+    c.arrange(controller, pty, rig);
+    ASSERT_TRUE(ConnectBounded());
+
+    EXPECT_EQ(rig.BoxKeys(), c.boxes);
+    if (!c.shown.empty()) {
+        ASSERT_FALSE(rig.presenter->boxes.empty());
+        EXPECT_NE(rig.presenter->boxes[0].text.find(c.shown), std::string::npos)
+            << rig.presenter->boxes[0].text;
+    }
+    EXPECT_EQ(rig.app->GetState(), c.state);
+    EXPECT_EQ(rig.Fired("Connecting"), 1);
+    EXPECT_EQ(rig.Fired("Connected"), c.connected);
+    EXPECT_EQ(rig.Fired("UpdateModeConnected"), c.updateMode);
+    EXPECT_EQ(rig.brand->Count("RunControllerUpdate"), c.updateMode);
+    EXPECT_EQ(rig.app->IsLiveReadTimerEnabled(), c.connected == 1);
+    EXPECT_EQ(rig.app->GetModel(), rig.app->GetInitialiser()->GetModel());
+    EXPECT_EQ(rig.brand->boundModel, rig.app->GetModel());
+    EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
+
+    if (c.state == TKontrolerAplikacji::kStateDisconnect) {
+        // The next tick closes the link.
+        rig.app->Process();
+        EXPECT_EQ(rig.Fired("Disconnected"), 1);
+        EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+        EXPECT_FALSE(rig.rs232->IsOpen());
+    }
+    if (c.connected == 1) {
+        // Live data flows to the oscilloscope.
+        EXPECT_TRUE(RunUntil([this] {
+            rig.app->OnPollTimer();
+            return rig.brand->Count("ProcessOscilloscope") > 0;
+        }));
+        EXPECT_EQ(rig.BoxKeys(), c.boxes);
+    }
+}
+
+void Silent(Sim& controller, PtySimulator& /*pty*/, ApplicationRig& /*rig*/) {
+    controller.SetSilent(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectionOutcome,
+    testing::Values(OutcomeCase{"Answer",
+                                [](Sim&, PtySimulator&, ApplicationRig&) {},
+                                false,
+                                {},
+                                "",
+                                TKontrolerAplikacji::kStateNormal,
+                                1,
+                                0},
+                    OutcomeCase{
+                        "Silence", Silent, false, {"801"}, "", TKontrolerAplikacji::kStateDisconnect, 0, 0},
+                    OutcomeCase{"PortDoesNotOpen",
+                                [](Sim&, PtySimulator&, ApplicationRig& rig) {
+                                    rig.rs232->SetPortName("/dev/zemo-no-such-line");
+                                },
+                                false,
+                                {"800"},
+                                "No such file or directory",
+                                TKontrolerAplikacji::kStateDisconnect,
+                                0,
+                                0},
+                    OutcomeCase{"FirmwareTooNew",
+                                [](Sim& controller, PtySimulator&, ApplicationRig&) {
+                                    controller.SetImageBytes(0, {11, 0});
+                                },
+                                false,
+                                {"807"},
+                                "[807] 11 www.zemo.test",
+                                TKontrolerAplikacji::kStateDisconnect,
+                                0,
+                                0},
+                    OutcomeCase{"DeviceAtAddressAA",
+                                [](Sim& controller, PtySimulator& pty, ApplicationRig&) {
+                                    controller.SetSilent(true);
+                                    pty.AnswerOnTheLine(kOtherProtocolRead,
+                                                        recognition::OtherProtocolAnswer(20), 9600);
+                                },
+                                false,
+                                {"808"},
+                                "",
+                                TKontrolerAplikacji::kStateDisconnect,
+                                0,
+                                0},
+                    OutcomeCase{"AnswerAt57600",
+                                [](Sim& controller, PtySimulator& pty, ApplicationRig&) {
+                                    controller.SetSilent(true);
+                                    pty.AnswerOnTheLine(recognition::kSecondProbe,
+                                                        recognition::kSecondProbeAnswer, 57600);
+                                },
+                                false,
+                                {"809"},
+                                "[809] Zemo gas systems www.zemo.test",
+                                TKontrolerAplikacji::kStateDisconnect,
+                                0,
+                                0},
+                    OutcomeCase{"Bootloader",
+                                [](Sim& controller, PtySimulator& pty, ApplicationRig&) {
+                                    controller.SetSilent(true);
+                                    pty.AnswerOnTheLine(kSettingsRead, recognition::BootloaderAnswer(), 9600);
+                                },
+                                false,
+                                {},
+                                "",
+                                TKontrolerAplikacji::kStateUpdateOnly,
+                                0,
+                                1},
+                    OutcomeCase{"UpdateOnlyFirmware",
+                                [](Sim& controller, PtySimulator&, ApplicationRig&) {
+                                    controller.SetImageBytes(0, {8, 1});
+                                },
+                                true,
+                                {"835"},
+                                "",
+                                TKontrolerAplikacji::kStateUpdateOnly,
+                                0,
+                                1}),
+    [](const testing::TestParamInfo<OutcomeCase>& row) { return std::string(row.param.name); });
+
+struct ResetCase {
+    const char* name;
+    std::uint8_t resets;
+    std::vector<std::string> boxes;
+    std::string shown;
+};
+
+class ResetsSinceTheLastConnection : public OnTheLine, public testing::WithParamInterface<ResetCase> {};
+
+TEST_P(ResetsSinceTheLastConnection, AreReportedAfterTheIdentification) {
+    controller.SetImageByte(Sim::kResetCountAt, GetParam().resets);
+    ASSERT_TRUE(ConnectBounded());
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    EXPECT_EQ(rig.BoxKeys(), GetParam().boxes);
+    if (!GetParam().shown.empty()) {
+        EXPECT_EQ(rig.presenter->boxes.at(0).text.rfind(GetParam().shown, 0), 0u)
+            << rig.presenter->boxes.at(0).text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResetsSinceTheLastConnection,
+                         testing::Values(ResetCase{"None", 0, {}, ""},
+                                         ResetCase{"One", 1, {"802_V1"}, "[802_V1] 1 "},
+                                         ResetCase{"Two", 2, {"802_V2"}, "[802_V2] 2 "}),
+                         [](const testing::TestParamInfo<ResetCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(OnTheLine, AControllerThatReportsServiceDueGetsTheOfferOnce) {
+    // A cleared flag bit is an active error.
+    controller.SetLiveByte(47, static_cast<std::uint8_t>(controller.LiveByte(47) & ~0x08));
+    ASSERT_TRUE(ConnectBounded());
+    ASSERT_TRUE(RunUntil([this] {
+        rig.app->OnPollTimer();
+        return rig.brand->Count("ProcessOscilloscope") >= 3;
+    }));
+    EXPECT_EQ(rig.brand->Count("OfferServiceIntervalSetting"), 1);
+}
+
+TEST_F(OnTheLine, APulledCableShows801OnceAndReportsTheDisconnectTwice) {
+    ASSERT_TRUE(ConnectBounded());
+    ASSERT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    pty.PullCable();
+    ASSERT_TRUE(RunUntil([this] { return rig.Fired("Disconnected") >= 2; }));
+    // Later ticks report nothing more.
+    int ticks = 0;
+    ASSERT_TRUE(RunUntil([&ticks] { return ++ticks > 10; }));
+    EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
+    EXPECT_EQ(rig.Fired("Disconnected"), 2);
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    EXPECT_FALSE(rig.app->IsLiveReadTimerEnabled());
+}
+
+TEST_F(OnTheLine, TheSearchFindsTheControllerOnAListedPort) {
+    rig.comPorts = {"/dev/zemo-no-such-line", pty.SlavePath()};
+    rig.app->StartPortAutoSearch();
+    const SteadyClock::time_point start = SteadyClock::now();
+    rig.app->Process();
+    controller.AnswerNormally();
+    ASSERT_LT(SteadyClock::now() - start, kPatience);
+
+    EXPECT_EQ(rig.probed,
+              (std::vector<std::string>{"/dev/zemo-no-such-line", pty.SlavePath(), pty.SlavePath()}));
+    EXPECT_EQ(rig.Fired("PortFound"), 1);
+    EXPECT_EQ(rig.app->GetCurrentPort(), rig.rs232);
+    EXPECT_TRUE(rig.rs232->IsOpen());
+    rig.app->Process();
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    EXPECT_EQ(rig.Fired("Connected"), 1);
+    EXPECT_TRUE(rig.presenter->boxes.empty());
+}
+
+TEST_F(OnTheLine, AControllerOnThePreferredPortIsFoundWithoutAnnouncingASearch) {
+    rig.comPorts = {"/dev/zemo-no-such-line"};
+    rig.app->SetTryCurrentPortFirst();
+    rig.app->StartPortAutoSearch();
+    rig.app->Process();
+    controller.AnswerNormally();
+
+    EXPECT_EQ(rig.Fired("PortFound"), 1);
+    EXPECT_EQ(rig.Fired("PortSearchStarted"), 0);
+    EXPECT_TRUE(rig.probed.empty());
+    rig.app->Process();
+    EXPECT_EQ(rig.Fired("Connected"), 1);
+}
+
+} // namespace
+} // namespace application

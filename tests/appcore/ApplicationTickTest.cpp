@@ -1,0 +1,281 @@
+// The processing tick on fake time: its guards against re-entry, a failure escaping it, the
+// live read it fires by hand, the power events, and the simulated controller behind an FTDI
+// converter whose answers the rig hands over between ticks.
+
+#include "ApplicationRig.h"
+#include "Exception.h"
+#include "TVark_v2.h"
+
+namespace application {
+namespace {
+
+using Sim = SimulatedVarkV2;
+
+const TBytes kLiveRead = Sim::RequestFrame({0xF0, 0x01, 0x01});
+
+int LiveReads(const Sim& sim) {
+    int count = 0;
+    for (const TBytes& request : sim.Requests()) {
+        count += request == kLiveRead ? 1 : 0;
+    }
+    return count;
+}
+
+class Tick : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(rig.Start().endNow); }
+    ApplicationRig rig{Time::Fake};
+};
+
+TEST_F(Tick, ATickInsideATickReturnsAtOnceAndOneInsideARefreshOnlyRunsThePorts) {
+    int nested = 0;
+    rig.brand->onProcess = [&] {
+        if (nested++ == 0) {
+            rig.app->Process();
+        }
+    };
+    const int before = rig.brand->Count("Process");
+    rig.app->Process();
+    EXPECT_EQ(rig.brand->Count("Process"), before + 1) << "the inner tick refreshed nothing";
+    EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
+
+    nested = 0;
+    rig.app->RefreshViews();
+    EXPECT_EQ(rig.brand->Count("Process"), before + 2) << "a tick arriving during a refresh skips its work";
+    EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void()> fail;
+    std::string shown;
+};
+
+class FailureInATick : public Tick, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureInATick, IsShownThenTheLinkGoesDownAndTheTickRunsOn) {
+    rig.ConnectOverFtdi();
+    ASSERT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    ASSERT_TRUE(rig.app->GetModel()->IsConnected());
+    bool failing = true;
+    rig.brand->onProcess = [&] {
+        if (failing) {
+            failing = false;
+            GetParam().fail();
+        }
+    };
+    rig.app->Process();
+    ASSERT_EQ(rig.presenter->boxes.size(), 1u);
+    EXPECT_EQ(rig.presenter->boxes[0].text, GetParam().shown);
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateDisconnect);
+    EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
+
+    const int refreshes = rig.brand->Count("Process");
+    rig.Tick(2);
+    EXPECT_EQ(rig.Fired("Disconnected"), 1);
+    EXPECT_FALSE(rig.app->GetModel()->IsConnected());
+    EXPECT_FALSE(rig.ftdi->IsOpen());
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    EXPECT_EQ(rig.brand->Count("Process"), refreshes + 1) << "normal work goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailureInATick,
+    testing::Values(FailureCase{"Exception", [] { throw Exception("bad image"); },
+                                "TKontrolerAplikacji::Process() - bad image"},
+                    FailureCase{"Anything", [] { throw 42; }, "TKontrolerAplikacji::Process() - "}),
+    [](const testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
+
+TEST_F(Tick, AControllerBehindAConverterIsIdentifiedAndReadLiveEvery100Ms) {
+    rig.ConnectOverFtdi();
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    EXPECT_EQ(rig.Fired("Connecting"), 1);
+    EXPECT_EQ(rig.Fired("Connected"), 1);
+    EXPECT_TRUE(rig.app->IsLiveReadTimerEnabled());
+    EXPECT_EQ(rig.brand->boundModel, rig.app->GetModel());
+    EXPECT_TRUE(rig.presenter->boxes.empty());
+
+    // The live-read timer's event marks the read due; the next tick sends it, and the new
+    // sample reaches the oscilloscope.
+    const int before = LiveReads(rig.sim);
+    rig.app->OnPollTimer();
+    rig.Tick(5);
+    EXPECT_EQ(LiveReads(rig.sim), before + 1);
+    EXPECT_GE(rig.brand->Count("ProcessOscilloscope"), 1);
+}
+
+TEST_F(Tick, ALiveReadTimerHeldUpMoreThan200MsIsFiredByHand) {
+    rig.ConnectOverFtdi();
+    rig.app->OnPollTimer();
+    rig.Tick(5);
+    const int before = LiveReads(rig.sim);
+    // No timer event comes (nothing runs the event loop); 200 ms after the last one is not
+    // yet late, 201 ms is.
+    rig.clock->Advance(200 - 5 * TKontrolerAplikacji::kProcessingIntervalMs);
+    rig.app->Process();
+    rig.ServeFtdi();
+    EXPECT_EQ(LiveReads(rig.sim), before);
+    rig.clock->Advance(1);
+    rig.app->Process();
+    rig.ServeFtdi();
+    rig.Tick(3);
+    EXPECT_EQ(LiveReads(rig.sim), before + 1);
+}
+
+TEST_F(Tick, PowerEventsHideAndPauseThenShowAndResume) {
+    rig.ConnectOverFtdi();
+    rig.app->OnPowerEvent(true);
+    EXPECT_EQ(rig.brand->Count("HideMainWindow"), 1);
+    EXPECT_FALSE(rig.app->IsProcessingTimerEnabled());
+    EXPECT_FALSE(rig.app->IsLiveReadTimerEnabled());
+
+    rig.app->OnPowerEvent(false);
+    EXPECT_EQ(rig.brand->Count("ShowMainWindow"), 1);
+    EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
+    EXPECT_TRUE(rig.app->IsLiveReadTimerEnabled());
+    EXPECT_TRUE(rig.presenter->boxes.empty());
+}
+
+TEST_F(Tick, AFailureInAPowerEventIsShownAndTheProgramRunsOn) {
+    rig.brand->onHideMainWindow = [] { throw Exception("no window"); };
+    rig.app->OnPowerEvent(true);
+    ASSERT_EQ(rig.presenter->boxes.size(), 1u);
+    EXPECT_EQ(rig.presenter->boxes[0].text, "no window");
+    EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
+    const int refreshes = rig.brand->Count("Process");
+    rig.app->Process();
+    EXPECT_EQ(rig.brand->Count("Process"), refreshes + 1);
+}
+
+TEST_F(Tick, APulledConverterShows801OnceAndReportsTheDisconnectTwice) {
+    rig.ConnectOverFtdi();
+    ASSERT_TRUE(rig.app->GetModel()->IsConnected());
+    rig.driver->Unplug();
+    rig.Tick(10);
+    EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
+    EXPECT_EQ(rig.Fired("Disconnected"), 2);
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    EXPECT_FALSE(rig.app->IsLiveReadTimerEnabled());
+}
+
+TEST_F(Tick, StoppingTheSearchOutsideASearchDoesNothing) {
+    rig.app->StopPortAutoSearch();
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The port search on fake time: every FTDI converter, then every COM port, twice.
+
+struct SearchCase {
+    const char* name;
+    std::vector<FakeFtdiDriver::Converter> converters;
+    std::vector<std::string> comPorts;
+    bool controllerOnConverter;
+    bool stopInFirstProbe;
+    std::vector<std::string> probed;
+    std::vector<std::string> boxes;
+    std::int8_t state;
+};
+
+class PortSearch : public Tick, public testing::WithParamInterface<SearchCase> {};
+
+TEST_P(PortSearch, ProbesEachPortInTurnAndEndsWithItsOutcome) {
+    const SearchCase& c = GetParam();
+    rig.driver->converters = c.converters;
+    rig.comPorts = c.comPorts;
+    if (!c.controllerOnConverter) {
+        rig.sim.SetSilent(true);
+    }
+    if (c.stopInFirstProbe) {
+        rig.pump->onEvents = [this] { rig.app->StopPortAutoSearch(); };
+    }
+    rig.app->StartPortAutoSearch();
+    rig.app->Process();
+
+    EXPECT_EQ(rig.probed, c.probed);
+    EXPECT_EQ(rig.BoxKeys(), c.boxes);
+    EXPECT_EQ(rig.app->GetState(), c.state);
+    EXPECT_EQ(rig.Fired("Connecting"), 1);
+    EXPECT_EQ(rig.Fired("PortSearchStarted"), 1);
+    EXPECT_EQ(rig.Fired("PortSearchFinished"), 1);
+    EXPECT_FALSE(rig.app->IsPortAutoSearchRunning());
+    EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
+    EXPECT_EQ(rig.Fired("PortFound"), c.state == TKontrolerAplikacji::kStateIdentify ? 1 : 0);
+    EXPECT_EQ(rig.Fired("Disconnected"), c.state == TKontrolerAplikacji::kStateIdentify ? 0 : 1);
+    if (c.state == TKontrolerAplikacji::kStateIdentify) {
+        EXPECT_EQ(rig.app->GetCurrentPort(), rig.ftdi);
+        EXPECT_TRUE(rig.ftdi->IsOpen()) << "the port of the controller stays open";
+        rig.app->Process();
+        EXPECT_EQ(rig.Fired("Connected"), 1);
+        EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    } else {
+        EXPECT_FALSE(rig.ftdi->IsOpen());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortSearch,
+    testing::Values(
+        SearchCase{"NoPorts", {}, {}, false, false, {""}, {"801"}, TKontrolerAplikacji::kStateNormal},
+        SearchCase{"NothingAnswersTwice",
+                   {{"FT0001", "FT232R"}},
+                   {"/dev/zemo-no-line"},
+                   false,
+                   false,
+                   {"USB0", "/dev/zemo-no-line", "USB0", "/dev/zemo-no-line", "/dev/zemo-no-line"},
+                   {"801"},
+                   TKontrolerAplikacji::kStateNormal},
+        SearchCase{"FoundOnTheFirstConverter",
+                   {{"FT0001", "FT232R"}, {"FT0002", "FT232R"}},
+                   {"/dev/zemo-no-line"},
+                   true,
+                   false,
+                   {"USB0", "USB0"},
+                   {},
+                   TKontrolerAplikacji::kStateIdentify},
+        SearchCase{"StoppedInTheFirstProbe",
+                   {{"FT0001", "FT232R"}},
+                   {"/dev/zemo-no-line"},
+                   false,
+                   true,
+                   {"USB0", "USB0"},
+                   {},
+                   TKontrolerAplikacji::kStateDisconnect}),
+    [](const testing::TestParamInfo<SearchCase>& row) { return std::string(row.param.name); });
+
+TEST_F(Tick, ASearchThatFailsOnItsWayStillEndsAndSaysWhy) {
+    rig.driver->RaiseOn("CountDevices", "USB driver gone");
+    rig.app->StartPortAutoSearch();
+    rig.app->Process();
+
+    EXPECT_EQ(rig.Fired("PortSearchStarted"), 1);
+    EXPECT_EQ(rig.Fired("PortSearchFinished"), 1);
+    EXPECT_FALSE(rig.app->IsPortAutoSearchRunning());
+    EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
+    ASSERT_EQ(rig.presenter->boxes.size(), 1u);
+    EXPECT_EQ(rig.presenter->boxes[0].text.rfind("TKontrolerAplikacji::Process() - ", 0), 0u);
+    EXPECT_NE(rig.presenter->boxes[0].text.find("USB driver gone"), std::string::npos)
+        << rig.presenter->boxes[0].text;
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateDisconnect);
+}
+
+TEST_F(Tick, AControllerOnThePreferredPortIsFoundWithoutAnnouncingASearch) {
+    rig.driver->converters = {{"FT0001", "FT232R"}};
+    rig.app->SelectFTDIPort();
+    rig.ftdi->SetDeviceIdentifier("FT0001");
+    rig.app->SetTryCurrentPortFirst();
+    rig.app->StartPortAutoSearch();
+    rig.app->Process();
+
+    EXPECT_EQ(rig.Fired("PortFound"), 1);
+    EXPECT_EQ(rig.Fired("PortSearchStarted"), 0);
+    EXPECT_EQ(rig.Fired("PortSearchFinished"), 0);
+    EXPECT_TRUE(rig.probed.empty());
+    EXPECT_FALSE(rig.app->IsPortAutoSearchRunning());
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateIdentify);
+    rig.app->Process();
+    EXPECT_EQ(rig.Fired("Connected"), 1);
+}
+
+} // namespace
+} // namespace application
