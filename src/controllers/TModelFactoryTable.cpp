@@ -1,5 +1,7 @@
 #include "TModelFactoryTable.h"
 
+#include "TKontrolerVark_v2.h"
+#include "TKontrolerVark_v3.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 
@@ -18,4 +20,10 @@ const std::vector<TModelFactoryRow>& ModelFactoryTable() {
         {3, Construct<TVark_v3>},
     };
     return table;
+}
+
+void InstallLogicCreators() {
+    // Each generation adds its logic here with its row above.
+    TKontrolerVark_v2::InstallCreator();
+    TKontrolerVark_v3::InstallCreator();
 }

@@ -5,6 +5,9 @@
 #include "RecognitionRig.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TInicjalizatorWersji.h"
+#include "TKontrolerVark_v2.h"
+#include "TKontrolerVark_v3.h"
+#include "TModelFactoryTable.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TrackedKontrolerVark_v2.h"
@@ -149,6 +152,20 @@ TEST_F(ModelFactory, AShortSettingsAnswerIsDecodedWithItsSumAndZerosAfterThePayl
     TVersionIdentityRecord record{1, 1, 1, 1, 1};
     EXPECT_TRUE(initialiser.IdentifyFromData(frame, record));
     EXPECT_EQ(record, (TVersionIdentityRecord{4, frame.back(), 0, 0, 0}));
+}
+
+TEST(LogicCreators, EveryGenerationBuiltCreatesTheLogicOfItsOwnGeneration) {
+    InstallLogicCreators();
+    for (const TModelFactoryRow& row : ModelFactoryTable()) {
+        SCOPED_TRACE(row.majorVersion);
+        const std::unique_ptr<TVark_v2> model = row.construct(nullptr, "");
+        model->Initialize(nullptr);
+        TAKontrolerVark_v2* logic = model->GetControllerLogic();
+        ASSERT_NE(dynamic_cast<TKontrolerVark_v2*>(logic), nullptr);
+        EXPECT_EQ(dynamic_cast<TKontrolerVark_v3*>(logic) != nullptr, row.majorVersion == 3);
+    }
+    SetKontrolerVark_v2Creator({});
+    SetKontrolerVark_v3Creator({});
 }
 
 } // namespace

@@ -87,6 +87,18 @@ TEST_F(AdapterPacketTest, RequestFramesCarryTheAdapterHeaderByteForByte) {
     EXPECT_EQ(session->GetRequest(), expected);
 }
 
+TEST(AdapterPacket, AnEncodeOnlyPacketHasTheDefaults) {
+    Adapter plain;
+    EXPECT_FALSE(plain.GetParamCheckFlag());
+    EXPECT_EQ(plain.GetAnswerTime(), 1000);
+    EXPECT_EQ(plain.GetAnswerPayloadLength(), 0);
+    EXPECT_EQ(plain.GetAnswerLength(), 7);
+    EXPECT_EQ(plain.GetMaxRetries(), 4);
+    TBytes header;
+    plain.BuildAdapterHeader(header);
+    EXPECT_EQ(header, (TBytes{0xF0, 0x52, 0x06, 0x00, 0x00, 0x01, 0x20, 0x03, 0x00, 0x00}));
+}
+
 TEST_F(AdapterPacketTest, TheBudgetIsEightTenthsOfTheAnswerTimeTruncated) {
     const auto packet = Make(Adapter::kCmdStoredTroubleCodes);
     for (const auto& [ms, budget] :
