@@ -102,7 +102,7 @@ TEST(AdapterPacket, AnEncodeOnlyPacketHasTheDefaults) {
 TEST_F(AdapterPacketTest, TheBudgetIsEightTenthsOfTheAnswerTimeTruncated) {
     const auto packet = Make(Adapter::kCmdStoredTroubleCodes);
     for (const auto& [ms, budget] :
-         std::vector<std::pair<int, unsigned>>{{1001, 800}, {250, 200}, {9, 7}, {0, 0}}) {
+         std::vector<std::pair<int, unsigned>>{{1001, 800}, {250, 200}, {9, 7}, {0, 0}, {100000, 0xFFFF}}) {
         packet->SetAnswerTime(ms);
         TBytes header;
         packet->BuildAdapterHeader(header);
