@@ -1,5 +1,5 @@
 #include "TDialogBox.h"
-#include "TKontrolerVark_v2.h"
+#include "TModelFactoryTable.h"
 #include "TQtDialogPresenter.h"
 #include "Version.h"
 
@@ -13,8 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Zemo");
     QApplication::setApplicationVersion(ZEMO_VERSION_TEXT);
 
-    // Models build the generation-2 controller logic; messages appear as Qt message boxes.
-    TKontrolerVark_v2::InstallCreator();
+    // Models build their generation's controller logic; messages appear as Qt message boxes.
+    InstallLogicCreators();
     SetDialogBox(std::make_shared<TDialogBox>(std::make_unique<TQtDialogPresenter>()));
 
     QMainWindow window;
