@@ -1,0 +1,80 @@
+#pragma once
+
+#include "TAVirtualVark.h"
+#include "TIlxVarkBinding.h"
+#include "TNotifyEvent.h"
+
+class TAVirtualVarkParamHandler;
+
+/// What the bound containers share: whether the model has a parameter decides whether the
+/// container is shown (when it hides without one) and whether its windows' per-refresh work
+/// runs (`vvOnProcess`, only while the parameter exists).
+template <class TBase> class TIlxVarkContainer : public TBase, public TIlxVarkBinding {
+public:
+    void Initialize() {
+        found_ = false;
+        handler_ = nullptr;
+        if (TAVirtualVark* model = Model()) {
+            found_ = model->GetParamHandler(vvParameterNumber_, handler_);
+            if (vvOnInitialize) {
+                vvOnInitialize(this);
+            }
+        }
+        if (vvHideIfParamNotAvaible_) {
+            this->setVisible(found_);
+        }
+        QString text;
+        if (Translation(vvCaptionTranslate_, text)) {
+            ApplyCaption(text);
+        }
+        if (Translation(vvHintTranslate_, text)) {
+            this->setToolTip(text);
+        }
+    }
+
+    void Process() {
+        if (found_ && vvOnProcess) {
+            vvOnProcess(this);
+        }
+    }
+
+    void SetLang(TIlxVarkLangTranslator* translator) {
+        vvLangTranslator_ = translator;
+        Initialize();
+    }
+    void SetCaptionTranslate(const std::string& key) {
+        vvCaptionTranslate_ = key;
+        if (!key.empty()) {
+            Initialize();
+        }
+    }
+    void SetHintTranslate(const std::string& key) {
+        vvHintTranslate_ = key;
+        if (!key.empty()) {
+            Initialize();
+        }
+    }
+    void SetHideIfParamNotAvaible(bool hide) { vvHideIfParamNotAvaible_ = hide; }
+    [[nodiscard]] bool GetHideIfParamNotAvaible() const { return vvHideIfParamNotAvaible_; }
+    [[nodiscard]] int GetParameterNumber() const { return vvParameterNumber_; }
+    /// The model had the parameter at the last `Initialize`.
+    [[nodiscard]] bool IsParamFound() const { return found_; }
+
+    TNotifyEvent vvOnInitialize;
+    TNotifyEvent vvOnProcess;
+
+protected:
+    explicit TIlxVarkContainer(QWidget* parent) : TBase(parent) {}
+
+    void StoreParameterNumber(int number) {
+        vvParameterNumber_ = number;
+        Initialize();
+    }
+    virtual void ApplyCaption(const QString& caption) = 0;
+
+private:
+    TAVirtualVarkParamHandler* handler_ = nullptr;
+    bool vvHideIfParamNotAvaible_ = false;
+    bool found_ = false;
+    int vvParameterNumber_ = 0;
+};

@@ -1,0 +1,58 @@
+#include "TIlxVarkLabelStringValue.h"
+
+#include "TAVirtualVark.h"
+#include "TAVirtualVarkParamHandler.h"
+#include "TAVirtualVarkParamWithString.h"
+
+TIlxVarkLabelStringValue::TIlxVarkLabelStringValue(QWidget* parent) : QLabel(parent) {}
+
+void TIlxVarkLabelStringValue::Initialize() {
+    textHandler_ = nullptr;
+    changeHandler_ = nullptr;
+    if (TAVirtualVark* model = Model()) {
+        if (!model->GetParamHandler(vvParameterNumber_, changeHandler_)) {
+            changeHandler_ = nullptr;
+        }
+        if (!model->GetParamWithString(vvParameterNumber_, textHandler_)) {
+            textHandler_ = nullptr;
+        }
+    }
+    availability_.Apply(this, vvParameterNumber_, textHandler_ != nullptr);
+    QString text;
+    if (!toolTip().isEmpty() && Translation(vvHintTranslate_, text)) {
+        setToolTip(text);
+    }
+}
+
+void TIlxVarkLabelStringValue::Process() {
+    if (changeHandler_ != nullptr && changeHandler_->IsChanged()) {
+        Przerysuj();
+    }
+}
+
+void TIlxVarkLabelStringValue::Przerysuj() {
+    if (textHandler_ != nullptr) {
+        setText(QString::fromStdString(textHandler_->GetValueText()));
+    }
+}
+
+void TIlxVarkLabelStringValue::SetLang(TIlxVarkLangTranslator* translator) {
+    vvLangTranslator_ = translator;
+    Initialize();
+}
+
+void TIlxVarkLabelStringValue::SetHintTranslate(const std::string& key) {
+    vvHintTranslate_ = key;
+    if (!key.empty()) {
+        Initialize();
+    }
+}
+
+void TIlxVarkLabelStringValue::SetParameterNumber(int number) {
+    if (number < 0) {
+        return;
+    }
+    vvParameterNumber_ = number;
+    Initialize();
+    Przerysuj();
+}

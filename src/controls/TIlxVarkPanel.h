@@ -1,0 +1,21 @@
+#pragma once
+
+#include "TIlxVarkContainer.h"
+#include "TPanel.h"
+
+/// A panel that shows its contents only when the model has its parameter (when told to
+/// hide without it).
+class TIlxVarkPanel : public TIlxVarkContainer<TPanel> {
+public:
+    explicit TIlxVarkPanel(QWidget* parent = nullptr) : TIlxVarkContainer<TPanel>(parent) {}
+
+    /// A negative number is ignored.
+    void SetParameterNumber(int number) {
+        if (number >= 0) {
+            StoreParameterNumber(number);
+        }
+    }
+
+protected:
+    void ApplyCaption(const QString& caption) override { TPanel::SetCaption(caption); }
+};
