@@ -19,6 +19,13 @@ bool TIlxVarkBinding::Translation(const std::string& key, QString& text) const {
     return true;
 }
 
+void TIlxVarkBinding::TranslateHint(QWidget* control, bool onlyOverAHint) const {
+    QString text;
+    if ((!onlyOverAHint || !control->toolTip().isEmpty()) && Translation(vvHintTranslate_, text)) {
+        control->setToolTip(text);
+    }
+}
+
 TAVirtualVarkScalarParam* TIlxVarkBinding::FindScalar(int number, int index) const {
     TAVirtualVark* model = Model();
     TAVirtualVarkScalarParam* param = nullptr;

@@ -25,6 +25,9 @@ protected:
     [[nodiscard]] TAVirtualVark* Model() const;
     /// The translation of a key: false when there is no translator or the key is empty.
     [[nodiscard]] bool Translation(const std::string& key, QString& text) const;
+    /// The hint key's translation becomes the control's hint; with `onlyOverAHint`, only when
+    /// the control already has one.
+    void TranslateHint(QWidget* control, bool onlyOverAHint = false) const;
     /// The scalar parameter of the number with a value at the index; null when the model lacks
     /// either (a lookup never raises, an index outside the values included).
     [[nodiscard]] TAVirtualVarkScalarParam* FindScalar(int number, int index) const;

@@ -3,7 +3,7 @@
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkCommandHandler.h"
 
-TIlxVarkBitBtn::TIlxVarkBitBtn(QWidget* parent) : QPushButton(parent) {
+TIlxVarkBitBtn::TIlxVarkBitBtn(QWidget* parent) : TIlxVarkBound(parent) {
     connect(this, &QPushButton::clicked, this, [this] { OnClickEvent(); });
 }
 
@@ -12,9 +12,7 @@ void TIlxVarkBitBtn::Initialize() {
     if (Translation(vvCaptionTranslate_, text)) {
         setText(text);
     }
-    if (Translation(vvHintTranslate_, text)) {
-        setToolTip(text);
-    }
+    TranslateHint(this);
     command_ = nullptr;
     if (TAVirtualVark* model = Model()) {
         if (!model->GetCommandHandler(vvSendCommandNumber_, command_)) {
@@ -26,25 +24,6 @@ void TIlxVarkBitBtn::Initialize() {
 void TIlxVarkBitBtn::OnClickEvent() {
     if (vvSendCommandOnClick_ && command_ != nullptr) {
         command_->Execute();
-    }
-}
-
-void TIlxVarkBitBtn::SetLang(TIlxVarkLangTranslator* translator) {
-    vvLangTranslator_ = translator;
-    Initialize();
-}
-
-void TIlxVarkBitBtn::SetCaptionTranslate(const std::string& key) {
-    vvCaptionTranslate_ = key;
-    if (!key.empty()) {
-        Initialize();
-    }
-}
-
-void TIlxVarkBitBtn::SetHintTranslate(const std::string& key) {
-    vvHintTranslate_ = key;
-    if (!key.empty()) {
-        Initialize();
     }
 }
 

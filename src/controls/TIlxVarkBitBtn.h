@@ -1,13 +1,13 @@
 #pragma once
 
-#include "TIlxVarkBinding.h"
+#include "TIlxVarkBound.h"
 
 #include <QPushButton>
 
 class TAVirtualVarkCommandHandler;
 
 /// A button that runs a numbered command of the model when clicked.
-class TIlxVarkBitBtn : public QPushButton, public TIlxVarkBinding {
+class TIlxVarkBitBtn : public TIlxVarkBound<TIlxVarkBitBtn, QPushButton> {
 public:
     explicit TIlxVarkBitBtn(QWidget* parent = nullptr);
 
@@ -15,9 +15,6 @@ public:
     void Initialize();
     void Process() {}
 
-    void SetLang(TIlxVarkLangTranslator* translator);
-    void SetCaptionTranslate(const std::string& key);
-    void SetHintTranslate(const std::string& key);
     void SetSendCommandNumber(int number);
     void SetSendCommandOnClick(bool send) { vvSendCommandOnClick_ = send; }
     [[nodiscard]] int GetSendCommandNumber() const { return vvSendCommandNumber_; }

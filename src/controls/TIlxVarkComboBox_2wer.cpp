@@ -63,7 +63,7 @@ private:
 
 } // namespace
 
-TIlxVarkComboBox_2wer::TIlxVarkComboBox_2wer(QWidget* parent) : QComboBox(parent) {
+TIlxVarkComboBox_2wer::TIlxVarkComboBox_2wer(QWidget* parent) : TIlxVarkScalarBound(parent) {
     setEditable(false);
     setItemDelegate(new TComboItemDelegate(this));
     connect(this, &QComboBox::activated, this, [this](int index) { OnSelectEvent(index); });
@@ -80,10 +80,7 @@ void TIlxVarkComboBox_2wer::Initialize() {
         Refill(scalar, *texts);
     }
     availability_.Apply(this, vvParameterNumber_, handler_ != nullptr);
-    QString text;
-    if (Translation(vvHintTranslate_, text)) {
-        setToolTip(text);
-    }
+    TranslateHint(this);
     if (vvOnValuesRefresh) {
         vvOnValuesRefresh(this);
     }
@@ -132,7 +129,7 @@ void TIlxVarkComboBox_2wer::Przerysuj() {
     if (handler_ == nullptr) {
         return;
     }
-    vvParameterValue_ = handler_->GetValueAt(static_cast<unsigned>(vvParameterScalarIndex_));
+    TakeParamValue();
     for (int i = 0; i < count(); ++i) {
         const TIlxVarkComboBoxValue* item = ItemValue(i);
         if (item != nullptr && item->GetValue() == vvParameterValue_) {
@@ -151,17 +148,7 @@ void TIlxVarkComboBox_2wer::OnSelectEvent(int index) {
     if (item == nullptr) {
         return;
     }
-    double newValue = item->GetValue();
-    bool allowChange = true;
-    if (vvOnValueSet) {
-        vvOnValueSet(this, allowChange, newValue);
-    }
-    if (!allowChange) {
-        Przerysuj();
-        return;
-    }
-    if (handler_ != nullptr) {
-        handler_->SetValueAt(static_cast<unsigned>(vvParameterScalarIndex_), newValue);
+    if (AskAndWrite(vvOnValueSet, item->GetValue()) && handler_ != nullptr) {
         Process();
     }
 }
@@ -223,40 +210,4 @@ int TIlxVarkComboBox_2wer::GetItemHt() const {
         return itemHeight_;
     }
     return QFontMetrics(font()).height() + 2;
-}
-
-void TIlxVarkComboBox_2wer::SetLang(TIlxVarkLangTranslator* translator) {
-    vvLangTranslator_ = translator;
-    Initialize();
-}
-
-void TIlxVarkComboBox_2wer::SetHintTranslate(const std::string& key) {
-    vvHintTranslate_ = key;
-    if (!key.empty()) {
-        Initialize();
-    }
-}
-
-void TIlxVarkComboBox_2wer::SetParameterNumber(int number) {
-    if (number < 0) {
-        return;
-    }
-    vvParameterNumber_ = number;
-    Initialize();
-    Przerysuj();
-}
-
-void TIlxVarkComboBox_2wer::SetParameretValueNumber(int index) {
-    if (index < 0) {
-        return;
-    }
-    vvParameterScalarIndex_ = index;
-    Initialize();
-    Przerysuj();
-}
-
-void TIlxVarkComboBox_2wer::SetValue(double value) {
-    if (handler_ != nullptr) {
-        handler_->SetValueAt(static_cast<unsigned>(vvParameterScalarIndex_), value);
-    }
 }

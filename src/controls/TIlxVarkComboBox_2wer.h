@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TIlxVarkBinding.h"
+#include "TIlxVarkBound.h"
 #include "TIlxVarkComboBoxValue.h"
 #include "TIlxVarkKitEvents.h"
 
@@ -19,7 +19,7 @@ enum class TIlxVarkComboStyle { csDropDownList, csOwnerDrawFixed, csOwnerDrawVar
 /// A choice list bound to a parameter whose values have texts: binding fills the items from
 /// the parameter's options, a redraw selects the item of the parameter's value, and the
 /// user's choice writes its value.
-class TIlxVarkComboBox_2wer : public QComboBox, public TIlxVarkBinding {
+class TIlxVarkComboBox_2wer : public TIlxVarkScalarBound<TIlxVarkComboBox_2wer, QComboBox> {
 public:
     /// Told after an item was drawn by the control: control, item, rectangle, selected.
     using TDrawItemEvent = std::function<void(QObject* sender, int index, const QRect& rect, bool selected)>;
@@ -28,21 +28,13 @@ public:
     ~TIlxVarkComboBox_2wer() override;
 
     void Initialize();
+    /// Redraws on a change of the parameter, then tells `vvOnValuesRefresh`.
     void Process();
     /// Selects the first item whose value equals the parameter's; none: the selection stays.
     void Przerysuj();
 
-    void SetLang(TIlxVarkLangTranslator* translator);
-    void SetHintTranslate(const std::string& key);
-    void SetParameterNumber(int number);
-    void SetParameretValueNumber(int index);
-    /// Writes the value to the parameter when bound; an unbound box ignores it.
-    void SetValue(double value);
-
-    [[nodiscard]] int GetParameterNumber() const { return vvParameterNumber_; }
-    [[nodiscard]] int GetParameterScalarIndex() const { return vvParameterScalarIndex_; }
-    [[nodiscard]] double GetValue() const { return vvParameterValue_; }
-    [[nodiscard]] bool IsBound() const { return handler_ != nullptr; }
+    /// The combo box's name for setting the index of the value.
+    void SetParameretValueNumber(int index) { SetParameterScalarIndex(index); }
 
     void SetStyle(TIlxVarkComboStyle style);
     [[nodiscard]] TIlxVarkComboStyle GetStyle() const { return style_; }
@@ -83,14 +75,9 @@ public:
 private:
     void Refill(TAVirtualVarkScalarParam* handler, TAVirtualVarkParamWithString& texts);
 
-    TAVirtualVarkScalarParam* handler_ = nullptr;
-    int vvParameterNumber_ = 0;
-    int vvParameterScalarIndex_ = 0;
-    double vvParameterValue_ = 0;
     TIlxVarkComboStyle style_ = TIlxVarkComboStyle::csDropDownList;
     bool sorted_ = false;
     int itemHeight_ = 0;
     int droppedWidth_ = 0;
     std::vector<std::unique_ptr<TIlxVarkComboBoxValue>> values_;
-    TIlxVarkAvailability availability_;
 };

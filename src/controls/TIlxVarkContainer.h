@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TAVirtualVark.h"
-#include "TIlxVarkBinding.h"
+#include "TIlxVarkBound.h"
 #include "TNotifyEvent.h"
 
 class TAVirtualVarkParamHandler;
@@ -9,12 +9,12 @@ class TAVirtualVarkParamHandler;
 /// What the bound containers share: whether the model has a parameter decides whether the
 /// container is shown (when it hides without one) and whether its windows' per-refresh work
 /// runs (`vvOnProcess`, only while the parameter exists).
-template <class TBase> class TIlxVarkContainer : public TBase, public TIlxVarkBinding {
+template <class TControl, class TBase> class TIlxVarkContainer : public TIlxVarkBound<TControl, TBase> {
 public:
     void Initialize() {
         found_ = false;
         handler_ = nullptr;
-        if (TAVirtualVark* model = Model()) {
+        if (TAVirtualVark* model = this->Model()) {
             found_ = model->GetParamHandler(vvParameterNumber_, handler_);
             if (vvOnInitialize) {
                 vvOnInitialize(this);
@@ -24,12 +24,10 @@ public:
             this->setVisible(found_);
         }
         QString text;
-        if (Translation(vvCaptionTranslate_, text)) {
+        if (this->Translation(this->vvCaptionTranslate_, text)) {
             ApplyCaption(text);
         }
-        if (Translation(vvHintTranslate_, text)) {
-            this->setToolTip(text);
-        }
+        this->TranslateHint(this);
     }
 
     void Process() {
@@ -38,22 +36,6 @@ public:
         }
     }
 
-    void SetLang(TIlxVarkLangTranslator* translator) {
-        vvLangTranslator_ = translator;
-        Initialize();
-    }
-    void SetCaptionTranslate(const std::string& key) {
-        vvCaptionTranslate_ = key;
-        if (!key.empty()) {
-            Initialize();
-        }
-    }
-    void SetHintTranslate(const std::string& key) {
-        vvHintTranslate_ = key;
-        if (!key.empty()) {
-            Initialize();
-        }
-    }
     void SetHideIfParamNotAvaible(bool hide) { vvHideIfParamNotAvaible_ = hide; }
     [[nodiscard]] bool GetHideIfParamNotAvaible() const { return vvHideIfParamNotAvaible_; }
     [[nodiscard]] int GetParameterNumber() const { return vvParameterNumber_; }
@@ -64,7 +46,7 @@ public:
     TNotifyEvent vvOnProcess;
 
 protected:
-    explicit TIlxVarkContainer(QWidget* parent) : TBase(parent) {}
+    explicit TIlxVarkContainer(QWidget* parent) : TIlxVarkBound<TControl, TBase>(parent) {}
 
     void StoreParameterNumber(int number) {
         vvParameterNumber_ = number;

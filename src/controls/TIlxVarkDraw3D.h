@@ -6,9 +6,9 @@
 /// A 3-D drawing surface that shows only when the model has its parameter (when told to
 /// hide without it). No binding source collects it: whoever places one initialises and
 /// processes it.
-class TIlxVarkDraw3D : public TIlxVarkContainer<TDraw3D> {
+class TIlxVarkDraw3D : public TIlxVarkContainer<TIlxVarkDraw3D, TDraw3D> {
 public:
-    explicit TIlxVarkDraw3D(QWidget* parent = nullptr) : TIlxVarkContainer<TDraw3D>(parent) {}
+    explicit TIlxVarkDraw3D(QWidget* parent = nullptr) : TIlxVarkContainer(parent) {}
 
     /// A negative number is ignored.
     void SetParameterNumber(int number) {

@@ -6,9 +6,9 @@
 
 /// A group box that shows its contents only when the model has its parameter (when told
 /// to hide without it).
-class TIlxVarkGroupBox : public TIlxVarkContainer<QGroupBox> {
+class TIlxVarkGroupBox : public TIlxVarkContainer<TIlxVarkGroupBox, QGroupBox> {
 public:
-    explicit TIlxVarkGroupBox(QWidget* parent = nullptr) : TIlxVarkContainer<QGroupBox>(parent) {}
+    explicit TIlxVarkGroupBox(QWidget* parent = nullptr) : TIlxVarkContainer(parent) {}
 
     /// Stores any number; a negative one is never found.
     void SetParameterNumber(int number) { StoreParameterNumber(number); }

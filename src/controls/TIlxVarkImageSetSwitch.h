@@ -1,34 +1,27 @@
 #pragma once
 
+#include "TIlxVarkBound.h"
 #include "TIlxVarkKitEvents.h"
-#include "TIlxVarkPicture.h"
+#include "TIlxVarkPictureLabel.h"
 
 /// A picture that sets one value of a parameter to its own value on a click, and shows
 /// whether the parameter holds that value.
-class TIlxVarkImageSetSwitch : public TIlxVarkPicture {
+class TIlxVarkImageSetSwitch : public TIlxVarkScalarBound<TIlxVarkImageSetSwitch, TIlxVarkPictureLabel> {
 public:
     explicit TIlxVarkImageSetSwitch(QWidget* parent = nullptr);
 
     void Initialize();
-    void Process();
     /// The equal picture when the parameter holds the value, else the not-equal picture;
     /// unbound with a source, the not-equal picture; without a source, nothing changes.
     void Przerysuj();
 
-    void SetLang(TIlxVarkLangTranslator* translator);
-    void SetHintTranslate(const std::string& key);
-    void SetParameterNumber(int number);
-    void SetParameterScalarIndex(int index);
-    /// The switch's own value; writes nothing.
+    /// The switch's own value; unlike the other controls' `SetValue` it writes nothing.
     void SetValue(double value);
+    [[nodiscard]] double GetValue() const { return vvValue_; }
     void SetValueOnClick(bool set) { vvSetValueOnClick_ = set; }
+    [[nodiscard]] bool GetValueOnClick() const { return vvSetValueOnClick_; }
     void SetPictureWhenEqualValue(const QPixmap& picture);
     void SetPictureWhenNotEqualValue(const QPixmap& picture);
-
-    [[nodiscard]] int GetParameterNumber() const { return vvParameterNumber_; }
-    [[nodiscard]] double GetValue() const { return vvValue_; }
-    [[nodiscard]] bool GetValueOnClick() const { return vvSetValueOnClick_; }
-    [[nodiscard]] bool IsBound() const { return handler_ != nullptr; }
 
     /// A click: `vvOnValueSet` may veto or replace the value (a replacement becomes the
     /// switch's own value), then the value is written.
@@ -41,12 +34,8 @@ protected:
     void Clicked() override { OnClickEvent(); }
 
 private:
-    TAVirtualVarkScalarParam* handler_ = nullptr;
-    int vvParameterNumber_ = 0;
-    int vvParameterScalarIndex_ = 0;
     bool vvSetValueOnClick_ = true;
     double vvValue_ = 0;
     QPixmap vvPictureWhenEqualValue_;
     QPixmap vvPictureWhenNotEqualValue_;
-    TIlxVarkAvailability availability_;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "TIlxVarkBinding.h"
+#include "TIlxVarkBound.h"
 
 #include <QLabel>
 
 /// A label whose caption and hint come from text keys; it binds no parameter.
-class TIlxVarkLabel : public QLabel, public TIlxVarkBinding {
+class TIlxVarkLabel : public TIlxVarkBound<TIlxVarkLabel, QLabel> {
 public:
     explicit TIlxVarkLabel(QWidget* parent = nullptr);
 
@@ -13,9 +13,6 @@ public:
     void Initialize();
     void Process() {}
 
-    void SetLang(TIlxVarkLangTranslator* translator);
-    void SetCaptionTranslate(const std::string& key);
-    void SetHintTranslate(const std::string& key);
     /// The label shows a hint of its own (off by default: a label keeps its designed hint).
     void SetShowHint(bool show) { showHint_ = show; }
     [[nodiscard]] bool GetShowHint() const { return showHint_; }

@@ -4,7 +4,7 @@
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkParamWithString.h"
 
-TIlxVarkLabelStringValue::TIlxVarkLabelStringValue(QWidget* parent) : QLabel(parent) {}
+TIlxVarkLabelStringValue::TIlxVarkLabelStringValue(QWidget* parent) : TIlxVarkBound(parent) {}
 
 void TIlxVarkLabelStringValue::Initialize() {
     textHandler_ = nullptr;
@@ -18,10 +18,7 @@ void TIlxVarkLabelStringValue::Initialize() {
         }
     }
     availability_.Apply(this, vvParameterNumber_, textHandler_ != nullptr);
-    QString text;
-    if (!toolTip().isEmpty() && Translation(vvHintTranslate_, text)) {
-        setToolTip(text);
-    }
+    TranslateHint(this, true);
 }
 
 void TIlxVarkLabelStringValue::Process() {
@@ -36,23 +33,10 @@ void TIlxVarkLabelStringValue::Przerysuj() {
     }
 }
 
-void TIlxVarkLabelStringValue::SetLang(TIlxVarkLangTranslator* translator) {
-    vvLangTranslator_ = translator;
-    Initialize();
-}
-
-void TIlxVarkLabelStringValue::SetHintTranslate(const std::string& key) {
-    vvHintTranslate_ = key;
-    if (!key.empty()) {
-        Initialize();
-    }
-}
-
 void TIlxVarkLabelStringValue::SetParameterNumber(int number) {
-    if (number < 0) {
-        return;
+    if (number >= 0) {
+        vvParameterNumber_ = number;
+        Initialize();
+        Przerysuj();
     }
-    vvParameterNumber_ = number;
-    Initialize();
-    Przerysuj();
 }

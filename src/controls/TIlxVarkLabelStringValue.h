@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TIlxVarkBinding.h"
+#include "TIlxVarkBound.h"
 
 #include <QLabel>
 
@@ -8,7 +8,7 @@ class TAVirtualVarkParamHandler;
 class TAVirtualVarkParamWithString;
 
 /// A label that shows the text of a parameter's current value.
-class TIlxVarkLabelStringValue : public QLabel, public TIlxVarkBinding {
+class TIlxVarkLabelStringValue : public TIlxVarkBound<TIlxVarkLabelStringValue, QLabel> {
 public:
     explicit TIlxVarkLabelStringValue(QWidget* parent = nullptr);
 
@@ -17,8 +17,6 @@ public:
     /// Shows the parameter's text; unbound, the caption stays as it is.
     void Przerysuj();
 
-    void SetLang(TIlxVarkLangTranslator* translator);
-    void SetHintTranslate(const std::string& key);
     void SetParameterNumber(int number);
     [[nodiscard]] int GetParameterNumber() const { return vvParameterNumber_; }
     [[nodiscard]] bool IsBound() const { return textHandler_ != nullptr; }

@@ -5,9 +5,9 @@
 
 /// A panel that shows its contents only when the model has its parameter (when told to
 /// hide without it).
-class TIlxVarkPanel : public TIlxVarkContainer<TPanel> {
+class TIlxVarkPanel : public TIlxVarkContainer<TIlxVarkPanel, TPanel> {
 public:
-    explicit TIlxVarkPanel(QWidget* parent = nullptr) : TIlxVarkContainer<TPanel>(parent) {}
+    explicit TIlxVarkPanel(QWidget* parent = nullptr) : TIlxVarkContainer(parent) {}
 
     /// A negative number is ignored.
     void SetParameterNumber(int number) {

@@ -18,7 +18,7 @@ constexpr double kEndValue = 9999999.0;
 
 } // namespace
 
-TIlxVarkRXSpinEdit::TIlxVarkRXSpinEdit(QWidget* parent) : QDoubleSpinBox(parent) {
+TIlxVarkRXSpinEdit::TIlxVarkRXSpinEdit(QWidget* parent) : TIlxVarkScalarBound(parent) {
     setDecimals(0);
     setSingleStep(1);
     ApplyRange();
@@ -52,24 +52,12 @@ bool TIlxVarkRXSpinEdit::GetEditorEnabled() const {
 }
 
 void TIlxVarkRXSpinEdit::Initialize() {
-    handler_ = FindScalar(vvParameterNumber_, vvParameterScalarIndex_);
-    availability_.Apply(this, vvParameterNumber_, handler_ != nullptr);
-    QString text;
-    if (Translation(vvHintTranslate_, text)) {
-        setToolTip(text);
-    }
-}
-
-void TIlxVarkRXSpinEdit::Process() {
-    if (handler_ != nullptr && handler_->IsChanged()) {
-        Przerysuj();
-    }
+    LookUpScalar();
+    TranslateHint(this);
 }
 
 void TIlxVarkRXSpinEdit::Przerysuj() {
-    if (handler_ != nullptr) {
-        vvParameterValue_ = ParamValue();
-    }
+    TakeParamValue();
     if (minValue_ != maxValue_) {
         vvParameterValue_ = std::clamp(vvParameterValue_, minValue_, maxValue_);
     }
@@ -77,45 +65,10 @@ void TIlxVarkRXSpinEdit::Przerysuj() {
     setValue(vvParameterValue_);
 }
 
-void TIlxVarkRXSpinEdit::SetLang(TIlxVarkLangTranslator* translator) {
-    vvLangTranslator_ = translator;
-    Initialize();
-    Przerysuj();
-}
-
-void TIlxVarkRXSpinEdit::SetHintTranslate(const std::string& key) {
-    vvHintTranslate_ = key;
-    if (!key.empty()) {
-        Initialize();
-    }
-}
-
-void TIlxVarkRXSpinEdit::SetParameterNumber(int number) {
-    vvParameterNumber_ = number;
-    Initialize();
-    Przerysuj();
-}
-
-void TIlxVarkRXSpinEdit::SetParameterScalarIndex(int index) {
-    vvParameterScalarIndex_ = index;
-    Initialize();
-    Przerysuj();
-}
-
-void TIlxVarkRXSpinEdit::SetValue(double value) {
-    if (handler_ != nullptr) {
-        handler_->SetValueAt(static_cast<unsigned>(vvParameterScalarIndex_), value);
-    }
-}
-
 void TIlxVarkRXSpinEdit::SetIncrementByVark(bool byVark) {
     vvIncrementByVark_ = byVark;
     Initialize();
     Przerysuj();
-}
-
-double TIlxVarkRXSpinEdit::ParamValue() const {
-    return handler_->GetValueAt(static_cast<unsigned>(vvParameterScalarIndex_));
 }
 
 void TIlxVarkRXSpinEdit::WriteIfDifferent(double value) {

@@ -1,6 +1,6 @@
 #include "TIlxVarkRadioButton.h"
 
-TIlxVarkRadioButton::TIlxVarkRadioButton(QWidget* parent) : TIlxVarkTwoState<QRadioButton>(parent, 0, false) {
+TIlxVarkRadioButton::TIlxVarkRadioButton(QWidget* parent) : TIlxVarkTwoState(parent, 0, false) {
     connect(this, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked) {
             OnClickEvent();
