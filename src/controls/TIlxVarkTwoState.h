@@ -39,7 +39,7 @@ public:
         if (OnClickVV) {
             OnClickVV(this);
         }
-        this->AskAndWrite(vvOnValueSet, this->isChecked() ? vvCheckedValue_ : vvUnCheckedValue_);
+        this->AskAndWrite(vvOnValueSet, IsFullyChecked() ? vvCheckedValue_ : vvUnCheckedValue_);
     }
 
     void SetOnValue(double value) {
@@ -62,6 +62,14 @@ protected:
           valuesInitialize_(valuesInitialize) {}
 
 private:
+    /// Checked, and not grey: a grey check box counts as checked to Qt but stands for neither.
+    [[nodiscard]] bool IsFullyChecked() const {
+        if constexpr (requires { this->checkState(); }) {
+            return this->checkState() == Qt::Checked;
+        } else {
+            return this->isChecked();
+        }
+    }
     void ValuesChanged() {
         if (valuesInitialize_) {
             Initialize();

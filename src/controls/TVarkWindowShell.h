@@ -33,6 +33,13 @@ public:
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetKeptModel() const { return keptModel_; }
 
 protected:
+    /// Makes the control one of the window's bound controls: served by the window's source,
+    /// translated by its translator.
+    template <class TControl> TControl* Attach(TControl* control) {
+        control->SetVirtualVarkSource(IlxVirtualVarkSource1);
+        control->SetLang(&LangTranslator);
+        return control;
+    }
     /// A window whose own code uses the model outside binding keeps a copy of its pointer.
     void SetKeepsModel(bool keeps) { keepsModel_ = keeps; }
     /// The window's logic object, or null for a window without one.

@@ -65,7 +65,14 @@ TEST_F(BoundControls, CheckBoxStateSetByClickOrCodeIsWritten) {
     box->setChecked(false);
     SettleWrites();
     EXPECT_EQ(sim.ImageByte(kSwitchesAt) & kContinuousErrorSignalBit, 0);
-    EXPECT_EQ(WritesOf(kContinuousErrorSignalRequest), 2);
+
+    box->setChecked(true);
+    SettleWrites();
+    box->setTristate(true);
+    box->setCheckState(Qt::PartiallyChecked); // grey writes the unchecked value
+    SettleWrites();
+    EXPECT_EQ(sim.ImageByte(kSwitchesAt) & kContinuousErrorSignalBit, 0);
+    EXPECT_EQ(WritesOf(kContinuousErrorSignalRequest), 4);
 }
 
 TEST_F(BoundControls, AVetoPutsTheDisplayBackAndSendsNothing) {

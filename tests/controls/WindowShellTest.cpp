@@ -31,8 +31,7 @@ public:
     explicit TFrameSample(bool keepsModel) {
         SetKeepsModel(keepsModel);
         GuiLogicOf<TGuiSample>() = std::make_shared<TGuiSample>();
-        combo = new TIlxVarkComboBox_2wer(this);
-        combo->SetVirtualVarkSource(IlxVirtualVarkSource1);
+        combo = Attach(new TIlxVarkComboBox_2wer(this));
         combo->SetParameterNumber(kInjectorType);
         combo->vvOnValuesRefresh = [](QObject*) { calls.push_back("control"); };
     }
