@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <numeric>
@@ -210,4 +211,12 @@ int TIlxVarkComboBox_2wer::GetItemHt() const {
         return itemHeight_;
     }
     return QFontMetrics(font()).height() + 2;
+}
+
+void TIlxVarkComboBox_2wer::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }

@@ -72,6 +72,11 @@ public:
 
     void showPopup() override;
 
+protected:
+    /// The wheel chooses only in the box that has the focus; over any other it scrolls the
+    /// window, so scrolling past a box never writes a setting.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void Refill(TAVirtualVarkScalarParam* handler, TAVirtualVarkParamWithString& texts);
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -179,4 +180,12 @@ void TIlxVarkRXSpinEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDoubleSpinBox::keyPressEvent(event);
+}
+
+void TIlxVarkRXSpinEdit::wheelEvent(QWheelEvent* event) {
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QDoubleSpinBox::wheelEvent(event);
 }

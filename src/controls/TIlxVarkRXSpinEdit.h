@@ -57,6 +57,8 @@ public:
 protected:
     void stepBy(int steps) override;
     void keyPressEvent(QKeyEvent* event) override;
+    /// The wheel steps only the editor that has the focus; over any other it scrolls the window.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void ApplyRange();

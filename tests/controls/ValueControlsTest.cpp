@@ -12,7 +12,9 @@
 #include "TIlxVarkRXSpinEdit.h"
 #include "TIlxVarkRadioButton.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <vector>
 
@@ -300,6 +302,27 @@ TEST_F(BoundControls, ImageSetSwitchWritesTheValueItsHandlerReplaced) {
     EXPECT_EQ(setSwitch->GetValue(), 3);
     setSwitch->Przerysuj();
     EXPECT_TRUE(Shows(setSwitch->GetPicture(), Qt::green));
+}
+
+TEST_F(BoundControls, TheWheelOverAControlWithoutFocusWritesNothing) {
+    ControllerHolds(kInjectorTypeAt, 4);
+    ControllerHolds(kMinGasTemperatureAt, 20);
+    auto* combo = Add<TIlxVarkComboBox_2wer>();
+    combo->SetParameterNumber(kInjectorType);
+    auto* spin = Add<TIlxVarkRXSpinEdit>();
+    spin->SetParameterNumber(kMinGasTemperature);
+    Bind();
+    combo->Przerysuj();
+    spin->Przerysuj();
+    for (QWidget* control : std::initializer_list<QWidget*>{combo, spin}) {
+        QWheelEvent wheel(QPointF(5, 5), control->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &wheel);
+    }
+    SettleWrites();
+    EXPECT_EQ(combo->currentIndex(), 4);
+    EXPECT_DOUBLE_EQ(spin->value(), 20);
+    EXPECT_TRUE(Wire().empty());
 }
 
 TEST(ComboBoxDrawing, DropDownWidthFollowsTheWidestTextAndTheScrollBar) {
