@@ -36,6 +36,17 @@ public:
         }
     }
 
+    /// Stores the number and looks it up again. A negative number is ignored, except by a
+    /// container that keeps any number (and then never finds it).
+    void SetParameterNumber(int number) {
+        if constexpr (!requires { TControl::kKeepsNegativeNumbers; }) {
+            if (number < 0) {
+                return;
+            }
+        }
+        vvParameterNumber_ = number;
+        Initialize();
+    }
     void SetHideIfParamNotAvaible(bool hide) { vvHideIfParamNotAvaible_ = hide; }
     [[nodiscard]] bool GetHideIfParamNotAvaible() const { return vvHideIfParamNotAvaible_; }
     [[nodiscard]] int GetParameterNumber() const { return vvParameterNumber_; }
@@ -48,10 +59,6 @@ public:
 protected:
     explicit TIlxVarkContainer(QWidget* parent) : TIlxVarkBound<TControl, TBase>(parent) {}
 
-    void StoreParameterNumber(int number) {
-        vvParameterNumber_ = number;
-        Initialize();
-    }
     virtual void ApplyCaption(const QString& caption) = 0;
 
 private:

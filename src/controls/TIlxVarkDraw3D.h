@@ -10,13 +10,6 @@ class TIlxVarkDraw3D : public TIlxVarkContainer<TIlxVarkDraw3D, TDraw3D> {
 public:
     explicit TIlxVarkDraw3D(QWidget* parent = nullptr) : TIlxVarkContainer(parent) {}
 
-    /// A negative number is ignored.
-    void SetParameterNumber(int number) {
-        if (number >= 0) {
-            StoreParameterNumber(number);
-        }
-    }
-
 protected:
     void ApplyCaption(const QString& caption) override { setWindowTitle(caption); }
 };

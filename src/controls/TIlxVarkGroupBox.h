@@ -5,13 +5,12 @@
 #include <QGroupBox>
 
 /// A group box that shows its contents only when the model has its parameter (when told
-/// to hide without it).
+/// to hide without it). It keeps any number it is given, a negative one included.
 class TIlxVarkGroupBox : public TIlxVarkContainer<TIlxVarkGroupBox, QGroupBox> {
 public:
-    explicit TIlxVarkGroupBox(QWidget* parent = nullptr) : TIlxVarkContainer(parent) {}
+    static constexpr bool kKeepsNegativeNumbers = true;
 
-    /// Stores any number; a negative one is never found.
-    void SetParameterNumber(int number) { StoreParameterNumber(number); }
+    explicit TIlxVarkGroupBox(QWidget* parent = nullptr) : TIlxVarkContainer(parent) {}
 
 protected:
     void ApplyCaption(const QString& caption) override { setTitle(caption); }

@@ -9,13 +9,6 @@ class TIlxVarkPanel : public TIlxVarkContainer<TIlxVarkPanel, TPanel> {
 public:
     explicit TIlxVarkPanel(QWidget* parent = nullptr) : TIlxVarkContainer(parent) {}
 
-    /// A negative number is ignored.
-    void SetParameterNumber(int number) {
-        if (number >= 0) {
-            StoreParameterNumber(number);
-        }
-    }
-
 protected:
-    void ApplyCaption(const QString& caption) override { TPanel::SetCaption(caption); }
+    void ApplyCaption(const QString& caption) override { SetCaption(caption); }
 };

@@ -6,6 +6,7 @@
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkComboBox_2wer.h"
+#include "TIlxVarkDraw3D.h"
 #include "TIlxVarkGroupBox.h"
 #include "TIlxVarkImage.h"
 #include "TIlxVarkImageSetSwitch.h"
@@ -163,6 +164,23 @@ TEST_F(BoundControls, ContainersShowAndNotifyByWhetherTheModelHasTheirParameter)
         EXPECT_EQ(initialized, 2 * c.initialized);
         EXPECT_EQ(processed, 2 * c.processed);
     }
+}
+
+TEST_F(BoundControls, NoSourceCollectsADrawingSurfaceItsUserDrivesIt) {
+    auto* surface = Add<TIlxVarkDraw3D>();
+    int initialized = 0;
+    int processed = 0;
+    surface->vvOnInitialize = [&](QObject*) { ++initialized; };
+    surface->vvOnProcess = [&](QObject*) { ++processed; };
+    surface->SetParameterNumber(kInjectorType);
+    initialized = 0;
+    Bind();
+    source.Process();
+    EXPECT_EQ(initialized + processed, 0);
+    surface->Initialize();
+    surface->Process();
+    EXPECT_EQ(initialized, 1);
+    EXPECT_EQ(processed, 1);
 }
 
 TEST_F(BoundControls, ANegativeNumberIsKeptByAGroupBoxAndIgnoredByAPanel) {
