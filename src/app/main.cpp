@@ -2,9 +2,9 @@
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerAplikacjiMarkiOgolny.h"
 #include "TKontrolerAplikacjiMarkiZemo.h"
-#include "TKontrolerVark_v2.h"
 #include "TLogindKeepAwake.h"
 #include "TLogindPowerEvents.h"
+#include "TModelFactoryTable.h"
 #include "TProgramWindow.h"
 #include "TQtDialogPresenter.h"
 #include "TZemoApplication.h"
@@ -72,8 +72,8 @@ int main(int argc, char* argv[]) {
     TZemoApplication application(argc, argv);
     QApplication::setApplicationName("Zemo");
     QApplication::setApplicationVersion(ZEMO_VERSION_TEXT);
-    // Models build the generation-2 controller logic.
-    TKontrolerVark_v2::InstallCreator();
+    // Models build their generation's controller logic.
+    InstallLogicCreators();
     try {
         return Run();
     } catch (const std::bad_alloc&) {

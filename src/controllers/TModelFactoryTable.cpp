@@ -1,6 +1,9 @@
 #include "TModelFactoryTable.h"
 
+#include "TKontrolerVark_v2.h"
+#include "TKontrolerVark_v3.h"
 #include "TVark_v2.h"
+#include "TVark_v3.h"
 
 namespace {
 template <class TModel>
@@ -14,6 +17,13 @@ const std::vector<TModelFactoryRow>& ModelFactoryTable() {
     // Each generation adds its row here when its model is built.
     static const std::vector<TModelFactoryRow> table = {
         {2, Construct<TVark_v2>},
+        {3, Construct<TVark_v3>},
     };
     return table;
+}
+
+void InstallLogicCreators() {
+    // Each generation adds its logic here with its row above.
+    TKontrolerVark_v2::InstallCreator();
+    TKontrolerVark_v3::InstallCreator();
 }

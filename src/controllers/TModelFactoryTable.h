@@ -24,3 +24,7 @@ struct TModelFactoryRow {
 /// Every generation whose model exists, one row each, in ascending major version. A
 /// controller of a generation without a row gets no model.
 [[nodiscard]] const std::vector<TModelFactoryRow>& ModelFactoryTable();
+
+/// Makes the model of every generation in the table create the controller logic of its own
+/// generation (each generation's creator hook). The program calls it once at start.
+void InstallLogicCreators();

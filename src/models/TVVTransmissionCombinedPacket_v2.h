@@ -84,6 +84,8 @@ public:
     [[nodiscard]] const TBytes& GetExpectedHeader() const { return expectedHeader_; }
     [[nodiscard]] std::int32_t GetTries() const { return tries_; }
     [[nodiscard]] std::int32_t GetMaxRetries() const { return maxTries_; }
+    /// The answer time in ms as last set.
+    [[nodiscard]] std::int32_t GetAnswerTime() const { return answerTime_; }
 
 protected:
     [[nodiscard]] bool IsAborted() const { return aborted_; }

@@ -219,6 +219,12 @@ bool TVark_v2::IsConnected() {
     return TVirtualVarkBase::IsConnected();
 }
 
+void TVark_v2::AdoptControllerLogic(std::unique_ptr<TAKontrolerVark_v2> logic) {
+    if (!logic_) {
+        logic_ = std::move(logic);
+    }
+}
+
 void TVark_v2::Initialize(TInicjalizatorWersji* initialiser) {
     TVirtualVarkBase::Initialize(initialiser);
     if (!logic_) {

@@ -184,6 +184,10 @@ public:
     [[nodiscard]] TVVPar_template4ByteParam* GetCounter(int index) const;
 
 protected:
+    /// For the Initialize of a later generation, which creates the logic of its own
+    /// generation before this one's Initialize runs: the model owns it from now on. Ignored
+    /// when the model owns a logic already.
+    void AdoptControllerLogic(std::unique_ptr<TAKontrolerVark_v2> logic);
     /// Option 1 of 161 and 162: a fixed sensor name and the translated word.
     void ApplyLanguageTexts() override;
 

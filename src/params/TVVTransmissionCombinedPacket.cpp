@@ -164,7 +164,8 @@ void TVVTransmissionCombinedPacket::CountEntry(bool wholeByte) {
 
 void TVVTransmissionCombinedPacket::GetPayload(TBytes& out) {
     const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(GetByteCount()), 0);
+    // Only the entries' own bytes: a subclass that counts bytes of its own writes them itself.
+    out.resize(start + static_cast<std::size_t>(TVVTransmissionCombinedPacket::GetByteCount()), 0);
 
     for (const TEntry& entry : entries_) {
         if (entry.kind == TEntryKind::ParamByte || entry.kind == TEntryKind::ParamBit) {

@@ -17,6 +17,7 @@
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
+#include "TVark_v3.h"
 #include "TLockFileInstanceGuard.h"
 #include "TModelFactoryTable.h"
 #include "TQtRecognitionPump.h"
@@ -66,7 +67,7 @@ class ApplicationRig {
 public:
     explicit ApplicationRig(Time time, std::vector<TModelFactoryRow> models = ModelFactoryTable(),
                             const std::string& fileVersion = {}) {
-        TKontrolerVark_v2::InstallCreator();
+        InstallLogicCreators();
         auto presenterOwned = std::make_unique<RecordingDialogPresenter>();
         presenter = presenterOwned.get();
         SetDialogBox(std::make_shared<TDialogBox>(std::move(presenterOwned)));
@@ -120,6 +121,7 @@ public:
         SetTranslateHook({});
         SetDialogBox(nullptr);
         SetKontrolerVark_v2Creator({});
+        SetKontrolerVark_v3Creator({});
     }
 
     ApplicationRig(const ApplicationRig&) = delete;

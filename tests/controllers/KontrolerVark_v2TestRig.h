@@ -9,6 +9,7 @@
 #include "SimulatedVarkV2.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TKontrolerVark_v2.h"
+#include "TVVPar_template1ByteCustomParam.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
 #include "TVirtualVarkEvent.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // While alive, generation-2 models create the real controller logic.
@@ -47,6 +49,18 @@ inline TKontrolerVark_v2& LogicOf(const TVark_v2& model) {
     return *logic;
 }
 
+// The code table of a parameter as (code, value) pairs, in order.
+inline std::vector<std::pair<int, double>> CodesOf(const TVark_v2& model, int number) {
+    std::vector<std::int8_t> codes;
+    std::vector<double> values;
+    dynamic_cast<TVVPar_template1ByteCustomParam&>(*model.GetParamObject(number)).GetCodes(codes, values);
+    std::vector<std::pair<int, double>> pairs;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        pairs.emplace_back(codes[i], values[i]);
+    }
+    return pairs;
+}
+
 inline TAVirtualVarkScalarParam& ScalarOf(const TVark_v2& model, int number) {
     auto* object = dynamic_cast<TAVirtualVarkScalarParam*>(model.GetParamObject(number));
     if (object == nullptr) {
@@ -69,13 +83,13 @@ constexpr std::size_t kControlType = 1019;
 } // namespace image
 
 // A model on the port, answered by the simulator and connected; none when the port fails.
-inline std::unique_ptr<TVark_v2> ConnectedModel(const std::shared_ptr<InMemoryPort>& port,
-                                                SimulatedVarkV2& sim) {
+template <class TModel = TVark_v2>
+std::unique_ptr<TVark_v2> ConnectedModel(const std::shared_ptr<InMemoryPort>& port, SimulatedVarkV2& sim) {
     if (!port->Open()) {
         return nullptr;
     }
     port->SetResponder(sim.Responder());
-    auto model = std::make_unique<TVark_v2>(port, "");
+    auto model = std::make_unique<TModel>(port, "");
     model->Initialize(nullptr);
     if (model->Connect()) {
         return nullptr;
@@ -85,12 +99,14 @@ inline std::unique_ptr<TVark_v2> ConnectedModel(const std::shared_ptr<InMemoryPo
 
 // A model on the in-memory port, the simulator answering, the real logic attached, and the
 // steps that move it. The clock (a kind with `Advance`) moves only when a test steps it, or
-// also whenever it is read.
-template <class TTestClock> class ConnectedV2On : public testing::Test {
+// also whenever it is read. A later generation of the same protocol gives its model and the
+// simulator's generation.
+template <class TTestClock, class TModel = TVark_v2, int kGeneration = 2>
+class ConnectedV2On : public testing::Test {
 protected:
     // Connects the model; the simulator may be prepared before.
     void Connect() {
-        model = ConnectedModel(port, sim);
+        model = ConnectedModel<TModel>(port, sim);
         ASSERT_NE(model, nullptr);
     }
 
@@ -154,23 +170,26 @@ protected:
 
     TTestClock clock;
     RealLogicCreator creator;
-    SimulatedVarkV2 sim;
+    SimulatedVarkV2 sim{kGeneration};
     std::shared_ptr<InMemoryPort> port = std::make_shared<InMemoryPort>();
     std::unique_ptr<TVark_v2> model;
 };
 
 // Connected, the settings image read and the connection recorded before a test starts; the
 // fake clock moves only when a test steps it.
-class ConnectedV2 : public ConnectedV2On<FakeClock> {
+template <class TModel = TVark_v2, int kGeneration = 2>
+class ConnectedAndRecorded : public ConnectedV2On<FakeClock, TModel, kGeneration> {
 protected:
     void SetUp() override {
-        Connect();
-        if (HasFatalFailure()) {
+        this->Connect();
+        if (this->HasFatalFailure()) {
             return;
         }
-        ReadImage();
-        RecordConnection();
-        port->ClearLog();
-        sim.ClearRequests();
+        this->ReadImage();
+        this->RecordConnection();
+        this->port->ClearLog();
+        this->sim.ClearRequests();
     }
 };
+
+class ConnectedV2 : public ConnectedAndRecorded<> {};

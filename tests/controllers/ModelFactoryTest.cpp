@@ -5,7 +5,11 @@
 #include "RecognitionRig.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TInicjalizatorWersji.h"
+#include "TKontrolerVark_v2.h"
+#include "TKontrolerVark_v3.h"
+#include "TModelFactoryTable.h"
 #include "TVark_v2.h"
+#include "TVark_v3.h"
 #include "TrackedKontrolerVark_v2.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +77,14 @@ TEST_F(ModelFactory, OnlyBuiltGenerationsGetAModelWithTheRecordsHardwareCodes) {
     EXPECT_EQ(logic.lastIdentity.cylinderCapability, 0);
     EXPECT_EQ(logic.lastIdentity.firmwareMinorVersion, 0);
 
-    // Generations whose model is not built yet get none, never a generation-2 model.
-    for (const std::int32_t major : {0, 1, 3, 5, 8, 10, 11, 17}) {
+    // Generation 3 gets its own model; generations whose model is not built yet get none,
+    // never the model of another generation.
+    const std::unique_ptr<TVark_v2> third = initialiser.CreateModel({3, 1, 5, 1, 3}, port);
+    ASSERT_NE(dynamic_cast<TVark_v3*>(third.get()), nullptr);
+    EXPECT_DOUBLE_EQ(Value(*third, 1), 3.0);
+    ASSERT_NE(TrackedLogicOf(*third), nullptr);
+    EXPECT_EQ(TrackedLogicOf(*third)->lastIdentity.controllerModel, 5);
+    for (const std::int32_t major : {0, 1, 4, 5, 8, 10, 11, 17}) {
         EXPECT_EQ(initialiser.CreateModel({major, 0, 3, 0, 1}, port), nullptr) << major;
     }
 }
@@ -142,6 +152,20 @@ TEST_F(ModelFactory, AShortSettingsAnswerIsDecodedWithItsSumAndZerosAfterThePayl
     TVersionIdentityRecord record{1, 1, 1, 1, 1};
     EXPECT_TRUE(initialiser.IdentifyFromData(frame, record));
     EXPECT_EQ(record, (TVersionIdentityRecord{4, frame.back(), 0, 0, 0}));
+}
+
+TEST(LogicCreators, EveryGenerationBuiltCreatesTheLogicOfItsOwnGeneration) {
+    InstallLogicCreators();
+    for (const TModelFactoryRow& row : ModelFactoryTable()) {
+        SCOPED_TRACE(row.majorVersion);
+        const std::unique_ptr<TVark_v2> model = row.construct(nullptr, "");
+        model->Initialize(nullptr);
+        TAKontrolerVark_v2* logic = model->GetControllerLogic();
+        ASSERT_NE(dynamic_cast<TKontrolerVark_v2*>(logic), nullptr);
+        EXPECT_EQ(dynamic_cast<TKontrolerVark_v3*>(logic) != nullptr, row.majorVersion == 3);
+    }
+    SetKontrolerVark_v2Creator({});
+    SetKontrolerVark_v3Creator({});
 }
 
 } // namespace

@@ -33,14 +33,7 @@ protected:
         return values;
     }
     [[nodiscard]] std::vector<std::pair<int, double>> Codes(int number) const {
-        std::vector<std::int8_t> codes;
-        std::vector<double> values;
-        dynamic_cast<TVVPar_template1ByteCustomParam&>(*model.GetParamObject(number)).GetCodes(codes, values);
-        std::vector<std::pair<int, double>> pairs;
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            pairs.emplace_back(codes[i], values[i]);
-        }
-        return pairs;
+        return CodesOf(model, number);
     }
     void ShowIdentity(int controllerModel, int type, int board, int capability) {
         THardwareIdentityRecord record;

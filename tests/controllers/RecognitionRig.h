@@ -9,6 +9,7 @@
 #include "InMemoryPort.h"
 #include "SimulatedVarkV2.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TModelFactoryTable.h"
 #include "TRecognitionPump.h"
 #include "TVark_v2.h"
 #include "TrackedKontrolerVark_v2.h"
@@ -148,7 +149,9 @@ inline void ExpectOfflineModel(TVark_v2& model) {
     EXPECT_FALSE(model.IsConnected());
     ASSERT_NE(TrackedLogicOf(model), nullptr);
     EXPECT_EQ(TrackedLogicOf(model)->Count("ApplyFactoryDefaults"), 1);
-    EXPECT_DOUBLE_EQ(Value(model, 41), 2.0);
+    // The newest generation the factory builds.
+    EXPECT_DOUBLE_EQ(Value(model, 41), ModelFactoryTable().back().majorVersion);
+    EXPECT_DOUBLE_EQ(Value(model, 1), ModelFactoryTable().back().majorVersion);
     EXPECT_DOUBLE_EQ(Value(model, 42), 0.0);
 }
 

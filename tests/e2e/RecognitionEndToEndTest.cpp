@@ -1,20 +1,25 @@
 // Recognition end to end: the real serial port on a pseudo-terminal, the simulated
-// generation-2 controller (or another thing on the line) at the far end, and the program's own
-// pump, which sleeps and runs the Qt events. A generation-2 controller is recognised at 9600
-// baud and then served; every other outcome ends with its flags, model and port.
+// controller (or another thing on the line) at the far end, and the program's own pump, which
+// sleeps and runs the Qt events. A controller of generation 2 or 3 is recognised at 9600 baud
+// and then served by the model of its generation; every other outcome ends with its flags,
+// model and port.
 //
 // Time runs for real: each recognition takes at most a few seconds of listening.
 
 #include "PacketOutcomes.h"
 #include "PtySimulator.h"
+#include "RealLogicCreatorV3.h"
 #include "RunEventsUntil.h"
 #include "SimulatedVarkV2.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TCommPort_RS232.h"
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerVark_v2.h"
+#include "TKontrolerVark_v3.h"
+#include "TModelFactoryTable.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
+#include "TVark_v3.h"
 #include "TVirtualVarkInternalParam.h"
 #include "TVirtualVarkTransmissionQueue_v2.h"
 #include "TrackedKontrolerVark_v2.h"
@@ -48,6 +53,9 @@ protected:
 
 class RecognitionEndToEnd : public testing::Test {
 protected:
+    // The simulated controller answers as a controller of this generation.
+    explicit RecognitionEndToEnd(int generation = 2) : sim(generation) {}
+
     void SetUp() override {
         port->SetPortName(pty.SlavePath());
         port->SetErrorHandler([this](const std::string& text) { reports.push_back(text); });
@@ -82,11 +90,19 @@ protected:
     std::vector<std::string> reports;
 };
 
-TEST_F(RecognitionEndToEnd, AGenerationTwoControllerIsRecognisedAt9600BaudAndThenServed) {
+// Every generation the model factory builds that speaks the generation-2 protocol.
+class ControllerOfAGeneration : public RecognitionEndToEnd, public testing::WithParamInterface<int> {
+protected:
+    ControllerOfAGeneration() : RecognitionEndToEnd(GetParam()) {}
+};
+
+TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
+    const int generation = GetParam();
     // The controller hears only at 9600 baud, and catches one of the three writes of the
     // probe (one that answered all three would leave two more images on the line for the
     // model's first exchanges to meet).
     TKontrolerVark_v2::InstallCreator();
+    const RealLogicCreatorV3 generationThree;
     pty.SetLineSpeed(9600);
     sim.AnswerOnlyOnTry(3);
     sim.SetImageByte(354, 112);
@@ -97,8 +113,8 @@ TEST_F(RecognitionEndToEnd, AGenerationTwoControllerIsRecognisedAt9600BaudAndThe
     ASSERT_TRUE(RecogniseBounded());
     ASSERT_TRUE(initialiser.IsRecognised());
     EXPECT_FALSE(initialiser.IsBootloaderFound());
-    EXPECT_EQ(initialiser.GetResultCode(), 2);
-    EXPECT_EQ(initialiser.GetIdentityRecord(), (TVersionIdentityRecord{2, 5, 3, 0, 1}));
+    EXPECT_EQ(initialiser.GetResultCode(), generation);
+    EXPECT_EQ(initialiser.GetIdentityRecord(), (TVersionIdentityRecord{generation, 5, 3, 0, 1}));
     ASSERT_EQ(model->GetPort(), port);
     EXPECT_TRUE(model->IsConnected());
     EXPECT_TRUE(port->IsOpen());
@@ -108,13 +124,16 @@ TEST_F(RecognitionEndToEnd, AGenerationTwoControllerIsRecognisedAt9600BaudAndThe
 
     // The settings image fills the model.
     model->Process();
-    EXPECT_DOUBLE_EQ(Scalar(41).GetValue(), 2.0);
+    EXPECT_DOUBLE_EQ(Scalar(1).GetValue(), generation);
+    EXPECT_DOUBLE_EQ(Scalar(41).GetValue(), generation);
     EXPECT_DOUBLE_EQ(Scalar(42).GetValue(), 5.0);
     EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 1.12);
 
     // With writing allowed, a changed setting reaches the controller and comes back.
     auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic());
     ASSERT_NE(logic, nullptr);
+    EXPECT_EQ(dynamic_cast<TVark_v3*>(model.get()) != nullptr, generation == 3);
+    EXPECT_EQ(dynamic_cast<TKontrolerVark_v3*>(logic) != nullptr, generation == 3);
     logic->AllowWriting();
     Outcomes write;
     write.Attach(*model->GetRequest({0x2B, std::nullopt}));
@@ -138,6 +157,11 @@ TEST_F(RecognitionEndToEnd, AGenerationTwoControllerIsRecognisedAt9600BaudAndThe
     EXPECT_DOUBLE_EQ(Scalar(1030).GetValue(), 2550.0);
     EXPECT_TRUE(reports.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Generations, ControllerOfAGeneration, testing::Values(2, 3),
+                         [](const testing::TestParamInfo<int>& row) {
+                             return "Generation" + std::to_string(row.param);
+                         });
 
 enum class TEnd { Offline, Bootloader, TooNew };
 
@@ -181,7 +205,8 @@ TEST_P(RecognitionOnTheLine, EndsWithItsFlagsModelAndPort) {
         TAVirtualVarkScalarParam* major = nullptr;
         ASSERT_TRUE(model->GetScalarParam(41, major));
         model->Process();
-        EXPECT_DOUBLE_EQ(major->GetValue(), 2.0);
+        // The offline model is of the newest generation built.
+        EXPECT_DOUBLE_EQ(major->GetValue(), ModelFactoryTable().back().majorVersion);
     }
 }
 

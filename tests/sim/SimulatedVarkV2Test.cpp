@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,6 +163,18 @@ TEST(SimulatedVarkV2Reads, DefaultMemoryIsConsistent) {
     EXPECT_EQ(sim.LiveBytes(46, 3), TBytes(3, 0xFF));
     EXPECT_EQ(sim.Settings(), sim.FactorySettings());
     EXPECT_EQ(sim.ImageBytes(185, 112), TBytes(112, 0)); // the unused end of the information area
+}
+
+TEST(SimulatedVarkV2Reads, TheGenerationIsTheReportedMajorFirmwareVersion) {
+    for (const int generation : {2, 3}) {
+        const S sim(generation);
+        EXPECT_EQ(sim.Generation(), generation);
+        EXPECT_EQ(sim.ImageBytes(S::kFirmwareInfoStart, 2),
+                  (TBytes{static_cast<std::uint8_t>(generation), 5}));
+    }
+    // Only the generations that speak this protocol are simulated.
+    EXPECT_THROW(S(1), std::invalid_argument);
+    EXPECT_THROW(S(4), std::invalid_argument);
 }
 
 TEST(SimulatedVarkV2Reads, AnswerPayloadLengthsFollowTheCommandTable) {

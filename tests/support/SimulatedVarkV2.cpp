@@ -240,9 +240,14 @@ void CheckRange(const TBytes& memory, std::size_t offset, std::size_t count) {
 
 } // namespace
 
-SimulatedVarkV2::SimulatedVarkV2()
-    : image_(DefaultImage()), live_(DefaultLive()),
-      factorySettings_(image_.begin() + kSettingsStart, image_.end()) {}
+SimulatedVarkV2::SimulatedVarkV2(int generation)
+    : generation_(generation), image_(DefaultImage()), live_(DefaultLive()),
+      factorySettings_(image_.begin() + kSettingsStart, image_.end()) {
+    if (generation < 2 || generation > 3) {
+        throw std::invalid_argument("simulated controller generation");
+    }
+    image_[kFirmwareInfoStart] = static_cast<std::uint8_t>(generation);
+}
 
 std::optional<TBytes> SimulatedVarkV2::Answer(const TBytes& request) {
     const std::lock_guard lock(mutex_);

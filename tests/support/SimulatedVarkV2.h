@@ -47,8 +47,12 @@ public:
 
     /// A controller with plausible content: firmware and bootloader information, a
     /// serial number, a filled information area, connection code 0x5A in the image and
-    /// in the live block, no errors, and factory settings.
-    SimulatedVarkV2();
+    /// in the live block, no errors, and factory settings. Generations 2 and 3 speak the
+    /// same protocol; the generation is the major firmware version the controller reports
+    /// (firmware generation.5).
+    explicit SimulatedVarkV2(int generation = 2);
+
+    [[nodiscard]] int Generation() const { return generation_; }
 
     /// The answer frame to one request frame, or no value when the controller keeps
     /// silent: a wrong start byte, an unknown command, a wrong length for the command,
@@ -134,6 +138,7 @@ private:
     void WriteBytes(std::uint8_t command, const TBytes& data);
     void WriteSwitch(std::size_t offset, std::uint8_t mask, bool on);
 
+    const int generation_;
     mutable std::mutex mutex_;
     TBytes image_;
     TBytes live_;

@@ -169,6 +169,46 @@ std::shared_ptr<TVVPar_template4ByteParam> CreateCounterV2(const TCounterRowV2& 
         Need(c.max, n, row.cls, "max"), Need(c.resolution, n, row.cls, "resolution"));
 }
 
+namespace {
+
+// The class is named only in the message of a failure; an addition to an inherited object
+// has no row that names it.
+void AddCodesAndOptions(int n, std::optional<C> cls, const std::vector<std::pair<int, double>>& codes,
+                        const std::vector<TOptionV2>& options, TVirtualVarkInternalParam& object) {
+    const auto fail = [n, cls](const char* what) {
+        if (cls) {
+            Fail(n, *cls, what);
+        }
+        throw Exception("Error! ParamBuilderV2: number " + std::to_string(n) + " (inherited): " + what);
+    };
+    auto* byteCodes = dynamic_cast<TVVPar_template1ByteCustomParam*>(&object);
+    auto* bitCodes = dynamic_cast<TVVPar_templateMultiBitParam*>(&object);
+    for (const auto& [code, value] : codes) {
+        if (byteCodes != nullptr) {
+            byteCodes->AddCode(CodeByte(code), value);
+        } else if (bitCodes != nullptr) {
+            bitCodes->AddCode(CodeByte(code), value);
+        } else {
+            fail("codes need a code table");
+        }
+    }
+    if (!options.empty()) {
+        auto* texts = dynamic_cast<TVirtualVarkParamWithString*>(&object);
+        if (texts == nullptr) {
+            fail("options need a parameter with texts");
+        }
+        for (const TOptionV2& option : options) {
+            if (option.isLiteral) {
+                texts->AddLiteralOption(option.value, option.text);
+            } else {
+                texts->AddOption(option.value, option.text);
+            }
+        }
+    }
+}
+
+} // namespace
+
 void ApplySetupV2(const TParamRowV2& row, TVirtualVarkInternalParam& object, TVirtVarkParamBucket& registry) {
     const int n = row.number;
     const TSetupV2& setup = row.setup;
@@ -205,28 +245,7 @@ void ApplySetupV2(const TParamRowV2& row, TVirtualVarkInternalParam& object, TVi
         }
         bit->SetForcedValue(true, static_cast<std::int8_t>(*setup.forcedValue));
     }
-    for (const auto& [code, value] : row.codes) {
-        if (byteCodes != nullptr) {
-            byteCodes->AddCode(CodeByte(code), value);
-        } else if (bitCodes != nullptr) {
-            bitCodes->AddCode(CodeByte(code), value);
-        } else {
-            Fail(n, row.cls, "codes need a code table");
-        }
-    }
-    if (!row.options.empty()) {
-        auto* texts = dynamic_cast<TVirtualVarkParamWithString*>(&object);
-        if (texts == nullptr) {
-            Fail(n, row.cls, "options need a parameter with texts");
-        }
-        for (const TOptionV2& option : row.options) {
-            if (option.isLiteral) {
-                texts->AddLiteralOption(option.value, option.text);
-            } else {
-                texts->AddOption(option.value, option.text);
-            }
-        }
-    }
+    AddCodesAndOptions(n, row.cls, row.codes, row.options, object);
     if (setup.setAfterRegistration) {
         auto* scalar = dynamic_cast<TAVirtualVarkScalarParam*>(&object);
         if (scalar == nullptr) {
@@ -262,4 +281,8 @@ TBuiltTableV2 BuildParamTableV2(TVirtVarkParamBucket& registry, const TParamBuil
         }
     }
     return built;
+}
+
+void ApplyAdditionV2(const TParamAdditionRow& row, TVirtualVarkInternalParam& object) {
+    AddCodesAndOptions(row.number, std::nullopt, row.codes, row.options, object);
 }

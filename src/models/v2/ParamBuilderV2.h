@@ -51,6 +51,10 @@ CreateParamV2(const TParamRowV2& row, const TParamBuildContextV2& context,
 /// options, initial value. Raises `Exception` when an item does not fit the object's class.
 void ApplySetupV2(const TParamRowV2& row, TVirtualVarkInternalParam& object, TVirtVarkParamBucket& registry);
 
+/// Adds a later generation's codes and options to an inherited object. Raises `Exception`
+/// when the object has no code table or no option list for them.
+void ApplyAdditionV2(const TParamAdditionRow& row, TVirtualVarkInternalParam& object);
+
 /// Builds the whole table into the registry: every row in ascending number order is
 /// created, registered under its number and name and set up; each counter is created
 /// right before the view that shows it and never registered.

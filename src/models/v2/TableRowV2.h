@@ -130,3 +130,11 @@ struct TCounterRowV2 {
     std::vector<TReadFromV2> readFrom;
     int shownBy = 0; ///< number of the seconds view
 };
+
+/// What a later generation adds to a parameter it inherits: codes of its code table and options
+/// of its list, each in the order added. Nothing inherited is removed or changed.
+struct TParamAdditionRow {
+    int number = 0;
+    std::vector<std::pair<int, double>> codes; ///< received code -> value
+    std::vector<TOptionV2> options;
+};

@@ -1,0 +1,5 @@
+#include "TIlxVarkCheckBox.h"
+
+TIlxVarkCheckBox::TIlxVarkCheckBox(QWidget* parent) : TIlxVarkTwoState(parent, 1, true) {
+    connect(this, &QCheckBox::stateChanged, this, [this](int) { OnClickEvent(); });
+}

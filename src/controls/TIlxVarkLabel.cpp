@@ -1,0 +1,13 @@
+#include "TIlxVarkLabel.h"
+
+TIlxVarkLabel::TIlxVarkLabel(QWidget* parent) : TIlxVarkBound(parent) {}
+
+void TIlxVarkLabel::Initialize() {
+    QString text;
+    if (Translation(vvCaptionTranslate_, text)) {
+        setText(text);
+    }
+    if (showHint_) {
+        TranslateHint(this);
+    }
+}

@@ -1,0 +1,20 @@
+#include "TIlxVarkLabelValue.h"
+
+#include "FormatFloat.h"
+
+TIlxVarkLabelValue::TIlxVarkLabelValue(QWidget* parent) : TIlxVarkScalarBound(parent) {}
+
+void TIlxVarkLabelValue::Initialize() {
+    LookUpScalar();
+    TranslateHint(this, true);
+}
+
+void TIlxVarkLabelValue::Przerysuj() {
+    TakeParamValue();
+    setText(QString::fromStdString(FormatFloat(vvFloatFormat_, vvParameterValue_)));
+}
+
+void TIlxVarkLabelValue::SetFloatFormat(const std::string& format) {
+    vvFloatFormat_ = format;
+    Przerysuj();
+}

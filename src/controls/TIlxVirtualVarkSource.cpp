@@ -1,0 +1,103 @@
+#include "TIlxVirtualVarkSource.h"
+
+#include "TIlxVarkBitBtn.h"
+#include "TIlxVarkCheckBox.h"
+#include "TIlxVarkComboBox_2wer.h"
+#include "TIlxVarkGroupBox.h"
+#include "TIlxVarkImage.h"
+#include "TIlxVarkImageSetSwitch.h"
+#include "TIlxVarkImageSwitch.h"
+#include "TIlxVarkLabel.h"
+#include "TIlxVarkLabelStringValue.h"
+#include "TIlxVarkLabelValue.h"
+#include "TIlxVarkPanel.h"
+#include "TIlxVarkRXSpinEdit.h"
+#include "TIlxVarkRadioButton.h"
+
+#include <algorithm>
+
+namespace {
+
+template <class T> bool Append(QObject* object, std::vector<T*>& list) {
+    if (auto* control = dynamic_cast<T*>(object)) {
+        list.push_back(control);
+        return true;
+    }
+    return false;
+}
+
+bool HasOwnSource(const QObject* object) {
+    const QObjectList& children = object->children();
+    return std::any_of(children.begin(), children.end(), [](const QObject* child) {
+        return dynamic_cast<const TIlxVirtualVarkSource*>(child) != nullptr;
+    });
+}
+
+} // namespace
+
+TIlxVirtualVarkSource::TIlxVirtualVarkSource(QObject* owner) : QObject(owner), owner_(owner) {}
+
+template <class F> void TIlxVirtualVarkSource::ForEachList(F&& call) {
+    call(bitBtns_);
+    call(checkBoxes_);
+    call(comboBoxes_);
+    call(groupBoxes_);
+    call(images_);
+    call(labels_);
+    call(labelValues_);
+    call(labelStringValues_);
+    call(panels_);
+    call(radioButtons_);
+    call(spinEdits_);
+    call(imageSetSwitches_);
+    call(imageSwitches_);
+}
+
+void TIlxVirtualVarkSource::FindKontrolkiIlxIn(QObject* owner) {
+    ForEachList([](auto& list) { list.clear(); });
+    if (owner != nullptr) {
+        Collect(owner, owner);
+    }
+}
+
+void TIlxVirtualVarkSource::Collect(QObject* parent, QObject* owner) {
+    for (QObject* child : parent->children()) {
+        if (child == nullptr) {
+            continue;
+        }
+        Take(child);
+        // A frame with a source of its own is served by that source.
+        if (child != owner && HasOwnSource(child)) {
+            continue;
+        }
+        Collect(child, owner);
+    }
+}
+
+void TIlxVirtualVarkSource::Take(QObject* object) {
+    // The thirteen classes do not derive from one another: at most one list takes a control.
+    (void)(Append(object, bitBtns_) || Append(object, checkBoxes_) || Append(object, comboBoxes_) ||
+           Append(object, groupBoxes_) || Append(object, images_) || Append(object, labels_) ||
+           Append(object, labelValues_) || Append(object, labelStringValues_) || Append(object, panels_) ||
+           Append(object, radioButtons_) || Append(object, spinEdits_) || Append(object, imageSetSwitches_) ||
+           Append(object, imageSwitches_));
+}
+
+void TIlxVirtualVarkSource::Initialize() {
+    if (owner_ != nullptr) {
+        FindKontrolkiIlxIn(owner_);
+    }
+    ForEachList([](auto& list) {
+        for (auto* control : list) {
+            control->Initialize();
+        }
+    });
+}
+
+void TIlxVirtualVarkSource::Process() {
+    ForEachList([](auto& list) {
+        for (auto* control : list) {
+            control->Process();
+        }
+    });
+}

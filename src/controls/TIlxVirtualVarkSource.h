@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+
+#include <vector>
+
+class TAVirtualVark;
+class TIlxVarkBitBtn;
+class TIlxVarkCheckBox;
+class TIlxVarkComboBox_2wer;
+class TIlxVarkGroupBox;
+class TIlxVarkImage;
+class TIlxVarkImageSetSwitch;
+class TIlxVarkImageSwitch;
+class TIlxVarkLabel;
+class TIlxVarkLabelStringValue;
+class TIlxVarkLabelValue;
+class TIlxVarkPanel;
+class TIlxVarkRXSpinEdit;
+class TIlxVarkRadioButton;
+
+/// Ties the bound controls of one window to the current controller model. Binding collects
+/// the window's bound controls, class by class, and lets each look up its parameter;
+/// refreshing lets each redraw what changed. The source never reads or writes a value: the
+/// controls do, through the handlers the model gave them.
+///
+/// The source is a child of its window. It collects the controls among the window's
+/// descendants, in child order, but not those of an embedded frame that carries a source
+/// of its own: that source serves them.
+class TIlxVirtualVarkSource : public QObject {
+public:
+    /// `owner` is the window searched on every `Initialize`; null: a source that collects
+    /// nothing and only carries the model for the controls that name it.
+    explicit TIlxVirtualVarkSource(QObject* owner = nullptr);
+
+    /// Stores the model (null allowed); the controls follow at the next `Initialize`.
+    void SetVirtualVark(TAVirtualVark* model) { model_ = model; }
+    [[nodiscard]] TAVirtualVark* GetVirtualVark() const { return model_; }
+
+    /// Rebuilds the control lists from the owner's descendants.
+    void FindKontrolkiIlxIn(QObject* owner);
+    /// Rebuilds the lists from the owner (when there is one), then initialises every listed
+    /// control once, list by list in the fixed class order.
+    void Initialize();
+    /// Lets every listed control redraw what changed, in the same order; no lookup.
+    void Process();
+
+    // The collected controls, for the window logic that needs them.
+    [[nodiscard]] const std::vector<TIlxVarkBitBtn*>& BitBtns() const { return bitBtns_; }
+    [[nodiscard]] const std::vector<TIlxVarkCheckBox*>& CheckBoxes() const { return checkBoxes_; }
+    [[nodiscard]] const std::vector<TIlxVarkComboBox_2wer*>& ComboBoxes() const { return comboBoxes_; }
+    [[nodiscard]] const std::vector<TIlxVarkGroupBox*>& GroupBoxes() const { return groupBoxes_; }
+    [[nodiscard]] const std::vector<TIlxVarkImage*>& Images() const { return images_; }
+    [[nodiscard]] const std::vector<TIlxVarkLabel*>& Labels() const { return labels_; }
+    [[nodiscard]] const std::vector<TIlxVarkLabelValue*>& LabelValues() const { return labelValues_; }
+    [[nodiscard]] const std::vector<TIlxVarkLabelStringValue*>& LabelStringValues() const {
+        return labelStringValues_;
+    }
+    [[nodiscard]] const std::vector<TIlxVarkPanel*>& Panels() const { return panels_; }
+    [[nodiscard]] const std::vector<TIlxVarkRadioButton*>& RadioButtons() const { return radioButtons_; }
+    [[nodiscard]] const std::vector<TIlxVarkRXSpinEdit*>& SpinEdits() const { return spinEdits_; }
+    [[nodiscard]] const std::vector<TIlxVarkImageSetSwitch*>& ImageSetSwitches() const {
+        return imageSetSwitches_;
+    }
+    [[nodiscard]] const std::vector<TIlxVarkImageSwitch*>& ImageSwitches() const { return imageSwitches_; }
+
+private:
+    void Collect(QObject* parent, QObject* owner);
+    void Take(QObject* object);
+    template <class F> void ForEachList(F&& call);
+
+    QObject* owner_;
+    TAVirtualVark* model_ = nullptr;
+    std::vector<TIlxVarkBitBtn*> bitBtns_;
+    std::vector<TIlxVarkCheckBox*> checkBoxes_;
+    std::vector<TIlxVarkComboBox_2wer*> comboBoxes_;
+    std::vector<TIlxVarkGroupBox*> groupBoxes_;
+    std::vector<TIlxVarkImage*> images_;
+    std::vector<TIlxVarkLabel*> labels_;
+    std::vector<TIlxVarkLabelValue*> labelValues_;
+    std::vector<TIlxVarkLabelStringValue*> labelStringValues_;
+    std::vector<TIlxVarkPanel*> panels_;
+    std::vector<TIlxVarkRadioButton*> radioButtons_;
+    std::vector<TIlxVarkRXSpinEdit*> spinEdits_;
+    std::vector<TIlxVarkImageSetSwitch*> imageSetSwitches_;
+    std::vector<TIlxVarkImageSwitch*> imageSwitches_;
+};

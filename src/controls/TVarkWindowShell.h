@@ -1,0 +1,58 @@
+#pragma once
+
+#include "TIlxVarkLangTranslator.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class TAVirtualVark;
+class TGuiLogic;
+class TIlxVirtualVarkSource;
+
+/// The base of every window that shows controller data: it carries the window's binding
+/// source `IlxVirtualVarkSource1` and translator `LangTranslator`, and runs the window's two
+/// operations in their fixed order. Bind: the source (its controls look their parameters up
+/// and translate their keys), then the window's own work, then the logic object. Refresh:
+/// the source (its controls redraw what changed), then the logic object and the window's own
+/// periodic work.
+class TVarkWindowShell : public QWidget {
+public:
+    explicit TVarkWindowShell(QWidget* parent = nullptr);
+    ~TVarkWindowShell() override;
+
+    /// Binds the window to the model (null allowed); may be repeated any number of times.
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model);
+    /// Refreshes the window.
+    void Process();
+
+    [[nodiscard]] TIlxVirtualVarkSource* GetSource() const { return IlxVirtualVarkSource1; }
+    /// The translator of the window's keys; whoever sets the language names its file here.
+    [[nodiscard]] TIlxVarkLangTranslator& GetLangTranslator() { return LangTranslator; }
+    /// The model the window keeps, when it keeps one.
+    [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetKeptModel() const { return keptModel_; }
+
+protected:
+    /// Makes the control one of the window's bound controls: served by the window's source,
+    /// translated by its translator.
+    template <class TControl> TControl* Attach(TControl* control) {
+        control->SetVirtualVarkSource(IlxVirtualVarkSource1);
+        control->SetLang(&LangTranslator);
+        return control;
+    }
+    /// A window whose own code uses the model outside binding keeps a copy of its pointer.
+    void SetKeepsModel(bool keeps) { keepsModel_ = keeps; }
+    /// The window's logic object, or null for a window without one.
+    [[nodiscard]] virtual TGuiLogic* GetLogic() const { return nullptr; }
+    /// The window's own work in binding, after the source and before the logic.
+    virtual void BindWindow(const std::shared_ptr<TAVirtualVark>& model) { (void)model; }
+    /// The window's own periodic work, after the source and the logic.
+    virtual void ProcessWindow() {}
+
+    TIlxVirtualVarkSource* IlxVirtualVarkSource1;
+    TIlxVarkLangTranslator LangTranslator;
+
+private:
+    bool keepsModel_ = false;
+    std::shared_ptr<TAVirtualVark> keptModel_;
+};
