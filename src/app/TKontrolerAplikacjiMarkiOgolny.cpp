@@ -2,6 +2,8 @@
 
 #include "MessageBoxFlags.h"
 #include "TDialogBox.h"
+#include "TGuiAktualizacjaSter.h"
+#include "TGuiOscyloskop.h"
 #include "TIlxVarkLangTranslator.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
@@ -334,12 +336,18 @@ void TKontrolerAplikacjiMarkiOgolny::SetLanguageFile(const std::string& path) {
 }
 
 int TKontrolerAplikacjiMarkiOgolny::RunControllerUpdate(std::shared_ptr<TAVirtualVark> model) {
-    TProgramWindow* update = FindProgramWindow("TFormAktualizacjaSter");
-    if (update == nullptr) {
+    const std::shared_ptr<TGuiAktualizacjaSter> update = GuiLogicOf<TGuiAktualizacjaSter>();
+    if (!update) {
         return 0;
     }
-    update->SetVirtualVark(model);
-    return update->ShowModal();
+    update->SetVirtualVark(std::move(model));
+    return update->ShowWindow();
+}
+
+void TKontrolerAplikacjiMarkiOgolny::ProcessOscilloscope() {
+    if (const std::shared_ptr<TGuiOscyloskop> oscilloscope = GuiLogicOf<TGuiOscyloskop>()) {
+        oscilloscope->AddSample();
+    }
 }
 
 void TKontrolerAplikacjiMarkiOgolny::OfferServiceIntervalSetting() {

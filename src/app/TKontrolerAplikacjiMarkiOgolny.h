@@ -44,7 +44,7 @@ public:
     void Stop() override {}
     int RunControllerUpdate(std::shared_ptr<TAVirtualVark> model) override;
     void OfferServiceIntervalSetting() override;
-    void ProcessOscilloscope() override {}
+    void ProcessOscilloscope() override;
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
     [[nodiscard]] std::string GetDefaultLanguageFile() override;

@@ -1,4 +1,21 @@
 #include "TDialogBox.h"
+#include "TFormAktualizacjaAdapteraOBD.h"
+#include "TFormAktualizacjaRejestratora.h"
+#include "TFormAktualizacjaSter.h"
+#include "TFormAutoAdaptacja.h"
+#include "TFormBledyOBD.h"
+#include "TFormKorekcjeWtr.h"
+#include "TFormMsgBoxMapaNieZebrana.h"
+#include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
+#include "TFormOscyloskopSearch.h"
+#include "TFormRamkaZamrozona.h"
+#include "TFrameAutoKalibracja.h"
+#include "TFrameKorekcjaOdCisnienia.h"
+#include "TFrameKorekcjaOdObrotow.h"
+#include "TFrameKorekcjaOdTemperatury.h"
+#include "TFrameOscyloskop.h"
+#include "TFrameRejestrator.h"
+#include "TFrameWykresMap.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerAplikacjiMarkiOgolny.h"
 #include "TKontrolerAplikacjiMarkiZemo.h"
@@ -14,19 +31,28 @@
 #include <QMainWindow>
 
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
 
 namespace {
 
-// The main window until the real one exists: an empty window under the main window's name.
+// The main window until the real one exists: an empty window under the main window's name
+// that builds the frames of its pages, kept hidden until pages host them.
 class TStandInMainWindow final : public TProgramWindow {
 public:
     TStandInMainWindow() {
         window_.setWindowTitle("Zemo");
         window_.resize(1024, 700);
         RegisterProgramWindow("TFormMain", this);
+        for (QWidget* frame : std::initializer_list<QWidget*>{
+                 new TFrameAutoKalibracja(&window_), new TFrameKorekcjaOdCisnienia(&window_),
+                 new TFrameKorekcjaOdObrotow(&window_), new TFrameKorekcjaOdTemperatury(&window_),
+                 new TFrameOscyloskop(&window_), new TFrameRejestrator(&window_),
+                 new TFrameWykresMap(&window_)}) {
+            frame->hide();
+        }
     }
     ~TStandInMainWindow() override { UnregisterProgramWindow("TFormMain", this); }
     TStandInMainWindow(const TStandInMainWindow&) = delete;
@@ -38,6 +64,20 @@ private:
     QMainWindow window_;
 };
 
+// The windows other than the main window, owned by it; none is shown here.
+void CreateForms(QWidget& owner) {
+    new TFormAktualizacjaAdapteraOBD(&owner);
+    new TFormAktualizacjaRejestratora(&owner);
+    new TFormAktualizacjaSter(&owner);
+    new TFormAutoAdaptacja(&owner);
+    new TFormBledyOBD(&owner);
+    new TFormKorekcjeWtr(&owner);
+    new TFormMsgBoxMapaNieZebrana(&owner);
+    new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner);
+    new TFormOscyloskopSearch(&owner);
+    new TFormRamkaZamrozona(&owner);
+}
+
 int Run() {
     TApplicationParts parts;
     parts.powerEvents = std::make_unique<TLogindPowerEvents>();
@@ -46,13 +86,17 @@ int Run() {
     controller->SetBrandController(std::make_unique<TKontrolerAplikacjiMarkiZemo>());
 
     auto mainWindow = std::make_unique<TStandInMainWindow>();
+    CreateForms(*mainWindow->Widget());
     const TStartResult start = controller->StartAplikacji();
     if (start.endNow) {
+        mainWindow.reset();
         controller.reset();
         return start.exitCode;
     }
     (void)QApplication::exec();
     controller->Shutdown();
+    // The windows go before the controllers their logic subscribed to.
+    mainWindow.reset();
     controller.reset();
     return 0;
 }

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "TColorHls.h"
+
 #include <cstdint>
 #include <vector>
-
-/// A colour as the map charts keep it: red in bits 0-7, green in bits 8-15, blue in bits
-/// 16-23. The chart adapters convert to the toolkit's colour type at their edge.
-using TColor = std::uint32_t;
 
 /// The colours of one chart series, as the greying objects see them. A chart adapter
 /// implements the kinds its series has; the greying objects find them by dynamic_cast.

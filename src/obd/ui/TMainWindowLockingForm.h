@@ -1,0 +1,14 @@
+#pragma once
+
+#include "TProgramWindowShell.h"
+
+/// A message window that keeps the main window disabled while it is shown: it asks the brand
+/// controller to disable the main window when shown and to enable it again when closed.
+class TMainWindowLockingForm : public TProgramWindowShell {
+public:
+    TMainWindowLockingForm(const char* className, QWidget* owner);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+};

@@ -1,0 +1,258 @@
+// The windows of the oscilloscope, maps, auto-calibration, OBD and updates as the brand
+// controller reaches them: the fan-outs, the main-window lock of the message boxes, the
+// recorder's status timer, the chart themes and the oscilloscope's series colours.
+
+#include "BrandRig.h"
+#include "TFormAktualizacjaAdapteraOBD.h"
+#include "TFormAktualizacjaRejestratora.h"
+#include "TFormAktualizacjaSter.h"
+#include "TFormAutoAdaptacja.h"
+#include "TFormBledyOBD.h"
+#include "TFormKorekcjeWtr.h"
+#include "TFormMsgBoxMapaNieZebrana.h"
+#include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
+#include "TFormOscyloskopSearch.h"
+#include "TFormRamkaZamrozona.h"
+#include "TFrameAutoKalibracja.h"
+#include "TFrameKorekcjaOdCisnienia.h"
+#include "TFrameKorekcjaOdObrotow.h"
+#include "TFrameKorekcjaOdTemperatury.h"
+#include "TFrameOscyloskop.h"
+#include "TFrameRejestrator.h"
+#include "TFrameWykresMap.h"
+
+#include <QRadioButton>
+#include <QSettings>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using brand::BrandRig;
+
+// A real window that also writes down what the brand controller asks of it.
+template <class TWindow> class Spy final : public TWindow {
+public:
+    Spy(QWidget* owner, std::vector<std::string>& log) : TWindow(owner), log_(log) {}
+
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override {
+        Log("bind");
+        TWindow::SetVirtualVark(model);
+    }
+    void Process() override {
+        Log("refresh");
+        TWindow::Process();
+    }
+    void SetLanguageFileName(const std::string& path) override {
+        Log("language");
+        TWindow::SetLanguageFileName(path);
+    }
+
+private:
+    void Log(const char* what) { log_.push_back(std::string(what) + " " + this->objectName().toStdString()); }
+    std::vector<std::string>& log_;
+};
+
+// Every window of these subsystems, owned by the rig's main window as the program owns them.
+struct AllWindows {
+    AllWindows(QWidget* owner, std::vector<std::string>& log) {
+        add(new Spy<TFormAktualizacjaAdapteraOBD>(owner, log));
+        add(new Spy<TFormAktualizacjaRejestratora>(owner, log));
+        add(new Spy<TFormAktualizacjaSter>(owner, log));
+        add(new Spy<TFormAutoAdaptacja>(owner, log));
+        add(new Spy<TFormBledyOBD>(owner, log));
+        add(new Spy<TFormKorekcjeWtr>(owner, log));
+        add(new Spy<TFormMsgBoxMapaNieZebrana>(owner, log));
+        add(new Spy<TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji>(owner, log));
+        add(new Spy<TFormOscyloskopSearch>(owner, log));
+        add(new Spy<TFormRamkaZamrozona>(owner, log));
+        add(new Spy<TFrameAutoKalibracja>(owner, log));
+        add(new Spy<TFrameKorekcjaOdCisnienia>(owner, log));
+        add(new Spy<TFrameKorekcjaOdObrotow>(owner, log));
+        add(new Spy<TFrameKorekcjaOdTemperatury>(owner, log));
+        add(new Spy<TFrameOscyloskop>(owner, log));
+        add(new Spy<TFrameRejestrator>(owner, log));
+        add(new Spy<TFrameWykresMap>(owner, log));
+    }
+    ~AllWindows() {
+        for (TProgramWindowShell* window : windows) {
+            delete window;
+        }
+    }
+    AllWindows(const AllWindows&) = delete;
+    AllWindows& operator=(const AllWindows&) = delete;
+
+    void add(TProgramWindowShell* window) { windows.push_back(window); }
+    std::vector<TProgramWindowShell*> windows;
+};
+
+std::vector<std::string> Prefixed(const char* what, const std::vector<std::string>& names) {
+    std::vector<std::string> lines;
+    for (const std::string& name : names) {
+        lines.push_back(std::string(what) + " " + name);
+    }
+    return lines;
+}
+
+TEST(PlaceholderWindows, FanOutsReachEveryWindowOnceInTheirOrder) {
+    BrandRig rig;
+    AllWindows windows(rig.mainWindow.get(), rig.log);
+    const std::string english = rig.LangFile("English.lng");
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"bind",
+         [&] { rig.brandController->SetVirtualVark(nullptr); },
+         {"TFormAktualizacjaAdapteraOBD", "TFormAktualizacjaRejestratora", "TFormAktualizacjaSter",
+          "TFormAutoAdaptacja", "TFormBledyOBD", "TFormKorekcjeWtr", "TFormMsgBoxMapaNieZebrana",
+          "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormRamkaZamrozona", "TFrameAutoKalibracja",
+          "TFrameKorekcjaOdCisnienia", "TFrameKorekcjaOdTemperatury", "TFrameKorekcjaOdObrotow",
+          "TFrameOscyloskop", "TFrameRejestrator", "TFrameWykresMap", "TFormMain"}},
+        {"refresh",
+         [&] { rig.brandController->Process(); },
+         {"TFormAktualizacjaAdapteraOBD", "TFormAktualizacjaRejestratora", "TFormAktualizacjaSter",
+          "TFormAutoAdaptacja", "TFormBledyOBD", "TFormKorekcjeWtr", "TFormMsgBoxMapaNieZebrana",
+          "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormMain", "TFormRamkaZamrozona",
+          "TFrameAutoKalibracja", "TFrameKorekcjaOdCisnienia", "TFrameKorekcjaOdTemperatury",
+          "TFrameKorekcjaOdObrotow", "TFrameOscyloskop", "TFrameRejestrator", "TFrameWykresMap"}},
+        {"language",
+         [&] { rig.brandController->SetLanguageFile(english); },
+         {"TFormAktualizacjaAdapteraOBD", "TFormAktualizacjaRejestratora", "TFormAktualizacjaSter",
+          "TFormAutoAdaptacja", "TFormKorekcjeWtr", "TFormMsgBoxMapaNieZebrana",
+          "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormMain", "TFormOscyloskopSearch",
+          "TFrameAutoKalibracja", "TFrameKorekcjaOdTemperatury", "TFrameOscyloskop", "TFrameWykresMap"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.log.clear();
+        c.run();
+        EXPECT_EQ(rig.log, Prefixed(c.what, c.expected));
+    }
+    // The language reached the windows' own translators, and only those of the listed ones.
+    for (TProgramWindowShell* window : windows.windows) {
+        const std::string name = window->objectName().toStdString();
+        const bool listed =
+            std::find(cases[2].expected.begin(), cases[2].expected.end(), name) != cases[2].expected.end();
+        EXPECT_EQ(window->GetLangTranslator().GetLanguageFileName(), listed ? english : std::string())
+            << name;
+    }
+}
+
+TEST(PlaceholderWindows, StartUpShowsTheAdaptationChoicesWhoseWindowsExist) {
+    BrandRig rig;
+    auto* adaptation = new TFormAutoAdaptacja(rig.mainWindow.get());
+    auto* mapBox = new TFormMsgBoxMapaNieZebrana(rig.mainWindow.get());
+    rig.brandController->OnStarted();
+    EXPECT_FALSE(adaptation->RadioButtonAdaptacjaOBD->isVisibleTo(adaptation));
+    EXPECT_TRUE(adaptation->RadioButtonAdaptacjaUVO2->isVisibleTo(adaptation));
+    delete mapBox;
+    delete adaptation;
+}
+
+TEST(PlaceholderWindows, MessageBoxesLockTheMainWindowWhileShown) {
+    BrandRig rig;
+    const struct {
+        const char* name;
+        std::function<QWidget*(QWidget*)> create;
+    } cases[] = {
+        {"map not collected", [](QWidget* owner) { return new TFormMsgBoxMapaNieZebrana(owner); }},
+        {"options after calibration",
+         [](QWidget* owner) { return new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(owner); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> box(c.create(rig.mainWindow.get()));
+        rig.mainWindow->show();
+        ASSERT_TRUE(rig.mainWindow->isEnabled());
+        box->show();
+        EXPECT_FALSE(rig.mainWindow->isEnabled());
+        box->close();
+        EXPECT_TRUE(rig.mainWindow->isEnabled());
+    }
+}
+
+TEST(PlaceholderWindows, CalibrationRunLocksAndUnlocksTheMainControls) {
+    BrandRig rig;
+    TFrameAutoKalibracja frame(rig.mainWindow.get());
+    TFormKorekcjeWtr corrections(rig.mainWindow.get());
+    frame.GetGuiLogic().OnLockUserInterface.Fire(nullptr);
+    EXPECT_FALSE(corrections.isEnabled());
+    frame.GetGuiLogic().OnUnlockUserInterface.Fire(nullptr);
+    EXPECT_TRUE(corrections.isEnabled());
+}
+
+TEST(PlaceholderWindows, RecorderStatusTimerFollowsThePage) {
+    TFrameRejestrator recorder(nullptr);
+    EXPECT_FALSE(recorder.GetStatusTimer().isActive());
+    const struct {
+        bool activate;
+        bool active;
+    } steps[] = {{true, true}, {true, true}, {false, false}, {false, false}, {true, true}};
+    for (const auto& step : steps) {
+        if (step.activate) {
+            recorder.Activate();
+        } else {
+            recorder.Deactivate();
+        }
+        EXPECT_EQ(recorder.GetStatusTimer().isActive(), step.active);
+        EXPECT_EQ(recorder.GetStatusTimer().interval(), 3000);
+    }
+}
+
+TEST(PlaceholderWindows, RecorderKeepsItsDividerWhenNeverLaidOut) {
+    BrandRig rig;
+    QSettings ini(rig.folder.filePath("recorder.ini"), QSettings::IniFormat);
+    ini.setValue("DataRecorder/Splitter1Position", 123);
+    TFrameRejestrator recorder(nullptr);
+    recorder.LoadSettings(ini);
+    ini.clear();
+    recorder.SaveSettings(ini);
+    EXPECT_EQ(ini.value("DataRecorder/Splitter1Position").toInt(), 123);
+}
+
+TEST(PlaceholderWindows, UnknownChartThemeIsOneWarning) {
+    BrandRig rig;
+    TFrameWykresMap frame(nullptr);
+    T3DViewChanger& changer = frame.GetGuiLogic().GetViewChanger();
+    const struct {
+        const char* theme;
+        bool loads;
+    } cases[] = {{"THEME_0", true}, {"THEME_4", true}, {"THEME_5", false}, {"", false}, {"theme_1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theme);
+        rig.presenter->boxes.clear();
+        EXPECT_EQ(changer.LoadTheme(c.theme), c.loads);
+        EXPECT_EQ(rig.presenter->boxes.size(), c.loads ? 0u : 1u);
+    }
+    EXPECT_EQ(changer.GetTheme(), "THEME_4");
+    EXPECT_FALSE(frame.GetGuiLogic().ShowDeviationView());
+}
+
+TEST(PlaceholderWindows, OscilloscopeAlwaysHasEightInjectorColours) {
+    TFrameOscyloskop frame(nullptr);
+    TGuiOscyloskop& logic = frame.GetGuiLogic();
+    EXPECT_EQ(GuiLogicOf<TGuiOscyloskop>().get(), &logic);
+    EXPECT_EQ(logic.GetWykresyCzasBenzColors().size(), 8u);
+    logic.SetWykresyCzasBenz({true, false}, 0x0000FFu);
+    logic.SetWykresyCzasGaz(std::vector<bool>(12, true), 0xFFFFFFu);
+    EXPECT_EQ(logic.GetWykresyCzasBenzColors(), LighterShades(0x0000FFu, 8));
+    EXPECT_EQ(logic.GetWykresyCzasGazColors(), std::vector<TColor>(8, 0xFFFFFFu));
+}
+
+TEST(PlaceholderWindows, ControllerUpdateIsNotShownWithoutAController) {
+    BrandRig rig;
+    TFormAktualizacjaSter update(rig.mainWindow.get());
+    EXPECT_EQ(rig.brandController->RunControllerUpdate(nullptr), 0);
+    EXPECT_FALSE(update.isVisible());
+}
+
+} // namespace
