@@ -3,6 +3,7 @@
 // recorder's status timer, the chart themes and the oscilloscope's series colours.
 
 #include "BrandRig.h"
+#include "TAVirtualVark.h"
 #include "TFormAktualizacjaAdapteraOBD.h"
 #include "TFormAktualizacjaRejestratora.h"
 #include "TFormAktualizacjaSter.h"
@@ -21,6 +22,7 @@
 #include "TFrameRejestrator.h"
 #include "TFrameWykresMap.h"
 
+#include <QCoreApplication>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
@@ -248,11 +250,68 @@ TEST(PlaceholderWindows, OscilloscopeAlwaysHasEightInjectorColours) {
     EXPECT_EQ(logic.GetWykresyCzasGazColors(), std::vector<TColor>(8, 0xFFFFFFu));
 }
 
-TEST(PlaceholderWindows, ControllerUpdateIsNotShownWithoutAController) {
+// A model that only says whether it is connected.
+class ConnectionOnlyModel final : public TAVirtualVark {
+public:
+    explicit ConnectionOnlyModel(bool connected) : connected_(connected) {}
+    TFailed Connect() override { return true; }
+    bool IsConnected() override { return connected_; }
+    TFailed Disconnect() override { return true; }
+    bool IsBusy() override { return false; }
+    void RefreshAllParams() override {}
+    void Process() override {}
+    bool GetParamHandler(int, TAVirtualVarkParamHandler*& handler) override {
+        return (handler = nullptr), false;
+    }
+    bool GetScalarParam(int, TAVirtualVarkScalarParam*& param) override { return (param = nullptr), false; }
+    bool GetCommandHandler(int, TAVirtualVarkCommandHandler*& command) override {
+        return (command = nullptr), false;
+    }
+    bool Get2DParam(int, TAVirtualVark2DParam*& param) override { return (param = nullptr), false; }
+    bool GetParamWithString(int, TAVirtualVarkParamWithString*& param) override {
+        return (param = nullptr), false;
+    }
+    bool HasParam(int) override { return false; }
+    bool GetParamInfo(int, TAVirtualVarkParamHandler*& handler, EParamBucketInfo&, std::string&,
+                      bool&) override {
+        return (handler = nullptr), false;
+    }
+
+private:
+    bool connected_;
+};
+
+TEST(PlaceholderWindows, ControllerUpdateIsShownModallyOnlyForAConnectedController) {
     BrandRig rig;
     TFormAktualizacjaSter update(rig.mainWindow.get());
-    EXPECT_EQ(rig.brandController->RunControllerUpdate(nullptr), 0);
-    EXPECT_FALSE(update.isVisible());
+    const struct {
+        const char* name;
+        std::shared_ptr<TAVirtualVark> model;
+        bool shown;
+    } cases[] = {
+        {"no model", nullptr, false},
+        {"not connected", std::make_shared<ConnectionOnlyModel>(false), false},
+        {"connected", std::make_shared<ConnectionOnlyModel>(true), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool wasModal = false;
+        int nested = -1;
+        QTimer::singleShot(0, &update, [&] {
+            wasModal = update.isVisible() && update.isModal();
+            nested = rig.brandController->RunControllerUpdate(c.model);
+            update.SetModalResult(7);
+            update.close();
+        });
+        EXPECT_EQ(rig.brandController->RunControllerUpdate(c.model), c.shown ? 7 : 0);
+        EXPECT_EQ(wasModal, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(nested, 0); // already visible: not shown a second time
+        } else {
+            QCoreApplication::processEvents(); // the timer of a window never shown
+        }
+        EXPECT_FALSE(update.isVisible());
+    }
 }
 
 } // namespace

@@ -1,20 +1,10 @@
 #pragma once
 
-#include "TGuiLogic.h"
-
-#include <QPointer>
-#include <QWidget>
-
-class TProgramWindowShell;
+#include "TModalWindowLogic.h"
 
 /// The OBD-adapter firmware-update logic.
-class TGuiAktualizacjaAdapteraOBD : public TGuiLogic {
+class TGuiAktualizacjaAdapteraOBD : public TModalWindowLogic {
 public:
-    void SetWindow(TProgramWindowShell* window);
     /// Shows the update window modally unless it is already visible.
-    void ShowWindow();
-
-private:
-    QPointer<QWidget> window_;
-    TProgramWindowShell* shell_ = nullptr;
+    void ShowWindow() { (void)ShowModalUnlessVisible(); }
 };
