@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QHideEvent>
+#include <QPointer>
 
 TProgramWindowShell::TProgramWindowShell(const char* className, TKind kind, QWidget* owner)
     : TVarkWindowShell(owner), className_(className) {
@@ -29,8 +30,13 @@ int TProgramWindowShell::ShowModal() {
     show();
     QEventLoop loop;
     modalLoop_ = &loop;
+    const QPointer<TProgramWindowShell> alive(this);
     if (isVisible()) {
         (void)loop.exec(QEventLoop::DialogExec);
+    }
+    if (alive.isNull()) {
+        // Destroyed while shown: nothing of it is left to answer.
+        return 0;
     }
     modalLoop_ = nullptr;
     setWindowModality(Qt::NonModal);

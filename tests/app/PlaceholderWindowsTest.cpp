@@ -315,3 +315,16 @@ TEST(PlaceholderWindows, ControllerUpdateIsShownModallyOnlyForAConnectedControll
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlaceholderWindows, AWindowDestroyedWhileModalEndsItsWait) {
+    QWidget owner;
+    auto* form = new TFormAktualizacjaRejestratora(&owner);
+    form->SetModalResult(5);
+    QTimer::singleShot(0, &owner, [form] { delete form; });
+    EXPECT_EQ(form->ShowModal(), 0);
+    EXPECT_EQ(FindProgramWindow("TFormAktualizacjaRejestratora"), nullptr);
+}
+
+} // namespace
