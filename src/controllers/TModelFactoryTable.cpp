@@ -4,6 +4,7 @@
 #include "TKontrolerVark_v3.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
+#include "TVark_v4.h"
 
 namespace {
 template <class TModel>
@@ -18,6 +19,7 @@ const std::vector<TModelFactoryRow>& ModelFactoryTable() {
     static const std::vector<TModelFactoryRow> table = {
         {2, Construct<TVark_v2>},
         {3, Construct<TVark_v3>},
+        {4, Construct<TVark_v4>},
     };
     return table;
 }

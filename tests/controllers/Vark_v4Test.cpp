@@ -1,0 +1,370 @@
+// The generation-4 model: its parameters and write requests, the settings image and live
+// block it decodes, the OBD correction-map frame, the adapter's identity answer, and all of
+// it against a simulated generation-4 controller.
+
+#include "KontrolerVark_v2TestRig.h"
+#include "ParamTableV4.h"
+#include "RealLogicCreatorV3.h"
+#include "SimulatedVarkV2.h"
+#include "TVVAdapterOBDPacket.h"
+#include "TVVAdapterOBDPacketPobierzUsterki.h"
+#include "TVVTransmissionCombinedPacket_v2.h"
+#include "TVark_v3.h"
+#include "TVark_v4.h"
+#include "TVirtVarkParamBucket.h"
+#include "TVirtualVarkHardParameter.h"
+#include "TVirtualVarkParamWithString.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::set<int> RegisteredNumbers(TVark_v2& model) {
+    std::set<int> numbers;
+    for (int number = 0; number < 5000; ++number) {
+        if (model.GetParamObject(number) != nullptr) {
+            numbers.insert(number);
+        }
+    }
+    return numbers;
+}
+
+std::vector<std::string> OptionTexts(const TVark_v2& model, int number) {
+    std::vector<double> values;
+    std::vector<std::string> texts;
+    dynamic_cast<TVirtualVarkParamWithString&>(*model.GetParamObject(number)).GetOptions(values, texts);
+    return texts;
+}
+
+std::uint8_t RawByte(const TVark_v2& model, int number, unsigned index = 0) {
+    return model.GetHardParam(number)->GetByte(index);
+}
+
+TEST(Vark_v4Model, AddsExactlyItsFiftyParametersToThoseOfGenerationThree) {
+    TVark_v3 v3(nullptr, "");
+    TVark_v4 v4(nullptr, "");
+    const std::set<int> before = RegisteredNumbers(v3);
+    const std::set<int> after = RegisteredNumbers(v4);
+    std::set<int> added;
+    for (const int number : after) {
+        if (before.count(number) == 0) {
+            added.insert(number);
+        }
+    }
+    std::set<int> expected = {650, 651, 653, 654, 655, 660, 661, 665, 666, 680, 681,  682,  683,  684,
+                              700, 701, 702, 705, 706, 710, 715, 719, 720, 721, 723,  725,  740,  741,
+                              742, 745, 746, 747, 750, 751, 800, 801, 803, 804, 2100, 2110, 2111, 2112};
+    for (int number = kFirstBankFlag; number <= kLastBankFlag; ++number) {
+        expected.insert(number);
+    }
+    EXPECT_EQ(expected.size(), 50U);
+    EXPECT_EQ(added, expected);
+    EXPECT_EQ(after.size(), before.size() + 50);
+    v4.Process();
+    EXPECT_DOUBLE_EQ(ScalarOf(v4, 1).GetValue(), 4.0);
+    EXPECT_DOUBLE_EQ(ScalarOf(v4, 2100).GetValue(), 0.0);
+    EXPECT_EQ(OptionTexts(v4, 2100), std::vector<std::string>{"VARK-OBD Adapter"});
+}
+
+TEST(Vark_v4Model, OffersTheNewGasLevelSensorsAndInjectorTypeAfterTheInheritedOnes) {
+    TVark_v3 v3(nullptr, "");
+    TVark_v4 v4(nullptr, "");
+    std::vector<std::string> sensors = OptionTexts(v3, 160);
+    for (const char* name : {"WPG1", "WPG2", "WPG4", "WPGH 1", "WPGH 2", "WPG 20K"}) {
+        sensors.emplace_back(name);
+    }
+    EXPECT_EQ(OptionTexts(v4, 160), sensors);
+    std::vector<std::string> injectors = OptionTexts(v3, 112);
+    injectors.emplace_back("Lovato JLP 4");
+    EXPECT_EQ(OptionTexts(v4, 112), injectors);
+}
+
+TEST(Vark_v4Model, RequestsHaveTheirCommandsAndTheSettingsWriteCarriesTheWholeSettingsSection) {
+    TVark_v4 v4(nullptr, "");
+    for (const std::uint8_t command : {70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 83}) {
+        ASSERT_NE(v4.GetWriteRequestV4(command), nullptr) << int{command};
+        EXPECT_EQ(v4.GetWriteRequestV4(command)->GetCommandByte(), command);
+    }
+    EXPECT_EQ(v4.GetWriteRequestV4(82), nullptr);
+    EXPECT_FALSE(v4.GetWriteRequestV4(79)->GetParamCheckFlag());
+    EXPECT_TRUE(v4.GetWriteRequestV4(76)->GetParamCheckFlag());
+    EXPECT_EQ(v4.GetAllSettingsWritePacket()->GetByteCount(), 2 + 1007);
+    EXPECT_EQ(v4.GetSettingsReadPacket()->GetAnswerPayloadLength(), 1346);
+    EXPECT_EQ(v4.GetFactorySettingsPacket()->GetAnswerPayloadLength(), 1346);
+    EXPECT_EQ(v4.GetCalibrationAbortPacket()->GetAnswerPayloadLength(), 1346);
+    EXPECT_EQ(v4.GetLiveDataPacket()->GetAnswerPayloadLength(), 81);
+    EXPECT_EQ(v4.GetQueuedLiveDataPacket()->GetAnswerPayloadLength(), 81);
+    EXPECT_EQ(v4.GetIdentityPacket()->GetAdapterCommand(), 0x7D);
+    EXPECT_EQ(v4.GetSessionOpenPacket()->GetAdapterCommand(), 0x40);
+    EXPECT_TRUE(v4.GetSessionOpenPacket()->GetAdapterFlag());
+    EXPECT_FALSE(v4.GetSessionClosePacket()->GetAdapterFlag());
+    EXPECT_EQ(v4.GetFirmwareUpdatePacket()->GetByteCount(), 10 + 5);
+}
+
+// Offline: decoding by hand.
+class OfflineV4 : public testing::Test {
+protected:
+    TBytes Image() const {
+        TBytes image(kSettingsImageLengthV4, 0);
+        image[347] = 0; // a known sensor code
+        return image;
+    }
+    TBytes Live(std::uint8_t obdState) const {
+        TBytes live(kLiveBlockLengthV4, 0);
+        live[69] = obdState;
+        return live;
+    }
+    TVark_v4 model{nullptr, ""};
+};
+
+TEST_F(OfflineV4, TheImageFillsTheSwitchesBankFlagsAndTwoByteDuration) {
+    TBytes image = Image();
+    image[630] = 0x70;
+    image[1343] = 0x81;
+    image[1344] = 0x7B;
+    image[1345] = 0x00;
+    image[347] = 43;
+    ASSERT_TRUE(model.DecodeSettingsImage(image));
+    model.Process();
+    for (const int on : {725, 720, 715}) {
+        EXPECT_DOUBLE_EQ(ScalarOf(model, on).GetValue(), 1.0) << on;
+    }
+    for (const int off : {224, 170, 221, 220}) {
+        EXPECT_DOUBLE_EQ(ScalarOf(model, off).GetValue(), 0.0) << off;
+    }
+    // 1 means bank 1: injectors 1 and 8 on bank 1, the rest on bank 2.
+    for (int number = kFirstBankFlag; number <= kLastBankFlag; ++number) {
+        EXPECT_DOUBLE_EQ(ScalarOf(model, number).GetValue(), number == 2011 || number == 2018 ? 1.0 : 0.0);
+    }
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 721).GetValue(), 1230.0);
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 160).GetValue(), 8.0);
+}
+
+TEST_F(OfflineV4, AnImageOfTheGenerationTwoLengthChangesNothing) {
+    TBytes image = Image();
+    image[1344] = 20;
+    ASSERT_TRUE(model.DecodeSettingsImage(image));
+    model.Process();
+    TBytes shortImage = Image();
+    shortImage[0] = 9;
+    shortImage[1344] = 50;
+    shortImage.resize(1021);
+    EXPECT_FALSE(model.DecodeSettingsImage(shortImage));
+    model.Process();
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 721).GetValue(), 200.0);
+    EXPECT_NE(ScalarOf(model, 41).GetValue(), 9.0);
+}
+
+TEST_F(OfflineV4, ActiveObdGivesTheCarsValuesAndASaturatedResultantCorrection) {
+    TBytes live = Live(0x01);
+    live[70] = 0x83; // MIL on, three codes
+    live[71] = 0x90;
+    live[72] = 0xA0;
+    live[73] = 0xFF; // both bank-2 trims far up: the product does not fit and stays at the top
+    live[74] = 0xFF;
+    live[75] = 0x10;
+    live[76] = 0x0D; // 3344 / 4 = 836 rpm
+    model.DecodeLiveData(live);
+    model.Process();
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 650).GetValue(), 1.0);
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 651).GetValue(), 3.0);
+    EXPECT_EQ(RawByte(model, 665), 180); // 144 x 160 / 128
+    EXPECT_EQ(RawByte(model, 666), 255);
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 655).GetValue(), 836.0);
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 680).GetValue(), 1.0);
+}
+
+TEST_F(OfflineV4, InactiveObdShowsNothingOfTheCarButKeepsTheMilStatus) {
+    TBytes active = Live(0x01);
+    active[70] = 0x82;
+    active[71] = 0x90;
+    active[75] = 0x40;
+    model.DecodeLiveData(active);
+    model.Process();
+    TBytes inactive = Live(0x00);
+    inactive[70] = 0x05;
+    inactive[71] = 0x10;
+    inactive[75] = 0x99;
+    inactive[77] = 0x90;
+    model.DecodeLiveData(inactive);
+    model.Process();
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 650).GetValue(), 1.0);
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 651).GetValue(), 0.0);
+    for (const int trim : {653, 654, 660, 661, 665, 666}) {
+        EXPECT_NEAR(ScalarOf(model, trim).GetValue(), 0.0, 1e-9) << trim;
+    }
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 655).GetValue(), 0.0);
+    // The controller's own trims count either way.
+    EXPECT_EQ(RawByte(model, 800), 0x90);
+}
+
+TEST_F(OfflineV4, ALiveBlockOfTheGenerationTwoLengthChangesNothing) {
+    TBytes live = Live(0x01);
+    live[38] = 25;
+    live[39] = 50;
+    live.resize(68);
+    model.DecodeLiveData(live);
+    model.Process();
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 680).GetValue(), 0.0);
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 1030).GetValue(), 0.0);
+}
+
+TBytes MapFrame(std::initializer_list<std::uint8_t> axes, std::size_t cells, std::uint8_t first = 1) {
+    TBytes frame(axes);
+    for (std::size_t i = 0; i < cells; ++i) {
+        frame.push_back(static_cast<std::uint8_t>(first + i));
+    }
+    return frame;
+}
+
+TEST_F(OfflineV4, ACorrectionMapFrameSetsTheAxesAndBothBanks) {
+    ASSERT_TRUE(model.DecodeObdCorrectionMap(MapFrame({10, 40, 10, 20, 100, 20}, 40)));
+    model.Process();
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 740).GetValue(), 1000.0);
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 741).GetValue(), 4000.0);
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 747).GetValue(), 20.0);
+    EXPECT_EQ(model.GetHardParam(750)->GetByteCount(), 20U);
+    EXPECT_EQ(RawByte(model, 750, 0), 1);
+    EXPECT_EQ(RawByte(model, 750, 19), 20);
+    EXPECT_EQ(RawByte(model, 751, 0), 21);
+    EXPECT_EQ(RawByte(model, 751, 19), 40);
+    // Equal lowest and highest values give one point on that axis.
+    ASSERT_TRUE(model.DecodeObdCorrectionMap(MapFrame({30, 30, 5, 20, 100, 20}, 10)));
+    EXPECT_EQ(model.GetHardParam(751)->GetByteCount(), 5U);
+}
+
+TEST_F(OfflineV4, ABadCorrectionMapFrameIsRejectedWhole) {
+    ASSERT_TRUE(model.DecodeObdCorrectionMap(MapFrame({10, 40, 10, 20, 100, 20}, 40)));
+    const struct {
+        const char* name;
+        TBytes frame;
+    } cases[] = {
+        {"zero rpm step", MapFrame({10, 40, 0, 20, 100, 20}, 40, 90)},
+        {"zero pressure step", MapFrame({10, 40, 10, 20, 100, 0}, 40, 90)},
+        {"reversed rpm range", MapFrame({40, 10, 10, 20, 100, 20}, 40, 90)},
+        {"reversed pressure range", MapFrame({10, 40, 10, 100, 20, 20}, 40, 90)},
+        {"one byte short", MapFrame({10, 40, 10, 20, 100, 20}, 39, 90)},
+        {"axes only", MapFrame({11, 40, 10, 20, 100}, 0)},
+        {"more cells than a bank holds", MapFrame({0, 255, 1, 20, 100, 20}, 2 * 256 * 5, 90)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(model.DecodeObdCorrectionMap(c.frame));
+        EXPECT_EQ(RawByte(model, 740), 10);
+        EXPECT_EQ(RawByte(model, 742), 10);
+        EXPECT_EQ(RawByte(model, 747), 20);
+        EXPECT_EQ(model.GetHardParam(750)->GetByteCount(), 20U);
+        EXPECT_EQ(RawByte(model, 750, 0), 1);
+    }
+}
+
+// Connected to a simulated generation-4 controller, the image read and the connection
+// recorded.
+class ConnectedV4 : public ConnectedAndRecorded<TVark_v4, 4> {
+protected:
+    RealLogicCreatorV3 creatorV3;
+    [[nodiscard]] TVark_v4& V4() const { return dynamic_cast<TVark_v4&>(*model); }
+};
+
+TEST_F(ConnectedV4, TheImageAndLiveBlockOfTheControllerAreRead) {
+    EXPECT_DOUBLE_EQ(Par(1).GetValue(), 4.0);
+    EXPECT_DOUBLE_EQ(Par(41).GetValue(), 4.0);
+    EXPECT_DOUBLE_EQ(Par(721).GetValue(), 1000.0);
+    EXPECT_DOUBLE_EQ(Par(2012).GetValue(), 1.0);
+    EXPECT_DOUBLE_EQ(Par(2015).GetValue(), 0.0);
+    sim.SetLiveBytes(68, {77, 0x01, 0x02, 0x90, 0xA0});
+    ASSERT_TRUE(model->RequestLiveData());
+    RunUntilIdle();
+    EXPECT_DOUBLE_EQ(Par(719).GetValue(), 77.0);
+    EXPECT_DOUBLE_EQ(Par(651).GetValue(), 2.0);
+    EXPECT_EQ(RawByte(*model, 665), 180);
+}
+
+struct TWriteCase {
+    const char* name;
+    std::vector<std::pair<int, double>> values;
+    TBytes frame; // without the sum
+};
+
+class ConnectedV4Writes : public ConnectedV4, public testing::WithParamInterface<TWriteCase> {};
+
+TEST_P(ConnectedV4Writes, AChangedSettingGoesOutAsItsRequestAndLandsInTheImage) {
+    const TWriteCase& c = GetParam();
+    Logic().AllowWriting();
+    for (const auto& [number, value] : c.values) {
+        Par(number).SetValue(value);
+    }
+    RunUntilIdle();
+    const std::vector<TBytes> wire = Wire();
+    ASSERT_FALSE(wire.empty());
+    EXPECT_EQ(wire.back(), SimulatedVarkV2::RequestFrame(c.frame));
+    // What went out comes back as it was sent.
+    ReadImage();
+    for (const auto& [number, value] : c.values) {
+        EXPECT_NEAR(Par(number).GetValue(), value, 1e-9) << number;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ConnectedV4Writes,
+    testing::Values(TWriteCase{"RpmFilterOn", {{715, 1}}, {0xF0, 0x4C, 0x01}},
+                    TWriteCase{"AdaptationOn", {{720, 1}}, {0xF0, 0x4D, 0x01}},
+                    TWriteCase{"ReducerCorrectionOn", {{725, 1}}, {0xF0, 0x50, 0x01}},
+                    TWriteCase{"Banks", {{2012, 0}, {2013, 0}, {2014, 0}, {2018, 1}}, {0xF0, 0x51, 0x81}},
+                    TWriteCase{"PowerDropDuration", {{721, 1230}}, {0xF0, 0x53, 0x7B, 0x00}},
+                    TWriteCase{"MaximumLoad", {{710, 55}}, {0xF0, 0x49, 55}},
+                    TWriteCase{"CutThreshold", {{700, 1.2}}, {0xF0, 0x46, 12}}),
+    [](const testing::TestParamInfo<TWriteCase>& row) { return std::string(row.param.name); });
+
+TEST_F(ConnectedV4, SendingAllSettingsGivesBackEveryByteAsItCame) {
+    // Values the program would never write, in the bytes generation 4 adds and in byte 630.
+    for (std::size_t offset = 1021; offset < kSettingsImageLengthV4; ++offset) {
+        sim.SetImageByte(offset, static_cast<std::uint8_t>(offset * 7 + 3));
+    }
+    sim.SetImageByte(630, 0xF5);
+    ReadImage();
+    const TBytes before = sim.Settings();
+    Logic().AllowWriting();
+    sim.ClearRequests();
+    model->GetControllerLogic()->SendSettings();
+    RunUntilIdle();
+    bool sent = false;
+    for (const TBytes& frame : sim.Requests()) {
+        if (frame[1] == 0x1A) {
+            sent = true;
+            ASSERT_EQ(frame.size(), 3U + 1007U);
+            // Bit 0x80 of byte 630 is not the program's: it goes out as 0.
+            TBytes expected = before;
+            expected[630 - 339] = static_cast<std::uint8_t>(expected[630 - 339] & 0x7FU);
+            EXPECT_EQ(TBytes(frame.begin() + 2, frame.end() - 1), expected);
+        }
+    }
+    EXPECT_TRUE(sent);
+}
+
+TEST_F(ConnectedV4, TheAdapterIdentityIsReadOrClearedWhenItFails) {
+    sim.Adapter().SetIdentity(5, 7, 2);
+    V4().GetIdentityPacket()->Enqueue();
+    RunUntilIdle();
+    EXPECT_DOUBLE_EQ(Par(2110).GetValue(), 5.0);
+    EXPECT_DOUBLE_EQ(Par(2111).GetValue(), 7.0);
+    EXPECT_DOUBLE_EQ(Par(2112).GetValue(), 2.0);
+    ASSERT_FALSE(sim.Adapter().Heard().empty());
+    EXPECT_EQ(sim.Adapter().Heard().back().command, 0x7D);
+
+    sim.Adapter().SetPresent(false);
+    V4().GetIdentityPacket()->Enqueue();
+    for (int i = 0; i < 200; ++i) {
+        Tick(100);
+    }
+    RunUntilIdle();
+    for (const int number : {2110, 2111, 2112}) {
+        EXPECT_DOUBLE_EQ(Par(number).GetValue(), 0.0) << number;
+    }
+}
+
+} // namespace
