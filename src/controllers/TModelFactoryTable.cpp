@@ -2,6 +2,7 @@
 
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
+#include "TKontrolerVark_v4.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
@@ -28,4 +29,5 @@ void InstallLogicCreators() {
     // Each generation adds its logic here with its row above.
     TKontrolerVark_v2::InstallCreator();
     TKontrolerVark_v3::InstallCreator();
+    TKontrolerVark_v4::InstallCreator();
 }

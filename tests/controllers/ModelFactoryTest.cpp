@@ -7,6 +7,7 @@
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
+#include "TKontrolerVark_v4.h"
 #include "TModelFactoryTable.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
@@ -167,9 +168,11 @@ TEST(LogicCreators, EveryGenerationBuiltCreatesTheLogicOfItsOwnGeneration) {
         TAKontrolerVark_v2* logic = model->GetControllerLogic();
         ASSERT_NE(dynamic_cast<TKontrolerVark_v2*>(logic), nullptr);
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v3*>(logic) != nullptr, row.majorVersion >= 3);
+        EXPECT_EQ(dynamic_cast<TKontrolerVark_v4*>(logic) != nullptr, row.majorVersion >= 4);
     }
     SetKontrolerVark_v2Creator({});
     SetKontrolerVark_v3Creator({});
+    SetKontrolerVark_v4Creator({});
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 // it against a simulated generation-4 controller.
 
 #include "KontrolerVark_v2TestRig.h"
+#include "PacketOutcomes.h"
 #include "ParamTableV4.h"
 #include "RealLogicCreatorV3.h"
 #include "SimulatedVarkV2.h"
+#include "THardwareIdentityRecord.h"
+#include "TKontrolerVark_v4.h"
 #include "TVVAdapterOBDPacket.h"
 #include "TVVAdapterOBDPacketPobierzUsterki.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
@@ -17,11 +20,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
+
+// While alive, generation-4 models create the real generation-4 logic.
+class RealLogicCreatorV4 {
+public:
+    RealLogicCreatorV4() { TKontrolerVark_v4::InstallCreator(); }
+    ~RealLogicCreatorV4() { SetKontrolerVark_v4Creator({}); }
+    RealLogicCreatorV4(const RealLogicCreatorV4&) = delete;
+    RealLogicCreatorV4& operator=(const RealLogicCreatorV4&) = delete;
+};
 
 std::set<int> RegisteredNumbers(TVark_v2& model) {
     std::set<int> numbers;
@@ -266,8 +281,11 @@ TEST_F(OfflineV4, ABadCorrectionMapFrameIsRejectedWhole) {
 // recorded.
 class ConnectedV4 : public ConnectedAndRecorded<TVark_v4, 4> {
 protected:
-    RealLogicCreatorV3 creatorV3;
+    RealLogicCreatorV4 creatorV4;
     [[nodiscard]] TVark_v4& V4() const { return dynamic_cast<TVark_v4&>(*model); }
+    [[nodiscard]] TKontrolerVark_v4& LogicV4() const {
+        return dynamic_cast<TKontrolerVark_v4&>(*model->GetControllerLogic());
+    }
 };
 
 TEST_F(ConnectedV4, TheImageAndLiveBlockOfTheControllerAreRead) {
@@ -294,6 +312,9 @@ class ConnectedV4Writes : public ConnectedV4, public testing::WithParamInterface
 
 TEST_P(ConnectedV4Writes, AChangedSettingGoesOutAsItsRequestAndLandsInTheImage) {
     const TWriteCase& c = GetParam();
+    // A calibrated controller, so that adaptation may be switched on.
+    sim.SetImageByte(352, static_cast<std::uint8_t>(sim.ImageByte(352) | 0x10U));
+    ReadImage();
     Logic().AllowWriting();
     for (const auto& [number, value] : c.values) {
         Par(number).SetValue(value);
@@ -364,6 +385,257 @@ TEST_F(ConnectedV4, TheAdapterIdentityIsReadOrClearedWhenItFails) {
     RunUntilIdle();
     for (const int number : {2110, 2111, 2112}) {
         EXPECT_DOUBLE_EQ(Par(number).GetValue(), 0.0) << number;
+    }
+}
+
+// The generation-4 logic on an offline model, writing allowed: every write is confirmed
+// unsent.
+class OfflineLogicV4 : public testing::Test {
+protected:
+    void SetUp() override {
+        model.Initialize(nullptr);
+        LogicOf(model).AllowWriting();
+        model.Process();
+    }
+    [[nodiscard]] TAVirtualVarkScalarParam& Par(int number) const { return ScalarOf(model, number); }
+    [[nodiscard]] TKontrolerVark_v4& Logic() const {
+        return dynamic_cast<TKontrolerVark_v4&>(*model.GetControllerLogic());
+    }
+    RealLogicCreator creator;
+    RealLogicCreatorV4 creatorV4;
+    TVark_v4 model{nullptr, ""};
+};
+
+TEST_F(OfflineLogicV4, TheModelOwnsTheGenerationFourLogicThroughBothPointers) {
+    ASSERT_NE(model.GetKontrolerVark_v4(), nullptr);
+    EXPECT_EQ(dynamic_cast<TAKontrolerVark_v2*>(model.GetKontrolerVark_v4()), model.GetControllerLogic());
+}
+
+TEST_F(OfflineLogicV4, ChoosingALevelSensorSetsItsLedThresholds) {
+    const struct {
+        double type;
+        std::array<double, 4> thresholds;
+    } cases[] = {
+        {9, {4, 3, 2, 1}}, {4, {4, 3, 2, 1}},         {5, {0.6, 1.2, 1.8, 2.4}},
+        {7, {1, 2, 3, 4}}, {0, {0.6, 1.2, 1.8, 2.4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Par(150).SetValue(2.2);
+        model.Process();
+        Par(160).SetValue(c.type);
+        model.Process();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(Par(150 + i).GetValue(), c.thresholds[static_cast<std::size_t>(i)], 1e-9) << 150 + i;
+        }
+    }
+}
+
+TEST_F(OfflineLogicV4, InjectorTypeFourteenChosenSetsItsTimingButDecodedChangesNothing) {
+    TBytes image(kSettingsImageLengthV4, 0);
+    image[363] = 14;
+    ASSERT_TRUE(model.DecodeSettingsImage(image));
+    model.Process();
+    EXPECT_DOUBLE_EQ(Par(112).GetValue(), 14.0);
+    EXPECT_NE(Par(111).GetValue(), 0.9);
+    Par(112).SetValue(1);
+    model.Process();
+    Par(112).SetValue(14);
+    model.Process();
+    EXPECT_NEAR(Par(111).GetValue(), 0.9, 1e-9);
+    EXPECT_NEAR(Par(116).GetValue(), 4.5, 1e-9);
+    EXPECT_NEAR(Par(119).GetValue(), 50.0, 0.392 / 2);
+    EXPECT_NEAR(Par(226).GetValue(), 2.0, 1e-9);
+}
+
+TEST_F(OfflineLogicV4, ATrimSetByHandRecomputesTheResultantCorrection) {
+    model.GetHardParam(654)->SetByte(0, 96);
+    model.Process();
+    Par(653).SetValue(-99.9936 + 160 * 0.7812);
+    model.Process();
+    EXPECT_EQ(RawByte(model, 653), 160);
+    EXPECT_EQ(RawByte(model, 665), 120);
+}
+
+TEST_F(OfflineLogicV4, AdaptationDoesNotStayOnInAControllerThatIsNotCalibrated) {
+    Par(174).SetValue(0);
+    model.Process();
+    Par(720).SetValue(1);
+    model.Process();
+    EXPECT_DOUBLE_EQ(Par(720).GetValue(), 0.0);
+    EXPECT_FALSE(Logic().IsAdaptationActive());
+    Par(174).SetValue(1);
+    model.Process();
+    Par(720).SetValue(1);
+    model.Process();
+    model.Process();
+    EXPECT_DOUBLE_EQ(Par(720).GetValue(), 1.0);
+    EXPECT_TRUE(Logic().IsAdaptationActive());
+}
+
+TEST_F(OfflineLogicV4, FactoryDefaultsSetTheAxesAndGenerationFourValues) {
+    Par(710).SetValue(20);
+    Par(723).SetValue(40);
+    model.Process();
+    Logic().ApplyFactoryDefaults();
+    model.Process();
+    std::vector<double> time;
+    for (int ms = 0; ms <= 25; ++ms) {
+        time.push_back(ms);
+    }
+    std::vector<double> rpm;
+    for (int speed = 0; speed <= 6000; speed += 500) {
+        rpm.push_back(speed);
+    }
+    EXPECT_EQ(Logic().GetInjectionTimeAxis(), time);
+    EXPECT_EQ(Logic().GetRpmAxis(), rpm);
+    EXPECT_DOUBLE_EQ(Par(710).GetValue(), 100.0);
+    EXPECT_NEAR(Par(723).GetValue(), 100.0, 1e-9);
+    EXPECT_DOUBLE_EQ(Par(741).GetValue(), 6000.0);
+    EXPECT_DOUBLE_EQ(Par(747).GetValue(), 5.0);
+    EXPECT_DOUBLE_EQ(Par(720).GetValue(), 0.0);
+}
+
+TEST_F(OfflineLogicV4, SensorTypesFourFiveAndNineFollowTheVariantAndBoard) {
+    const auto offered = [this] {
+        std::vector<std::string> texts = OptionTexts(model, 160);
+        return std::count(texts.begin(), texts.end(), "WPG1") +
+               std::count(texts.begin(), texts.end(), "WPG2") +
+               std::count(texts.begin(), texts.end(), "WPG 20K");
+    };
+    THardwareIdentityRecord variantFive{.controllerModel = 8, .controllerType = 0, .boardVersion = 0};
+    Logic().ApplyIdentityRecord(variantFive);
+    model.Process();
+    ASSERT_EQ(Logic().GetHardwareVariant(), 5);
+    EXPECT_EQ(offered(), 0);
+    const std::vector<std::string> texts = OptionTexts(model, 160);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "WPGH 2"), texts.end());
+    variantFive.boardVersion = 1;
+    Logic().ApplyIdentityRecord(variantFive);
+    model.Process();
+    EXPECT_EQ(offered(), 3);
+}
+
+struct TAxisCase {
+    const char* name;
+    std::vector<double> axis;
+    std::vector<std::pair<int, double>> entries; // entry index -> segment
+    std::vector<double> readBack;
+};
+
+std::vector<double> Steps(double first, double step, int count) {
+    std::vector<double> points;
+    for (int i = 0; i < count; ++i) {
+        points.push_back(first + step * i);
+    }
+    return points;
+}
+
+TEST_F(OfflineLogicV4, TheInjectionTimeAxisIsKeptAsItsAddressTable) {
+    std::vector<double> bent = Steps(0, 1, 26);
+    bent[0] = 0.4;
+    bent[25] = 24.0;
+    std::vector<double> close = Steps(0, 1, 26);
+    close[2] = 1.02;
+    std::vector<double> closeBack = Steps(0, 1, 26);
+    closeBack[2] = 1.1;
+    const TAxisCase cases[] = {
+        {"EvenMs",
+         Steps(0, 1, 26),
+         {{0, 0}, {9, 0}, {10, 1}, {249, 24}, {250, 25}, {255, 25}},
+         Steps(0, 1, 26)},
+        {"EndsForced", bent, {{0, 0}, {249, 24}, {250, 25}}, Steps(0, 1, 26)},
+        {"TwoOnOneEntry", close, {{9, 0}, {10, 1}, {11, 2}, {29, 2}, {30, 3}}, closeBack},
+    };
+    for (const TAxisCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Logic().SetInjectionTimeAxis(c.axis);
+        for (const auto& [entry, segment] : c.entries) {
+            EXPECT_DOUBLE_EQ(Par(705).GetValueAt(static_cast<unsigned>(entry)), segment) << entry;
+        }
+        const std::vector<double> back = Logic().GetInjectionTimeAxis();
+        ASSERT_EQ(back.size(), c.readBack.size());
+        for (std::size_t i = 0; i < back.size(); ++i) {
+            EXPECT_NEAR(back[i], c.readBack[i], 1e-9) << i;
+        }
+    }
+}
+
+TEST_F(OfflineLogicV4, TheRpmAxisRoundTripsAndShortAxesAreRefused) {
+    Logic().SetRpmAxis(Steps(0, 500, 13));
+    EXPECT_DOUBLE_EQ(Par(706).GetValueAt(4), 0.0);
+    EXPECT_DOUBLE_EQ(Par(706).GetValueAt(5), 1.0);
+    EXPECT_DOUBLE_EQ(Par(706).GetValueAt(59), 11.0);
+    EXPECT_DOUBLE_EQ(Par(706).GetValueAt(60), 12.0);
+    EXPECT_EQ(Logic().GetRpmAxis(), Steps(0, 500, 13));
+    EXPECT_THROW(Logic().SetRpmAxis(Steps(0, 500, 12)), std::out_of_range);
+    EXPECT_THROW(Logic().SetInjectionTimeAxis(Steps(0, 1, 25)), std::out_of_range);
+    EXPECT_EQ(Logic().GetRpmAxis(), Steps(0, 500, 13));
+    // A table of zeros reads as the smallest entries.
+    for (unsigned i = 0; i < 256; ++i) {
+        Par(705).SetValueAt(i, 0.0);
+    }
+    const std::vector<double> zeros = Logic().GetInjectionTimeAxis();
+    for (std::size_t i = 0; i < zeros.size(); ++i) {
+        EXPECT_NEAR(zeros[i], 0.1 * static_cast<double>(i), 1e-9);
+    }
+}
+
+TEST_F(ConnectedV4, ConnectingWritesOnlyTheGuardsAndOnlyWhenTheyDiffer) {
+    // A controller not calibrated with adaptation on, and entry 0 of its injection-time
+    // table at 3; every other byte as it stands.
+    sim.SetImageByte(352, static_cast<std::uint8_t>(sim.ImageByte(352) & ~0x10U));
+    sim.SetImageByte(630, static_cast<std::uint8_t>(sim.ImageByte(630) | 0x20U));
+    sim.SetImageByte(1023, 3);
+    const TBytes before = sim.Image();
+    Logic().AllowWriting();
+    ReadImage();
+    RunUntilIdle();
+    std::vector<std::uint8_t> commands;
+    for (const TBytes& frame : Wire()) {
+        if (frame[1] != 0x0C && frame[1] != 0x01) {
+            commands.push_back(frame[1]);
+        }
+    }
+    std::sort(commands.begin(), commands.end());
+    EXPECT_EQ(commands, (std::vector<std::uint8_t>{72, 77}));
+    TBytes expected = before;
+    expected[630] = static_cast<std::uint8_t>(expected[630] & ~0x20U);
+    expected[1023] = 0;
+    const TBytes after = sim.Image();
+    for (std::size_t offset = 339; offset < after.size(); ++offset) {
+        EXPECT_EQ(after[offset], expected[offset]) << offset;
+    }
+    // Read again: nothing differs, nothing is written.
+    port->ClearLog();
+    ReadImage();
+    RunUntilIdle();
+    for (const TBytes& frame : Wire()) {
+        EXPECT_TRUE(frame[1] == 0x0C || frame[1] == 0x01) << int{frame[1]};
+    }
+}
+
+TEST_F(ConnectedV4, AFailedAdapterRequestKeepsTheControllerLink) {
+    ASSERT_NE(dynamic_cast<TKontrolerVark_v4*>(model->GetControllerLogic()), nullptr);
+    sim.Adapter().SetPresent(false);
+    Outcomes identity;
+    identity.Attach(*V4().GetIdentityPacket());
+    V4().GetIdentityPacket()->Enqueue();
+    for (int i = 0; i < 400 && identity.failed == 0; ++i) {
+        Tick(20);
+    }
+    EXPECT_EQ(identity.failed, 1);
+    Tick();
+    EXPECT_TRUE(model->IsConnected());
+}
+
+TEST_F(ConnectedV4, FactoryDefaultsSendNothingOfGenerationFour) {
+    Logic().AllowWriting();
+    port->ClearLog();
+    LogicV4().ApplyFactoryDefaults();
+    RunUntilIdle();
+    for (const TBytes& frame : Wire()) {
+        EXPECT_FALSE(frame[1] >= 70 && frame[1] <= 83) << int{frame[1]};
     }
 }
 
