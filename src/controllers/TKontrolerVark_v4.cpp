@@ -2,6 +2,7 @@
 
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TOrganised1WireTransmission.h"
 #include "TScopeGuard.h"
 #include "TVVAdapterOBDPacket.h"
 #include "TVVPar_template1ByteParam.h"
@@ -71,6 +72,7 @@ void TKontrolerVark_v4::InstallCreator() {
 void TKontrolerVark_v4::AttachModel(TVark_v2* model, TInicjalizatorWersji* initialiser) {
     TKontrolerVark_v3::AttachModel(model, initialiser);
     modelV4_ = dynamic_cast<TVark_v4*>(model);
+    obdSequencer_ = modelV4_ != nullptr ? std::make_unique<TOrganised1WireTransmission>(modelV4_) : nullptr;
     for (const int number : {653, 654, 660, 661}) {
         if (auto* trim = Param<TAVirtualVarkParamHandler>(number)) {
             trim->OnTransferRequested.Add(this, &TKontrolerVark_v4::OnTrimSetByHand);
@@ -88,6 +90,9 @@ void TKontrolerVark_v4::Process() {
     TKontrolerVark_v3::Process();
     if (GetModel() == nullptr) {
         return;
+    }
+    if (obdSequencer_) {
+        obdSequencer_->Poll();
     }
     // Entry 0 of the injection-time table always stays 0.
     auto* table = Param<TAVirtualVarkScalarParam>(kInjectionTimeTable);

@@ -3,9 +3,11 @@
 #include "TAKontrolerVark_v4.h"
 #include "TKontrolerVark_v3.h"
 
+#include <memory>
 #include <vector>
 
 class TAVirtualVarkParamHandler;
+class TOrganised1WireTransmission;
 class TVark_v4;
 
 /// The controller logic of a generation-4 controller: the generation-3 logic with the rules,
@@ -55,6 +57,9 @@ public:
     /// The 13-point axis in rpm that table 706 describes.
     [[nodiscard]] virtual std::vector<double> GetRpmAxis();
 
+    /// The sequencer of the OBD reads; none before the model is attached.
+    [[nodiscard]] TOrganised1WireTransmission* GetObdSequencer() const { return obdSequencer_.get(); }
+
 protected:
     /// The inherited set, then the generation-4 parameters; sensor types 4, 5 and 9 only
     /// for the variants and boards that can read them.
@@ -69,5 +74,6 @@ private:
     void UpdateResultantCorrection(int shortTerm, int longTerm, int resultant) const;
 
     TVark_v4* modelV4_ = nullptr;
+    std::unique_ptr<TOrganised1WireTransmission> obdSequencer_;
     std::vector<TAVirtualVarkParamHandler*> trimsWatched_;
 };

@@ -6,6 +6,7 @@
 #include "ParamTableV4.h"
 #include "RequestLayoutsV2.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TOrganised1WireTransmission.h"
 #include "TVVAdapterOBDPacket.h"
 #include "TVVAdapterOBDPacketPobierzUsterki.h"
 #include "TVVPar_templateMultiByteWithOffsetParam.h"
@@ -71,6 +72,11 @@ TVark_v4::TVark_v4(std::shared_ptr<TVirtualVarkCommPort> port, const std::string
     ExtendInheritedParams();
     CreateWriteRequests();
     CreateAdapterRequests();
+    ownSequencer_ = std::make_unique<TOrganised1WireTransmission>(this);
+    ownSequencer_->SetCloseAtEnd(false);
+    ownSequencer_->SetWakeUpPacket(ownWakeUp_);
+    (void)ownSequencer_->AddPacket(firmwareUpdate_);
+    (void)ownSequencer_->WrapInSession();
     BuildParamsV4();
     LengthenAnswers();
     RebuildAllSettingsWrite();
@@ -89,6 +95,11 @@ TVark_v4::TVark_v4(std::shared_ptr<TVirtualVarkCommPort> port, const std::string
 }
 
 TVark_v4::~TVark_v4() = default;
+
+void TVark_v4::Process() {
+    TVark_v3::Process();
+    ownSequencer_->Poll();
+}
 
 void TVark_v4::ExtendInheritedParams() {
     auto* version = dynamic_cast<TAVirtualVarkScalarParam*>(GetParamObject(1));

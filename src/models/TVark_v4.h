@@ -10,6 +10,7 @@
 #include <string>
 
 class TAnswerDecoderV2;
+class TOrganised1WireTransmission;
 class TVVAdapterOBDPacket;
 class TVVAdapterOBDPacketPobierzUsterki;
 
@@ -30,6 +31,8 @@ public:
     /// Creates the generation-4 logic when the model owns none yet, then initialises as
     /// generation 3 does, and keeps the typed pointer to the logic.
     void Initialize(TInicjalizatorWersji* initialiser) override;
+    /// As generation 2 does, then a due pause of the model's own one-wire run ends.
+    void Process() override;
     /// The generation-2 image, then the bits and bytes generation 4 adds. A payload shorter
     /// than the generation-4 image changes nothing and gives false.
     [[nodiscard]] bool DecodeSettingsImage(const TBytes& payload) override;
@@ -86,6 +89,10 @@ public:
         return firmwareUpdate_;
     }
 
+    /// The model's own one-wire run: session open, two wake-ups by search request, the
+    /// firmware-update request, no session close.
+    [[nodiscard]] TOrganised1WireTransmission& GetOwnSequencer() const { return *ownSequencer_; }
+
 private:
     void ExtendInheritedParams();
     void CreateWriteRequests();
@@ -108,6 +115,7 @@ private:
     std::shared_ptr<TVVAdapterOBDPacket> search_;
     std::shared_ptr<TVVAdapterOBDPacket> ownWakeUp_;
     std::shared_ptr<TVVAdapterOBDPacket> firmwareUpdate_;
+    std::unique_ptr<TOrganised1WireTransmission> ownSequencer_;
     std::unique_ptr<TAnswerDecoderV2> settingsDecoderV4_;
     std::unique_ptr<TAnswerDecoderV2> liveDecoderV4_;
     // Not owned: the generation-2 model owns the logic.

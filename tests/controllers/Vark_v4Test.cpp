@@ -9,6 +9,7 @@
 #include "SimulatedVarkV2.h"
 #include "THardwareIdentityRecord.h"
 #include "TKontrolerVark_v4.h"
+#include "TOrganised1WireTransmission.h"
 #include "TVVAdapterOBDPacket.h"
 #include "TVVAdapterOBDPacketPobierzUsterki.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
@@ -637,6 +638,131 @@ TEST_F(ConnectedV4, FactoryDefaultsSendNothingOfGenerationFour) {
     for (const TBytes& frame : Wire()) {
         EXPECT_FALSE(frame[1] >= 70 && frame[1] <= 83) << int{frame[1]};
     }
+}
+
+// The events of a one-wire run, in the order they fired.
+struct RunEvents {
+    std::vector<std::string> fired;
+    void Finished() { fired.emplace_back("finished"); }
+    void Succeeded() { fired.emplace_back("succeeded"); }
+    void Failed() { fired.emplace_back("failed"); }
+    void Attach(TOrganised1WireTransmission& run) {
+        run.OnFinished.Add(this, &RunEvents::Finished);
+        run.OnSucceeded.Add(this, &RunEvents::Succeeded);
+        run.OnFailed.Add(this, &RunEvents::Failed);
+    }
+};
+
+class OneWireRun : public ConnectedV4 {
+protected:
+    void SetUp() override {
+        ConnectedV4::SetUp();
+        events.Attach(Run());
+        sim.Adapter().ClearHeard();
+    }
+    [[nodiscard]] TOrganised1WireTransmission& Run() const { return *LogicV4().GetObdSequencer(); }
+    // The adapter commands heard, with the session flag for 0x40 (0x40 open, 0xC0 close).
+    [[nodiscard]] std::vector<int> Heard() const {
+        std::vector<int> commands;
+        for (const auto& heard : sim.Adapter().Heard()) {
+            commands.push_back(heard.command == 0x40 && !heard.flag ? 0xC0 : heard.command);
+        }
+        return commands;
+    }
+    void TickUntilEnded() {
+        for (int i = 0; i < 3000 && Run().IsRunning(); ++i) {
+            Tick(20);
+        }
+        RunUntilIdle();
+    }
+    RunEvents events;
+};
+
+TEST_F(OneWireRun, AWrappedRunGoesOutInSessionOrderAndCompletesEvenWhenALaterStepFails) {
+    sim.Adapter().Refuse(0x07);
+    ASSERT_TRUE(Run().Clear());
+    ASSERT_TRUE(Run().AddPacket(V4().GetStoredCodesPacket()));
+    ASSERT_TRUE(Run().AddPacket(V4().GetPendingCodesPacket()));
+    ASSERT_TRUE(Run().WrapInSession());
+    Run().Start();
+    TickUntilEnded();
+    EXPECT_EQ(Heard(), (std::vector<int>{0x40, 0x7D, 0x7D, 0x03, 0x07, 0xC0}));
+    EXPECT_EQ(events.fired, (std::vector<std::string>{"finished", "succeeded"}));
+    EXPECT_TRUE(Run().Succeeded());
+    EXPECT_TRUE(V4().GetStoredCodesPacket()->HasSucceeded());
+    EXPECT_FALSE(V4().GetPendingCodesPacket()->HasSucceeded());
+    EXPECT_FALSE(sim.Adapter().IsSessionOpen());
+    EXPECT_TRUE(model->IsConnected());
+
+    // Started again, the same list runs again from its first step.
+    sim.Adapter().ClearHeard();
+    Run().Start();
+    TickUntilEnded();
+    EXPECT_EQ(Heard(), (std::vector<int>{0x40, 0x7D, 0x7D, 0x03, 0x07, 0xC0}));
+}
+
+TEST_F(OneWireRun, AFailedWakeUpEndsTheRunAtOnceWithTheSessionClosed) {
+    sim.Adapter().Refuse(0x7D);
+    ASSERT_TRUE(Run().AddPacket(V4().GetStoredCodesPacket()));
+    ASSERT_TRUE(Run().WrapInSession());
+    Run().Start();
+    TickUntilEnded();
+    std::vector<int> heard = Heard();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), 0x40);
+    EXPECT_EQ(heard.back(), 0xC0);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), 0x03), 0);
+    EXPECT_EQ(events.fired, (std::vector<std::string>{"finished", "failed"}));
+    EXPECT_FALSE(Run().Succeeded());
+    EXPECT_TRUE(model->IsConnected());
+}
+
+TEST_F(OneWireRun, APauseHoldsTheNextRequestForASecond) {
+    ASSERT_TRUE(Run().AddPacket(V4().GetStoredCodesPacket()));
+    ASSERT_TRUE(Run().AddPause());
+    ASSERT_TRUE(Run().AddPacket(V4().GetPendingCodesPacket()));
+    Run().Start();
+    for (int i = 0; i < 200 && sim.Adapter().Heard().empty(); ++i) {
+        Tick(20);
+    }
+    RunUntilIdle();
+    ASSERT_EQ(Heard(), std::vector<int>{0x03});
+    Ticks(40, 20); // 800 ms
+    EXPECT_EQ(Heard(), std::vector<int>{0x03});
+    TickUntilEnded();
+    EXPECT_EQ(Heard(), (std::vector<int>{0x03, 0x07}));
+    EXPECT_EQ(events.fired, (std::vector<std::string>{"finished", "succeeded"}));
+}
+
+TEST_F(OneWireRun, WhileARunGoesTheListCannotBeChangedNorTheRunRestarted) {
+    ASSERT_TRUE(Run().AddPacket(V4().GetStoredCodesPacket()));
+    ASSERT_TRUE(Run().WrapInSession());
+    Run().Start();
+    ASSERT_TRUE(Run().IsRunning());
+    EXPECT_FALSE(Run().Clear());
+    EXPECT_FALSE(Run().AddPacket(V4().GetPendingCodesPacket()));
+    EXPECT_FALSE(Run().AddPause());
+    EXPECT_FALSE(Run().WrapInSession());
+    Run().Start();
+    EXPECT_EQ(Run().GetStepCount(), 5U);
+    TickUntilEnded();
+    EXPECT_EQ(Heard(), (std::vector<int>{0x40, 0x7D, 0x7D, 0x03, 0xC0}));
+    EXPECT_EQ(events.fired, (std::vector<std::string>{"finished", "succeeded"}));
+}
+
+TEST_F(OneWireRun, AnEmptyRunEndsAtOnce) {
+    Run().Start();
+    EXPECT_FALSE(Run().IsRunning());
+    EXPECT_EQ(events.fired, (std::vector<std::string>{"finished", "succeeded"}));
+}
+
+TEST_F(OneWireRun, TheModelsOwnRunStartsTheAdapterUpdateWithoutClosingTheSession) {
+    TOrganised1WireTransmission& own = V4().GetOwnSequencer();
+    ASSERT_EQ(own.GetStepCount(), 4U);
+    EXPECT_EQ(own.GetStep(0), V4().GetSessionOpenPacket());
+    EXPECT_EQ(own.GetStep(1), V4().GetOwnWakeUpPacket());
+    EXPECT_EQ(own.GetStep(2), V4().GetOwnWakeUpPacket());
+    EXPECT_EQ(own.GetStep(3), V4().GetFirmwareUpdatePacket());
 }
 
 } // namespace

@@ -12,7 +12,8 @@ std::optional<TBytes> SimulatedObdAdapter::Answer(const TBytes& request) {
     heard_.push_back({command, flag, TBytes(request.begin() + kCommandAt + 1, request.end() - 1)});
     TBytes answer = {0x00, static_cast<std::uint8_t>(command | kEcho)};
     if (std::find(refused_.begin(), refused_.end(), command) != refused_.end()) {
-        return TBytes{kRefusal};
+        answer.push_back(kRefusal);
+        return answer;
     }
     const auto append = [&answer](const TBytes& data) {
         answer.insert(answer.end(), data.begin(), data.end());

@@ -43,7 +43,7 @@ public:
     void SetPendingCodes(const TBytes& codes);
     /// The answer data of the freeze-frame request.
     void SetFreezeFrame(const TBytes& frame);
-    /// The adapter refuses this command (answers the single byte 0x81) until told otherwise.
+    /// The adapter refuses this command (answers the single datum 0x81) until told otherwise.
     void Refuse(std::uint8_t command, bool refuse = true);
 
     [[nodiscard]] bool IsSessionOpen() const;

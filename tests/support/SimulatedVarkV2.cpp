@@ -517,6 +517,10 @@ SimulatedObdAdapter& SimulatedVarkV2::Adapter() {
     return adapter_;
 }
 
+const SimulatedObdAdapter& SimulatedVarkV2::Adapter() const {
+    return adapter_;
+}
+
 TBytes SimulatedVarkV2::FactorySettings() const {
     const std::lock_guard lock(mutex_);
     return factorySettings_;

@@ -94,6 +94,7 @@ public:
     [[nodiscard]] bool Understands(const TBytes& request) const;
     /// The OBD adapter behind a generation-4 controller.
     [[nodiscard]] SimulatedObdAdapter& Adapter();
+    [[nodiscard]] const SimulatedObdAdapter& Adapter() const;
     /// Generation 2: bytes on the wire of a request of this command, its sum included; no
     /// value for a command the controller does not know.
     [[nodiscard]] static std::optional<std::size_t> RequestLength(std::uint8_t command);
