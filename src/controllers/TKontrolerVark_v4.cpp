@@ -4,6 +4,7 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TOrganised1WireTransmission.h"
 #include "TScopeGuard.h"
+#include "TSerializacjaDanych.h"
 #include "TVVAdapterOBDPacket.h"
 #include "TVVPar_template1ByteParam.h"
 #include "TVVPar_templateMultiBitParam.h"
@@ -50,6 +51,19 @@ constexpr std::array<TSensorType, 3> kBoardSensorTypes = {
 constexpr std::array<int, 34> kEnabledV4 = {
     684, 650, 651, 653, 654,  655,  660,  661,  665,  666,  680,  681,  682,  683,  720,  750,  751,
     800, 801, 803, 804, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 2100, 2110, 2111, 2112, 710};
+
+// The settings-file section of generation 4.
+constexpr std::uint8_t kFirstVersionWithSection = 4;
+constexpr std::array<int, 5> kSectionRecords = {700, 701, 705, 710, 702};
+constexpr unsigned kRpmTableBytes = 61;
+// Bytes after the records: six sensor bits, the rpm table, 715, 723, 725, 720, eight bank
+// flags and the two bytes of 721.
+constexpr int kSectionBytes = 6 + static_cast<int>(kRpmTableBytes) + 4 + 8 + 2;
+
+// A bit of the file is 0 or 1 whatever byte holds it.
+std::uint8_t Bit(std::uint8_t byte) {
+    return byte != 0 ? 1 : 0;
+}
 
 std::uint8_t ResultantTrim(std::uint8_t shortTerm, std::uint8_t longTerm) {
     return static_cast<std::uint8_t>(std::min((static_cast<unsigned>(shortTerm) * longTerm) / 128U, 255U));
@@ -316,4 +330,74 @@ std::vector<double> TKontrolerVark_v4::GetAxis(int table, std::size_t points, do
         axis.push_back(start * unitsPerEntry);
     }
     return axis;
+}
+
+void TKontrolerVark_v4::WriteSettingsBody(TSerializacjaDanych& out) {
+    TKontrolerVark_v3::WriteSettingsBody(out);
+    for (const int number : kSectionRecords) {
+        HardParam(number).SaveToStream(out);
+    }
+    const TVirtualVarkHardParameter& sensor = HardParam(kLevelSensorType);
+    for (unsigned entry = 2; entry < 8; ++entry) {
+        out.WriteByte(sensor.GetBit(entry));
+    }
+    const TVirtualVarkHardParameter& rpmTable = HardParam(kRpmTable);
+    for (unsigned i = 0; i < kRpmTableBytes; ++i) {
+        out.WriteByte(rpmTable.GetByte(i));
+    }
+    out.WriteByte(HardParam(715).GetBit(0));
+    out.WriteByte(HardParam(723).GetByte(0));
+    out.WriteByte(HardParam(725).GetBit(0));
+    out.WriteByte(HardParam(kAdaptation).GetBit(0));
+    for (int number = 2011; number <= 2018; ++number) {
+        out.WriteByte(HardParam(number).GetBit(0));
+    }
+    out.WriteByte(HardParam(721).GetByte(0));
+    out.WriteByte(HardParam(721).GetByte(1));
+}
+
+bool TKontrolerVark_v4::CheckSettingsBody(TSerializacjaDanych& in, std::uint8_t version) {
+    if (!TKontrolerVark_v3::CheckSettingsBody(in, version)) {
+        return false;
+    }
+    if (version < kFirstVersionWithSection) {
+        return true;
+    }
+    for (const int number : kSectionRecords) {
+        if (!ReadBody(in, number, false)) {
+            return false;
+        }
+    }
+    // Raises the stream's read error when the file ends inside the section.
+    std::array<std::uint8_t, kSectionBytes> rest{};
+    in.ReadBuffer(rest.data(), kSectionBytes);
+    return true;
+}
+
+void TKontrolerVark_v4::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t version,
+                                         const THardwareIdentityRecord& record) {
+    TKontrolerVark_v3::ReadSettingsBody(in, version, record);
+    if (version < kFirstVersionWithSection) {
+        return;
+    }
+    for (const int number : kSectionRecords) {
+        (void)ReadBody(in, number, true);
+    }
+    TVirtualVarkHardParameter& sensor = HardParam(kLevelSensorType);
+    for (unsigned entry = 2; entry < 8; ++entry) {
+        sensor.SetBit(entry, Bit(in.ReadByte()));
+    }
+    TVirtualVarkHardParameter& rpmTable = HardParam(kRpmTable);
+    for (unsigned i = 0; i < kRpmTableBytes; ++i) {
+        rpmTable.SetByte(i, in.ReadByte());
+    }
+    HardParam(715).SetBit(0, Bit(in.ReadByte()));
+    HardParam(723).SetByte(0, in.ReadByte());
+    HardParam(725).SetBit(0, Bit(in.ReadByte()));
+    HardParam(kAdaptation).SetBit(0, Bit(in.ReadByte()));
+    for (int number = 2011; number <= 2018; ++number) {
+        HardParam(number).SetBit(0, Bit(in.ReadByte()));
+    }
+    HardParam(721).SetByte(0, in.ReadByte());
+    HardParam(721).SetByte(1, in.ReadByte());
 }

@@ -60,6 +60,18 @@ public:
     /// The sequencer of the OBD reads; none before the model is attached.
     [[nodiscard]] TOrganised1WireTransmission* GetObdSequencer() const { return obdSequencer_.get(); }
 
+    /// The inherited body, then the generation-4 section: the records of 700, 701, 705, 710
+    /// and 702, the six high bits of the level-sensor code, the 61 bytes of the rpm table, the
+    /// bits of 715, 725 and 720 with the byte of 723, the eight bank flags and the two bytes
+    /// of 721, all as the controller holds them.
+    void WriteSettingsBody(TSerializacjaDanych& out) override;
+    /// The inherited body, then, for a file of version 4 or more, the generation-4 section.
+    void ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t version,
+                          const THardwareIdentityRecord& record) override;
+    /// The inherited check, then, for a file of version 4 or more, the generation-4 section:
+    /// its records must fit the parameters and its bytes must all be there.
+    [[nodiscard]] bool CheckSettingsBody(TSerializacjaDanych& in, std::uint8_t version) override;
+
 protected:
     /// The inherited set, then the generation-4 parameters; sensor types 4, 5 and 9 only
     /// for the variants and boards that can read them.

@@ -10,6 +10,7 @@
 #include "THardwareIdentityRecord.h"
 #include "TKontrolerVark_v4.h"
 #include "TOrganised1WireTransmission.h"
+#include "TSerializacjaDanych.h"
 #include "TVVAdapterOBDPacket.h"
 #include "TVVAdapterOBDPacketPobierzUsterki.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
@@ -763,6 +764,111 @@ TEST_F(OneWireRun, TheModelsOwnRunStartsTheAdapterUpdateWithoutClosingTheSession
     EXPECT_EQ(own.GetStep(1), V4().GetOwnWakeUpPacket());
     EXPECT_EQ(own.GetStep(2), V4().GetOwnWakeUpPacket());
     EXPECT_EQ(own.GetStep(3), V4().GetFirmwareUpdatePacket());
+}
+
+// The settings file: the generation-4 section behind the generation-2 body.
+TBytes Content(TSerializacjaDanych& stream) {
+    TBytes bytes(static_cast<std::size_t>(stream.GetSize()));
+    stream.SetPosition(0);
+    stream.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    stream.SetPosition(0);
+    return bytes;
+}
+
+std::int32_t LoadInto(TKontrolerVark_v2& logic, const TBytes& file) {
+    TSerializacjaDanych in;
+    in.WriteBuffer(file.data(), static_cast<int>(file.size()));
+    in.SetPosition(0);
+    std::int32_t edition = -1;
+    THardwareIdentityRecord record;
+    return logic.LoadSettings(in, edition, record);
+}
+
+// The raw bytes and bits of every parameter the generation-4 section carries.
+std::vector<std::uint8_t> SectionState(const TVark_v2& model) {
+    std::vector<std::uint8_t> state;
+    for (const int number : {700, 701,  705,  710,  702,  160,  706,  715,  723,  725,
+                             720, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 721}) {
+        const TVirtualVarkHardParameter& hard = *model.GetHardParam(number);
+        for (unsigned i = 0; i < hard.GetByteCount(); ++i) {
+            state.push_back(hard.GetByte(i));
+        }
+        for (unsigned i = 0; i < hard.GetBitCount(); ++i) {
+            state.push_back(hard.GetBit(i));
+        }
+    }
+    return state;
+}
+
+class SettingsFileV4 : public OfflineLogicV4 {
+protected:
+    TBytes Save() {
+        TSerializacjaDanych out;
+        Logic().SaveSettings(out);
+        return Content(out);
+    }
+    // Controller data the program would never write in every field of the section.
+    void Scramble(TVark_v2& target) const {
+        std::uint8_t next = 0xC3;
+        for (const int number : {700, 701, 705, 710, 702, 706, 723, 721}) {
+            TVirtualVarkHardParameter& hard = *target.GetHardParam(number);
+            for (unsigned i = 0; i < hard.GetByteCount(); ++i) {
+                hard.SetByte(i, next);
+                next = static_cast<std::uint8_t>(next * 5 + 17);
+            }
+        }
+        for (const int number : {715, 725, 720, 2011, 2013, 2018}) {
+            target.GetHardParam(number)->SetBit(0, 1);
+        }
+        TVirtualVarkHardParameter& sensor = *target.GetHardParam(160);
+        for (unsigned entry = 0; entry < 8; ++entry) {
+            sensor.SetBit(entry, static_cast<std::uint8_t>((0xA7U >> entry) & 1U));
+        }
+        target.Process();
+    }
+};
+
+TEST_F(SettingsFileV4, TheSectionComesBackByteForByte) {
+    Scramble(model);
+    const std::vector<std::uint8_t> saved = SectionState(model);
+    const TBytes file = Save();
+
+    RealLogicCreatorV4 again;
+    TVark_v4 other(nullptr, "");
+    other.Initialize(nullptr);
+    ASSERT_EQ(LoadInto(LogicOf(other), file), TKontrolerVark_v2::kLoaded);
+    EXPECT_EQ(SectionState(other), saved);
+    // 706 keeps bytes outside its converter's range.
+    EXPECT_EQ(other.GetHardParam(706)->GetByte(0), model.GetHardParam(706)->GetByte(0));
+}
+
+TEST_F(SettingsFileV4, AFileCutInsideTheSectionIsRefusedAndChangesNothing) {
+    Scramble(model);
+    TBytes file = Save();
+    file.pop_back();
+    RealLogicCreatorV4 again;
+    TVark_v4 other(nullptr, "");
+    other.Initialize(nullptr);
+    other.Process();
+    const std::vector<std::uint8_t> before = SectionState(other);
+    EXPECT_EQ(LoadInto(LogicOf(other), file), TKontrolerVark_v2::kUnreadable);
+    other.Process();
+    EXPECT_EQ(SectionState(other), before);
+}
+
+TEST_F(SettingsFileV4, AGenerationTwoFileLeavesTheHighSensorBitsAtZero) {
+    TVark_v2 older(nullptr, "");
+    older.Initialize(nullptr);
+    TSerializacjaDanych out;
+    LogicOf(older).SaveSettings(out);
+    const TBytes file = Content(out);
+
+    Scramble(model);
+    ASSERT_EQ(LoadInto(Logic(), file), TKontrolerVark_v2::kLoaded);
+    for (unsigned entry = 2; entry < 8; ++entry) {
+        EXPECT_EQ(model.GetHardParam(160)->GetBit(entry), 0) << entry;
+    }
+    EXPECT_EQ(Logic().GetLoadedFileVersion(), 2);
 }
 
 } // namespace
