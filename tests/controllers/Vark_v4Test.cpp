@@ -767,14 +767,6 @@ TEST_F(OneWireRun, TheModelsOwnRunStartsTheAdapterUpdateWithoutClosingTheSession
 }
 
 // The settings file: the generation-4 section behind the generation-2 body.
-TBytes Content(TSerializacjaDanych& stream) {
-    TBytes bytes(static_cast<std::size_t>(stream.GetSize()));
-    stream.SetPosition(0);
-    stream.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    stream.SetPosition(0);
-    return bytes;
-}
-
 std::int32_t LoadInto(TKontrolerVark_v2& logic, const TBytes& file) {
     TSerializacjaDanych in;
     in.WriteBuffer(file.data(), static_cast<int>(file.size()));
@@ -805,7 +797,7 @@ protected:
     TBytes Save() {
         TSerializacjaDanych out;
         Logic().SaveSettings(out);
-        return Content(out);
+        return StreamContent(out);
     }
     // Controller data the program would never write in every field of the section.
     void Scramble(TVark_v2& target) const {
@@ -861,7 +853,7 @@ TEST_F(SettingsFileV4, AGenerationTwoFileLeavesTheHighSensorBitsAtZero) {
     older.Initialize(nullptr);
     TSerializacjaDanych out;
     LogicOf(older).SaveSettings(out);
-    const TBytes file = Content(out);
+    const TBytes file = StreamContent(out);
 
     Scramble(model);
     ASSERT_EQ(LoadInto(Logic(), file), TKontrolerVark_v2::kLoaded);
