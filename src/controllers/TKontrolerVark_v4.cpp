@@ -401,3 +401,45 @@ void TKontrolerVark_v4::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
     HardParam(721).SetByte(0, in.ReadByte());
     HardParam(721).SetByte(1, in.ReadByte());
 }
+
+bool TKontrolerVark_v4::ReadObdTroubleCodes() {
+    return false;
+}
+
+bool TKontrolerVark_v4::ClearObdTroubleCodes() {
+    return false;
+}
+
+bool TKontrolerVark_v4::GetStoredObdCodes(std::vector<std::string>& codes) {
+    codes.clear();
+    return false;
+}
+
+bool TKontrolerVark_v4::GetPendingObdCodes(std::vector<std::string>& codes) {
+    codes.clear();
+    return false;
+}
+
+bool TKontrolerVark_v4::SearchAdapter(bool /*on*/) {
+    return false;
+}
+
+bool TKontrolerVark_v4::IsAdapterFound() {
+    return false;
+}
+
+bool TKontrolerVark_v4::IsAdapterSessionOpen() {
+    return false;
+}
+
+bool TKontrolerVark_v4::StartAdapterUpdate(TBytes /*image*/) {
+    return false;
+}
+
+bool TKontrolerVark_v4::IsAdapterUpdateRunning() {
+    return false;
+}
+
+bool TKontrolerVark_v4::IsAdapterUpdateSucceeded() {
+    return false;
+}

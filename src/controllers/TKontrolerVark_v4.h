@@ -4,6 +4,7 @@
 #include "TKontrolerVark_v3.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class TAVirtualVarkParamHandler;
@@ -56,6 +57,19 @@ public:
     virtual void SetRpmAxis(std::vector<double> axis);
     /// The 13-point axis in rpm that table 706 describes.
     [[nodiscard]] virtual std::vector<double> GetRpmAxis();
+
+    // The OBD reading and the adapter's search and update are not available yet: each
+    // operation refuses, sends nothing and reports that nothing was found or done.
+    [[nodiscard]] bool ReadObdTroubleCodes() override;
+    [[nodiscard]] bool ClearObdTroubleCodes() override;
+    [[nodiscard]] bool GetStoredObdCodes(std::vector<std::string>& codes) override;
+    [[nodiscard]] bool GetPendingObdCodes(std::vector<std::string>& codes) override;
+    [[nodiscard]] bool SearchAdapter(bool on) override;
+    [[nodiscard]] bool IsAdapterFound() override;
+    [[nodiscard]] bool IsAdapterSessionOpen() override;
+    [[nodiscard]] bool StartAdapterUpdate(TBytes image) override;
+    [[nodiscard]] bool IsAdapterUpdateRunning() override;
+    [[nodiscard]] bool IsAdapterUpdateSucceeded() override;
 
     /// The sequencer of the OBD reads; none before the model is attached.
     [[nodiscard]] TOrganised1WireTransmission* GetObdSequencer() const { return obdSequencer_.get(); }
