@@ -6,6 +6,7 @@
 #include "PacketOutcomes.h"
 #include "ParamTableV4.h"
 #include "RealLogicCreatorV3.h"
+#include "RealLogicCreatorV4.h"
 #include "SimulatedVarkV2.h"
 #include "THardwareIdentityRecord.h"
 #include "TKontrolerVark_v4.h"
@@ -30,15 +31,6 @@
 #include <vector>
 
 namespace {
-
-// While alive, generation-4 models create the real generation-4 logic.
-class RealLogicCreatorV4 {
-public:
-    RealLogicCreatorV4() { TKontrolerVark_v4::InstallCreator(); }
-    ~RealLogicCreatorV4() { SetKontrolerVark_v4Creator({}); }
-    RealLogicCreatorV4(const RealLogicCreatorV4&) = delete;
-    RealLogicCreatorV4& operator=(const RealLogicCreatorV4&) = delete;
-};
 
 std::set<int> RegisteredNumbers(TVark_v2& model) {
     std::set<int> numbers;

@@ -9,6 +9,7 @@
 #include "PacketOutcomes.h"
 #include "PtySimulator.h"
 #include "RealLogicCreatorV3.h"
+#include "RealLogicCreatorV4.h"
 #include "RunEventsUntil.h"
 #include "SimulatedVarkV2.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -16,6 +17,7 @@
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
+#include "TKontrolerVark_v4.h"
 #include "TModelFactoryTable.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
@@ -104,6 +106,7 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     // model's first exchanges to meet).
     TKontrolerVark_v2::InstallCreator();
     const RealLogicCreatorV3 generationThree;
+    const RealLogicCreatorV4 generationFour;
     pty.SetLineSpeed(9600);
     sim.AnswerOnlyOnTry(3);
     sim.SetImageByte(354, 112);
@@ -136,6 +139,7 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     EXPECT_EQ(dynamic_cast<TVark_v3*>(model.get()) != nullptr, generation >= 3);
     EXPECT_EQ(dynamic_cast<TVark_v4*>(model.get()) != nullptr, generation == 4);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v3*>(logic) != nullptr, generation >= 3);
+    EXPECT_EQ(dynamic_cast<TKontrolerVark_v4*>(logic) != nullptr, generation == 4);
     logic->AllowWriting();
     Outcomes write;
     write.Attach(*model->GetRequest({0x2B, std::nullopt}));
