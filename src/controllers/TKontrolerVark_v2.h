@@ -259,6 +259,10 @@ protected:
     /// Refreshes the value from the controller bytes and returns it (0 without the parameter).
     [[nodiscard]] double DecodedValue(int number) const;
     void Enable(int number, bool enabled) const;
+    /// The controller-side face of a parameter the model must have; raises `Exception` otherwise.
+    [[nodiscard]] TVirtualVarkHardParameter& HardParam(int number) const;
+    /// Reads the settings-file record of a parameter, or only checks it fits when apply is false.
+    [[nodiscard]] bool ReadBody(TSerializacjaDanych& in, int number, bool apply);
 
     /// Writes, once per settings image and only while writing is allowed, what a variant that
     /// offers fewer choices asks of the controller: the lambda type's default for a code the
@@ -284,9 +288,6 @@ private:
     /// Reads the identity block into the record; false when a body does not fit.
     [[nodiscard]] bool ReadIdentityBlock(TSerializacjaDanych& in, THardwareIdentityRecord& record);
     [[nodiscard]] bool IdentityMatches(const THardwareIdentityRecord& record);
-    [[nodiscard]] TVirtualVarkHardParameter& HardParam(int number) const;
-    /// Reads the body of a parameter, or only checks it fits when apply is false.
-    [[nodiscard]] bool ReadBody(TSerializacjaDanych& in, int number, bool apply);
     [[nodiscard]] bool ReadLevelSensorEntry(TSerializacjaDanych& in, bool apply);
     void ForgetUploadHandlers();
     /// Ends a pending upload and reports it through the event.

@@ -2,8 +2,10 @@
 
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
+#include "TKontrolerVark_v4.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
+#include "TVark_v4.h"
 
 namespace {
 template <class TModel>
@@ -18,6 +20,7 @@ const std::vector<TModelFactoryRow>& ModelFactoryTable() {
     static const std::vector<TModelFactoryRow> table = {
         {2, Construct<TVark_v2>},
         {3, Construct<TVark_v3>},
+        {4, Construct<TVark_v4>},
     };
     return table;
 }
@@ -26,4 +29,5 @@ void InstallLogicCreators() {
     // Each generation adds its logic here with its row above.
     TKontrolerVark_v2::InstallCreator();
     TKontrolerVark_v3::InstallCreator();
+    TKontrolerVark_v4::InstallCreator();
 }

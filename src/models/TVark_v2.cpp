@@ -31,6 +31,11 @@ THardwareIdentityRecord OfflineIdentity() {
     return record;
 }
 
+// A later generation lengthens the answers: the wait takes the length the request expects now.
+std::size_t ExpectedPayload(const TVVTransmissionCombinedPacket_v2& packet) {
+    return static_cast<std::size_t>(std::max(0, packet.GetAnswerPayloadLength()));
+}
+
 } // namespace
 
 TVark_v2::TVark_v2(std::shared_ptr<TVirtualVarkCommPort> port, const std::string& languageFile)
@@ -219,6 +224,13 @@ bool TVark_v2::IsConnected() {
     return TVirtualVarkBase::IsConnected();
 }
 
+void TVark_v2::AddOwnedParam(int number, std::shared_ptr<TVirtualVarkInternalParam> object) {
+    if (!object || !params_.emplace(number, std::move(object)).second) {
+        throw Exception("Error! TVark_v2: parameter " + std::to_string(number) +
+                        " is missing or exists already");
+    }
+}
+
 void TVark_v2::AdoptControllerLogic(std::unique_ptr<TAKontrolerVark_v2> logic) {
     if (!logic_) {
         logic_ = std::move(logic);
@@ -292,7 +304,7 @@ bool TVark_v2::PollLiveDataSync() {
         for (int i = 0; i < 2; ++i) {
             liveDataPacket_->Enqueue();
         }
-        (void)RunBlockingRequest(liveDataPacket_, kLiveBlockLength, *secondQueue_, false);
+        (void)RunBlockingRequest(liveDataPacket_, ExpectedPayload(*liveDataPacket_), *secondQueue_, false);
     }
     return logic_->IsLiveDataUpdated();
 }
@@ -380,7 +392,8 @@ bool TVark_v2::RunBlockingRequest(const std::shared_ptr<TVVTransmissionCombinedP
 }
 
 bool TVark_v2::ReadSettings() {
-    const bool answered = RunBlockingRequest(settingsReadPacket_, kSettingsImageLength, *mainQueue_, true);
+    const bool answered =
+        RunBlockingRequest(settingsReadPacket_, ExpectedPayload(*settingsReadPacket_), *mainQueue_, true);
     // Converts what the answer stored.
     Process();
     return answered;
@@ -390,7 +403,8 @@ bool TVark_v2::RestoreFactorySettings() {
     if (logic_ && logic_->IsUpdateOnlyMode()) {
         return false;
     }
-    return RunBlockingRequest(factorySettingsPacket_, kSettingsImageLength, *mainQueue_, true);
+    return RunBlockingRequest(factorySettingsPacket_, ExpectedPayload(*factorySettingsPacket_), *mainQueue_,
+                              true);
 }
 
 bool TVark_v2::LoadParams(TSerializacjaDanych& in) {

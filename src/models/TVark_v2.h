@@ -188,6 +188,10 @@ protected:
     /// generation before this one's Initialize runs: the model owns it from now on. Ignored
     /// when the model owns a logic already.
     void AdoptControllerLogic(std::unique_ptr<TAKontrolerVark_v2> logic);
+    /// For a later generation's constructor: the model owns this object of a number that
+    /// the registry holds, and `GetParamObject` hands it out. Raises `Exception` for an empty
+    /// object or a number the model has already.
+    void AddOwnedParam(int number, std::shared_ptr<TVirtualVarkInternalParam> object);
     /// Option 1 of 161 and 162: a fixed sensor name and the translated word.
     void ApplyLanguageTexts() override;
 

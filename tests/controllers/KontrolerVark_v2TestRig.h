@@ -9,6 +9,7 @@
 #include "SimulatedVarkV2.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TKontrolerVark_v2.h"
+#include "TSerializacjaDanych.h"
 #include "TVVPar_template1ByteCustomParam.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
@@ -59,6 +60,15 @@ inline std::vector<std::pair<int, double>> CodesOf(const TVark_v2& model, int nu
         pairs.emplace_back(codes[i], values[i]);
     }
     return pairs;
+}
+
+// Every byte of a stream, which is left at its start.
+inline TBytes StreamContent(TSerializacjaDanych& stream) {
+    TBytes bytes(static_cast<std::size_t>(stream.GetSize()));
+    stream.SetPosition(0);
+    stream.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    stream.SetPosition(0);
+    return bytes;
 }
 
 inline TAVirtualVarkScalarParam& ScalarOf(const TVark_v2& model, int number) {

@@ -7,9 +7,11 @@
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
+#include "TKontrolerVark_v4.h"
 #include "TModelFactoryTable.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
+#include "TVark_v4.h"
 #include "TrackedKontrolerVark_v2.h"
 
 #include <gtest/gtest.h>
@@ -77,14 +79,17 @@ TEST_F(ModelFactory, OnlyBuiltGenerationsGetAModelWithTheRecordsHardwareCodes) {
     EXPECT_EQ(logic.lastIdentity.cylinderCapability, 0);
     EXPECT_EQ(logic.lastIdentity.firmwareMinorVersion, 0);
 
-    // Generation 3 gets its own model; generations whose model is not built yet get none,
+    // Generations 3 and 4 get their own models; generations whose model is not built yet get none,
     // never the model of another generation.
     const std::unique_ptr<TVark_v2> third = initialiser.CreateModel({3, 1, 5, 1, 3}, port);
     ASSERT_NE(dynamic_cast<TVark_v3*>(third.get()), nullptr);
     EXPECT_DOUBLE_EQ(Value(*third, 1), 3.0);
     ASSERT_NE(TrackedLogicOf(*third), nullptr);
     EXPECT_EQ(TrackedLogicOf(*third)->lastIdentity.controllerModel, 5);
-    for (const std::int32_t major : {0, 1, 4, 5, 8, 10, 11, 17}) {
+    const std::unique_ptr<TVark_v2> fourth = initialiser.CreateModel({4, 1, 5, 1, 3}, port);
+    ASSERT_NE(dynamic_cast<TVark_v4*>(fourth.get()), nullptr);
+    EXPECT_DOUBLE_EQ(Value(*fourth, 1), 4.0);
+    for (const std::int32_t major : {0, 1, 5, 8, 10, 11, 17}) {
         EXPECT_EQ(initialiser.CreateModel({major, 0, 3, 0, 1}, port), nullptr) << major;
     }
 }
@@ -162,10 +167,12 @@ TEST(LogicCreators, EveryGenerationBuiltCreatesTheLogicOfItsOwnGeneration) {
         model->Initialize(nullptr);
         TAKontrolerVark_v2* logic = model->GetControllerLogic();
         ASSERT_NE(dynamic_cast<TKontrolerVark_v2*>(logic), nullptr);
-        EXPECT_EQ(dynamic_cast<TKontrolerVark_v3*>(logic) != nullptr, row.majorVersion == 3);
+        EXPECT_EQ(dynamic_cast<TKontrolerVark_v3*>(logic) != nullptr, row.majorVersion >= 3);
+        EXPECT_EQ(dynamic_cast<TKontrolerVark_v4*>(logic) != nullptr, row.majorVersion >= 4);
     }
     SetKontrolerVark_v2Creator({});
     SetKontrolerVark_v3Creator({});
+    SetKontrolerVark_v4Creator({});
 }
 
 } // namespace

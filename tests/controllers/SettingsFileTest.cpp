@@ -32,11 +32,7 @@ const std::vector<int>& FileNumbers() {
 }
 
 TBytes Content(TSerializacjaDanych& stream) {
-    TBytes bytes(static_cast<std::size_t>(stream.GetSize()));
-    stream.SetPosition(0);
-    stream.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    stream.SetPosition(0);
-    return bytes;
+    return StreamContent(stream);
 }
 
 void Fill(TSerializacjaDanych& stream, const TBytes& bytes) {

@@ -2,6 +2,7 @@
 // construction arguments, requests, codes and options) must be complete and consistent.
 
 #include "ParamTableV2.h"
+#include "ParamTableV4.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,12 @@ TEST(ParamTableV2, ConstructionArgumentsFitTheClass) {
         case C::TVVPar_templateMultiByteWithOffsetParam:
             EXPECT_TRUE(limits && c.resolution && c.count && c.offset);
             break;
+        case C::TVVPar_template1ByteWithOffsetParam: // a negative resolution counts downwards
+            EXPECT_TRUE(limits && c.resolution && *c.resolution != 0 && c.offset);
+            break;
+        case C::TVVPar_templateMultiBitValueParam:
+            EXPECT_TRUE(limits && c.resolution && c.offset && c.bits && *c.bits >= 1 && *c.bits <= 8);
+            break;
         case C::TVVPar_template2ByteBCDParam:
             EXPECT_TRUE(limits && c.lowWeight && c.highWeight && !c.resolution);
             break;
@@ -232,6 +239,9 @@ TEST(ParamTableV2, ConstructionArgumentsFitTheClass) {
         }
     };
     for (const auto& row : Table()) {
+        check(row.number, row.cls, row.construction);
+    }
+    for (const auto& row : ParamTableV4()) {
         check(row.number, row.cls, row.construction);
     }
     std::set<int> views;

@@ -16,6 +16,7 @@ inline TSize SizeOf(TParamClassV2 cls, const TConstructionV2& c) {
     case TParamClassV2::TVVPar_template1ByteParam:
     case TParamClassV2::TVVPar_template1ByteZnakParam:
     case TParamClassV2::TVVPar_template1ByteCustomStringParam:
+    case TParamClassV2::TVVPar_template1ByteWithOffsetParam:
     case TParamClassV2::TVVPar_ModelSterownika:
         return {1, 0};
     case TParamClassV2::TVVPar_template2ByteParam:
@@ -41,6 +42,7 @@ inline TSize SizeOf(TParamClassV2 cls, const TConstructionV2& c) {
     case TParamClassV2::TVVPar_templateMultiBitParam:
     case TParamClassV2::TVVPar_templateMultiBitStringParam:
     case TParamClassV2::TVVPar_CzujnikPoziomuGazu_Rodzaj:
+    case TParamClassV2::TVVPar_templateMultiBitValueParam:
         return {0, static_cast<int>(c.bits.value_or(0))};
     case TParamClassV2::TVVParConv_SekNaHHMMSS:
     case TParamClassV2::TVVCmd_templateSimple:

@@ -166,7 +166,7 @@ TEST(SimulatedVarkV2Reads, DefaultMemoryIsConsistent) {
 }
 
 TEST(SimulatedVarkV2Reads, TheGenerationIsTheReportedMajorFirmwareVersion) {
-    for (const int generation : {2, 3}) {
+    for (const int generation : {2, 3, 4}) {
         const S sim(generation);
         EXPECT_EQ(sim.Generation(), generation);
         EXPECT_EQ(sim.ImageBytes(S::kFirmwareInfoStart, 2),
@@ -174,7 +174,29 @@ TEST(SimulatedVarkV2Reads, TheGenerationIsTheReportedMajorFirmwareVersion) {
     }
     // Only the generations that speak this protocol are simulated.
     EXPECT_THROW(S(1), std::invalid_argument);
-    EXPECT_THROW(S(4), std::invalid_argument);
+    EXPECT_THROW(S(5), std::invalid_argument);
+}
+
+TEST(SimulatedVarkV2Reads, GenerationFourHasItsLongerMemoryWriteRequestsAndAdapter) {
+    S v2(2);
+    S v4(4);
+    EXPECT_EQ(v4.Image().size(), S::kImageSizeV4);
+    EXPECT_EQ(v4.LiveBlock().size(), S::kLiveSizeV4);
+    EXPECT_EQ(v4.RequestLengthOf({0xF0, 0x1A}), 3U + 1007U);
+    EXPECT_EQ(v2.RequestLengthOf({0xF0, 0x1A}), 3U + 682U);
+    const TBytes rpmFilterOn = S::RequestFrame({0xF0, 0x4C, 0x01});
+    EXPECT_FALSE(v2.Understands(rpmFilterOn));
+    ASSERT_TRUE(v4.Answer(rpmFilterOn));
+    EXPECT_EQ(v4.ImageByte(630) & 0x10, 0x10);
+    const std::optional<TBytes> image = v4.Answer(S::RequestFrame({0xF0, 0x0C, 0x00}));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), S::kImageSizeV4 + 5);
+    // An identity request to the adapter: ten header bytes, no data.
+    const TBytes identity = S::RequestFrame({0xF0, 0x52, 0x06, 0x00, 0x00, 0x01, 0x20, 0x03, 0x00, 0x7D});
+    ASSERT_EQ(v4.RequestLengthOf(identity), identity.size());
+    v4.Adapter().SetIdentity(4, 1, 2);
+    EXPECT_EQ(v4.Answer(identity), S::AnswerFrame(0xF0, 0x52, {0x00, 0xFD, 4, 1, 2}));
+    EXPECT_FALSE(v2.Answer(identity));
 }
 
 TEST(SimulatedVarkV2Reads, AnswerPayloadLengthsFollowTheCommandTable) {

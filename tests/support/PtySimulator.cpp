@@ -205,7 +205,11 @@ void PtySimulator::TakeFrames(TBytes& pending) {
         if (pending.size() < 2) {
             return;
         }
-        const std::optional<std::size_t> length = SimulatedVarkV2::RequestLength(pending[1]);
+        if (pending[1] == SimulatedVarkV2::kAdapterTunnel && simulator_.Generation() >= 4 &&
+            pending.size() < 4) {
+            return; // the length of an adapter request is still on its way
+        }
+        const std::optional<std::size_t> length = simulator_.RequestLengthOf(pending);
         if (!length) {
             pending.erase(pending.begin());
             continue;
@@ -215,7 +219,7 @@ void PtySimulator::TakeFrames(TBytes& pending) {
         }
         const auto end = pending.begin() + static_cast<std::ptrdiff_t>(*length);
         const TBytes frame(pending.begin(), end);
-        if (!SimulatedVarkV2::IsRequest(frame)) {
+        if (!simulator_.Understands(frame)) {
             // A start byte inside noise: look for the next one.
             pending.erase(pending.begin());
             continue;

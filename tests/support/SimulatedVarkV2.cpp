@@ -57,6 +57,40 @@ const TCommand* FindCommand(std::uint8_t command) {
     return it == std::end(kCommands) ? nullptr : it;
 }
 
+// What generation 4 adds: its write requests (the adapter tunnel 0x52 has a length of its own).
+constexpr TCommand kCommandsV4[] = {
+    {0x46, 1, 0, kAnyData}, {0x47, 1, 0, kAnyData},  {0x48, 256, 0, kAnyData}, {0x49, 1, 0, kAnyData},
+    {0x4A, 1, 0, kAnyData}, {0x4B, 61, 0, kAnyData}, {0x4C, 1, 0, kAnyData},   {0x4D, 1, 0, kAnyData},
+    {0x4E, 1, 0, kAnyData}, {0x4F, 1, 0, 0xFF},      {0x50, 1, 0, kAnyData},   {0x51, 1, 0, kAnyData},
+    {0x53, 2, 0, kAnyData},
+};
+
+// The command as a controller of this generation knows it; the image and live block grow
+// with the generation.
+std::optional<TCommand> FindCommandOf(std::uint8_t command, int generation) {
+    const TCommand* found = FindCommand(command);
+    if (found == nullptr && generation >= 4) {
+        const auto* it = std::find_if(std::begin(kCommandsV4), std::end(kCommandsV4),
+                                      [command](const TCommand& c) { return c.command == command; });
+        found = it == std::end(kCommandsV4) ? nullptr : it;
+    }
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    TCommand known = *found;
+    if (generation >= 4) {
+        if (known.answerLength == S::kImageSize) {
+            known.answerLength = S::kImageSizeV4;
+        } else if (known.command == 0x01) {
+            known.answerLength = S::kLiveSizeV4;
+        }
+        if (known.command == 0x1A) {
+            known.dataLength = S::kImageSizeV4 - S::kSettingsStart;
+        }
+    }
+    return known;
+}
+
 // A data byte the controller keeps but does not report in its image.
 constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
 
@@ -94,7 +128,7 @@ std::vector<std::size_t> ImageOffsetsOf(std::uint8_t command) {
     case 0x19:
         return {355, kNowhere, 356};
     case 0x1A:
-        return Run(S::kSettingsStart, S::kSettingsSize);
+        return Run(S::kSettingsStart, S::kImageSizeV4 - S::kSettingsStart);
     case 0x1B:
         return {340};
     case 0x1E:
@@ -143,6 +177,24 @@ std::vector<std::size_t> ImageOffsetsOf(std::uint8_t command) {
         return {1019};
     case 0x44:
         return {1020};
+    case 0x46:
+        return {1021};
+    case 0x47:
+        return {1022};
+    case 0x48:
+        return Run(1023, 256);
+    case 0x49:
+        return {1279};
+    case 0x4A:
+        return {1280};
+    case 0x4B:
+        return Run(1281, 61);
+    case 0x4E:
+        return {1342};
+    case 0x51:
+        return {1343};
+    case 0x53:
+        return {1344, 1345};
     default:
         return {};
     }
@@ -156,8 +208,9 @@ struct TSwitch {
 };
 
 constexpr TSwitch kSwitches[] = {
-    {0x17, 352, 0x02}, {0x21, 352, 0x08}, {0x28, 352, 0x20}, {0x29, 352, 0x40}, {0x2D, 352, 0x80},
-    {0x2E, 630, 0x01}, {0x33, 630, 0x02}, {0x3D, 630, 0x04}, {0x45, 630, 0x08},
+    {0x17, 352, 0x02}, {0x21, 352, 0x08}, {0x28, 352, 0x20}, {0x29, 352, 0x40},
+    {0x2D, 352, 0x80}, {0x2E, 630, 0x01}, {0x33, 630, 0x02}, {0x3D, 630, 0x04},
+    {0x45, 630, 0x08}, {0x4C, 630, 0x10}, {0x4D, 630, 0x20}, {0x50, 630, 0x40},
 };
 
 void Put(TBytes& target, std::size_t offset, std::initializer_list<std::uint8_t> bytes) {
@@ -168,8 +221,8 @@ void Fill(TBytes& target, std::size_t offset, std::size_t count, std::uint8_t va
     std::fill_n(target.begin() + static_cast<std::ptrdiff_t>(offset), count, value);
 }
 
-TBytes DefaultImage() {
-    TBytes image(S::kImageSize, 0);
+TBytes DefaultImage(int generation) {
+    TBytes image(generation >= 4 ? S::kImageSizeV4 : S::kImageSize, 0);
     // Firmware 2.5 built 14.03.2012 10:20:30; model 3, type 0, board 1.
     Put(image, 0, {2, 5, 14, 3, 0x07, 0xDC, 10, 20, 30, 3, 0, 1});
     // Bootloader 1.2 built 01.02.2011 09:15:45; model 3, type 0, board 1; four cylinders;
@@ -215,11 +268,24 @@ TBytes DefaultImage() {
     Fill(image, 985, 26, 128);  // temperature corrections 0
     Put(image, 1011, {128, 148, 168, 188, 208});
     Put(image, 1016, {0, 0, 0, 0, 50}); // units of the rpm values, control 0, heater 5.0 s
+    if (generation >= 4) {
+        // Cut threshold 0.5, no enleanment, an address table 0..25, 80 % load, an rpm table
+        // 0..12, injectors 1 to 4 on bank 1, a power-drop enleanment of 1 s.
+        Put(image, 1021, {5, 128});
+        for (std::size_t i = 0; i < 256; ++i) {
+            image[1023 + i] = static_cast<std::uint8_t>(i / 10 > 25 ? 25 : i / 10);
+        }
+        Put(image, 1279, {80, 128});
+        for (std::size_t i = 0; i < 61; ++i) {
+            image[1281 + i] = static_cast<std::uint8_t>(i * 156 / 60);
+        }
+        Put(image, 1342, {128, 0x0F, 100, 0});
+    }
     return image;
 }
 
-TBytes DefaultLive() {
-    TBytes live(S::kLiveSize, 0);
+TBytes DefaultLive(int generation) {
+    TBytes live(generation >= 4 ? S::kLiveSizeV4 : S::kLiveSize, 0);
     // Connection code, ignition on and engine running, valve automatic and closed.
     Put(live, 0, {0x5A, 0x05, 0x02, 0x00, 0x00});
     for (std::size_t cylinder = 0; cylinder < 4; ++cylinder) {
@@ -229,6 +295,10 @@ TBytes DefaultLive() {
     Put(live, 38, {8, 50, 0x00, 0x78, 0x00, 0x23, 40, 25, 0xFF, 0xFF, 0xFF});
     // 13.8 V supply, 2.5 V gas level in LED range 2, both lambdas 0.45 V, multiplier 1.30.
     Put(live, 50, {212, 125, 2, 23, 23, 130});
+    if (generation >= 4) {
+        // Load 40, OBD not active, the car's values at rest, the controller's trims at 0 %.
+        Put(live, 68, {40, 0x00, 0, 128, 128, 128, 128, 0, 0, 128, 128, 128, 128});
+    }
     return live;
 }
 
@@ -241,9 +311,9 @@ void CheckRange(const TBytes& memory, std::size_t offset, std::size_t count) {
 } // namespace
 
 SimulatedVarkV2::SimulatedVarkV2(int generation)
-    : generation_(generation), image_(DefaultImage()), live_(DefaultLive()),
+    : generation_(generation), image_(DefaultImage(generation)), live_(DefaultLive(generation)),
       factorySettings_(image_.begin() + kSettingsStart, image_.end()) {
-    if (generation < 2 || generation > 3) {
+    if (generation < 2 || generation > 4) {
         throw std::invalid_argument("simulated controller generation");
     }
     image_[kFirmwareInfoStart] = static_cast<std::uint8_t>(generation);
@@ -252,10 +322,17 @@ SimulatedVarkV2::SimulatedVarkV2(int generation)
 std::optional<TBytes> SimulatedVarkV2::Answer(const TBytes& request) {
     const std::lock_guard lock(mutex_);
     requests_.push_back(request);
-    if (silent_ || !IsRequest(request) || !HeardThisTry(request)) {
+    if (silent_ || !Understands(request) || !HeardThisTry(request)) {
         return std::nullopt;
     }
     const std::uint8_t command = request[1];
+    if (command == kAdapterTunnel) {
+        std::optional<TBytes> adapterAnswer = adapter_.Answer(request);
+        if (!adapterAnswer) {
+            return std::nullopt;
+        }
+        return AnswerFrame(request[0], command, *adapterAnswer);
+    }
     const TBytes data(request.begin() + 2, request.end() - 1);
     const TBytes payload = Execute(command, data);
     TBytes answer =
@@ -336,6 +413,40 @@ std::optional<std::size_t> SimulatedVarkV2::RequestLength(std::uint8_t command) 
     return found->dataLength + 3;
 }
 
+std::optional<std::size_t> SimulatedVarkV2::RequestLengthOf(const TBytes& start) const {
+    if (start.size() < 2) {
+        return std::nullopt;
+    }
+    if (start[1] == kAdapterTunnel && generation_ >= 4) {
+        if (start.size() < 4) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(start[2] | (start[3] << 8)) + 5;
+    }
+    const std::optional<TCommand> found = FindCommandOf(start[1], generation_);
+    if (!found) {
+        return std::nullopt;
+    }
+    return found->dataLength + 3;
+}
+
+bool SimulatedVarkV2::Understands(const TBytes& request) const {
+    if (request.size() < 3 || request[0] != kStartByte) {
+        return false;
+    }
+    const std::optional<std::size_t> length = RequestLengthOf(request);
+    if (!length || request.size() != *length) {
+        return false;
+    }
+    if (request[1] != kAdapterTunnel) {
+        const std::optional<TCommand> found = FindCommandOf(request[1], generation_);
+        if (found->fixedData != kAnyData && request[2] != found->fixedData) {
+            return false;
+        }
+    }
+    return Sum(TBytes(request.begin(), request.end() - 1)) == request.back();
+}
+
 std::size_t SimulatedVarkV2::AnswerPayloadLength(std::uint8_t command) {
     const TCommand* found = FindCommand(command);
     return found == nullptr ? 0 : found->answerLength;
@@ -395,6 +506,19 @@ void SimulatedVarkV2::SetLiveBytes(std::size_t offset, const TBytes& bytes) {
     const std::lock_guard lock(mutex_);
     CheckRange(live_, offset, bytes.size());
     std::copy(bytes.begin(), bytes.end(), live_.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+TBytes SimulatedVarkV2::Settings() const {
+    const std::lock_guard lock(mutex_);
+    return TBytes(image_.begin() + kSettingsStart, image_.end());
+}
+
+SimulatedObdAdapter& SimulatedVarkV2::Adapter() {
+    return adapter_;
+}
+
+const SimulatedObdAdapter& SimulatedVarkV2::Adapter() const {
+    return adapter_;
 }
 
 TBytes SimulatedVarkV2::FactorySettings() const {

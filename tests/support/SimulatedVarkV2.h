@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bytes.h"
+#include "SimulatedObdAdapter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,11 @@ public:
     // The memory.
     static constexpr std::size_t kImageSize = 1021;
     static constexpr std::size_t kLiveSize = 68;
+    /// A generation-4 controller's image and live block.
+    static constexpr std::size_t kImageSizeV4 = 1346;
+    static constexpr std::size_t kLiveSizeV4 = 81;
+    /// The command that carries a request to the OBD adapter behind a generation-4 controller.
+    static constexpr std::uint8_t kAdapterTunnel = 0x52;
     static constexpr std::size_t kFirmwareInfoStart = 0;
     static constexpr std::size_t kBootloaderInfoStart = 12;
     static constexpr std::size_t kBootloaderInfoSize = 14;
@@ -48,8 +54,9 @@ public:
     /// A controller with plausible content: firmware and bootloader information, a
     /// serial number, a filled information area, connection code 0x5A in the image and
     /// in the live block, no errors, and factory settings. Generations 2 and 3 speak the
-    /// same protocol; the generation is the major firmware version the controller reports
-    /// (firmware generation.5).
+    /// same protocol; generation 4 has a longer image and live block, its own write
+    /// requests and an OBD adapter behind the tunnel command. The generation is the major
+    /// firmware version the controller reports (firmware generation.5).
     explicit SimulatedVarkV2(int generation = 2);
 
     [[nodiscard]] int Generation() const { return generation_; }
@@ -80,8 +87,16 @@ public:
     /// An answer frame: start byte, total length big-endian, command, payload, sum.
     [[nodiscard]] static TBytes AnswerFrame(std::uint8_t startByte, std::uint8_t command,
                                             const TBytes& payload);
-    /// Bytes on the wire of a request of this command, its sum included; no value for a
-    /// command the controller does not know.
+    /// Bytes on the wire of the request that starts with these bytes, as this controller's
+    /// generation knows it; no value for an unknown command or too few bytes to tell.
+    [[nodiscard]] std::optional<std::size_t> RequestLengthOf(const TBytes& start) const;
+    /// `IsRequest` for this controller's generation.
+    [[nodiscard]] bool Understands(const TBytes& request) const;
+    /// The OBD adapter behind a generation-4 controller.
+    [[nodiscard]] SimulatedObdAdapter& Adapter();
+    [[nodiscard]] const SimulatedObdAdapter& Adapter() const;
+    /// Generation 2: bytes on the wire of a request of this command, its sum included; no
+    /// value for a command the controller does not know.
     [[nodiscard]] static std::optional<std::size_t> RequestLength(std::uint8_t command);
     /// Payload bytes of the answer to this command (0 for an acknowledgement).
     [[nodiscard]] static std::size_t AnswerPayloadLength(std::uint8_t command);
@@ -102,7 +117,8 @@ public:
     void SetLiveBytes(std::size_t offset, const TBytes& bytes);
     [[nodiscard]] TBytes InfoArea() const { return ImageBytes(kInfoAreaStart, kInfoAreaSize); }
     [[nodiscard]] TBytes ErrorList() const { return ImageBytes(kErrorListStart, kErrorListSize); }
-    [[nodiscard]] TBytes Settings() const { return ImageBytes(kSettingsStart, kSettingsSize); }
+    /// The settings section: from its start to the end of the image.
+    [[nodiscard]] TBytes Settings() const;
     /// The settings section that the factory-settings request restores.
     [[nodiscard]] TBytes FactorySettings() const;
     /// Set by the start of a calibration, cleared by its end or abort.
@@ -152,4 +168,5 @@ private:
     int onlyOnTry_ = 0;
     TTry try_;
     std::uint32_t lineRate_ = 9600;
+    SimulatedObdAdapter adapter_;
 };

@@ -16,6 +16,7 @@
 #include "TVVPar_template1BitStringParam.h"
 #include "TVVPar_template1ByteCustomStringParam.h"
 #include "TVVPar_template1ByteParam.h"
+#include "TVVPar_template1ByteWithOffsetParam.h"
 #include "TVVPar_template1ByteZnakParam.h"
 #include "TVVPar_template2ByteBCDParam.h"
 #include "TVVPar_template2ByteParam.h"
@@ -23,6 +24,7 @@
 #include "TVVPar_templateListaBledowString.h"
 #include "TVVPar_templateMultiBitParam.h"
 #include "TVVPar_templateMultiBitStringParam.h"
+#include "TVVPar_templateMultiBitValueParam.h"
 #include "TVVPar_templateMultiByteParam.h"
 #include "TVVPar_templateMultiByteWithOffsetParam.h"
 #include "TVVPar_templateMultiPointOffsetMapa.h"
@@ -92,6 +94,12 @@ CreateParamV2(const TParamRowV2& row, const TParamBuildContextV2& context,
         return std::make_shared<TVVPar_template1ByteParam>(packet(), min(), max(), resolution());
     case C::TVVPar_template2ByteParam:
         return std::make_shared<TVVPar_template2ByteParam>(packet(), min(), max(), resolution());
+    case C::TVVPar_template1ByteWithOffsetParam:
+        return std::make_shared<TVVPar_template1ByteWithOffsetParam>(packet(), min(), max(), resolution(),
+                                                                     Need(c.offset, n, cls, "offset"));
+    case C::TVVPar_templateMultiBitValueParam:
+        return std::make_shared<TVVPar_templateMultiBitValueParam>(
+            packet(), bits(), min(), max(), resolution(), Need(c.offset, n, cls, "offset"));
     case C::TVVPar_template4ByteParam:
         return std::make_shared<TVVPar_template4ByteParam>(packet(), min(), max(), resolution());
     case C::TVVPar_template1ByteZnakParam:

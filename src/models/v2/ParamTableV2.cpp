@@ -9,6 +9,10 @@ const char* ParamClassNameV2(TParamClassV2 cls) {
         return "TVVPar_template1ByteParam";
     case C::TVVPar_template2ByteParam:
         return "TVVPar_template2ByteParam";
+    case C::TVVPar_template1ByteWithOffsetParam:
+        return "TVVPar_template1ByteWithOffsetParam";
+    case C::TVVPar_templateMultiBitValueParam:
+        return "TVVPar_templateMultiBitValueParam";
     case C::TVVPar_template4ByteParam:
         return "TVVPar_template4ByteParam";
     case C::TVVPar_template1ByteZnakParam:

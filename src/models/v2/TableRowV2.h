@@ -31,6 +31,8 @@ enum class TParamClassV2 {
     TVVPar_NwKorekcjaWtryskiwaczaGazowego,
     TVVPar_AktywnoscWtrGazowego,
     TVVPar_CzujnikPoziomuGazu_Rodzaj,
+    TVVPar_template1ByteWithOffsetParam,
+    TVVPar_templateMultiBitValueParam,
 };
 
 /// The class name as the program spells it (for messages and diagnostics).
