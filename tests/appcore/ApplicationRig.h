@@ -18,6 +18,7 @@
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
 #include "TVark_v3.h"
+#include "TVark_v4.h"
 #include "TLockFileInstanceGuard.h"
 #include "TModelFactoryTable.h"
 #include "TQtRecognitionPump.h"
@@ -122,6 +123,7 @@ public:
         SetDialogBox(nullptr);
         SetKontrolerVark_v2Creator({});
         SetKontrolerVark_v3Creator({});
+        SetKontrolerVark_v4Creator({});
     }
 
     ApplicationRig(const ApplicationRig&) = delete;
