@@ -64,6 +64,14 @@ protected:
         port->SetErrorHandler([this](const std::string& text) { reports.push_back(text); });
     }
 
+    // A controller that hears only at 9600 baud, with distinctive settings, whose long image
+    // reaches us in pieces as on a real line.
+    void PrepareController() {
+        pty.SetLineSpeed(9600);
+        sim.SetImageByte(354, 112);
+        sim.SetImageBytes(9, {3, 0, 1});
+        pty.SplitAnswer(200);
+    }
     // Recognises on the port and tells whether that came back within patience.
     bool RecogniseBounded() {
         const SteadyClock::time_point start = SteadyClock::now();
@@ -107,12 +115,8 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     TKontrolerVark_v2::InstallCreator();
     const RealLogicCreatorV3 generationThree;
     const RealLogicCreatorV4 generationFour;
-    pty.SetLineSpeed(9600);
+    PrepareController();
     sim.AnswerOnlyOnTry(3);
-    sim.SetImageByte(354, 112);
-    sim.SetImageBytes(9, {3, 0, 1});
-    // A real line delivers the long image in pieces.
-    pty.SplitAnswer(200);
 
     ASSERT_TRUE(RecogniseBounded());
     ASSERT_TRUE(initialiser.IsRecognised());
@@ -280,17 +284,11 @@ TEST_F(RecognitionEndToEnd, APortThatCannotOpenEndsOfflineAndSaysWhy) {
         << port->GetLastErrorText();
 }
 
-} // namespace
-
-namespace {
 // A controller that hears all three writes of the probe leaves two more images on the line;
 // the model's first exchanges meet them, and the model must still be served after that.
 TEST_F(RecognitionEndToEnd, AControllerThatAnswersEveryProbeWriteIsServedAfterwards) {
     TKontrolerVark_v2::InstallCreator();
-    pty.SetLineSpeed(9600);
-    sim.SetImageByte(354, 112);
-    sim.SetImageBytes(9, {3, 0, 1});
-    pty.SplitAnswer(200);
+    PrepareController();
 
     ASSERT_TRUE(RecogniseBounded());
     ASSERT_TRUE(initialiser.IsRecognised());
