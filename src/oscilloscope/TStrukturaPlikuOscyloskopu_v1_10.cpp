@@ -32,6 +32,10 @@ TStrukturaPlikuOscyloskopu_v1_10::TStrukturaPlikuOscyloskopu_v1_10() {
 
 TStrukturaPlikuOscyloskopu_v1_10::~TStrukturaPlikuOscyloskopu_v1_10() = default;
 
+std::span<const TOscField<T>> TStrukturaPlikuOscyloskopu_v1_10::OwnFields() {
+    return kFields;
+}
+
 void TStrukturaPlikuOscyloskopu_v1_10::Read(TSerializacjaDanych& in) {
     ReadHeader(in);
     ReadAllSamples(in);

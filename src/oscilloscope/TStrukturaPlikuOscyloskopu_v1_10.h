@@ -1,7 +1,9 @@
 #pragma once
 
+#include "OscFieldTable.h"
 #include "TStrukturaPlikuOscyloskopu.h"
 
+#include <span>
 #include <vector>
 
 /// First-generation recording ("K710Osc"), version 10: a 13-byte header and 19-byte records
@@ -10,6 +12,9 @@ class TStrukturaPlikuOscyloskopu_v1_10 : public TStrukturaPlikuOscyloskopu {
 public:
     TStrukturaPlikuOscyloskopu_v1_10();
     ~TStrukturaPlikuOscyloskopu_v1_10() override;
+
+    /// The fields of the 19-byte record, in record order.
+    [[nodiscard]] static std::span<const TOscField<TStrukturaPlikuOscyloskopu_v1_10>> OwnFields();
 
     void Read(TSerializacjaDanych& in) override;
     /// The first generation is never written: false, no file.

@@ -20,6 +20,10 @@ TStrukturaPlikuOscyloskopu_v1_11::TStrukturaPlikuOscyloskopu_v1_11() {
 
 TStrukturaPlikuOscyloskopu_v1_11::~TStrukturaPlikuOscyloskopu_v1_11() = default;
 
+std::span<const TOscField<T>> TStrukturaPlikuOscyloskopu_v1_11::OwnFields() {
+    return kFields;
+}
+
 void TStrukturaPlikuOscyloskopu_v1_11::ReadHeader(TSerializacjaDanych& in) {
     TStrukturaPlikuOscyloskopu_v1_10::ReadHeader(in);
     (void)osc::ReadUInt16(in);

@@ -9,6 +9,9 @@ public:
     TStrukturaPlikuOscyloskopu_v1_11();
     ~TStrukturaPlikuOscyloskopu_v1_11() override;
 
+    /// The field version 11 appends to version 10's record.
+    [[nodiscard]] static std::span<const TOscField<TStrukturaPlikuOscyloskopu_v1_11>> OwnFields();
+
     void ReadHeader(TSerializacjaDanych& in) override;
     [[nodiscard]] bool ReadSample(TSerializacjaDanych& in) override;
     [[nodiscard]] std::size_t GetRecordLength() const override;
