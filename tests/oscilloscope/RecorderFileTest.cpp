@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::size_t kHeader = 41;
 constexpr int kEngineSpeed = 1030;
+constexpr int kEngineLoad = 719;
+constexpr int kAdaptationOn = 720;
 
 double Value(TVark_v2& model, int number) {
     TAVirtualVarkScalarParam* parameter = nullptr;
@@ -75,6 +77,23 @@ TEST_F(RecorderFile, AGenerationTwoFileDecodesEachRecordIntoItsModel) {
     }
     EXPECT_FALSE(layout->ReadRecord(3));
     EXPECT_DOUBLE_EQ(Value(*model, kEngineSpeed), 2650.0);
+}
+
+TEST_F(RecorderFile, AGenerationFourFileHasLongerRecordsAndItsAdaptationShown) {
+    ASSERT_TRUE(reader.Open(Fixture("recorder_gen4.rej")));
+    TStrukturaPlikuRejestratora_v1_0* layout = Layout();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->GetRecordSize(), 86u);
+    EXPECT_EQ(layout->GetRecordCount(), 2u);
+    EXPECT_THAT(layout->Description, ::testing::EndsWith(" [1010_4] 4.3"));
+    TVark_v2& model = *layout->GetModel();
+    EXPECT_DOUBLE_EQ(Value(model, kAdaptationOn), 1.0);
+
+    for (const std::uint32_t index : {0U, 1U}) {
+        ASSERT_TRUE(layout->ReadRecord(index));
+        EXPECT_DOUBLE_EQ(Value(model, kEngineSpeed), 3000.0 + 100.0 * index);
+        EXPECT_DOUBLE_EQ(Value(model, kEngineLoad), 40.0 + index);
+    }
 }
 
 TEST_F(RecorderFile, ARecordIsDecodedWithoutCheckingItsSum) {
