@@ -91,6 +91,9 @@ template <class TLayout>
         return false;
     }
     std::uint8_t part[kMaxPartLength];
+    if (length > sizeof part) {
+        throw std::logic_error("a record part longer than the reading buffer");
+    }
     in.ReadBuffer(part, static_cast<int>(length));
     const std::size_t first = fields.front().format.offset;
     for (const TOscField<TLayout>& field : fields) {
