@@ -7,6 +7,7 @@
 #include "TCzytnikPlikuRejestratora.h"
 #include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
+#include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
 
 #include <gmock/gmock.h>
@@ -94,6 +95,35 @@ TEST_F(RecorderFile, AGenerationFourFileHasLongerRecordsAndItsAdaptationShown) {
         EXPECT_DOUBLE_EQ(Value(model, kEngineSpeed), 3000.0 + 100.0 * index);
         EXPECT_DOUBLE_EQ(Value(model, kEngineLoad), 40.0 + index);
     }
+}
+
+TEST_F(RecorderFile, EveryGenerationBuiltReadsRecordsOfItsOwnAnswerLength) {
+    for (const TModelFactoryRow& row : ModelFactoryTable()) {
+        SCOPED_TRACE("generation " + std::to_string(row.majorVersion));
+        const std::unique_ptr<TVark_v2> probe = row.construct(nullptr, "");
+        const auto length = static_cast<std::size_t>(probe->GetLiveDataPacket()->GetAnswerLength());
+
+        Bytes bytes(gen2.begin(), gen2.begin() + kHeader);
+        bytes[29] = static_cast<std::uint8_t>(row.majorVersion);
+        for (int k = 0; k < 3; ++k) {
+            Bytes record(length, 0);
+            record[0] = 0xF0;
+            record[1] = static_cast<std::uint8_t>(length >> 8U);
+            record[2] = static_cast<std::uint8_t>(length);
+            record[3] = 1;
+            bytes.insert(bytes.end(), record.begin(), record.end());
+        }
+        bytes.resize(bytes.size() + length - 1);
+        ASSERT_TRUE(reader.Open(Write(bytes)));
+        ASSERT_NE(Layout(), nullptr);
+        EXPECT_EQ(Layout()->GetRecordSize(), length);
+        EXPECT_EQ(Layout()->GetRecordCount(), 3u);
+        EXPECT_THAT(Layout()->Description,
+                    ::testing::EndsWith(" " + std::to_string(row.majorVersion) + ".5"));
+        EXPECT_TRUE(Layout()->ReadRecord(2));
+        EXPECT_FALSE(Layout()->ReadRecord(3));
+    }
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(RecorderFile, ARecordIsDecodedWithoutCheckingItsSum) {
