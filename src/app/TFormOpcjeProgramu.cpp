@@ -39,7 +39,8 @@ TFormOpcjeProgramu::TFormOpcjeProgramu(QWidget* owner)
     GroupBoxMapa3D = Named(new QGroupBox(this), "GroupBoxMapa3D");
     auto* options = new QVBoxLayout(GroupBoxMapa3D);
     CheckBoxPozycjaNadKursoremMapy = Named(new QCheckBox(GroupBoxMapa3D), "CheckBoxPozycjaNadKursoremMapy");
-    CheckBoxPozycjaPodKursoremMyszki = Named(new QCheckBox(GroupBoxMapa3D), "CheckBoxPozycjaPodKursoremMyszki");
+    CheckBoxPozycjaPodKursoremMyszki =
+        Named(new QCheckBox(GroupBoxMapa3D), "CheckBoxPozycjaPodKursoremMyszki");
     CheckBoxPokarzLegende = Named(new QCheckBox(GroupBoxMapa3D), "CheckBoxPokarzLegende");
     CheckBoxPokarzLegende->setChecked(true);
     options->addWidget(CheckBoxPozycjaNadKursoremMapy);

@@ -69,7 +69,8 @@ bool TGuiLanguageMenu::IsBootloaderMode() const {
 
 bool TGuiLanguageMenu::IsRestricted() const {
     auto* logic = model_ ? dynamic_cast<TKontrolerVark_v2*>(model_->GetControllerLogic()) : nullptr;
-    return logic != nullptr && logic->GetHardwareVariant() == kPolishOnlyVariant && !logic->IsBootloaderMode();
+    return logic != nullptr && logic->GetHardwareVariant() == kPolishOnlyVariant &&
+           !logic->IsBootloaderMode();
 }
 
 void TGuiLanguageMenu::RebuildMenu() {

@@ -224,7 +224,8 @@ void TGuiOpcjeProgramu::LoadSettings(QSettings& ini) {
     ApplyMouseCursorOption();
     legend_->setChecked(ini.value(QStringLiteral("ShowLegend"), true).toBool());
     ApplyLegendOption();
-    switchKey_->setText(ini.value(QStringLiteral("GasPetrolSwitchKey_String"), kDefaultSwitchKeyText).toString());
+    switchKey_->setText(
+        ini.value(QStringLiteral("GasPetrolSwitchKey_String"), kDefaultSwitchKeyText).toString());
     ini.endGroup();
 }
 

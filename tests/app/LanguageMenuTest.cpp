@@ -147,8 +147,8 @@ TEST_F(LanguageMenu, FilesOfAnotherVersionAreNamedInOneWarning) {
         QString version; // null: no entry
         bool matches;
     };
-    const Case cases[] = {{"2.3", true}, {"  2.3\t", true}, {"2.30", false}, {"2.4", false}, {{}, false},
-                          {"2.3.0", false}};
+    const Case cases[] = {{"2.3", true},  {"  2.3\t", true}, {"2.30", false},
+                          {"2.4", false}, {{}, false},       {"2.3.0", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version.toStdString());
         presenter->boxes.clear();
@@ -180,7 +180,8 @@ TEST_F(LanguageMenu, AtMostTwentyFilesInEnumerationOrderAreListedAndChecked) {
 
     ASSERT_EQ(languages.GetFiles().size(), 20u);
     for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(languages.GetFiles()[static_cast<std::size_t>(i)], Path(enumerated[i].toUtf8().constData()));
+        EXPECT_EQ(languages.GetFiles()[static_cast<std::size_t>(i)],
+                  Path(enumerated[i].toUtf8().constData()));
     }
     EXPECT_TRUE(presenter->boxes.empty());
 }

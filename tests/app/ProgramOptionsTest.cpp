@@ -41,7 +41,8 @@ protected:
         GuiLogicOf<TGuiWykresMap>().reset();
     }
 
-    void Key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, quint32 scan, const QString& text = {}) {
+    void Key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, quint32 scan,
+             const QString& text = {}) {
         QKeyEvent event(type, key, modifiers, scan, 0, 0, text);
         QApplication::sendEvent(form.EditKlawiszPrzelaczeniaGazBenzyna, &event);
     }
