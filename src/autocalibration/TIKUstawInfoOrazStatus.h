@@ -8,7 +8,8 @@
 /// Shows two texts with their colours on the panel's lines; done after one checked tick.
 class TIKUstawInfoOrazStatus : public TInstrukcja_v2 {
 public:
-    TIKUstawInfoOrazStatus(TColor statusColour, std::string statusKey, TColor infoColour, std::string infoKey);
+    TIKUstawInfoOrazStatus(TColor statusColour, std::string statusKey, TColor infoColour,
+                           std::string infoKey);
 
     void Start() override;
     void Execute() override;

@@ -43,16 +43,15 @@ struct TEngine {
     double manifoldPressure = 0.35; // bar
     bool ignition = true;
     bool controllerError = false;
-    std::vector<int> failedInjectors{};  // cylinders 1 to 8
-    int injectionTimeRaw = 30;           // 0.1 ms
-    double gasPressure = 1.2;            // bar
-    int reducerTemperature = 60;         // °C
-    int gasTemperature = 20;             // °C
+    std::vector<int> failedInjectors{}; // cylinders 1 to 8
+    int injectionTimeRaw = 30;          // 0.1 ms
+    double gasPressure = 1.2;           // bar
+    int reducerTemperature = 60;        // °C
+    int gasTemperature = 20;            // °C
     double currentMultiplier = 1.15;
 };
 
-template <class TModel = TVark_v2>
-class CalibrationRigOn : public ConnectedV2On<FakeClock, TModel> {
+template <class TModel = TVark_v2> class CalibrationRigOn : public ConnectedV2On<FakeClock, TModel> {
 protected:
     using Base = ConnectedV2On<FakeClock, TModel>;
 
@@ -107,7 +106,8 @@ protected:
         PutWord(40, e.gasPressure);
         PutWord(42, e.manifoldPressure);
         s.SetLiveByte(1, static_cast<std::uint8_t>((s.LiveByte(1) & 0xFEU) | (e.ignition ? 0x01U : 0U)));
-        s.SetLiveByte(2, static_cast<std::uint8_t>((s.LiveByte(2) & 0xDFU) | (e.controllerError ? 0x20U : 0U)));
+        s.SetLiveByte(2,
+                      static_cast<std::uint8_t>((s.LiveByte(2) & 0xDFU) | (e.controllerError ? 0x20U : 0U)));
         // Error flags are active when their bit is clear.
         std::uint8_t injectors = 0xFF;
         for (const int cylinder : e.failedInjectors) {

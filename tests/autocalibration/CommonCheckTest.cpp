@@ -103,7 +103,9 @@ const TCheckCase kCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Readings, CommonCheckTable, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<TCheckCase>& c) { return std::string(c.param.name); });
+                         [](const testing::TestParamInfo<TCheckCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 using CommonCheckRun = CalibrationRig;
 

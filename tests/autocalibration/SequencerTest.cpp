@@ -143,9 +143,8 @@ TEST_P(JumpFromPhase, TheAppendedStepRunsNextAndFinishesTheProgram) {
     const Log tail(log.end() - 3, log.end());
     EXPECT_EQ(tail, (Log{"10:S", "10:E", "10:F"}));
     // Step 3 ran only as far as the phase that jumped.
-    const auto phasesOfStep3 = std::count_if(log.begin(), log.end(), [](const std::string& entry) {
-        return entry.rfind("2:", 0) == 0;
-    });
+    const auto phasesOfStep3 = std::count_if(
+        log.begin(), log.end(), [](const std::string& entry) { return entry.rfind("2:", 0) == 0; });
     EXPECT_EQ(phasesOfStep3, static_cast<int>(GetParam()) + 1);
 }
 
@@ -161,8 +160,8 @@ std::string PhaseName(const testing::TestParamInfo<Phase>& phase) {
     return "Finish";
 }
 
-INSTANTIATE_TEST_SUITE_P(EachPhase, JumpFromPhase, testing::Values(Phase::Start, Phase::Execute, Phase::Finish),
-                         PhaseName);
+INSTANTIATE_TEST_SUITE_P(EachPhase, JumpFromPhase,
+                         testing::Values(Phase::Start, Phase::Execute, Phase::Finish), PhaseName);
 
 TEST(Sequencer, AJumpToTheCurrentStepStartsItAgain) {
     Log log;
