@@ -35,7 +35,7 @@ TEST_F(StartStep, TheControllersConfirmationEndsTheStepWithTheStartMultiplierHel
     Step();
     EXPECT_EQ(status.color, kPanelColour);
     EXPECT_EQ(info.color, kPanelColour);
-    EXPECT_EQ(status.text, "Auto-calibration");
+    EXPECT_EQ(status.text, translator.Translate("201"));
     EXPECT_EQ(info.text, "");
     EXPECT_DOUBLE_EQ(ScalarOf(*model, 181).GetValue(), 1.28);
     ASSERT_TRUE(RunToEnd(20));
