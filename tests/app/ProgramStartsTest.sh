@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real program on an X server: it starts, shows its main window titled "Zemo" and keeps
-# running. Its data folder and runtime folder are fresh temporary folders.
+# The real program on an X server: it starts, shows its main window titled "Zemo", two
+# blanks and the program's version, and keeps running. Its data folder and runtime folder are fresh temporary folders.
 set -u
 program="$1"
 work="$(mktemp -d)"
@@ -13,7 +13,8 @@ for _ in $(seq 1 100); do
     echo "the program ended during start-up"
     exit 1
   fi
-  if xwininfo -name Zemo 2>/dev/null | grep -q 'Map State: IsViewable'; then
+  id="$(xwininfo -root -tree 2>/dev/null | grep '"Zemo  [0-9]' | head -n 1 | awk '{print $1}')"
+  if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
     test -d "$work/data/Zemo II" || { echo "no data folder"; exit 1; }
     echo "the main window is shown"
     exit 0
