@@ -17,6 +17,7 @@
 #include "TGuiAktualizacjaAdapteraOBD.h"
 #include "TGuiAktualizacjaSter.h"
 #include "TGuiPanelStatusVarkVer.h"
+#include "TGuiPortMenu.h"
 #include "TGuiStatusPolaczenia.h"
 #include "TGuiWykresMap.h"
 #include "TIlxVarkBitBtn.h"
@@ -201,11 +202,18 @@ TFormMain::TFormMain(QWidget* parent)
     CreateFrames();
     RegisterProgramWindow("TFormMain", this);
 
+    portMenu_ = std::make_shared<TGuiPortMenu>();
+    portMenu_->SetAutoSearchItem(MainMenuAutoWyszukiwanie);
+    portMenu_->SetPortMenu(MainMenuPort);
+    portMenu_->SetConnectMenuItem(MainMenuPolacz);
+    portMenu_->SetDisconnectMenuItem(MainMenuRozlacz);
+    GuiLogicOf<TGuiPortMenu>() = portMenu_;
     versionPanel_ = std::make_shared<TGuiPanelStatusVarkVer>();
     versionPanel_->SetPanel(PanelStatus2);
     GuiLogicOf<TGuiPanelStatusVarkVer>() = versionPanel_;
     connectionStatus_ = std::make_shared<TGuiStatusPolaczenia>();
     connectionStatus_->SetPanels(PanelStatus1, PanelStatus1);
+    connectionStatus_->SetConnectRequest([this] { portMenu_->Connect(); });
     GuiLogicOf<TGuiStatusPolaczenia>() = connectionStatus_;
 
     if (const std::shared_ptr<TGuiWykresMap>& chart = GuiLogicOf<TGuiWykresMap>()) {
@@ -229,6 +237,9 @@ TFormMain::~TFormMain() {
     if (GuiLogicOf<TGuiStatusPolaczenia>() == connectionStatus_) {
         GuiLogicOf<TGuiStatusPolaczenia>().reset();
     }
+    if (GuiLogicOf<TGuiPortMenu>() == portMenu_) {
+        GuiLogicOf<TGuiPortMenu>().reset();
+    }
     if (GuiLogicOf<TGuiPanelStatusVarkVer>() == versionPanel_) {
         GuiLogicOf<TGuiPanelStatusVarkVer>().reset();
     }
@@ -239,7 +250,10 @@ void TFormMain::BuildMenu() {
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
 
     MainMenuPort = AddMenu(MainMenu, "MainMenuPort", "$Port");
+    // A click only toggles its check mark.
     MainMenuAutoWyszukiwanie = AddItem(MainMenuPort, "MainMenuAutoWyszukiwanie", "$AutoWyszukiwanie", [] {});
+    MainMenuAutoWyszukiwanie->setCheckable(true);
+    MainMenuAutoWyszukiwanie->setChecked(true);
     MainMenuPort->addSeparator()->setObjectName(QStringLiteral("N1"));
     // Their handlers are the port menu's.
     MainMenuPolacz = AddItem(MainMenuPort, "MainMenuPolacz", "$Polacz", [] {});
@@ -493,6 +507,7 @@ void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     TranslateMenu();
     PanelStatus3->SetCaption({});
 
+    portMenu_->SetVirtualVark(model_);
     versionPanel_->SetVirtualVark(model_);
     connectionStatus_->SetVirtualVark(model_);
     IlxVirtualVarkSource1->Initialize();
@@ -566,6 +581,9 @@ void TFormMain::OnPageChanged(int index) {
         recorder_->Deactivate();
     }
     PageControl1Change();
+    if (PageControl1->widget(index) == TabMapa && isVisible()) {
+        mapPageShown_ = true;
+    }
     if (PageControl1->widget(index) == TabRejestrator && !recorder_.isNull()) {
         recorder_->Activate();
     }
@@ -781,7 +799,9 @@ void TFormMain::LoadSettings(QSettings& ini) {
     const int panelHeight = Panel5->height();
     bool ok = false;
     int position = ini.value(kSplitterKey).toInt(&ok);
-    if (!ok) {
+    if (ok) {
+        loadedSplitterPosition_ = position;
+    } else {
         position = static_cast<int>(std::trunc(panelHeight * 0.7));
     }
     position = std::min(position, panelHeight - 100);
@@ -794,9 +814,11 @@ void TFormMain::LoadSettings(QSettings& ini) {
 }
 
 void TFormMain::SaveSettings(QSettings& ini) {
-    const QList<int> sizes = SplitterMapyIOsc->sizes();
-    if (!sizes.isEmpty() && mapTabsArea_->height() > 0) {
+    // A split never laid out on screen has no height of its own yet: the loaded one stays.
+    if (mapPageShown_) {
         ini.setValue(kSplitterKey, mapTabsArea_->height());
+    } else if (loadedSplitterPosition_ >= 0) {
+        ini.setValue(kSplitterKey, loadedSplitterPosition_);
     }
     ini.setValue(kAlertKey, MainMenuAutopowiadamianie->isChecked());
 }

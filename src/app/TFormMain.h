@@ -199,6 +199,9 @@ private:
     /// The sub-tab selected before the current change.
     int mapTabTag_ = 0;
     int currentPage_ = 0;
+    /// The maps page was on screen, so its split has a height of its own.
+    bool mapPageShown_ = false;
+    int loadedSplitterPosition_ = -1;
     QWidget* mapTabsArea_ = nullptr;
     std::function<bool()> errorsHaveMessages_;
     std::function<bool()> errorsHaveCurrentErrors_;

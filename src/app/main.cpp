@@ -1,9 +1,13 @@
+#include "TCommPort_FTDI.h"
+#include "TCommPort_RS232.h"
 #include "TDialogBox.h"
+#include "TFixedSerialPortList.h"
 #include "TFormAboutBox.h"
 #include "TFormAktualizacjaAdapteraOBD.h"
 #include "TFormAktualizacjaRejestratora.h"
 #include "TFormAktualizacjaSter.h"
 #include "TFormAutoAdaptacja.h"
+#include "TFormAutoSearch.h"
 #include "TFormBledyOBD.h"
 #include "TFormKorekcjeWtr.h"
 #include "TFormMain.h"
@@ -17,7 +21,9 @@
 #include "TLogindKeepAwake.h"
 #include "TLogindPowerEvents.h"
 #include "TModelFactoryTable.h"
+#include "TNoFtdiDriver.h"
 #include "TQtDialogPresenter.h"
+#include "TTerminationSignal.h"
 #include "TZemoApplication.h"
 #include "Version.h"
 
@@ -37,6 +43,7 @@ void CreateForms(QWidget& owner) {
     new TFormAktualizacjaRejestratora(&owner);
     new TFormAktualizacjaSter(&owner);
     new TFormAutoAdaptacja(&owner);
+    new TFormAutoSearch(&owner);
     new TFormBledyOBD(&owner);
     new TFormKorekcjeWtr(&owner);
     new TFormMsgBoxMapaNieZebrana(&owner);
@@ -49,18 +56,36 @@ int Run() {
     TApplicationParts parts;
     parts.powerEvents = std::make_unique<TLogindPowerEvents>();
     parts.keepAwake = std::make_unique<TLogindKeepAwake>();
+    if (qEnvironmentVariableIsSet("ZEMO_SERIAL_PORTS")) {
+        // Only the ports named there, and no FTDI converter.
+        parts.rs232Port = std::make_shared<TCommPort_RS232>(std::make_unique<TFixedSerialPortList>(
+            TFixedSerialPortList::Parse(qEnvironmentVariable("ZEMO_SERIAL_PORTS").toStdString())));
+        parts.ftdiPort = std::make_shared<TCommPort_FTDI>(std::make_unique<TNoFtdiDriver>());
+    }
     auto controller = std::make_unique<TKontrolerAplikacji>(std::move(parts));
     controller->SetBrandController(std::make_unique<TKontrolerAplikacjiMarkiZemo>());
 
     auto mainWindow = std::make_unique<TFormMain>();
     CreateForms(*mainWindow);
+    // The session's end closes the main window the normal way, settings saved.
+    const TTerminationSignal termination([&mainWindow, &controller] {
+        // A search or recognition under way is stopped first, so that it ends quietly; every
+        // event loop ends, a message box's too, also during start-up.
+        controller->Disconnect();
+        if (mainWindow) {
+            (void)mainWindow->close();
+        }
+        QApplication::exit(0);
+    });
     const TStartResult start = controller->StartAplikacji();
     if (start.endNow) {
         mainWindow.reset();
         controller.reset();
         return start.exitCode;
     }
-    (void)QApplication::exec();
+    if (!termination.WasSignalled()) {
+        (void)QApplication::exec();
+    }
     controller->Shutdown();
     // The windows go before the controllers their logic subscribed to.
     mainWindow.reset();

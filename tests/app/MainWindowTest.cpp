@@ -383,10 +383,11 @@ TEST(LanguageFiles, HoldEveryTextOfTheMainWindow) {
     for (const char* file : {"English.lng", "Polish.lng"}) {
         TVirtVarkLangTranslator translator(std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file);
         for (const char* key :
-             {"1",    "1_V1", "1_V2", "2",      "2_V1",  "2_V2",  "2_V3",  "2_V4",  "2_V5",  "3",    "4",
-              "1034", "5",    "6",    "6_V1",   "6_V2",  "7",     "10",    "200",   "300",   "400",  "550",
-              "410",  "440",  "470",  "480",    "475",   "1800",  "90",    "90_H",  "91",    "91_H", "92",
-              "92_H", "900",  "901",  "1000_1", "700_1", "700_2", "700_3", "720_1", "720_2", "720_3"}) {
+             {"1",     "1_V1",  "1_V2",  "2",    "2_V1", "2_V2", "2_V3",   "2_V4",  "2_V5",  "3",
+              "4",     "1034",  "5",     "6",    "6_V1", "6_V2", "7",      "10",    "200",   "300",
+              "400",   "550",   "410",   "440",  "470",  "480",  "475",    "1800",  "90",    "90_H",
+              "91",    "91_H",  "92",    "92_H", "900",  "901",  "1000_1", "700_1", "700_2", "700_3",
+              "720_1", "720_2", "720_3", "2100", "2101", "2110"}) {
             EXPECT_EQ(translator.Translate(key).find(" -Err in transl."), std::string::npos)
                 << file << " " << key;
         }
@@ -395,6 +396,5 @@ TEST(LanguageFiles, HoldEveryTextOfTheMainWindow) {
 
 } // namespace
 } // namespace mainwindow
-
 
 #include "MainWindowTest.moc"

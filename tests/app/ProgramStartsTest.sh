@@ -4,9 +4,16 @@
 set -u
 program="$1"
 work="$(mktemp -d)"
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+stop() {
+  kill "$pid" 2>/dev/null
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap stop EXIT
 mkdir -m 700 "$work/runtime"
-XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb "$program" &
+ZEMO_SERIAL_PORTS="" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb "$program" &
 pid=$!
 for _ in $(seq 1 100); do
   if ! kill -0 "$pid" 2>/dev/null; then
