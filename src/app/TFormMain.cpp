@@ -796,6 +796,12 @@ void TFormMain::FormShow() {
 // Settings
 
 void TFormMain::LoadSettings(QSettings& ini) {
+    // Only the shown page is laid out: the maps page takes the shown page's place for this.
+    if (QWidget* shown = PageControl1->currentWidget(); shown != nullptr && shown != TabMapa) {
+        TabMapa->setGeometry(shown->geometry());
+    }
+    TabMapa->layout()->activate();
+    Panel5->layout()->activate();
     const int panelHeight = Panel5->height();
     bool ok = false;
     int position = ini.value(kSplitterKey).toInt(&ok);

@@ -150,13 +150,17 @@ TEST_F(MainWindow, PageChangesObeyTheLockAndTheOscilloscopeFollowsThePage) {
 TEST_F(MainWindow, TheSplitterTakesSeventyPercentByDefaultAndLeavesTheOscilloscopeAHundred) {
     form->show();
     form->setProperty("AllowPageChange", true);
+    QApplication::processEvents();
+    QTemporaryDir folder;
+    QSettings ini(folder.filePath("s.ini"), QSettings::IniFormat);
+    // Loaded at start-up, before the maps page was ever on screen.
+    form->LoadSettings(ini);
     ASSERT_TRUE(form->SelectPage(form->TabMapa));
     QApplication::processEvents();
     const int panel = form->Panel5->height();
     ASSERT_GT(panel, 450);
+    EXPECT_EQ(form->SplitterMapyIOsc->sizes().value(0), static_cast<int>(panel * 0.7));
 
-    QTemporaryDir folder;
-    QSettings ini(folder.filePath("s.ini"), QSettings::IniFormat);
     const struct {
         const char* name;
         QVariant stored;
@@ -168,14 +172,19 @@ TEST_F(MainWindow, TheSplitterTakesSeventyPercentByDefaultAndLeavesTheOscillosco
         {"in range", 300, 300},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ini.remove("Main/Splitter2Position");
-        if (c.stored.isValid()) {
-            ini.setValue("Main/Splitter2Position", c.stored);
+        for (QWidget* shownPage : {form->TabMapa, form->TabParametry}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (shownPage == form->TabMapa ? " on the maps page" : " elsewhere"));
+            ASSERT_TRUE(form->SelectPage(shownPage));
+            ini.remove("Main/Splitter2Position");
+            if (c.stored.isValid()) {
+                ini.setValue("Main/Splitter2Position", c.stored);
+            }
+            form->LoadSettings(ini);
+            ASSERT_TRUE(form->SelectPage(form->TabMapa));
+            QApplication::processEvents();
+            EXPECT_EQ(form->SplitterMapyIOsc->sizes().value(0), c.expected);
         }
-        form->LoadSettings(ini);
-        QApplication::processEvents();
-        EXPECT_EQ(form->SplitterMapyIOsc->sizes().value(0), c.expected);
     }
     form->SaveSettings(ini);
     EXPECT_EQ(ini.value("Main/Splitter2Position").toInt(), 300);
@@ -189,6 +198,7 @@ TEST_F(MainWindow, EveryBindRetranslatesTheMenuAndThePages) {
     EXPECT_EQ(form->MainMenuAktualizacjaVark->text().toStdString(), Logic().GetVariantName());
     EXPECT_FALSE(form->MainMenuAktualizacjaAdapteraOBD->isVisible());
     EXPECT_EQ(form->MainMenuAktualizacjaAdapteraOBD->text().toStdString(), "???");
+    EXPECT_TRUE(form->ButtonAutoAdaptacja->isHidden()) << "no adaptation parameter in generation 2";
 
     rig.brandController->SetLanguageFile(rig.LangFile("Polish.lng"));
     EXPECT_EQ(form->MainMenuOkno->title().toStdString(), "Window") << "until the next bind";
