@@ -12,14 +12,11 @@
 
 namespace {
 
-constexpr int kInjectorType = 112;
 constexpr int kLevelSensorType = 160;
 constexpr int kThreshold = 730;
 constexpr int kThresholdShown = 731;
 constexpr int kOpenLoop = 686;
 constexpr std::uint8_t kFirstVersionWithSection = 5;
-
-constexpr std::array<int, 4> kPresetNumbers = {111, 116, 119, 226};
 
 struct TLedPreset {
     int type;
@@ -55,22 +52,6 @@ void TKontrolerVark_v5::AdaptParameterSet() {
     Enable(kThreshold, !fixed);
     Enable(kThresholdShown, fixed);
     Enable(kOpenLoop, true);
-}
-
-void TKontrolerVark_v5::ApplyInjectorPresets(const std::vector<TInjectorPreset>& presets) {
-    const TAVirtualVarkScalarParam* injectorType = Scalar(kInjectorType);
-    if (presetsSuspended_ || injectorType == nullptr || !injectorType->IsTransferRequested()) {
-        return;
-    }
-    const double type = std::trunc(injectorType->GetValue());
-    for (const TInjectorPreset& preset : presets) {
-        if (type != preset.type) {
-            continue;
-        }
-        for (std::size_t i = 0; i < kPresetNumbers.size(); ++i) {
-            SetIfPresent(kPresetNumbers[i], preset.values[i]);
-        }
-    }
 }
 
 void TKontrolerVark_v5::ApplyInjectorTypeDefaults() {

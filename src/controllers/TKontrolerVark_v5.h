@@ -12,13 +12,6 @@
 /// generation 5 adds, its factory default and a one-byte section of the settings file.
 class TKontrolerVark_v5 : public TKontrolerVark_v4 {
 public:
-    /// One injector type's timing: opening time (111), limitation start (116), limitation
-    /// duty (119) and heating time (226).
-    struct TInjectorPreset {
-        int type;
-        std::array<double, 4> values;
-    };
-
     TKontrolerVark_v5();
     ~TKontrolerVark_v5() override;
 
@@ -48,8 +41,5 @@ protected:
     /// The inherited set, then the threshold's limits and which of 730 and 731 is offered,
     /// by the firmware version, and the open-loop flag.
     void AdaptParameterSet() override;
-    /// When the user has just chosen an injector type of the table, presets its timing.
-    void ApplyInjectorPresets(const std::vector<TInjectorPreset>& presets);
-
     int thresholdMaximum_ = 15;
 };

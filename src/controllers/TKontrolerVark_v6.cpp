@@ -60,7 +60,8 @@ void TKontrolerVark_v6::UpdateAcceptedRange(int target, int minimum, int maximum
     // Whole percent, halves to the even neighbour.
     const double middle = std::nearbyint(centre->GetValue());
     const double half = std::nearbyint(threshold->GetValue());
-    for (const auto& [number, value] : {std::pair{minimum, middle - half}, std::pair{maximum, middle + half}}) {
+    for (const auto& [number, value] :
+         {std::pair{minimum, middle - half}, std::pair{maximum, middle + half}}) {
         if (TAVirtualVarkScalarParam* end = Scalar(number)) {
             if (end->GetValue() != std::clamp(value, end->GetMin(), end->GetMax())) {
                 end->SetValue(value);
@@ -90,8 +91,8 @@ void TKontrolerVark_v6::AdaptParameterSet() {
         return;
     }
     const std::uint8_t variant = GetHardwareVariant();
-    emulationSupported_ = (variant == 3 || variant == 4 || variant == 6) &&
-                          std::trunc(DecodedValue(kBootloaderBoard)) == 1.0;
+    emulationSupported_ =
+        (variant == 3 || variant == 4 || variant == 6) && std::trunc(DecodedValue(kBootloaderBoard)) == 1.0;
     emulationForcedOff_ = !emulationSupported_;
     if (auto* emulation = Param<TVVPar_template1BitParam>(kEmulation)) {
         emulation->SetForcedValue(!emulationSupported_, 0);

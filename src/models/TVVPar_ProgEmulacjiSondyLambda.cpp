@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
-TVVPar_ProgEmulacjiSondyLambda::TVVPar_ProgEmulacjiSondyLambda(std::shared_ptr<TVVTransmissionCombinedPacket> packet,
-                                                               double min, double max, double resolution)
+TVVPar_ProgEmulacjiSondyLambda::TVVPar_ProgEmulacjiSondyLambda(
+    std::shared_ptr<TVVTransmissionCombinedPacket> packet, double min, double max, double resolution)
     : TVVPar_template1ByteParam(std::move(packet), min, max, resolution) {}
 
 TVVPar_ProgEmulacjiSondyLambda::~TVVPar_ProgEmulacjiSondyLambda() = default;

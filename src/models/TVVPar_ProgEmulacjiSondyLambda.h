@@ -10,8 +10,8 @@
 /// is kept at byte 255 whether the value is set or re-encoded: the byte never wraps to 0.
 class TVVPar_ProgEmulacjiSondyLambda : public TVVPar_template1ByteParam {
 public:
-    TVVPar_ProgEmulacjiSondyLambda(std::shared_ptr<TVVTransmissionCombinedPacket> packet, double min, double max,
-                                   double resolution);
+    TVVPar_ProgEmulacjiSondyLambda(std::shared_ptr<TVVTransmissionCombinedPacket> packet, double min,
+                                   double max, double resolution);
     ~TVVPar_ProgEmulacjiSondyLambda() override;
 
     /// Clamps to the limits, stores, and writes byte 0 from value 0, at most 255.

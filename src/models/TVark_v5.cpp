@@ -85,7 +85,8 @@ std::shared_ptr<TVVTransmissionCombinedPacket_v2> TVark_v5::GetWriteRequest(std:
 void TVark_v5::RegisterRows(const std::vector<TParamRowV2>& rows, const TOwnConverter& own) {
     TParamBuildContextV2 context;
     context.translator = &GetTranslator();
-    context.requestFor = [this](const TOwnRequestV2& request) -> std::shared_ptr<TVVTransmissionCombinedPacket> {
+    context.requestFor =
+        [this](const TOwnRequestV2& request) -> std::shared_ptr<TVVTransmissionCombinedPacket> {
         if (request.sub) {
             return nullptr;
         }
@@ -119,16 +120,18 @@ void TVark_v5::RebuildAllSettingsWrite(const std::vector<TRequestItemV2>& layout
 }
 
 void TVark_v5::SetSettingsImageLength(std::size_t length) {
-    for (const auto& packet : {GetCalibrationAbortPacket(), GetFactorySettingsPacket(), GetSettingsReadPacket()}) {
+    for (const auto& packet :
+         {GetCalibrationAbortPacket(), GetFactorySettingsPacket(), GetSettingsReadPacket()}) {
         packet->SetAnswerPayloadLength(static_cast<std::int32_t>(length));
     }
 }
 
-std::unique_ptr<TAnswerDecoderV2> TVark_v5::MakeDecoder(TAnswerV2 answer, const std::vector<TParamRowV2>& rows,
-                                                        std::size_t answerLength) {
+std::unique_ptr<TAnswerDecoderV2>
+TVark_v5::MakeDecoder(TAnswerV2 answer, const std::vector<TParamRowV2>& rows, std::size_t answerLength) {
     const auto numbered = [this](int number) { return GetHardParam(number); };
     const auto noCounter = [](std::size_t) -> TVirtualVarkHardParameter* { return nullptr; };
-    auto decoder = std::make_unique<TAnswerDecoderV2>(answer, rows, std::vector<TCounterRowV2>{}, numbered, noCounter);
+    auto decoder =
+        std::make_unique<TAnswerDecoderV2>(answer, rows, std::vector<TCounterRowV2>{}, numbered, noCounter);
     if (decoder->GetExtent() > answerLength) {
         throw Exception("Error! TVark_v5: the table reads past the answer its request expects");
     }

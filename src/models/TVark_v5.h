@@ -33,7 +33,8 @@ public:
     void DecodeLiveData(const TBytes& payload) override;
 
     /// The write request of a command that generation 5 or later adds; none for another.
-    [[nodiscard]] std::shared_ptr<TVVTransmissionCombinedPacket_v2> GetWriteRequest(std::uint8_t command) const;
+    [[nodiscard]] std::shared_ptr<TVVTransmissionCombinedPacket_v2>
+    GetWriteRequest(std::uint8_t command) const;
 
 protected:
     /// Builds the object of a row whose converter the table builder does not make.
@@ -57,8 +58,8 @@ protected:
     void SetSettingsImageLength(std::size_t length);
     /// A decoder of one answer for the rows that read from it; raises `Exception` when the
     /// rows read past the answer's expected length.
-    [[nodiscard]] std::unique_ptr<TAnswerDecoderV2> MakeDecoder(TAnswerV2 answer, const std::vector<TParamRowV2>& rows,
-                                                                std::size_t answerLength);
+    [[nodiscard]] std::unique_ptr<TAnswerDecoderV2>
+    MakeDecoder(TAnswerV2 answer, const std::vector<TParamRowV2>& rows, std::size_t answerLength);
 
 private:
     std::map<std::uint8_t, std::shared_ptr<TVVTransmissionCombinedPacket_v2>> writeRequests_;

@@ -33,20 +33,22 @@ TVark_v6::TVark_v6(std::shared_ptr<TVirtualVarkCommPort> port, const std::string
     : TVark_v5(std::move(port), languageFile) {
     AddWriteRequest(kEmulationCommand);
     AddWriteRequest(kTargetCommand);
-    RegisterRows(ParamTableV6(), [](const TParamRowV2& row, std::shared_ptr<TVVTransmissionCombinedPacket> request)
+    RegisterRows(ParamTableV6(),
+                 [](const TParamRowV2& row, std::shared_ptr<TVVTransmissionCombinedPacket> request)
                      -> std::shared_ptr<TVirtualVarkInternalParam> {
-        if (row.number != kEmulationThreshold) {
-            return nullptr;
-        }
-        return std::make_shared<TVVPar_ProgEmulacjiSondyLambda>(std::move(request), *row.construction.min,
-                                                                *row.construction.max,
-                                                                *row.construction.resolution);
-    });
+                     if (row.number != kEmulationThreshold) {
+                         return nullptr;
+                     }
+                     return std::make_shared<TVVPar_ProgEmulacjiSondyLambda>(
+                         std::move(request), *row.construction.min, *row.construction.max,
+                         *row.construction.resolution);
+                 });
     FinishWriteRequest(kEmulationCommand, EmulationLayoutV6());
     FinishWriteRequest(kTargetCommand, TargetLayoutV6());
     ExtendInheritedParams(kModelVersionV6, ParamAdditionsV6());
     SetSettingsImageLength(kSettingsImageLengthV6);
-    const std::shared_ptr<TVVTransmissionCombinedPacket_v2> calibrationEnd = GetRequest({kCalibrationEnd, std::nullopt});
+    const std::shared_ptr<TVVTransmissionCombinedPacket_v2> calibrationEnd =
+        GetRequest({kCalibrationEnd, std::nullopt});
     if (!calibrationEnd) {
         throw Exception("Error! TVark_v6: no end-of-calibration request");
     }
@@ -89,7 +91,8 @@ void TVark_v6::DecodeLiveData(const TBytes& payload) {
 }
 
 void TVark_v6::OnCalibrationEndAnswer() {
-    const std::shared_ptr<TVVTransmissionCombinedPacket_v2> calibrationEnd = GetRequest({kCalibrationEnd, std::nullopt});
+    const std::shared_ptr<TVVTransmissionCombinedPacket_v2> calibrationEnd =
+        GetRequest({kCalibrationEnd, std::nullopt});
     const TBytes answer = calibrationEnd->GetAnswerPayload();
     // The packet checked the length; a shorter answer never gets here, but is not read past.
     if (answer.size() < kCalibrationEndAnswerLengthV6) {

@@ -4,6 +4,7 @@
 // numbers, option texts and raw bytes of a model, and a settings file loaded into a logic.
 
 #include "KontrolerVark_v2TestRig.h"
+#include "SimulatedVarkV2.h"
 #include "THardwareIdentityRecord.h"
 #include "TVirtualVarkParamWithString.h"
 
@@ -72,6 +73,18 @@ inline std::int32_t LoadInto(TKontrolerVark_v2& logic, const TBytes& file) {
     std::int32_t edition = -1;
     THardwareIdentityRecord record;
     return logic.LoadSettings(in, edition, record);
+}
+
+/// The data (between command byte and sum) of every write-all-settings request the
+/// simulated controller heard.
+inline std::vector<TBytes> AllSettingsWrites(const SimulatedVarkV2& sim) {
+    std::vector<TBytes> writes;
+    for (const TBytes& frame : sim.Requests()) {
+        if (frame.size() > 3 && frame[1] == 0x1A) {
+            writes.emplace_back(frame.begin() + 2, frame.end() - 1);
+        }
+    }
+    return writes;
 }
 
 /// The firmware version the controller reports, as a decoded image would bring it.

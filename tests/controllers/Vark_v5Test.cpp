@@ -46,7 +46,8 @@ TEST(Vark_v5Model, AddsTheThresholdItsTwinAndTheOpenLoopFlagAndTheNewTypes) {
     EXPECT_EQ(v5.GetWriteRequest(0x58), nullptr);
     // The threshold's byte closes the write-all-settings request.
     EXPECT_EQ(v5.GetAllSettingsWritePacket()->GetByteCount(), 2 + 1008);
-    for (const auto& packet : {v5.GetSettingsReadPacket(), v5.GetFactorySettingsPacket(), v5.GetCalibrationAbortPacket()}) {
+    for (const auto& packet :
+         {v5.GetSettingsReadPacket(), v5.GetFactorySettingsPacket(), v5.GetCalibrationAbortPacket()}) {
         EXPECT_EQ(packet->GetAnswerPayloadLength(), 1347);
     }
     EXPECT_EQ(v5.GetLiveDataPacket()->GetAnswerPayloadLength(), 81);
@@ -144,7 +145,8 @@ TEST_F(OfflineLogicV5, ChosenTypesPresetTheirValuesButDecodedOnesDoNot) {
         Par(160).SetValue(c.sensor);
         model.Process();
         for (int i = 0; i < 4; ++i) {
-            EXPECT_NEAR(Par(150 + i).GetValue(), c.leds[static_cast<std::size_t>(i)], 0.02 / 2 + 1e-9) << 150 + i;
+            EXPECT_NEAR(Par(150 + i).GetValue(), c.leds[static_cast<std::size_t>(i)], 0.02 / 2 + 1e-9)
+                << 150 + i;
         }
     }
 }
@@ -226,17 +228,10 @@ TEST_F(ConnectedV5, SendingAllSettingsGivesBackEveryByteAsItCame) {
     sim.ClearRequests();
     Logic().SendSettings();
     RunUntilIdle();
-    int sent = 0;
-    for (const TBytes& frame : sim.Requests()) {
-        if (frame[1] == 0x1A) {
-            ++sent;
-            TBytes expected = before;
-            // Bit 0x80 of byte 630 is not the program's before generation 6: it goes out as 0.
-            expected[630 - 339] = static_cast<std::uint8_t>(expected[630 - 339] & 0x7FU);
-            EXPECT_EQ(TBytes(frame.begin() + 2, frame.end() - 1), expected);
-        }
-    }
-    EXPECT_EQ(sent, 1);
+    TBytes expected = before;
+    // Bit 0x80 of byte 630 is not the program's before generation 6: it goes out as 0.
+    expected[630 - 339] = static_cast<std::uint8_t>(expected[630 - 339] & 0x7FU);
+    EXPECT_EQ(AllSettingsWrites(sim), std::vector<TBytes>{expected});
 }
 
 TEST_F(ConnectedV5, FactoryDefaultsSetTheThresholdAndSendNothing) {

@@ -95,8 +95,14 @@ TEST(Vark_v6Model, DecodesTheEmulationTargetsAndLoopFlagAndTakesNoShortImage) {
     image[1349] = 160;
     ASSERT_TRUE(model.DecodeSettingsImage(image));
     model.Process();
-    for (const auto& [number, value] : {std::pair{900, 1.0}, {725, 1.0}, {220, 1.0}, {720, 0.0}, {715, 0.0},
-                                        {224, 0.0}, {170, 0.0}, {221, 0.0}}) {
+    for (const auto& [number, value] : {std::pair{900, 1.0},
+                                        {725, 1.0},
+                                        {220, 1.0},
+                                        {720, 0.0},
+                                        {715, 0.0},
+                                        {224, 0.0},
+                                        {170, 0.0},
+                                        {221, 0.0}}) {
         EXPECT_DOUBLE_EQ(ScalarOf(model, number).GetValue(), value) << number;
     }
     EXPECT_DOUBLE_EQ(ScalarOf(model, 901).GetValue(), 0.498046875);
@@ -126,6 +132,25 @@ TEST(Vark_v6Model, DecodesTheEmulationTargetsAndLoopFlagAndTakesNoShortImage) {
     EXPECT_DOUBLE_EQ(ScalarOf(model, 687).GetValue(), 1.0);
 }
 
+// An image of this hardware (controller model and board, type 0) with the emulation switch
+// and its threshold at 0.5 V, both targets 0.
+TBytes HardwareImage(std::uint8_t controllerModel, std::uint8_t board, bool emulation,
+                     std::uint8_t lambdaType = 0) {
+    TBytes image(kSettingsImageLengthV6, 0);
+    image[0] = 6;
+    // The firmware's and the bootloader's record of the hardware.
+    image[9] = controllerModel;
+    image[11] = board;
+    image[21] = controllerModel;
+    image[23] = board;
+    image[630] = emulation ? 0x80 : 0x00;
+    image[645] = lambdaType;
+    image[1347] = 102;
+    image[1348] = 128;
+    image[1349] = 128;
+    return image;
+}
+
 // The generation-6 logic on an offline model, writing allowed; the hardware comes with the
 // images it decodes.
 class OfflineLogicV6 : public testing::Test {
@@ -139,20 +164,9 @@ protected:
     [[nodiscard]] TKontrolerVark_v6& Logic() const {
         return dynamic_cast<TKontrolerVark_v6&>(*model.GetControllerLogic());
     }
-    // An image of this hardware (bootloader model and board, type 0) with the emulation switch.
-    void Decode(std::uint8_t controllerModel, std::uint8_t board, bool emulation, std::uint8_t lambdaType = 0) {
-        TBytes image(kSettingsImageLengthV6, 0);
-        image[0] = 6;
-        // The firmware's and the bootloader's record of the hardware.
-        image[9] = controllerModel;
-        image[11] = board;
-        image[21] = controllerModel;
-        image[23] = board;
-        image[630] = emulation ? 0x80 : 0x00;
-        image[645] = lambdaType;
-        image[1348] = 128;
-        image[1349] = 128;
-        ASSERT_TRUE(model.DecodeSettingsImage(image));
+    void Decode(std::uint8_t controllerModel, std::uint8_t board, bool emulation,
+                std::uint8_t lambdaType = 0) {
+        ASSERT_TRUE(model.DecodeSettingsImage(HardwareImage(controllerModel, board, emulation, lambdaType)));
         model.Process();
     }
     void Ignition(bool on) {
@@ -170,8 +184,9 @@ TEST_F(OfflineLogicV6, TheEmulationIsOfferedOnlyWhereTheHardwareHasIt) {
         const char* name;
         std::uint8_t controllerModel, board;
         bool supported;
-    } cases[] = {{"Variant3Board1", 3, 1, true},  {"Variant4Board1", 5, 1, true},  {"Variant6Board1", 6, 1, true},
-                 {"Variant3Board2", 3, 2, false}, {"Variant5Board1", 8, 1, false}, {"Variant1Board1", 2, 1, false}};
+    } cases[] = {{"Variant3Board1", 3, 1, true},  {"Variant4Board1", 5, 1, true},
+                 {"Variant6Board1", 6, 1, true},  {"Variant3Board2", 3, 2, false},
+                 {"Variant5Board1", 8, 1, false}, {"Variant1Board1", 2, 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Decode(c.controllerModel, c.board, false, 0);
@@ -203,9 +218,12 @@ TEST_F(OfflineLogicV6, TheSecondLambdaVoltageIsShownWhileEmulationAndIgnitionAre
         std::uint8_t controllerModel, board;
         bool emulation, ignition, shown;
     } cases[] = {
-        {"EmulationAndIgnitionOn", 3, 1, true, true, true},   {"IgnitionOff", 3, 1, true, false, false},
-        {"EmulationOff", 3, 1, false, true, false},           {"BackOn", 3, 1, true, true, true},
-        {"NoEmulationVariant5", 8, 1, true, true, false},     {"NoEmulationVariant2", 1, 10, false, true, true},
+        {"EmulationAndIgnitionOn", 3, 1, true, true, true},
+        {"IgnitionOff", 3, 1, true, false, false},
+        {"EmulationOff", 3, 1, false, true, false},
+        {"BackOn", 3, 1, true, true, true},
+        {"NoEmulationVariant5", 8, 1, true, true, false},
+        {"NoEmulationVariant2", 1, 10, false, true, true},
         {"NoEmulationVariant3Board2", 3, 2, false, false, true},
     };
     for (const auto& c : cases) {
@@ -218,14 +236,16 @@ TEST_F(OfflineLogicV6, TheSecondLambdaVoltageIsShownWhileEmulationAndIgnitionAre
 }
 
 TEST_F(OfflineLogicV6, TheAcceptedRangesFollowTheTargetsAndTheThreshold) {
-    const auto setRaw = [this](int number, std::uint8_t byte) { model.GetHardParam(number)->SetByte(0, byte); };
+    const auto setRaw = [this](int number, std::uint8_t byte) {
+        model.GetHardParam(number)->SetByte(0, byte);
+    };
     const struct {
         const char* name;
         std::uint8_t target1, target2, threshold;
         std::array<double, 4> range; // 914, 915, 916, 917
     } cases[] = {
-        {"WholeTargets", 131, 128, 2, {0.0, 4.0, -2.0, 2.0}},       // 2.34 -> 2, 1.56 -> 2
-        {"NegativeTarget", 127, 128, 3, {-3.0, 1.0, -2.0, 2.0}},    // -0.78 -> -1, 2.34 -> 2
+        {"WholeTargets", 131, 128, 2, {0.0, 4.0, -2.0, 2.0}},    // 2.34 -> 2, 1.56 -> 2
+        {"NegativeTarget", 127, 128, 3, {-3.0, 1.0, -2.0, 2.0}}, // -0.78 -> -1, 2.34 -> 2
         {"ThresholdAloneChanges", 127, 128, 1, {-2.0, 0.0, -1.0, 1.0}},
         {"ClampedAtThirty", 160, 96, 3, {23.0, 27.0, -27.0, -23.0}},
     };
@@ -371,7 +391,7 @@ protected:
 struct TWriteCaseV6 {
     const char* name;
     std::vector<std::pair<int, double>> values;
-    TBytes frame;                                // with its sum
+    TBytes frame;                                 // with its sum
     std::vector<std::pair<int, double>> readBack; // after the image is read again
 };
 
@@ -394,14 +414,15 @@ TEST_P(ConnectedV6Writes, AChangedSettingGoesOutAsItsRequestAndComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ConnectedV6Writes,
-    testing::Values(TWriteCaseV6{"EmulationOn", {{900, 1}}, {0xF0, 0x58, 0x66, 0x80, 0x2E}, {{900, 1.0}}},
-                    TWriteCaseV6{"EmulationThreshold", {{901, 0.5}}, {0xF0, 0x58, 0x66, 0x00, 0xAE}, {{900, 0.0}}},
-                    TWriteCaseV6{"TopThreshold", {{901, 1.25}}, {0xF0, 0x58, 0xFF, 0x00, 0x47}, {{901, 1.2451171875}}},
-                    TWriteCaseV6{"Targets",
-                                 {{910, -25.0}, {911, 30.0}},
-                                 {0xF0, 0x59, 96, 160, 0x49},
-                                 {{910, 96 * kTargetStep + kTargetOffset}, {911, 160 * kTargetStep + kTargetOffset}}},
-                    TWriteCaseV6{"Threshold", {{730, 3.0}}, {0xF0, 0x55, 4, 0x49}, {{730, 4 * kTargetStep}}}),
+    testing::Values(
+        TWriteCaseV6{"EmulationOn", {{900, 1}}, {0xF0, 0x58, 0x66, 0x80, 0x2E}, {{900, 1.0}}},
+        TWriteCaseV6{"EmulationThreshold", {{901, 0.5}}, {0xF0, 0x58, 0x66, 0x00, 0xAE}, {{900, 0.0}}},
+        TWriteCaseV6{"TopThreshold", {{901, 1.25}}, {0xF0, 0x58, 0xFF, 0x00, 0x47}, {{901, 1.2451171875}}},
+        TWriteCaseV6{"Targets",
+                     {{910, -25.0}, {911, 30.0}},
+                     {0xF0, 0x59, 96, 160, 0x49},
+                     {{910, 96 * kTargetStep + kTargetOffset}, {911, 160 * kTargetStep + kTargetOffset}}},
+        TWriteCaseV6{"Threshold", {{730, 3.0}}, {0xF0, 0x55, 4, 0x49}, {{730, 4 * kTargetStep}}}),
     [](const testing::TestParamInfo<TWriteCaseV6>& row) { return std::string(row.param.name); });
 
 TEST_F(ConnectedV6, TheEndOfACalibrationBringsTheTargetCorrections) {
@@ -427,22 +448,15 @@ TEST_F(ConnectedV6, SendingAllSettingsGivesBackEveryByteAsItCame) {
     sim.ClearRequests();
     Logic().SendSettings();
     RunUntilIdle();
-    int sent = 0;
-    for (const TBytes& frame : sim.Requests()) {
-        if (frame[1] == 0x1A) {
-            ++sent;
-            EXPECT_EQ(TBytes(frame.begin() + 2, frame.end() - 1), before);
-        }
-    }
-    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(AllSettingsWrites(sim), std::vector<TBytes>{before});
 }
 
 struct TConnectCase {
     const char* name;
     std::uint8_t board;
-    std::uint8_t written;      // the one command the connection writes
-    std::uint8_t lambdaAfter;  // image byte 645
-    std::uint8_t switchAfter;  // image byte 630, bit 0x80
+    std::uint8_t written;     // the one command the connection writes
+    std::uint8_t lambdaAfter; // image byte 645
+    std::uint8_t switchAfter; // image byte 630, bit 0x80
 };
 
 class ConnectingV6 : public ConnectedV6, public testing::WithParamInterface<TConnectCase> {};
@@ -483,7 +497,9 @@ TEST_P(ConnectingV6, WritesWhatTheHardwareRequiresOnceAndOnlyWhenWritingIsAllowe
 INSTANTIATE_TEST_SUITE_P(Hardware, ConnectingV6,
                          testing::Values(TConnectCase{"WithEmulation", 1, 0x39, 0, 0x80},
                                          TConnectCase{"WithoutEmulation", 2, 0x58, 2, 0x00}),
-                         [](const testing::TestParamInfo<TConnectCase>& row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<TConnectCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // Connected as above, on a clock that moves whenever it is read, so that the blocking
 // exchanges of loading a settings file reach their ends.
@@ -504,12 +520,7 @@ TEST_F(ConnectedV6Loading, AFilesEmulationIsNotPutIntoHardwareWithoutIt) {
     RealLogicCreatorV6 again;
     TVark_v6 source(nullptr, "");
     source.Initialize(nullptr);
-    TBytes image(kSettingsImageLengthV6, 0);
-    image[21] = 3;
-    image[23] = 1;
-    image[630] = 0x80;
-    image[1347] = 102;
-    ASSERT_TRUE(source.DecodeSettingsImage(image));
+    ASSERT_TRUE(source.DecodeSettingsImage(HardwareImage(3, 1, true)));
     source.Process();
     const TBytes file = SavedSettings(LogicOf(source));
 

@@ -30,8 +30,8 @@ const std::vector<TParamAdditionRow>& ParamAdditionsV6() {
     static const std::vector<TParamAdditionRow> additions = {
         {112,
          {{17, 17.0}, {18, 18.0}, {19, 19.0}, {20, 20.0}},
-         {Text(17, "VALTEK TYPE 30 BFC (2 Ohm)"), Text(18, "VALTEK TYPE 30 BFC (3 Ohm)"), Text(19, "ILX-NELDA 3"),
-          Text(20, "ILX-NELDA 3 BFC")}},
+         {Text(17, "VALTEK TYPE 30 BFC (2 Ohm)"), Text(18, "VALTEK TYPE 30 BFC (3 Ohm)"),
+          Text(19, "ILX-NELDA 3"), Text(20, "ILX-NELDA 3 BFC")}},
     };
     return additions;
 }
@@ -73,7 +73,8 @@ std::vector<TRequestItemV2> AllSettingsLayoutV6() {
     std::vector<TRequestItemV2> layout = AllSettingsLayoutV5();
     // Byte 630: the bit that generation 4 sends as 0 before the bit of 725 now carries 900.
     const auto reducer = std::find(layout.begin(), layout.end(), BitOf(725));
-    if (reducer == layout.begin() || reducer == layout.end() || (reducer - 1)->kind != TRequestItemKindV2::ConstBit) {
+    if (reducer == layout.begin() || reducer == layout.end() ||
+        (reducer - 1)->kind != TRequestItemKindV2::ConstBit) {
         throw Exception("Error! AllSettingsLayoutV6: the inherited layout has no free bit before 725");
     }
     *(reducer - 1) = BitOf(900);
