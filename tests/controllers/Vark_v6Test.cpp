@@ -12,6 +12,7 @@
 #include "RealLogicCreatorV6.h"
 #include "RegisterTestRig.h"
 #include "SimulatedVarkV2.h"
+#include "TAVirtualVarkParamHandler.h"
 #include "TKontrolerVark_v6.h"
 #include "TVVPar_ProgEmulacjiSondyLambda.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
@@ -233,6 +234,16 @@ TEST_F(OfflineLogicV6, TheSecondLambdaVoltageIsShownWhileEmulationAndIgnitionAre
         model.Process();
         EXPECT_EQ(IsOffered(model, 1041), c.shown);
     }
+    // A state that stays as it is is not announced again on every step.
+    Decode(3, 1, true);
+    Ignition(true);
+    EventCount announced;
+    announced.Attach(dynamic_cast<TAVirtualVarkParamHandler&>(*model.GetParamObject(1041)).OnValueChanged);
+    for (int i = 0; i < 50; ++i) {
+        model.Process();
+    }
+    EXPECT_EQ(announced.count, 0);
+    EXPECT_TRUE(IsOffered(model, 1041));
 }
 
 TEST_F(OfflineLogicV6, TheAcceptedRangesFollowTheTargetsAndTheThreshold) {
