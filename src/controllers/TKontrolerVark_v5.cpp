@@ -8,6 +8,7 @@
 #include "TVirtualVarkHardParameter.h"
 #include "TVirtualVarkTransmissionQueue_v2.h"
 
+#include <array>
 #include <cmath>
 
 namespace {

@@ -2,9 +2,7 @@
 
 #include "TKontrolerVark_v4.h"
 
-#include <array>
 #include <cstdint>
-#include <vector>
 
 /// The controller logic of a generation-5 controller: the generation-4 logic with the
 /// adaptation threshold (730), which the firmware from 5.4 on no longer lets change (its
@@ -34,12 +32,10 @@ public:
     /// is there.
     [[nodiscard]] bool CheckSettingsBody(TSerializacjaDanych& in, std::uint8_t version) override;
 
-    /// The highest threshold this logic lets the user set.
-    [[nodiscard]] int GetThresholdMaximum() const { return thresholdMaximum_; }
-
 protected:
     /// The inherited set, then the threshold's limits and which of 730 and 731 is offered,
     /// by the firmware version, and the open-loop flag.
     void AdaptParameterSet() override;
+    /// The highest adaptation threshold the user may set.
     int thresholdMaximum_ = 15;
 };

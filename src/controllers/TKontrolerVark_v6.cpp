@@ -14,7 +14,9 @@
 #include "TVirtualVarkTransmissionQueue_v2.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
