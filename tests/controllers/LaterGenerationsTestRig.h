@@ -94,4 +94,19 @@ inline void SetFirmware(TVark_v2& model, std::uint8_t major, std::uint8_t minor)
     model.Process();
 }
 
+/// A generation's logic on an offline model, its creator installed, writing allowed.
+template <class TModel, class TLogic, class TCreator> class OfflineLogicOf : public testing::Test {
+protected:
+    void SetUp() override {
+        model.Initialize(nullptr);
+        LogicOf(model).AllowWriting();
+        model.Process();
+    }
+    [[nodiscard]] TAVirtualVarkScalarParam& Par(int number) const { return ScalarOf(model, number); }
+    [[nodiscard]] TLogic& Logic() const { return dynamic_cast<TLogic&>(*model.GetControllerLogic()); }
+
+    TCreator creator;
+    TModel model{nullptr, ""};
+};
+
 } // namespace later_generations

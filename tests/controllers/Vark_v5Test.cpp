@@ -80,20 +80,7 @@ TEST(Vark_v5Model, DecodesTheThresholdAndTheOpenLoopFlagAndTakesNoShortImage) {
 }
 
 // The generation-5 logic on an offline model, writing allowed.
-class OfflineLogicV5 : public testing::Test {
-protected:
-    void SetUp() override {
-        model.Initialize(nullptr);
-        LogicOf(model).AllowWriting();
-        model.Process();
-    }
-    [[nodiscard]] TAVirtualVarkScalarParam& Par(int number) const { return ScalarOf(model, number); }
-    [[nodiscard]] TKontrolerVark_v5& Logic() const {
-        return dynamic_cast<TKontrolerVark_v5&>(*model.GetControllerLogic());
-    }
-    RealLogicCreatorV5 creatorV5;
-    TVark_v5 model{nullptr, ""};
-};
+class OfflineLogicV5 : public OfflineLogicOf<TVark_v5, TKontrolerVark_v5, RealLogicCreatorV5> {};
 
 TEST_F(OfflineLogicV5, TheFirmwareDecidesWhetherTheThresholdOrItsGreyedTwinIsOffered) {
     const struct {

@@ -154,17 +154,8 @@ TBytes HardwareImage(std::uint8_t controllerModel, std::uint8_t board, bool emul
 
 // The generation-6 logic on an offline model, writing allowed; the hardware comes with the
 // images it decodes.
-class OfflineLogicV6 : public testing::Test {
+class OfflineLogicV6 : public OfflineLogicOf<TVark_v6, TKontrolerVark_v6, RealLogicCreatorV6> {
 protected:
-    void SetUp() override {
-        model.Initialize(nullptr);
-        LogicOf(model).AllowWriting();
-        model.Process();
-    }
-    [[nodiscard]] TAVirtualVarkScalarParam& Par(int number) const { return ScalarOf(model, number); }
-    [[nodiscard]] TKontrolerVark_v6& Logic() const {
-        return dynamic_cast<TKontrolerVark_v6&>(*model.GetControllerLogic());
-    }
     void Decode(std::uint8_t controllerModel, std::uint8_t board, bool emulation,
                 std::uint8_t lambdaType = 0) {
         ASSERT_TRUE(model.DecodeSettingsImage(HardwareImage(controllerModel, board, emulation, lambdaType)));
@@ -176,8 +167,6 @@ protected:
         model.DecodeLiveData(live);
         model.Process();
     }
-    RealLogicCreatorV6 creatorV6;
-    TVark_v6 model{nullptr, ""};
 };
 
 TEST_F(OfflineLogicV6, TheEmulationIsOfferedOnlyWhereTheHardwareHasIt) {
