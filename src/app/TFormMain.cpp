@@ -1,5 +1,7 @@
 #include "TFormMain.h"
 
+#include "TGuiLanguageMenu.h"
+
 #include "MessageBoxFlags.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkParamWithString.h"
@@ -208,6 +210,9 @@ TFormMain::TFormMain(QWidget* parent)
     portMenu_->SetConnectMenuItem(MainMenuPolacz);
     portMenu_->SetDisconnectMenuItem(MainMenuRozlacz);
     GuiLogicOf<TGuiPortMenu>() = portMenu_;
+    // Bound by the brand controller with every other window.
+    languageMenu_ = std::make_unique<TGuiLanguageMenu>();
+    languageMenu_->SetMenu(MainMenuJezyk);
     versionPanel_ = std::make_shared<TGuiPanelStatusVarkVer>();
     versionPanel_->SetPanel(PanelStatus2);
     GuiLogicOf<TGuiPanelStatusVarkVer>() = versionPanel_;

@@ -31,6 +31,7 @@ class TFrameStanSamochoduPanel;
 class TFrameWykresMap;
 class TGuiPanelStatusVarkVer;
 class TGuiPortMenu;
+class TGuiLanguageMenu;
 class TGuiStatusPolaczenia;
 class TIlxVarkBitBtn;
 class TIlxVarkPanel;
@@ -215,6 +216,7 @@ private:
     QPointer<TFrameStanSamochoduPanel> carState_;
 
     std::shared_ptr<TGuiPortMenu> portMenu_;
+    std::unique_ptr<TGuiLanguageMenu> languageMenu_;
     std::shared_ptr<TGuiPanelStatusVarkVer> versionPanel_;
     std::shared_ptr<TGuiStatusPolaczenia> connectionStatus_;
 };

@@ -13,8 +13,11 @@
 #include "TFormMain.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
+#include "TFormOpcjeProgramu.h"
 #include "TFormOscyloskopSearch.h"
 #include "TFormRamkaZamrozona.h"
+#include "TFormUstawCzas.h"
+#include "TFormUstawienieLED.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerAplikacjiMarkiOgolny.h"
 #include "TKontrolerAplikacjiMarkiZemo.h"
@@ -48,8 +51,11 @@ void CreateForms(QWidget& owner) {
     new TFormKorekcjeWtr(&owner);
     new TFormMsgBoxMapaNieZebrana(&owner);
     new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner);
+    new TFormOpcjeProgramu(&owner);
     new TFormOscyloskopSearch(&owner);
     new TFormRamkaZamrozona(&owner);
+    new TFormUstawCzas(&owner);
+    new TFormUstawienieLED(&owner);
 }
 
 int Run() {
