@@ -10,11 +10,16 @@
 #include "TDialogBox.h"
 #include "RecordingDialogPresenter.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
+#include <QTimer>
+#include <QWidget>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 template <class TModel = TVark_v2> class DiagRig : public ConnectedAndRecorded<TModel> {
@@ -79,4 +84,52 @@ protected:
     }
 
     RecordingDialogPresenter* presenter = nullptr;
+};
+
+/// A model outside the generation-2 family that only says whether it is connected.
+class OtherFamilyModel final : public TAVirtualVark {
+public:
+    explicit OtherFamilyModel(bool connected = false) : connected_(connected) {}
+    TFailed Connect() override { return true; }
+    bool IsConnected() override { return connected_; }
+    TFailed Disconnect() override { return true; }
+    bool IsBusy() override { return false; }
+    void RefreshAllParams() override {}
+    void Process() override {}
+    bool GetParamHandler(int, TAVirtualVarkParamHandler*& handler) override { return (handler = nullptr), false; }
+    bool GetScalarParam(int, TAVirtualVarkScalarParam*& param) override { return (param = nullptr), false; }
+    bool GetCommandHandler(int, TAVirtualVarkCommandHandler*& command) override {
+        return (command = nullptr), false;
+    }
+    bool Get2DParam(int, TAVirtualVark2DParam*& param) override { return (param = nullptr), false; }
+    bool GetParamWithString(int, TAVirtualVarkParamWithString*& param) override { return (param = nullptr), false; }
+    bool HasParam(int) override { return false; }
+    bool GetParamInfo(int, TAVirtualVarkParamHandler*& handler, EParamBucketInfo&, std::string&, bool&) override {
+        return (handler = nullptr), false;
+    }
+
+private:
+    bool connected_;
+};
+
+/// Answers a window each time it is shown: the answer runs from the window's own modal wait.
+class WhenShown : public QObject {
+public:
+    WhenShown(QWidget* window, std::function<void()> answer) : window_(window), answer_(std::move(answer)) {
+        window_->installEventFilter(this);
+    }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            ++shown;
+            QTimer::singleShot(0, this, [this] { answer_(); });
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> answer_;
 };
