@@ -329,7 +329,8 @@ void TKontrolerAplikacjiMarkiOgolny::SetVirtualVark(std::shared_ptr<TAVirtualVar
     }
 }
 
-void TKontrolerAplikacjiMarkiOgolny::BindWindow(TProgramWindow& window, const std::shared_ptr<TAVirtualVark>& model,
+void TKontrolerAplikacjiMarkiOgolny::BindWindow(TProgramWindow& window,
+                                                const std::shared_ptr<TAVirtualVark>& model,
                                                 std::vector<std::string>& failures) {
     try {
         window.SetVirtualVark(model);

@@ -18,5 +18,6 @@ public:
     void SetMainWindowEnabled(bool enabled) override;
 
 protected:
-    void BindEditionWindows(const std::shared_ptr<TAVirtualVark>& model, std::vector<std::string>& failures) override;
+    void BindEditionWindows(const std::shared_ptr<TAVirtualVark>& model,
+                            std::vector<std::string>& failures) override;
 };

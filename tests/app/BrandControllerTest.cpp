@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -292,22 +292,25 @@ private:
 TEST(BrandFanOuts, AWindowThatRefusesTheModelIsShownOnceAndTheOthersAreStillBound) {
     BrandRig rig;
     RefusingWindow info("TFormInfoOSter", "error! TFormInfoOSter", rig.log);
-    RefusingWindow warning("TFormOstrzezenieNieuprawnienia", "error! TFormOstrzezenieNieuprawnienia", rig.log);
+    RefusingWindow warning("TFormOstrzezenieNieuprawnienia", "error! TFormOstrzezenieNieuprawnienia",
+                           rig.log);
     RefusingWindow sameAgain("TFormRamkaZamrozona", "error! TFormInfoOSter", rig.log);
     RecordedWindow errors("TFrameBledy", rig.log);
     RefusingWindow tab("TFrameTabParametryZemo", "error! TFrameTabParametryZemo", rig.log);
     rig.log.clear();
 
     rig.brandController->SetVirtualVark(nullptr);
-    EXPECT_EQ(rig.log, (std::vector<std::string>{"refused TFormInfoOSter", "refused TFormOstrzezenieNieuprawnienia",
-                                                  "refused TFormRamkaZamrozona", "bind TFrameBledy", "bind TFormMain",
-                                                  "refused TFrameTabParametryZemo"}));
+    EXPECT_EQ(rig.log,
+              (std::vector<std::string>{"refused TFormInfoOSter", "refused TFormOstrzezenieNieuprawnienia",
+                                        "refused TFormRamkaZamrozona", "bind TFrameBledy", "bind TFormMain",
+                                        "refused TFrameTabParametryZemo"}));
     std::vector<std::string> shown;
     for (const auto& box : rig.presenter->boxes) {
         shown.push_back(box.text);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"error! TFormInfoOSter", "error! TFormOstrzezenieNieuprawnienia",
-                                               "error! TFrameTabParametryZemo"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"error! TFormInfoOSter", "error! TFormOstrzezenieNieuprawnienia",
+                                        "error! TFrameTabParametryZemo"}));
 }
 
 } // namespace

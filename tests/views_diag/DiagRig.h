@@ -6,15 +6,15 @@
 
 #include "../controllers/KontrolerVark_v2TestRig.h"
 #include "ModelWithLaterErrors.h"
+#include "RecordingDialogPresenter.h"
 #include "TAVirtualVarkParamWithString.h"
 #include "TDialogBox.h"
-#include "RecordingDialogPresenter.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -96,15 +96,20 @@ public:
     bool IsBusy() override { return false; }
     void RefreshAllParams() override {}
     void Process() override {}
-    bool GetParamHandler(int, TAVirtualVarkParamHandler*& handler) override { return (handler = nullptr), false; }
+    bool GetParamHandler(int, TAVirtualVarkParamHandler*& handler) override {
+        return (handler = nullptr), false;
+    }
     bool GetScalarParam(int, TAVirtualVarkScalarParam*& param) override { return (param = nullptr), false; }
     bool GetCommandHandler(int, TAVirtualVarkCommandHandler*& command) override {
         return (command = nullptr), false;
     }
     bool Get2DParam(int, TAVirtualVark2DParam*& param) override { return (param = nullptr), false; }
-    bool GetParamWithString(int, TAVirtualVarkParamWithString*& param) override { return (param = nullptr), false; }
+    bool GetParamWithString(int, TAVirtualVarkParamWithString*& param) override {
+        return (param = nullptr), false;
+    }
     bool HasParam(int) override { return false; }
-    bool GetParamInfo(int, TAVirtualVarkParamHandler*& handler, EParamBucketInfo&, std::string&, bool&) override {
+    bool GetParamInfo(int, TAVirtualVarkParamHandler*& handler, EParamBucketInfo&, std::string&,
+                      bool&) override {
         return (handler = nullptr), false;
     }
 

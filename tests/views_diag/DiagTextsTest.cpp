@@ -10,14 +10,14 @@
 namespace {
 
 TEST(DiagTexts, EveryKeyHasATextInBothLanguages) {
-    const char* const keys[] = {
-        // errors tab
-        "48", "301", "302", "310", "311", "312", "313",
-        // controller information
-        "1100", "1110", "1111", "1112", "1113", "1114", "1115", "1116", "1117", "1118", "1119", "1120", "1121",
-        "1122", "1123", "1130", "1131", "1150", "1151", "1152", "1153", "1154", "1155", "1156", "1157", "1158",
-        // foreign-PC warning
-        "1300", "1301", "1302", "1303", "1304"};
+    const char* const keys[] = {// errors tab
+                                "48", "301", "302", "310", "311", "312", "313",
+                                // controller information
+                                "1100", "1110", "1111", "1112", "1113", "1114", "1115", "1116", "1117",
+                                "1118", "1119", "1120", "1121", "1122", "1123", "1130", "1131", "1150",
+                                "1151", "1152", "1153", "1154", "1155", "1156", "1157", "1158",
+                                // foreign-PC warning
+                                "1300", "1301", "1302", "1303", "1304"};
     for (const char* file : {"English.lng", "Polish.lng"}) {
         TIlxVarkLangTranslator translator;
         translator.SetLanguageFileName(std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file);

@@ -33,8 +33,8 @@ constexpr std::uint8_t kInfoAreaResetBit = 0x02;
 // A working-time counter of whole seconds as the controller keeps it (half seconds, low byte first).
 TBytes Counter(std::uint32_t seconds) {
     const std::uint32_t raw = seconds * 2;
-    return {static_cast<std::uint8_t>(raw), static_cast<std::uint8_t>(raw >> 8), static_cast<std::uint8_t>(raw >> 16),
-            static_cast<std::uint8_t>(raw >> 24)};
+    return {static_cast<std::uint8_t>(raw), static_cast<std::uint8_t>(raw >> 8),
+            static_cast<std::uint8_t>(raw >> 16), static_cast<std::uint8_t>(raw >> 24)};
 }
 
 class InfoWindow : public DiagRig<TVark_v2> {
@@ -82,11 +82,8 @@ TEST_F(InfoWindow, SharesOfTheRunningTimeNeverHideAFuelThatRan) {
         const char* petrolShare;
         const char* gasShare;
     } cases[] = {
-        {1, 10000, "1[%]", "99[%]"},
-        {10000, 1, "99[%]", "1[%]"},
-        {0, 0, "0[%]", "100[%]"},
-        {3600, 3600, "50[%]", "50[%]"},
-        {0, 50, "0[%]", "100[%]"},
+        {1, 10000, "1[%]", "99[%]"},    {10000, 1, "99[%]", "1[%]"}, {0, 0, "0[%]", "100[%]"},
+        {3600, 3600, "50[%]", "50[%]"}, {0, 50, "0[%]", "100[%]"},
     };
     for (const auto& c : cases) {
         sim.SetImageBytes(kPetrolCounterAt, Counter(c.petrol));
@@ -148,7 +145,8 @@ TEST_F(InfoWindow, RegisterRowsInTheirOrderWithDateTimeAndPcCode) {
 }
 
 TEST_F(InfoWindow, AfterAResetOfTheInformationAreaTheFirstEntriesAreUnknown) {
-    sim.SetImageByte(kInfoFlagsAt, static_cast<std::uint8_t>(sim.ImageByte(kInfoFlagsAt) | kInfoAreaResetBit));
+    sim.SetImageByte(kInfoFlagsAt,
+                     static_cast<std::uint8_t>(sim.ImageByte(kInfoFlagsAt) | kInfoAreaResetBit));
     ReadImage();
     Connected();
     EXPECT_EQ(Row(1), QStringList({"???", "???", "???"}));
@@ -175,7 +173,8 @@ TEST_F(InfoWindow, RegisterIsFilledOnceAfterEachConnection) {
     sim.SetImageBytes(AreaOffset(622), AreaBytes(moment.addDays(1), 0x01020304));
     ReadImage();
     window.Process();
-    EXPECT_EQ(window.StringGrid1->item(6, 1)->text(), "2026-03-01") << "refreshes only take changes of the totals";
+    EXPECT_EQ(window.StringGrid1->item(6, 1)->text(), "2026-03-01")
+        << "refreshes only take changes of the totals";
     application.OnConnected.Fire(&application);
     window.Process();
     EXPECT_EQ(window.StringGrid1->item(6, 1)->text(), "2026-03-02");
@@ -190,7 +189,8 @@ TEST_F(InfoWindow, RowsArePaintedInTheColourOfTheirKind) {
         const QRect cell = form->StringGrid1->visualRect(form->StringGrid1->model()->index(row, column));
         return QPoint(cell.left() + 2, cell.top() + 2);
     };
-    EXPECT_EQ(QColor(image.pixel(centre(3, 0))), TGuiInfoOSter::KindColour(1)) << "last connection: field of its colour";
+    EXPECT_EQ(QColor(image.pixel(centre(3, 0))), TGuiInfoOSter::KindColour(1))
+        << "last connection: field of its colour";
     EXPECT_EQ(QColor(image.pixel(centre(3, 1))), QColor(Qt::white)) << "its cells: white";
     EXPECT_EQ(QColor(image.pixel(centre(4, 0))), TGuiInfoOSter::KindColour(5)) << "modifications";
     EXPECT_EQ(QColor(image.pixel(centre(0, 0))), form->StringGrid1->palette().color(QPalette::Button))

@@ -41,7 +41,8 @@ ModelWithLaterErrors::ModelWithLaterErrors(std::shared_ptr<TVirtualVarkCommPort>
         AddOwnedParam(row.number, std::move(object));
     }
     decoder_ = std::make_unique<TAnswerDecoderV2>(
-        TAnswerV2::Live, Rows(), std::vector<TCounterRowV2>{}, [this](int number) { return GetHardParam(number); },
+        TAnswerV2::Live, Rows(), std::vector<TCounterRowV2>{},
+        [this](int number) { return GetHardParam(number); },
         [](std::size_t) -> TVirtualVarkHardParameter* { return nullptr; });
 }
 

@@ -155,7 +155,8 @@ void TFormInfoOSter::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
 
 void TFormInfoOSter::ComputeShares(double petrolSeconds, double gasSeconds, int& petrolShare, int& gasShare) {
     const double total = petrolSeconds + gasSeconds;
-    petrolShare = total != 0 ? static_cast<int>(std::trunc(std::floor(petrolSeconds / total * 100 + 0.5))) : 0;
+    petrolShare =
+        total != 0 ? static_cast<int>(std::trunc(std::floor(petrolSeconds / total * 100 + 0.5))) : 0;
     gasShare = 100 - petrolShare;
     // A fuel that ran at all never shows 0 %.
     if (petrolShare == 0 && petrolSeconds > 0) {
@@ -169,7 +170,8 @@ void TFormInfoOSter::ComputeShares(double petrolSeconds, double gasSeconds, int&
 }
 
 void TFormInfoOSter::ProcessWindow() {
-    if (petrolTime_ == nullptr || gasTime_ == nullptr || (!petrolTime_->IsChanged() && !gasTime_->IsChanged())) {
+    if (petrolTime_ == nullptr || gasTime_ == nullptr ||
+        (!petrolTime_->IsChanged() && !gasTime_->IsChanged())) {
         return;
     }
     int petrolShare = 0;

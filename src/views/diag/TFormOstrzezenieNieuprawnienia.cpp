@@ -7,7 +7,8 @@
 
 namespace {
 
-TIlxVarkBitBtn* DialogButton(TIlxVarkBitBtn* button, const char* name, const char* key, const QRect& geometry) {
+TIlxVarkBitBtn* DialogButton(TIlxVarkBitBtn* button, const char* name, const char* key,
+                             const QRect& geometry) {
     button->setObjectName(QLatin1String(name));
     button->SetSendCommandOnClick(false);
     button->SetCaptionTranslate(key);
@@ -54,7 +55,8 @@ TFormOstrzezenieNieuprawnienia::TFormOstrzezenieNieuprawnienia(QWidget* owner)
     IlxVarkLabel2->SetCaptionTranslate("1302");
 
     ButtonOK = DialogButton(Attach(new TIlxVarkBitBtn(this)), "ButtonOK", "1303", QRect(176, 140, 96, 26));
-    ButtonCancel = DialogButton(Attach(new TIlxVarkBitBtn(this)), "ButtonCancel", "1304", QRect(290, 140, 96, 26));
+    ButtonCancel =
+        DialogButton(Attach(new TIlxVarkBitBtn(this)), "ButtonCancel", "1304", QRect(290, 140, 96, 26));
     ButtonOK->setAutoDefault(false);
     ButtonCancel->setAutoDefault(true);
     ButtonCancel->setDefault(true);

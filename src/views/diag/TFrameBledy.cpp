@@ -74,9 +74,9 @@ TFrameBledy::TFrameBledy(QWidget* owner) : TLogicWindowShell("TFrameBledy", TKin
     auto* lists = new QVBoxLayout(Panel2);
     lists->setContentsMargins(0, 0, 0, 0);
     lists->setSpacing(0);
-    const auto listPanel = [this, lists](const char* panelName, TIlxVarkPanel*& caption, const char* captionName,
-                                         const char* key, QPlainTextEdit*& memo, const char* memoName,
-                                         const QColor& colour) {
+    const auto listPanel = [this, lists](const char* panelName, TIlxVarkPanel*& caption,
+                                         const char* captionName, const char* key, QPlainTextEdit*& memo,
+                                         const char* memoName, const QColor& colour) {
         QFrame* panel = NamedFrame(Panel2, panelName);
         auto* column = new QVBoxLayout(panel);
         column->setContentsMargins(0, 0, 0, 0);
@@ -91,9 +91,12 @@ TFrameBledy::TFrameBledy(QWidget* owner) : TLogicWindowShell("TFrameBledy", TKin
         lists->addWidget(panel);
         return panel;
     };
-    Panel4 = listPanel("Panel4", IlxVarkPanel27, "IlxVarkPanel27", "311", Memo3, "Memo3", QColor(0x80, 0x80, 0x00));
-    Panel6 = listPanel("Panel6", IlxVarkPanel30, "IlxVarkPanel30", "312", Memo2, "Memo2", QColor(0x80, 0x00, 0x00));
-    Panel5 = listPanel("Panel5", IlxVarkPanel28, "IlxVarkPanel28", "310", Memo1, "Memo1", QColor(0xFF, 0x00, 0x00));
+    Panel4 = listPanel("Panel4", IlxVarkPanel27, "IlxVarkPanel27", "311", Memo3, "Memo3",
+                       QColor(0x80, 0x80, 0x00));
+    Panel6 = listPanel("Panel6", IlxVarkPanel30, "IlxVarkPanel30", "312", Memo2, "Memo2",
+                       QColor(0x80, 0x00, 0x00));
+    Panel5 = listPanel("Panel5", IlxVarkPanel28, "IlxVarkPanel28", "310", Memo1, "Memo1",
+                       QColor(0xFF, 0x00, 0x00));
     lists->addStretch(1);
     Panel2->installEventFilter(this);
 

@@ -210,7 +210,8 @@ void TGuiFrameBledy::RefreshCurrentErrors() {
             }
         }
         if (!numbers.empty()) {
-            current_.AddLine((group.texts != nullptr ? group.texts->GetTextForValue(1) : std::string()) + numbers);
+            current_.AddLine((group.texts != nullptr ? group.texts->GetTextForValue(1) : std::string()) +
+                             numbers);
         }
     }
     FireCountChanged();

@@ -46,7 +46,8 @@ class CellPainter final : public QStyledItemDelegate {
 public:
     CellPainter(TGuiInfoOSter& logic, QObject* parent) : QStyledItemDelegate(parent), logic_(logic) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         painter->save();
         logic_.OnDrawCell(*painter, index.column(), index.row(), option.rect);
         painter->restore();
@@ -163,10 +164,12 @@ void TGuiInfoOSter::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         }
         grid_->setColumnWidth(3, grid_->width() - used - 7);
         for (int column = 0; column < kColumns; ++column) {
-            grid_->setItem(kFixedRow, column, new QTableWidgetItem(QString::fromStdString(::Translate(kHeaderKeys[column]))));
+            grid_->setItem(kFixedRow, column,
+                           new QTableWidgetItem(QString::fromStdString(::Translate(kHeaderKeys[column]))));
         }
         for (int row = 1; row < kRows; ++row) {
-            grid_->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(::Translate(kRowKeys[row - 1]))));
+            grid_->setItem(row, 0,
+                           new QTableWidgetItem(QString::fromStdString(::Translate(kRowKeys[row - 1]))));
         }
     }
 
@@ -200,8 +203,9 @@ void TGuiInfoOSter::Process() {
     }
     connected_ = false;
     auto* generation2 = dynamic_cast<TVark_v2*>(model_.get());
-    if (auto* logic = generation2 != nullptr ? dynamic_cast<TKontrolerVark_v2*>(generation2->GetControllerLogic())
-                                             : nullptr) {
+    if (auto* logic = generation2 != nullptr
+                          ? dynamic_cast<TKontrolerVark_v2*>(generation2->GetControllerLogic())
+                          : nullptr) {
         std::int32_t h = 0;
         std::int32_t m = 0;
         std::int32_t s = 0;
@@ -228,9 +232,11 @@ void TGuiInfoOSter::FillRegister() {
         bool unknownAfterReset;
         std::uint8_t kind;
     } entries[] = {
-        {612, true, kKindFirstConnection}, {614, true, kKindFirstModification}, {613, false, kKindLastConnection},
-        {620, false, kKindModification},   {621, false, kKindModification},     {622, false, kKindModification},
-        {623, false, kKindModification},   {624, false, kKindModification},     {615, false, kKindUnknownModification},
+        {612, true, kKindFirstConnection},      {614, true, kKindFirstModification},
+        {613, false, kKindLastConnection},      {620, false, kKindModification},
+        {621, false, kKindModification},        {622, false, kKindModification},
+        {623, false, kKindModification},        {624, false, kKindModification},
+        {615, false, kKindUnknownModification},
     };
     int row = 1;
     for (const auto& entry : entries) {
@@ -286,8 +292,8 @@ void TGuiInfoOSter::OnDrawCell(QPainter& painter, int column, int row, const QRe
     } else {
         const std::uint8_t kind = rowKinds_.at(static_cast<std::size_t>(row));
         const QTableWidgetItem* date = grid_->item(row, 1);
-        const bool coloured = kind != kKindNone &&
-                              (kind != kKindUnknownModification || (date != nullptr && !date->text().isEmpty()));
+        const bool coloured = kind != kKindNone && (kind != kKindUnknownModification ||
+                                                    (date != nullptr && !date->text().isEmpty()));
         if (coloured) {
             brush = KindColour(kind);
             pen = KindColour(kind);
@@ -306,5 +312,6 @@ void TGuiInfoOSter::OnDrawCell(QPainter& painter, int column, int row, const QRe
     const QFontMetrics metrics(font);
     const int left = area.left() + area.width() / 2 - metrics.horizontalAdvance(text) / 2;
     const int top = area.top() + area.height() / 2 - metrics.height() / 2;
-    painter.drawText(QRect(left, top, metrics.horizontalAdvance(text) + 1, metrics.height()), Qt::AlignLeft | Qt::AlignTop, text);
+    painter.drawText(QRect(left, top, metrics.horizontalAdvance(text) + 1, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop, text);
 }

@@ -16,7 +16,8 @@ namespace {
 
 TKontrolerVark_v2* LogicOf(const std::shared_ptr<TAVirtualVark>& model) {
     auto* generation2 = dynamic_cast<TVark_v2*>(model.get());
-    return generation2 != nullptr ? dynamic_cast<TKontrolerVark_v2*>(generation2->GetControllerLogic()) : nullptr;
+    return generation2 != nullptr ? dynamic_cast<TKontrolerVark_v2*>(generation2->GetControllerLogic())
+                                  : nullptr;
 }
 
 } // namespace
@@ -68,8 +69,9 @@ void TGuiOstrzezenieNieuprawnienia::SetVirtualVark(std::shared_ptr<TAVirtualVark
     // Every model has its own logic; each gets its own subscription, a repeated one is ignored.
     logic->OnForeignPcModification.Add(this, &TGuiOstrzezenieNieuprawnienia::ShowWarning);
     std::erase_if(subscribed_, [](const std::weak_ptr<TAVirtualVark>& weak) { return weak.expired(); });
-    const bool known = std::any_of(subscribed_.begin(), subscribed_.end(),
-                                   [&model](const std::weak_ptr<TAVirtualVark>& weak) { return weak.lock() == model; });
+    const bool known =
+        std::any_of(subscribed_.begin(), subscribed_.end(),
+                    [&model](const std::weak_ptr<TAVirtualVark>& weak) { return weak.lock() == model; });
     if (!known) {
         subscribed_.push_back(model);
     }
