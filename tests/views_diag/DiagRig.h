@@ -5,6 +5,7 @@
 // refreshes, then the model runs.
 
 #include "../controllers/KontrolerVark_v2TestRig.h"
+#include "ConnectionOnlyModel.h"
 #include "ModelWithLaterErrors.h"
 #include "RecordingDialogPresenter.h"
 #include "TAVirtualVarkParamWithString.h"
@@ -84,37 +85,6 @@ protected:
     }
 
     RecordingDialogPresenter* presenter = nullptr;
-};
-
-/// A model outside the generation-2 family that only says whether it is connected.
-class OtherFamilyModel final : public TAVirtualVark {
-public:
-    explicit OtherFamilyModel(bool connected = false) : connected_(connected) {}
-    TFailed Connect() override { return true; }
-    bool IsConnected() override { return connected_; }
-    TFailed Disconnect() override { return true; }
-    bool IsBusy() override { return false; }
-    void RefreshAllParams() override {}
-    void Process() override {}
-    bool GetParamHandler(int, TAVirtualVarkParamHandler*& handler) override {
-        return (handler = nullptr), false;
-    }
-    bool GetScalarParam(int, TAVirtualVarkScalarParam*& param) override { return (param = nullptr), false; }
-    bool GetCommandHandler(int, TAVirtualVarkCommandHandler*& command) override {
-        return (command = nullptr), false;
-    }
-    bool Get2DParam(int, TAVirtualVark2DParam*& param) override { return (param = nullptr), false; }
-    bool GetParamWithString(int, TAVirtualVarkParamWithString*& param) override {
-        return (param = nullptr), false;
-    }
-    bool HasParam(int) override { return false; }
-    bool GetParamInfo(int, TAVirtualVarkParamHandler*& handler, EParamBucketInfo&, std::string&,
-                      bool&) override {
-        return (handler = nullptr), false;
-    }
-
-private:
-    bool connected_;
 };
 
 /// Answers a window each time it is shown: the answer runs from the window's own modal wait.

@@ -96,7 +96,7 @@ TEST_F(ForeignPcWarning, CaptionAndTextsComeFromTheirKeys) {
 TEST(ForeignPcWarningBind, AModelOutsideTheGenerationTwoFamilyIsRefused) {
     TFormOstrzezenieNieuprawnienia form(nullptr);
     try {
-        form.SetVirtualVark(std::make_shared<OtherFamilyModel>());
+        form.SetVirtualVark(std::make_shared<ConnectionOnlyModel>(false));
         ADD_FAILURE() << "no failure";
     } catch (const std::exception& failure) {
         EXPECT_STREQ(failure.what(), "error! TFormOstrzezenieNieuprawnienia");

@@ -227,7 +227,7 @@ TEST_F(InfoWindow, ShownModallyOnlyWhileConnected) {
 TEST(InfoWindowBind, AModelOutsideTheGenerationTwoFamilyIsRefusedAfterTheGridIsSetUp) {
     TFormInfoOSter form(nullptr);
     try {
-        form.SetVirtualVark(std::make_shared<OtherFamilyModel>(true));
+        form.SetVirtualVark(std::make_shared<ConnectionOnlyModel>(true));
         ADD_FAILURE() << "no failure";
     } catch (const std::exception& failure) {
         EXPECT_STREQ(failure.what(), "error! TFormInfoOSter");

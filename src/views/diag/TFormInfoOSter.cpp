@@ -39,56 +39,55 @@ TFormInfoOSter::TFormInfoOSter(QWidget* owner) : TLogicWindowShell("TFormInfoOSt
         label->SetCaptionTranslate(key);
         return label;
     };
-    // A readout of three numbers (hours, minutes, seconds), each followed by its unit.
-    const auto readout = [this, &caption](int row, const char* names[3], int parameter,
-                                          TIlxVarkLabelValue** labels) {
+    // The five readouts of three numbers (hours, minutes, seconds), each number followed by
+    // its unit; the totals are bound to their parameters, the others set by the logic.
+    const struct {
+        const char* caption;
+        int parameter;
+        TIlxVarkLabelValue** labels[3];
+        const char* names[3];
+    } readouts[] = {
+        {"1111",
+         600,
+         {&IlxVarkLabelValue1, &IlxVarkLabelValue2, &IlxVarkLabelValue3},
+         {"IlxVarkLabelValue1", "IlxVarkLabelValue2", "IlxVarkLabelValue3"}},
+        {"1112",
+         0,
+         {&LabelCzasBenzH, &LabelCzasBenzM, &LabelCzasBenzS},
+         {"LabelCzasBenzH", "LabelCzasBenzM", "LabelCzasBenzS"}},
+        {"1113",
+         601,
+         {&IlxVarkLabelValue7, &IlxVarkLabelValue8, &IlxVarkLabelValue9},
+         {"IlxVarkLabelValue7", "IlxVarkLabelValue8", "IlxVarkLabelValue9"}},
+        {"1114",
+         0,
+         {&LabelCzasGazH, &LabelCzasGazM, &LabelCzasGazS},
+         {"LabelCzasGazH", "LabelCzasGazM", "LabelCzasGazS"}},
+        {"1115",
+         0,
+         {&LabelCzasPrzegladuH, &LabelCzasPrzegladuM, &LabelCzasPrzegladuS},
+         {"LabelCzasPrzegladuH", "LabelCzasPrzegladuM", "LabelCzasPrzegladuS"}},
+    };
+    const char* const units[] = {"1117", "1118", "1119"};
+    for (int row = 0; row < 5; ++row) {
+        const auto& readout = readouts[row];
         const int y = kRowTop + row * kRowStep;
-        const char* units[] = {"1117", "1118", "1119"};
+        (void)caption(readout.caption, 8, y, 160);
         for (int i = 0; i < 3; ++i) {
             auto* value = Attach(new TIlxVarkLabelValue(IlxVarkGroupBox1));
-            value->setObjectName(QLatin1String(names[i]));
+            value->setObjectName(QLatin1String(readout.names[i]));
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             value->setGeometry(kReadoutLeft + i * kReadoutStep, y, 30, 20);
             value->setText(QString());
-            if (parameter > 0) {
+            if (readout.parameter > 0) {
                 value->SetFloatFormat("0;-0;0");
-                value->SetParameterNumber(parameter);
+                value->SetParameterNumber(readout.parameter);
                 value->SetParameterScalarIndex(3 - i);
             }
-            labels[i] = value;
+            *readout.labels[i] = value;
             (void)caption(units[i], kReadoutLeft + i * kReadoutStep + 32, y, 16);
         }
-    };
-    const char* captions[] = {"1111", "1112", "1113", "1114", "1115"};
-    for (int row = 0; row < 5; ++row) {
-        (void)caption(captions[row], 8, kRowTop + row * kRowStep, 160);
     }
-    TIlxVarkLabelValue* labels[3];
-    const char* petrolTotal[] = {"IlxVarkLabelValue1", "IlxVarkLabelValue2", "IlxVarkLabelValue3"};
-    readout(0, petrolTotal, 600, labels);
-    IlxVarkLabelValue1 = labels[0];
-    IlxVarkLabelValue2 = labels[1];
-    IlxVarkLabelValue3 = labels[2];
-    const char* petrolSince[] = {"LabelCzasBenzH", "LabelCzasBenzM", "LabelCzasBenzS"};
-    readout(1, petrolSince, 0, labels);
-    LabelCzasBenzH = labels[0];
-    LabelCzasBenzM = labels[1];
-    LabelCzasBenzS = labels[2];
-    const char* gasTotal[] = {"IlxVarkLabelValue7", "IlxVarkLabelValue8", "IlxVarkLabelValue9"};
-    readout(2, gasTotal, 601, labels);
-    IlxVarkLabelValue7 = labels[0];
-    IlxVarkLabelValue8 = labels[1];
-    IlxVarkLabelValue9 = labels[2];
-    const char* gasSince[] = {"LabelCzasGazH", "LabelCzasGazM", "LabelCzasGazS"};
-    readout(3, gasSince, 0, labels);
-    LabelCzasGazH = labels[0];
-    LabelCzasGazM = labels[1];
-    LabelCzasGazS = labels[2];
-    const char* service[] = {"LabelCzasPrzegladuH", "LabelCzasPrzegladuM", "LabelCzasPrzegladuS"};
-    readout(4, service, 0, labels);
-    LabelCzasPrzegladuH = labels[0];
-    LabelCzasPrzegladuM = labels[1];
-    LabelCzasPrzegladuS = labels[2];
 
     LabelPercentTimeBenz = new QLabel(IlxVarkGroupBox1);
     LabelPercentTimeBenz->setObjectName("LabelPercentTimeBenz");
