@@ -176,6 +176,7 @@ TEST_F(ErrorsTab, ClearAsksTheControllerAndEmptiesAllThreeLists) {
     ReadLive(*frame);
     ASSERT_TRUE(frame->HasCurrentErrors());
     ASSERT_TRUE(frame->HasMessages());
+    ASSERT_FALSE(Stored().isEmpty());
     sim.ClearRequests();
     const int before = changes.count;
 
