@@ -1,5 +1,6 @@
 #include "TFormMain.h"
 
+#include "TFrameBledy.h"
 #include "TGuiLanguageMenu.h"
 
 #include "MessageBoxFlags.h"
@@ -236,6 +237,9 @@ TFormMain::TFormMain(QWidget* parent)
 
 TFormMain::~TFormMain() {
     UnregisterProgramWindow("TFormMain", this);
+    if (errors_) {
+        errors_->OnErrorCountChanged().RemoveSimple(this, &TFormMain::RepaintPageTabs);
+    }
     if (const std::shared_ptr<TGuiWykresMap>& chart = GuiLogicOf<TGuiWykresMap>()) {
         chart->OnShowRequest.Remove(this, &TFormMain::OnMapShowRequest);
     }
@@ -460,6 +464,11 @@ void TFormMain::CreateFrames() {
     recorder_ = new TFrameRejestrator(TabRejestrator);
     TabRejestrator->layout()->addWidget(recorder_);
     recorder_->setVisible(true);
+    errors_ = new TFrameBledy(Panel4);
+    Host(Panel4, errors_);
+    SetErrorsState([this] { return errors_ && errors_->HasMessages(); },
+                   [this] { return errors_ && errors_->HasCurrentErrors(); });
+    errors_->OnErrorCountChanged().AddSimple(this, &TFormMain::RepaintPageTabs);
 }
 
 TFrameOscyloskop* TFormMain::Oscilloscope() const {
