@@ -201,8 +201,10 @@ bool TKontrolerVark_v2::WaitForMainQueueIdle() {
             (void)channel->Poll();
         }
         model_->Process();
-        // Sleep only while nothing is due, so that the loop does not spin a core.
-        if (mainQueue_->IsBusy() && !mainQueue_->CanDispatch() && model_->GetPort()) {
+        // Sleep only while an answer is awaited and nothing else is due, so that the loop
+        // does not spin a core.
+        const TVirtualVarkCommPortSocket* channel = model_->GetChannel();
+        if (channel != nullptr && channel->IsBusy() && !mainQueue_->CanDispatch() && model_->GetPort()) {
             model_->GetPort()->WaitForActivity(deadline + 1);
         }
     }

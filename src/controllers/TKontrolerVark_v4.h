@@ -197,10 +197,14 @@ private:
         std::unique_ptr<TVirtualVarkCommPortSocket> socket;
         std::uint8_t state = 4;
         TBytes segment;
+        /// The other channel's outcomes while this channel's frame was out: each segment
+        /// and whether it was acknowledged.
+        std::vector<std::pair<TBytes, bool>> overlapped;
     };
     enum : std::uint8_t { kReady = 1, kWaiting = 2, kAcknowledged = 3, kStopped = 4 };
     /// Takes the answer of a channel whose exchange is over; false while it still runs.
-    [[nodiscard]] bool TakeChannelAnswer(TChannel& channel, std::int32_t failuresTolerated);
+    [[nodiscard]] bool TakeChannelAnswer(TChannel& channel, TChannel& other, std::int32_t failuresTolerated);
+    void Resend(const TBytes& segment);
 
     TVark_v4* modelV4_ = nullptr;
     std::unique_ptr<TOrganised1WireTransmission> obdSequencer_;

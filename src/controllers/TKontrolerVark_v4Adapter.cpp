@@ -246,6 +246,7 @@ void TKontrolerVark_v4::StartAdapterTransfer(const TOpisSposobuTransmisji1Wire& 
     for (TChannel* channel : {&channelA_, &channelB_}) {
         channel->state = kReady;
         channel->segment.clear();
+        channel->overlapped.clear();
         channel->socket = port->CreateSocket();
     }
     pacing_.SetInterval(0.001);
@@ -278,10 +279,10 @@ void TKontrolerVark_v4::StepAdapterTransfer() {
         channel.state = kWaiting;
         return;
     }
-    if (channelA_.state == kWaiting && TakeChannelAnswer(channelA_, kFailuresToleratedOnA)) {
+    if (channelA_.state == kWaiting && TakeChannelAnswer(channelA_, channelB_, kFailuresToleratedOnA)) {
         return;
     }
-    if (channelB_.state == kWaiting && TakeChannelAnswer(channelB_, kFailuresToleratedOnB)) {
+    if (channelB_.state == kWaiting && TakeChannelAnswer(channelB_, channelA_, kFailuresToleratedOnB)) {
         return;
     }
     for (TChannel* channel : {&channelA_, &channelB_}) {
@@ -301,11 +302,31 @@ void TKontrolerVark_v4::StepAdapterTransfer() {
     }
 }
 
-bool TKontrolerVark_v4::TakeChannelAnswer(TChannel& channel, std::int32_t failuresTolerated) {
+bool TKontrolerVark_v4::TakeChannelAnswer(TChannel& channel, TChannel& other,
+                                          std::int32_t failuresTolerated) {
     if (channel.socket->Poll()) {
         return false;
     }
-    if (!channel.socket->HasError() && channel.socket->GetAnswer() == transfer_.expectedReply) {
+    const bool acknowledged =
+        !channel.socket->HasError() && channel.socket->GetAnswer() == transfer_.expectedReply;
+    // The replies name no segment and the port hands a reply to the channel that has waited
+    // longest. While both frames were out, one reply and one failure cannot be told apart:
+    // either segment may be the one that got through, so both go again.
+    bool doubtful = false;
+    for (const auto& [segment, otherAcknowledged] : channel.overlapped) {
+        if (otherAcknowledged && !acknowledged) {
+            Resend(segment);
+        }
+        doubtful = doubtful || (!otherAcknowledged && acknowledged);
+    }
+    channel.overlapped.clear();
+    if (other.state == kWaiting) {
+        other.overlapped.emplace_back(channel.segment, acknowledged);
+    }
+    if (acknowledged) {
+        if (doubtful) {
+            Resend(channel.segment);
+        }
         channel.segment.clear();
         channel.state = kAcknowledged;
         return true;
@@ -320,6 +341,12 @@ bool TKontrolerVark_v4::TakeChannelAnswer(TChannel& channel, std::int32_t failur
         updateSucceeded_ = false;
     }
     return true;
+}
+
+void TKontrolerVark_v4::Resend(const TBytes& segment) {
+    // A segment already counted as sent is counted once more when it goes again.
+    segments_.push_back(segment);
+    ++segmentCount_;
 }
 
 void TKontrolerVark_v4::FinishAdapterTransfer() {

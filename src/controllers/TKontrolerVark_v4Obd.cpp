@@ -95,7 +95,8 @@ std::string TKontrolerVark_v4::GetObdCodesSourceText() {
         return "??";
     }
     const TVVAdapterOBDPacketPobierzUsterki& stored = *modelV4_->GetStoredCodesPacket();
-    return stored.HasSucceeded() ? stored.GetSourceText() : modelV4_->GetPendingCodesPacket()->GetSourceText();
+    return stored.HasSucceeded() ? stored.GetSourceText()
+                                 : modelV4_->GetPendingCodesPacket()->GetSourceText();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -114,7 +115,8 @@ bool TKontrolerVark_v4::ReadObdFreezeFrames() {
     bitmapRequests_.assign(kFreezeFrameSlots, {});
     frameIndex_ = 0;
     rangeIndex_ = 0;
-    const auto request = MakeFreezeFrameRequest(kSupportedPids, 0, &TKontrolerVark_v4::OnFreezeFrameBitmapAnswer);
+    const auto request =
+        MakeFreezeFrameRequest(kSupportedPids, 0, &TKontrolerVark_v4::OnFreezeFrameBitmapAnswer);
     bitmapRequests_[0].push_back(request);
     request->Enqueue();
     return true;
@@ -163,8 +165,8 @@ void TKontrolerVark_v4::OnFreezeFrameBitmapAnswer() {
         }
         ++frameIndex_;
         rangeIndex_ = 0;
-        const auto next =
-            MakeFreezeFrameRequest(kSupportedPids, frameIndex_, &TKontrolerVark_v4::OnFreezeFrameBitmapAnswer);
+        const auto next = MakeFreezeFrameRequest(kSupportedPids, frameIndex_,
+                                                 &TKontrolerVark_v4::OnFreezeFrameBitmapAnswer);
         bitmapRequests_[frameIndex_].push_back(next);
         next->Enqueue();
         return;

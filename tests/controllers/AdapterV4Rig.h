@@ -35,7 +35,8 @@ protected:
     // The ignition as the live block reports it.
     void SetIgnition(bool on) {
         const std::uint8_t byte = sim.LiveByte(1);
-        sim.SetLiveByte(1, on ? static_cast<std::uint8_t>(byte | 0x01) : static_cast<std::uint8_t>(byte & 0xFE));
+        sim.SetLiveByte(1,
+                        on ? static_cast<std::uint8_t>(byte | 0x01) : static_cast<std::uint8_t>(byte & 0xFE));
         ASSERT_TRUE(model->RequestLiveData());
         RunUntilIdle();
     }

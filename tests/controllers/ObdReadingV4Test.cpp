@@ -161,9 +161,9 @@ TEST_F(FreezeFramesV4, EveryAnnouncedPidOfEveryFrameIsRead) {
     EXPECT_TRUE(LogicV4().IsObdFreezeFrameRead());
     EXPECT_EQ(Asked(), (std::vector<std::pair<int, int>>{
                            {0x00, 0}, {0x00, 1}, {0x00, 2}, {0x04, 0}, {0x05, 0}, {0x0C, 0}, {0x0D, 1}}));
-    EXPECT_EQ(Frames(), (std::vector<std::vector<TRead>>{
-                            {{0x04, 0, {0x7B}}, {0x05, 0, {0x50}}, {0x0C, 0, {0x1A, 0xF8}}},
-                            {{0x0D, 1, {0x3C}}}}));
+    EXPECT_EQ(Frames(),
+              (std::vector<std::vector<TRead>>{
+                  {{0x04, 0, {0x7B}}, {0x05, 0, {0x50}}, {0x0C, 0, {0x1A, 0xF8}}}, {{0x0D, 1, {0x3C}}}}));
     EXPECT_EQ(LogicV4().GetObdFreezeFrames().size(), TKontrolerVark_v4::kFreezeFrameSlots);
     const std::vector<int> heard = Heard();
     EXPECT_EQ(heard.front(), 0x40);
@@ -175,7 +175,7 @@ struct TFreezeCase {
     const char* name;
     std::optional<TBytes> frame0Bitmap; // no value: silence
     std::optional<TBytes> frame1Bitmap;
-    std::optional<TBytes> pid5Answer;  // the answer to PID 0x05 in frame 0 (or 1)
+    std::optional<TBytes> pid5Answer; // the answer to PID 0x05 in frame 0 (or 1)
     bool read;
     std::vector<int> pidsOfFrame0;
     TBytes pid5Data;
@@ -212,15 +212,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FreezeFrameCases,
     testing::Values(
         TFreezeCase{"EmptyFirstFrame", kEmpty, std::nullopt, TBytes{0x00, 0x50}, true, {}, {}, 0},
-        TFreezeCase{"NoAnswerToTheFirstBitmap", std::nullopt, std::nullopt, TBytes{0x00, 0x50}, true, {}, {}, 0},
+        TFreezeCase{
+            "NoAnswerToTheFirstBitmap", std::nullopt, std::nullopt, TBytes{0x00, 0x50}, true, {}, {}, 0},
         TFreezeCase{"APidThatFails", kPid5, kEmpty, std::nullopt, false, {0x05}, {}, 0},
         TFreezeCase{"APidRefused", kPid5, kEmpty, TBytes{0x81}, false, {0x05}, {}, 0},
         TFreezeCase{"ANoValueAnswerKeepsZeros", kPid5, kEmpty, TBytes{0x82}, true, {0x05}, {0x00}, 0},
-        TFreezeCase{"AValueTooLongKeepsZeros", kPid5, kEmpty, TBytes{0x03, 0x50, 0x01}, true, {0x05}, {0x00}, 3},
+        TFreezeCase{
+            "AValueTooLongKeepsZeros", kPid5, kEmpty, TBytes{0x03, 0x50, 0x01}, true, {0x05}, {0x00}, 3},
         TFreezeCase{"OnlyTheMarkerInFrameZero",
-                    TBytes{0x00, 0x00, 0x00, 0x00, 0x01}, kPid5, TBytes{0x01, 0x50}, true, {}, {}, 0},
-        TFreezeCase{"AFailedLaterBitmapKeepsTheFramesFound", kPid5, std::nullopt, TBytes{0x00, 0x50}, true,
-                    {0x05}, {0x50}, 0}),
+                    TBytes{0x00, 0x00, 0x00, 0x00, 0x01},
+                    kPid5,
+                    TBytes{0x01, 0x50},
+                    true,
+                    {},
+                    {},
+                    0},
+        TFreezeCase{"AFailedLaterBitmapKeepsTheFramesFound",
+                    kPid5,
+                    std::nullopt,
+                    TBytes{0x00, 0x50},
+                    true,
+                    {0x05},
+                    {0x50},
+                    0}),
     [](const testing::TestParamInfo<TFreezeCase>& row) { return std::string(row.param.name); });
 
 TEST_F(FreezeFramesV4, ASecondReadIsRefusedAndACancelledReadEndsAsFailed) {

@@ -19,8 +19,8 @@ std::optional<TBytes> SimulatedObdAdapter::Answer(const TBytes& request) {
         return answer;
     }
     if (command == 0x7F && request[kHeaderByte4At] == kSegmentMark) {
-        const TSegmentReply reply =
-            segmentFrames_ < segmentReplies_.size() ? segmentReplies_[segmentFrames_] : TSegmentReply::Acknowledge;
+        const TSegmentReply reply = segmentFrames_ < segmentReplies_.size() ? segmentReplies_[segmentFrames_]
+                                                                            : TSegmentReply::Acknowledge;
         ++segmentFrames_;
         if (reply == TSegmentReply::Silent) {
             return std::nullopt;
@@ -157,7 +157,8 @@ std::vector<TBytes> SimulatedObdAdapter::Segments() const {
     return segments_;
 }
 
-void SimulatedObdAdapter::SetFreezeFrameAnswer(std::uint8_t pid, std::uint8_t frame, std::optional<TBytes> data) {
+void SimulatedObdAdapter::SetFreezeFrameAnswer(std::uint8_t pid, std::uint8_t frame,
+                                               std::optional<TBytes> data) {
     const std::lock_guard lock(mutex_);
     freezeFrameAnswers_[{pid, frame}] = std::move(data);
 }
