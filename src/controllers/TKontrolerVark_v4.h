@@ -16,6 +16,7 @@
 class TAVirtualVarkParamHandler;
 class TOBD_PID;
 class TVVAdapterOBDPacketPobierzRamkeZamrozona;
+class TVVAdapterOBDPacketPobierzUsterki;
 class TVark_v4;
 
 /// The controller logic of a generation-4 controller: the generation-3 logic with the rules,
@@ -173,6 +174,8 @@ private:
     // OBD reading.
     [[nodiscard]] bool CanUseAdapter() const;
     [[nodiscard]] bool IsCodesRunComplete() const;
+    [[nodiscard]] bool CodesOf(const TVVAdapterOBDPacketPobierzUsterki* request,
+                               std::vector<std::string>& codes) const;
     [[nodiscard]] bool StartCodesRun(bool clearFirst);
     void FireObdCodesRead() { OnObdCodesRead.Fire(); }
     [[nodiscard]] std::shared_ptr<TVVAdapterOBDPacketPobierzRamkeZamrozona>

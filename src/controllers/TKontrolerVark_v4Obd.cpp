@@ -73,20 +73,20 @@ bool TKontrolerVark_v4::StartCodesRun(bool clearFirst) {
 }
 
 bool TKontrolerVark_v4::GetStoredObdCodes(std::vector<std::string>& codes) {
-    codes.clear();
-    if (!IsCodesRunComplete() || !modelV4_->GetStoredCodesPacket()->HasSucceeded()) {
-        return false;
-    }
-    codes = modelV4_->GetStoredCodesPacket()->GetTroubleCodes();
-    return true;
+    return CodesOf(modelV4_ != nullptr ? modelV4_->GetStoredCodesPacket().get() : nullptr, codes);
 }
 
 bool TKontrolerVark_v4::GetPendingObdCodes(std::vector<std::string>& codes) {
+    return CodesOf(modelV4_ != nullptr ? modelV4_->GetPendingCodesPacket().get() : nullptr, codes);
+}
+
+bool TKontrolerVark_v4::CodesOf(const TVVAdapterOBDPacketPobierzUsterki* request,
+                                std::vector<std::string>& codes) const {
     codes.clear();
-    if (!IsCodesRunComplete() || !modelV4_->GetPendingCodesPacket()->HasSucceeded()) {
+    if (request == nullptr || !IsCodesRunComplete() || !request->HasSucceeded()) {
         return false;
     }
-    codes = modelV4_->GetPendingCodesPacket()->GetTroubleCodes();
+    codes = request->GetTroubleCodes();
     return true;
 }
 

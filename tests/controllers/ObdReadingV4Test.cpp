@@ -93,6 +93,27 @@ TEST_F(ObdCodesV4, ASilentAdapterTimesOutAndTheRunEndsWithoutCodes) {
     EXPECT_TRUE(model->IsConnected());
 }
 
+TEST(ObdOfflineV4, WithoutALinkNothingStartsAndNothingIsReported) {
+    RealLogicCreator creator;
+    RealLogicCreatorV4 creatorV4;
+    TVark_v4 model(nullptr, "");
+    model.Initialize(nullptr);
+    auto& logic = dynamic_cast<TKontrolerVark_v4&>(*model.GetControllerLogic());
+    EXPECT_FALSE(logic.ReadObdTroubleCodes());
+    EXPECT_FALSE(logic.ClearObdTroubleCodes());
+    EXPECT_FALSE(logic.ReadObdFreezeFrames());
+    EXPECT_FALSE(logic.SearchAdapter(true));
+    EXPECT_FALSE(logic.StartAdapterUpdate(TBytes(272, 0)));
+    Codes codes{"old"};
+    EXPECT_FALSE(logic.GetStoredObdCodes(codes));
+    EXPECT_TRUE(codes.empty());
+    EXPECT_FALSE(logic.GetPendingObdCodes(codes));
+    EXPECT_EQ(logic.GetObdCodesSourceText(), "??");
+    EXPECT_FALSE(logic.IsObdFreezeFrameRead());
+    EXPECT_TRUE(logic.IsAdapterUpdateFinished());
+    EXPECT_DOUBLE_EQ(logic.GetAdapterUpdateProgress(), 0.0);
+}
+
 // Freeze frames.
 class FreezeFramesV4 : public AdapterV4Rig {
 protected:
