@@ -4,6 +4,7 @@
 #include "TDialogBox.h"
 #include "TGuiAktualizacjaSter.h"
 #include "TGuiOscyloskop.h"
+#include "TGuiPortMenu.h"
 #include "TIlxVarkLangTranslator.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
@@ -303,6 +304,10 @@ void TKontrolerAplikacjiMarkiOgolny::OnStarted() {
     ProcessPendingEvents();
     loadSettings();
     ProcessPendingEvents();
+    // The program connects by itself: to the saved port, or through the search.
+    if (const std::shared_ptr<TGuiPortMenu> portMenu = GuiLogicOf<TGuiPortMenu>()) {
+        portMenu->Connect();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

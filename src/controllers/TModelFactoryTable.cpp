@@ -3,9 +3,13 @@
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
 #include "TKontrolerVark_v4.h"
+#include "TKontrolerVark_v5.h"
+#include "TKontrolerVark_v6.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
+#include "TVark_v5.h"
+#include "TVark_v6.h"
 
 namespace {
 template <class TModel>
@@ -21,6 +25,8 @@ const std::vector<TModelFactoryRow>& ModelFactoryTable() {
         {2, Construct<TVark_v2>},
         {3, Construct<TVark_v3>},
         {4, Construct<TVark_v4>},
+        {5, Construct<TVark_v5>},
+        {6, Construct<TVark_v6>},
     };
     return table;
 }
@@ -30,4 +36,6 @@ void InstallLogicCreators() {
     TKontrolerVark_v2::InstallCreator();
     TKontrolerVark_v3::InstallCreator();
     TKontrolerVark_v4::InstallCreator();
+    TKontrolerVark_v5::InstallCreator();
+    TKontrolerVark_v6::InstallCreator();
 }

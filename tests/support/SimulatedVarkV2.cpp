@@ -1,5 +1,7 @@
 #include "SimulatedVarkV2.h"
 
+#include "SimulatedVarkV5V6.h"
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -75,17 +77,20 @@ std::optional<TCommand> FindCommandOf(std::uint8_t command, int generation) {
         found = it == std::end(kCommandsV4) ? nullptr : it;
     }
     if (found == nullptr) {
+        if (const std::optional<std::size_t> later = simulated_v5v6::DataLength(command, generation)) {
+            return TCommand{command, *later, 0, kAnyData};
+        }
         return std::nullopt;
     }
     TCommand known = *found;
     if (generation >= 4) {
         if (known.answerLength == S::kImageSize) {
-            known.answerLength = S::kImageSizeV4;
+            known.answerLength = simulated_v5v6::ImageSize(generation);
         } else if (known.command == 0x01) {
             known.answerLength = S::kLiveSizeV4;
         }
         if (known.command == 0x1A) {
-            known.dataLength = S::kImageSizeV4 - S::kSettingsStart;
+            known.dataLength = simulated_v5v6::ImageSize(generation) - S::kSettingsStart;
         }
     }
     return known;
@@ -128,7 +133,7 @@ std::vector<std::size_t> ImageOffsetsOf(std::uint8_t command) {
     case 0x19:
         return {355, kNowhere, 356};
     case 0x1A:
-        return Run(S::kSettingsStart, S::kImageSizeV4 - S::kSettingsStart);
+        return Run(S::kSettingsStart, simulated_v5v6::ImageSize(6) - S::kSettingsStart);
     case 0x1B:
         return {340};
     case 0x1E:
@@ -222,7 +227,7 @@ void Fill(TBytes& target, std::size_t offset, std::size_t count, std::uint8_t va
 }
 
 TBytes DefaultImage(int generation) {
-    TBytes image(generation >= 4 ? S::kImageSizeV4 : S::kImageSize, 0);
+    TBytes image(simulated_v5v6::ImageSize(generation), 0);
     // Firmware 2.5 built 14.03.2012 10:20:30; model 3, type 0, board 1.
     Put(image, 0, {2, 5, 14, 3, 0x07, 0xDC, 10, 20, 30, 3, 0, 1});
     // Bootloader 1.2 built 01.02.2011 09:15:45; model 3, type 0, board 1; four cylinders;
@@ -281,6 +286,7 @@ TBytes DefaultImage(int generation) {
         }
         Put(image, 1342, {128, 0x0F, 100, 0});
     }
+    simulated_v5v6::FillDefaultImage(image, generation);
     return image;
 }
 
@@ -313,7 +319,7 @@ void CheckRange(const TBytes& memory, std::size_t offset, std::size_t count) {
 SimulatedVarkV2::SimulatedVarkV2(int generation)
     : generation_(generation), image_(DefaultImage(generation)), live_(DefaultLive(generation)),
       factorySettings_(image_.begin() + kSettingsStart, image_.end()) {
-    if (generation < 2 || generation > 4) {
+    if (generation < 2 || generation > 6) {
         throw std::invalid_argument("simulated controller generation");
     }
     image_[kFirmwareInfoStart] = static_cast<std::uint8_t>(generation);
@@ -612,7 +618,7 @@ TBytes SimulatedVarkV2::Execute(std::uint8_t command, const TBytes& data) {
     case 0x02: // the end of a calibration brings its results
         calibrating_ = false;
         WriteBytes(command, data);
-        return {};
+        return simulated_v5v6::CalibrationEndAnswer(image_, generation_);
     case 0x03: // synchronous switching lives in the settings, valve and injectors in the live state
         WriteSwitch(352, 0x04, (data[0] & 0x02U) != 0);
         live_[2] = static_cast<std::uint8_t>((live_[2] & 0xFEU) | (data[0] & 0x01U));
@@ -656,6 +662,9 @@ TBytes SimulatedVarkV2::Execute(std::uint8_t command, const TBytes& data) {
         WriteBytes(command, data);
         return TBytes(image_.begin() + kInfoAreaStart, image_.begin() + kInfoAreaStart + kInfoAreaSize);
     default:
+        if (simulated_v5v6::Execute(command, data, image_, generation_)) {
+            return {};
+        }
         break;
     }
     const auto* found = std::find_if(std::begin(kSwitches), std::end(kSwitches),
