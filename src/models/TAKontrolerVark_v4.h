@@ -10,8 +10,8 @@ class TOBD_PID;
 
 /// What the generation-4 model and the windows reach of a generation-4 controller logic
 /// beyond the generation-2 face: the OBD trouble-code and freeze-frame reading and the OBD
-/// adapter's search and firmware update. The model keeps a typed pointer to its logic through this interface;
-/// the logic object is owned by the model as its generation-2 logic.
+/// adapter's search and firmware update. The model keeps a typed pointer to its logic
+/// through this interface; the logic object is owned by the model as its generation-2 logic.
 class TAKontrolerVark_v4 {
 public:
     virtual ~TAKontrolerVark_v4() = default;
