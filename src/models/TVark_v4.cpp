@@ -150,9 +150,12 @@ void TVark_v4::CreateAdapterRequests() {
     freezeFrameTemplate_ = plain(A::kCmdFreezeFramePid);
     freezeFrameTemplate_->SetLengthInHeader(true);
     freezeFrameTemplate_->SetMaxRetries(3);
+    // Each opening and closing of the session goes out, even right behind another one.
     sessionOpen_ = codes(A::kCmdSession);
+    sessionOpen_->SetKeepSeparate(true);
     sessionOpen_->SetAdapterFlag(true);
     sessionClose_ = codes(A::kCmdSession);
+    sessionClose_->SetKeepSeparate(true);
     sessionClose_->SetAdapterFlag(false);
     identity_ = plain(A::kCmdIdentity);
     identity_->SetAnswerPayloadLength(3);
@@ -349,9 +352,8 @@ bool TVark_v4::DecodeObdCorrectionMap(const TBytes& frame) {
 }
 
 void TVark_v4::OnObdAdapterIdentityAnswer() {
-    if (GetMainQueue().GetCurrentPacket().get() != identity_.get()) {
-        return;
-    }
+    // The request's own outcome counts, however it ended: a request that the queue refused
+    // or threw out is never the queue's current packet, and must not leave old versions.
     const TBytes answer = identity_->GetAnswerPayload();
     const bool known = identity_->HasSucceeded() && answer.size() >= 3;
     const int numbers[] = {2110, 2111, 2112};

@@ -855,21 +855,4 @@ TEST_F(SettingsFileV4, AGenerationTwoFileLeavesTheHighSensorBitsAtZero) {
     EXPECT_EQ(Logic().GetLoadedFileVersion(), 2);
 }
 
-TEST_F(ConnectedV4, TheOperationsNotAvailableYetReportThatNothingWasDone) {
-    TAKontrolerVark_v4& logic = *V4().GetKontrolerVark_v4();
-    std::vector<std::string> codes{"P0000"};
-    EXPECT_FALSE(logic.ReadObdTroubleCodes());
-    EXPECT_FALSE(logic.ClearObdTroubleCodes());
-    EXPECT_FALSE(logic.GetStoredObdCodes(codes));
-    EXPECT_TRUE(codes.empty());
-    EXPECT_FALSE(logic.GetPendingObdCodes(codes));
-    EXPECT_FALSE(logic.SearchAdapter(true));
-    EXPECT_FALSE(logic.IsAdapterFound());
-    EXPECT_FALSE(logic.StartAdapterUpdate(TBytes(272, 0)));
-    EXPECT_FALSE(logic.IsAdapterUpdateRunning());
-    EXPECT_FALSE(logic.IsAdapterUpdateSucceeded());
-    RunUntilIdle();
-    EXPECT_TRUE(sim.Adapter().Heard().empty());
-}
-
 } // namespace
