@@ -12,6 +12,7 @@
 #include "TIlxVirtualVarkSource.h"
 #include "Translate.h"
 
+#include <QLayout>
 #include <QVBoxLayout>
 
 #include <string>
@@ -38,6 +39,10 @@ QFont BoldFont(const QWidget& widget, int pixels) {
 TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
     : TProgramWindowShell("TFrameWskaznikiCzasuWtr", TKind::Frame, owner) {
     resize(165, 433);
+    // The frame fills the panel that hosts it.
+    if (owner != nullptr && owner->layout() != nullptr) {
+        owner->layout()->addWidget(this);
+    }
     auto* frameLayout = new QVBoxLayout(this);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     GroupBoxPanelWtr = Attach(new TIlxVarkGroupBox(this));

@@ -11,6 +11,8 @@
 #include "TIlxVarkGroupBox.h"
 #include "TIlxVarkLabel.h"
 #include "TIlxVarkLabelValue.h"
+#include "TIlxVarkPanel.h"
+#include "TIlxVirtualVarkSource.h"
 #include "TNiceGauge.h"
 #include "TZmienionyCheckBox.h"
 
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,8 +55,9 @@ TEST_F(Indicators, BoxesTwoToEightAreReplacedByBoxesThatRememberTheirState) {
             auto* box = dynamic_cast<TZmienionyCheckBox*>((*column)[k]);
             ASSERT_NE(box, nullptr) << k;
             EXPECT_FALSE(box->isTristate()) << "the grey state is not handed over";
-            EXPECT_EQ(box->parentWidget(), (*column)[0]->parentWidget()->parentWidget()->findChild<QWidget*>(
-                                               QStringLiteral("IlxVarkPanelCzasWtr%1").arg(k + 1)));
+            const std::vector<TIlxVarkCheckBox*>& listed = times->GetSource()->CheckBoxes();
+            EXPECT_NE(std::find(listed.begin(), listed.end(), box), listed.end()) << "the source lists it";
+            EXPECT_EQ(box->parentWidget(), static_cast<QWidget*>(times->IlxVarkPanelCzasWtr[k]));
         }
     }
 }
