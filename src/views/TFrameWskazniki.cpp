@@ -14,6 +14,7 @@
 #include "TNiceGauge.h"
 #include "TScopeGuard.h"
 #include "TVCLControlWrapper.h"
+#include "ViewHelpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,13 +31,6 @@ constexpr TColor kNavy = 8388608;
 constexpr TColor kLoadColor = 8421376; // teal
 constexpr int kFirstInjectorActivity = 1061;
 const char* const kSeriesHint = "Włącz/Wyłącz charakterystykę";
-
-QFont BoldFont(const QWidget& widget, int pixels) {
-    QFont font = widget.font();
-    font.setBold(true);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 TIlxVarkCheckBox* SeriesCheckBox(QWidget* parent, const char* name, const char* hintKey,
                                  TIlxVarkLangTranslator* translator) {
@@ -150,7 +144,6 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner)
 }
 
 TFrameWskazniki::~TFrameWskazniki() {
-    Unsubscribe();
     if (GuiLogicOf<TGuiPrzelacznikiWtryskiwaczy>() == switches_) {
         GuiLogicOf<TGuiPrzelacznikiWtryskiwaczy>().reset();
     }
@@ -279,29 +272,8 @@ void TFrameWskazniki::BuildInjectorSwitches() {
     }
 }
 
-void TFrameWskazniki::Subscribe() {
-    const std::shared_ptr<TGuiOscyloskop>& oscilloscope = GuiLogicOf<TGuiOscyloskop>();
-    if (oscilloscope != oscilloscope_.lock()) {
-        Unsubscribe();
-    }
-    if (oscilloscope != nullptr) {
-        oscilloscope->OnFileShown.AddSimple(this, &TFrameWskazniki::OnOscFileShown);
-        oscilloscope->OnFileClosed.AddSimple(this, &TFrameWskazniki::OnOscFileClosed);
-        oscilloscope_ = oscilloscope;
-    }
-}
-
-void TFrameWskazniki::Unsubscribe() {
-    if (const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.lock()) {
-        oscilloscope->OnFileShown.RemoveSimple(this, &TFrameWskazniki::OnOscFileShown);
-        oscilloscope->OnFileClosed.RemoveSimple(this, &TFrameWskazniki::OnOscFileClosed);
-        oscilloscope->OnCursorValues.RemoveSimple(this, &TFrameWskazniki::Process);
-    }
-    oscilloscope_.reset();
-}
-
 void TFrameWskazniki::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
-    Subscribe();
+    oscilloscope_.Renew();
     if (frozen_) {
         return;
     }
@@ -317,21 +289,18 @@ void TFrameWskazniki::Process() {
         return;
     }
     const auto running = SetForScope(processing_, true);
-    const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.lock();
     if (fileClosedPending_) {
         fileClosedPending_ = false;
         frozen_ = false;
         SetVirtualVark(ApplicationModel());
-        if (oscilloscope != nullptr) {
-            oscilloscope->OnCursorValues.RemoveSimple(this, &TFrameWskazniki::Process);
-        }
+        oscilloscope_.FollowCursor(false);
     }
     if (fileShownPending_) {
         fileShownPending_ = false;
         frozen_ = false;
-        if (oscilloscope != nullptr) {
+        if (const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.Get()) {
             SetVirtualVark(oscilloscope->GetFileModel());
-            oscilloscope->OnCursorValues.AddSimple(this, &TFrameWskazniki::Process);
+            oscilloscope_.FollowCursor(true);
         }
         frozen_ = true;
     }

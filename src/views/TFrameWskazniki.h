@@ -3,6 +3,7 @@
 #include "TGuiPrzelacznikiWtryskiwaczy.h"
 #include "TGuiWskazniki.h"
 #include "TLogicWindowShell.h"
+#include "TOscilloscopeFollower.h"
 
 #include <array>
 #include <memory>
@@ -14,7 +15,6 @@ class TIlxVarkImageSwitch;
 class TIlxVarkLabel;
 class TIlxVarkLabelValue;
 class TIlxVarkPanel;
-class TGuiOscyloskop;
 class TNiceGauge;
 
 /// The indicators column at the left of the main window: live pressures, temperatures,
@@ -94,14 +94,13 @@ private:
     TIlxVarkGroupBox* AddGroup(const char* name, const char* caption, const char* captionKey);
     void BuildGauge();
     void BuildInjectorSwitches();
-    void Subscribe();
-    void Unsubscribe();
 
     std::shared_ptr<TGuiPrzelacznikiWtryskiwaczy> switches_;
     std::shared_ptr<TAVirtualVark> model_;
-    std::weak_ptr<TGuiOscyloskop> oscilloscope_;
     bool fileShownPending_ = false;
     bool fileClosedPending_ = false;
     bool frozen_ = false;
     bool processing_ = false;
+    TOscilloscopeFollower<TFrameWskazniki> oscilloscope_{
+        this, &TFrameWskazniki::OnOscFileShown, &TFrameWskazniki::OnOscFileClosed, &TFrameWskazniki::Process};
 };

@@ -11,6 +11,7 @@
 #include "TIlxVarkPanel.h"
 #include "TIlxVirtualVarkSource.h"
 #include "Translate.h"
+#include "ViewHelpers.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
@@ -26,13 +27,6 @@ constexpr TColor kBlue = 16711680;
 constexpr TColor kGreen = 32768;
 constexpr TColor kNavy = 8388608;
 const char* const kTimeFormat = "0.0;-0.0;0.0";
-
-QFont BoldFont(const QWidget& widget, int pixels) {
-    QFont font = widget.font();
-    font.setBold(true);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 } // namespace
 
@@ -157,29 +151,8 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
     }
 }
 
-TFrameWskaznikiCzasuWtr::~TFrameWskaznikiCzasuWtr() {
-    Unsubscribe();
-}
-
-void TFrameWskaznikiCzasuWtr::Unsubscribe() {
-    if (const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.lock()) {
-        oscilloscope->OnFileShown.RemoveSimple(this, &TFrameWskaznikiCzasuWtr::OnOscFileShown);
-        oscilloscope->OnFileClosed.RemoveSimple(this, &TFrameWskaznikiCzasuWtr::OnOscFileClosed);
-        oscilloscope->OnCursorValues.RemoveSimple(this, &TFrameWskaznikiCzasuWtr::Process);
-    }
-    oscilloscope_.reset();
-}
-
 void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
-    const std::shared_ptr<TGuiOscyloskop>& oscilloscope = GuiLogicOf<TGuiOscyloskop>();
-    if (oscilloscope != oscilloscope_.lock()) {
-        Unsubscribe();
-    }
-    if (oscilloscope != nullptr) {
-        oscilloscope->OnFileShown.AddSimple(this, &TFrameWskaznikiCzasuWtr::OnOscFileShown);
-        oscilloscope->OnFileClosed.AddSimple(this, &TFrameWskaznikiCzasuWtr::OnOscFileClosed);
-        oscilloscope_ = oscilloscope;
-    }
+    oscilloscope_.Renew();
     if (!fileMode_) {
         model_ = model;
         IlxVirtualVarkSource1->SetVirtualVark(model_.get());
@@ -198,19 +171,17 @@ void TFrameWskaznikiCzasuWtr::Process() {
 }
 
 void TFrameWskaznikiCzasuWtr::OnOscFileShown() {
-    const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.lock();
+    const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.Get();
     if (oscilloscope == nullptr) {
         return;
     }
     SetVirtualVark(oscilloscope->GetFileModel());
-    oscilloscope->OnCursorValues.AddSimple(this, &TFrameWskaznikiCzasuWtr::Process);
+    oscilloscope_.FollowCursor(true);
     fileMode_ = true;
 }
 
 void TFrameWskaznikiCzasuWtr::OnOscFileClosed() {
     fileMode_ = false;
     SetVirtualVark(ApplicationModel());
-    if (const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.lock()) {
-        oscilloscope->OnCursorValues.RemoveSimple(this, &TFrameWskaznikiCzasuWtr::Process);
-    }
+    oscilloscope_.FollowCursor(false);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "TOscilloscopeFollower.h"
 #include "TProgramWindowShell.h"
 
 #include <array>
 #include <memory>
 
 class QFrame;
-class TGuiOscyloskop;
 class TIlxVarkCheckBox;
 class TIlxVarkGroupBox;
 class TIlxVarkLabel;
@@ -25,7 +25,6 @@ public:
     /// The indicators logic must exist (the indicators frame creates it); without it the
     /// check boxes stay plain ones.
     explicit TFrameWskaznikiCzasuWtr(QWidget* owner);
-    ~TFrameWskaznikiCzasuWtr() override;
 
     /// Renews the subscriptions to the oscilloscope; the values take the model unless a
     /// recording is shown.
@@ -51,10 +50,9 @@ public:
     std::array<TIlxVarkLabelValue*, kCylinders> LabelValueGaz{};
 
 private:
-    void Unsubscribe();
-    void BindSource(const std::shared_ptr<TAVirtualVark>& model);
-
     bool fileMode_ = false;
     std::shared_ptr<TAVirtualVark> model_;
-    std::weak_ptr<TGuiOscyloskop> oscilloscope_;
+    TOscilloscopeFollower<TFrameWskaznikiCzasuWtr> oscilloscope_{
+        this, &TFrameWskaznikiCzasuWtr::OnOscFileShown, &TFrameWskaznikiCzasuWtr::OnOscFileClosed,
+        &TFrameWskaznikiCzasuWtr::Process};
 };

@@ -10,18 +10,11 @@
 #include "TShape.h"
 #include "TVCLControlWrapper.h"
 #include "Translate.h"
+#include "ViewHelpers.h"
 
 #include <QMouseEvent>
 
 namespace {
-
-TAVirtualVarkScalarParam* ScalarOf(TAVirtualVark* model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    if (model == nullptr || !model->GetScalarParam(number, param)) {
-        return nullptr;
-    }
-    return param;
-}
 
 bool Changed(const TAVirtualVarkScalarParam* param) {
     return param != nullptr && param->IsChanged();
@@ -70,9 +63,9 @@ void TGuiCentralka::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
             }
         }
     }
-    ignition_ = ScalarOf(model_.get(), kIgnition);
-    valve_ = ScalarOf(model_.get(), kGasValve);
-    automatic_ = ScalarOf(model_.get(), kAutomatic);
+    ignition_ = ScalarParamOf(model_.get(), kIgnition);
+    valve_ = ScalarParamOf(model_.get(), kGasValve);
+    automatic_ = ScalarParamOf(model_.get(), kAutomatic);
     if (button_ != nullptr) {
         button_->setToolTip(QString::fromStdString(Translate("1600_H")));
     }

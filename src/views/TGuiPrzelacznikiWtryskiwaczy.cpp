@@ -3,25 +3,13 @@
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
-#include "TGuiOscyloskop.h"
 #include "TIlxVarkGroupBox.h"
 #include "TIlxVarkImageSwitch.h"
 #include "TIlxVarkPanel.h"
+#include "ViewHelpers.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-TAVirtualVarkScalarParam* ScalarOf(TAVirtualVark* model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    if (model == nullptr || !model->GetScalarParam(number, param)) {
-        return nullptr;
-    }
-    return param;
-}
-
-} // namespace
 
 TGuiPrzelacznikiWtryskiwaczy::TGuiPrzelacznikiWtryskiwaczy() {
     blinkTimer_.SetEnabled(false);
@@ -31,15 +19,6 @@ TGuiPrzelacznikiWtryskiwaczy::TGuiPrzelacznikiWtryskiwaczy() {
 
 TGuiPrzelacznikiWtryskiwaczy::~TGuiPrzelacznikiWtryskiwaczy() {
     blinkTimer_.SetEnabled(false);
-    Unsubscribe();
-}
-
-void TGuiPrzelacznikiWtryskiwaczy::Unsubscribe() {
-    if (const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.lock()) {
-        oscilloscope->OnFileShown.RemoveSimple(this, &TGuiPrzelacznikiWtryskiwaczy::OnOscFileShown);
-        oscilloscope->OnFileClosed.RemoveSimple(this, &TGuiPrzelacznikiWtryskiwaczy::OnOscFileClosed);
-    }
-    oscilloscope_.reset();
 }
 
 void TGuiPrzelacznikiWtryskiwaczy::SetControls(TIlxVarkGroupBox* group,
@@ -57,18 +36,10 @@ void TGuiPrzelacznikiWtryskiwaczy::SetControls(TIlxVarkGroupBox* group,
 
 void TGuiPrzelacznikiWtryskiwaczy::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     TGuiLogic::SetVirtualVark(std::move(model));
-    heater_ = ScalarOf(model_.get(), kHeaterWorking);
-    cylinders_ = ScalarOf(model_.get(), kCylinderCount);
-    emptying_ = ScalarOf(model_.get(), kPressureEmptying);
-    const std::shared_ptr<TGuiOscyloskop>& oscilloscope = GuiLogicOf<TGuiOscyloskop>();
-    if (oscilloscope != oscilloscope_.lock()) {
-        Unsubscribe();
-    }
-    if (oscilloscope != nullptr) {
-        oscilloscope->OnFileShown.AddSimple(this, &TGuiPrzelacznikiWtryskiwaczy::OnOscFileShown);
-        oscilloscope->OnFileClosed.AddSimple(this, &TGuiPrzelacznikiWtryskiwaczy::OnOscFileClosed);
-        oscilloscope_ = oscilloscope;
-    }
+    heater_ = ScalarParamOf(model_.get(), kHeaterWorking);
+    cylinders_ = ScalarParamOf(model_.get(), kCylinderCount);
+    emptying_ = ScalarParamOf(model_.get(), kPressureEmptying);
+    oscilloscope_.Renew();
     UpdateVisibility();
     blinkTimer_.SetEnabled(true);
     UpdatePictures();

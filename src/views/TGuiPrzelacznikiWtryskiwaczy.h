@@ -2,6 +2,7 @@
 
 #include "TGuiLogic.h"
 #include "TImprovedVCLTimer.h"
+#include "TOscilloscopeFollower.h"
 
 #include <QPalette>
 
@@ -10,7 +11,6 @@
 #include <memory>
 
 class TAVirtualVarkScalarParam;
-class TGuiOscyloskop;
 class TIlxVarkGroupBox;
 class TIlxVarkImageSwitch;
 class TIlxVarkPanel;
@@ -57,7 +57,6 @@ public:
 
 private:
     [[nodiscard]] static bool IsOn(const TAVirtualVarkScalarParam* param);
-    void Unsubscribe();
 
     TDisplay display_ = Normal;
     TImprovedVCLTimer blinkTimer_;
@@ -65,11 +64,12 @@ private:
     TAVirtualVarkScalarParam* emptying_ = nullptr;
     TAVirtualVarkScalarParam* cylinders_ = nullptr;
     bool fileMode_ = false;
-    std::weak_ptr<TGuiOscyloskop> oscilloscope_;
     TIlxVarkGroupBox* group_ = nullptr;
     QPalette groupPalette_;
     std::array<TIlxVarkPanel*, kCylinders> columns_{};
     std::array<TIlxVarkImageSwitch*, kCylinders> switches_{};
     TIlxVarkImageSwitch* heaterPattern_ = nullptr;
     TIlxVarkImageSwitch* emptyingPattern_ = nullptr;
+    TOscilloscopeFollower<TGuiPrzelacznikiWtryskiwaczy> oscilloscope_{
+        this, &TGuiPrzelacznikiWtryskiwaczy::OnOscFileShown, &TGuiPrzelacznikiWtryskiwaczy::OnOscFileClosed};
 };

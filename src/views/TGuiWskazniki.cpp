@@ -14,6 +14,7 @@
 #include "TVark_v2.h"
 #include "TZmienionyCheckBox.h"
 #include "Translate.h"
+#include "ViewHelpers.h"
 
 #include <QSettings>
 
@@ -47,14 +48,6 @@ int ReadInt(QSettings& ini, const char* key, int fallback, int lowest, int highe
     bool ok = false;
     const int number = value.toString().trimmed().toInt(&ok);
     return ok && number >= lowest && number <= highest ? number : fallback;
-}
-
-TAVirtualVarkScalarParam* ScalarOf(TAVirtualVark* model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    if (model == nullptr || !model->GetScalarParam(number, param)) {
-        return nullptr;
-    }
-    return param;
 }
 
 // A check state as the settings file keeps it: 0 unchecked, 1 checked, 2 grey.
@@ -207,9 +200,9 @@ void TGuiWskazniki::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         WireHandlers();
     }
     vark_ = std::dynamic_pointer_cast<TVark_v2>(model_);
-    load_ = ScalarOf(model_.get(), kLoad);
-    emulation_ = ScalarOf(model_.get(), kLambdaEmulation);
-    gasValve_ = ScalarOf(model_.get(), kGasValve);
+    load_ = ScalarParamOf(model_.get(), kLoad);
+    emulation_ = ScalarParamOf(model_.get(), kLambdaEmulation);
+    gasValve_ = ScalarParamOf(model_.get(), kGasValve);
     ApplyLambda2Caption();
     if (gaugeOwner_ != nullptr) {
         if (load_ == nullptr) {
