@@ -50,16 +50,18 @@ TEST_F(Switches, ColumnsFollowTheCylinderCountAtTheNextRefresh) {
     Cylinders(3);
     ASSERT_DOUBLE_EQ(Par(102).GetValue(), 4.0);
     EXPECT_EQ(Columns(*frame), (std::vector<bool>{true, true, true, true, false, false, false, false}));
-    sim.SetImageByte(kCylinderCodeAt, 1);
+    // Six cylinders on a controller made for eight.
+    sim.SetImageByte(image::kCylinderCapability, 8);
+    sim.SetImageByte(kCylinderCodeAt, 5);
     (void)model->GetSettingsReadPacket()->Enqueue();
     // The model takes the new count in; the column follows at its next refresh.
-    for (int i = 0; i < 100 && Par(102).GetValue() != 2.0; ++i) {
+    for (int i = 0; i < 100 && Par(102).GetValue() == 4.0; ++i) {
         Tick();
     }
-    ASSERT_DOUBLE_EQ(Par(102).GetValue(), 2.0);
-    EXPECT_EQ(Columns(*frame).at(3), true) << "nothing before the refresh";
+    ASSERT_DOUBLE_EQ(Par(102).GetValue(), 6.0);
+    EXPECT_EQ(Columns(*frame).at(4), false) << "nothing before the refresh";
     frame->Process();
-    EXPECT_EQ(Columns(*frame), (std::vector<bool>{true, true, false, false, false, false, false, false}));
+    EXPECT_EQ(Columns(*frame), (std::vector<bool>{true, true, true, true, true, true, false, false}));
 }
 
 TEST_F(Switches, ARecordingHidesEveryColumnUntilItIsClosed) {
