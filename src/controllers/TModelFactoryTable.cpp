@@ -3,9 +3,11 @@
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
 #include "TKontrolerVark_v4.h"
+#include "TKontrolerVark_v7.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
+#include "TVark_v7.h"
 
 namespace {
 template <class TModel>
@@ -21,6 +23,7 @@ const std::vector<TModelFactoryRow>& ModelFactoryTable() {
         {2, Construct<TVark_v2>},
         {3, Construct<TVark_v3>},
         {4, Construct<TVark_v4>},
+        {7, Construct<TVark_v7>},
     };
     return table;
 }
@@ -30,4 +33,5 @@ void InstallLogicCreators() {
     TKontrolerVark_v2::InstallCreator();
     TKontrolerVark_v3::InstallCreator();
     TKontrolerVark_v4::InstallCreator();
+    TKontrolerVark_v7::InstallCreator();
 }

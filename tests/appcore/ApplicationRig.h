@@ -19,6 +19,7 @@
 #include "TKontrolerVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
+#include "TVark_v7.h"
 #include "TLockFileInstanceGuard.h"
 #include "TModelFactoryTable.h"
 #include "TQtRecognitionPump.h"
@@ -124,6 +125,7 @@ public:
         SetKontrolerVark_v2Creator({});
         SetKontrolerVark_v3Creator({});
         SetKontrolerVark_v4Creator({});
+        SetKontrolerVark_v7Creator({});
     }
 
     ApplicationRig(const ApplicationRig&) = delete;

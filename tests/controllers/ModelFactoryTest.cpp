@@ -8,10 +8,12 @@
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
 #include "TKontrolerVark_v4.h"
+#include "TKontrolerVark_v7.h"
 #include "TModelFactoryTable.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
+#include "TVark_v7.h"
 #include "TrackedKontrolerVark_v2.h"
 
 #include <gtest/gtest.h>
@@ -169,10 +171,12 @@ TEST(LogicCreators, EveryGenerationBuiltCreatesTheLogicOfItsOwnGeneration) {
         ASSERT_NE(dynamic_cast<TKontrolerVark_v2*>(logic), nullptr);
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v3*>(logic) != nullptr, row.majorVersion >= 3);
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v4*>(logic) != nullptr, row.majorVersion >= 4);
+        EXPECT_EQ(dynamic_cast<TKontrolerVark_v7*>(logic) != nullptr, row.majorVersion >= 7);
     }
     SetKontrolerVark_v2Creator({});
     SetKontrolerVark_v3Creator({});
     SetKontrolerVark_v4Creator({});
+    SetKontrolerVark_v7Creator({});
 }
 
 } // namespace

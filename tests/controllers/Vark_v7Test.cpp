@@ -4,6 +4,7 @@
 #include "KontrolerVark_v2TestRig.h"
 #include "ParamTableV7.h"
 #include "RealLogicCreatorV4.h"
+#include "RealLogicCreatorV7.h"
 #include "RegisterTestRig.h"
 #include "SimulatedVarkV2.h"
 #include "TVVPar_template1OffsetByteWithDisable.h"
@@ -334,11 +335,12 @@ TEST_F(OfflineV7, TheChunkHeaderSetsTheIndexAndTheStatusOfEachMap) {
     EXPECT_EQ(petrol.GetChunkStart(), 0);
 }
 
-// Connected to a simulated generation-7 controller (with the generation-4 logic until the
-// generation-7 logic exists), the image read and the connection recorded.
+// Connected to a simulated generation-7 controller, the image read and the connection
+// recorded.
 class ConnectedV7 : public ConnectedAndRecorded<TVark_v7, 7> {
 protected:
     RealLogicCreatorV4 creatorV4;
+    RealLogicCreatorV7 creatorV7;
     [[nodiscard]] TVark_v7& V7() const { return dynamic_cast<TVark_v7&>(*model); }
     void Read(const TOwnRequestV2& id) {
         V7().GetRequestV7(id)->Enqueue();
@@ -347,6 +349,8 @@ protected:
 };
 
 TEST_F(ConnectedV7, TheImageAndLiveBlockOfTheControllerAreRead) {
+    ASSERT_NE(V7().GetKontrolerVark_v7(), nullptr);
+    EXPECT_EQ(dynamic_cast<TKontrolerVark_v7&>(*model->GetControllerLogic()).GetModelV7(), &V7());
     EXPECT_DOUBLE_EQ(Par(1).GetValue(), 7.0);
     EXPECT_DOUBLE_EQ(Par(41).GetValue(), 7.0);
     EXPECT_NEAR(Par(1320).GetValue(), 2.0, 1e-9);
@@ -509,6 +513,7 @@ protected:
         port->ClearLog();
     }
     RealLogicCreatorV4 creatorV4;
+    RealLogicCreatorV7 creatorV7;
 };
 
 TEST_F(ConnectedV7Waiting, FactorySettingsClearBothLearnedMapsFirst) {

@@ -1,6 +1,6 @@
 // Recognition end to end: the real serial port on a pseudo-terminal, the simulated
 // controller (or another thing on the line) at the far end, and the program's own pump, which
-// sleeps and runs the Qt events. A controller of generation 2, 3 or 4 is recognised at 9600 baud
+// sleeps and runs the Qt events. A controller of generation 2, 3, 4 or 7 is recognised at 9600 baud
 // and then served by the model of its generation; every other outcome ends with its flags,
 // model and port.
 //
@@ -10,6 +10,7 @@
 #include "PtySimulator.h"
 #include "RealLogicCreatorV3.h"
 #include "RealLogicCreatorV4.h"
+#include "RealLogicCreatorV7.h"
 #include "RunEventsUntil.h"
 #include "SimulatedVarkV2.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -18,11 +19,13 @@
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
 #include "TKontrolerVark_v4.h"
+#include "TKontrolerVark_v7.h"
 #include "TModelFactoryTable.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
+#include "TVark_v7.h"
 #include "TVirtualVarkInternalParam.h"
 #include "TVirtualVarkTransmissionQueue_v2.h"
 #include "TrackedKontrolerVark_v2.h"
@@ -115,6 +118,7 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     TKontrolerVark_v2::InstallCreator();
     const RealLogicCreatorV3 generationThree;
     const RealLogicCreatorV4 generationFour;
+    const RealLogicCreatorV7 generationSeven;
     PrepareController();
     sim.AnswerOnlyOnTry(3);
 
@@ -141,9 +145,11 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic());
     ASSERT_NE(logic, nullptr);
     EXPECT_EQ(dynamic_cast<TVark_v3*>(model.get()) != nullptr, generation >= 3);
-    EXPECT_EQ(dynamic_cast<TVark_v4*>(model.get()) != nullptr, generation == 4);
+    EXPECT_EQ(dynamic_cast<TVark_v4*>(model.get()) != nullptr, generation >= 4);
+    EXPECT_EQ(dynamic_cast<TVark_v7*>(model.get()) != nullptr, generation == 7);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v3*>(logic) != nullptr, generation >= 3);
-    EXPECT_EQ(dynamic_cast<TKontrolerVark_v4*>(logic) != nullptr, generation == 4);
+    EXPECT_EQ(dynamic_cast<TKontrolerVark_v4*>(logic) != nullptr, generation >= 4);
+    EXPECT_EQ(dynamic_cast<TKontrolerVark_v7*>(logic) != nullptr, generation == 7);
     logic->AllowWriting();
     Outcomes write;
     write.Attach(*model->GetRequest({0x2B, std::nullopt}));
@@ -168,7 +174,7 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     EXPECT_TRUE(reports.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Generations, ControllerOfAGeneration, testing::Values(2, 3, 4),
+INSTANTIATE_TEST_SUITE_P(Generations, ControllerOfAGeneration, testing::Values(2, 3, 4, 7),
                          [](const testing::TestParamInfo<int>& row) {
                              return "Generation" + std::to_string(row.param);
                          });
