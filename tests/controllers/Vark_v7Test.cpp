@@ -443,19 +443,7 @@ struct TWriteCase {
 class ConnectedV7Writes : public ConnectedV7, public testing::WithParamInterface<TWriteCase> {};
 
 TEST_P(ConnectedV7Writes, AChangedSettingGoesOutAsItsRequestAndLandsInTheImage) {
-    const TWriteCase& c = GetParam();
-    Logic().AllowWriting();
-    for (const auto& [number, value] : c.values) {
-        Par(number).SetValue(value);
-    }
-    RunUntilIdle();
-    const std::vector<TBytes> wire = Wire();
-    ASSERT_FALSE(wire.empty());
-    EXPECT_EQ(wire.back(), SimulatedVarkV2::RequestFrame(c.frame));
-    ReadImage();
-    for (const auto& [number, value] : c.values) {
-        EXPECT_NEAR(Par(number).GetValue(), value, 1e-9) << number;
-    }
+    ExpectWrittenAs(GetParam().values, GetParam().frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, ConnectedV7Writes,
@@ -483,20 +471,10 @@ TEST_F(ConnectedV7, DISABLED_SendingAllSettingsGivesBackEveryByteAsItCame) {
     sim.SetImageByte(1393, 0x7F);
     ReadImage();
     const TBytes before = sim.Settings();
-    Logic().AllowWriting();
-    sim.ClearRequests();
-    model->GetControllerLogic()->SendSettings();
-    RunUntilIdle();
-    bool sent = false;
-    for (const TBytes& frame : sim.Requests()) {
-        if (frame[1] == 0x1A) {
-            sent = true;
-            const TBytes data(frame.begin() + 2, frame.end() - 1);
-            ASSERT_EQ(data.size(), before.size());
-            EXPECT_TRUE(std::equal(data.begin() + (1350 - 339), data.end(), before.begin() + (1350 - 339)));
-        }
-    }
-    EXPECT_TRUE(sent);
+    const std::vector<TBytes> writes = SendAllSettings();
+    ASSERT_EQ(writes.size(), 1U);
+    ASSERT_EQ(writes[0].size(), before.size());
+    EXPECT_TRUE(std::equal(writes[0].begin() + (1350 - 339), writes[0].end(), before.begin() + (1350 - 339)));
     EXPECT_EQ(sim.ImageByte(1393), 0x7F);
 }
 

@@ -6,8 +6,10 @@
 #include "ParamTableV7.h"
 
 #include "ParamTableV2Notation.h"
+#include "RequestItemsV2.h"
 
 using namespace v2notation;
+using namespace v2request;
 
 namespace {
 
@@ -16,28 +18,6 @@ using K = TParamKindV7;
 constexpr TConstructionV2 kBit{.inverted = false};
 constexpr TConstructionV2 kByte{.min = 0, .max = 255, .resolution = 1, .offset = 0};
 constexpr TConstructionV2 kTwelveBytes{.min = 0, .max = 255, .resolution = 1, .offset = 0, .count = 12};
-
-TRequestItemV2 Const(std::uint8_t value) {
-    return {TRequestItemKindV2::ConstByte, 0, 0, 1, value};
-}
-TRequestItemV2 P(int number) {
-    return {TRequestItemKindV2::ParamByte, number, 0, 1, 0};
-}
-TRequestItemV2 All(int number, int count) {
-    return {TRequestItemKindV2::ParamAllBytes, number, 0, count, 0};
-}
-TRequestItemV2 ConstBit(std::uint8_t value) {
-    return {TRequestItemKindV2::ConstBit, 0, 0, 1, value};
-}
-TRequestItemV2 Bit(int number) {
-    return {TRequestItemKindV2::ParamBit, number, 0, 1, 0};
-}
-// A one-bit write: seven zero bits, then the parameter's bit in 0x01.
-std::vector<TRequestItemV2> Switch(int number) {
-    std::vector<TRequestItemV2> items(7, ConstBit(0));
-    items.push_back(Bit(number));
-    return items;
-}
 
 // The flag byte of the generation-7 settings.
 constexpr int kFlagByte = 1393;
