@@ -1,99 +1,101 @@
+#include "TCommPort_FTDI.h"
+#include "TCommPort_RS232.h"
 #include "TDialogBox.h"
+#include "TFixedSerialPortList.h"
+#include "TFormAboutBox.h"
 #include "TFormAktualizacjaAdapteraOBD.h"
 #include "TFormAktualizacjaRejestratora.h"
 #include "TFormAktualizacjaSter.h"
 #include "TFormAutoAdaptacja.h"
+#include "TFormAutoSearch.h"
 #include "TFormBledyOBD.h"
 #include "TFormKorekcjeWtr.h"
+#include "TFormInfoOSter.h"
+#include "TFormMain.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
+#include "TFormOpcjeProgramu.h"
 #include "TFormOscyloskopSearch.h"
+#include "TFormOstrzezenieNieuprawnienia.h"
 #include "TFormRamkaZamrozona.h"
-#include "TFrameAutoKalibracja.h"
-#include "TFrameKorekcjaOdCisnienia.h"
-#include "TFrameKorekcjaOdObrotow.h"
-#include "TFrameKorekcjaOdTemperatury.h"
-#include "TFrameOscyloskop.h"
-#include "TFrameRejestrator.h"
-#include "TFrameWykresMap.h"
+#include "TFormUstawCzas.h"
+#include "TFormUstawienieLED.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerAplikacjiMarkiOgolny.h"
 #include "TKontrolerAplikacjiMarkiZemo.h"
 #include "TLogindKeepAwake.h"
 #include "TLogindPowerEvents.h"
 #include "TModelFactoryTable.h"
-#include "TProgramWindow.h"
+#include "TNoFtdiDriver.h"
 #include "TQtDialogPresenter.h"
+#include "TTerminationSignal.h"
 #include "TZemoApplication.h"
 #include "Version.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 #include <exception>
-#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
 
 namespace {
 
-// The main window until the real one exists: an empty window under the main window's name
-// that builds the frames of its pages, kept hidden until pages host them.
-class TStandInMainWindow final : public TProgramWindow {
-public:
-    TStandInMainWindow() {
-        window_.setWindowTitle("Zemo");
-        window_.resize(1024, 700);
-        RegisterProgramWindow("TFormMain", this);
-        for (QWidget* frame : std::initializer_list<QWidget*>{
-                 new TFrameAutoKalibracja(&window_), new TFrameKorekcjaOdCisnienia(&window_),
-                 new TFrameKorekcjaOdObrotow(&window_), new TFrameKorekcjaOdTemperatury(&window_),
-                 new TFrameOscyloskop(&window_), new TFrameRejestrator(&window_),
-                 new TFrameWykresMap(&window_)}) {
-            frame->hide();
-        }
-    }
-    ~TStandInMainWindow() override { UnregisterProgramWindow("TFormMain", this); }
-    TStandInMainWindow(const TStandInMainWindow&) = delete;
-    TStandInMainWindow& operator=(const TStandInMainWindow&) = delete;
-
-    QWidget* Widget() override { return &window_; }
-
-private:
-    QMainWindow window_;
-};
-
 // The windows other than the main window, owned by it; none is shown here.
 void CreateForms(QWidget& owner) {
+    new TFormAboutBox(&owner);
     new TFormAktualizacjaAdapteraOBD(&owner);
     new TFormAktualizacjaRejestratora(&owner);
     new TFormAktualizacjaSter(&owner);
     new TFormAutoAdaptacja(&owner);
+    new TFormAutoSearch(&owner);
     new TFormBledyOBD(&owner);
+    new TFormInfoOSter(&owner);
     new TFormKorekcjeWtr(&owner);
     new TFormMsgBoxMapaNieZebrana(&owner);
     new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner);
+    new TFormOpcjeProgramu(&owner);
     new TFormOscyloskopSearch(&owner);
+    new TFormOstrzezenieNieuprawnienia(&owner);
     new TFormRamkaZamrozona(&owner);
+    new TFormUstawCzas(&owner);
+    new TFormUstawienieLED(&owner);
 }
 
 int Run() {
     TApplicationParts parts;
     parts.powerEvents = std::make_unique<TLogindPowerEvents>();
     parts.keepAwake = std::make_unique<TLogindKeepAwake>();
+    if (qEnvironmentVariableIsSet("ZEMO_SERIAL_PORTS")) {
+        // Only the ports named there, and no FTDI converter.
+        parts.rs232Port = std::make_shared<TCommPort_RS232>(std::make_unique<TFixedSerialPortList>(
+            TFixedSerialPortList::Parse(qEnvironmentVariable("ZEMO_SERIAL_PORTS").toStdString())));
+        parts.ftdiPort = std::make_shared<TCommPort_FTDI>(std::make_unique<TNoFtdiDriver>());
+    }
     auto controller = std::make_unique<TKontrolerAplikacji>(std::move(parts));
     controller->SetBrandController(std::make_unique<TKontrolerAplikacjiMarkiZemo>());
 
-    auto mainWindow = std::make_unique<TStandInMainWindow>();
-    CreateForms(*mainWindow->Widget());
+    auto mainWindow = std::make_unique<TFormMain>();
+    CreateForms(*mainWindow);
+    // The session's end closes the main window the normal way, settings saved.
+    const TTerminationSignal termination([&mainWindow, &controller] {
+        // A search or recognition under way is stopped first, so that it ends quietly; every
+        // event loop ends, a message box's too, also during start-up.
+        controller->Disconnect();
+        if (mainWindow) {
+            (void)mainWindow->close();
+        }
+        QApplication::exit(0);
+    });
     const TStartResult start = controller->StartAplikacji();
     if (start.endNow) {
         mainWindow.reset();
         controller.reset();
         return start.exitCode;
     }
-    (void)QApplication::exec();
+    if (!termination.WasSignalled()) {
+        (void)QApplication::exec();
+    }
     controller->Shutdown();
     // The windows go before the controllers their logic subscribed to.
     mainWindow.reset();

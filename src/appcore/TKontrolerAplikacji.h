@@ -3,11 +3,13 @@
 #include "Clock.h"
 #include "TKeepAwake.h"
 #include "TNotifyEventList.h"
+#include "TPortOpenFailure.h"
 #include "TPowerEvents.h"
 #include "TSingleInstanceGuard.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QTimer;
@@ -177,6 +179,8 @@ private:
     /// How one probe of the search ended.
     enum class TProbeEnd { NotFound, Aborted, Found };
     [[nodiscard]] TProbeEnd ProbeCurrentPort();
+    /// The name under which the current port is listed: its device name or converter id.
+    [[nodiscard]] std::string CurrentPortName() const;
     void UnsubscribeFromLogic();
 
     bool inTick_ = false;
@@ -194,6 +198,8 @@ private:
     std::string probedPortName_;
     bool tryCurrentPortFirst_ = false;
     bool portSearchRunning_ = false;
+    /// The first port of the running search that would not open.
+    std::optional<TPortOpenFailure> searchOpenFailure_;
     bool liveReadDue_ = false;
     std::shared_ptr<TInicjalizatorWersji> initialiser_;
     std::shared_ptr<TCommPort_RS232> rs232Port_;

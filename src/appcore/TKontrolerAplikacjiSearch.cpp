@@ -3,7 +3,9 @@
 #include "ApplicationMessages.h"
 #include "TCommPort_FTDI.h"
 #include "TCommPort_RS232.h"
+#include "TInicjalizatorWersji.h"
 #include "TPortAutoSearch.h"
+#include "Translate.h"
 
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ TKontrolerAplikacji::TProbeEnd TKontrolerAplikacji::ProbeCurrentPort() {
         ResumeProcessing();
         return TProbeEnd::Aborted;
     }
+    if (!portSearch_->IsFound() && !searchOpenFailure_ && initialiser_->IsOffline() && currentPort_) {
+        searchOpenFailure_ = TPortOpenFailure{CurrentPortName(), currentPort_->GetLastErrorText()};
+    }
     if (portSearch_->IsFound()) {
         OnPortFound.Fire(nullptr);
         // The model is taken and reported by the next tick.
@@ -33,8 +38,16 @@ TKontrolerAplikacji::TProbeEnd TKontrolerAplikacji::ProbeCurrentPort() {
     return TProbeEnd::NotFound;
 }
 
+std::string TKontrolerAplikacji::CurrentPortName() const {
+    if (currentPort_ == ftdiPort_) {
+        return ftdiPort_->GetDeviceIdentifier();
+    }
+    return currentPort_ == rs232Port_ ? rs232Port_->GetPortName() : std::string();
+}
+
 void TKontrolerAplikacji::SearchPorts() {
     SuspendProcessing();
+    searchOpenFailure_.reset();
     OnConnecting.Fire(nullptr);
     portSearch_ = std::make_shared<TPortAutoSearch>(initialiser_.get());
 
@@ -109,7 +122,12 @@ void TKontrolerAplikacji::SearchPorts() {
 
     OnDisconnected.Fire(nullptr);
     state_ = kStateNormal;
-    ShowApplicationMessage(TDialogBox::Warning, "801");
+    std::string message = ::Translate("801");
+    if (searchOpenFailure_) {
+        message += "\n" + PortOpenFailureText(*searchOpenFailure_, ::Translate("801_PortFailed"),
+                                              ::Translate("801_Dialout"));
+    }
+    ShowApplicationText(TDialogBox::Warning, message);
     OnPortProbing.Fire(nullptr);
     ended = true;
     OnPortSearchFinished.Fire(nullptr);

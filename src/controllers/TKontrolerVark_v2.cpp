@@ -99,10 +99,11 @@ void TKontrolerVark_v2::SubscribeToModel() {
         Subscribe(live->OnSucceeded, &TKontrolerVark_v2::MarkLiveDataReceived);
         Subscribe(live->OnSucceeded, &TKontrolerVark_v2::CheckConnectionCode);
     }
-    // Every request whose answer is the settings image.
+    // Every request whose answer is the settings image. A later generation lengthens the
+    // image before the logic attaches, so the table's length names them, not the packet's.
     const auto imageLength = static_cast<int>(TVark_v2::kSettingsImageLength);
     for (const TVark_v2::TRequestSlot& slot : model.GetRequests()) {
-        if (slot.packet->GetAnswerPayloadLength() == imageLength) {
+        if (slot.spec != nullptr && slot.spec->answerPayloadLength == imageLength) {
             Subscribe(slot.packet->OnSucceeded, &TKontrolerVark_v2::RememberStartConnectionCode);
             Subscribe(slot.packet->OnSucceeded, &TKontrolerVark_v2::OnSettingsImageRead);
         }

@@ -268,6 +268,9 @@ protected:
     /// offers fewer choices asks of the controller: the lambda type's default for a code the
     /// variant lacks and the forced state of the plus-side injector bit.
     virtual void WriteVariantRestrictions();
+    /// The writes of `WriteVariantRestrictions`, each only when the controller's value differs;
+    /// a later generation that restricts more adds its own after these.
+    virtual void WriteRestrictedValues();
 
 private:
     /// Adds the handler and remembers the event, so that the destructor can leave it again.

@@ -266,6 +266,10 @@ void TKontrolerVark_v2::WriteVariantRestrictions() {
         return;
     }
     restrictionsWritten_ = true;
+    WriteRestrictedValues();
+}
+
+void TKontrolerVark_v2::WriteRestrictedValues() {
     if (lambdaRestricted_) {
         auto* lambda = Param<TVVPar_template1ByteCustomParam>(kLambdaType);
         auto* lambdaHard = Param<TVirtualVarkHardParameter>(kLambdaType);

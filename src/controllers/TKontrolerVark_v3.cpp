@@ -1,8 +1,8 @@
 #include "TKontrolerVark_v3.h"
 
 #include "TAVirtualVarkScalarParam.h"
-#include "TVirtualVarkInternalParam.h"
 #include "TVark_v3.h"
+#include "TVirtualVarkInternalParam.h"
 
 #include <array>
 #include <cmath>
@@ -11,16 +11,7 @@ namespace {
 
 constexpr int kInjectorType = 112;
 
-struct TInjectorPreset {
-    int type;
-    std::array<double, 4> values; // 111, 116, 119, 226
-};
-
 constexpr std::array<int, 4> kPresetNumbers = {111, 116, 119, 226};
-constexpr std::array<TInjectorPreset, 2> kInjectorPresetsV3 = {{
-    {12, {0.6, 2.5, 40.0, 2.0}},
-    {13, {0.6, 3.0, 50.0, 2.0}},
-}};
 
 } // namespace
 
@@ -34,12 +25,16 @@ void TKontrolerVark_v3::InstallCreator() {
 
 void TKontrolerVark_v3::ApplyInjectorTypeDefaults() {
     TKontrolerVark_v2::ApplyInjectorTypeDefaults();
+    ApplyInjectorPresets({{12, {0.6, 2.5, 40.0, 2.0}}, {13, {0.6, 3.0, 50.0, 2.0}}});
+}
+
+void TKontrolerVark_v3::ApplyInjectorPresets(const std::vector<TInjectorPreset>& presets) {
     const TAVirtualVarkScalarParam* injectorType = Scalar(kInjectorType);
     if (presetsSuspended_ || injectorType == nullptr || !injectorType->IsTransferRequested()) {
         return;
     }
     const double type = std::trunc(injectorType->GetValue());
-    for (const TInjectorPreset& preset : kInjectorPresetsV3) {
+    for (const TInjectorPreset& preset : presets) {
         if (type != preset.type) {
             continue;
         }

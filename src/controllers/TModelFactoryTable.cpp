@@ -3,10 +3,14 @@
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
 #include "TKontrolerVark_v4.h"
+#include "TKontrolerVark_v5.h"
+#include "TKontrolerVark_v6.h"
 #include "TKontrolerVark_v7.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
+#include "TVark_v5.h"
+#include "TVark_v6.h"
 #include "TVark_v7.h"
 
 namespace {
@@ -23,6 +27,8 @@ const std::vector<TModelFactoryRow>& ModelFactoryTable() {
         {2, Construct<TVark_v2>},
         {3, Construct<TVark_v3>},
         {4, Construct<TVark_v4>},
+        {5, Construct<TVark_v5>},
+        {6, Construct<TVark_v6>},
         {7, Construct<TVark_v7>},
     };
     return table;
@@ -33,5 +39,7 @@ void InstallLogicCreators() {
     TKontrolerVark_v2::InstallCreator();
     TKontrolerVark_v3::InstallCreator();
     TKontrolerVark_v4::InstallCreator();
+    TKontrolerVark_v5::InstallCreator();
+    TKontrolerVark_v6::InstallCreator();
     TKontrolerVark_v7::InstallCreator();
 }

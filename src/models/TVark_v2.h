@@ -169,6 +169,15 @@ public:
     [[nodiscard]] const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& GetCalibrationAbortPacket() const {
         return calibrationAbortPacket_;
     }
+    // The requests of the auto-calibration, taken from the request table.
+    /// Command 0x25: the controller begins its calibration; no data.
+    [[nodiscard]] std::shared_ptr<TVVTransmissionCombinedPacket_v2> StartCalibrationPacket() const;
+    /// Command 0x05, sub-command 0x00: the calibration-abort request (`GetCalibrationAbortPacket`).
+    [[nodiscard]] std::shared_ptr<TVVTransmissionCombinedPacket_v2> AbortCalibrationPacket() const;
+    /// Command 0x19: the bytes of 180, 183 and 181, in this order.
+    [[nodiscard]] std::shared_ptr<TVVTransmissionCombinedPacket_v2> CalibrationValuesPacket() const;
+    /// Command 0x02: the calibration results (106, 180, 181, 182, 107 on generation 2).
+    [[nodiscard]] std::shared_ptr<TVVTransmissionCombinedPacket_v2> EndCalibrationPacket() const;
     [[nodiscard]] const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& GetAllSettingsWritePacket() const {
         return allSettingsWritePacket_;
     }

@@ -19,6 +19,8 @@
 #include "TKontrolerVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
+#include "TVark_v5.h"
+#include "TVark_v6.h"
 #include "TVark_v7.h"
 #include "TLockFileInstanceGuard.h"
 #include "TModelFactoryTable.h"
@@ -125,6 +127,8 @@ public:
         SetKontrolerVark_v2Creator({});
         SetKontrolerVark_v3Creator({});
         SetKontrolerVark_v4Creator({});
+        SetKontrolerVark_v5Creator({});
+        SetKontrolerVark_v6Creator({});
         SetKontrolerVark_v7Creator({});
     }
 

@@ -166,7 +166,7 @@ TEST(SimulatedVarkV2Reads, DefaultMemoryIsConsistent) {
 }
 
 TEST(SimulatedVarkV2Reads, TheGenerationIsTheReportedMajorFirmwareVersion) {
-    for (const int generation : {2, 3, 4}) {
+    for (const int generation : {2, 3, 4, 5, 6}) {
         const S sim(generation);
         EXPECT_EQ(sim.Generation(), generation);
         EXPECT_EQ(sim.ImageBytes(S::kFirmwareInfoStart, 2),
@@ -174,7 +174,35 @@ TEST(SimulatedVarkV2Reads, TheGenerationIsTheReportedMajorFirmwareVersion) {
     }
     // Only the generations that speak this protocol are simulated.
     EXPECT_THROW(S(1), std::invalid_argument);
-    EXPECT_THROW(S(5), std::invalid_argument);
+    EXPECT_THROW(S(7), std::invalid_argument);
+}
+
+TEST(SimulatedVarkV2Reads, GenerationsFiveAndSixGrowTheImageAndAddTheirWrites) {
+    S v4(4);
+    S v5(5);
+    S v6(6);
+    EXPECT_EQ(v5.Image().size(), 1347U);
+    EXPECT_EQ(v6.Image().size(), 1350U);
+    EXPECT_EQ(v6.LiveBlock().size(), S::kLiveSizeV4);
+    EXPECT_EQ(v6.RequestLengthOf({0xF0, 0x1A}), 3U + 1011U);
+    // The threshold request of the controller's documentation: byte 19 (15 %).
+    const TBytes threshold = {0xF0, 0x55, 0x13, 0x58};
+    EXPECT_FALSE(v4.Understands(threshold));
+    EXPECT_EQ(v5.Answer(threshold), S::AnswerFrame(0xF0, 0x55, {}));
+    EXPECT_EQ(v5.ImageByte(1346), 0x13);
+    // Emulation on at 0.5 V, then the targets; 0x58 and 0x59 are generation 6's alone.
+    const TBytes emulation = {0xF0, 0x58, 0x66, 0x80, 0x2E};
+    EXPECT_FALSE(v5.Understands(emulation));
+    const std::uint8_t others = v6.ImageByte(630);
+    ASSERT_TRUE(v6.Answer(emulation));
+    EXPECT_EQ(v6.ImageByte(1347), 0x66);
+    EXPECT_EQ(v6.ImageByte(630), others | 0x80);
+    ASSERT_TRUE(v6.Answer(Request({0xF0, 0x59, 0x60, 0xA0})));
+    EXPECT_EQ(v6.ImageBytes(1348, 2), (TBytes{0x60, 0xA0}));
+    // The end of a calibration answers with both targets from generation 6 on.
+    const TBytes end = Request({0xF0, 0x02, 1, 2, 3, 4, 5});
+    EXPECT_EQ(v6.Answer(end), S::AnswerFrame(0xF0, 0x02, {0x60, 0xA0}));
+    EXPECT_EQ(v5.Answer(end), S::AnswerFrame(0xF0, 0x02, {}));
 }
 
 TEST(SimulatedVarkV2Reads, GenerationFourHasItsLongerMemoryWriteRequestsAndAdapter) {

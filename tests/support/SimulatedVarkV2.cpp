@@ -1,5 +1,6 @@
 #include "SimulatedVarkV2.h"
 
+#include "SimulatedVarkV5V6.h"
 #include "SimulatedVarkV7Part.h"
 
 #include <algorithm>
@@ -105,6 +106,9 @@ std::optional<TCommand> FindCommandOf(std::uint8_t command, int generation) {
         found = it == std::end(kCommandsV4) ? nullptr : it;
     }
     if (found == nullptr) {
+        if (const std::optional<std::size_t> later = simulated_v5v6::DataLength(command, generation)) {
+            return TCommand{command, *later, 0, kAnyData};
+        }
         return std::nullopt;
     }
     TCommand known = *found;
@@ -113,12 +117,12 @@ std::optional<TCommand> FindCommandOf(std::uint8_t command, int generation) {
     }
     if (generation >= 4) {
         if (known.answerLength == S::kImageSize) {
-            known.answerLength = S::kImageSizeV4;
+            known.answerLength = simulated_v5v6::ImageSize(generation);
         } else if (known.command == 0x01) {
             known.answerLength = S::kLiveSizeV4;
         }
         if (known.command == 0x1A) {
-            known.dataLength = S::kImageSizeV4 - S::kSettingsStart;
+            known.dataLength = simulated_v5v6::ImageSize(generation) - S::kSettingsStart;
         }
     }
     return known;
@@ -258,7 +262,7 @@ std::size_t ImageSizeOf(int generation) {
     if (generation >= 7) {
         return SimulatedVarkV7Part::kImageSize;
     }
-    return generation >= 4 ? S::kImageSizeV4 : S::kImageSize;
+    return simulated_v5v6::ImageSize(generation);
 }
 
 std::size_t LiveSizeOf(int generation) {
@@ -328,6 +332,7 @@ TBytes DefaultImage(int generation) {
         }
         Put(image, 1342, {128, 0x0F, 100, 0});
     }
+    simulated_v5v6::FillDefaultImage(image, generation);
     if (generation >= 7) {
         SimulatedVarkV7Part::FillImage(image);
     }
@@ -365,7 +370,7 @@ void CheckRange(const TBytes& memory, std::size_t offset, std::size_t count) {
 SimulatedVarkV2::SimulatedVarkV2(int generation)
     : generation_(generation), image_(DefaultImage(generation)), live_(DefaultLive(generation)),
       factorySettings_(image_.begin() + kSettingsStart, image_.end()) {
-    if (generation < 2 || (generation > 4 && generation != 7)) {
+    if (generation < 2 || generation > 7) {
         throw std::invalid_argument("simulated controller generation");
     }
     image_[kFirmwareInfoStart] = static_cast<std::uint8_t>(generation);
@@ -672,7 +677,7 @@ TBytes SimulatedVarkV2::Execute(std::uint8_t command, const TBytes& data) {
     case 0x02: // the end of a calibration brings its results
         calibrating_ = false;
         WriteBytes(command, data);
-        return {};
+        return simulated_v5v6::CalibrationEndAnswer(image_, generation_);
     case 0x03: // synchronous switching lives in the settings, valve and injectors in the live state
         WriteSwitch(352, 0x04, (data[0] & 0x02U) != 0);
         live_[2] = static_cast<std::uint8_t>((live_[2] & 0xFEU) | (data[0] & 0x01U));
@@ -716,6 +721,9 @@ TBytes SimulatedVarkV2::Execute(std::uint8_t command, const TBytes& data) {
         WriteBytes(command, data);
         return TBytes(image_.begin() + kInfoAreaStart, image_.begin() + kInfoAreaStart + kInfoAreaSize);
     default:
+        if (simulated_v5v6::Execute(command, data, image_, generation_)) {
+            return {};
+        }
         break;
     }
     const auto* found = std::find_if(std::begin(kSwitches), std::end(kSwitches),

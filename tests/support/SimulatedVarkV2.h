@@ -59,7 +59,8 @@ public:
     /// serial number, a filled information area, connection code 0x5A in the image and
     /// in the live block, no errors, and factory settings. Generations 2 and 3 speak the
     /// same protocol; generation 4 has a longer image and live block, its own write
-    /// requests and an OBD adapter behind the tunnel command. The generation is the major
+    /// requests and an OBD adapter behind the tunnel command; generations 5 and 6 grow the
+    /// image (1347 and 1350 bytes) and add their write requests. The generation is the major
     /// firmware version the controller reports (firmware generation.5).
     explicit SimulatedVarkV2(int generation = 2);
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "TGuiOpcjeProgramu.h"
+#include "TLogicWindowShell.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class TIlxVarkBitBtn;
+
+/// The program-options window: the gas/petrol switch key, the map chart's display options
+/// and its look. Shown without blocking the main window.
+class TFormOpcjeProgramu : public TLogicWindowShell<TGuiOpcjeProgramu> {
+public:
+    explicit TFormOpcjeProgramu(QWidget* owner);
+
+    /// Shows the window without blocking.
+    void ShowWindow();
+
+    QGroupBox* GroupBox2;
+    QLabel* IlxVarkLabel1;
+    QLineEdit* EditKlawiszPrzelaczeniaGazBenzyna;
+    QGroupBox* GroupBoxMapa3D;
+    QCheckBox* CheckBoxPozycjaNadKursoremMapy;
+    QCheckBox* CheckBoxPozycjaPodKursoremMyszki;
+    QCheckBox* CheckBoxPokarzLegende;
+    QGroupBox* GroupBox1;
+    QListWidget* ListaSkorek;
+    TIlxVarkBitBtn* BitBtnOK;
+
+protected:
+    void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+/// A port that the automatic search could not open, and why. During a search such a port
+/// counts as "nothing found" without a box of its own; when the whole search finds nothing,
+/// the first one is named under the "not connected" message, so that a technician without
+/// access to the serial ports learns why.
+struct TPortOpenFailure {
+    std::string port;
+    std::string reason;
+};
+
+/// True when the reason is the system's refusal of access to the device.
+[[nodiscard]] bool IsPermissionError(const std::string& reason);
+
+/// The line that names the port and its reason: `lineText` with "%PORT%" and "%REASON%" filled
+/// in, followed, for a permission error, by `permissionHint` on a line of its own.
+[[nodiscard]] std::string PortOpenFailureText(const TPortOpenFailure& failure, const std::string& lineText,
+                                              const std::string& permissionHint);

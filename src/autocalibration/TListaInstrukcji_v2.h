@@ -1,0 +1,44 @@
+#pragma once
+
+#include "TListaInstrukcji.h"
+#include "TNotifyEventList.h"
+
+#include <memory>
+
+class TAVirtualVark;
+class TCalibrationLabel;
+class TIlxVarkLangTranslator;
+class TInstrukcja_v2;
+
+/// The auto-calibration program: a step program that hands its binding (model, translator,
+/// labels) to every step, keeps the questions that are asked once per run, and carries the
+/// abort event that a step fires when it ends the calibration.
+class TListaInstrukcji_v2 : public TListaInstrukcji {
+public:
+    TListaInstrukcji_v2();
+    ~TListaInstrukcji_v2() override;
+
+    /// Appends the step, binds it with the program's values and makes it a step of this
+    /// program. An empty pointer is ignored.
+    void AddStep(std::unique_ptr<TInstrukcja_v2> step);
+    /// Binds every step already added, and every step added later, to these values.
+    virtual void Bind(std::shared_ptr<TAVirtualVark> model, TIlxVarkLangTranslator* translator,
+                      TCalibrationLabel* statusLabel, TCalibrationLabel* infoLabel);
+    /// Deletes the steps; a new run asks each once-per-run question again.
+    void Clear() override;
+
+    // Questions asked once per run.
+    bool ManifoldPressureAsked = false;
+    bool GasPressureAsked = false;
+    bool LowRpmAsked = false;
+    bool GasTemperatureAsked = false;
+
+    /// Fired with a null sender when a step ends the calibration.
+    TNotifyEventList OnAbort;
+
+private:
+    std::shared_ptr<TAVirtualVark> VirtualVark;
+    TIlxVarkLangTranslator* Translator = nullptr;
+    TCalibrationLabel* StatusLabel = nullptr;
+    TCalibrationLabel* InfoLabel = nullptr;
+};

@@ -1,0 +1,51 @@
+// The shipped language files carry every text of the dialogs, the language menu and the
+// program options, name their own language, and are written for this program version.
+
+#include "TIlxVarkLangTranslator.h"
+#include "Version.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> kKeysInUse = {
+    // LED thresholds
+    "81", "80_V1", "82", "82_H", "83", "83_H", "84", "85_H",
+    // service interval
+    "1200", "1201", "1202", "1203", "1204",
+    // language menu
+    "841", "Language", "FileVersion",
+    // program options
+    "7", "1303", "1650", "1651", "1652", "1660", "1661", "1662", "1663", "1664", "1665", "425_V1", "1670",
+    "1671"};
+
+struct Shipped {
+    const char* file;
+    const char* language;
+};
+
+class ShippedLanguage : public testing::TestWithParam<Shipped> {};
+
+TEST_P(ShippedLanguage, HasEveryTextItsNameAndThisVersion) {
+    TIlxVarkLangTranslator translator;
+    translator.SetLanguageFileName(std::string(ZEMO_SOURCE_DIR) + "/Lang/" + GetParam().file);
+    for (const std::string& key : kKeysInUse) {
+        const std::string text = translator.Translate(key);
+        EXPECT_EQ(text.find("-Err in transl."), std::string::npos) << GetParam().file << " lacks " << key;
+        EXPECT_FALSE(text.empty()) << key;
+    }
+    EXPECT_EQ(translator.Translate("Language"), GetParam().language);
+    EXPECT_EQ(translator.Translate("FileVersion"),
+              std::to_string(ZEMO_VERSION_MAJOR) + "." + std::to_string(ZEMO_VERSION_MINOR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShippedLanguage,
+                         testing::Values(Shipped{"English.lng", "English"}, Shipped{"Polish.lng", "Polski"}),
+                         [](const testing::TestParamInfo<Shipped>& param) {
+                             return std::string(param.param.language);
+                         });
+
+} // namespace

@@ -1,0 +1,80 @@
+// A search that finds nothing names the first port that would not open, and why, under its
+// "not connected" message; a permission error adds the hint about the dialout group.
+
+#include "ApplicationRig.h"
+#include "TPortOpenFailure.h"
+#include "TVirtVarkLangTranslator.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace application {
+namespace {
+
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(PortOpenFailureText, NamesThePortAndItsReasonAndHintsAtTheGroupOnlyForAPermissionError) {
+    const struct {
+        const char* reason;
+        bool hint;
+    } cases[] = {
+        {std::strerror(EACCES), true},
+        {std::strerror(EPERM), true},
+        {std::strerror(ENOENT), false},
+        {std::strerror(EBUSY), false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const std::string text =
+            PortOpenFailureText({"ttyUSB0", c.reason}, "Port %PORT%: %REASON%", "Join dialout.");
+        EXPECT_EQ(text.rfind(std::string("Port ttyUSB0: ") + c.reason, 0), 0U);
+        EXPECT_EQ(text.find("\nJoin dialout.") != std::string::npos, c.hint);
+    }
+    // A value that holds a placeholder stays as it is.
+    EXPECT_EQ(PortOpenFailureText({"%REASON%", "gone"}, "%PORT% / %REASON%", "-"), "%REASON% / gone");
+}
+
+class SearchFindingNothing : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(rig.Start().endNow); }
+    std::string Search() {
+        rig.app->StartPortAutoSearch();
+        rig.app->Process();
+        EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
+        return rig.presenter->boxes.empty() ? std::string() : rig.presenter->boxes[0].text;
+    }
+    ApplicationRig rig{Time::Fake};
+};
+
+TEST_F(SearchFindingNothing, NamesTheFirstPortThatWouldNotOpenOnce) {
+    rig.comPorts = {"ttyNONE0", "ttyNONE1"};
+    const std::string text = Search();
+    EXPECT_EQ(Occurrences(text, "[801_PortFailed]"), 1);
+    EXPECT_EQ(text.find("[801_PortFailed]"), text.find('\n') + 1) << "on a line of its own";
+}
+
+TEST_F(SearchFindingNothing, WherePortsOpenedButNothingAnsweredSaysOnlyThatNothingIsConnected) {
+    rig.driver->converters = {{"FT0001", "FT232R USB UART"}};
+    rig.sim.SetSilent(true);
+    EXPECT_EQ(Search().find("801_PortFailed"), std::string::npos);
+}
+
+TEST(LanguageFiles, HoldTheTextsOfAPortThatWouldNotOpen) {
+    for (const char* file : {"English.lng", "Polish.lng"}) {
+        TVirtVarkLangTranslator translator(std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file);
+        const std::string line = translator.Translate("801_PortFailed");
+        EXPECT_NE(line.find("%PORT%"), std::string::npos) << file;
+        EXPECT_NE(line.find("%REASON%"), std::string::npos) << file;
+        EXPECT_NE(translator.Translate("801_Dialout").find("dialout"), std::string::npos) << file;
+    }
+}
+
+} // namespace
+} // namespace application

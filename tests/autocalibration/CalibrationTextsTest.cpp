@@ -1,0 +1,33 @@
+// Every text key of the calibration steps has a text in each shipped language file.
+
+#include "TIlxVarkLangTranslator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> kCalibrationKeys = {
+    "201",    "202_1",  "202_3",  "202_4",  "202_7",  "202_8",  "202_9",  "202_10",
+    "202_11", "202_13", "202_30", "202_40", "202_41", "202_42", "202_60", "801",
+};
+
+TEST(CalibrationTexts, EveryKeyHasATextInEachLanguage) {
+    for (const char* file : {"English.lng", "Polish.lng"}) {
+        TIlxVarkLangTranslator translator;
+        translator.SetLanguageFileName(std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file);
+        for (const std::string& key : kCalibrationKeys) {
+            const std::string text = translator.Translate(key);
+            EXPECT_EQ(text.find("-Err in transl."), std::string::npos) << file << " lacks " << key;
+            EXPECT_FALSE(text.empty()) << file << " " << key;
+        }
+        // The texts that take a value have a place for it.
+        for (const char* key : {"202_3", "202_4", "202_11", "202_13", "202_40", "202_41", "202_42"}) {
+            EXPECT_NE(translator.Translate(key).find("%s"), std::string::npos) << file << " " << key;
+        }
+    }
+}
+
+} // namespace
