@@ -1,16 +1,16 @@
 #pragma once
 
 #include "TAKontrolerVark_v7.h"
-#include "TKontrolerVark_v4.h"
+#include "TKontrolerVark_v6.h"
 
 class TVark_v7;
 
 /// The controller logic of a generation-7 controller. For now it serves a generation-7
 /// controller as the logic of the generation before does, and keeps the model as a
 /// generation-7 model.
-class TKontrolerVark_v7 : public TKontrolerVark_v4, public TAKontrolerVark_v7 {
+class TKontrolerVark_v7 : public TKontrolerVark_v6, public TAKontrolerVark_v7 {
 public:
-    using TBase = TKontrolerVark_v4;
+    using TBase = TKontrolerVark_v6;
 
     TKontrolerVark_v7();
     ~TKontrolerVark_v7() override;

@@ -59,10 +59,11 @@ const TKontrolerVark_v2Creator& GetKontrolerVark_v7Creator() {
 
 TVark_v7::TVark_v7(std::shared_ptr<TVirtualVarkCommPort> port, const std::string& languageFile)
     : TBase(std::move(port), languageFile) {
-    ExtendInheritedParamsV7();
+    ExtendInheritedParams(kModelVersionV7, ParamAdditionsV7());
     CreateRequestsV7();
     BuildParamsV7();
-    LengthenAnswersV7();
+    SetSettingsImageLength(kSettingsImageLengthV7);
+    LengthenLiveAnswers();
     ExtendAllSettingsWrite();
     RebuildAdaptationFlagsWrite();
     FillRequestsV7();
@@ -77,21 +78,6 @@ TVirtualVarkHardParameter& TVark_v7::Hard(int number) const {
         throw Exception("Error! TVark_v7: no parameter " + std::to_string(number));
     }
     return *parameter;
-}
-
-void TVark_v7::ExtendInheritedParamsV7() {
-    auto* version = dynamic_cast<TAVirtualVarkScalarParam*>(GetParamObject(1));
-    if (version == nullptr) {
-        throw Exception("Error! TVark_v7: no model version parameter");
-    }
-    version->SetValue(kModelVersionV7);
-    for (const TParamAdditionRow& row : ParamAdditionsV7()) {
-        TVirtualVarkInternalParam* object = GetParamObject(row.number);
-        if (object == nullptr) {
-            throw Exception("Error! TVark_v7: no parameter " + std::to_string(row.number) + " to extend");
-        }
-        ApplyAdditionV2(row, *object);
-    }
 }
 
 void TVark_v7::CreateRequestsV7() {
@@ -174,13 +160,9 @@ void TVark_v7::BuildParamsV7() {
     }
 }
 
-void TVark_v7::LengthenAnswersV7() {
+void TVark_v7::LengthenLiveAnswers() {
     GetLiveDataPacket()->SetAnswerPayloadLength(static_cast<std::int32_t>(kLiveBlockLengthV7));
     GetQueuedLiveDataPacket()->SetAnswerPayloadLength(static_cast<std::int32_t>(kLiveBlockLengthV7));
-    for (const auto& packet :
-         {GetCalibrationAbortPacket(), GetFactorySettingsPacket(), GetSettingsReadPacket()}) {
-        packet->SetAnswerPayloadLength(static_cast<std::int32_t>(kSettingsImageLengthV7));
-    }
 }
 
 void TVark_v7::ExtendAllSettingsWrite() {
@@ -244,10 +226,7 @@ void TVark_v7::FillRequestsV7() {
 }
 
 void TVark_v7::BuildDecodersV7() {
-    const auto numbered = [this](int number) { return GetHardParam(number); };
-    const auto noCounter = [](std::size_t) -> TVirtualVarkHardParameter* { return nullptr; };
-    settingsDecoderV7_ = std::make_unique<TAnswerDecoderV2>(
-        TAnswerV2::Settings, ParamRowsV7(), std::vector<TCounterRowV2>{}, numbered, noCounter);
+    settingsDecoderV7_ = MakeDecoder(TAnswerV2::Settings, ParamRowsV7(), kSettingsImageLengthV7);
     // The live block is decoded here whole: the generation-2 layout up to byte 55, the
     // inherited values at their generation-7 places, and what generation 7 adds.
     std::vector<TParamRowV2> live;
@@ -266,12 +245,7 @@ void TVark_v7::BuildDecodersV7() {
     live.insert(live.end(), inherited.begin(), inherited.end());
     const std::vector<TParamRowV2> added = ParamRowsV7();
     live.insert(live.end(), added.begin(), added.end());
-    liveDecoderV7_ = std::make_unique<TAnswerDecoderV2>(TAnswerV2::Live, live, std::vector<TCounterRowV2>{},
-                                                        numbered, noCounter);
-    if (settingsDecoderV7_->GetExtent() > kSettingsImageLengthV7 ||
-        liveDecoderV7_->GetExtent() > kLiveBlockLengthV7) {
-        throw Exception("Error! TVark_v7: the table reads past the answer its request expects");
-    }
+    liveDecoderV7_ = MakeDecoder(TAnswerV2::Live, live, kLiveBlockLengthV7);
 }
 
 std::shared_ptr<TVVTransmissionCombinedPacket_v2> TVark_v7::GetRequestV7(const TOwnRequestV2& id) const {

@@ -2,7 +2,7 @@
 
 #include "Bytes.h"
 #include "TAKontrolerVark_v7.h"
-#include "TVark_v4.h"
+#include "TVark_v6.h"
 #include "TableRowV2.h"
 
 #include <memory>
@@ -17,9 +17,9 @@ class TVVPar_template3DMap;
 /// the live block, the adaptation lock map and its limits, reducer gas-pressure emptying,
 /// Wankel engines, camshaft pulses, the OBD adaptation options and limp-home start counting.
 /// The settings image grows to 1429 bytes; the live block of 80 bytes is decoded whole here.
-class TVark_v7 : public TVark_v4 {
+class TVark_v7 : public TVark_v6 {
 public:
-    using TBase = TVark_v4;
+    using TBase = TVark_v6;
 
     /// The port may be empty (an offline model).
     TVark_v7(std::shared_ptr<TVirtualVarkCommPort> port, const std::string& languageFile);
@@ -64,9 +64,8 @@ private:
     };
 
     void CreateRequestsV7();
-    void ExtendInheritedParamsV7();
     void BuildParamsV7();
-    void LengthenAnswersV7();
+    void LengthenLiveAnswers();
     void ExtendAllSettingsWrite();
     void RebuildAdaptationFlagsWrite();
     void FillRequestsV7();

@@ -2,6 +2,7 @@
 // answers it decodes, and all of it against a simulated generation-7 controller.
 
 #include "KontrolerVark_v2TestRig.h"
+#include "LaterGenerationsTestRig.h"
 #include "ParamTableV7.h"
 #include "RealLogicCreatorV4.h"
 #include "RealLogicCreatorV7.h"
@@ -25,28 +26,9 @@
 namespace {
 
 using V7Sim = SimulatedVarkV7Part;
-
-std::set<int> RegisteredNumbers(TVark_v2& model) {
-    std::set<int> numbers;
-    for (int number = 0; number < 5000; ++number) {
-        TVirtualVarkInternalParam* object = nullptr;
-        if (model.GetRegistry().FindParam(static_cast<std::uint32_t>(number), object)) {
-            numbers.insert(number);
-        }
-    }
-    return numbers;
-}
-
-std::vector<std::string> OptionTexts(const TVark_v2& model, int number) {
-    std::vector<double> values;
-    std::vector<std::string> texts;
-    dynamic_cast<TVirtualVarkParamWithString&>(*model.GetParamObject(number)).GetOptions(values, texts);
-    return texts;
-}
-
-std::uint8_t RawByte(const TVark_v2& model, int number, unsigned index = 0) {
-    return model.GetHardParam(number)->GetByte(index);
-}
+using later_generations::AddedNumbers;
+using later_generations::OptionTexts;
+using later_generations::RawByte;
 
 // The data bytes of a request frame as the packet builds it now.
 TBytes DataOf(TVVTransmissionCombinedPacket_v2& packet) {
@@ -56,20 +38,12 @@ TBytes DataOf(TVVTransmissionCombinedPacket_v2& packet) {
 }
 
 TEST(Vark_v7Model, AddsItsParametersAndRetiresTheTwoDimensionalMapUpdates) {
-    TVark_v4 v4(nullptr, "");
+    TVark_v7::TBase v6(nullptr, "");
     TVark_v7 v7(nullptr, "");
-    const std::set<int> before = RegisteredNumbers(v4);
-    const std::set<int> after = RegisteredNumbers(v7);
-    std::set<int> added;
-    for (const int number : after) {
-        if (before.count(number) == 0) {
-            added.insert(number);
-        }
-    }
     const std::set<int> expected = {806,  807,  808,  811,  813,  815,  1220, 1221, 1230, 1232, 1320,
                                     1322, 1324, 1326, 1328, 1330, 1333, 1334, 1336, 1340, 1350, 1351,
                                     1352, 1353, 1355, 1356, 1357, 1360, 1361, 1362, 1380, 1381, 1512};
-    EXPECT_EQ(added, expected);
+    EXPECT_EQ(AddedNumbers(v6, v7), expected);
     for (const int number : {1200, 1201, 1202, 1203}) {
         TVirtualVarkInternalParam* object = nullptr;
         EXPECT_FALSE(v7.GetRegistry().FindParam(static_cast<std::uint32_t>(number), object)) << number;
@@ -78,11 +52,11 @@ TEST(Vark_v7Model, AddsItsParametersAndRetiresTheTwoDimensionalMapUpdates) {
     v7.Process();
     EXPECT_DOUBLE_EQ(ScalarOf(v7, 1).GetValue(), 7.0);
 
-    std::vector<std::string> injectors = OptionTexts(v4, 112);
+    std::vector<std::string> injectors = OptionTexts(v6, 112);
     injectors.emplace_back("REG-RAIL-SL (Fast REG)");
     injectors.emplace_back("HANA 2000/2001 RED");
     EXPECT_EQ(OptionTexts(v7, 112), injectors);
-    std::vector<std::string> sensors = OptionTexts(v4, 162);
+    std::vector<std::string> sensors = OptionTexts(v6, 162);
     sensors.emplace_back("REG RAIL SL");
     EXPECT_EQ(OptionTexts(v7, 162), sensors);
     std::vector<double> values;
@@ -463,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, ConnectedV7Writes,
                              return std::string(row.param.name);
                          });
 
-TEST_F(ConnectedV7, DISABLED_SendingAllSettingsGivesBackEveryByteAsItCame) {
+TEST_F(ConnectedV7, SendingAllSettingsGivesBackEveryByteAsItCame) {
     // Values the program would never write, in the bytes generation 7 adds.
     for (std::size_t offset = 1350; offset < kSettingsImageLengthV7; ++offset) {
         sim.SetImageByte(offset, static_cast<std::uint8_t>(offset * 7 + 3));

@@ -104,8 +104,8 @@ const std::vector<TParamRowV2>& InheritedLiveRowsV7() {
     static const std::vector<TParamRowV2> rows = {
         row(719, Live(66)),          row(680, LiveBit(67, 0x01)), row(681, LiveBit(67, 0x02)),
         row(682, LiveBit(67, 0x08)), row(683, LiveBit(67, 0x10)), row(684, LiveBit(67, 0x20)),
-        row(800, Live(75)),          row(801, Live(76)),          row(803, Live(77)),
-        row(804, Live(78)),
+        row(686, LiveBit(67, 0x40)), row(687, LiveBit(67, 0x80)), row(800, Live(75)),
+        row(801, Live(76)),          row(803, Live(77)),          row(804, Live(78)),
     };
     return rows;
 }
