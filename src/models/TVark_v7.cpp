@@ -27,7 +27,6 @@ TKontrolerVark_v2Creator& CreatorSlot() {
 }
 
 constexpr std::uint32_t kPriority = 10;
-constexpr std::uint8_t kRawZeroTrim = 128;
 
 // Live block: the OBD section of generation 7.
 constexpr int kObdActiveParam = 680;
@@ -71,14 +70,6 @@ TVark_v7::TVark_v7(std::shared_ptr<TVirtualVarkCommPort> port, const std::string
 }
 
 TVark_v7::~TVark_v7() = default;
-
-TVirtualVarkHardParameter& TVark_v7::Hard(int number) const {
-    TVirtualVarkHardParameter* parameter = GetHardParam(number);
-    if (parameter == nullptr) {
-        throw Exception("Error! TVark_v7: no parameter " + std::to_string(number));
-    }
-    return *parameter;
-}
 
 void TVark_v7::CreateRequestsV7() {
     for (const TRequestV7& spec : RequestsV7()) {
@@ -324,38 +315,15 @@ void TVark_v7::DecodeMapChunk(const TBytes& payload) {
 }
 
 void TVark_v7::DecodeObdLiveValuesV7(const TBytes& payload) {
-    constexpr int kCodeBits = 7;
-    if (Hard(kObdActiveParam).GetBit(0) == 1) {
-        const std::uint8_t codes = payload[kObdCodesByte];
-        Hard(650).SetBitFromByte(0, codes, 0x80);
-        for (int entry = kCodeBits - 1; entry >= 0; --entry) {
-            Hard(651).SetBitFromByte(static_cast<unsigned>(entry), codes,
-                                     static_cast<std::uint8_t>(1U << entry));
-        }
-        Hard(653).SetByte(0, payload[69]);
-        Hard(654).SetByte(0, payload[70]);
-        Hard(660).SetByte(0, payload[71]);
-        Hard(661).SetByte(0, payload[72]);
-        Hard(655).SetByte(0, payload[73]);
-        Hard(655).SetByte(1, payload[74]);
-        const auto* reverseParam =
-            dynamic_cast<TAVirtualVarkScalarParam*>(GetParamObject(kReverseObdCorrection));
-        const bool reverse = reverseParam != nullptr && reverseParam->GetValue() == 1.0;
-        Hard(665).SetByte(0, ResultantCorrection(Hard(653).GetByte(0), Hard(654).GetByte(0), reverse));
-        Hard(666).SetByte(0, ResultantCorrection(Hard(660).GetByte(0), Hard(661).GetByte(0), reverse));
+    if (!StoreObdLiveValues(payload, kObdCodesByte, RequiredParam(kObdActiveParam).GetBit(0) == 1)) {
         return;
     }
-    // No OBD link: nothing the car said counts; the MIL status keeps its last value.
-    for (int entry = kCodeBits - 1; entry >= 0; --entry) {
-        Hard(651).SetBitFromByte(static_cast<unsigned>(entry), 0, 0x01);
-    }
-    for (const int number : {653, 654, 660, 661}) {
-        Hard(number).SetByte(0, kRawZeroTrim);
-    }
-    Hard(655).SetByte(0, 0);
-    Hard(655).SetByte(1, 0);
-    Hard(665).SetByte(0, kRawZeroTrim);
-    Hard(666).SetByte(0, kRawZeroTrim);
+    const auto* reverseParam = dynamic_cast<TAVirtualVarkScalarParam*>(GetParamObject(kReverseObdCorrection));
+    const bool reverse = reverseParam != nullptr && reverseParam->GetValue() == 1.0;
+    // From the trims now held: a trim locked by a write of the user's keeps its own value.
+    const auto held = [this](int number) { return RequiredParam(number).GetByte(0); };
+    RequiredParam(665).SetByte(0, ResultantCorrection(held(653), held(654), reverse));
+    RequiredParam(666).SetByte(0, ResultantCorrection(held(660), held(661), reverse));
 }
 
 bool TVark_v7::TakeAnswer(const TOwnRequestV2& id, TBytes& payload) const {
@@ -369,7 +337,7 @@ bool TVark_v7::TakeAnswer(const TOwnRequestV2& id, TBytes& payload) const {
 }
 
 void TVark_v7::StoreBytes(int number, const TBytes& payload, std::size_t first, std::size_t count) {
-    TVirtualVarkHardParameter& parameter = Hard(number);
+    TVirtualVarkHardParameter& parameter = RequiredParam(number);
     // Never past the parameter's bytes, whatever length an answer claims.
     const std::size_t n = std::min<std::size_t>(count, parameter.GetByteCount());
     for (std::size_t i = 0; i < n && first + i < payload.size(); ++i) {
@@ -429,7 +397,7 @@ void TVark_v7::OnLedThresholdsAnswer() {
     for (int i = 0; i < 4; ++i) {
         StoreBytes(150 + i, payload, static_cast<std::size_t>(i), 1);
     }
-    TVirtualVarkHardParameter& sensorType = Hard(160);
+    TVirtualVarkHardParameter& sensorType = RequiredParam(160);
     for (int entry = 7; entry >= 0; --entry) {
         sensorType.SetBitFromByte(static_cast<unsigned>(entry), payload[4],
                                   static_cast<std::uint8_t>(1U << entry));

@@ -76,7 +76,6 @@ private:
     [[nodiscard]] bool TakeAnswer(const TOwnRequestV2& id, TBytes& payload) const;
     /// Answer bytes [first, first + count) into the parameter's bytes from 0.
     void StoreBytes(int number, const TBytes& payload, std::size_t first, std::size_t count);
-    [[nodiscard]] TVirtualVarkHardParameter& Hard(int number) const;
 
     std::vector<TRequestSlotV7> requestsV7_;
     std::shared_ptr<TVVPar_template3DMap> petrolMap_;

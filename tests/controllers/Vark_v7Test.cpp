@@ -214,6 +214,8 @@ TEST_F(OfflineV7, TheLiveBlockKeepsTheEarlyBytesAndTheMovedObdSection) {
     EXPECT_EQ(RawByte(model, 800), 140);
     EXPECT_EQ(RawByte(model, 806), 200);
     EXPECT_EQ(ScalarOf(model, 680).GetValue(), 0.0);
+    EXPECT_EQ(ScalarOf(model, 687).GetValue(), 1.0);
+    EXPECT_EQ(ScalarOf(model, 686).GetValue(), 0.0);
 
     TBytes shortBlock(kLiveBlockLengthV7 - 1, 0x11);
     model.DecodeLiveData(shortBlock);
