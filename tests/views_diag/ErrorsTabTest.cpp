@@ -4,6 +4,9 @@
 
 #include "DiagRig.h"
 #include "TFrameBledy.h"
+#include "TGuiFrameBledy.h"
+#include "TVVPar_template1OffsetByteWithDisable.h"
+#include "TVark_v7.h"
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkCheckBox.h"
 #include "Translate.h"
@@ -245,7 +248,7 @@ protected:
     }
     void TearDown() override {
         LaterErrorsTab::TearDown();
-        TGuiFrameBledy::SetSwitchedOffQuery({});
+        TGuiFrameBledy::SetSwitchedOffQuery(TGuiFrameBledy::DefaultSwitchedOffQuery());
     }
     void Starts(std::uint8_t maximum, std::uint8_t count) {
         sim.SetLiveBytes(ModelWithLaterErrors::kEmergencyMaximumByte, {maximum, count});
@@ -275,7 +278,21 @@ TEST_F(EmergencyLimit, ReachedLimitIsShownAndRebuiltAtEveryRefresh) {
     SetTranslateHook({});
 }
 
-TEST_F(LaterErrorsTab, WithoutAReaderOfTheSwitchedOffStateTheLimitIsNeverShown) {
+// The default reader takes the generation-7 maximum, a value with a switched-off code, and
+// nothing else.
+TEST(EmergencyLimitReader, ReadsTheSwitchedOffCodeOfTheGeneration7Maximum) {
+    TVark_v7 model(nullptr, "");
+    auto& maximum = dynamic_cast<TVVPar_template1OffsetByteWithDisable&>(*model.GetParamObject(1355));
+    const auto read = TGuiFrameBledy::DefaultSwitchedOffQuery();
+    bool switchedOff = false;
+    ASSERT_TRUE(read(&maximum, switchedOff));
+    EXPECT_EQ(switchedOff, !maximum.IsEnabled());
+    TAVirtualVarkParamHandler* count = nullptr;
+    ASSERT_TRUE(model.GetParamHandler(1356, count));
+    EXPECT_FALSE(read(count, switchedOff)) << "a plain count is no maximum";
+}
+
+TEST_F(LaterErrorsTab, AMaximumWithoutASwitchedOffCodeIsNeverTaken) {
     Bind();
     sim.SetLiveBytes(ModelWithLaterErrors::kEmergencyMaximumByte, {3, 3});
     ReadLive(*frame);

@@ -6,6 +6,7 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TIlxVarkBitBtn.h"
 #include "TVCLControlsChanger.h"
+#include "TVVPar_template1OffsetByteWithDisable.h"
 #include "TVark_v2.h"
 #include "Translate.h"
 
@@ -18,8 +19,18 @@
 
 namespace {
 
+// The emergency-start maximum is a one-byte value with a switched-off code.
+bool ReadSwitchedOff(TAVirtualVarkParamHandler* param, bool& switchedOff) {
+    const auto* maximum = dynamic_cast<const TVVPar_template1OffsetByteWithDisable*>(param);
+    if (maximum == nullptr) {
+        return false;
+    }
+    switchedOff = !maximum->IsEnabled();
+    return true;
+}
+
 TGuiFrameBledy::TSwitchedOffQuery& SwitchedOffQuery() {
-    static TGuiFrameBledy::TSwitchedOffQuery query;
+    static TGuiFrameBledy::TSwitchedOffQuery query = ReadSwitchedOff;
     return query;
 }
 
@@ -31,6 +42,10 @@ int Code(double value) {
 
 void TGuiFrameBledy::SetSwitchedOffQuery(TSwitchedOffQuery query) {
     SwitchedOffQuery() = std::move(query);
+}
+
+TGuiFrameBledy::TSwitchedOffQuery TGuiFrameBledy::DefaultSwitchedOffQuery() {
+    return ReadSwitchedOff;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -57,10 +57,11 @@ public:
     /// to clear its errors; all three lists empty.
     void OnClearErrorsClick();
 
-    /// How the emergency-start maximum's switched-off state is read; the class that has that
-    /// state belongs to a later generation, which installs its reader here. Without one the
-    /// maximum is never taken, and the emergency-start message never shown.
+    /// How the emergency-start maximum's switched-off state is read; by default from the
+    /// one-byte value with a switched-off code that the later generations use. Without a
+    /// reader the maximum is never taken, and the emergency-start message never shown.
     static void SetSwitchedOffQuery(TSwitchedOffQuery query);
+    [[nodiscard]] static TSwitchedOffQuery DefaultSwitchedOffQuery();
 
     /// Fired after every rebuild of a list.
     TNotifyEventList OnErrorCountChanged;
