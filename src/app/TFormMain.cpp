@@ -1,5 +1,11 @@
 #include "TFormMain.h"
 
+#include "TFrameBledy.h"
+#include "TFrameCentralka.h"
+#include "TFrameWskazniki.h"
+#include "TFrameWskaznikiCzasuWtr.h"
+#include "TColorQt.h"
+#include "TNiceGauge.h"
 #include "TGuiLanguageMenu.h"
 
 #include "MessageBoxFlags.h"
@@ -236,6 +242,9 @@ TFormMain::TFormMain(QWidget* parent)
 
 TFormMain::~TFormMain() {
     UnregisterProgramWindow("TFormMain", this);
+    if (errors_) {
+        errors_->OnErrorCountChanged().RemoveSimple(this, &TFormMain::RepaintPageTabs);
+    }
     if (const std::shared_ptr<TGuiWykresMap>& chart = GuiLogicOf<TGuiWykresMap>()) {
         chart->OnShowRequest.Remove(this, &TFormMain::OnMapShowRequest);
     }
@@ -460,6 +469,18 @@ void TFormMain::CreateFrames() {
     recorder_ = new TFrameRejestrator(TabRejestrator);
     TabRejestrator->layout()->addWidget(recorder_);
     recorder_->setVisible(true);
+    // The indicators follow the oscilloscope's series, so they come after it; the injection
+    // times hand their labels to the column before anything is bound.
+    auto* indicators = new TFrameWskazniki(PanelWskazniki);
+    Host(PanelWskazniki, indicators);
+    indicators->GaugeObciazenia->SetBackColor(ToQColor(14338469));
+    new TFrameWskaznikiCzasuWtr(indicators->PanelCzasWtr);
+    Host(PanelCentralka, new TFrameCentralka(PanelCentralka));
+    errors_ = new TFrameBledy(Panel4);
+    Host(Panel4, errors_);
+    SetErrorsState([this] { return errors_ && errors_->HasMessages(); },
+                   [this] { return errors_ && errors_->HasCurrentErrors(); });
+    errors_->OnErrorCountChanged().AddSimple(this, &TFormMain::RepaintPageTabs);
 }
 
 TFrameOscyloskop* TFormMain::Oscilloscope() const {

@@ -31,6 +31,7 @@ class TFrameStanSamochoduPanel;
 class TFrameWykresMap;
 class TGuiPanelStatusVarkVer;
 class TGuiPortMenu;
+class TFrameBledy;
 class TGuiLanguageMenu;
 class TGuiStatusPolaczenia;
 class TIlxVarkBitBtn;
@@ -213,6 +214,7 @@ private:
     QPointer<TFrameKorekcjaOdObrotow> rpm_;
     QPointer<TFrameKorekcjaOdCisnienia> pressure_;
     QPointer<TFrameRejestrator> recorder_;
+    QPointer<TFrameBledy> errors_;
     QPointer<TFrameStanSamochoduPanel> carState_;
 
     std::shared_ptr<TGuiPortMenu> portMenu_;

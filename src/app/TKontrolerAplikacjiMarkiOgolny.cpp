@@ -315,9 +315,29 @@ void TKontrolerAplikacjiMarkiOgolny::OnStarted() {
 
 void TKontrolerAplikacjiMarkiOgolny::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     boundModel_ = std::dynamic_pointer_cast<TVark_v2>(model);
+    // A window that cannot take the model must not leave the others unbound, nor end the
+    // start-up or the connection: its failure is shown once the rest are bound.
+    std::vector<std::string> failures;
     for (const std::string& name : BindOrder()) {
         if (TProgramWindow* window = FindProgramWindow(name)) {
-            window->SetVirtualVark(model);
+            BindWindow(*window, model, failures);
+        }
+    }
+    BindEditionWindows(model, failures);
+    for (const std::string& failure : failures) {
+        OnApplicationException(failure);
+    }
+}
+
+void TKontrolerAplikacjiMarkiOgolny::BindWindow(TProgramWindow& window,
+                                                const std::shared_ptr<TAVirtualVark>& model,
+                                                std::vector<std::string>& failures) {
+    try {
+        window.SetVirtualVark(model);
+    } catch (const std::exception& failure) {
+        // The same failure of several windows is shown once.
+        if (std::find(failures.begin(), failures.end(), failure.what()) == failures.end()) {
+            failures.emplace_back(failure.what());
         }
     }
 }

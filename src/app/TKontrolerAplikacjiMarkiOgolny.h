@@ -17,6 +17,7 @@ class QWidget;
 
 class TIlxVarkLangTranslator;
 class TMyHintWindow;
+class TProgramWindow;
 class TVark_v2;
 
 /// The brand controller of every edition: it walks the program's windows (looked up by
@@ -92,6 +93,13 @@ public:
     [[nodiscard]] const TVCLControlsChanger& GetChanger() const { return changer_; }
 
 protected:
+    /// Binds one window; a failure is added to `failures` (each text once) instead of ending
+    /// the bind of the other windows.
+    static void BindWindow(TProgramWindow& window, const std::shared_ptr<TAVirtualVark>& model,
+                           std::vector<std::string>& failures);
+    /// The windows an edition adds, bound after the common ones.
+    virtual void BindEditionWindows(const std::shared_ptr<TAVirtualVark>& /*model*/,
+                                    std::vector<std::string>& /*failures*/) {}
     bool eventFilter(QObject* watched, QEvent* event) override;
     [[nodiscard]] static QWidget* MainWindow();
     /// The folder of the program (the application controller's), without a closing slash.

@@ -4,10 +4,10 @@
 
 #include <QWidget>
 
-void TKontrolerAplikacjiMarkiZemo::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
-    TKontrolerAplikacjiMarkiOgolny::SetVirtualVark(model);
+void TKontrolerAplikacjiMarkiZemo::BindEditionWindows(const std::shared_ptr<TAVirtualVark>& model,
+                                                      std::vector<std::string>& failures) {
     if (TProgramWindow* tab = FindProgramWindow(kParametersTab)) {
-        tab->SetVirtualVark(model);
+        BindWindow(*tab, model, failures);
     }
 }
 

@@ -11,10 +11,13 @@ public:
     static constexpr const char* kParametersTab = "TFrameTabParametryZemo";
 
     [[nodiscard]] std::string GetDataSubfolder() override { return "/Zemo II/"; }
-    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
     [[nodiscard]] std::string GetDefaultLanguageFile() override;
     void SetLanguageFile(const std::string& path) override;
     [[nodiscard]] std::string GetBrandName() override { return "Zemo"; }
     void SetMainWindowEnabled(bool enabled) override;
+
+protected:
+    void BindEditionWindows(const std::shared_ptr<TAVirtualVark>& model,
+                            std::vector<std::string>& failures) override;
 };

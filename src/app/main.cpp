@@ -10,11 +10,13 @@
 #include "TFormAutoSearch.h"
 #include "TFormBledyOBD.h"
 #include "TFormKorekcjeWtr.h"
+#include "TFormInfoOSter.h"
 #include "TFormMain.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
 #include "TFormOpcjeProgramu.h"
 #include "TFormOscyloskopSearch.h"
+#include "TFormOstrzezenieNieuprawnienia.h"
 #include "TFormRamkaZamrozona.h"
 #include "TFormUstawCzas.h"
 #include "TFormUstawienieLED.h"
@@ -48,11 +50,13 @@ void CreateForms(QWidget& owner) {
     new TFormAutoAdaptacja(&owner);
     new TFormAutoSearch(&owner);
     new TFormBledyOBD(&owner);
+    new TFormInfoOSter(&owner);
     new TFormKorekcjeWtr(&owner);
     new TFormMsgBoxMapaNieZebrana(&owner);
     new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner);
     new TFormOpcjeProgramu(&owner);
     new TFormOscyloskopSearch(&owner);
+    new TFormOstrzezenieNieuprawnienia(&owner);
     new TFormRamkaZamrozona(&owner);
     new TFormUstawCzas(&owner);
     new TFormUstawienieLED(&owner);

@@ -272,6 +272,10 @@ protected:
     /// a later generation that restricts more adds its own after these.
     virtual void WriteRestrictedValues();
 
+    /// Runs the model until its main queue is idle, for at most a bounded time; false when
+    /// the bound passed first.
+    [[nodiscard]] bool WaitForMainQueueIdle();
+
 private:
     /// Adds the handler and remembers the event, so that the destructor can leave it again.
     void Subscribe(TVirtualVarkEvent& event, void (TKontrolerVark_v2::*handler)());
@@ -280,9 +284,6 @@ private:
     /// Last handler of the write gate: remembers whether the gate refuses the packet at hand.
     void NoteGateAnswer();
     void OnSettingsImageRead();
-    /// Runs the model until its main queue is idle, for at most a bounded time; false when
-    /// the bound passed first.
-    [[nodiscard]] bool WaitForMainQueueIdle();
     /// The factory settings before a file is applied: the controller's own when connected,
     /// this program's copy otherwise. False when the controller's reset failed.
     [[nodiscard]] bool ResetToFactorySettings();

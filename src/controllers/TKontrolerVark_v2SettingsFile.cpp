@@ -14,6 +14,7 @@
 #include "Exception.h"
 #include "TSerializacjaDanych.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
+#include "TVirtualVarkCommPort.h"
 #include "TVirtualVarkCommPortSocket.h"
 #include "TVirtualVarkHardParameter.h"
 #include "TVirtualVarkInternalParam.h"
@@ -200,6 +201,12 @@ bool TKontrolerVark_v2::WaitForMainQueueIdle() {
             (void)channel->Poll();
         }
         model_->Process();
+        // Sleep only while an answer is awaited and nothing else is due, so that the loop
+        // does not spin a core.
+        const TVirtualVarkCommPortSocket* channel = model_->GetChannel();
+        if (channel != nullptr && channel->IsBusy() && !mainQueue_->CanDispatch() && model_->GetPort()) {
+            model_->GetPort()->WaitForActivity(deadline + 1);
+        }
     }
     return true;
 }

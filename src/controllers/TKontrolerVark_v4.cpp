@@ -77,6 +77,9 @@ TKontrolerVark_v4::~TKontrolerVark_v4() {
     for (TAVirtualVarkParamHandler* trim : trimsWatched_) {
         trim->OnTransferRequested.Remove(this, &TKontrolerVark_v4::OnTrimSetByHand);
     }
+    // The freeze-frame requests are this logic's own and may outlive it in a queue: none may
+    // call back into it. The model's packets go before this logic does.
+    ForgetFreezeFrameRequests();
 }
 
 void TKontrolerVark_v4::InstallCreator() {
@@ -87,6 +90,11 @@ void TKontrolerVark_v4::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     TKontrolerVark_v3::AttachModel(model, initialiser);
     modelV4_ = dynamic_cast<TVark_v4*>(model);
     obdSequencer_ = modelV4_ != nullptr ? std::make_unique<TOrganised1WireTransmission>(modelV4_) : nullptr;
+    if (modelV4_ != nullptr) {
+        modelV4_->GetSearchPacket()->OnSucceeded.Add(this, &TKontrolerVark_v4::OnAdapterAnswered);
+        modelV4_->GetSearchPacket()->OnFailed.Add(this, &TKontrolerVark_v4::OnAdapterNotAnswered);
+        obdSequencer_->OnFinished.Add(this, &TKontrolerVark_v4::FireObdCodesRead);
+    }
     for (const int number : {653, 654, 660, 661}) {
         if (auto* trim = Param<TAVirtualVarkParamHandler>(number)) {
             trim->OnTransferRequested.Add(this, &TKontrolerVark_v4::OnTrimSetByHand);
@@ -121,6 +129,17 @@ void TKontrolerVark_v4::Process() {
         calibrated->GetValue() == 0.0) {
         adaptation->SetValue(0.0);
     }
+    if (modelV4_ == nullptr) {
+        return;
+    }
+    // The application's own processing pauses during an update: the adapter's requests
+    // still have to go out.
+    if (updateRequest_) {
+        modelV4_->GetMainQueue().Process();
+    }
+    ProcessAdapterSearch();
+    sessionSettled_ = true;
+    StepAdapterTransfer();
 }
 
 void TKontrolerVark_v4::UpdateResultantCorrection(int shortTerm, int longTerm, int resultant) const {
@@ -400,46 +419,4 @@ void TKontrolerVark_v4::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
     }
     HardParam(721).SetByte(0, in.ReadByte());
     HardParam(721).SetByte(1, in.ReadByte());
-}
-
-bool TKontrolerVark_v4::ReadObdTroubleCodes() {
-    return false;
-}
-
-bool TKontrolerVark_v4::ClearObdTroubleCodes() {
-    return false;
-}
-
-bool TKontrolerVark_v4::GetStoredObdCodes(std::vector<std::string>& codes) {
-    codes.clear();
-    return false;
-}
-
-bool TKontrolerVark_v4::GetPendingObdCodes(std::vector<std::string>& codes) {
-    codes.clear();
-    return false;
-}
-
-bool TKontrolerVark_v4::SearchAdapter(bool /*on*/) {
-    return false;
-}
-
-bool TKontrolerVark_v4::IsAdapterFound() {
-    return false;
-}
-
-bool TKontrolerVark_v4::IsAdapterSessionOpen() {
-    return false;
-}
-
-bool TKontrolerVark_v4::StartAdapterUpdate(TBytes /*image*/) {
-    return false;
-}
-
-bool TKontrolerVark_v4::IsAdapterUpdateRunning() {
-    return false;
-}
-
-bool TKontrolerVark_v4::IsAdapterUpdateSucceeded() {
-    return false;
 }

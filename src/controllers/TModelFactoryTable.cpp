@@ -5,11 +5,13 @@
 #include "TKontrolerVark_v4.h"
 #include "TKontrolerVark_v5.h"
 #include "TKontrolerVark_v6.h"
+#include "TKontrolerVark_v7.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
 #include "TVark_v5.h"
 #include "TVark_v6.h"
+#include "TVark_v7.h"
 
 namespace {
 template <class TModel>
@@ -27,6 +29,7 @@ const std::vector<TModelFactoryRow>& ModelFactoryTable() {
         {4, Construct<TVark_v4>},
         {5, Construct<TVark_v5>},
         {6, Construct<TVark_v6>},
+        {7, Construct<TVark_v7>},
     };
     return table;
 }
@@ -38,4 +41,5 @@ void InstallLogicCreators() {
     TKontrolerVark_v4::InstallCreator();
     TKontrolerVark_v5::InstallCreator();
     TKontrolerVark_v6::InstallCreator();
+    TKontrolerVark_v7::InstallCreator();
 }

@@ -18,6 +18,8 @@ public:
     void SetValue2(double value);
     void SetValue1Picture(const QPixmap& picture);
     void SetValue2Picture(const QPixmap& picture);
+    [[nodiscard]] const QPixmap& GetValue1Picture() const { return vvValue1Picture_; }
+    [[nodiscard]] const QPixmap& GetValue2Picture() const { return vvValue2Picture_; }
 
     /// A click: the parameter at value 1 gets value 2 and the other way round; at neither
     /// value, or unbound, nothing is written.

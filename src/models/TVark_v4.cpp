@@ -150,9 +150,12 @@ void TVark_v4::CreateAdapterRequests() {
     freezeFrameTemplate_ = plain(A::kCmdFreezeFramePid);
     freezeFrameTemplate_->SetLengthInHeader(true);
     freezeFrameTemplate_->SetMaxRetries(3);
+    // Each opening and closing of the session goes out, even right behind another one.
     sessionOpen_ = codes(A::kCmdSession);
+    sessionOpen_->SetKeepSeparate(true);
     sessionOpen_->SetAdapterFlag(true);
     sessionClose_ = codes(A::kCmdSession);
+    sessionClose_->SetKeepSeparate(true);
     sessionClose_->SetAdapterFlag(false);
     identity_ = plain(A::kCmdIdentity);
     identity_->SetAnswerPayloadLength(3);
@@ -275,40 +278,47 @@ void TVark_v4::DecodeLiveData(const TBytes& payload) {
 }
 
 void TVark_v4::DecodeObdLiveValues(const TBytes& payload) {
-    const auto hard = [this](int number) -> TVirtualVarkHardParameter& {
-        TVirtualVarkHardParameter* parameter = GetHardParam(number);
-        if (parameter == nullptr) {
-            throw Exception("Error! TVark_v4: no parameter " + std::to_string(number));
-        }
-        return *parameter;
-    };
+    if (StoreObdLiveValues(payload, kObdCodesByte, (payload[kObdStateByte] & kObdActive) != 0)) {
+        RequiredParam(665).SetByte(0, ResultantTrim(payload[71], payload[72]));
+        RequiredParam(666).SetByte(0, ResultantTrim(payload[73], payload[74]));
+    }
+}
+
+TVirtualVarkHardParameter& TVark_v4::RequiredParam(int number) const {
+    TVirtualVarkHardParameter* parameter = GetHardParam(number);
+    if (parameter == nullptr) {
+        throw Exception("Error! TVark_v4: no parameter " + std::to_string(number));
+    }
+    return *parameter;
+}
+
+bool TVark_v4::StoreObdLiveValues(const TBytes& payload, std::size_t codesByte, bool active) {
     constexpr int kCodeBits = 7;
-    if ((payload[kObdStateByte] & kObdActive) != 0) {
-        const std::uint8_t codes = payload[kObdCodesByte];
-        hard(650).SetBitFromByte(0, codes, 0x80);
+    if (active) {
+        const std::uint8_t codes = payload[codesByte];
+        RequiredParam(650).SetBitFromByte(0, codes, 0x80);
         for (int entry = kCodeBits - 1; entry >= 0; --entry) {
-            hard(651).SetBitFromByte(static_cast<unsigned>(entry), codes,
-                                     static_cast<std::uint8_t>(1U << entry));
+            RequiredParam(651).SetBitFromByte(static_cast<unsigned>(entry), codes,
+                                              static_cast<std::uint8_t>(1U << entry));
         }
-        hard(653).SetByte(0, payload[71]);
-        hard(654).SetByte(0, payload[72]);
-        hard(660).SetByte(0, payload[73]);
-        hard(661).SetByte(0, payload[74]);
-        hard(655).SetByte(0, payload[75]);
-        hard(655).SetByte(1, payload[76]);
-        hard(665).SetByte(0, ResultantTrim(payload[71], payload[72]));
-        hard(666).SetByte(0, ResultantTrim(payload[73], payload[74]));
-        return;
+        RequiredParam(653).SetByte(0, payload[codesByte + 1]);
+        RequiredParam(654).SetByte(0, payload[codesByte + 2]);
+        RequiredParam(660).SetByte(0, payload[codesByte + 3]);
+        RequiredParam(661).SetByte(0, payload[codesByte + 4]);
+        RequiredParam(655).SetByte(0, payload[codesByte + 5]);
+        RequiredParam(655).SetByte(1, payload[codesByte + 6]);
+        return true;
     }
     // No OBD link: nothing the car said counts; the MIL status keeps its last value.
     for (int entry = kCodeBits - 1; entry >= 0; --entry) {
-        hard(651).SetBitFromByte(static_cast<unsigned>(entry), 0, 0x01);
+        RequiredParam(651).SetBitFromByte(static_cast<unsigned>(entry), 0, 0x01);
     }
     for (const int number : {653, 654, 660, 661, 665, 666}) {
-        hard(number).SetByte(0, kRawZeroTrim);
+        RequiredParam(number).SetByte(0, kRawZeroTrim);
     }
-    hard(655).SetByte(0, 0);
-    hard(655).SetByte(1, 0);
+    RequiredParam(655).SetByte(0, 0);
+    RequiredParam(655).SetByte(1, 0);
+    return false;
 }
 
 void TVark_v4::ReservedHandler() {}
@@ -349,9 +359,8 @@ bool TVark_v4::DecodeObdCorrectionMap(const TBytes& frame) {
 }
 
 void TVark_v4::OnObdAdapterIdentityAnswer() {
-    if (GetMainQueue().GetCurrentPacket().get() != identity_.get()) {
-        return;
-    }
+    // The request's own outcome counts, however it ended: a request that the queue refused
+    // or threw out is never the queue's current packet, and must not leave old versions.
     const TBytes answer = identity_->GetAnswerPayload();
     const bool known = identity_->HasSucceeded() && answer.size() >= 3;
     const int numbers[] = {2110, 2111, 2112};

@@ -93,6 +93,17 @@ public:
     /// firmware-update request, no session close.
     [[nodiscard]] TOrganised1WireTransmission& GetOwnSequencer() const { return *ownSequencer_; }
 
+protected:
+    /// The car's OBD values of a live block whose trouble-code byte is at `codesByte`, followed
+    /// by the four trims (bank 1 short and long term, bank 2 short and long term) and the two
+    /// bytes of the rpm. Without an active OBD link nothing the car said counts: the trims and
+    /// both resultant corrections read 0 %, the rpm and the number of codes 0, and the MIL
+    /// status keeps its last value. True when the car's values were taken; the caller then
+    /// sets the resultant corrections.
+    bool StoreObdLiveValues(const TBytes& payload, std::size_t codesByte, bool active);
+    /// The controller-side face of a number the model must have; raises `Exception` otherwise.
+    [[nodiscard]] TVirtualVarkHardParameter& RequiredParam(int number) const;
+
 private:
     void ExtendInheritedParams();
     void CreateWriteRequests();

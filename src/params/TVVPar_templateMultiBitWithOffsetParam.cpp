@@ -31,13 +31,14 @@ TVVPar_templateMultiBitWithOffsetParam::TVVPar_templateMultiBitWithOffsetParam(
 TVVPar_templateMultiBitWithOffsetParam::~TVVPar_templateMultiBitWithOffsetParam() = default;
 
 std::uint8_t TVVPar_templateMultiBitWithOffsetParam::PackedByte(unsigned index) const {
-    unsigned packed = 0;
+    // Bits past the last flag are the controller's: they go back as they came.
+    unsigned packed = Bytes()[index];
     for (unsigned j = 0; j < 8; ++j) {
         const std::uint64_t bit = FirstBitOf(index) + j;
         if (bit >= Bits().size()) {
             break;
         }
-        packed |= static_cast<unsigned>(Bits()[bit] & 1u) << j;
+        packed = (packed & ~(1u << j)) | (static_cast<unsigned>(Bits()[bit] & 1u) << j);
     }
     return static_cast<std::uint8_t>(packed);
 }

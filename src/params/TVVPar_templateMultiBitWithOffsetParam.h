@@ -34,7 +34,8 @@ public:
     /// An answer byte: its bits go to the flags of that byte (bits without a flag are
     /// dropped), then the byte itself is stored.
     void SetByte(unsigned index, std::uint8_t value) override;
-    /// A request byte: the flags of that byte, packed.
+    /// A request byte: the flags of that byte, packed; bits past the last flag keep what the
+    /// controller last sent.
     [[nodiscard]] std::uint8_t GetByte(unsigned index) const override;
 
 private:

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -263,6 +265,52 @@ TEST(BrandFanOuts, ServiceIntervalIsOfferedWithKey820) {
     rig.brandController->OfferServiceIntervalSetting();
     ASSERT_EQ(rig.presenter->boxes.size(), 1u);
     EXPECT_EQ(rig.presenter->boxes[0].text, "820= -Err in transl.");
+}
+
+// A window whose bind fails with a text, as a window does whose model it cannot serve.
+class RefusingWindow final : public TProgramWindow {
+public:
+    RefusingWindow(std::string name, std::string failure, std::vector<std::string>& log)
+        : name_(std::move(name)), failure_(std::move(failure)), log_(log) {
+        RegisterProgramWindow(name_, this);
+    }
+    ~RefusingWindow() override { UnregisterProgramWindow(name_, this); }
+    RefusingWindow(const RefusingWindow&) = delete;
+    RefusingWindow& operator=(const RefusingWindow&) = delete;
+
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& /*model*/) override {
+        log_.push_back("refused " + name_);
+        throw std::runtime_error(failure_);
+    }
+
+private:
+    std::string name_;
+    std::string failure_;
+    std::vector<std::string>& log_;
+};
+
+TEST(BrandFanOuts, AWindowThatRefusesTheModelIsShownOnceAndTheOthersAreStillBound) {
+    BrandRig rig;
+    RefusingWindow info("TFormInfoOSter", "error! TFormInfoOSter", rig.log);
+    RefusingWindow warning("TFormOstrzezenieNieuprawnienia", "error! TFormOstrzezenieNieuprawnienia",
+                           rig.log);
+    RefusingWindow sameAgain("TFormRamkaZamrozona", "error! TFormInfoOSter", rig.log);
+    RecordedWindow errors("TFrameBledy", rig.log);
+    RefusingWindow tab("TFrameTabParametryZemo", "error! TFrameTabParametryZemo", rig.log);
+    rig.log.clear();
+
+    rig.brandController->SetVirtualVark(nullptr);
+    EXPECT_EQ(rig.log,
+              (std::vector<std::string>{"refused TFormInfoOSter", "refused TFormOstrzezenieNieuprawnienia",
+                                        "refused TFormRamkaZamrozona", "bind TFrameBledy", "bind TFormMain",
+                                        "refused TFrameTabParametryZemo"}));
+    std::vector<std::string> shown;
+    for (const auto& box : rig.presenter->boxes) {
+        shown.push_back(box.text);
+    }
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"error! TFormInfoOSter", "error! TFormOstrzezenieNieuprawnienia",
+                                        "error! TFrameTabParametryZemo"}));
 }
 
 } // namespace

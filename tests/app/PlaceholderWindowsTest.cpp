@@ -3,6 +3,7 @@
 // recorder's status timer, the chart themes and the oscilloscope's series colours.
 
 #include "BrandRig.h"
+#include "ConnectionOnlyModel.h"
 #include "TAVirtualVark.h"
 #include "TFormAktualizacjaAdapteraOBD.h"
 #include "TFormAktualizacjaRejestratora.h"
@@ -249,37 +250,6 @@ TEST(PlaceholderWindows, OscilloscopeAlwaysHasEightInjectorColours) {
     EXPECT_EQ(logic.GetWykresyCzasBenzColors(), LighterShades(0x0000FFu, 8));
     EXPECT_EQ(logic.GetWykresyCzasGazColors(), std::vector<TColor>(8, 0xFFFFFFu));
 }
-
-// A model that only says whether it is connected.
-class ConnectionOnlyModel final : public TAVirtualVark {
-public:
-    explicit ConnectionOnlyModel(bool connected) : connected_(connected) {}
-    TFailed Connect() override { return true; }
-    bool IsConnected() override { return connected_; }
-    TFailed Disconnect() override { return true; }
-    bool IsBusy() override { return false; }
-    void RefreshAllParams() override {}
-    void Process() override {}
-    bool GetParamHandler(int, TAVirtualVarkParamHandler*& handler) override {
-        return (handler = nullptr), false;
-    }
-    bool GetScalarParam(int, TAVirtualVarkScalarParam*& param) override { return (param = nullptr), false; }
-    bool GetCommandHandler(int, TAVirtualVarkCommandHandler*& command) override {
-        return (command = nullptr), false;
-    }
-    bool Get2DParam(int, TAVirtualVark2DParam*& param) override { return (param = nullptr), false; }
-    bool GetParamWithString(int, TAVirtualVarkParamWithString*& param) override {
-        return (param = nullptr), false;
-    }
-    bool HasParam(int) override { return false; }
-    bool GetParamInfo(int, TAVirtualVarkParamHandler*& handler, EParamBucketInfo&, std::string&,
-                      bool&) override {
-        return (handler = nullptr), false;
-    }
-
-private:
-    bool connected_;
-};
 
 TEST(PlaceholderWindows, ControllerUpdateIsShownModallyOnlyForAConnectedController) {
     BrandRig rig;

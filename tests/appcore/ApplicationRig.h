@@ -21,6 +21,7 @@
 #include "TVark_v4.h"
 #include "TVark_v5.h"
 #include "TVark_v6.h"
+#include "TVark_v7.h"
 #include "TLockFileInstanceGuard.h"
 #include "TModelFactoryTable.h"
 #include "TQtRecognitionPump.h"
@@ -128,6 +129,7 @@ public:
         SetKontrolerVark_v4Creator({});
         SetKontrolerVark_v5Creator({});
         SetKontrolerVark_v6Creator({});
+        SetKontrolerVark_v7Creator({});
     }
 
     ApplicationRig(const ApplicationRig&) = delete;

@@ -170,6 +170,37 @@ protected:
         (void)model->GetSettingsReadPacket()->Enqueue();
         RunUntilIdle();
     }
+    // With writing allowed, sets the values: the last frame on the wire must be `frame` (its
+    // sum left out), and the values must come back as they were sent in a new image.
+    void ExpectWrittenAs(const std::vector<std::pair<int, double>>& values, const TBytes& frame) {
+        Logic().AllowWriting();
+        for (const auto& [number, value] : values) {
+            Par(number).SetValue(value);
+        }
+        RunUntilIdle();
+        const std::vector<TBytes> wire = Wire();
+        ASSERT_FALSE(wire.empty());
+        EXPECT_EQ(wire.back(), SimulatedVarkV2::RequestFrame(frame));
+        ReadImage();
+        for (const auto& [number, value] : values) {
+            EXPECT_NEAR(Par(number).GetValue(), value, 1e-9) << number;
+        }
+    }
+    // With writing allowed, sends all settings: the data of every settings-write request the
+    // controller heard (between command byte and sum).
+    std::vector<TBytes> SendAllSettings() {
+        Logic().AllowWriting();
+        sim.ClearRequests();
+        model->GetControllerLogic()->SendSettings();
+        RunUntilIdle();
+        std::vector<TBytes> writes;
+        for (const TBytes& frame : sim.Requests()) {
+            if (frame.size() > 3 && frame[1] == 0x1A) {
+                writes.emplace_back(frame.begin() + 2, frame.end() - 1);
+            }
+        }
+        return writes;
+    }
     // The record of this connection written (it follows the first image read by about two
     // seconds), the queues idle.
     void RecordConnection() {

@@ -10,12 +10,14 @@
 #include "TKontrolerVark_v4.h"
 #include "TKontrolerVark_v5.h"
 #include "TKontrolerVark_v6.h"
+#include "TKontrolerVark_v7.h"
 #include "TModelFactoryTable.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
 #include "TVark_v5.h"
 #include "TVark_v6.h"
+#include "TVark_v7.h"
 #include "TrackedKontrolerVark_v2.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +85,7 @@ TEST_F(ModelFactory, OnlyBuiltGenerationsGetAModelWithTheRecordsHardwareCodes) {
     EXPECT_EQ(logic.lastIdentity.cylinderCapability, 0);
     EXPECT_EQ(logic.lastIdentity.firmwareMinorVersion, 0);
 
-    // Generations 3 to 6 get their own models; generations whose model is not built yet get none,
+    // Generations 3 to 7 get their own models; generations whose model is not built yet get none,
     // never the model of another generation.
     const std::unique_ptr<TVark_v2> third = initialiser.CreateModel({3, 1, 5, 1, 3}, port);
     ASSERT_NE(dynamic_cast<TVark_v3*>(third.get()), nullptr);
@@ -93,12 +95,12 @@ TEST_F(ModelFactory, OnlyBuiltGenerationsGetAModelWithTheRecordsHardwareCodes) {
     const std::unique_ptr<TVark_v2> fourth = initialiser.CreateModel({4, 1, 5, 1, 3}, port);
     ASSERT_NE(dynamic_cast<TVark_v4*>(fourth.get()), nullptr);
     EXPECT_DOUBLE_EQ(Value(*fourth, 1), 4.0);
-    for (const std::int32_t generation : {5, 6}) {
+    for (const std::int32_t generation : {5, 6, 7}) {
         const std::unique_ptr<TVark_v2> later = initialiser.CreateModel({generation, 1, 5, 1, 3}, port);
         ASSERT_NE(dynamic_cast<TVark_v4*>(later.get()), nullptr) << generation;
         EXPECT_DOUBLE_EQ(Value(*later, 1), generation);
     }
-    for (const std::int32_t major : {0, 1, 7, 8, 10, 11, 17}) {
+    for (const std::int32_t major : {0, 1, 8, 10, 11, 17}) {
         EXPECT_EQ(initialiser.CreateModel({major, 0, 3, 0, 1}, port), nullptr) << major;
     }
 }
@@ -180,12 +182,14 @@ TEST(LogicCreators, EveryGenerationBuiltCreatesTheLogicOfItsOwnGeneration) {
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v4*>(logic) != nullptr, row.majorVersion >= 4);
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v5*>(logic) != nullptr, row.majorVersion >= 5);
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v6*>(logic) != nullptr, row.majorVersion >= 6);
+        EXPECT_EQ(dynamic_cast<TKontrolerVark_v7*>(logic) != nullptr, row.majorVersion >= 7);
     }
     SetKontrolerVark_v2Creator({});
     SetKontrolerVark_v3Creator({});
     SetKontrolerVark_v4Creator({});
     SetKontrolerVark_v5Creator({});
     SetKontrolerVark_v6Creator({});
+    SetKontrolerVark_v7Creator({});
 }
 
 } // namespace

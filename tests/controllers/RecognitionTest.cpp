@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RecognitionOutcome, testing::Values(
     TOutcomeCase{"Generation2",                    {SettingsAnswer(2, 5), {}},                             true, {.recognised = true},     2, M::Connected,  P::Open9600,  3},
     TOutcomeCase{"FirmwareTooNew",                 {SettingsAnswer(11, 0), {}},                            true, {.tooNew = true},        11, M::TooNew,     P::Open9600,  3},
     TOutcomeCase{"MajorVersionOne",                {SettingsAnswer(1, 0), {}},                             true, kNone,                    1, M::Offline,    P::Closed,    3},
-    TOutcomeCase{"GenerationNotBuilt",             {SettingsAnswer(7, 0), {}},                             true, kNone,                    7, M::Offline,    P::Closed,    3},
+    TOutcomeCase{"GenerationNotBuilt",             {SettingsAnswer(8, 0), {}},                             true, kNone,                    8, M::Offline,    P::Closed,    3},
     TOutcomeCase{"UpdateOnlyOfGenerationNotBuilt", {SettingsAnswer(8, 1), {}},                             true, kNone,                    8, M::Offline,    P::Closed,    3},
     TOutcomeCase{"OtherProtocol",                  {OtherProtocolAnswer(20), {}},                          true, {.otherProtocol = true}, 17, M::Offline,    P::Closed,    3},
     TOutcomeCase{"OtherProtocolBootloaderCommand", {OtherProtocolAnswer(20, 0x08), {}},                    true, {.otherProtocol = true}, 17, M::Offline,    P::Closed,    3},

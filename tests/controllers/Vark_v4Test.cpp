@@ -305,23 +305,10 @@ struct TWriteCase {
 class ConnectedV4Writes : public ConnectedV4, public testing::WithParamInterface<TWriteCase> {};
 
 TEST_P(ConnectedV4Writes, AChangedSettingGoesOutAsItsRequestAndLandsInTheImage) {
-    const TWriteCase& c = GetParam();
     // A calibrated controller, so that adaptation may be switched on.
     sim.SetImageByte(352, static_cast<std::uint8_t>(sim.ImageByte(352) | 0x10U));
     ReadImage();
-    Logic().AllowWriting();
-    for (const auto& [number, value] : c.values) {
-        Par(number).SetValue(value);
-    }
-    RunUntilIdle();
-    const std::vector<TBytes> wire = Wire();
-    ASSERT_FALSE(wire.empty());
-    EXPECT_EQ(wire.back(), SimulatedVarkV2::RequestFrame(c.frame));
-    // What went out comes back as it was sent.
-    ReadImage();
-    for (const auto& [number, value] : c.values) {
-        EXPECT_NEAR(Par(number).GetValue(), value, 1e-9) << number;
-    }
+    ExpectWrittenAs(GetParam().values, GetParam().frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -343,22 +330,13 @@ TEST_F(ConnectedV4, SendingAllSettingsGivesBackEveryByteAsItCame) {
     sim.SetImageByte(630, 0xF5);
     ReadImage();
     const TBytes before = sim.Settings();
-    Logic().AllowWriting();
-    sim.ClearRequests();
-    model->GetControllerLogic()->SendSettings();
-    RunUntilIdle();
-    bool sent = false;
-    for (const TBytes& frame : sim.Requests()) {
-        if (frame[1] == 0x1A) {
-            sent = true;
-            ASSERT_EQ(frame.size(), 3U + 1007U);
-            // Bit 0x80 of byte 630 is not the program's: it goes out as 0.
-            TBytes expected = before;
-            expected[630 - 339] = static_cast<std::uint8_t>(expected[630 - 339] & 0x7FU);
-            EXPECT_EQ(TBytes(frame.begin() + 2, frame.end() - 1), expected);
-        }
-    }
-    EXPECT_TRUE(sent);
+    const std::vector<TBytes> writes = SendAllSettings();
+    ASSERT_EQ(writes.size(), 1U);
+    ASSERT_EQ(writes[0].size(), 1007U);
+    // Bit 0x80 of byte 630 is not the program's: it goes out as 0.
+    TBytes expected = before;
+    expected[630 - 339] = static_cast<std::uint8_t>(expected[630 - 339] & 0x7FU);
+    EXPECT_EQ(writes[0], expected);
 }
 
 TEST_F(ConnectedV4, TheAdapterIdentityIsReadOrClearedWhenItFails) {
@@ -853,23 +831,6 @@ TEST_F(SettingsFileV4, AGenerationTwoFileLeavesTheHighSensorBitsAtZero) {
         EXPECT_EQ(model.GetHardParam(160)->GetBit(entry), 0) << entry;
     }
     EXPECT_EQ(Logic().GetLoadedFileVersion(), 2);
-}
-
-TEST_F(ConnectedV4, TheOperationsNotAvailableYetReportThatNothingWasDone) {
-    TAKontrolerVark_v4& logic = *V4().GetKontrolerVark_v4();
-    std::vector<std::string> codes{"P0000"};
-    EXPECT_FALSE(logic.ReadObdTroubleCodes());
-    EXPECT_FALSE(logic.ClearObdTroubleCodes());
-    EXPECT_FALSE(logic.GetStoredObdCodes(codes));
-    EXPECT_TRUE(codes.empty());
-    EXPECT_FALSE(logic.GetPendingObdCodes(codes));
-    EXPECT_FALSE(logic.SearchAdapter(true));
-    EXPECT_FALSE(logic.IsAdapterFound());
-    EXPECT_FALSE(logic.StartAdapterUpdate(TBytes(272, 0)));
-    EXPECT_FALSE(logic.IsAdapterUpdateRunning());
-    EXPECT_FALSE(logic.IsAdapterUpdateSucceeded());
-    RunUntilIdle();
-    EXPECT_TRUE(sim.Adapter().Heard().empty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Recognition end to end: the real serial port on a pseudo-terminal, the simulated
 // controller (or another thing on the line) at the far end, and the program's own pump, which
-// sleeps and runs the Qt events. A controller of generation 2 to 6 is recognised at 9600 baud
+// sleeps and runs the Qt events. A controller of generation 2 to 7 is recognised at 9600 baud
 // and then served by the model of its generation; every other outcome ends with its flags,
 // model and port.
 //
@@ -12,6 +12,7 @@
 #include "RealLogicCreatorV4.h"
 #include "RealLogicCreatorV5.h"
 #include "RealLogicCreatorV6.h"
+#include "RealLogicCreatorV7.h"
 #include "RunEventsUntil.h"
 #include "SimulatedVarkV2.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -22,6 +23,7 @@
 #include "TKontrolerVark_v4.h"
 #include "TKontrolerVark_v5.h"
 #include "TKontrolerVark_v6.h"
+#include "TKontrolerVark_v7.h"
 #include "TModelFactoryTable.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
@@ -29,6 +31,7 @@
 #include "TVark_v4.h"
 #include "TVark_v5.h"
 #include "TVark_v6.h"
+#include "TVark_v7.h"
 #include "TVirtualVarkInternalParam.h"
 #include "TVirtualVarkTransmissionQueue_v2.h"
 #include "TrackedKontrolerVark_v2.h"
@@ -123,6 +126,7 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     const RealLogicCreatorV4 generationFour;
     const RealLogicCreatorV5 generationFive;
     const RealLogicCreatorV6 generationSix;
+    const RealLogicCreatorV7 generationSeven;
     PrepareController();
     sim.AnswerOnlyOnTry(3);
 
@@ -151,11 +155,13 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     EXPECT_EQ(dynamic_cast<TVark_v3*>(model.get()) != nullptr, generation >= 3);
     EXPECT_EQ(dynamic_cast<TVark_v4*>(model.get()) != nullptr, generation >= 4);
     EXPECT_EQ(dynamic_cast<TVark_v5*>(model.get()) != nullptr, generation >= 5);
-    EXPECT_EQ(dynamic_cast<TVark_v6*>(model.get()) != nullptr, generation == 6);
+    EXPECT_EQ(dynamic_cast<TVark_v6*>(model.get()) != nullptr, generation >= 6);
+    EXPECT_EQ(dynamic_cast<TVark_v7*>(model.get()) != nullptr, generation == 7);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v3*>(logic) != nullptr, generation >= 3);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v4*>(logic) != nullptr, generation >= 4);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v5*>(logic) != nullptr, generation >= 5);
-    EXPECT_EQ(dynamic_cast<TKontrolerVark_v6*>(logic) != nullptr, generation == 6);
+    EXPECT_EQ(dynamic_cast<TKontrolerVark_v6*>(logic) != nullptr, generation >= 6);
+    EXPECT_EQ(dynamic_cast<TKontrolerVark_v7*>(logic) != nullptr, generation == 7);
     logic->AllowWriting();
     Outcomes write;
     write.Attach(*model->GetRequest({0x2B, std::nullopt}));
@@ -180,7 +186,7 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     EXPECT_TRUE(reports.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Generations, ControllerOfAGeneration, testing::Values(2, 3, 4, 5, 6),
+INSTANTIATE_TEST_SUITE_P(Generations, ControllerOfAGeneration, testing::Values(2, 3, 4, 5, 6, 7),
                          [](const testing::TestParamInfo<int>& row) {
                              return "Generation" + std::to_string(row.param);
                          });

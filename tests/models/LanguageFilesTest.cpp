@@ -3,6 +3,7 @@
 // other and be clean UTF-8, since the windows turn their texts into Unicode as UTF-8.
 
 #include "ParamTableV2.h"
+#include "ParamTableV7.h"
 #include "TVirtVarkLangTranslator.h"
 
 #include <QByteArray>
@@ -31,11 +32,15 @@ const std::vector<std::string> kOtherKeysInUse = {
     "820",                                // the offer to set the service interval
 };
 
-/// Every key attached to an option of the generation-2 table, each once, in table order.
+/// Every key attached to an option of the generation-2 and later tables, each once, in table
+/// order.
 std::vector<std::string> TableOptionKeys() {
     std::vector<std::string> keys;
     std::set<std::string> seen;
-    for (const TParamRowV2& row : ParamTableV2()) {
+    std::vector<TParamRowV2> rows = ParamTableV2();
+    const std::vector<TParamRowV2> rowsV7 = ParamRowsV7();
+    rows.insert(rows.end(), rowsV7.begin(), rowsV7.end());
+    for (const TParamRowV2& row : rows) {
         for (const TOptionV2& option : row.options) {
             if (!option.isLiteral && seen.insert(option.text).second) {
                 keys.emplace_back(option.text);

@@ -51,7 +51,7 @@ TEST_F(OffsetFlagsTest, AnswerBytesSpreadOverTheFlagsOfTheirByte) {
     for (unsigned i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(flags.GetValueAt(i), expected[i]) << i;
     }
-    EXPECT_EQ(flags.GetByte(1), 0x01) << "a request carries only the bits that have a flag";
+    EXPECT_EQ(flags.GetByte(1), 0x05) << "bits without a flag go back as the controller sent them";
     EXPECT_THROW(flags.SetByte(2, 1), std::out_of_range);
     EXPECT_THROW((void)flags.GetByte(2), std::out_of_range);
     // A byte index far outside the row must not wrap onto the first flags.
@@ -64,6 +64,8 @@ TEST_F(OffsetFlagsTest, AnswerBytesSpreadOverTheFlagsOfTheirByte) {
         flags.SetByte(0, static_cast<std::uint8_t>(byte));
         ASSERT_EQ(flags.GetByte(0), byte);
     }
+    flags.SetValueAt(9, 1.0);
+    EXPECT_EQ(flags.GetByte(1), 0x07) << "a local write keeps the bits without a flag too";
 }
 
 TEST_F(OffsetFlagsTest, WritesRoundEachValueToAFlag) {

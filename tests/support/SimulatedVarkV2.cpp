@@ -1,6 +1,7 @@
 #include "SimulatedVarkV2.h"
 
 #include "SimulatedVarkV5V6.h"
+#include "SimulatedVarkV7Part.h"
 
 #include <algorithm>
 #include <iterator>
@@ -67,9 +68,37 @@ constexpr TCommand kCommandsV4[] = {
     {0x53, 2, 0, kAnyData},
 };
 
+// A command as a generation-7 controller knows it: its image and live block, and the
+// requests it adds.
+TCommand WithSizesV7(TCommand known) {
+    using V7 = SimulatedVarkV7Part;
+    if (known.answerLength == S::kImageSize) {
+        known.answerLength = V7::kImageSize;
+    } else if (known.command == 0x01) {
+        known.answerLength = V7::kLiveSize;
+    }
+    if (known.command == 0x1A) {
+        known.dataLength = V7::kImageSize - S::kSettingsStart;
+    }
+    return known;
+}
+
+std::optional<TCommand> FindCommandV7(std::uint8_t command) {
+    const std::optional<SimulatedVarkV7Part::TCommandInfo> info = SimulatedVarkV7Part::Command(command);
+    if (!info) {
+        return std::nullopt;
+    }
+    return TCommand{command, info->dataLength, info->answerLength, kAnyData};
+}
+
 // The command as a controller of this generation knows it; the image and live block grow
 // with the generation.
 std::optional<TCommand> FindCommandOf(std::uint8_t command, int generation) {
+    if (generation >= 7) {
+        if (std::optional<TCommand> added = FindCommandV7(command)) {
+            return added;
+        }
+    }
     const TCommand* found = FindCommand(command);
     if (found == nullptr && generation >= 4) {
         const auto* it = std::find_if(std::begin(kCommandsV4), std::end(kCommandsV4),
@@ -83,6 +112,9 @@ std::optional<TCommand> FindCommandOf(std::uint8_t command, int generation) {
         return std::nullopt;
     }
     TCommand known = *found;
+    if (generation >= 7) {
+        return WithSizesV7(known);
+    }
     if (generation >= 4) {
         if (known.answerLength == S::kImageSize) {
             known.answerLength = simulated_v5v6::ImageSize(generation);
@@ -132,8 +164,8 @@ std::vector<std::size_t> ImageOffsetsOf(std::uint8_t command) {
         return {349};
     case 0x19:
         return {355, kNowhere, 356};
-    case 0x1A:
-        return Run(S::kSettingsStart, simulated_v5v6::ImageSize(6) - S::kSettingsStart);
+    case 0x1A: // as long as the settings section of the longest image; the request decides
+        return Run(S::kSettingsStart, S::kImageSizeV7 - S::kSettingsStart);
     case 0x1B:
         return {340};
     case 0x1E:
@@ -226,8 +258,22 @@ void Fill(TBytes& target, std::size_t offset, std::size_t count, std::uint8_t va
     std::fill_n(target.begin() + static_cast<std::ptrdiff_t>(offset), count, value);
 }
 
+std::size_t ImageSizeOf(int generation) {
+    if (generation >= 7) {
+        return SimulatedVarkV7Part::kImageSize;
+    }
+    return simulated_v5v6::ImageSize(generation);
+}
+
+std::size_t LiveSizeOf(int generation) {
+    if (generation >= 7) {
+        return SimulatedVarkV7Part::kLiveSize;
+    }
+    return generation >= 4 ? S::kLiveSizeV4 : S::kLiveSize;
+}
+
 TBytes DefaultImage(int generation) {
-    TBytes image(simulated_v5v6::ImageSize(generation), 0);
+    TBytes image(ImageSizeOf(generation), 0);
     // Firmware 2.5 built 14.03.2012 10:20:30; model 3, type 0, board 1.
     Put(image, 0, {2, 5, 14, 3, 0x07, 0xDC, 10, 20, 30, 3, 0, 1});
     // Bootloader 1.2 built 01.02.2011 09:15:45; model 3, type 0, board 1; four cylinders;
@@ -287,11 +333,14 @@ TBytes DefaultImage(int generation) {
         Put(image, 1342, {128, 0x0F, 100, 0});
     }
     simulated_v5v6::FillDefaultImage(image, generation);
+    if (generation >= 7) {
+        SimulatedVarkV7Part::FillImage(image);
+    }
     return image;
 }
 
 TBytes DefaultLive(int generation) {
-    TBytes live(generation >= 4 ? S::kLiveSizeV4 : S::kLiveSize, 0);
+    TBytes live(LiveSizeOf(generation), 0);
     // Connection code, ignition on and engine running, valve automatic and closed.
     Put(live, 0, {0x5A, 0x05, 0x02, 0x00, 0x00});
     for (std::size_t cylinder = 0; cylinder < 4; ++cylinder) {
@@ -301,7 +350,9 @@ TBytes DefaultLive(int generation) {
     Put(live, 38, {8, 50, 0x00, 0x78, 0x00, 0x23, 40, 25, 0xFF, 0xFF, 0xFF});
     // 13.8 V supply, 2.5 V gas level in LED range 2, both lambdas 0.45 V, multiplier 1.30.
     Put(live, 50, {212, 125, 2, 23, 23, 130});
-    if (generation >= 4) {
+    if (generation >= 7) {
+        SimulatedVarkV7Part::FillLive(live);
+    } else if (generation >= 4) {
         // Load 40, OBD not active, the car's values at rest, the controller's trims at 0 %.
         Put(live, 68, {40, 0x00, 0, 128, 128, 128, 128, 0, 0, 128, 128, 128, 128});
     }
@@ -319,7 +370,7 @@ void CheckRange(const TBytes& memory, std::size_t offset, std::size_t count) {
 SimulatedVarkV2::SimulatedVarkV2(int generation)
     : generation_(generation), image_(DefaultImage(generation)), live_(DefaultLive(generation)),
       factorySettings_(image_.begin() + kSettingsStart, image_.end()) {
-    if (generation < 2 || generation > 6) {
+    if (generation < 2 || generation > 7) {
         throw std::invalid_argument("simulated controller generation");
     }
     image_[kFirmwareInfoStart] = static_cast<std::uint8_t>(generation);
@@ -447,6 +498,9 @@ bool SimulatedVarkV2::Understands(const TBytes& request) const {
     if (request[1] != kAdapterTunnel) {
         const std::optional<TCommand> found = FindCommandOf(request[1], generation_);
         if (found->fixedData != kAnyData && request[2] != found->fixedData) {
+            return false;
+        }
+        if (!TakesDataV7(request)) {
             return false;
         }
     }
@@ -612,6 +666,11 @@ bool SimulatedVarkV2::HeardThisTry(const TBytes& request) {
 }
 
 TBytes SimulatedVarkV2::Execute(std::uint8_t command, const TBytes& data) {
+    if (generation_ >= 7) {
+        if (std::optional<TBytes> answer = ExecuteV7(command, data)) {
+            return *answer;
+        }
+    }
     switch (command) {
     case 0x01:
         return live_;

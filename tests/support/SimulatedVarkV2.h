@@ -2,6 +2,7 @@
 
 #include "Bytes.h"
 #include "SimulatedObdAdapter.h"
+#include "SimulatedVarkV7Part.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,9 @@ public:
     /// A generation-4 controller's image and live block.
     static constexpr std::size_t kImageSizeV4 = 1346;
     static constexpr std::size_t kLiveSizeV4 = 81;
+    /// A generation-7 controller's image and live block.
+    static constexpr std::size_t kImageSizeV7 = SimulatedVarkV7Part::kImageSize;
+    static constexpr std::size_t kLiveSizeV7 = SimulatedVarkV7Part::kLiveSize;
     /// The command that carries a request to the OBD adapter behind a generation-4 controller.
     static constexpr std::uint8_t kAdapterTunnel = 0x52;
     static constexpr std::size_t kFirmwareInfoStart = 0;
@@ -144,6 +148,18 @@ public:
     void AnswerOnlyOnTry(int n);
     void AnswerNormally();
 
+    // Generation 7: the two maps the controller learns (0 petrol, 1 gas), as 257-byte images
+    // of 29 mark bytes and 228 cell bytes, streamed a chunk per live block.
+    [[nodiscard]] TBytes Map3D(int which) const;
+    void SetMap3D(int which, const TBytes& image);
+    void SetMap3DStatus(int which, bool statusA, bool statusB);
+    /// The chunk index that the next live block carries.
+    [[nodiscard]] std::uint8_t NextMapChunk() const;
+    [[nodiscard]] std::uint8_t EmergencyStartCount() const;
+    void SetEmergencyStartCount(std::uint8_t count);
+    [[nodiscard]] TBytes AdaptationMapLimits() const;
+    void SetAdaptationMapLimits(const TBytes& limits);
+
 private:
     struct TTry {
         TBytes request;
@@ -154,6 +170,10 @@ private:
     TBytes Execute(std::uint8_t command, const TBytes& data);
     void WriteBytes(std::uint8_t command, const TBytes& data);
     void WriteSwitch(std::size_t offset, std::uint8_t mask, bool on);
+    /// A request as generation 7 answers it where it differs from generation 4; none otherwise.
+    std::optional<TBytes> ExecuteV7(std::uint8_t command, const TBytes& data);
+    /// A generation-7 request carries a sub-command its command takes (true for the others).
+    [[nodiscard]] bool TakesDataV7(const TBytes& request) const;
 
     const int generation_;
     mutable std::mutex mutex_;
@@ -170,4 +190,5 @@ private:
     TTry try_;
     std::uint32_t lineRate_ = 9600;
     SimulatedObdAdapter adapter_;
+    SimulatedVarkV7Part v7_;
 };

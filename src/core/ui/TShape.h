@@ -11,10 +11,14 @@ public:
 
     void SetBrushColor(const QColor& color);
     [[nodiscard]] const QColor& GetBrushColor() const { return brushColor_; }
+    /// The outline; black and one pixel wide unless set (width 0 draws the thinnest line).
+    void SetPen(const QColor& color, int width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor brushColor_ = Qt::white;
+    QColor penColor_ = Qt::black;
+    int penWidth_ = 1;
 };

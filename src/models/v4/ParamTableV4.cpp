@@ -6,10 +6,12 @@
 
 #include "Exception.h"
 #include "ParamTableV2Notation.h"
+#include "RequestItemsV2.h"
 
 #include <algorithm>
 
 using namespace v2notation;
+using namespace v2request;
 
 namespace {
 
@@ -22,24 +24,6 @@ constexpr TConstructionV2 kByte{.min = 0, .max = 255, .resolution = 1};
 constexpr TConstructionV2 kMapCells{
     .min = -100, .max = 100, .resolution = 0.7812, .offset = -99.9936, .count = 240};
 
-TRequestItemV2 P(int number, int index = 0) {
-    return {TRequestItemKindV2::ParamByte, number, index, 1, 0};
-}
-TRequestItemV2 All(int number, int count) {
-    return {TRequestItemKindV2::ParamAllBytes, number, 0, count, 0};
-}
-TRequestItemV2 ConstBit(std::uint8_t value) {
-    return {TRequestItemKindV2::ConstBit, 0, 0, 1, value};
-}
-TRequestItemV2 Bit(int number) {
-    return {TRequestItemKindV2::ParamBit, number, 0, 1, 0};
-}
-// A one-bit write: seven zero bits, then the parameter's bit in 0x01.
-std::vector<TRequestItemV2> Switch(int number) {
-    std::vector<TRequestItemV2> items(7, ConstBit(0));
-    items.push_back(Bit(number));
-    return items;
-}
 std::vector<TRequestItemV2> BankFlags() {
     std::vector<TRequestItemV2> items;
     for (int number = kLastBankFlag; number >= kFirstBankFlag; --number) {

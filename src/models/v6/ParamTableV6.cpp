@@ -6,23 +6,17 @@
 #include "Exception.h"
 #include "ParamTableV2Notation.h"
 #include "ParamTableV5.h"
+#include "RequestItemsV2.h"
 
 #include <algorithm>
 
 using namespace v2notation;
+using namespace v2request;
 
 namespace {
 
 constexpr TConstructionV2 kTarget{.min = -25, .max = 25, .resolution = 0.7812, .offset = -99.9936};
 constexpr TConstructionV2 kRange{.min = -30, .max = 30, .resolution = 1, .offset = -128};
-
-TRequestItemV2 AllBytes(int number) {
-    return {TRequestItemKindV2::ParamAllBytes, number, 0, 1, 0};
-}
-
-TRequestItemV2 BitOf(int number) {
-    return {TRequestItemKindV2::ParamBit, number, 0, 1, 0};
-}
 
 } // namespace
 
@@ -60,26 +54,26 @@ const std::vector<TParamRowV2>& ParamTableV6() {
 }
 
 std::vector<TRequestItemV2> EmulationLayoutV6() {
-    std::vector<TRequestItemV2> layout = {AllBytes(kEmulationThreshold), BitOf(900)};
+    std::vector<TRequestItemV2> layout = {All(kEmulationThreshold, 1), Bit(900)};
     layout.insert(layout.end(), 7, {TRequestItemKindV2::ConstBit, 0, 0, 1, 0});
     return layout;
 }
 
 std::vector<TRequestItemV2> TargetLayoutV6() {
-    return {AllBytes(910), AllBytes(911)};
+    return {All(910, 1), All(911, 1)};
 }
 
 std::vector<TRequestItemV2> AllSettingsLayoutV6() {
     std::vector<TRequestItemV2> layout = AllSettingsLayoutV5();
     // Byte 630: the bit that generation 4 sends as 0 before the bit of 725 now carries 900.
-    const auto reducer = std::find(layout.begin(), layout.end(), BitOf(725));
+    const auto reducer = std::find(layout.begin(), layout.end(), Bit(725));
     if (reducer == layout.begin() || reducer == layout.end() ||
         (reducer - 1)->kind != TRequestItemKindV2::ConstBit) {
         throw Exception("Error! AllSettingsLayoutV6: the inherited layout has no free bit before 725");
     }
-    *(reducer - 1) = BitOf(900);
+    *(reducer - 1) = Bit(900);
     for (const int number : {kEmulationThreshold, 910, 911}) {
-        layout.push_back(AllBytes(number));
+        layout.push_back(All(number, 1));
     }
     return layout;
 }

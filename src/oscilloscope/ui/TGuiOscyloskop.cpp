@@ -20,6 +20,15 @@ std::vector<TColor> TGuiOscyloskop::ColorsOf(const TInjectorLooks& looks) {
     return colors;
 }
 
+std::vector<bool> TGuiOscyloskop::ActiveOf(const TInjectorLooks& looks) {
+    std::vector<bool> active;
+    active.reserve(looks.size());
+    for (const TSeriesLook& look : looks) {
+        active.push_back(look.active);
+    }
+    return active;
+}
+
 void TGuiOscyloskop::SetWykresyCzasBenz(const std::vector<bool>& active, TColor color) {
     SetInjectorSeries(petrol_, active, color);
 }

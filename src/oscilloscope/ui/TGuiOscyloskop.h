@@ -16,6 +16,18 @@ class TAVirtualVark;
 class TGuiOscyloskop : public TGuiLogic {
 public:
     static constexpr int kInjectorSeries = 8;
+    enum TSeries {
+        CisnGazu,
+        CisnMAP,
+        Lambda1,
+        Lambda2,
+        Zasilanie,
+        RPM,
+        Obciazenie,
+        TempGazu,
+        TempReduktora,
+        SeriesCount
+    };
 
     /// One live block arrived: recorded as a sample while recording or showing live data.
     void AddSample();
@@ -39,6 +51,12 @@ public:
     [[nodiscard]] std::vector<TColor> GetWykresyCzasBenzColors() const;
     [[nodiscard]] std::vector<TColor> GetWykresyCzasGazColors() const;
 
+    // What the chart shows: a single series, and which injection-time series.
+    [[nodiscard]] bool IsWykresActive(TSeries series) const { return series_[series].active; }
+    [[nodiscard]] TColor GetWykresColor(TSeries series) const { return series_[series].color; }
+    [[nodiscard]] std::vector<bool> GetWykresyCzasBenzActive() const { return ActiveOf(petrol_); }
+    [[nodiscard]] std::vector<bool> GetWykresyCzasGazActive() const { return ActiveOf(gas_); }
+
     /// The model built for the recording on show; null while live data is shown.
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetFileModel() const { return fileModel_; }
     void SetFileModel(std::shared_ptr<TAVirtualVark> model) { fileModel_ = std::move(model); }
@@ -51,18 +69,6 @@ public:
     TNotifyEventList OnCursorValues;
 
 private:
-    enum TSeries {
-        CisnGazu,
-        CisnMAP,
-        Lambda1,
-        Lambda2,
-        Zasilanie,
-        RPM,
-        Obciazenie,
-        TempGazu,
-        TempReduktora,
-        SeriesCount
-    };
     struct TSeriesLook {
         bool active = false;
         TColor color = 0;
@@ -72,6 +78,7 @@ private:
     void Set(TSeries series, bool active, TColor color) { series_[series] = {active, color}; }
     static void SetInjectorSeries(TInjectorLooks& looks, const std::vector<bool>& active, TColor color);
     static std::vector<TColor> ColorsOf(const TInjectorLooks& looks);
+    static std::vector<bool> ActiveOf(const TInjectorLooks& looks);
 
     std::array<TSeriesLook, SeriesCount> series_{};
     TInjectorLooks petrol_{};

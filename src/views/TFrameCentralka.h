@@ -1,0 +1,24 @@
+#pragma once
+
+#include "TGuiCentralka.h"
+#include "TLogicWindowShell.h"
+
+#include <array>
+
+class QFrame;
+class TIlxVarkImage;
+class TIlxVarkLabel;
+class TShape;
+
+/// The in-car switch panel: five gas-level LEDs, the round fuel LED and the "B/G" button.
+class TFrameCentralka : public TLogicWindowShell<TGuiCentralka> {
+public:
+    explicit TFrameCentralka(QWidget* owner);
+
+    QFrame* Panel1;
+    QFrame* PanelCentralki;
+    TShape* PrzyciskShape;
+    TShape* LedRodzajPaliwa;
+    std::array<TIlxVarkImage*, 5> Leds{}; // LED0Rezerwa, LED1 .. LED4
+    TIlxVarkLabel* PrzyciskNadrukLabel;
+};

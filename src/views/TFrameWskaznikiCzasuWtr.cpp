@@ -1,0 +1,187 @@
+#include "TFrameWskaznikiCzasuWtr.h"
+
+#include "ApplicationModel.h"
+#include "TColorQt.h"
+#include "TGuiOscyloskop.h"
+#include "TGuiWskazniki.h"
+#include "TIlxVarkCheckBox.h"
+#include "TIlxVarkGroupBox.h"
+#include "TIlxVarkLabel.h"
+#include "TIlxVarkLabelValue.h"
+#include "TIlxVarkPanel.h"
+#include "TIlxVirtualVarkSource.h"
+#include "Translate.h"
+#include "ViewHelpers.h"
+
+#include <QLayout>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRowWidth = 161;
+constexpr int kRowHeight = 16;
+constexpr TColor kBlue = 16711680;
+constexpr TColor kGreen = 32768;
+constexpr TColor kNavy = 8388608;
+const char* const kTimeFormat = "0.0;-0.0;0.0";
+
+} // namespace
+
+TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
+    : TProgramWindowShell("TFrameWskaznikiCzasuWtr", TKind::Frame, owner) {
+    resize(165, 433);
+    // The frame fills the panel that hosts it.
+    if (owner != nullptr && owner->layout() != nullptr) {
+        owner->layout()->addWidget(this);
+    }
+    auto* frameLayout = new QVBoxLayout(this);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    GroupBoxPanelWtr = Attach(new TIlxVarkGroupBox(this));
+    GroupBoxPanelWtr->setObjectName("GroupBoxPanelWtr");
+    GroupBoxPanelWtr->setTitle(QStringLiteral("CZAS WTRYSKU  [ms]"));
+    GroupBoxPanelWtr->setFont(BoldFont(*GroupBoxPanelWtr, 11));
+    GroupBoxPanelWtr->SetCaptionTranslate("610");
+    frameLayout->addWidget(GroupBoxPanelWtr);
+    auto* groupLayout = new QVBoxLayout(GroupBoxPanelWtr);
+    groupLayout->setContentsMargins(1, 0, 1, 0);
+    groupLayout->setSpacing(0);
+
+    PanelNapisy = new QFrame(GroupBoxPanelWtr);
+    PanelNapisy->setObjectName("PanelNapisy");
+    PanelNapisy->setFixedSize(kRowWidth, 14);
+    groupLayout->addWidget(PanelNapisy);
+    const auto heading = [this](const char* name, const char* caption, const char* key, const char* hintKey,
+                                TColor color, int left, int width) {
+        auto* label = Attach(new TIlxVarkLabel(PanelNapisy));
+        label->setObjectName(QLatin1String(name));
+        label->setText(QString::fromUtf8(caption));
+        label->setGeometry(left, 0, width, 14);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(BoldFont(*label, 11));
+        SetFontColor(*label, color);
+        label->setCursor(Qt::PointingHandCursor);
+        label->SetShowHint(true);
+        label->SetHintTranslate(hintKey);
+        label->SetCaptionTranslate(key);
+        return label;
+    };
+    LabelB0 = heading("LabelB0", "Benzyny", "611_V0", "611_H1", kBlue, 3, 78);
+    LabelG0 = heading("LabelG0", "Gazu", "612_V0", "612_H1", kGreen, 85, 75);
+
+    PanelCzasWtr = new QFrame(GroupBoxPanelWtr);
+    PanelCzasWtr->setObjectName("PanelCzasWtr");
+    PanelCzasWtr->setFixedSize(kRowWidth, 130);
+    groupLayout->addWidget(PanelCzasWtr);
+    groupLayout->addStretch();
+
+    for (int k = 1; k <= kCylinders; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        auto* row = Attach(new TIlxVarkPanel(PanelCzasWtr));
+        row->setObjectName(QStringLiteral("IlxVarkPanelCzasWtr%1").arg(k));
+        row->setFrameStyle(QFrame::NoFrame);
+        row->setGeometry(0, kRowHeight * (k - 1), kRowWidth, kRowHeight);
+        row->SetParameterNumber(kFirstPetrolTime + k - 1);
+        IlxVarkPanelCzasWtr[i] = row;
+        const auto name = [row](const char* prefix, int kk, const char* key, const char* hintKey,
+                                TColor color, int left, int width) {
+            auto* label = new TIlxVarkLabel(row);
+            label->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(kk));
+            label->setText(QStringLiteral("%1%2").arg(QLatin1Char(prefix[5])).arg(kk));
+            label->setGeometry(left, 0, width, kRowHeight);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setFont(BoldFont(*label, 13));
+            SetFontColor(*label, color);
+            label->setCursor(Qt::PointingHandCursor);
+            label->SetShowHint(true);
+            label->SetHintTranslate(hintKey);
+            label->SetCaptionTranslate(std::string(key) + std::to_string(kk));
+            return label;
+        };
+        const auto box = [this, row](const char* prefix, int kk, const char* hintKey, int left) {
+            auto* checkBox = new TIlxVarkCheckBox(row);
+            checkBox->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(kk));
+            checkBox->setGeometry(left, 2, 13, 13);
+            checkBox->setFocusPolicy(Qt::NoFocus);
+            checkBox->setToolTip(QString::fromUtf8("Włącz/Wyłącz charakterystykę"));
+            // Box 1 of a column may be grey: every series of the column hidden.
+            checkBox->setTristate(kk == 1);
+            checkBox->setChecked(true);
+            checkBox->SetLang(&LangTranslator);
+            checkBox->SetHintTranslate(hintKey);
+            return checkBox;
+        };
+        const auto value = [this, row](int parameter, int left) {
+            auto* label = Attach(new TIlxVarkLabelValue(row));
+            label->setGeometry(left, -2, 35, 20);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setFont(BoldFont(*label, 17));
+            SetFontColor(*label, kNavy);
+            label->SetFloatFormat(kTimeFormat);
+            label->SetParameterNumber(parameter);
+            return label;
+        };
+        LabelB[i] = Attach(name("LabelB", k, "611_V", "611_H1", kBlue, 6, 18));
+        CheckBoxBenz[i] = box("CheckBoxBenz", k, "611_H2", 25);
+        LabelValueBenz[i] = value(kFirstPetrolTime + k - 1, 40);
+        LabelValueBenz[i]->setObjectName(QStringLiteral("LabelValueBenz%1").arg(k));
+        LabelG[i] = Attach(name("LabelG", k, "612_V", "612_H1", kGreen, 80, 24));
+        CheckBoxGaz[i] = box("CheckBoxGaz", k, "612_H2", 105);
+        LabelValueGaz[i] = value(kFirstGasTime + k - 1, 120);
+        LabelValueGaz[i]->setObjectName(QStringLiteral("LabelValueGaz%1").arg(k));
+    }
+
+    if (const std::shared_ptr<TGuiWskazniki>& indicators = GuiLogicOf<TGuiWskazniki>()) {
+        std::vector<TIlxVarkCheckBox**> petrol;
+        std::vector<TIlxVarkCheckBox**> gas;
+        for (std::size_t i = 0; i < kCylinders; ++i) {
+            petrol.push_back(&CheckBoxBenz[i]);
+            gas.push_back(&CheckBoxGaz[i]);
+        }
+        indicators->SetInjectionTimeCheckBoxes(petrol, gas);
+        TGuiWskazniki::TInjectionLabels petrolLabels{LabelB0};
+        TGuiWskazniki::TInjectionLabels gasLabels{LabelG0};
+        for (std::size_t i = 0; i < kCylinders; ++i) {
+            petrolLabels[i + 1] = LabelB[i];
+            gasLabels[i + 1] = LabelG[i];
+        }
+        indicators->SetInjectionTimeLabels(petrolLabels, gasLabels);
+    }
+}
+
+void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
+    oscilloscope_.Renew();
+    if (!fileMode_) {
+        model_ = model;
+        IlxVirtualVarkSource1->SetVirtualVark(model_.get());
+    }
+    const QString petrolHint = QString::fromStdString(Translate("611_H1"));
+    const QString gasHint = QString::fromStdString(Translate("612_H1"));
+    for (std::size_t i = 0; i < kCylinders; ++i) {
+        LabelValueBenz[i]->setToolTip(petrolHint);
+        LabelValueGaz[i]->setToolTip(gasHint);
+    }
+    IlxVirtualVarkSource1->Initialize();
+}
+
+void TFrameWskaznikiCzasuWtr::Process() {
+    IlxVirtualVarkSource1->Process();
+}
+
+void TFrameWskaznikiCzasuWtr::OnOscFileShown() {
+    const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.Get();
+    if (oscilloscope == nullptr) {
+        return;
+    }
+    SetVirtualVark(oscilloscope->GetFileModel());
+    oscilloscope_.FollowCursor(true);
+    fileMode_ = true;
+}
+
+void TFrameWskaznikiCzasuWtr::OnOscFileClosed() {
+    fileMode_ = false;
+    SetVirtualVark(ApplicationModel());
+    oscilloscope_.FollowCursor(false);
+}

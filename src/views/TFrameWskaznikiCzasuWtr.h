@@ -1,0 +1,58 @@
+#pragma once
+
+#include "TOscilloscopeFollower.h"
+#include "TProgramWindowShell.h"
+
+#include <array>
+#include <memory>
+
+class QFrame;
+class TIlxVarkCheckBox;
+class TIlxVarkGroupBox;
+class TIlxVarkLabel;
+class TIlxVarkLabelValue;
+class TIlxVarkPanel;
+
+/// The injection time of every cylinder, petrol beside gas, inside the indicators column.
+/// Its check boxes and names belong to the indicators logic, to which the constructor hands
+/// them; the frame binds the values and follows the oscilloscope into a recording at once.
+class TFrameWskaznikiCzasuWtr : public TProgramWindowShell {
+public:
+    static constexpr int kCylinders = 8;
+    static constexpr int kFirstPetrolTime = 1001;
+    static constexpr int kFirstGasTime = 1021;
+
+    /// The indicators logic must exist (the indicators frame creates it); without it the
+    /// check boxes stay plain ones.
+    explicit TFrameWskaznikiCzasuWtr(QWidget* owner);
+
+    /// Renews the subscriptions to the oscilloscope; the values take the model unless a
+    /// recording is shown.
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
+    void Process() override;
+    /// At once: the values show the recording at the chart cursor, and follow the cursor.
+    void OnOscFileShown();
+    /// At once: the values return to the live model.
+    void OnOscFileClosed();
+    [[nodiscard]] bool IsFileMode() const { return fileMode_; }
+
+    TIlxVarkGroupBox* GroupBoxPanelWtr;
+    QFrame* PanelNapisy;
+    QFrame* PanelCzasWtr;
+    TIlxVarkLabel* LabelB0;
+    TIlxVarkLabel* LabelG0;
+    std::array<TIlxVarkPanel*, kCylinders> IlxVarkPanelCzasWtr{};
+    std::array<TIlxVarkLabel*, kCylinders> LabelB{}; // LabelB1 .. LabelB8
+    std::array<TIlxVarkLabel*, kCylinders> LabelG{};
+    std::array<TIlxVarkCheckBox*, kCylinders> CheckBoxBenz{}; // CheckBoxBenz1 .. 8
+    std::array<TIlxVarkCheckBox*, kCylinders> CheckBoxGaz{};
+    std::array<TIlxVarkLabelValue*, kCylinders> LabelValueBenz{};
+    std::array<TIlxVarkLabelValue*, kCylinders> LabelValueGaz{};
+
+private:
+    bool fileMode_ = false;
+    std::shared_ptr<TAVirtualVark> model_;
+    TOscilloscopeFollower<TFrameWskaznikiCzasuWtr> oscilloscope_{
+        this, &TFrameWskaznikiCzasuWtr::OnOscFileShown, &TFrameWskaznikiCzasuWtr::OnOscFileClosed,
+        &TFrameWskaznikiCzasuWtr::Process};
+};

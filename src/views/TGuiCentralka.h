@@ -1,0 +1,61 @@
+#pragma once
+
+#include "TGuiLogic.h"
+
+#include <QTimer>
+
+#include <array>
+
+class QObject;
+class TAVirtualVarkScalarParam;
+class TIlxVarkImage;
+class TIlxVarkLabel;
+class TShape;
+
+/// The logic of the in-car switch panel: the fuel LED (dark on petrol, green on gas,
+/// blinking while the controller waits to change over to gas), the gas-level LEDs' pattern,
+/// the "B/G" button that asks the controller to change the fuel, and the LEDs that open the
+/// LED-threshold window.
+class TGuiCentralka : public TGuiLogic {
+public:
+    static constexpr int kIgnition = 1300;
+    static constexpr int kGasValve = 1310;
+    static constexpr int kAutomatic = 1312;
+    static constexpr int kBlinkMs = 500;
+    static constexpr std::uint32_t kDark = 0;
+    static constexpr std::uint32_t kGreen = 32768;
+    /// The LEDs' switch values: the level shown, or the fixed pattern of a car not on gas.
+    static constexpr std::array<double, 5> kLevelSwitchValues = {0.5, 0.5, 1.5, 2.5, 3.5};
+    static constexpr std::array<double, 5> kFixedSwitchValues = {-99, 99, 99, 99, 99};
+
+    TGuiCentralka();
+    TGuiCentralka(const TGuiCentralka&) = delete;
+    TGuiCentralka& operator=(const TGuiCentralka&) = delete;
+
+    /// Called once by the frame's constructor; LEDs from the reserve up.
+    void SetControls(const std::array<TIlxVarkImage*, 5>& leds, TShape* fuelLed, TShape* button,
+                     TIlxVarkLabel* buttonLabel);
+
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
+    /// Follows the ignition, the valve and the automatic change-over when one of them changed.
+    void Process() override;
+
+    void OnBlinkTimer();
+    /// Asks the controller for the other fuel.
+    void OnFuelButtonMouseDown();
+    /// Shows the LED-threshold window without blocking.
+    void OnLedClick();
+
+    [[nodiscard]] bool IsBlinking() const { return blinkTimer_.isActive(); }
+
+private:
+    bool initialized_ = false;
+    TAVirtualVarkScalarParam* ignition_ = nullptr;
+    TAVirtualVarkScalarParam* valve_ = nullptr;
+    TAVirtualVarkScalarParam* automatic_ = nullptr;
+    QTimer blinkTimer_;
+    std::array<TIlxVarkImage*, 5> leds_{};
+    TShape* fuelLed_ = nullptr;
+    TShape* button_ = nullptr;
+    TIlxVarkLabel* buttonLabel_ = nullptr;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "TGuiLogic.h"
+#include "TImprovedVCLTimer.h"
+#include "TOscilloscopeFollower.h"
+
+#include <QPalette>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class TAVirtualVarkScalarParam;
+class TIlxVarkGroupBox;
+class TIlxVarkImageSwitch;
+class TIlxVarkPanel;
+
+/// The gas-injector switches of the indicators column: one column per cylinder of the engine
+/// (none while the oscilloscope shows a recording), and every 700 ms the group may flash the
+/// state of the injector heater (bold red) or of the reducer's pressure emptying (bold blue).
+class TGuiPrzelacznikiWtryskiwaczy : public TGuiLogic {
+public:
+    static constexpr int kCylinders = 8;
+    static constexpr int kCylinderCount = 102;
+    static constexpr int kHeaterWorking = 225;
+    static constexpr int kPressureEmptying = 1340;
+    static constexpr int kBlinkMs = 700;
+    static constexpr std::uint32_t kHeaterColor = 255;        // red
+    static constexpr std::uint32_t kEmptyingColor = 16711680; // blue
+
+    /// What the group shows: 0 normal, 1 heater, 2 emptying.
+    enum TDisplay : std::uint8_t { Normal, Heater, Emptying };
+
+    TGuiPrzelacznikiWtryskiwaczy();
+    ~TGuiPrzelacznikiWtryskiwaczy() override;
+    TGuiPrzelacznikiWtryskiwaczy(const TGuiPrzelacznikiWtryskiwaczy&) = delete;
+    TGuiPrzelacznikiWtryskiwaczy& operator=(const TGuiPrzelacznikiWtryskiwaczy&) = delete;
+
+    /// Called once by the indicators frame's constructor. The pattern switches only carry
+    /// pictures: value 1 and 2 of `heaterPattern` the normal and the heater picture, value 2 of
+    /// `emptyingPattern` the emptying picture.
+    void SetControls(TIlxVarkGroupBox* group, const std::array<TIlxVarkPanel*, kCylinders>& columns,
+                     const std::array<TIlxVarkImageSwitch*, kCylinders>& switches,
+                     TIlxVarkImageSwitch* heaterPattern, TIlxVarkImageSwitch* emptyingPattern);
+
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
+    /// A late blink tick first, then the columns when the cylinder count changed.
+    void Process() override;
+
+    void OnOscFileShown();
+    void OnOscFileClosed();
+    void UpdateVisibility();
+    void UpdatePictures();
+    void OnBlinkTimer();
+
+    [[nodiscard]] TDisplay GetDisplay() const { return display_; }
+
+private:
+    [[nodiscard]] static bool IsOn(const TAVirtualVarkScalarParam* param);
+
+    TDisplay display_ = Normal;
+    TImprovedVCLTimer blinkTimer_;
+    TAVirtualVarkScalarParam* heater_ = nullptr;
+    TAVirtualVarkScalarParam* emptying_ = nullptr;
+    TAVirtualVarkScalarParam* cylinders_ = nullptr;
+    bool fileMode_ = false;
+    TIlxVarkGroupBox* group_ = nullptr;
+    QPalette groupPalette_;
+    std::array<TIlxVarkPanel*, kCylinders> columns_{};
+    std::array<TIlxVarkImageSwitch*, kCylinders> switches_{};
+    TIlxVarkImageSwitch* heaterPattern_ = nullptr;
+    TIlxVarkImageSwitch* emptyingPattern_ = nullptr;
+    TOscilloscopeFollower<TGuiPrzelacznikiWtryskiwaczy> oscilloscope_{
+        this, &TGuiPrzelacznikiWtryskiwaczy::OnOscFileShown, &TGuiPrzelacznikiWtryskiwaczy::OnOscFileClosed};
+};

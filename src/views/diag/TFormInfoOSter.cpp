@@ -1,0 +1,195 @@
+#include "TFormInfoOSter.h"
+
+#include "TAVirtualVark.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TIlxVarkBitBtn.h"
+#include "TIlxVarkGroupBox.h"
+#include "TIlxVarkLabel.h"
+#include "TIlxVarkLabelValue.h"
+#include "TProgramWindow.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kRowTop = 24;
+constexpr int kRowStep = 24;
+constexpr int kReadoutLeft = 170;
+constexpr int kReadoutStep = 50;
+
+} // namespace
+
+TFormInfoOSter::TFormInfoOSter(QWidget* owner) : TLogicWindowShell("TFormInfoOSter", TKind::Form, owner) {
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(440, 407);
+
+    IlxVarkGroupBox1 = Attach(new TIlxVarkGroupBox(this));
+    IlxVarkGroupBox1->setObjectName("IlxVarkGroupBox1");
+    IlxVarkGroupBox1->setGeometry(4, 4, 432, 158);
+    IlxVarkGroupBox1->SetCaptionTranslate("1110");
+
+    const auto caption = [this](const char* key, int x, int y, int width) {
+        auto* label = Attach(new TIlxVarkLabel(IlxVarkGroupBox1));
+        label->setGeometry(x, y, width, 20);
+        label->SetCaptionTranslate(key);
+        return label;
+    };
+    // The five readouts of three numbers (hours, minutes, seconds), each number followed by
+    // its unit; the totals are bound to their parameters, the others set by the logic.
+    const struct {
+        const char* caption;
+        int parameter;
+        TIlxVarkLabelValue** labels[3];
+        const char* names[3];
+    } readouts[] = {
+        {"1111",
+         600,
+         {&IlxVarkLabelValue1, &IlxVarkLabelValue2, &IlxVarkLabelValue3},
+         {"IlxVarkLabelValue1", "IlxVarkLabelValue2", "IlxVarkLabelValue3"}},
+        {"1112",
+         0,
+         {&LabelCzasBenzH, &LabelCzasBenzM, &LabelCzasBenzS},
+         {"LabelCzasBenzH", "LabelCzasBenzM", "LabelCzasBenzS"}},
+        {"1113",
+         601,
+         {&IlxVarkLabelValue7, &IlxVarkLabelValue8, &IlxVarkLabelValue9},
+         {"IlxVarkLabelValue7", "IlxVarkLabelValue8", "IlxVarkLabelValue9"}},
+        {"1114",
+         0,
+         {&LabelCzasGazH, &LabelCzasGazM, &LabelCzasGazS},
+         {"LabelCzasGazH", "LabelCzasGazM", "LabelCzasGazS"}},
+        {"1115",
+         0,
+         {&LabelCzasPrzegladuH, &LabelCzasPrzegladuM, &LabelCzasPrzegladuS},
+         {"LabelCzasPrzegladuH", "LabelCzasPrzegladuM", "LabelCzasPrzegladuS"}},
+    };
+    const char* const units[] = {"1117", "1118", "1119"};
+    for (int row = 0; row < 5; ++row) {
+        const auto& readout = readouts[row];
+        const int y = kRowTop + row * kRowStep;
+        (void)caption(readout.caption, 8, y, 160);
+        for (int i = 0; i < 3; ++i) {
+            auto* value = Attach(new TIlxVarkLabelValue(IlxVarkGroupBox1));
+            value->setObjectName(QLatin1String(readout.names[i]));
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            value->setGeometry(kReadoutLeft + i * kReadoutStep, y, 30, 20);
+            value->setText(QString());
+            if (readout.parameter > 0) {
+                value->SetFloatFormat("0;-0;0");
+                value->SetParameterNumber(readout.parameter);
+                value->SetParameterScalarIndex(3 - i);
+            }
+            *readout.labels[i] = value;
+            (void)caption(units[i], kReadoutLeft + i * kReadoutStep + 32, y, 16);
+        }
+    }
+
+    LabelPercentTimeBenz = new QLabel(IlxVarkGroupBox1);
+    LabelPercentTimeBenz->setObjectName("LabelPercentTimeBenz");
+    LabelPercentTimeBenz->setGeometry(kReadoutLeft + 3 * kReadoutStep + 10, kRowTop, 60, 20);
+    LabelPercentTimeGaz = new QLabel(IlxVarkGroupBox1);
+    LabelPercentTimeGaz->setObjectName("LabelPercentTimeGaz");
+    LabelPercentTimeGaz->setGeometry(kReadoutLeft + 3 * kReadoutStep + 10, kRowTop + 2 * kRowStep, 60, 20);
+
+    IlxVarkBitBtn1 = Attach(new TIlxVarkBitBtn(IlxVarkGroupBox1));
+    IlxVarkBitBtn1->setObjectName("IlxVarkBitBtn1");
+    IlxVarkBitBtn1->SetSendCommandOnClick(false);
+    IlxVarkBitBtn1->SetCaptionTranslate("1116");
+    IlxVarkBitBtn1->setGeometry(kReadoutLeft + 3 * kReadoutStep + 10, kRowTop + 4 * kRowStep - 3, 80, 26);
+    connect(IlxVarkBitBtn1, &QPushButton::clicked, this, [this] { IlxVarkBitBtn1Click(); });
+
+    StringGrid1 = new QTableWidget(TGuiInfoOSter::kRows, TGuiInfoOSter::kColumns, this);
+    StringGrid1->setObjectName("StringGrid1");
+    StringGrid1->setGeometry(4, 168, 432, 184);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(18);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+
+    auto* serialCaption = Attach(new TIlxVarkLabel(this));
+    serialCaption->setGeometry(8, 358, 200, 20);
+    serialCaption->SetCaptionTranslate("1130");
+    LabelNumerSeryjnySter = new QLabel(this);
+    LabelNumerSeryjnySter->setObjectName("LabelNumerSeryjnySter");
+    LabelNumerSeryjnySter->setGeometry(212, 358, 220, 20);
+    auto* pcCaption = Attach(new TIlxVarkLabel(this));
+    pcCaption->setGeometry(8, 380, 200, 20);
+    pcCaption->SetCaptionTranslate("1131");
+    LabelKodKomputera = new QLabel(this);
+    LabelKodKomputera->setObjectName("LabelKodKomputera");
+    LabelKodKomputera->setGeometry(212, 380, 220, 20);
+
+    TGuiInfoOSter& logic = GetGuiLogic();
+    logic.SetForm(this);
+    logic.SetPetrolLabels(LabelCzasBenzH, LabelCzasBenzM, LabelCzasBenzS);
+    logic.SetGasLabels(LabelCzasGazH, LabelCzasGazM, LabelCzasGazS);
+    logic.SetServiceLabels(LabelCzasPrzegladuH, LabelCzasPrzegladuM, LabelCzasPrzegladuS);
+    logic.SetGrid(StringGrid1);
+    logic.SetIdentityLabels(LabelNumerSeryjnySter, LabelKodKomputera);
+    SetKeepsModel(true);
+}
+
+void TFormInfoOSter::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
+    petrolTime_ = nullptr;
+    gasTime_ = nullptr;
+    if (model) {
+        if (!model->GetScalarParam(600, petrolTime_)) {
+            petrolTime_ = nullptr;
+        }
+        if (!model->GetScalarParam(601, gasTime_)) {
+            gasTime_ = nullptr;
+        }
+    }
+    setWindowTitle(QString::fromStdString(LangTranslator.Translate("1100")));
+}
+
+void TFormInfoOSter::ComputeShares(double petrolSeconds, double gasSeconds, int& petrolShare, int& gasShare) {
+    const double total = petrolSeconds + gasSeconds;
+    petrolShare =
+        total != 0 ? static_cast<int>(std::trunc(std::floor(petrolSeconds / total * 100 + 0.5))) : 0;
+    gasShare = 100 - petrolShare;
+    // A fuel that ran at all never shows 0 %.
+    if (petrolShare == 0 && petrolSeconds > 0) {
+        petrolShare = 1;
+        gasShare = 99;
+    }
+    if (gasShare == 0 && gasSeconds > 0) {
+        gasShare = 1;
+        petrolShare -= 1;
+    }
+}
+
+void TFormInfoOSter::ProcessWindow() {
+    if (petrolTime_ == nullptr || gasTime_ == nullptr ||
+        (!petrolTime_->IsChanged() && !gasTime_->IsChanged())) {
+        return;
+    }
+    int petrolShare = 0;
+    int gasShare = 0;
+    ComputeShares(petrolTime_->GetValueAt(0), gasTime_->GetValueAt(0), petrolShare, gasShare);
+    LabelPercentTimeBenz->setText(QString::number(petrolShare) + "[%]");
+    LabelPercentTimeGaz->setText(QString::number(gasShare) + "[%]");
+}
+
+int TFormInfoOSter::ShowModal() {
+    const std::shared_ptr<TAVirtualVark>& model = GetKeptModel();
+    if (!model || !model->IsConnected()) {
+        return 0;
+    }
+    return TLogicWindowShell::ShowModal();
+}
+
+void TFormInfoOSter::IlxVarkBitBtn1Click() {
+    if (TProgramWindow* serviceInterval = FindProgramWindow("TFormUstawCzas")) {
+        (void)serviceInterval->ShowModal();
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "TGuiInfoOSter.h"
+#include "TLogicWindowShell.h"
+
+class QLabel;
+class QTableWidget;
+class TAVirtualVarkScalarParam;
+class TIlxVarkBitBtn;
+class TIlxVarkGroupBox;
+class TIlxVarkLabelValue;
+
+/// What the controller records about its use: running times with their shares, running
+/// times since the last connection, the service time, the register of connections and
+/// settings modifications, the serial number and this PC's code. Shown modally, and only
+/// while a controller is connected.
+class TFormInfoOSter : public TLogicWindowShell<TGuiInfoOSter> {
+public:
+    explicit TFormInfoOSter(QWidget* owner);
+
+    /// Shows the window modally while the kept model is connected; 0 without showing otherwise.
+    int ShowModal() override;
+    /// Opens the service-interval window, when it exists.
+    void IlxVarkBitBtn1Click();
+    /// The petrol and gas shares in percent of the total running time.
+    static void ComputeShares(double petrolSeconds, double gasSeconds, int& petrolShare, int& gasShare);
+
+    TIlxVarkGroupBox* IlxVarkGroupBox1;
+    TIlxVarkLabelValue* IlxVarkLabelValue1;
+    TIlxVarkLabelValue* IlxVarkLabelValue2;
+    TIlxVarkLabelValue* IlxVarkLabelValue3;
+    QLabel* LabelPercentTimeBenz;
+    TIlxVarkLabelValue* LabelCzasBenzH;
+    TIlxVarkLabelValue* LabelCzasBenzM;
+    TIlxVarkLabelValue* LabelCzasBenzS;
+    TIlxVarkLabelValue* IlxVarkLabelValue7;
+    TIlxVarkLabelValue* IlxVarkLabelValue8;
+    TIlxVarkLabelValue* IlxVarkLabelValue9;
+    QLabel* LabelPercentTimeGaz;
+    TIlxVarkLabelValue* LabelCzasGazH;
+    TIlxVarkLabelValue* LabelCzasGazM;
+    TIlxVarkLabelValue* LabelCzasGazS;
+    TIlxVarkLabelValue* LabelCzasPrzegladuH;
+    TIlxVarkLabelValue* LabelCzasPrzegladuM;
+    TIlxVarkLabelValue* LabelCzasPrzegladuS;
+    TIlxVarkBitBtn* IlxVarkBitBtn1;
+    QTableWidget* StringGrid1;
+    QLabel* LabelNumerSeryjnySter;
+    QLabel* LabelKodKomputera;
+
+protected:
+    void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    void ProcessWindow() override;
+
+private:
+    TAVirtualVarkScalarParam* petrolTime_ = nullptr;
+    TAVirtualVarkScalarParam* gasTime_ = nullptr;
+};

@@ -1,0 +1,347 @@
+// The indicators column on a generation-2 controller: the grey state of box 1 of an
+// injection-time column and the remembered states of boxes 2..8, the column's part of the
+// settings file, colours chosen on the names, the values shown, and the column following the
+// oscilloscope into a recording and back.
+
+#include "Exception.h"
+#include "IndicatorsRig.h"
+#include "TColorHls.h"
+#include "TColorQt.h"
+#include "TIlxVarkCheckBox.h"
+#include "TIlxVarkGroupBox.h"
+#include "TIlxVarkLabel.h"
+#include "TIlxVarkLabelValue.h"
+#include "TIlxVarkPanel.h"
+#include "TIlxVirtualVarkSource.h"
+#include "TNiceGauge.h"
+#include "TZmienionyCheckBox.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kPetrolTime1At = 6; // low byte first, 0.1 ms
+constexpr std::size_t kGasTime1At = 22;
+constexpr std::size_t kGasPressureAt = 40; // high byte first, 0.01 bar
+
+std::vector<Qt::CheckState> States(const std::array<TIlxVarkCheckBox*, 8>& boxes) {
+    std::vector<Qt::CheckState> states;
+    for (std::size_t k = 1; k < boxes.size(); ++k) {
+        states.push_back(boxes[k]->checkState());
+    }
+    return states;
+}
+
+std::vector<bool> Enabled(const std::array<TIlxVarkCheckBox*, 8>& boxes) {
+    std::vector<bool> enabled;
+    for (std::size_t k = 1; k < boxes.size(); ++k) {
+        enabled.push_back(boxes[k]->isEnabled());
+    }
+    return enabled;
+}
+
+TEST_F(Indicators, BoxesTwoToEightAreReplacedByBoxesThatRememberTheirState) {
+    for (const auto* column : {&times->CheckBoxBenz, &times->CheckBoxGaz}) {
+        EXPECT_EQ(dynamic_cast<TZmienionyCheckBox*>((*column)[0]), nullptr);
+        EXPECT_TRUE((*column)[0]->isTristate());
+        for (std::size_t k = 1; k < 8; ++k) {
+            auto* box = dynamic_cast<TZmienionyCheckBox*>((*column)[k]);
+            ASSERT_NE(box, nullptr) << k;
+            EXPECT_FALSE(box->isTristate()) << "the grey state is not handed over";
+            const std::vector<TIlxVarkCheckBox*>& listed = times->GetSource()->CheckBoxes();
+            EXPECT_NE(std::find(listed.begin(), listed.end(), box), listed.end()) << "the source lists it";
+            EXPECT_EQ(box->parentWidget(), static_cast<QWidget*>(times->IlxVarkPanelCzasWtr[k]));
+        }
+    }
+}
+
+TEST_F(Indicators, PetrolBoxOneCyclesThroughGreyWhichHidesTheWholeColumn) {
+    auto& boxes = times->CheckBoxBenz;
+    boxes[0]->setCheckState(Qt::Unchecked);
+    for (std::size_t k = 1; k < 8; ++k) {
+        boxes[k]->setChecked(k != 2); // box 3 unchecked by the user
+    }
+    const std::vector<bool> all(7, true);
+    const std::vector<Qt::CheckState> remembered = {Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Checked,
+                                                    Qt::Checked, Qt::Checked,   Qt::Checked};
+    struct Step {
+        Qt::CheckState box1;
+        std::vector<Qt::CheckState> shown;
+        std::vector<bool> enabled;
+        std::vector<bool> series;
+    };
+    const Step steps[] = {
+        {Qt::PartiallyChecked, std::vector<Qt::CheckState>(7, Qt::Unchecked), std::vector<bool>(7, false),
+         std::vector<bool>(8, false)},
+        {Qt::Checked, remembered, all, {true, true, false, true, true, true, true, true}},
+        {Qt::Unchecked, remembered, all, {false, true, false, true, true, true, true, true}},
+        {Qt::PartiallyChecked, std::vector<Qt::CheckState>(7, Qt::Unchecked), std::vector<bool>(7, false),
+         std::vector<bool>(8, false)},
+    };
+    for (const Step& step : steps) {
+        boxes[0]->click();
+        SCOPED_TRACE(step.box1);
+        ASSERT_EQ(boxes[0]->checkState(), step.box1);
+        EXPECT_EQ(States(boxes), step.shown);
+        EXPECT_EQ(Enabled(boxes), step.enabled);
+        EXPECT_EQ(oscilloscope->GetWykresyCzasBenzActive(), step.series);
+    }
+    // The gas column is untouched by the petrol box.
+    EXPECT_EQ(Enabled(times->CheckBoxGaz), all);
+}
+
+TEST_F(Indicators, ClicksOnSingleBoxesShowAndHideTheirSeries) {
+    frame->CheckBoxRPM->click();
+    EXPECT_FALSE(oscilloscope->IsWykresActive(TGuiOscyloskop::RPM));
+    EXPECT_TRUE(oscilloscope->IsWykresActive(TGuiOscyloskop::CisnGazu));
+    frame->CheckBoxRPM->click();
+    EXPECT_TRUE(oscilloscope->IsWykresActive(TGuiOscyloskop::RPM));
+    EXPECT_EQ(oscilloscope->GetWykresColor(TGuiOscyloskop::RPM), 255u);
+    EXPECT_EQ(oscilloscope->GetWykresColor(TGuiOscyloskop::TempReduktora), 4227327u);
+}
+
+class IndicatorSettings : public Indicators {
+protected:
+    [[nodiscard]] std::unique_ptr<QSettings> Ini(const char* name) const {
+        return std::make_unique<QSettings>(dir.filePath(QLatin1String(name)), QSettings::IniFormat);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(IndicatorSettings, AGreyBoxOneFromTheFileKeepsTheRememberedStatesOfTheOthers) {
+    auto in = Ini("in.ini");
+    in->setValue("Indicator/CheckBoxBenz1State", 2);
+    for (int k = 2; k <= 8; ++k) {
+        in->setValue(QStringLiteral("Indicator/CheckBoxBenz%1State").arg(k), k % 2);
+    }
+    Gui().LoadSettings(*in);
+    for (std::size_t k = 1; k < 8; ++k) {
+        EXPECT_FALSE(times->CheckBoxBenz[k]->isEnabled()) << k;
+        EXPECT_EQ(times->CheckBoxBenz[k]->checkState(), Qt::Unchecked) << k;
+    }
+    auto out = Ini("out.ini");
+    Gui().SaveSettings(*out);
+    EXPECT_EQ(out->value("Indicator/CheckBoxBenz1State").toInt(), 2);
+    for (int k = 2; k <= 8; ++k) {
+        EXPECT_EQ(out->value(QStringLiteral("Indicator/CheckBoxBenz%1State").arg(k)).toInt(), k % 2) << k;
+    }
+    // Leaving grey shows them again.
+    times->CheckBoxBenz[0]->click();
+    for (std::size_t k = 1; k < 8; ++k) {
+        EXPECT_EQ(times->CheckBoxBenz[k]->checkState(), (k + 1) % 2 ? Qt::Checked : Qt::Unchecked) << k;
+    }
+}
+
+TEST_F(IndicatorSettings, ValuesThatAreNoStateOrColourGiveTheDefault) {
+    struct Case {
+        const char* key;
+        QVariant stored;
+        int loaded;
+    };
+    const Case cases[] = {
+        {"Indicator/Label10Color", "blue", 255},    // RPM keeps the form's red
+        {"Indicator/Label10Color", "-5", 255},      // a system colour cannot be shown
+        {"Indicator/Label10Color", "65280", 65280}, // green
+        {"Indicator/CheckBoxRPMState", "x", 1},     {"Indicator/CheckBoxRPMState", "0", 0},
+        {"Indicator/CheckBoxGaz1State", "3", 1},    {"Indicator/CheckBoxGaz1State", "2", 2},
+        {"Indicator/CheckBoxGaz5State", "2", 1}, // only box 1 may be grey
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + std::string(" = ") + c.stored.toString().toStdString());
+        auto in = Ini("case.ini");
+        in->clear();
+        in->setValue(c.key, c.stored);
+        Gui().LoadSettings(*in);
+        auto out = Ini("saved.ini");
+        Gui().SaveSettings(*out);
+        EXPECT_EQ(out->value(c.key).toInt(), c.loaded);
+        // Back to the defaults for the next case.
+        in->clear();
+        Gui().LoadSettings(*in);
+        SetFontColor(*frame->LabelRPM, 255);
+    }
+}
+
+TEST_F(IndicatorSettings, EverythingSavedComesBackAsSaved) {
+    SetFontColor(*frame->LabelCisnienieMAP, 0x123456);
+    frame->GaugeObciazenia->SetForeColor(ToQColor(0x00AA00));
+    frame->CheckBoxCisnienieGazu->setChecked(false);
+    times->CheckBoxGaz[0]->setCheckState(Qt::PartiallyChecked);
+    auto first = Ini("first.ini");
+    Gui().SaveSettings(*first);
+    const QStringList keys = [&] {
+        first->beginGroup("Indicator");
+        QStringList all = first->childKeys();
+        first->endGroup();
+        return all;
+    }();
+    EXPECT_EQ(keys.size(), 10 + 1 + 9 + 16);
+
+    SetFontColor(*frame->LabelCisnienieMAP, 0);
+    frame->CheckBoxCisnienieGazu->setChecked(true);
+    times->CheckBoxGaz[0]->setCheckState(Qt::Checked);
+    Gui().LoadSettings(*first);
+    auto second = Ini("second.ini");
+    Gui().SaveSettings(*second);
+    for (const QString& key : keys) {
+        EXPECT_EQ(second->value("Indicator/" + key), first->value("Indicator/" + key)) << key.toStdString();
+    }
+    EXPECT_EQ(first->value("Indicator/Label2Color").toInt(), 0x123456);
+    EXPECT_EQ(first->value("Indicator/GaugeLoadColor").toInt(), 0x00AA00);
+}
+
+TEST_F(Indicators, AColourChosenOnAnyPetrolNameBecomesTheColumnsBaseColour) {
+    const TColor chosen = 0x3060C0; // red 0xC0, green 0x60, blue 0x30
+    chooser->AnswerColor(ToRgb(chosen));
+    QTest::mouseClick(times->LabelB[3], Qt::LeftButton);
+    const std::vector<TColor> shades = LighterShades(chosen, 8);
+    EXPECT_EQ(FontColorOf(*times->LabelB0), chosen);
+    EXPECT_EQ(FontColorOf(*times->LabelB[0]), chosen);
+    for (std::size_t k = 1; k < 8; ++k) {
+        EXPECT_EQ(FontColorOf(*times->LabelB[k]), shades[k]) << k;
+    }
+    EXPECT_EQ(oscilloscope->GetWykresyCzasBenzColors(), shades);
+    QTemporaryDir dir;
+    QSettings ini(dir.filePath("s.ini"), QSettings::IniFormat);
+    Gui().SaveSettings(ini);
+    EXPECT_EQ(ini.value("Indicator/Label3Color").toUInt(), chosen);
+
+    // A cancelled dialog changes nothing; the next one opens with the colour last chosen.
+    QTest::mouseClick(times->LabelB0, Qt::LeftButton);
+    EXPECT_EQ(FontColorOf(*times->LabelB[0]), chosen);
+    ASSERT_EQ(chooser->questions.size(), 2u);
+    EXPECT_EQ(chooser->questions[1].proposed, std::to_string(ToRgb(chosen)));
+    EXPECT_EQ(FontColorOf(*times->LabelG[0]), 32768u) << "the gas column keeps its colour";
+}
+
+TEST_F(Indicators, AColourChosenOnAnIndicatorColoursItsNameAndSeries) {
+    chooser->AnswerColor(0x00FF00);
+    QTest::mouseClick(frame->LabelNapiecieZasilanie, Qt::LeftButton);
+    EXPECT_EQ(FontColorOf(*frame->LabelNapiecieZasilanie), 0x00FF00u);
+    EXPECT_EQ(oscilloscope->GetWykresColor(TGuiOscyloskop::Zasilanie), 0x00FF00u);
+    chooser->AnswerColor(0x0000FF); // blue
+    QTest::mouseClick(frame->GaugeObciazenia, Qt::LeftButton);
+    EXPECT_EQ(oscilloscope->GetWykresColor(TGuiOscyloskop::Obciazenie), 0xFF0000u);
+}
+
+TEST_F(Indicators, InjectionTimesShowOneDecimalWithTheComma) {
+    struct Case {
+        TBytes raw; // low byte first, 0.1 ms
+        const char* shown;
+    };
+    const Case cases[] = {{{123, 0}, "12,3"}, {{0, 0}, "0,0"}, {{0xDE, 0x03}, "99,0"}};
+    for (const Case& c : cases) {
+        Live(kPetrolTime1At, c.raw);
+        Live(kGasTime1At + 2, c.raw);
+        EXPECT_EQ(times->LabelValueBenz[0]->text().toStdString(), c.shown);
+        EXPECT_EQ(times->LabelValueGaz[1]->text().toStdString(), c.shown);
+    }
+}
+
+TEST_F(Indicators, WithoutEngineLoadTheGaugeIsHidden) {
+    EXPECT_TRUE(frame->GaugeOwner->isHidden());
+}
+
+TEST_F(Indicators, TheGaugeTakesTheLoadTruncatedAndFullAboveItsRange) {
+    const std::pair<double, int> cases[] = {{99.9, 99}, {0.5, 0}, {100, 100}, {255, 255}, {-3.7, -3}};
+    for (const auto& [value, progress] : cases) {
+        EXPECT_EQ(TGuiWskazniki::GaugeProgressOf(value), progress) << value;
+    }
+    TNiceGauge gauge;
+    for (const auto& [progress, percent] : std::vector<std::pair<int, int>>{{99, 99}, {255, 100}, {-3, 0}}) {
+        gauge.SetProgress(progress);
+        EXPECT_EQ(gauge.GetPercentDone(), percent) << progress;
+    }
+}
+
+TEST_F(Indicators, TheFirstBindBeforeTheRowsAreHandedOverFails) {
+    TFrameWskazniki alone(nullptr);
+    EXPECT_THROW(alone.SetVirtualVark(Shared()), Exception);
+}
+
+// A recording's model: an offline generation-2 model whose values a test sets.
+class IndicatorsAndRecording : public Indicators {
+protected:
+    void SetUp() override {
+        Indicators::SetUp();
+        recording->Initialize(nullptr);
+        oscilloscope->SetFileModel(std::shared_ptr<TAVirtualVark>(std::shared_ptr<void>(), recording.get()));
+    }
+    void TearDown() override {
+        Indicators::TearDown();
+        recording.reset();
+    }
+    // The oscilloscope's chart cursor moves onto a sample with these values.
+    void CursorAt(double pressure, double petrolTime) {
+        ScalarOf(*recording, 1050).SetValue(pressure);
+        ScalarOf(*recording, 1001).SetValue(petrolTime);
+        recording->Process();
+        oscilloscope->OnCursorValues.Fire(nullptr);
+    }
+
+    std::unique_ptr<TVark_v2> recording = std::make_unique<TVark_v2>(nullptr, "");
+};
+
+TEST_F(IndicatorsAndRecording, ARecordingIsShownAtTheCursorUntilItIsClosed) {
+    Live(kGasPressureAt, {0, 111});
+    Live(kPetrolTime1At, {22, 0});
+    ASSERT_EQ(frame->LabelValueCisnienieGazu->text(), "1,11");
+
+    oscilloscope->OnFileShown.Fire(nullptr);
+    EXPECT_TRUE(times->IsFileMode()) << "the injection times switch at once";
+    EXPECT_FALSE(frame->IsFrozen()) << "the column switches at its next refresh";
+    CursorAt(2.5, 7.5);
+    EXPECT_EQ(times->LabelValueBenz[0]->text(), "7,5");
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,11");
+    frame->Process();
+    EXPECT_TRUE(frame->IsFrozen());
+    CursorAt(3.0, 8.0);
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "3,00");
+    EXPECT_EQ(times->LabelValueBenz[0]->text(), "8,0");
+
+    // The application binds its live model meanwhile: nothing changes.
+    Bind(Shared());
+    Live(kGasPressureAt, {0, 150});
+    Live(kPetrolTime1At, {44, 0});
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "3,00");
+    EXPECT_EQ(times->LabelValueBenz[0]->text(), "8,0");
+
+    oscilloscope->OnFileClosed.Fire(nullptr);
+    EXPECT_FALSE(times->IsFileMode());
+    Live(kGasPressureAt, {0, 160});
+    Live(kPetrolTime1At, {55, 0});
+    EXPECT_FALSE(frame->IsFrozen());
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,60");
+    EXPECT_EQ(times->LabelValueBenz[0]->text(), "5,5");
+    // The cursor no longer reaches the column.
+    CursorAt(4.0, 9.0);
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,60");
+    EXPECT_EQ(times->LabelValueBenz[0]->text(), "5,5");
+}
+
+TEST(IndicatorsLanguage, EveryKeyOfTheColumnAndThePanelHasATextInEachLanguage) {
+    const std::vector<std::string> keys = {
+        "601",    "602",    "602_H",  "602_H2", "603",    "603_H",  "603_H2", "610",    "611_V0",
+        "611_H1", "611_H2", "612_V0", "612_H1", "612_H2", "625",    "626",    "626_H",  "627",
+        "627_H",  "630",    "631",    "631_H",  "632",    "632_H",  "633",    "633_H",  "640",
+        "641",    "641_H",  "650",    "650_H",  "651",    "652",    "660",    "661_H",  "1600",
+        "1600_H", "611_V1", "611_V2", "611_V3", "611_V4", "611_V5", "611_V6", "611_V7", "611_V8",
+        "612_V1", "612_V2", "612_V3", "612_V4", "612_V5", "612_V6", "612_V7", "612_V8"};
+    for (const char* file : {"English.lng", "Polish.lng"}) {
+        TIlxVarkLangTranslator translator;
+        translator.SetLanguageFileName(std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file);
+        for (const std::string& key : keys) {
+            EXPECT_EQ(translator.Translate(key).find("-Err in transl."), std::string::npos)
+                << file << " " << key;
+        }
+    }
+}
+
+} // namespace
