@@ -9,6 +9,7 @@
 #include "TModelFactoryTable.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
+#include "TVark_v7.h"
 
 #include <gmock/gmock.h>
 
@@ -21,6 +22,7 @@ constexpr std::size_t kHeader = 41;
 constexpr int kEngineSpeed = 1030;
 constexpr int kEngineLoad = 719;
 constexpr int kAdaptationOn = 720;
+constexpr int kMapAdaptation3d = 1232;
 
 double Value(TVark_v2& model, int number) {
     TAVirtualVarkScalarParam* parameter = nullptr;
@@ -52,6 +54,9 @@ protected:
     /// A generation-2 controller of firmware 2.5, three records (engine speed 2550, 2650,
     /// 2750) and 50 bytes after them.
     Bytes gen2 = ReadFile(Fixture("recorder_gen2.rej"));
+    /// A generation-7 controller of firmware 7.12 and three records (engine speed 2550, 2650,
+    /// 2750; engine load 40, 41, 42).
+    Bytes gen7 = ReadFile(Fixture("recorder_gen7.rej"));
 };
 
 TEST_F(RecorderFile, AGenerationTwoFileDecodesEachRecordIntoItsModel) {
@@ -78,6 +83,29 @@ TEST_F(RecorderFile, AGenerationTwoFileDecodesEachRecordIntoItsModel) {
     }
     EXPECT_FALSE(layout->ReadRecord(3));
     EXPECT_DOUBLE_EQ(Value(*model, kEngineSpeed), 2650.0);
+}
+
+TEST_F(RecorderFile, AGenerationSevenFileDecodesIntoAGenerationSevenModel) {
+    ASSERT_TRUE(reader.Open(Fixture("recorder_gen7.rej")));
+    EXPECT_TRUE(Boxes().empty());
+    TStrukturaPlikuRejestratora_v1_0* layout = Layout();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->GetRecordSize(), 85u);
+    EXPECT_EQ(layout->GetRecordCount(), 3u);
+    const std::shared_ptr<TVark_v2> model = layout->GetModel();
+    ASSERT_NE(dynamic_cast<TVark_v7*>(model.get()), nullptr);
+    EXPECT_EQ(model->GetPort(), nullptr);
+    EXPECT_EQ(layout->Description, "[580]  \"recorder_gen7.rej\"  " +
+                                       model->GetControllerLogic()->GetVariantName() + " [1010_4] 7.12");
+    // The 3D-map adaptation is shown as switched on, so that its signals are drawn.
+    EXPECT_DOUBLE_EQ(Value(*model, kMapAdaptation3d), 1.0);
+
+    for (const std::uint32_t index : {0U, 2U, 1U}) {
+        ASSERT_TRUE(layout->ReadRecord(index));
+        EXPECT_DOUBLE_EQ(Value(*model, kEngineSpeed), 2550.0 + 100.0 * index);
+        EXPECT_DOUBLE_EQ(Value(*model, kEngineLoad), 40.0 + index);
+    }
+    EXPECT_FALSE(layout->ReadRecord(3));
 }
 
 TEST_F(RecorderFile, AGenerationFourFileHasLongerRecordsAndItsAdaptationShown) {
@@ -154,7 +182,7 @@ TEST_F(RecorderFile, TheFirstRecordGivesTheRecordSizeOfCountAndStride) {
 }
 
 TEST_F(RecorderFile, AFileWithoutRecordsHasNone) {
-    ASSERT_TRUE(reader.Open(Write(Bytes(gen2.begin(), gen2.begin() + kHeader))));
+    ASSERT_TRUE(reader.Open(Write(Bytes(gen7.begin(), gen7.begin() + kHeader))));
     EXPECT_TRUE(Boxes().empty());
     ASSERT_NE(Layout(), nullptr);
     EXPECT_EQ(Layout()->GetRecordCount(), 0u);
@@ -172,7 +200,7 @@ struct HeaderCase {
 class RecorderHeaders : public RecorderFile, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(RecorderHeaders, RefuseWithTheirMessageAndNoLayout) {
-    Bytes bytes = gen2;
+    Bytes bytes = gen7;
     GetParam().change(bytes);
     EXPECT_EQ(reader.Open(Write(bytes)), GetParam().recorderFile);
     EXPECT_EQ(Boxes(), GetParam().boxes);
