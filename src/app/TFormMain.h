@@ -28,6 +28,7 @@ class TFrameKorekcjaOdTemperatury;
 class TFrameOscyloskop;
 class TFrameRejestrator;
 class TFrameStanSamochoduPanel;
+class TFrameTabParametryZemo;
 class TFrameWykresMap;
 class TGuiPanelStatusVarkVer;
 class TGuiPortMenu;
@@ -175,6 +176,7 @@ public:
     [[nodiscard]] TFrameKorekcjaOdObrotow* RpmCorrection() const;
     [[nodiscard]] TFrameKorekcjaOdCisnienia* PressureCorrection() const;
     [[nodiscard]] TFrameRejestrator* Recorder() const;
+    [[nodiscard]] TFrameTabParametryZemo* ParametersTab() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -214,6 +216,7 @@ private:
     QPointer<TFrameKorekcjaOdCisnienia> pressure_;
     QPointer<TFrameRejestrator> recorder_;
     QPointer<TFrameStanSamochoduPanel> carState_;
+    QPointer<TFrameTabParametryZemo> parameters_;
 
     std::shared_ptr<TGuiPortMenu> portMenu_;
     std::unique_ptr<TGuiLanguageMenu> languageMenu_;
