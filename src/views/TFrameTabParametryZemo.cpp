@@ -93,11 +93,37 @@ void AddTo(QWidget* container, QWidget* child) {
     }
 }
 
-/// A page with its full-page group box; returns the group's two-column row.
-QHBoxLayout* PageColumns(TIlxVarkGroupBox* group) {
+/// The columns of a page's group, each a stack of rows.
+std::vector<QWidget*> Columns(TIlxVarkGroupBox* group, int count) {
     auto* row = new QHBoxLayout;
     qobject_cast<QBoxLayout*>(group->layout())->addLayout(row, 1);
-    return row;
+    std::vector<QWidget*> columns;
+    for (int i = 0; i < count; ++i) {
+        auto* column = new QWidget(group);
+        auto* stack = new QVBoxLayout(column);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(2);
+        row->addWidget(column, 1);
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+QWidget* NewPage(const char* name) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    (void)new QVBoxLayout(page);
+    return page;
+}
+
+/// The columns end with free space; the page's group fills the page.
+void FinishPage(QTabWidget* pages, QWidget* page, TIlxVarkGroupBox* group,
+                const std::vector<QWidget*>& columns, const char* caption) {
+    for (QWidget* column : columns) {
+        qobject_cast<QBoxLayout*>(column->layout())->addStretch(1);
+    }
+    page->layout()->addWidget(group);
+    pages->addTab(page, QString::fromUtf8(caption));
 }
 
 } // namespace
@@ -230,19 +256,11 @@ TIlxVarkCheckBox* TFrameTabParametryZemo::TextAndCheck(TIlxVarkPanel* row, int n
 }
 
 void TFrameTabParametryZemo::BuildCarPage() {
-    TabParametrySamochodu = new QWidget;
-    TabParametrySamochodu->setObjectName(QStringLiteral("TabParametrySamochodu"));
-    auto* pageLayout = new QVBoxLayout(TabParametrySamochodu);
+    TabParametrySamochodu = NewPage("TabParametrySamochodu");
     TIlxVarkGroupBox* page = Group(TabParametrySamochodu, "IlxVarkGroupBox1", "11", "Parametry samochodu");
-    QHBoxLayout* columns = PageColumns(page);
-    auto* left = new QWidget(page);
-    auto* right = new QWidget(page);
-    for (QWidget* column : {left, right}) {
-        auto* stack = new QVBoxLayout(column);
-        stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(2);
-        columns->addWidget(column, 1);
-    }
+    const std::vector<QWidget*> columns = Columns(page, 2);
+    QWidget* left = columns[0];
+    QWidget* right = columns[1];
 
     Combo(Row(left, "PanelLiczbaCylindrow", "12", "Ilość cylindrów", "12_H"), "ComboBoxLiczbaCylindrow", 102);
     PanelLiczbaCylNaCewke = Row(left, "PanelLiczbaCylNaCewke", "13", "Il. cyl. na cewkę", "13_H");
@@ -274,7 +292,6 @@ void TFrameTabParametryZemo::BuildCarPage() {
     wankel->findChild<TIlxVarkLabel*>()->SetShowHint(true);
     wankel->findChild<TIlxVarkLabel*>()->SetHintTranslate("24_H");
     TextAndCheck(wankel, 1326);
-    qobject_cast<QBoxLayout*>(left->layout())->addStretch(1);
 
     TextAndCheck(Row(right, "IlxVarkPanel4", "16", "Wtr. benz. sterowany +", "16_H"), 177);
     PanelTypLambdy = Row(right, "PanelTypLambdy", "17", "Typ lambdy", "17_H", 120);
@@ -283,26 +300,16 @@ void TFrameTabParametryZemo::BuildCarPage() {
     Combo(PanelTypWtrysku, "ComboBoxTypWtrysku", 170);
     PanelTypSterWtrysku = Row(right, "PanelTypSterWtrysku", "19", "Typ ster. wtrysku", "19_H", 223);
     Combo(PanelTypSterWtrysku, "ComboBoxTypSterWtrysku", 223);
-    qobject_cast<QBoxLayout*>(right->layout())->addStretch(1);
-
-    pageLayout->addWidget(page);
-    PageControl1->addTab(TabParametrySamochodu, QStringLiteral("Parametry samochodu"));
+    FinishPage(PageControl1, TabParametrySamochodu, page, columns, "Parametry samochodu");
 }
 
 void TFrameTabParametryZemo::BuildGasControllerPage() {
-    TabUstSterownikaGazu = new QWidget;
-    TabUstSterownikaGazu->setObjectName(QStringLiteral("TabUstSterownikaGazu"));
-    auto* pageLayout = new QVBoxLayout(TabUstSterownikaGazu);
+    TabUstSterownikaGazu = NewPage("TabUstSterownikaGazu");
     TIlxVarkGroupBox* page =
         Group(TabUstSterownikaGazu, "IlxVarkGroupBox2", "30", "Ustawienia sterownika gazu");
-    QHBoxLayout* columns = PageColumns(page);
-    auto* left = new QWidget(page);
-    auto* right = new QWidget(page);
-    for (QWidget* column : {left, right}) {
-        auto* stack = new QVBoxLayout(column);
-        stack->setContentsMargins(0, 0, 0, 0);
-        columns->addWidget(column, 1);
-    }
+    const std::vector<QWidget*> columns = Columns(page, 2);
+    QWidget* left = columns[0];
+    QWidget* right = columns[1];
 
     TIlxVarkGroupBox* toGas = Group(left, "IlxVarkGroupBox3", "31", "Przełączenie na gaz");
     TIlxVarkRXSpinEdit* edit =
@@ -355,7 +362,6 @@ void TFrameTabParametryZemo::BuildGasControllerPage() {
     edit->SetMaxValue(1500);
     edit->SetIncrementByVark(true);
     TextAndCheck(Row(toPetrol, "IlxVarkPanel15", "45", "Wyłącz przy pierwszym", "45_H"), 220);
-    qobject_cast<QBoxLayout*>(left->layout())->addStretch(1);
 
     TIlxVarkGroupBox* calibration = Group(right, "IlxVarkGroupBox5", "50", "Parametry kalibracji");
     TIlxVarkPanel* gasTemperature = Row(calibration, "IlxVarkPanel16", "51", "Temp. gazu kalibracja");
@@ -427,21 +433,14 @@ void TFrameTabParametryZemo::BuildGasControllerPage() {
         (*button)->SetSendCommandOnClick(false);
         AddTo(right, *button);
     }
-    qobject_cast<QBoxLayout*>(right->layout())->addStretch(1);
-
-    pageLayout->addWidget(page);
-    PageControl1->addTab(TabUstSterownikaGazu, QStringLiteral("Ustawienia sterownika gazu"));
+    FinishPage(PageControl1, TabUstSterownikaGazu, page, columns, "Ustawienia sterownika gazu");
 }
 
 void TFrameTabParametryZemo::BuildAdvancedPage() {
-    TabZaawansowane = new QWidget;
-    TabZaawansowane->setObjectName(QStringLiteral("TabZaawansowane"));
-    auto* pageLayout = new QVBoxLayout(TabZaawansowane);
+    TabZaawansowane = NewPage("TabZaawansowane");
     TIlxVarkGroupBox* page = Group(TabZaawansowane, "IlxVarkGroupBox9", "100", "Zaawansowane");
-    auto* column = new QWidget(page);
-    auto* stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
-    PageColumns(page)->addWidget(column, 1);
+    const std::vector<QWidget*> columns = Columns(page, 1);
+    QWidget* column = columns[0];
 
     const auto plainBox = [](TIlxVarkPanel* row, const char* name) {
         auto* box = new QCheckBox(row);
@@ -532,10 +531,7 @@ void TFrameTabParametryZemo::BuildAdvancedPage() {
     emulationRow->addWidget(emulationThreshold);
     emulationRow->addWidget(new QLabel(QStringLiteral("[V]"), PanelEmulacjaSondyLambda));
     PanelEmulacjaSondyLambda->hide();
-    stack->addStretch(1);
-
-    pageLayout->addWidget(page);
-    PageControl1->addTab(TabZaawansowane, QStringLiteral("Zaawansowane"));
+    FinishPage(PageControl1, TabZaawansowane, page, columns, "Zaawansowane");
 }
 
 // ---------------------------------------------------------------------------------------------

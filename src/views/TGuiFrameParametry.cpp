@@ -318,27 +318,25 @@ void TGuiFrameParametry::ProcessColdEnleanment() {
     }
 }
 
-void TGuiFrameParametry::OnPressureReliefClick() {
-    if (controls_.reliefBox == nullptr) {
+void TGuiFrameParametry::SwitchByBox(const TSwitchable& option, QCheckBox* box, TIlxVarkRXSpinEdit* first,
+                                     TIlxVarkRXSpinEdit* second) {
+    if (box == nullptr) {
         return;
     }
-    const bool checked = controls_.reliefBox->isChecked();
-    if (relief_.Exists()) {
-        relief_.face->SetEnabled(checked);
+    const bool checked = box->isChecked();
+    if (option.Exists()) {
+        option.face->SetEnabled(checked);
     }
-    SetEnabledIf(controls_.reliefThreshold, checked);
-    SetEnabledIf(controls_.reliefIntensity, checked);
+    SetEnabledIf(first, checked);
+    SetEnabledIf(second, checked);
+}
+
+void TGuiFrameParametry::OnPressureReliefClick() {
+    SwitchByBox(relief_, controls_.reliefBox, controls_.reliefThreshold, controls_.reliefIntensity);
 }
 
 void TGuiFrameParametry::OnEmergencyStartLimitClick() {
-    if (controls_.emergencyBox == nullptr) {
-        return;
-    }
-    const bool checked = controls_.emergencyBox->isChecked();
-    if (emergencyLimit_.Exists()) {
-        emergencyLimit_.face->SetEnabled(checked);
-    }
-    SetEnabledIf(controls_.emergencyLimit, checked);
+    SwitchByBox(emergencyLimit_, controls_.emergencyBox, controls_.emergencyLimit, nullptr);
 }
 
 void TGuiFrameParametry::OnColdEnleanmentClick() {

@@ -116,6 +116,9 @@ private:
     void ProcessSwitchable(const TSwitchable& option, QCheckBox* box, TIlxVarkRXSpinEdit* first,
                            TIlxVarkRXSpinEdit* second);
     void ProcessColdEnleanment();
+    /// The user switched an option by its box: the parameter follows, the edits at once.
+    void SwitchByBox(const TSwitchable& option, QCheckBox* box, TIlxVarkRXSpinEdit* first,
+                     TIlxVarkRXSpinEdit* second);
     void ShowThresholdOffWarning();
     void Unsubscribe();
     [[nodiscard]] TKontrolerVark_v2* Logic() const;
