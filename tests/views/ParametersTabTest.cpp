@@ -26,6 +26,7 @@
 #include "TVVPar_template1ByteFunkcjaOdwroconaParam.h"
 #include "TVVPar_template1ByteWithOffsetParam.h"
 #include "TVark_v4.h"
+#include "TVirtualVarkParamWithString.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -348,7 +349,7 @@ protected:
     }
 };
 
-TEST_F(TabOnGenerationEight, TypesWithACharacteristicAreGreen) {
+TEST_F(TabOnGenerationEight, TypesWithACharacteristicAreGreenAndAnUnknownTypeIsSaid) {
     TIlxVarkComboBox_2wer* list = frame->ComboBoxRodzajWtr;
     ASSERT_GT(list->count(), 4);
     for (int i = 0; i < list->count(); ++i) {
@@ -356,6 +357,18 @@ TEST_F(TabOnGenerationEight, TypesWithACharacteristicAreGreen) {
         EXPECT_EQ(green, list->ItemValue(i)->GetValue() == 3) << i;
     }
     EXPECT_FALSE(Logic().IsInjectorTypeUnknown());
+
+    // The controller holds a type that the list no longer offers.
+    ScalarOf(*model, 112).SetValue(5);
+    Report();
+    dynamic_cast<TVirtualVarkParamWithString&>(*model->GetParamObject(112)).RemoveOption(5);
+    Bind();
+    EXPECT_TRUE(Logic().IsInjectorTypeUnknown());
+    EXPECT_EQ(list->currentIndex(), 0);
+    // The closed list's text field shows the text of an unknown type on white.
+    list->resize(200, 24);
+    const QImage shown = list->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2 + 4)), QColor(Qt::white));
 }
 
 // Every text the tab and the settings files use is in both shipped languages.
