@@ -74,6 +74,8 @@ public:
     /// Run when the bootloader information or the settings were read; nothing in this generation.
     void AfterConnect() override;
     [[nodiscard]] virtual std::uint8_t GetVariantOfIdentity(const THardwareIdentityRecord& record);
+    /// The display name of a hardware variant code ("???" for a code without one).
+    [[nodiscard]] static std::string VariantDisplayName(std::uint8_t variant);
     /// 7 when forced offline, otherwise the variant of the bootloader identity parameters.
     [[nodiscard]] virtual std::uint8_t GetHardwareVariant();
     /// Decodes the brand code; this generation keeps no brand and answers false.

@@ -139,7 +139,8 @@ bool TCzytnikPlikuOscyloskopu::Save(const std::string& fileName, TStrukturaPliku
         saved = false;
     }
     if (!saved) {
-        osc::ShowMessage(TDialogBox::Error, "804");
+        // The reason, when there is one, has had its own box.
+        osc::ShowMessage(TDialogBox::Error, "804", std::string());
     }
     return saved;
 }
