@@ -26,6 +26,7 @@
 #include "TVVPar_template1ByteFunkcjaOdwroconaParam.h"
 #include "TVVPar_template1ByteWithOffsetParam.h"
 #include "TVark_v4.h"
+#include "TVark_v7.h"
 #include "TVirtualVarkParamWithString.h"
 
 #include <QCheckBox>
@@ -396,3 +397,17 @@ TEST(ParametersTabTexts, AreInBothLanguageFiles) {
 }
 
 } // namespace
+
+// The real generation-7 model offers the tab the faces its switchable rows and its
+// emergency-start reset use.
+TEST(TabFacesOfGenerationSeven, TheModelAndItsSwitchableSettingsOfferThem) {
+    TVark_v7 model(nullptr, "");
+    const auto* v7 = dynamic_cast<const TAVark_v7*>(&model);
+    ASSERT_NE(v7, nullptr);
+    EXPECT_NE(v7->GetEmergencyStartResetRequest(), nullptr);
+    for (const int number : {1320, 1355}) {
+        TAVirtualVarkParamHandler* handler = nullptr;
+        ASSERT_TRUE(model.GetParamHandler(number, handler)) << number;
+        EXPECT_NE(dynamic_cast<TAVirtualVarkParamWithDisable*>(handler), nullptr) << number;
+    }
+}
