@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace {
@@ -105,6 +106,10 @@ void TKontrolerVark_v7::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     pollTimer_.SetEnabled(true);
     if (auto* adaptation = Param<TAVirtualVarkParamHandler>(kAdaptation3D)) {
         watch(adaptation->OnTransferRequested, &TKontrolerVark_v7::NotifyAdaptationReady);
+        watch(adaptation->OnTransferRequested, &TKontrolerVark_v7::OnAdaptationRequested);
+    }
+    if (auto* adaptation = Param<TAVirtualVarkParamHandler>(kAdaptationV4)) {
+        watch(adaptation->OnTransferRequested, &TKontrolerVark_v7::OnAdaptationRequested);
     }
     // A file loaded before the first step compares the turbo flag with the model's own.
     cachedTurbo_ = ValueOf(kTurbo);
@@ -130,8 +135,7 @@ void TKontrolerVark_v7::Process() {
     // once; what the controller reports is written back once, while writing is allowed.
     TAVirtualVarkScalarParam* adaptation3D = Scalar(kAdaptation3D);
     const TAVirtualVarkScalarParam* adaptationV4 = Scalar(kAdaptationV4);
-    if (adaptation3D != nullptr && adaptationV4 != nullptr &&
-        (adaptation3D->IsTransferRequested() || adaptationV4->IsTransferRequested()) &&
+    if (std::exchange(adaptationRequested_, false) && adaptation3D != nullptr && adaptationV4 != nullptr &&
         adaptation3D->GetValue() == 1.0 && adaptationV4->GetValue() == 1.0) {
         adaptation3D->SetValue(0.0);
     }
@@ -140,11 +144,15 @@ void TKontrolerVark_v7::Process() {
         minGasRpm != nullptr && minGasRpm->IsChanged()) {
         const double floor = ObdThresholdFloor();
         if (auto* threshold = Param<TVVPar_template1ByteParam>(kObdThreshold)) {
-            threshold->SetLimits(floor, kObdThresholdMax);
-            // Only the user's change is followed at once; the controller's own value is
-            // raised once per settings image, while writing is allowed.
+            // Only the user's change is followed at once. A threshold below the new floor
+            // that the controller reports keeps its limits until it has been raised, once per
+            // settings image and only while writing is allowed (`WriteRestrictedValues`):
+            // the new limits alone would write it back.
             if (minGasRpm->IsTransferRequested() && threshold->GetValue() < floor) {
+                threshold->SetLimits(floor, kObdThresholdMax);
                 threshold->SetValue(floor);
+            } else if (threshold->GetValue() >= floor) {
+                threshold->SetLimits(floor, kObdThresholdMax);
             }
         }
     }
@@ -175,8 +183,12 @@ void TKontrolerVark_v7::SetMapAxes() {
 }
 
 void TKontrolerVark_v7::OnTurboFlagRequested() {
+    QueueMapClearsIfTurboDiffers(ValueOf(kTurbo));
+}
+
+void TKontrolerVark_v7::QueueMapClearsIfTurboDiffers(double turbo) {
     // Without a link the clears would wait and go out unasked once a link comes up.
-    if (modelV7_ == nullptr || !modelV7_->IsConnected() || ValueOf(kTurbo) == cachedTurbo_) {
+    if (modelV7_ == nullptr || !modelV7_->IsConnected() || turbo == cachedTurbo_) {
         return;
     }
     modelV7_->GetRequest(kPetrolMapClear)->Enqueue();
@@ -248,22 +260,17 @@ void TKontrolerVark_v7::AdaptParameterSet() {
     if (auto* led = Param<TVirtualVarkHardParameter>(kAssistantLed)) {
         led->SetPacket(hasLed ? modelV7_->GetRequestV7(kAssistantLedWrite) : nullptr);
     }
-    if (auto* led = Param<TVVPar_template1BitParam>(kAssistantLed)) {
-        led->SetForcedValue(true, 0);
-    }
+    ApplyForcedBit(kAssistantLed, true);
 
     const std::uint8_t variant = GetHardwareVariant();
     const auto forceBit = [this](int number, bool offered) {
         Enable(number, offered);
-        if (auto* bit = Param<TVVPar_template1BitParam>(number)) {
-            bit->SetForcedValue(!offered, 0);
-        }
-        return !offered;
+        ApplyForcedBit(number, !offered);
     };
     const bool camshaft = IsOneOf(variant, {2, 3, 4, 6, 7});
-    camshaftForced_ = forceBit(kCamshaftPulses, camshaft);
+    forceBit(kCamshaftPulses, camshaft);
     Enable(kCamshaftPulseCount, camshaft);
-    wankelForced_ = forceBit(kWankel, IsOneOf(variant, {2, 3, 6, 7}));
+    forceBit(kWankel, IsOneOf(variant, {2, 3, 6, 7}));
     const bool limpHome = IsOneOf(variant, {1, 2, 3, 4, 6, 7});
     Enable(kStartLimit, limpHome);
     if (auto* limit = Param<TVVPar_template1ByteParam>(kStartLimit)) {
@@ -284,11 +291,30 @@ void TKontrolerVark_v7::AdaptParameterSet() {
     if (auto* lock = Param<TVVPar_template1ByteParam>(kLockMap)) {
         lock->SetLimits(0.0, 1.0);
     }
-    forceBit(kAdaptation3D, true);
+    Enable(kAdaptation3D, true);
+    ApplyForcedBit(kAdaptation3D, false);
     Enable(kMinDeviation3D, true);
     if (auto* deviation = Param<TVVPar_template1ByteParam>(kMinDeviation3D)) {
         deviation->SetLimits(0.0, 15.0);
     }
+}
+
+void TKontrolerVark_v7::ApplyForcedBit(int number, bool forced) {
+    if (forced) {
+        forcedBits_.insert(number);
+    } else {
+        forcedBits_.erase(number);
+    }
+    // A forced bit that the controller reports otherwise is written back by its converter:
+    // before writing is allowed the bit is only remembered as forced.
+    if (auto* bit = Param<TVVPar_template1BitParam>(number);
+        bit != nullptr && (!forced || forcedBitsArmed_)) {
+        bit->SetForcedValue(forced, 0);
+    }
+}
+
+void TKontrolerVark_v7::OnAdaptationRequested() {
+    adaptationRequested_ = true;
 }
 
 void TKontrolerVark_v7::WriteRestrictedValues() {
@@ -296,12 +322,17 @@ void TKontrolerVark_v7::WriteRestrictedValues() {
     if (modelV7_ == nullptr) {
         return;
     }
+    forcedBitsArmed_ = true;
+    for (const int number : forcedBits_) {
+        if (auto* bit = Param<TVVPar_template1BitParam>(number)) {
+            bit->SetForcedValue(true, 0);
+        }
+    }
     // Bits forced to 0 that the controller holds as 1; the assistant LED only where it has
     // its request.
-    for (const auto& [number, forced] : {std::pair{kAssistantLed, true}, std::pair{kWankel, wankelForced_},
-                                         std::pair{kCamshaftPulses, camshaftForced_}}) {
+    for (const int number : forcedBits_) {
         const TVirtualVarkHardParameter* hard = Param<TVirtualVarkHardParameter>(number);
-        if (forced && hard != nullptr && hard->GetPacket() != nullptr && hard->GetBit(0) != 0) {
+        if (hard != nullptr && hard->GetPacket() != nullptr && hard->GetBit(0) != 0) {
             SetIfPresent(number, 0.0);
         }
     }
@@ -309,8 +340,12 @@ void TKontrolerVark_v7::WriteRestrictedValues() {
         adaptation3D != nullptr && adaptation3D->GetBit(0) != 0 && ValueOf(kAdaptationV4) == 1.0) {
         SetIfPresent(kAdaptation3D, 0.0);
     }
-    if (const double floor = ObdThresholdFloor(); ValueOf(kObdThreshold) < floor) {
-        SetIfPresent(kObdThreshold, floor);
+    if (auto* threshold = Param<TVVPar_template1ByteParam>(kObdThreshold)) {
+        const double floor = ObdThresholdFloor();
+        if (threshold->GetValue() < floor) {
+            threshold->SetValue(floor);
+        }
+        threshold->SetLimits(floor, kObdThresholdMax);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,10 @@ protected:
 private:
     enum TUploadPart : std::size_t { kSettingsWrite, kGasMapWrite, kPetrolMapWrite, kUploadParts };
 
+    /// Both map clears when the turbo flag differs from the cached one.
+    void QueueMapClearsIfTurboDiffers(double turbo);
+    void ApplyForcedBit(int number, bool forced);
+    void OnAdaptationRequested();
     void OnPetrolMapClearSent();
     void OnGasMapClearSent();
     void SetMapAxes();
@@ -154,8 +159,12 @@ private:
     std::vector<double> gasCurveValues_ = std::vector<double>(kMapCells, 0.0);
     std::vector<double> gasCurvePositions_ = std::vector<double>(kMapCells, 0.0);
     double cachedTurbo_ = 0.0;
-    bool wankelForced_ = false;
-    bool camshaftForced_ = false;
+    // Bits forced to 0 (the assistant LED always, Wankel and camshaft pulses where the
+    // hardware lacks them); their converters are told only once writing is allowed.
+    std::set<int> forcedBits_;
+    bool forcedBitsArmed_ = false;
+    // The user switched one of the two adaptations in this cycle.
+    bool adaptationRequested_ = false;
     TImprovedVCLTimer pollTimer_;
     int pollStep_ = 0;
 

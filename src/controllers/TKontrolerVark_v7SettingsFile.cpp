@@ -17,6 +17,7 @@ constexpr unsigned kLockMapBytes = 43;
 constexpr unsigned kMapImageBytes = 257;
 constexpr unsigned kPressureBoundBytes = 12;
 constexpr int kAssistantLed = 815;
+constexpr int kTurbo = 173;
 
 const TOwnRequestV2 kPetrolMapWriteRequest{91, std::nullopt};
 const TOwnRequestV2 kGasMapWriteRequest{92, std::nullopt};
@@ -110,7 +111,8 @@ void TKontrolerVark_v7::SendSettings() {
     // maps uploaded below are the ones left after the clear.
     if (turboCheckPending_) {
         turboCheckPending_ = false;
-        OnTurboFlagRequested();
+        // The file's bytes are not converted yet.
+        QueueMapClearsIfTurboDiffers(DecodedValue(kTurbo));
     }
     if (IsSettingsUploadPending()) {
         if (uploadWatched_) {
