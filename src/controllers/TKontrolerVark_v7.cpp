@@ -362,11 +362,7 @@ void TKontrolerVark_v7::ApplyFactoryDefaults() {
     TVirtualVarkTransmissionQueue_v2& queue = modelV7_->GetMainQueue();
     queue.BlockAndAcknowledge();
     const TScopeGuard unblock([&queue] { queue.Unblock(); });
-    if (TAVirtualVarkScalarParam* lock = Scalar(kLockMap)) {
-        for (int i = 0; i < lock->GetCount(); ++i) {
-            lock->SetValueAt(static_cast<unsigned>(i), 0.0);
-        }
-    }
+    ClearLockMap();
     SetIfPresent(kEmptyingPressure, 1.6);
     if (auto* pressure = Param<TDisableByte>(kEmptyingPressure)) {
         pressure->SetEnabled(false);
@@ -375,6 +371,14 @@ void TKontrolerVark_v7::ApplyFactoryDefaults() {
     SetIfPresent(kAdaptation3D, 0.0);
     if (auto* limit = Param<TDisableByte>(kStartLimit)) {
         limit->SetEnabled(false);
+    }
+}
+
+void TKontrolerVark_v7::ClearLockMap() const {
+    if (TAVirtualVarkScalarParam* lock = Scalar(kLockMap)) {
+        for (int i = 0; i < lock->GetCount(); ++i) {
+            lock->SetValueAt(static_cast<unsigned>(i), 0.0);
+        }
     }
 }
 
@@ -402,11 +406,7 @@ bool TKontrolerVark_v7::HasLiveLoadValues() {
 
 void TKontrolerVark_v7::ClearRpmCorrectionMap() {
     TBase::ClearRpmCorrectionMap();
-    if (TAVirtualVarkScalarParam* lock = Scalar(kLockMap)) {
-        for (int i = 0; i < lock->GetCount(); ++i) {
-            lock->SetValueAt(static_cast<unsigned>(i), 0.0);
-        }
-    }
+    ClearLockMap();
 }
 
 // ---------------------------------------------------------------------------------------------

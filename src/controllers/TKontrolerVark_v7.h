@@ -129,6 +129,8 @@ private:
     /// Both map clears when the turbo flag differs from the cached one.
     void QueueMapClearsIfTurboDiffers(double turbo);
     void ApplyForcedBit(int number, bool forced);
+    /// Every point of the adaptation lock map 0.
+    void ClearLockMap() const;
     void OnAdaptationRequested();
     void OnPetrolMapClearSent();
     void OnGasMapClearSent();

@@ -61,23 +61,22 @@ protected:
         this->Tick(TKontrolerVark_v7::kPollIntervalMs + 1);
         this->RunUntilIdle();
     }
+    // Connected, the image read and the connection recorded, the logs cleared.
+    void SetUp() override {
+        this->Connect();
+        if (this->HasFatalFailure()) {
+            return;
+        }
+        this->ReadImage();
+        this->RecordConnection();
+        this->port->ClearLog();
+        this->sim.ClearRequests();
+    }
     RealLogicCreatorV4 creatorV4;
     RealLogicCreatorV7 creatorV7;
 };
 
-class ConnectedLogicV7 : public V7On<FakeClock> {
-protected:
-    void SetUp() override {
-        Connect();
-        if (HasFatalFailure()) {
-            return;
-        }
-        ReadImage();
-        RecordConnection();
-        port->ClearLog();
-        sim.ClearRequests();
-    }
-};
+class ConnectedLogicV7 : public V7On<FakeClock> {};
 
 TEST_F(ConnectedLogicV7, PollingAlternatesWhileThreeDAdaptationIsOnAndWaitsForTheLink) {
     ASSERT_EQ(Par(1232).GetValue(), 1.0);
@@ -361,12 +360,10 @@ TEST_F(OfflineLogicV7, TheSettingsFileSectionComesBackByteForByteAndAShortOneCha
 class LoadingV7 : public V7On<WalkingClock> {
 protected:
     void SetUp() override {
-        Connect();
+        V7On::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        ReadImage();
-        RecordConnection();
         Logic().AllowWriting();
         done.Attach(Logic().OnSettingsUploaded);
         failed.Attach(Logic().OnSettingsUploadFailed);
