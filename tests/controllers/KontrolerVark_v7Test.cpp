@@ -4,11 +4,13 @@
 
 #include "KontrolerVark_v2TestRig.h"
 #include "LaterGenerationsTestRig.h"
+#include "ParamTableV7.h"
 #include "RealLogicCreatorV4.h"
 #include "RealLogicCreatorV7.h"
 #include "RegisterTestRig.h"
 #include "SimulatedVarkV2.h"
 #include "TKontrolerVark_v7.h"
+#include "TVVPar_template1OffsetByteWithDisable.h"
 #include "TVVPar_template3DMap.h"
 #include "TVark_v7.h"
 #include "TVirtualVarkHardParameter.h"
@@ -22,6 +24,7 @@
 namespace {
 
 using V7Sim = SimulatedVarkV7Part;
+using later_generations::IsOffered;
 using later_generations::LoadInto;
 using later_generations::RawByte;
 using later_generations::SavedSettings;
@@ -179,6 +182,23 @@ TEST_F(ConnectedLogicV7, UserChangesFollowTheRules) {
     RunUntilIdle();
     EXPECT_EQ(ready.count, 1);
     EXPECT_EQ(FramesOfCommand(93), 1) << "switched on, the rpm correction map is read";
+}
+
+TEST_F(ConnectedLogicV7, FactoryDefaultsChangeTheModelOnly) {
+    Logic().AllowWriting();
+    port->ClearLog();
+    LogicV7().ApplyFactoryDefaults();
+    RunUntilIdle();
+    for (const int command : {95, 97, 101, 77, 106}) {
+        EXPECT_EQ(FramesOfCommand(static_cast<std::uint8_t>(command)), 0) << command;
+    }
+    auto& pressure = dynamic_cast<TVVPar_template1OffsetByteWithDisable&>(*model->GetParamObject(1320));
+    auto& limit = dynamic_cast<TVVPar_template1OffsetByteWithDisable&>(*model->GetParamObject(1355));
+    EXPECT_FALSE(pressure.IsEnabled());
+    EXPECT_FALSE(limit.IsEnabled());
+    EXPECT_EQ(Par(1232).GetValue(), 0.0);
+    EXPECT_NEAR(Par(1330).GetValue(), 1.0, 1e-9) << "0.1 clamped to the minimum";
+    EXPECT_EQ(Par(1230).GetValueAt(5), 0.0);
 }
 
 // A controller of variant 1 (no Wankel, no camshaft pulses), firmware 7.5, holding values the
@@ -353,6 +373,39 @@ TEST_F(OfflineLogicV7, TheSettingsFileSectionComesBackByteForByteAndAShortOneCha
             << cut;
         EXPECT_EQ(SectionV7(*shortened), before) << cut;
         EXPECT_EQ(logic.GetSettingsFileProblemKey(), "90_V2") << cut;
+    }
+}
+
+TEST_F(OfflineLogicV7, FirmwareAndHardwareDecideWhichParametersAreOffered) {
+    const struct {
+        const char* name;
+        std::uint8_t minor, controllerModel;
+        bool led, camshaft, wankel, limpHome;
+    } cases[] = {{"Firmware74Variant5", 4, 8, false, false, false, false},
+                 {"Firmware75Variant1", 5, 2, true, false, false, true},
+                 {"Firmware75Variant3", 5, 3, true, true, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBytes image(kSettingsImageLengthV7, 0);
+        image[0] = 7;
+        image[1] = c.minor;
+        image[9] = c.controllerModel;
+        image[21] = c.controllerModel;
+        ASSERT_TRUE(model.DecodeSettingsImage(image));
+        model.Process();
+        EXPECT_EQ(IsOffered(model, 815), c.led);
+        EXPECT_EQ(model.GetHardParam(815)->GetPacket() != nullptr, c.led);
+        for (const int number : {1333, 1334}) {
+            EXPECT_EQ(IsOffered(model, number), c.camshaft) << number;
+        }
+        EXPECT_EQ(IsOffered(model, 1326), c.wankel);
+        for (const int number : {1355, 1356, 1320, 1330}) {
+            EXPECT_EQ(IsOffered(model, number), c.limpHome) << number;
+        }
+        EXPECT_EQ(Par(1355).GetMax(), c.limpHome ? 255.0 : 0.0);
+        for (const int number : {1220, 1221, 1230, 1232, 1324, 1328, 1336, 1357, 806}) {
+            EXPECT_TRUE(IsOffered(model, number)) << number;
+        }
     }
 }
 
