@@ -313,6 +313,14 @@ void TKontrolerVark_v7::ApplyForcedBit(int number, bool forced) {
     }
 }
 
+void TKontrolerVark_v7::OnTrimSetByHand() {
+    if (modelV7_ == nullptr) {
+        TBase::OnTrimSetByHand();
+        return;
+    }
+    modelV7_->UpdateResultantCorrections();
+}
+
 void TKontrolerVark_v7::OnAdaptationRequested() {
     adaptationRequested_ = true;
 }

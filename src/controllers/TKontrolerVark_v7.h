@@ -122,6 +122,8 @@ protected:
     /// while the generation-4 adaptation is on, and the OBD adaptation threshold raised to
     /// the minimum gas rpm; each only when the controller's value differs.
     void WriteRestrictedValues() override;
+    /// The resultant corrections by the generation-7 formula, which follows the reverse switch.
+    void OnTrimSetByHand() override;
 
 private:
     enum TUploadPart : std::size_t { kSettingsWrite, kGasMapWrite, kPetrolMapWrite, kUploadParts };

@@ -409,6 +409,19 @@ TEST_F(OfflineLogicV7, FirmwareAndHardwareDecideWhichParametersAreOffered) {
     }
 }
 
+TEST_F(OfflineLogicV7, ATrimSetByHandFollowsTheReverseSwitch) {
+    for (const bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse);
+        model.GetHardParam(1336)->SetBit(0, reverse ? 1 : 0);
+        model.GetHardParam(654)->SetByte(0, 96);
+        model.Process();
+        Par(653).SetValue(-99.9936 + 160 * 0.7812);
+        model.Process();
+        ASSERT_EQ(RawByte(model, 653), 160);
+        EXPECT_EQ(RawByte(model, 665), reverse ? 72 : 120); // 96 x (256 - 160) / 128 or 160 x 96 / 128
+    }
+}
+
 // Loading a settings file: the blocking waits need a clock that moves while they wait.
 class LoadingV7 : public V7On<WalkingClock> {
 protected:
