@@ -422,6 +422,23 @@ TEST_F(OfflineLogicV7, ATrimSetByHandFollowsTheReverseSwitch) {
     }
 }
 
+TEST_F(OfflineLogicV7, TheOperatingPointFindsItsPetrolMapCellWithinTheMap) {
+    const struct {
+        double rpm, pressure;
+        int column, row; // a column beyond the map: its last one
+    } cases[] = {{2750, 0.5, 8, 4}, {9000, 9.9, 99, 11}, {100, 0.0, 0, 0}};
+    const int lastColumn = model.GetPetrolMap3D().GetColumnCount() - 1;
+    for (const auto& c : cases) {
+        Par(1030).SetValue(c.rpm);
+        Par(1051).SetValue(c.pressure);
+        int column = -1;
+        int row = -1;
+        Logic().GetPetrolMapCell(column, row);
+        EXPECT_EQ(row, c.row) << c.rpm;
+        EXPECT_EQ(column, std::min(c.column, lastColumn)) << c.pressure;
+    }
+}
+
 // Loading a settings file: the blocking waits need a clock that moves while they wait.
 class LoadingV7 : public V7On<WalkingClock> {
 protected:
