@@ -274,6 +274,9 @@ protected:
     /// a later generation that restricts more adds its own after these.
     virtual void WriteRestrictedValues();
 
+    /// Set by `ForceOfflineVariant`: the logic serves a model without a controller.
+    [[nodiscard]] bool IsForcedOffline() const { return forcedOffline_; }
+
     /// Runs the model until its main queue is idle, for at most a bounded time; false when
     /// the bound passed first.
     [[nodiscard]] bool WaitForMainQueueIdle();

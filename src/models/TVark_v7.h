@@ -49,6 +49,9 @@ public:
     virtual void OnEmergencyStartCountAnswer();
     virtual void OnLedThresholdsAnswer();
 
+    /// Both resultant OBD corrections from the trims now held, by the reverse switch 1336.
+    void UpdateResultantCorrections();
+
     /// The generation-7 logic, or none when the model's logic is of an older generation.
     [[nodiscard]] TAKontrolerVark_v7* GetKontrolerVark_v7() const { return logicV7_; }
     /// A request that generation 7 adds, by command and sub-command; none for another.

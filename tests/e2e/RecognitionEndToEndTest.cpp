@@ -177,8 +177,10 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     model->Process();
     EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 0.99);
 
-    // The live block updates.
+    // The live block updates. Generation 7 reads its learned maps after every settings read:
+    // the live read waits for an idle main queue.
     sim.SetLiveBytes(38, {25, 50});
+    ASSERT_TRUE(RunUntil([&] { return !model->GetMainQueue().HasPendingPackets(); }));
     ASSERT_TRUE(model->RequestLiveData());
     ASSERT_TRUE(RunUntil([&] { return !model->GetSecondQueue().HasPendingPackets(); }));
     model->Process();
