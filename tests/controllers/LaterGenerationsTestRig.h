@@ -8,6 +8,7 @@
 #include "THardwareIdentityRecord.h"
 #include "TVirtualVarkParamWithString.h"
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -104,6 +105,19 @@ protected:
     }
     [[nodiscard]] TAVirtualVarkScalarParam& Par(int number) const { return ScalarOf(model, number); }
     [[nodiscard]] TLogic& Logic() const { return dynamic_cast<TLogic&>(*model.GetControllerLogic()); }
+    /// Choosing the injector type (after a type without presets) presets 111, 116, 119 and
+    /// 226 to these timings, within half a step.
+    void ExpectInjectorPreset(int type, const std::array<double, 4>& timing) {
+        SCOPED_TRACE(type);
+        Par(112).SetValue(1);
+        model.Process();
+        Par(112).SetValue(type);
+        model.Process();
+        const int numbers[] = {111, 116, 119, 226};
+        for (std::size_t i = 0; i < timing.size(); ++i) {
+            EXPECT_NEAR(Par(numbers[i]).GetValue(), timing[i], 0.392 / 2) << numbers[i];
+        }
+    }
 
     TCreator creator;
     TModel model{nullptr, ""};

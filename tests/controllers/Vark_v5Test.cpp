@@ -103,15 +103,7 @@ TEST_F(OfflineLogicV5, ChosenTypesPresetTheirValuesButDecodedOnesDoNot) {
         std::array<double, 4> timing; // 111, 116, 119, 226
     } injectors[] = {{15, {0.4, 3.0, 30.0, 2.0}}, {16, {0.5, 4.0, 35.0, 2.4}}};
     for (const auto& c : injectors) {
-        SCOPED_TRACE(c.injector);
-        Par(112).SetValue(1);
-        model.Process();
-        Par(112).SetValue(c.injector);
-        model.Process();
-        const int numbers[] = {111, 116, 119, 226};
-        for (std::size_t i = 0; i < 4; ++i) {
-            EXPECT_NEAR(Par(numbers[i]).GetValue(), c.timing[i], 0.392 / 2) << numbers[i];
-        }
+        ExpectInjectorPreset(c.injector, c.timing);
     }
     // Type 16 arriving in an image presets nothing.
     Par(111).SetValue(1.5);

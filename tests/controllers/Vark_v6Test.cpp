@@ -268,15 +268,7 @@ TEST_F(OfflineLogicV6, ChosenInjectorTypesPresetTheirTiming) {
         std::array<double, 4> timing; // 111, 116, 119, 226
     } cases[] = {{17, {0.6, 4.5, 40.0, 1.0}}, {18, {0.9, 4.8, 50.0, 2.0}}, {20, {1.0, 5.0, 40.0, 2.0}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
-        Par(112).SetValue(1);
-        model.Process();
-        Par(112).SetValue(c.type);
-        model.Process();
-        const int numbers[] = {111, 116, 119, 226};
-        for (std::size_t i = 0; i < 4; ++i) {
-            EXPECT_NEAR(Par(numbers[i]).GetValue(), c.timing[i], 0.392 / 2) << numbers[i];
-        }
+        ExpectInjectorPreset(c.type, c.timing);
     }
 }
 
