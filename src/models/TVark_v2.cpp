@@ -65,10 +65,14 @@ TVark_v2::TVark_v2(std::shared_ptr<TVirtualVarkCommPort> port, const std::string
 
 TVark_v2::~TVark_v2() {
     // The logic has subscribed to the queues, packets and parameters: it goes before them.
-    logic_.reset();
+    ReleaseControllerLogic();
     // The second queue refers to its channels; it goes before them.
     secondQueue_.reset();
     secondChannels_.clear();
+}
+
+void TVark_v2::ReleaseControllerLogic() {
+    logic_.reset();
 }
 
 void TVark_v2::CreateRequests() {

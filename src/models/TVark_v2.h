@@ -193,6 +193,11 @@ public:
     [[nodiscard]] TVVPar_template4ByteParam* GetCounter(int index) const;
 
 protected:
+    /// Destroys the controller logic now. A generation whose own packets or parameters the
+    /// logic subscribed to calls it first thing in its destructor, so that the logic still
+    /// finds them when it unsubscribes.
+    void ReleaseControllerLogic();
+
     /// For the Initialize of a later generation, which creates the logic of its own
     /// generation before this one's Initialize runs: the model owns it from now on. Ignored
     /// when the model owns a logic already.

@@ -69,7 +69,10 @@ TVark_v7::TVark_v7(std::shared_ptr<TVirtualVarkCommPort> port, const std::string
     BuildDecodersV7();
 }
 
-TVark_v7::~TVark_v7() = default;
+TVark_v7::~TVark_v7() {
+    // The logic watches this generation's own requests and parameters.
+    ReleaseControllerLogic();
+}
 
 void TVark_v7::CreateRequestsV7() {
     for (const TRequestV7& spec : RequestsV7()) {
