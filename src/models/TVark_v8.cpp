@@ -189,6 +189,9 @@ void TVark_v8::FillRequestsV8() {
         ApplyRequestLayoutV2(*this, packet, spec.layout);
         packet.FinishRequest();
     }
+    // The gas injection-time limit is empty until the logic fills it for the firmware; a
+    // bare command 123 is never sent.
+    GetRequestV8(kGasInjectionTimeLimitCommand)->SetRefusedWhileEmpty(true);
 }
 
 std::shared_ptr<TVVTransmissionCombinedPacket_v2> TVark_v8::GetRequestV8(std::uint8_t command) const {
