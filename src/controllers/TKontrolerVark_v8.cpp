@@ -58,9 +58,9 @@ constexpr TWithdrawnType kWithdrawnTypes[] = {{2, 0.0}, {4, 27.0}, {5, 27.0}, {1
 
 TKontrolerVark_v8::TKontrolerVark_v8() = default;
 
-TKontrolerVark_v8::~TKontrolerVark_v8() {
-    Unsubscribe();
-}
+// The model's generation-8 packets and parameters are gone before the model releases its
+// logic, and their events with them: nothing is left to unsubscribe from.
+TKontrolerVark_v8::~TKontrolerVark_v8() = default;
 
 void TKontrolerVark_v8::InstallCreator() {
     SetKontrolerVark_v8Creator([] { return std::unique_ptr<TAKontrolerVark_v2>(new TKontrolerVark_v8()); });
@@ -81,6 +81,9 @@ void TKontrolerVark_v8::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     if (auto* fastRead = Param<TAVirtualVarkParamHandler>(kFastGasLevelRead)) {
         fastRead->OnTransferRequested.Add(this, &TKontrolerVark_v8::ReadLedThresholds);
     }
+    if (auto* working = Param<TAVirtualVarkParamHandler>(kWorkingPressure)) {
+        working->OnTransferRequested.Add(this, &TKontrolerVark_v8::OnWorkingPressureSet);
+    }
     if (auto* injector = Param<TVVPar_template1ByteCustomParam>(kInjectorType)) {
         injector->OnUnknownCode.Add(this, &TKontrolerVark_v8::ReplaceWithdrawnInjectorTypes);
     }
@@ -97,6 +100,9 @@ void TKontrolerVark_v8::Unsubscribe() {
     }
     if (auto* fastRead = Param<TAVirtualVarkParamHandler>(kFastGasLevelRead)) {
         fastRead->OnTransferRequested.Remove(this, &TKontrolerVark_v8::ReadLedThresholds);
+    }
+    if (auto* working = Param<TAVirtualVarkParamHandler>(kWorkingPressure)) {
+        working->OnTransferRequested.Remove(this, &TKontrolerVark_v8::OnWorkingPressureSet);
     }
     if (auto* injector = Param<TVVPar_template1ByteCustomParam>(kInjectorType)) {
         injector->OnUnknownCode.Remove(this, &TKontrolerVark_v8::ReplaceWithdrawnInjectorTypes);
@@ -124,15 +130,19 @@ void TKontrolerVark_v8::Process() {
         ignition != nullptr && ignition->IsChanged() && ignition->GetValue() == 1.0) {
         modelV8_->GetRequestV7(kLedThresholdsRead)->EnqueueIfNotQueued();
     }
-    const TAVirtualVarkScalarParam* working = Scalar(kWorkingPressure);
-    if (working == nullptr || !working->IsChanged()) {
-        return;
+    // A working pressure read from the controller moves the limits only; the controller's
+    // emptying pressure is left to the connect write (`WriteRestrictedValues`).
+    if (const TAVirtualVarkScalarParam* working = Scalar(kWorkingPressure);
+        working != nullptr && working->IsChanged()) {
+        UpdateEmptyingPressureLimits();
     }
+}
+
+void TKontrolerVark_v8::OnWorkingPressureSet() {
+    // A working pressure the user set moves the emptying pressure with it at once.
     UpdateEmptyingPressureLimits();
-    // A working pressure the user set moves the emptying pressure with it at once; one that
-    // was read leaves the controller's value to the connect write (`WriteRestrictedValues`).
     auto* emptying = Param<TVVPar_template1OffsetByteWithDisable>(kEmptyingPressure);
-    if (working->IsTransferRequested() && emptying != nullptr && emptying->IsEnabled()) {
+    if (emptying != nullptr && emptying->IsAvailable() && emptying->IsEnabled()) {
         const double value = emptying->GetValue();
         if (value < emptying->GetMin() - kTolerance || value > emptying->GetMax() + kTolerance) {
             emptying->SetValue(value);

@@ -69,6 +69,7 @@ private:
     void FireLedThresholdsReadSent() { OnLedThresholdsReadSent.Fire(); }
     void FireLedThresholdsReadFinished() { OnLedThresholdsReadFinished.Fire(); }
     void UpdateEmptyingPressureLimits();
+    void OnWorkingPressureSet();
     void Unsubscribe();
 
     TVark_v8* modelV8_ = nullptr;

@@ -5,6 +5,11 @@
 #include "LaterGenerationsTestRig.h"
 #include "ParamTableV7.h"
 #include "ParamTableV8.h"
+#include "RealLogicCreatorV4.h"
+#include "RealLogicCreatorV7.h"
+#include "RealLogicCreatorV8.h"
+#include "SimulatedVarkV2.h"
+#include "TKontrolerVark_v8.h"
 #include "TVVPar_template1ByteCustomParam.h"
 #include "TVVPar_template1ByteZnakWithDisable.h"
 #include "TVVPar_template1OffsetByteWithDisable.h"
@@ -223,6 +228,342 @@ TEST_F(OfflineV8, ShortAnswersChangeNothing) {
     }
     EXPECT_EQ(RawByte(model, 828, 95), 0);
     EXPECT_EQ(RawByte(model, 823), 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Against a simulated generation-8 controller.
+
+namespace {
+
+using later_generations::AllSettingsWrites;
+
+// Connected to a simulated generation-8 controller of firmware 8.<minor>, the image read and
+// the connection recorded.
+class ConnectedV8 : public ConnectedV2On<FakeClock, TVark_v8, 8> {
+protected:
+    void ConnectAt(std::uint8_t minor) {
+        sim.SetImageByte(1, minor);
+        Connect();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ReadImage();
+        RecordConnection();
+        port->ClearLog();
+        sim.ClearRequests();
+    }
+    [[nodiscard]] TVark_v8& V8() const { return dynamic_cast<TVark_v8&>(*model); }
+    [[nodiscard]] TKontrolerVark_v8& LogicV8() const {
+        return dynamic_cast<TKontrolerVark_v8&>(*model->GetControllerLogic());
+    }
+    void Read(std::uint8_t command) {
+        (void)V8().GetRequestV8(command)->Enqueue();
+        RunUntilIdle();
+    }
+
+    RealLogicCreatorV4 creatorV4;
+    RealLogicCreatorV7 creatorV7;
+    RealLogicCreatorV8 creatorV8;
+};
+
+class ConnectedV8At85 : public ConnectedV8 {
+protected:
+    void SetUp() override { ConnectAt(5); }
+};
+
+TEST_F(ConnectedV8At85, TheImageIsReadAndTheLogicIsOfGenerationEight) {
+    ASSERT_NE(V8().GetKontrolerVark_v8(), nullptr);
+    EXPECT_EQ(LogicV8().GetModelV8(), &V8());
+    EXPECT_TRUE(LogicV8().HasPressureCorrection());
+    EXPECT_DOUBLE_EQ(Par(1).GetValue(), 8.0);
+    EXPECT_DOUBLE_EQ(Par(1402).GetValue(), 60.0);
+    EXPECT_NEAR(Par(2200).GetValue(), 10.0, 1e-9);
+    EXPECT_NEAR(Par(194).GetValue(), 1.0, 1e-9);
+    EXPECT_DOUBLE_EQ(Par(825).GetValue(), 1.0);
+}
+
+TEST_F(ConnectedV8At85, TheReadsFillTheirParameters) {
+    TBytes openLoop(SimulatedVarkV8Part::kOpenLoopMapSize);
+    for (std::size_t i = 0; i < openLoop.size(); ++i) {
+        openLoop[i] = static_cast<std::uint8_t>(i * 2 + 1);
+    }
+    sim.SetOpenLoopMap(openLoop);
+    sim.SetInjectorCharacteristics({0x01, 0x00, 0x00, 0x00, 0x80});
+    sim.SetImageByte(1394, 77);
+    sim.SetImageByte(SimulatedVarkV8Part::kOptionFlags, 0x1E);
+    for (const std::uint8_t command : {111, 113, 118, 121, 122}) {
+        Read(command);
+    }
+    for (std::size_t i = 0; i < openLoop.size(); ++i) {
+        ASSERT_EQ(RawByte(*model, 828, static_cast<unsigned>(i)), openLoop[i]) << i;
+    }
+    EXPECT_EQ(RawByte(*model, 823), 77);
+    for (const int number : {1400, 2120, 831, 2205}) {
+        EXPECT_DOUBLE_EQ(Par(number).GetValue(), 1.0) << number;
+    }
+    EXPECT_DOUBLE_EQ(Par(825).GetValue(), 0.0);
+    // Characteristic c is bit c mod 8 of byte c div 8.
+    for (int n = -1; n <= 40; ++n) {
+        EXPECT_EQ(LogicV8().HasInjectorCharacteristic(n), n == 0 || n == 39) << n;
+    }
+
+    // The open-loop map goes back as it came.
+    LogicV8().AllowWriting();
+    sim.SetOpenLoopMap(TBytes(SimulatedVarkV8Part::kOpenLoopMapSize, 0));
+    (void)V8().GetRequestV8(120)->Enqueue();
+    RunUntilIdle();
+    EXPECT_EQ(sim.OpenLoopMap(), openLoop);
+}
+
+struct TWriteCaseV8 {
+    const char* name;
+    std::vector<std::pair<int, double>> values;
+    TBytes frame; // without the sum
+};
+
+class ConnectedV8Writes : public ConnectedV8At85, public testing::WithParamInterface<TWriteCaseV8> {};
+
+TEST_P(ConnectedV8Writes, AChangedSettingGoesOutAsItsRequestAndLandsInTheImage) {
+    ExpectWrittenAs(GetParam().values, GetParam().frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ConnectedV8Writes,
+    testing::Values(TWriteCaseV8{"LambdaThreshold", {{823, 51 * 0.019607}}, {0xF0, 112, 51}},
+                    TWriteCaseV8{"AutoStopOff", {{825, 0}}, {0xF0, 116, 0x00}},
+                    TWriteCaseV8{"HotStart", {{1400, 1}}, {0xF0, 117, 0x01}},
+                    TWriteCaseV8{"ObdReduction", {{2120, 1}}, {0xF0, 119, 0x01}}),
+    [](const testing::TestParamInfo<TWriteCaseV8>& row) { return std::string(row.param.name); });
+
+TEST_F(ConnectedV8At85, SendingAllSettingsGivesBackEveryByteAsItCame) {
+    // Values the program would never write, in the bytes generations 7 and 8 add.
+    for (std::size_t offset = 1350; offset < kSettingsImageLengthV8; ++offset) {
+        sim.SetImageByte(offset, static_cast<std::uint8_t>(offset * 7 + 3));
+    }
+    // The three top bits of the option flags carry nothing and are sent as 0.
+    sim.SetImageByte(SimulatedVarkV8Part::kOptionFlags, 0x15);
+    sim.SetImageByte(363, 4); // a withdrawn injector type
+    ReadImage();
+    EXPECT_DOUBLE_EQ(Par(112).GetValue(), 27.0) << "shown as its replacement";
+    const TBytes before = sim.Settings();
+    const std::vector<TBytes> writes = SendAllSettings();
+    ASSERT_EQ(writes.size(), 1U);
+    ASSERT_EQ(writes[0].size(), 1228U);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(writes[0][i], before[i]) << "settings byte " << 339 + i;
+    }
+    EXPECT_EQ(sim.ImageByte(363), 4);
+}
+
+TEST_F(ConnectedV8At85, WithdrawnInjectorTypesAreShownAsTheirReplacementsAndNothingIsWritten) {
+    LogicV8().AllowWriting();
+    struct Case {
+        std::uint8_t code;
+        double shown;
+    };
+    for (const Case& c :
+         {Case{2, 0.0}, Case{4, 27.0}, Case{5, 27.0}, Case{10, 27.0}, Case{14, 27.0}, Case{3, 3.0}}) {
+        sim.SetImageByte(363, c.code);
+        sim.ClearRequests();
+        ReadImage();
+        Ticks(3);
+        EXPECT_DOUBLE_EQ(Par(112).GetValue(), c.shown) << int{c.code};
+        EXPECT_EQ(RawByte(*model, 112), c.code);
+        EXPECT_EQ(FramesOfCommand(0x0E), 0) << int{c.code};
+    }
+    // Choosing type 27 presets its timing and sends the type's own code.
+    Par(112).SetValue(27.0);
+    RunUntilIdle();
+    EXPECT_EQ(sim.ImageByte(363), 27);
+    EXPECT_NEAR(Par(111).GetValue(), 0.9, 1e-9);
+    EXPECT_NEAR(Par(116).GetValue(), 4.8, 1e-9);
+    EXPECT_NEAR(Par(119).GetValue(), 50.0, 0.4);
+    EXPECT_NEAR(Par(226).GetValue(), 2.0, 1e-9);
+}
+
+TEST_F(ConnectedV8At85, TheLedThresholdReadIsBracketedByItsEvents) {
+    int sent = 0;
+    int finished = 0;
+    TAKontrolerVark_v8& face = *V8().GetKontrolerVark_v8();
+    struct Counter {
+        int* count;
+        void Count() { ++*count; }
+    } onSent{&sent}, onFinished{&finished};
+    face.OnLedThresholdsReadSent.Add(&onSent, &Counter::Count);
+    face.OnLedThresholdsReadFinished.Add(&onFinished, &Counter::Count);
+
+    sim.SetImageBytes(343, {10, 20, 30, 40, 0x00});
+    LogicV8().ReadLedThresholds();
+    RunUntilIdle();
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(RawByte(*model, 151), 20);
+
+    // The fast gas-level read asks for them too; a read that fails still finishes.
+    LogicV8().AllowWriting();
+    sim.SetSilent(true);
+    Par(1091).SetValue(1.0);
+    for (int i = 0; i < 400 && finished < 2; ++i) {
+        Tick(100);
+    }
+    EXPECT_EQ(finished, 2);
+    face.OnLedThresholdsReadSent.Remove(&onSent, &Counter::Count);
+    face.OnLedThresholdsReadFinished.Remove(&onFinished, &Counter::Count);
+}
+
+TEST_F(ConnectedV8At85, TheIgnitionComingOnReadsTheLedThresholdsOnce) {
+    sim.SetLiveBytes(1, {0x00});
+    ASSERT_TRUE(model->RequestLiveData());
+    RunUntilIdle();
+    EXPECT_EQ(FramesOfCommand(110), 0);
+    // Switched on: read once, however many blocks then say it is on.
+    sim.SetLiveBytes(1, {0x05});
+    for (int i = 0; i < 3; ++i) {
+        (void)model->GetLiveDataPacket()->Enqueue();
+        RunUntilIdle();
+    }
+    EXPECT_EQ(FramesOfCommand(110), 1);
+    // Switched off and on again: read again.
+    sim.SetLiveBytes(1, {0x00});
+    (void)model->GetLiveDataPacket()->Enqueue();
+    RunUntilIdle();
+    sim.SetLiveBytes(1, {0x05});
+    (void)model->GetLiveDataPacket()->Enqueue();
+    RunUntilIdle();
+    EXPECT_EQ(FramesOfCommand(110), 2);
+}
+
+// The rules that follow the firmware version, on each side of every version named.
+struct TFirmwareCase {
+    std::uint8_t minor;
+    std::size_t limitRequestBytes; // command 123 on the wire without the sum
+    bool limitOffered;             // 2200 and 2201
+    bool rpmOffered;               // 2202
+    bool valveOffered;             // 2205
+    double intensityMax;           // 1330
+};
+
+class FirmwareRules : public ConnectedV8, public testing::WithParamInterface<TFirmwareCase> {
+protected:
+    void SetUp() override { ConnectAt(GetParam().minor); }
+};
+
+TEST_P(FirmwareRules, OfferWhatTheFirmwareHasAndFillTheLimitRequest) {
+    const TFirmwareCase& c = GetParam();
+    EXPECT_EQ(static_cast<std::size_t>(V8().GetRequestV8(123)->GetByteCount()), c.limitRequestBytes);
+    EXPECT_EQ(model->GetParamObject(2200)->IsAvailable(), c.limitOffered);
+    EXPECT_EQ(model->GetParamObject(2201)->IsAvailable(), c.limitOffered);
+    EXPECT_EQ(model->GetParamObject(2202)->IsAvailable(), c.rpmOffered);
+    EXPECT_EQ(model->GetParamObject(2205)->IsAvailable(), c.valveOffered);
+    EXPECT_DOUBLE_EQ(Par(1330).GetMax(), c.intensityMax);
+    // The rebuild keeps what the controller holds.
+    EXPECT_EQ(RawByte(*model, 2200), 50);
+    EXPECT_EQ(RawByte(*model, 2201), 40);
+    EXPECT_EQ(RawByte(*model, 2202), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, FirmwareRules,
+                         testing::Values(TFirmwareCase{4, 2, false, false, false, 10.0},
+                                         TFirmwareCase{5, 2, false, false, false, 50.0},
+                                         TFirmwareCase{6, 4, true, false, false, 50.0},
+                                         TFirmwareCase{7, 5, true, true, false, 50.0},
+                                         TFirmwareCase{8, 5, true, true, false, 50.0},
+                                         TFirmwareCase{9, 5, true, true, true, 50.0}),
+                         [](const testing::TestParamInfo<TFirmwareCase>& row) {
+                             return "Firmware8_" + std::to_string(row.param.minor);
+                         });
+
+TEST_F(ConnectedV8, TheLimitRequestCarriesWhatTheFirmwareTakes) {
+    ConnectAt(6);
+    ExpectWrittenAs({{2201, 60.0}}, {0xF0, 123, 50, 60});
+}
+
+TEST_F(ConnectedV8, AboveEightSixTheLimitRequestCarriesTheRpmToo) {
+    ConnectAt(7);
+    ExpectWrittenAs({{2202, 3000.0}}, {0xF0, 123, 50, 40, 30});
+}
+
+TEST_F(ConnectedV8, BelowEightSixTheEmptyLimitRequestIsRefusedAndRolledBack) {
+    ConnectAt(5);
+    int asked = 0;
+    struct Counter {
+        int* count;
+        void Count() { ++*count; }
+    } onAsked{&asked};
+    Logic().OnWriteRequested.Add(&onAsked, &Counter::Count);
+    bool lost = false;
+    struct Flag {
+        bool* flag;
+        void Set() { *flag = true; }
+    } onLost{&lost};
+    Logic().OnLinkLost.Add(&onLost, &Flag::Set);
+    // Forced in (a file, a window that ignores availability): neither the gate is asked nor
+    // does a bare command go out, with or without writing allowed.
+    for (const bool allowed : {false, true}) {
+        if (allowed) {
+            Logic().AllowWriting();
+        }
+        Par(2201).SetValue(60.0);
+        RunUntilIdle();
+        EXPECT_EQ(FramesOfCommand(123), 0) << allowed;
+        EXPECT_EQ(RawByte(*model, 2201), 40) << "rolled back";
+        EXPECT_EQ(sim.ImageByte(1402), 40);
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(lost);
+    EXPECT_TRUE(model->IsConnected());
+    Logic().OnWriteRequested.Remove(&onAsked, &Counter::Count);
+    Logic().OnLinkLost.Remove(&onLost, &Flag::Set);
+}
+
+// The emptying pressure's limits follow the working pressure; on connecting the controller's
+// value is written only when it lies outside them.
+TEST_F(ConnectedV8, TheEmptyingPressureIsWrittenOnConnectingOnlyOutsideItsLimits) {
+    ConnectAt(5);
+    Logic().AllowWriting();
+    // Working pressure 1.0: limits 1.6 to 2.5; the controller's 2.0 stays and nothing goes out.
+    ReadImage();
+    EXPECT_EQ(FramesOfCommand(97), 0);
+    EXPECT_DOUBLE_EQ(Par(1320).GetMin(), 1.6);
+
+    // Working pressure 1.5: the lower limit is 1.875, and the controller's 1.7 is raised.
+    sim.SetImageByte(354, 150);
+    sim.SetImageByte(1395, 20);
+    ReadImage();
+    EXPECT_DOUBLE_EQ(Par(1320).GetMin(), 1.875);
+    EXPECT_EQ(FramesOfCommand(97), 1);
+    EXPECT_GE(sim.ImageByte(1395), 38);
+
+    // A working pressure the user sets moves an emptying pressure below the new limit.
+    Par(106).SetValue(1.9);
+    RunUntilIdle();
+    EXPECT_DOUBLE_EQ(Par(1320).GetMin(), 1.9 * 1.25);
+    EXPECT_GE(Par(1320).GetValue(), 2.37);
+    EXPECT_EQ(FramesOfCommand(97), 2);
+}
+
+TEST(Vark_v8Logic, FactoryDefaultsSwitchTheLimitOffAndChangeTheModelOnly) {
+    RealLogicCreatorV8 creator;
+    TVark_v8 model(nullptr, "");
+    model.Initialize(nullptr);
+    LogicOf(model).AllowWriting();
+    model.GetControllerLogic()->ApplyFactoryDefaults();
+    model.Process();
+    EXPECT_FALSE(
+        dynamic_cast<TVVPar_template1OffsetByteWithDisable&>(*model.GetParamObject(2200)).IsEnabled());
+    EXPECT_EQ(RawByte(model, 2200), 0);
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 2201).GetValue(), 40.0);
+    EXPECT_DOUBLE_EQ(ScalarOf(model, 2202).GetValue(), 4000.0);
+    EXPECT_FALSE(model.GetMainQueue().HasPendingPackets());
+}
+
+TEST(FirmwareVersion, TheThreeFormsOfARule) {
+    constexpr TFirmwareVersion v86{8, 6};
+    static_assert(v86.From(8, 6) && v86.From(8, 5) && !v86.From(8, 7) && v86.From(7, 9));
+    static_assert(v86.Exactly(8, 6) && !v86.Exactly(8, 5));
+    static_assert(v86.Above(8, 5) && !v86.Above(8, 6) && TFirmwareVersion{9, 0}.Above(8, 6));
 }
 
 } // namespace
