@@ -30,15 +30,10 @@
 namespace {
 
 using later_generations::AddedNumbers;
+using later_generations::DataOf;
 using later_generations::OptionTexts;
 using later_generations::RawByte;
-
-// The data bytes of a request frame as the packet builds it now.
-TBytes DataOf(TVVTransmissionCombinedPacket_v2& packet) {
-    TBytes payload;
-    packet.GetPayload(payload);
-    return TBytes(payload.begin() + 2, payload.end());
-}
+using later_generations::TWriteCase;
 
 TEST(Vark_v8Model, AddsItsParametersAndChangesTheInjectorTypes) {
     TVark_v8::TBase v7(nullptr, "");
@@ -317,13 +312,7 @@ TEST_F(ConnectedV8At85, TheReadsFillTheirParameters) {
     EXPECT_EQ(sim.OpenLoopMap(), openLoop);
 }
 
-struct TWriteCaseV8 {
-    const char* name;
-    std::vector<std::pair<int, double>> values;
-    TBytes frame; // without the sum
-};
-
-class ConnectedV8Writes : public ConnectedV8At85, public testing::WithParamInterface<TWriteCaseV8> {};
+class ConnectedV8Writes : public ConnectedV8At85, public testing::WithParamInterface<TWriteCase> {};
 
 TEST_P(ConnectedV8Writes, AChangedSettingGoesOutAsItsRequestAndLandsInTheImage) {
     ExpectWrittenAs(GetParam().values, GetParam().frame);
@@ -331,11 +320,11 @@ TEST_P(ConnectedV8Writes, AChangedSettingGoesOutAsItsRequestAndLandsInTheImage) 
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ConnectedV8Writes,
-    testing::Values(TWriteCaseV8{"LambdaThreshold", {{823, 51 * 0.019607}}, {0xF0, 112, 51}},
-                    TWriteCaseV8{"AutoStopOff", {{825, 0}}, {0xF0, 116, 0x00}},
-                    TWriteCaseV8{"HotStart", {{1400, 1}}, {0xF0, 117, 0x01}},
-                    TWriteCaseV8{"ObdReduction", {{2120, 1}}, {0xF0, 119, 0x01}}),
-    [](const testing::TestParamInfo<TWriteCaseV8>& row) { return std::string(row.param.name); });
+    testing::Values(TWriteCase{"LambdaThreshold", {{823, 51 * 0.019607}}, {0xF0, 112, 51}},
+                    TWriteCase{"AutoStopOff", {{825, 0}}, {0xF0, 116, 0x00}},
+                    TWriteCase{"HotStart", {{1400, 1}}, {0xF0, 117, 0x01}},
+                    TWriteCase{"ObdReduction", {{2120, 1}}, {0xF0, 119, 0x01}}),
+    [](const testing::TestParamInfo<TWriteCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ConnectedV8At85, SendingAllSettingsGivesBackEveryByteAsItCame) {
     // Values the program would never write, in the bytes generations 7 and 8 add.
