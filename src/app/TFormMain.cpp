@@ -21,6 +21,7 @@
 #include "TFrameOscyloskop.h"
 #include "TFrameRejestrator.h"
 #include "TFrameStanSamochoduPanel.h"
+#include "TFrameTabParametryZemo.h"
 #include "TFrameWykresMap.h"
 #include "TGuiAktualizacjaAdapteraOBD.h"
 #include "TGuiAktualizacjaSter.h"
@@ -411,6 +412,7 @@ QWidget* TFormMain::BuildCommandColumn() {
     ButtonZapisUstawien = MakeCommandButton(Panel10, "ButtonZapisUstawien", "91");
     ButtonZapisUstawien->SetSendCommandOnClick(false);
     ButtonUstawieniaFabryczne = MakeCommandButton(Panel10, "ButtonUstawieniaFabryczne", "92");
+    ButtonUstawieniaFabryczne->SetSendCommandOnClick(false);
     for (TIlxVarkBitBtn* button : {ButtonOdczytUstawien, ButtonZapisUstawien, ButtonUstawieniaFabryczne}) {
         button->SetVirtualVarkSource(IlxVirtualVarkSource1);
         button->SetLang(&LangTranslator);
@@ -455,6 +457,11 @@ void TFormMain::CreateFrames() {
     oscilloscope_ = new TFrameOscyloskop(this);
     oscilloscope_->hide();
     carState_ = new TFrameStanSamochoduPanel(PanelStatus4);
+    // The parameters tab takes the clicks of the three settings buttons.
+    parameters_ = new TFrameTabParametryZemo(TabParametry);
+    TabParametry->layout()->addWidget(parameters_);
+    parameters_->setVisible(true);
+    parameters_->SetSettingsButtons(ButtonOdczytUstawien, ButtonZapisUstawien, ButtonUstawieniaFabryczne);
     auto* calibration = new TFrameAutoKalibracja(Panel2);
     Host(Panel2, calibration);
     temperature_ = new TFrameKorekcjaOdTemperatury(this);
@@ -500,6 +507,9 @@ TFrameKorekcjaOdCisnienia* TFormMain::PressureCorrection() const {
 }
 TFrameRejestrator* TFormMain::Recorder() const {
     return recorder_;
+}
+TFrameTabParametryZemo* TFormMain::ParametersTab() const {
+    return parameters_;
 }
 
 // ---------------------------------------------------------------------------------------------

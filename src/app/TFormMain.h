@@ -28,6 +28,7 @@ class TFrameKorekcjaOdTemperatury;
 class TFrameOscyloskop;
 class TFrameRejestrator;
 class TFrameStanSamochoduPanel;
+class TFrameTabParametryZemo;
 class TFrameWykresMap;
 class TGuiPanelStatusVarkVer;
 class TGuiPortMenu;
@@ -176,6 +177,7 @@ public:
     [[nodiscard]] TFrameKorekcjaOdObrotow* RpmCorrection() const;
     [[nodiscard]] TFrameKorekcjaOdCisnienia* PressureCorrection() const;
     [[nodiscard]] TFrameRejestrator* Recorder() const;
+    [[nodiscard]] TFrameTabParametryZemo* ParametersTab() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -216,6 +218,7 @@ private:
     QPointer<TFrameRejestrator> recorder_;
     QPointer<TFrameBledy> errors_;
     QPointer<TFrameStanSamochoduPanel> carState_;
+    QPointer<TFrameTabParametryZemo> parameters_;
 
     std::shared_ptr<TGuiPortMenu> portMenu_;
     std::unique_ptr<TGuiLanguageMenu> languageMenu_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TChoicePresenter.h"
 #include "TDialogPresenter.h"
 #include "TKontrolerAplikacjiMarki.h"
 #include "TVCLControlsChanger.h"
@@ -66,8 +67,15 @@ public:
     [[nodiscard]] std::string GetBrandMessageText() override { return {}; }
     void EnableMainControls() override { SetMainControlsEnabled(true); }
     void DisableMainControls() override { SetMainControlsEnabled(false); }
-    void LoadSettingsFileWithDialog() override {}
-    void SaveSettingsFileWithDialog() override {}
+    /// The open dialog for settings files, then the application's load of the chosen file;
+    /// a cancelled dialog changes nothing.
+    void LoadSettingsFileWithDialog() override;
+    /// The save dialog, then the application's save; a cancelled dialog changes nothing.
+    void SaveSettingsFileWithDialog() override;
+    /// Who asks for the settings files (Qt's file dialogs until one is given).
+    void SetChoicePresenter(std::unique_ptr<TChoicePresenter> chooser) { chooser_ = std::move(chooser); }
+    /// The folder both settings-file dialogs start in: the one chosen last.
+    [[nodiscard]] const std::string& GetSettingsFileFolder() const { return settingsFileFolder_; }
     void HideMainWindow() override;
     void ShowMainWindow() override;
     void BlockNextClose() override { blockNextClose_ = true; }
@@ -107,6 +115,9 @@ protected:
 
 private:
     void SetMainControlsEnabled(bool enabled);
+    /// Runs a settings-file dialog; true and the path when a file was chosen, whose folder
+    /// then starts both dialogs.
+    [[nodiscard]] bool ChooseSettingsFile(bool save, std::string& path);
     [[nodiscard]] QSettings& Ini();
     /// The language file the ini names, if it lies in the Lang folder beside the program.
     [[nodiscard]] std::string LanguageFileFromIni(QSettings& ini);
@@ -122,4 +133,6 @@ private:
     std::unique_ptr<TMyHintWindow> hintWindow_;
     QPointer<QWidget> hookedMainWindow_;
     std::weak_ptr<void> installedDialogBox_;
+    std::unique_ptr<TChoicePresenter> chooser_;
+    std::string settingsFileFolder_;
 };

@@ -484,6 +484,8 @@ void TKontrolerAplikacji::UnsubscribeFromLogic() {
         if (TKontrolerVark_v2* logic = LogicOf(model)) {
             logic->OnLinkLost.RemoveObject(this);
             logic->OnLiveDataUpdated.RemoveObject(this);
+            logic->OnSettingsUploaded.RemoveObject(this);
+            logic->OnSettingsUploadFailed.RemoveObject(this);
         }
     }
 }

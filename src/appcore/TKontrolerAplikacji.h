@@ -139,6 +139,18 @@ public:
     [[nodiscard]] std::shared_ptr<TVark_v2> GetModel() const { return model_; }
     [[nodiscard]] const std::shared_ptr<TInicjalizatorWersji>& GetInitialiser() const { return initialiser_; }
 
+    // Controller settings files and the factory settings; each reports by message box.
+    /// Loads a settings file into the model (a connected controller gets it sent), then
+    /// binds and refreshes every window. A file made for other hardware is asked about when
+    /// connected and adopted with its hardware offline, at most once per load.
+    void LoadSettingsFile(const std::string& path);
+    /// Saves the model's settings to the file; an existing file is replaced only by a
+    /// complete new one, so a refused or failed save leaves it as it was.
+    void SaveSettingsFile(const std::string& path);
+    /// Asks, then restores the factory settings: the controller's own when connected, this
+    /// program's copy offline. Every window shows afterwards what the model holds.
+    void RestoreFactorySettings();
+
     // Language, settings, folders, version.
     void SetLanguageFile(const std::string& path);
     [[nodiscard]] const std::string& GetLanguageFile() const { return languageFile_; }
@@ -182,6 +194,10 @@ private:
     /// The name under which the current port is listed: its device name or converter id.
     [[nodiscard]] std::string CurrentPortName() const;
     void UnsubscribeFromLogic();
+    /// The upload of a loaded settings file ended: the first report ends the watch.
+    void OnSettingsFileUploaded();
+    void OnSettingsFileUploadFailed();
+    void StopWatchingSettingsUpload();
 
     bool inTick_ = false;
     bool refreshRunning_ = false;
@@ -201,6 +217,9 @@ private:
     /// The first port of the running search that would not open.
     std::optional<TPortOpenFailure> searchOpenFailure_;
     bool liveReadDue_ = false;
+    /// Set during the other-hardware dialogue of a settings-file load, so that its repeat
+    /// is never asked again.
+    bool settingsFileRepeat_ = false;
     std::shared_ptr<TInicjalizatorWersji> initialiser_;
     std::shared_ptr<TCommPort_RS232> rs232Port_;
     std::shared_ptr<TCommPort_FTDI> ftdiPort_;

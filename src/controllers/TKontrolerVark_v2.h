@@ -74,6 +74,8 @@ public:
     /// Run when the bootloader information or the settings were read; nothing in this generation.
     void AfterConnect() override;
     [[nodiscard]] virtual std::uint8_t GetVariantOfIdentity(const THardwareIdentityRecord& record);
+    /// The display name of a hardware variant code ("???" for a code without one).
+    [[nodiscard]] static std::string VariantDisplayName(std::uint8_t variant);
     /// 7 when forced offline, otherwise the variant of the bootloader identity parameters.
     [[nodiscard]] virtual std::uint8_t GetHardwareVariant();
     /// Decodes the brand code; this generation keeps no brand and answers false.
@@ -271,6 +273,9 @@ protected:
     /// The writes of `WriteVariantRestrictions`, each only when the controller's value differs;
     /// a later generation that restricts more adds its own after these.
     virtual void WriteRestrictedValues();
+
+    /// Set by `ForceOfflineVariant`: the logic serves a model without a controller.
+    [[nodiscard]] bool IsForcedOffline() const { return forcedOffline_; }
 
     /// Runs the model until its main queue is idle, for at most a bounded time; false when
     /// the bound passed first.

@@ -126,7 +126,11 @@ bool TKontrolerVark_v2::HasAdaptation() {
 }
 
 std::string TKontrolerVark_v2::GetVariantName() {
-    switch (GetHardwareVariant()) {
+    return VariantDisplayName(GetHardwareVariant());
+}
+
+std::string TKontrolerVark_v2::VariantDisplayName(std::uint8_t variant) {
+    switch (variant) {
     case 2:
     case 3:
         return "Zemo";

@@ -162,13 +162,13 @@ protected:
     /// The inherited set, then the generation-4 parameters; sensor types 4, 5 and 9 only
     /// for the variants and boards that can read them.
     void AdaptParameterSet() override;
+    /// A trim set by hand (not one decoded) recomputes both resultant corrections.
+    virtual void OnTrimSetByHand();
 
 private:
     void SetAxis(int table, std::vector<double> axis, std::size_t points, double upperEnd,
                  double entriesPerUnit);
     [[nodiscard]] std::vector<double> GetAxis(int table, std::size_t points, double unitsPerEntry) const;
-    /// A trim set by hand (not one decoded) recomputes both resultant corrections.
-    void OnTrimSetByHand();
     void UpdateResultantCorrection(int shortTerm, int longTerm, int resultant) const;
 
     // OBD reading.

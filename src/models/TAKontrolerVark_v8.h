@@ -16,6 +16,13 @@ public:
     /// for it for ever.
     TVirtualVarkEvent OnLedThresholdsReadFinished;
 
+    /// Whether the controller holds a built-in characteristic for this injector type (the
+    /// value of an injector-type option).
+    [[nodiscard]] virtual bool HasInjectorCharacteristic(int injectorType) {
+        (void)injectorType;
+        return false;
+    }
+
 protected:
     TAKontrolerVark_v8() = default;
     TAKontrolerVark_v8(const TAKontrolerVark_v8&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TAVirtualVarkParamWithDisable.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -13,7 +15,7 @@
 /// value and drops every edit. `SetEnabled(false)` writes the current code; `SetEnabled(true)`
 /// writes back the last value read or set while enabled. A failed write rolls the byte back,
 /// and the next decode puts the state back with it.
-template <class TBase> class TVVParWithDisableCodes : public TBase {
+template <class TBase> class TVVParWithDisableCodes : public TBase, public TAVirtualVarkParamWithDisable {
 public:
     using TBase::TBase;
 
@@ -27,7 +29,7 @@ public:
         codes_.push_back(code);
         currentCode_ = codes_.front();
     }
-    virtual void SetEnabled(bool on) {
+    void SetEnabled(bool on) override {
         if (on == enabled_) {
             return;
         }
@@ -40,7 +42,7 @@ public:
         this->Bytes()[0] = currentCode_;
         this->RequestTransfer();
     }
-    [[nodiscard]] virtual bool IsEnabled() const { return enabled_; }
+    [[nodiscard]] bool IsEnabled() const override { return enabled_; }
     /// A received byte, stored as it came (ignored while a write locks the parameter).
     virtual void SetControllerByte(unsigned index, std::uint8_t raw) { this->SetByte(index, raw); }
 

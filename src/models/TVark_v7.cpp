@@ -322,6 +322,10 @@ void TVark_v7::DecodeObdLiveValuesV7(const TBytes& payload) {
     if (!StoreObdLiveValues(payload, kObdCodesByte, RequiredParam(kObdActiveParam).GetBit(0) == 1)) {
         return;
     }
+    UpdateResultantCorrections();
+}
+
+void TVark_v7::UpdateResultantCorrections() {
     const auto* reverseParam = dynamic_cast<TAVirtualVarkScalarParam*>(GetParamObject(kReverseObdCorrection));
     const bool reverse = reverseParam != nullptr && reverseParam->GetValue() == 1.0;
     // From the trims now held: a trim locked by a write of the user's keeps its own value.

@@ -2,6 +2,7 @@
 
 #include "Bytes.h"
 #include "TAKontrolerVark_v7.h"
+#include "TAVark_v7.h"
 #include "TVark_v6.h"
 #include "TableRowV2.h"
 
@@ -17,7 +18,7 @@ class TVVPar_template3DMap;
 /// the live block, the adaptation lock map and its limits, reducer gas-pressure emptying,
 /// Wankel engines, camshaft pulses, the OBD adaptation options and limp-home start counting.
 /// The settings image grows to 1429 bytes; the live block of 80 bytes is decoded whole here.
-class TVark_v7 : public TVark_v6 {
+class TVark_v7 : public TVark_v6, public TAVark_v7 {
 public:
     using TBase = TVark_v6;
 
@@ -48,11 +49,18 @@ public:
     virtual void OnEmergencyStartCountAnswer();
     virtual void OnLedThresholdsAnswer();
 
+    /// Both resultant OBD corrections from the trims now held, by the reverse switch 1336.
+    void UpdateResultantCorrections();
+
     /// The generation-7 logic, or none when the model's logic is of an older generation.
     [[nodiscard]] TAKontrolerVark_v7* GetKontrolerVark_v7() const { return logicV7_; }
     /// A request that generation 7 adds, by command and sub-command; none for another.
     [[nodiscard]] std::shared_ptr<TVVTransmissionCombinedPacket_v2>
     GetRequestV7(const TOwnRequestV2& id) const;
+    /// The limp-home start-count reset (command 106, sub-command 1).
+    [[nodiscard]] std::shared_ptr<TVVTransmissionCombinedPacket_v2> GetEmergencyStartResetRequest() const override {
+        return GetRequestV7({106, 1});
+    }
     [[nodiscard]] TVVPar_template3DMap& GetPetrolMap3D() const { return *petrolMap_; }
     [[nodiscard]] TVVPar_template3DMap& GetGasMap3D() const { return *gasMap_; }
 

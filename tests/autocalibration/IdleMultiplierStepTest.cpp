@@ -186,15 +186,13 @@ using ModelsWith194 = testing::Types<ModelOn<VarkWithCalibrationManifoldPressure
 TYPED_TEST_SUITE(IdleStepWith194, ModelsWith194);
 
 TYPED_TEST(IdleStepWith194, TheManifoldPressureIsHeldWhereTheModelKeepsIt) {
-    auto& engine = this->engine;
-    auto& model = this->model;
-    TEngine e = engine;
+    TEngine e = this->engine;
     e.manifoldPressure = 0.42;
     this->Show(e);
     this->AddIdle(1);
     ASSERT_TRUE(this->RunToEnd(200, 500));
-    ASSERT_TRUE(model->HasParam(194));
-    EXPECT_DOUBLE_EQ(ScalarOf(*model, 194).GetValue(), 0.42);
+    ASSERT_TRUE(this->model->HasParam(194));
+    EXPECT_DOUBLE_EQ(ScalarOf(*this->model, 194).GetValue(), 0.42);
 }
 
 } // namespace

@@ -183,12 +183,11 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     model->Process();
     EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 0.99);
 
-    // The live block updates.
+    // The live block updates. Generation 7 reads its learned maps after every settings read,
+    // generation 8 also the LED thresholds once the ignition is seen on: the live read waits
+    // for an idle main queue.
     sim.SetLiveBytes(38, {25, 50});
-    // Whatever the logic queued on seeing the controller (generation 8 reads the LED
-    // thresholds once the ignition is seen on) is done first.
     ASSERT_TRUE(RunUntil([&] { return !model->GetMainQueue().HasPendingPackets(); }));
-    model->Process();
     ASSERT_TRUE(model->RequestLiveData());
     ASSERT_TRUE(RunUntil([&] { return !model->GetSecondQueue().HasPendingPackets(); }));
     model->Process();

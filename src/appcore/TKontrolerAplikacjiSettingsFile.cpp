@@ -1,0 +1,158 @@
+// The application controller's side of the controller settings files and of the factory
+// settings: reading and writing the file, the calls into the controller logic, and what the
+// user is told.
+
+#include "ApplicationMessages.h"
+#include "TKontrolerAplikacji.h"
+#include "TKontrolerVark_v2.h"
+#include "TScopeGuard.h"
+#include "TSerializacjaDanych.h"
+#include "TVark_v2.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+namespace {
+
+TKontrolerVark_v2* LogicOfModel(const std::shared_ptr<TVark_v2>& model) {
+    return model ? dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic()) : nullptr;
+}
+
+void AddText(const std::string& value) {
+    if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+        box->AddTextArg("%s", value);
+    }
+}
+
+bool AskYesNo(const std::string& key, int flags = MB_YESNO) {
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    return box && box->Show(TDialogBox::Question, Translate(key), flags) == IDYES;
+}
+
+/// "804" with the reason in its placeholder.
+void ShowSaveFailed(const std::string& reason) {
+    AddText(reason);
+    ShowApplicationMessage(TDialogBox::Error, "804");
+}
+
+} // namespace
+
+void TKontrolerAplikacji::LoadSettingsFile(const std::string& path) {
+    if (!model_) {
+        return;
+    }
+    TKontrolerVark_v2* logic = LogicOfModel(model_);
+    TSerializacjaDanych in;
+    if (logic == nullptr || !in.LoadFromFile(path)) {
+        AddText(path);
+        ShowApplicationMessage(TDialogBox::Error, "806");
+        return;
+    }
+    std::int32_t edition = 0;
+    THardwareIdentityRecord record;
+    const std::int32_t result = logic->LoadSettings(in, edition, record);
+    switch (result) {
+    case TKontrolerVark_v2::kLoaded:
+        if (model_->IsConnected() && logic->IsSettingsUploadPending()) {
+            // The values are on their way: a failure on the way must be reported too.
+            logic->OnSettingsUploaded.Add(this, &TKontrolerAplikacji::OnSettingsFileUploaded);
+            logic->OnSettingsUploadFailed.Add(this, &TKontrolerAplikacji::OnSettingsFileUploadFailed);
+        }
+        model_->RefreshAllParams();
+        BindModel();
+        RefreshViews();
+        break;
+    case TKontrolerVark_v2::kUnreadable:
+        ShowApplicationMessage(TDialogBox::Information, "90_V2");
+        break;
+    case TKontrolerVark_v2::kNewerVersion:
+        ShowApplicationMessage(TDialogBox::Information, "90_V4");
+        break;
+    case TKontrolerVark_v2::kOtherHardware: {
+        const std::string variant =
+            TKontrolerVark_v2::VariantDisplayName(logic->GetVariantOfIdentity(record));
+        if (settingsFileRepeat_) {
+            AddText(variant);
+            ShowApplicationMessage(TDialogBox::Information, "90_V3");
+            return;
+        }
+        const auto repeatEnds = SetForScope(settingsFileRepeat_, true);
+        if (model_->IsConnected()) {
+            AddText(variant);
+            if (AskYesNo("90_V3")) {
+                logic->AllowVariantMismatchOnce();
+                LoadSettingsFile(path);
+            }
+        } else {
+            logic->ApplyIdentityRecord(record);
+            LoadSettingsFile(path);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TKontrolerAplikacji::SaveSettingsFile(const std::string& path) {
+    if (!model_) {
+        return;
+    }
+    TKontrolerVark_v2* logic = LogicOfModel(model_);
+    if (logic == nullptr) {
+        ShowSaveFailed({});
+        return;
+    }
+    TSerializacjaDanych out;
+    std::string reasonKey;
+    if (!logic->TrySaveSettings(out, reasonKey)) {
+        ShowSaveFailed(Translate(reasonKey));
+        return;
+    }
+    try {
+        if (!out.SaveToFile(path)) {
+            ShowSaveFailed(Translate("804_2"));
+        }
+    } catch (const std::exception& failure) {
+        ShowSaveFailed(failure.what());
+    }
+}
+
+void TKontrolerAplikacji::RestoreFactorySettings() {
+    if (!AskYesNo("92_V1")) {
+        return;
+    }
+    if (!model_) {
+        return;
+    }
+    QCoreApplication::processEvents();
+    bool restored = true;
+    if (model_->IsConnected()) {
+        restored = model_->RestoreFactorySettings();
+    } else if (TKontrolerVark_v2* logic = LogicOfModel(model_)) {
+        logic->ApplyFactoryDefaults();
+    }
+    // Whatever happened, the windows show what the model holds now.
+    model_->RefreshAllParams();
+    RefreshViews();
+    if (!restored) {
+        ShowApplicationMessage(TDialogBox::Error, "92_V2");
+    }
+}
+
+void TKontrolerAplikacji::StopWatchingSettingsUpload() {
+    if (TKontrolerVark_v2* logic = LogicOfModel(model_)) {
+        logic->OnSettingsUploaded.Remove(this, &TKontrolerAplikacji::OnSettingsFileUploaded);
+        logic->OnSettingsUploadFailed.Remove(this, &TKontrolerAplikacji::OnSettingsFileUploadFailed);
+    }
+}
+
+void TKontrolerAplikacji::OnSettingsFileUploaded() {
+    StopWatchingSettingsUpload();
+}
+
+void TKontrolerAplikacji::OnSettingsFileUploadFailed() {
+    StopWatchingSettingsUpload();
+    ShowApplicationMessage(TDialogBox::Error, "90_V5");
+}

@@ -1,0 +1,77 @@
+#include "OscFieldTable.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "recordings are little-endian like the host");
+
+namespace osc {
+namespace {
+
+/// The value as an integer within lo..hi; NaN gives 0.
+std::int64_t Saturated(double value, double lo, double hi) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(std::clamp(value, lo, hi));
+}
+
+} // namespace
+
+double DecodeValue(const std::uint8_t* stored, const TOscFieldFormat& format) {
+    switch (format.storage) {
+    case TOscStorage::Double: {
+        double value = 0.0;
+        std::memcpy(&value, stored, sizeof value);
+        return value;
+    }
+    case TOscStorage::Int8:
+        return static_cast<double>(static_cast<std::int8_t>(stored[0])) * format.scale;
+    case TOscStorage::UInt:
+    case TOscStorage::Byte:
+        break;
+    }
+    std::uint64_t number = 0;
+    for (std::size_t i = format.width; i-- > 0;) {
+        number = (number << 8U) | stored[i];
+    }
+    return static_cast<double>(number) * format.scale;
+}
+
+void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stored) {
+    if (format.storage == TOscStorage::Double) {
+        std::memcpy(stored, &value, sizeof value);
+        return;
+    }
+    const double scaled = format.rule == TOscWriteRule::TowardZero ? std::trunc(value / format.scale)
+                                                                   : std::floor(value / format.scale + 0.5);
+    double lo = 0.0;
+    double hi = std::ldexp(1.0, 8 * format.width) - 1.0;
+    if (format.storage == TOscStorage::Int8) {
+        lo = -128.0;
+        hi = 127.0;
+    }
+    const auto number = static_cast<std::uint64_t>(Saturated(scaled, lo, hi));
+    for (std::size_t i = 0; i < format.width; ++i) {
+        stored[i] = static_cast<std::uint8_t>(number >> (8U * i));
+    }
+}
+
+std::uint16_t ReadUInt16(TSerializacjaDanych& in) {
+    std::uint8_t bytes[2];
+    in.ReadBuffer(bytes, 2);
+    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8U));
+}
+
+void WriteUInt16(TSerializacjaDanych& out, std::uint16_t value) {
+    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8U)};
+    out.WriteBuffer(bytes, 2);
+}
+
+std::uint8_t RoundedByte(double value) {
+    return static_cast<std::uint8_t>(Saturated(std::nearbyint(value), 0.0, 255.0));
+}
+
+} // namespace osc

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "TSerializacjaDanych.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+/// How a record field keeps its value in the file.
+enum class TOscStorage : std::uint8_t {
+    UInt,   ///< unsigned little-endian integer of the field's width, times the scale
+    Int8,   ///< one signed byte, times the scale
+    Double, ///< an IEEE 754 double, little-endian, as it is
+    Byte,   ///< one byte kept as it is in a byte channel
+};
+
+/// How a channel value becomes the stored integer.
+enum class TOscWriteRule : std::uint8_t {
+    HalfUp,     ///< floor(value / scale + 0.5)
+    TowardZero, ///< the value truncated toward zero
+    AsIs,       ///< doubles and byte channels
+};
+
+/// Where and how one field of a sample record is stored.
+struct TOscFieldFormat {
+    std::uint16_t offset = 0; ///< from the start of the record
+    std::uint8_t width = 1;
+    TOscStorage storage = TOscStorage::UInt;
+    double scale = 1.0;
+    TOscWriteRule rule = TOscWriteRule::HalfUp;
+};
+
+/// One row of a version's field table: the format and the layout's channel that holds the field.
+template <class TLayout> struct TOscField {
+    TOscFieldFormat format;
+    std::vector<double> TLayout::*values = nullptr;
+    std::vector<std::uint8_t> TLayout::*bytes = nullptr;
+};
+
+namespace osc {
+
+/// A table of fields; not deduced, so that a std::array of fields binds to it.
+template <class TLayout> using TOscFields = std::type_identity_t<std::span<const TOscField<TLayout>>>;
+
+/// The largest part of a record that one version adds.
+inline constexpr std::size_t kMaxPartLength = 64;
+
+/// The channel value of the stored bytes of a field (not for byte channels).
+[[nodiscard]] double DecodeValue(const std::uint8_t* stored, const TOscFieldFormat& format);
+/// The stored bytes of a value. Integers saturate to the field's range first (NaN stores 0),
+/// so an out-of-range value never wraps round to an unrelated one.
+void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stored);
+/// A little-endian unsigned 16-bit number of a header.
+[[nodiscard]] std::uint16_t ReadUInt16(TSerializacjaDanych& in);
+void WriteUInt16(TSerializacjaDanych& out, std::uint16_t value);
+/// A double rounded to the nearest integer, halves to even, saturated to 0..255 (NaN gives 0).
+[[nodiscard]] std::uint8_t RoundedByte(double value);
+
+/// Bytes from the first field's offset to the end of the last field.
+template <class TLayout> [[nodiscard]] std::size_t PartLength(TOscFields<TLayout> fields) {
+    const TOscFieldFormat& first = fields.front().format;
+    const TOscFieldFormat& last = fields.back().format;
+    return static_cast<std::size_t>(last.offset + last.width - first.offset);
+}
+
+/// Where the table's part ends in the record: the record length of the version it belongs to.
+template <class TLayout> [[nodiscard]] std::size_t PartEnd(TOscFields<TLayout> fields) {
+    const TOscFieldFormat& last = fields.back().format;
+    return static_cast<std::size_t>(last.offset + last.width);
+}
+
+template <class TLayout> void ClearChannels(TLayout& layout, TOscFields<TLayout> fields) {
+    for (const TOscField<TLayout>& field : fields) {
+        if (field.bytes != nullptr) {
+            (layout.*field.bytes).clear();
+        } else {
+            (layout.*field.values).clear();
+        }
+    }
+}
+
+/// Reads the table's part of one record and appends one value to each of its channels; false,
+/// reading nothing, when fewer bytes remain than the part needs.
+template <class TLayout>
+[[nodiscard]] bool ReadFields(TLayout& layout, TSerializacjaDanych& in, TOscFields<TLayout> fields) {
+    const std::size_t length = PartLength<TLayout>(fields);
+    if (in.GetRemaining() < static_cast<int>(length)) {
+        return false;
+    }
+    std::uint8_t part[kMaxPartLength];
+    if (length > sizeof part) {
+        throw std::logic_error("a record part longer than the reading buffer");
+    }
+    in.ReadBuffer(part, static_cast<int>(length));
+    const std::size_t first = fields.front().format.offset;
+    for (const TOscField<TLayout>& field : fields) {
+        const std::uint8_t* stored = part + (field.format.offset - first);
+        if (field.bytes != nullptr) {
+            (layout.*field.bytes).push_back(*stored);
+        } else {
+            (layout.*field.values).push_back(DecodeValue(stored, field.format));
+        }
+    }
+    return true;
+}
+
+/// Writes element index of every channel of the table, in record order, then empties them.
+/// A channel without that element raises std::out_of_range("vector") after the fields
+/// before it were written.
+template <class TLayout>
+void WriteFields(TLayout& layout, TSerializacjaDanych& out, std::uint32_t index, TOscFields<TLayout> fields) {
+    for (const TOscField<TLayout>& field : fields) {
+        std::uint8_t stored[8];
+        if (field.bytes != nullptr) {
+            const std::vector<std::uint8_t>& channel = layout.*field.bytes;
+            if (index >= channel.size()) {
+                throw std::out_of_range("vector");
+            }
+            stored[0] = channel[index];
+        } else {
+            const std::vector<double>& channel = layout.*field.values;
+            if (index >= channel.size()) {
+                throw std::out_of_range("vector");
+            }
+            EncodeValue(channel[index], field.format, stored);
+        }
+        out.WriteBuffer(stored, field.format.width);
+    }
+    ClearChannels(layout, fields);
+}
+
+template <class TLayout>
+void ReserveChannels(TLayout& layout, TOscFields<TLayout> fields, std::size_t count) {
+    for (const TOscField<TLayout>& field : fields) {
+        if (field.bytes != nullptr) {
+            (layout.*field.bytes).reserve(count);
+        } else {
+            (layout.*field.values).reserve(count);
+        }
+    }
+}
+
+} // namespace osc

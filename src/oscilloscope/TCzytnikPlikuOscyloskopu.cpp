@@ -1,0 +1,146 @@
+#include "TCzytnikPlikuOscyloskopu.h"
+
+#include "Exception.h"
+#include "RecordingMessages.h"
+#include "TDialogBox.h"
+#include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
+#include "TStrukturaPlikuOscyloskopu_v1_15.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace {
+
+using TLayoutMaker = std::function<std::unique_ptr<TStrukturaPlikuOscyloskopu>()>;
+
+template <class TLayout> TLayoutMaker Maker() {
+    return [] { return std::make_unique<TLayout>(); };
+}
+
+const std::map<std::uint16_t, TLayoutMaker>& FirstGeneration() {
+    static const std::map<std::uint16_t, TLayoutMaker> versions = {
+        {10, Maker<TStrukturaPlikuOscyloskopu_v1_10>()}, {11, Maker<TStrukturaPlikuOscyloskopu_v1_11>()},
+        {13, Maker<TStrukturaPlikuOscyloskopu_v1_13>()}, {14, Maker<TStrukturaPlikuOscyloskopu_v1_14>()},
+        {15, Maker<TStrukturaPlikuOscyloskopu_v1_15>()},
+    };
+    return versions;
+}
+
+const std::map<std::uint16_t, TLayoutMaker>& SecondGeneration() {
+    static const std::map<std::uint16_t, TLayoutMaker> versions = {
+        {2, Maker<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>()},
+        {4, Maker<TStrukturaPlikuOscyloskopu_VarkOscV2_v4>()},
+        {5, Maker<TStrukturaPlikuOscyloskopu_VarkOscV2_v5>()},
+        {6, Maker<TStrukturaPlikuOscyloskopu_VarkOscV2_v6>()},
+        {7, Maker<TStrukturaPlikuOscyloskopu_VarkOscV2_v7>()},
+        {8, Maker<TStrukturaPlikuOscyloskopu_VarkOscV2_v8>()},
+        {9, Maker<TStrukturaPlikuOscyloskopu_VarkOscV2_v9>()},
+        {10, Maker<TStrukturaPlikuOscyloskopu_VarkOscV2_v10>()},
+        {11, Maker<TStrukturaPlikuOscyloskopu_VarkOscV2_v11>()},
+        {12, Maker<TStrukturaPlikuOscyloskopu_VarkOscV2_v12>()},
+        {13, Maker<TStrukturaPlikuOscyloskopu_VarkOscV2_v13>()},
+        {14, Maker<TStrukturaPlikuOscyloskopu_VarkOscV2_v14>()},
+    };
+    return versions;
+}
+
+constexpr std::uint8_t kMagicWidth = 10;
+
+/// The file name without its folder, then its modification date and time in the system's
+/// form, in brackets.
+std::string FileDescription(const std::string& fileName) {
+    const QFileInfo info(QString::fromStdString(fileName));
+    const QString date = QLocale::system().toString(info.lastModified(), QLocale::ShortFormat);
+    return info.fileName().toStdString() + "  (" + date.toStdString() + ")";
+}
+
+} // namespace
+
+TCzytnikPlikuOscyloskopu::TCzytnikPlikuOscyloskopu() = default;
+
+TCzytnikPlikuOscyloskopu::~TCzytnikPlikuOscyloskopu() = default;
+
+bool TCzytnikPlikuOscyloskopu::Load(const std::string& fileName) {
+    TSerializacjaDanych in;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error) || !in.LoadFromFile(fileName)) {
+        osc::ShowMessage(TDialogBox::Error, "806", fileName);
+        return false;
+    }
+    try {
+        if (!ReadFromStream(in)) {
+            return false;
+        }
+    } catch (const std::exception& failure) {
+        // A damaged file gives no half-read recording.
+        Layout.reset();
+        osc::ShowFailure(failure.what());
+        osc::ShowMessage(TDialogBox::Error, "1550_2");
+        return false;
+    }
+    Layout->Description = FileDescription(fileName);
+    return true;
+}
+
+bool TCzytnikPlikuOscyloskopu::ReadFromStream(TSerializacjaDanych& in) {
+    if (in.ReadByte() > kMagicWidth) {
+        osc::ShowMessage(TDialogBox::Error, "1550_2");
+        return false;
+    }
+    in.Skip(-1);
+    const std::string magic = in.ReadShortString(kMagicWidth);
+    Layout.reset();
+
+    const std::map<std::uint16_t, TLayoutMaker>* versions = nullptr;
+    std::uint16_t version = 0;
+    std::uint16_t second = 0;
+    if (magic == "K710Osc") {
+        versions = &FirstGeneration();
+        version = osc::ReadUInt16(in);
+        // Version 10 has no second number: its first record follows.
+        if (version != 10) {
+            second = osc::ReadUInt16(in);
+        }
+    } else if (magic == "VarkOscV2") {
+        versions = &SecondGeneration();
+        version = osc::ReadUInt16(in);
+        second = osc::ReadUInt16(in);
+    } else {
+        osc::ShowMessage(TDialogBox::Error, "1550_2");
+        return false;
+    }
+    const auto found = versions->find(version);
+    if (found == versions->end()) {
+        osc::ShowMessage(TDialogBox::Warning, "1550_1", std::to_string(second));
+        return false;
+    }
+    Layout = found->second();
+    in.SetPosition(0);
+    Layout->Read(in);
+    Layout->VersionInFile = version;
+    return true;
+}
+
+bool TCzytnikPlikuOscyloskopu::Save(const std::string& fileName, TStrukturaPlikuOscyloskopu& layout) {
+    layout.Description = fileName;
+    bool saved = false;
+    try {
+        saved = layout.SaveToFile(fileName);
+    } catch (const std::exception& failure) {
+        // The file could not be written: its reason, then the same box as a refused file; the
+        // recording stays.
+        osc::ShowFailure(failure.what());
+        saved = false;
+    }
+    if (!saved) {
+        // The reason, when there is one, has had its own box.
+        osc::ShowMessage(TDialogBox::Error, "804", std::string());
+    }
+    return saved;
+}

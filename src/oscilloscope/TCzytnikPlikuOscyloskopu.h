@@ -1,0 +1,33 @@
+#pragma once
+
+#include "TStrukturaPlikuOscyloskopu.h"
+
+#include <memory>
+#include <string>
+
+/// Opens and saves recording files: recognises a file by its magic text and version, creates
+/// the layout of that version and lets it read the file; saving lets a layout write itself.
+/// Every failure has been shown to the user when an operation returns false.
+class TCzytnikPlikuOscyloskopu {
+public:
+    TCzytnikPlikuOscyloskopu();
+    TCzytnikPlikuOscyloskopu(const TCzytnikPlikuOscyloskopu&) = delete;
+    TCzytnikPlikuOscyloskopu& operator=(const TCzytnikPlikuOscyloskopu&) = delete;
+    virtual ~TCzytnikPlikuOscyloskopu();
+
+    /// True: `GetLayout` holds the file's recording with its description and version. False:
+    /// a box said why ("806" missing or unreadable, "1550_2" not a recording or damaged,
+    /// "1550_1" a version this program does not know); no layout of that file is kept.
+    [[nodiscard]] bool Load(const std::string& fileName);
+    /// Writes the layout's recording to the file. False, after the box "804", when the layout
+    /// is not written, the target is read-only or the file cannot be written; the recording
+    /// stays in the layout then.
+    [[nodiscard]] bool Save(const std::string& fileName, TStrukturaPlikuOscyloskopu& layout);
+    /// The layout of the last successful `Load`, owned by the reader; null before.
+    [[nodiscard]] TStrukturaPlikuOscyloskopu* GetLayout() const { return Layout.get(); }
+    /// The recognition step of `Load`, on a stream at its first byte.
+    [[nodiscard]] bool ReadFromStream(TSerializacjaDanych& in);
+
+private:
+    std::unique_ptr<TStrukturaPlikuOscyloskopu> Layout;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "TSerializacjaDanych.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+/// A recording: the layout of one version of the recording files and, at the same time, the
+/// recording in memory. Each version is a class of its own; it holds one vector per recorded
+/// channel (element k of every channel is sample k) and, in the writable versions, a
+/// recording buffer that grows record by record into a complete file image.
+class TStrukturaPlikuOscyloskopu {
+public:
+    TStrukturaPlikuOscyloskopu();
+    TStrukturaPlikuOscyloskopu(const TStrukturaPlikuOscyloskopu&) = delete;
+    TStrukturaPlikuOscyloskopu& operator=(const TStrukturaPlikuOscyloskopu&) = delete;
+    virtual ~TStrukturaPlikuOscyloskopu();
+
+    /// Reads a whole file image from a stream positioned at its first byte. Raises the
+    /// stream's `Exception` when the header is cut short; a cut last record is left unread.
+    virtual void Read(TSerializacjaDanych& in) = 0;
+    /// Writes the recording to the file; false when this version is not written or the
+    /// target is read-only. Raises `Exception` when the file cannot be written.
+    [[nodiscard]] virtual bool SaveToFile(const std::string& fileName) = 0;
+    virtual void BeginRecording();
+    virtual void AppendSample();
+    virtual void ResetBuffer() = 0;
+    /// Reads one record, appending one value to every channel; false when the bytes left do
+    /// not hold it.
+    [[nodiscard]] virtual bool ReadSample(TSerializacjaDanych& in);
+
+    /// Bytes of one sample record of this version (0 where the file has no records of its own).
+    [[nodiscard]] virtual std::size_t GetRecordLength() const { return 0; }
+    /// Room for count samples in every channel.
+    virtual void ReserveChannels(std::size_t /*count*/) {}
+    /// Empties every channel.
+    virtual void ClearChannels() {}
+
+    /// Set by the first `BeginRecording` and never cleared.
+    bool Started = false;
+    /// The room every channel gets at construction. Small: the live recording keeps at most
+    /// one sample in its channels, and a loaded file reserves by its own length.
+    std::uint32_t ReserveCount = 1;
+    /// The recording buffer of the writable versions: header, then records.
+    TSerializacjaDanych Buffer;
+    /// The version this class writes (0 where it writes none).
+    double FormatVersion = 0.0;
+    /// The magic text of the generation.
+    std::string Magic;
+    /// What the view shows for the recording: the file and its date.
+    std::string Description;
+    /// The version number found in the file read last.
+    double VersionInFile = 0.0;
+
+protected:
+    /// Reads whole records until fewer bytes than one record remain, after reserving room for
+    /// them all: every channel ends with the same number of samples.
+    void ReadAllSamples(TSerializacjaDanych& in);
+};

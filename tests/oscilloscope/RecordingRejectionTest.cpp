@@ -1,0 +1,93 @@
+// Files the recording reader refuses: each with the boxes it shows and no layout kept.
+
+#include "RecordingRig.h"
+#include "TCzytnikPlikuOscyloskopu.h"
+
+#include <gmock/gmock.h>
+
+namespace osctest {
+namespace {
+
+Bytes Magic(const std::string& text) {
+    Bytes bytes(11, 0);
+    bytes[0] = static_cast<std::uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), bytes.begin() + 1);
+    return bytes;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes U16(unsigned value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8U)};
+}
+
+Bytes Cut(const std::string& fixture, std::size_t length) {
+    Bytes bytes = ReadFile(Fixture(fixture));
+    bytes.resize(length);
+    return bytes;
+}
+
+constexpr const char* kReadError = "Stream read error";
+
+struct RejectionCase {
+    const char* name;
+    Bytes file;
+    std::vector<Shown> boxes;
+};
+
+class Rejections : public RecordingRig, public ::testing::WithParamInterface<RejectionCase> {};
+
+TEST_P(Rejections, ShowWhyAndKeepNoLayout) {
+    TCzytnikPlikuOscyloskopu reader;
+    WriteFile(Path("file.osc"), GetParam().file);
+    EXPECT_FALSE(reader.Load(Path("file.osc")));
+    EXPECT_EQ(Boxes(), GetParam().boxes);
+    EXPECT_EQ(reader.GetLayout(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rejections,
+    ::testing::Values(
+        RejectionCase{"FirstByteAboveTen", Bytes{11} + Bytes(40, 'x'), {{"[1550_2]", true}}},
+        RejectionCase{"AnotherMagic", Magic("VarkOscV3") + U16(14) + U16(10), {{"[1550_2]", true}}},
+        RejectionCase{"MagicInOtherCase", Magic("k710osc") + U16(10), {{"[1550_2]", true}}},
+        RejectionCase{
+            "SecondGenerationVersionThree", Magic("VarkOscV2") + U16(3) + U16(7), {{"[1550_1 7]", false}}},
+        RejectionCase{"SecondGenerationVersionFifteen",
+                      Magic("VarkOscV2") + U16(15) + U16(12),
+                      {{"[1550_1 12]", false}}},
+        RejectionCase{
+            "FirstGenerationVersionTwelve", Magic("K710Osc") + U16(12) + U16(9), {{"[1550_1 9]", false}}},
+        RejectionCase{"Empty", Bytes{}, {{kReadError, true}, {"[1550_2]", true}}},
+        RejectionCase{"CutInsideTheMagic", Bytes{9, 'V', 'a'}, {{kReadError, true}, {"[1550_2]", true}}},
+        RejectionCase{"CutVersionFourteenHeader",
+                      Cut("v14_cut_third.osc", 300),
+                      {{kReadError, true}, {"[1550_2]", true}}},
+        RejectionCase{
+            "CutVersionTwoHeader", Cut("v2_one_record.osc", 4110), {{kReadError, true}, {"[1550_2]", true}}},
+        RejectionCase{
+            "CutFirstGenerationMaps", Cut("k710_v15.osc", 4000), {{kReadError, true}, {"[1550_2]", true}}}),
+    [](const ::testing::TestParamInfo<RejectionCase>& caseInfo) { return caseInfo.param.name; });
+
+TEST_F(RecordingRig, AMissingFileIsNamedAndAnEarlierLayoutStays) {
+    TCzytnikPlikuOscyloskopu reader;
+    ASSERT_TRUE(reader.Load(Fixture("k710_v10.osc")));
+    TStrukturaPlikuOscyloskopu* earlier = reader.GetLayout();
+    EXPECT_FALSE(reader.Load(Path("missing.osc")));
+    EXPECT_EQ(Boxes(), std::vector<Shown>{(Shown{"[806 " + Path("missing.osc") + "]", true})});
+    EXPECT_EQ(reader.GetLayout(), earlier);
+}
+
+TEST_F(RecordingRig, AVersionTenFileIsIdentifiedFromThirteenBytes) {
+    TCzytnikPlikuOscyloskopu reader;
+    WriteFile(Path("empty10.osc"), Magic("K710Osc") + U16(10));
+    ASSERT_TRUE(reader.Load(Path("empty10.osc")));
+    EXPECT_EQ(reader.GetLayout()->VersionInFile, 10.0);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+} // namespace
+} // namespace osctest
