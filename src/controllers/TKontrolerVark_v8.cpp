@@ -41,6 +41,14 @@ constexpr int kTimeLimitRpm = 2202;
 constexpr int kValveOption = 2205;
 
 const TOwnRequestV2 kLedThresholdsRead{110, 0};
+const TOwnRequestV2 kLockMapRead{94, std::nullopt};
+constexpr int kAdaptation3D = 1232;
+constexpr std::uint8_t kClearAdaptation = 79;
+constexpr std::uint8_t kOpenLoopMapWrite = 120;
+constexpr std::uint8_t kOpenLoopMapRead = 111;
+constexpr std::uint8_t kCharacteristicsRead = 118;
+constexpr std::uint8_t kAdaptationDataRead = 121;
+constexpr int kOwnUploadParts = 2;
 
 // The emptying pressure stays between 1.25 times the working pressure (at least 1.6) and 2.5.
 constexpr double kEmptyingFactor = 1.25;
@@ -326,4 +334,127 @@ bool TKontrolerVark_v8::HasInjectorCharacteristic(int n) {
     }
     const TVirtualVarkHardParameter* set = Param<TVirtualVarkHardParameter>(2101 + n / 8);
     return set != nullptr && set->GetBit(static_cast<unsigned>(n % 8)) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings upload and adaptation reads
+
+void TKontrolerVark_v8::WatchOwnUpload(bool on) {
+    for (const std::uint8_t command : {kClearAdaptation, kOpenLoopMapWrite}) {
+        const auto packet = command == kClearAdaptation ? modelV8_->GetWriteRequestV4(command)
+                                                        : modelV8_->GetRequestV8(command);
+        if (on) {
+            packet->OnSucceeded.Add(this, &TKontrolerVark_v8::OnOwnUploadSucceeded);
+            packet->OnFailed.Add(this, &TKontrolerVark_v8::OnOwnUploadFailed);
+        } else {
+            packet->OnSucceeded.Remove(this, &TKontrolerVark_v8::OnOwnUploadSucceeded);
+            packet->OnFailed.Remove(this, &TKontrolerVark_v8::OnOwnUploadFailed);
+        }
+    }
+}
+
+void TKontrolerVark_v8::SendSettings() {
+    if (modelV8_ == nullptr || !modelV8_->IsConnected()) {
+        TBase::SendSettings();
+        return;
+    }
+    if (uploadTracked_) {
+        WatchOwnUpload(false);
+    }
+    uploadTracked_ = IsSettingsUploadPending();
+    inheritedDone_ = false;
+    inheritedSucceeded_ = false;
+    ownPartsDone_ = 0;
+    ownPartsSucceeded_ = true;
+    if (uploadTracked_) {
+        WatchOwnUpload(true);
+    }
+    TBase::SendSettings();
+    (void)modelV8_->GetWriteRequestV4(kClearAdaptation)->Enqueue();
+    (void)modelV8_->GetRequestV8(kOpenLoopMapWrite)->Enqueue();
+}
+
+void TKontrolerVark_v8::OnSettingsSent() {
+    if (!uploadTracked_) {
+        TBase::OnSettingsSent();
+        return;
+    }
+    inheritedDone_ = true;
+    inheritedSucceeded_ = true;
+    FinishUploadWhenComplete();
+}
+
+void TKontrolerVark_v8::OnSettingsSendFailed() {
+    if (!uploadTracked_) {
+        TBase::OnSettingsSendFailed();
+        return;
+    }
+    inheritedDone_ = true;
+    inheritedSucceeded_ = false;
+    FinishUploadWhenComplete();
+}
+
+void TKontrolerVark_v8::OnOwnUploadPart(bool succeeded) {
+    if (!uploadTracked_ || ownPartsDone_ >= kOwnUploadParts) {
+        return;
+    }
+    ++ownPartsDone_;
+    ownPartsSucceeded_ = ownPartsSucceeded_ && succeeded;
+    FinishUploadWhenComplete();
+}
+
+void TKontrolerVark_v8::FinishUploadWhenComplete() {
+    if (!inheritedDone_ || ownPartsDone_ < kOwnUploadParts) {
+        return;
+    }
+    uploadTracked_ = false;
+    WatchOwnUpload(false);
+    if (inheritedSucceeded_ && ownPartsSucceeded_) {
+        TBase::OnSettingsSent();
+    } else {
+        TBase::OnSettingsSendFailed();
+    }
+}
+
+void TKontrolerVark_v8::PollAdaptationData() {
+    if (modelV8_ == nullptr || !modelV8_->IsConnected() || IsAdapterUpdateRunning() ||
+        IsFirmwareUpdateRunning() || IsSettingsUploadPending()) {
+        return;
+    }
+    int step = GetPollStep();
+    if (step > 2) {
+        step = 0;
+    }
+    const bool adaptation3D = ValueOf(kAdaptation3D) == 1.0;
+    if (step == 0) {
+        SetPollStep(1);
+        if (adaptation3D && ReadRpmCorrectionMap()) {
+            return;
+        }
+        step = 1;
+    }
+    if (step == 1) {
+        SetPollStep(2);
+        if (ReadAdaptationMapLimits()) {
+            return;
+        }
+    }
+    SetPollStep(3);
+    if (adaptation3D) {
+        (void)modelV8_->GetRequestV7(kLockMapRead)->Enqueue();
+    }
+}
+
+void TKontrolerVark_v8::ReadAdaptationMaps() {
+    if (modelV8_ == nullptr) {
+        TBase::ReadAdaptationMaps();
+        return;
+    }
+    (void)modelV8_->GetRequestV8(kCharacteristicsRead)->Enqueue();
+    TBase::ReadAdaptationMaps();
+    if (ValueOf(kAdaptation3D) == 1.0) {
+        (void)modelV8_->GetRequestV7(kLockMapRead)->Enqueue();
+    }
+    (void)modelV8_->GetRequestV8(kOpenLoopMapRead)->Enqueue();
+    (void)modelV8_->GetRequestV8(kAdaptationDataRead)->Enqueue();
 }

@@ -41,6 +41,17 @@ public:
     /// The inherited factory settings, then the gas injection-time limit switched off, its
     /// temperature 40 and rpm 4000, changing the model only.
     void ApplyFactoryDefaults() override;
+    /// The generation-7 upload, then the clear-adaptation request and the open-loop map. A
+    /// pending upload is done only when every one of its packets succeeded, failed otherwise.
+    void SendSettings() override;
+    void OnSettingsSent() override;
+    void OnSettingsSendFailed() override;
+    /// Three steps a cycle: the rpm correction map (3-D adaptation on), the adaptation map
+    /// limits, the adaptation lock map (3-D adaptation on).
+    void PollAdaptationData() override;
+    /// The injector characteristics, the generation-7 reads, the adaptation lock map (3-D
+    /// adaptation on), the open-loop map and command 121.
+    void ReadAdaptationMaps() override;
     /// Every generation-8 controller has the pressure correction map.
     [[nodiscard]] bool HasPressureCorrection() override { return true; }
 
@@ -71,6 +82,18 @@ private:
     void UpdateEmptyingPressureLimits();
     void OnWorkingPressureSet();
     void Unsubscribe();
+    void WatchOwnUpload(bool on);
+    void OnOwnUploadSucceeded() { OnOwnUploadPart(true); }
+    void OnOwnUploadFailed() { OnOwnUploadPart(false); }
+    void OnOwnUploadPart(bool succeeded);
+    /// Ends a tracked upload once the generation-7 part and both own packets are done.
+    void FinishUploadWhenComplete();
 
     TVark_v8* modelV8_ = nullptr;
+    // The upload of loaded settings: the generation-7 part's outcome and the own packets'.
+    bool uploadTracked_ = false;
+    bool inheritedDone_ = false;
+    bool inheritedSucceeded_ = false;
+    int ownPartsDone_ = 0;
+    bool ownPartsSucceeded_ = true;
 };

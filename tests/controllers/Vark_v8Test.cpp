@@ -8,6 +8,7 @@
 #include "RealLogicCreatorV4.h"
 #include "RealLogicCreatorV7.h"
 #include "RealLogicCreatorV8.h"
+#include "RegisterTestRig.h"
 #include "SimulatedVarkV2.h"
 #include "TKontrolerVark_v8.h"
 #include "TVVPar_template1ByteCustomParam.h"
@@ -553,6 +554,109 @@ TEST(FirmwareVersion, TheThreeFormsOfARule) {
     static_assert(v86.From(8, 6) && v86.From(8, 5) && !v86.From(8, 7) && v86.From(7, 9));
     static_assert(v86.Exactly(8, 6) && !v86.Exactly(8, 5));
     static_assert(v86.Above(8, 5) && !v86.Above(8, 6) && TFirmwareVersion{9, 0}.Above(8, 6));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The settings upload and the adaptation reads of generation 8.
+
+namespace {
+
+using later_generations::LoadInto;
+using later_generations::SavedSettings;
+
+std::vector<int> CommandsOf(const std::vector<TBytes>& frames) {
+    std::vector<int> commands;
+    for (const TBytes& frame : frames) {
+        commands.push_back(frame.size() > 1 ? frame[1] : -1);
+    }
+    return commands;
+}
+
+// Loading a settings file: the blocking waits need a clock that moves while they wait.
+class LoadingV8 : public ConnectedV2On<WalkingClock, TVark_v8, 8> {
+protected:
+    void SetUp() override {
+        Connect();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ReadImage();
+        RecordConnection();
+        Logic().AllowWriting();
+        done.Attach(Logic().OnSettingsUploaded);
+        failed.Attach(Logic().OnSettingsUploadFailed);
+        port->ClearLog();
+    }
+    // The answers of one command spoilt by a wrong sum.
+    void SpoilAnswersOf(std::uint8_t command) {
+        port->SetResponder(
+            [inner = sim.Responder(), command](const TBytes& request) -> std::optional<TBytes> {
+                std::optional<TBytes> answer = inner(request);
+                if (answer && request.size() > 1 && request[1] == command) {
+                    answer->back() = static_cast<std::uint8_t>(answer->back() + 1);
+                }
+                return answer;
+            });
+    }
+    RealLogicCreatorV4 creatorV4;
+    RealLogicCreatorV7 creatorV7;
+    RealLogicCreatorV8 creatorV8;
+    EventCount done;
+    EventCount failed;
+};
+
+TEST_F(LoadingV8, TheUploadIsDoneOnceTheOpenLoopMapIsAcknowledged) {
+    const TBytes file = SavedSettings(Logic());
+    ASSERT_EQ(LoadInto(Logic(), file), TKontrolerVark_v2::kLoaded);
+    RunUntilIdle();
+    EXPECT_EQ(done.count, 1);
+    EXPECT_EQ(failed.count, 0);
+    EXPECT_FALSE(Logic().IsSettingsUploadPending());
+    const std::vector<int> commands = CommandsOf(Wire());
+    const auto at = [&commands](int command) {
+        return std::find(commands.rbegin(), commands.rend(), command) - commands.rbegin();
+    };
+    // From the end: 120 is last, then 79, before them the generation-7 writes.
+    EXPECT_LT(at(120), at(79));
+    EXPECT_LT(at(79), at(91));
+    EXPECT_LT(at(91), at(0x1A));
+}
+
+TEST_F(LoadingV8, AFailedOpenLoopMapWriteEndsTheUploadAsFailed) {
+    const TBytes file = SavedSettings(Logic());
+    SpoilAnswersOf(120);
+    ASSERT_EQ(LoadInto(Logic(), file), TKontrolerVark_v2::kLoaded);
+    RunUntilIdle();
+    EXPECT_EQ(done.count, 0) << "never shown as done";
+    EXPECT_EQ(failed.count, 1);
+    EXPECT_FALSE(Logic().IsSettingsUploadPending());
+}
+
+TEST_F(ConnectedV8At85, PollingTakesThreeStepsWithThreeDimensionalAdaptationOn) {
+    auto& logic = dynamic_cast<TKontrolerVark_v7&>(LogicV8());
+    ASSERT_DOUBLE_EQ(Par(1232).GetValue(), 1.0);
+    std::vector<int> polled;
+    for (int tick = 0; tick < 4; ++tick) {
+        port->ClearLog();
+        logic.PollAdaptationData();
+        RunUntilIdle();
+        const std::vector<int> commands = CommandsOf(Wire());
+        polled.push_back(commands.empty() ? -1 : commands.front());
+    }
+    EXPECT_EQ(polled, (std::vector<int>{93, 105, 94, 93}));
+}
+
+TEST_F(ConnectedV8At85, TheAdaptationMapsAreReadWithTheGenerationEightData) {
+    port->ClearLog();
+    LogicV8().ReadAdaptationMaps();
+    RunUntilIdle();
+    std::vector<int> commands = CommandsOf(Wire());
+    for (const int command : {118, 107, 90, 105, 94, 111, 121}) {
+        EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << command;
+    }
+    EXPECT_EQ(commands.front(), 118);
 }
 
 } // namespace
