@@ -4,6 +4,7 @@
 #include "RequestItemsV2.h"
 #include "RequestLayoutsV2.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TDialogBox.h"
 #include "TScopeGuard.h"
 #include "TVVPar_template1BitParam.h"
 #include "TVVPar_template1ByteCustomParam.h"
@@ -13,6 +14,7 @@
 #include "TVVPar_template1OffsetByteWithDisable.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v8.h"
+#include "TVirtVarkLangTranslator.h"
 #include "TVirtualVarkHardParameter.h"
 #include "TVirtualVarkParamWithString.h"
 #include "TVirtualVarkScalarParam.h"
@@ -49,6 +51,12 @@ constexpr std::uint8_t kOpenLoopMapRead = 111;
 constexpr std::uint8_t kCharacteristicsRead = 118;
 constexpr std::uint8_t kAdaptationDataRead = 121;
 constexpr int kOwnUploadParts = 2;
+constexpr std::uint8_t kOptionFlagsRead = 122;
+constexpr int kPetrolMapInvalid = 831;
+const TOwnRequestV2 kPetrolMapClear{0x2A, 0x01};
+constexpr int kQuestionBox = 3;
+constexpr int kYesNoButtons = 4;
+constexpr int kYes = 6;
 
 // The emptying pressure stays between 1.25 times the working pressure (at least 1.6) and 2.5.
 constexpr double kEmptyingFactor = 1.25;
@@ -457,4 +465,48 @@ void TKontrolerVark_v8::ReadAdaptationMaps() {
     }
     (void)modelV8_->GetRequestV8(kOpenLoopMapRead)->Enqueue();
     (void)modelV8_->GetRequestV8(kAdaptationDataRead)->Enqueue();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The petrol map checked before 3-D adaptation
+
+void TKontrolerVark_v8::NotifyAdaptationReady() {
+    if (ValueOf(kAdaptation3D) == 1.0) {
+        VerifyPetrolMapBeforeAdaptation();
+    }
+}
+
+void TKontrolerVark_v8::VerifyPetrolMapBeforeAdaptation() {
+    if (modelV8_ == nullptr || !modelV8_->IsConnected() || ValueOf(kAdaptation3D) != 1.0) {
+        return;
+    }
+    if (GetFirmwareVersion().Above(8, 4)) {
+        const auto read = modelV8_->GetRequestV8(kOptionFlagsRead);
+        read->OnSucceeded.Add(this, &TKontrolerVark_v8::OnPetrolMapStateRead);
+        (void)read->Enqueue();
+        return;
+    }
+    OnAdaptationReady.Fire();
+}
+
+void TKontrolerVark_v8::OnPetrolMapStateRead() {
+    if (modelV8_ == nullptr) {
+        return;
+    }
+    modelV8_->GetRequestV8(kOptionFlagsRead)
+        ->OnSucceeded.Remove(this, &TKontrolerVark_v8::OnPetrolMapStateRead);
+    if (DecodedValue(kPetrolMapInvalid) != 1.0) {
+        OnAdaptationReady.Fire();
+        return;
+    }
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    const int answer =
+        box != nullptr ? box->Show(kQuestionBox, modelV8_->GetTranslator().Translate("1894"), kYesNoButtons)
+                       : 0;
+    if (answer == kYes) {
+        (void)modelV8_->GetRequest(kPetrolMapClear)->Enqueue();
+        OnAdaptationReady.Fire();
+    } else {
+        SetIfPresent(kAdaptation3D, 0.0);
+    }
 }

@@ -52,6 +52,15 @@ public:
     /// The injector characteristics, the generation-7 reads, the adaptation lock map (3-D
     /// adaptation on), the open-loop map and command 121.
     void ReadAdaptationMaps() override;
+    /// With 3-D adaptation on: the petrol map is checked first (`VerifyPetrolMapBeforeAdaptation`).
+    void NotifyAdaptationReady() override;
+    /// From firmware 8.5 on asks the controller whether its petrol map is valid; before,
+    /// 3-D adaptation may start at once.
+    virtual void VerifyPetrolMapBeforeAdaptation();
+    /// The controller's answer: a valid map lets 3-D adaptation start; an invalid one asks the
+    /// user ("1894") whether to clear it: yes clears it and lets adaptation start, anything else
+    /// (no, or no way to ask) switches 3-D adaptation off again.
+    virtual void OnPetrolMapStateRead();
     /// Every generation-8 controller has the pressure correction map.
     [[nodiscard]] bool HasPressureCorrection() override { return true; }
 

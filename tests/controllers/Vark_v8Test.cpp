@@ -8,8 +8,10 @@
 #include "RealLogicCreatorV4.h"
 #include "RealLogicCreatorV7.h"
 #include "RealLogicCreatorV8.h"
+#include "RecordingDialogPresenter.h"
 #include "RegisterTestRig.h"
 #include "SimulatedVarkV2.h"
+#include "TDialogBox.h"
 #include "TKontrolerVark_v8.h"
 #include "TVVPar_template1ByteCustomParam.h"
 #include "TVVPar_template1ByteZnakWithDisable.h"
@@ -657,6 +659,84 @@ TEST_F(ConnectedV8At85, TheAdaptationMapsAreReadWithTheGenerationEightData) {
         EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << command;
     }
     EXPECT_EQ(commands.front(), 118);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The petrol map checked before 3-D adaptation starts.
+
+namespace {
+
+class PetrolMapCheck : public ConnectedV8 {
+protected:
+    void Arrange(std::uint8_t minor, bool mapInvalid) {
+        sim.SetImageByte(SimulatedVarkV8Part::kOptionFlags, mapInvalid ? 0x08 : 0x00);
+        ConnectAt(minor);
+        if (HasFatalFailure()) {
+            return;
+        }
+        // The image said nothing of the map; only the controller's answer does.
+        model->GetHardParam(831)->SetBit(0, 0);
+        Logic().AllowWriting();
+        ready.Attach(dynamic_cast<TKontrolerVark_v7&>(LogicV8()).OnAdaptationReady);
+        auto owned = std::make_unique<RecordingDialogPresenter>();
+        presenter = owned.get();
+        SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
+        port->ClearLog();
+    }
+    void TearDown() override { SetDialogBox(nullptr); }
+    void Notify() {
+        dynamic_cast<TKontrolerVark_v7&>(LogicV8()).NotifyAdaptationReady();
+        RunUntilIdle();
+    }
+    EventCount ready;
+    RecordingDialogPresenter* presenter = nullptr;
+};
+
+TEST_F(PetrolMapCheck, UpToFirmwareEightFourAdaptationMayStartAtOnce) {
+    Arrange(4, true);
+    Notify();
+    EXPECT_EQ(ready.count, 1);
+    EXPECT_EQ(FramesOfCommand(122), 0);
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
+TEST_F(PetrolMapCheck, AValidMapLetsAdaptationStartAfterTheAnswer) {
+    Arrange(5, false);
+    Notify();
+    EXPECT_EQ(FramesOfCommand(122), 1);
+    EXPECT_EQ(ready.count, 1);
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
+TEST_F(PetrolMapCheck, AnInvalidMapIsClearedOnlyWhenTheUserSaysYes) {
+    Arrange(5, true);
+    presenter->Answer(7); // No
+    Notify();
+    EXPECT_EQ(presenter->boxes.size(), 1U);
+    EXPECT_EQ(ready.count, 0);
+    EXPECT_EQ(FramesOfCommand(0x2A), 0);
+    EXPECT_DOUBLE_EQ(Par(1232).GetValue(), 0.0) << "3-D adaptation switched off again";
+
+    // Switched on again at the controller.
+    sim.SetImageByte(1393, static_cast<std::uint8_t>(sim.ImageByte(1393) | 0x01));
+    ReadImage();
+    ASSERT_DOUBLE_EQ(Par(1232).GetValue(), 1.0);
+    port->ClearLog();
+    presenter->Answer(6); // Yes
+    Notify();
+    EXPECT_EQ(ready.count, 1);
+    EXPECT_EQ(FramesOfCommand(0x2A), 1);
+    EXPECT_DOUBLE_EQ(Par(1232).GetValue(), 1.0);
+}
+
+TEST_F(PetrolMapCheck, AFailedAnswerAsksNothingAndStartsNothing) {
+    Arrange(5, true);
+    sim.SetSilent(true);
+    Notify();
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_EQ(ready.count, 0);
 }
 
 } // namespace

@@ -32,6 +32,7 @@ const std::vector<std::string> kOtherKeysInUse = {
     "804_1",                              // why a settings file was not saved
     "820",                                // the offer to set the service interval
     "Par112_V0",  "Par112_V27",           // the translated injector types of generation 8
+    "1894",                               // whether to clear an invalid petrol map before adaptation
 };
 
 /// Every key attached to an option of the generation-2 and later tables, each once, in table
