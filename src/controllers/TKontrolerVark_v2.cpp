@@ -196,6 +196,9 @@ void TKontrolerVark_v2::OnTransmissionFailed() {
         gateRefusing_ = false;
         return;
     }
+    if (mainQueue_ != nullptr && mainQueue_->TakeRefusedEmpty()) {
+        return;
+    }
     if (mainQueue_ != nullptr && ownPacket_ && mainQueue_->GetCurrentPacket() == ownPacket_) {
         return;
     }

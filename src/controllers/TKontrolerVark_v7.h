@@ -116,6 +116,8 @@ public:
     TVirtualVarkEvent OnAdaptationReady;
 
 protected:
+    /// For a later generation whose polling has more steps.
+    void SetPollStep(int step) { pollStep_ = step; }
     /// The inherited set, then the generation-7 parameters by firmware version and hardware.
     void AdaptParameterSet() override;
     /// The inherited writes, then 815, 1326 and 1333 where forced to 0, 3-D adaptation off

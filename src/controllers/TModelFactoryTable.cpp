@@ -6,12 +6,14 @@
 #include "TKontrolerVark_v5.h"
 #include "TKontrolerVark_v6.h"
 #include "TKontrolerVark_v7.h"
+#include "TKontrolerVark_v8.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
 #include "TVark_v5.h"
 #include "TVark_v6.h"
 #include "TVark_v7.h"
+#include "TVark_v8.h"
 
 namespace {
 template <class TModel>
@@ -30,6 +32,7 @@ const std::vector<TModelFactoryRow>& ModelFactoryTable() {
         {5, Construct<TVark_v5>},
         {6, Construct<TVark_v6>},
         {7, Construct<TVark_v7>},
+        {8, Construct<TVark_v8>},
     };
     return table;
 }
@@ -42,4 +45,5 @@ void InstallLogicCreators() {
     TKontrolerVark_v5::InstallCreator();
     TKontrolerVark_v6::InstallCreator();
     TKontrolerVark_v7::InstallCreator();
+    TKontrolerVark_v8::InstallCreator();
 }

@@ -86,6 +86,10 @@ public:
     [[nodiscard]] std::int32_t GetMaxRetries() const { return maxTries_; }
     /// The answer time in ms as last set.
     [[nodiscard]] std::int32_t GetAnswerTime() const { return answerTime_; }
+    /// A request that means something only with parameters in it: while it holds none, its
+    /// main queue refuses it before the write gate, so it never goes out bare.
+    void SetRefusedWhileEmpty(bool value) { refusedWhileEmpty_ = value; }
+    [[nodiscard]] bool IsRefusedWhileEmpty() const { return refusedWhileEmpty_; }
 
 protected:
     [[nodiscard]] bool IsAborted() const { return aborted_; }
@@ -112,4 +116,5 @@ private:
     // Set by a retry that a queue blocked in reject mode refused: the queue has fired the
     // failed event itself, and a second one would roll back twice.
     bool refusalTold_ = false;
+    bool refusedWhileEmpty_ = false;
 };

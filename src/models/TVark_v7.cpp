@@ -294,14 +294,7 @@ void TVark_v7::DecodeMapChunk(const TBytes& payload) {
     const auto index = static_cast<std::uint8_t>(header & 0x3FU);
     gasMap_->SetChunkIndex(index);
     petrolMap_->SetChunkIndex(index);
-    // The lowest bit of the index also says which status flag the two top bits carry.
-    if ((header & 0x01U) == 0) {
-        gasMap_->SetStatusA(header, 0x80);
-        petrolMap_->SetStatusA(header, 0x40);
-    } else {
-        gasMap_->SetStatusB(header, 0x80);
-        petrolMap_->SetStatusB(header, 0x40);
-    }
+    DecodeChunkStatus(header);
     for (unsigned p = 0; p < 4; ++p) {
         petrolMap_->SetChunkByte(p, payload[kPetrolChunkFirstByte + p]);
     }
@@ -314,6 +307,17 @@ void TVark_v7::DecodeMapChunk(const TBytes& payload) {
         const auto position = static_cast<unsigned>(p);
         gasMap_->SetChunkMark(position, marks, static_cast<std::uint8_t>(1U << (2 * position + 1)));
         petrolMap_->SetChunkMark(position, marks, static_cast<std::uint8_t>(1U << (2 * position)));
+    }
+}
+
+void TVark_v7::DecodeChunkStatus(std::uint8_t header) {
+    // The lowest bit of the index also says which status flag the two top bits carry.
+    if ((header & 0x01U) == 0) {
+        gasMap_->SetStatusA(header, 0x80);
+        petrolMap_->SetStatusA(header, 0x40);
+    } else {
+        gasMap_->SetStatusB(header, 0x80);
+        petrolMap_->SetStatusB(header, 0x40);
     }
 }
 

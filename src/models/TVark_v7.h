@@ -64,6 +64,12 @@ public:
     [[nodiscard]] TVVPar_template3DMap& GetPetrolMap3D() const { return *petrolMap_; }
     [[nodiscard]] TVVPar_template3DMap& GetGasMap3D() const { return *gasMap_; }
 
+protected:
+    /// The status flags that the top bits of live byte 56 carry for both learned maps.
+    virtual void DecodeChunkStatus(std::uint8_t header);
+    /// Answer bytes [first, first + count) into the parameter's bytes from 0.
+    void StoreBytes(int number, const TBytes& payload, std::size_t first, std::size_t count);
+
 private:
     struct TRequestSlotV7 {
         TOwnRequestV2 id;
@@ -82,8 +88,6 @@ private:
     void DecodeObdLiveValuesV7(const TBytes& payload);
     /// The answer of a generation-7 read, or none when it is shorter than expected.
     [[nodiscard]] bool TakeAnswer(const TOwnRequestV2& id, TBytes& payload) const;
-    /// Answer bytes [first, first + count) into the parameter's bytes from 0.
-    void StoreBytes(int number, const TBytes& payload, std::size_t first, std::size_t count);
 
     std::vector<TRequestSlotV7> requestsV7_;
     std::shared_ptr<TVVPar_template3DMap> petrolMap_;

@@ -27,6 +27,12 @@ bool TVirtualVarkTransmissionQueue_v2::Gate() {
 bool TVirtualVarkTransmissionQueue_v2::Accept(const std::shared_ptr<TVirtualVarkTransmissionPacket>& packet,
                                               std::uint32_t /*priority*/) {
     auto* frame = dynamic_cast<TVVTransmissionCombinedPacket_v2*>(packet.get());
+    refusedEmpty_ = false;
+    if (frame != nullptr && frame->IsRefusedWhileEmpty() && frame->GetParams().empty()) {
+        // Not a question for the write gate: there is nothing to allow.
+        refusedEmpty_ = true;
+        return false;
+    }
     if (frame != nullptr) {
         TAKontrolerVark_v2* logic = owner_ != nullptr ? owner_->GetControllerLogic() : nullptr;
         if (logic != nullptr && logic->IsFirmwareUpdateRunning() && frame->GetCommandByte() == 1) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class TAVark_v2;
 
@@ -31,6 +32,9 @@ public:
     virtual void RefuseNext();
 
     [[nodiscard]] bool GetRefuseResult() const { return refuseResult_; }
+    /// Whether the last packet failed because it had to carry parameters and held none
+    /// (it never reached the line); the answer clears the mark.
+    [[nodiscard]] bool TakeRefusedEmpty() { return std::exchange(refusedEmpty_, false); }
 
     /// Fired each time the gate applies, whatever it answers.
     TVirtualVarkEvent OnRefused;
@@ -41,4 +45,5 @@ private:
     TAVark_v2* owner_;
     bool refuseResult_ = false;
     bool refuseNext_ = false;
+    bool refusedEmpty_ = false;
 };

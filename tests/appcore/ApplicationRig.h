@@ -22,6 +22,7 @@
 #include "TVark_v5.h"
 #include "TVark_v6.h"
 #include "TVark_v7.h"
+#include "TVark_v8.h"
 #include "TLockFileInstanceGuard.h"
 #include "TModelFactoryTable.h"
 #include "TQtRecognitionPump.h"
@@ -130,6 +131,7 @@ public:
         SetKontrolerVark_v5Creator({});
         SetKontrolerVark_v6Creator({});
         SetKontrolerVark_v7Creator({});
+        SetKontrolerVark_v8Creator({});
     }
 
     ApplicationRig(const ApplicationRig&) = delete;

@@ -51,9 +51,10 @@ struct TEngine {
     double currentMultiplier = 1.15;
 };
 
-template <class TModel = TVark_v2> class CalibrationRigOn : public ConnectedV2On<FakeClock, TModel> {
+template <class TModel = TVark_v2, int kGeneration = 2>
+class CalibrationRigOn : public ConnectedV2On<FakeClock, TModel, kGeneration> {
 protected:
-    using Base = ConnectedV2On<FakeClock, TModel>;
+    using Base = ConnectedV2On<FakeClock, TModel, kGeneration>;
 
     void SetUp() override {
         // A controller for up to eight cylinders, set to four.

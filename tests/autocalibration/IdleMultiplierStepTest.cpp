@@ -5,15 +5,17 @@
 #include "MessageBoxFlags.h"
 #include "TIKDobranieMnoznikaNaWolnychObrotach.h"
 #include "TVVPar_template1ByteParam.h"
+#include "TVark_v8.h"
 
 namespace {
 
 using Idle = TIKDobranieMnoznikaNaWolnychObrotach;
 
-template <class TModel = TVark_v2> class IdleStepOn : public CalibrationRigOn<TModel> {
+template <class TModel = TVark_v2, int kGeneration = 2>
+class IdleStepOn : public CalibrationRigOn<TModel, kGeneration> {
 protected:
     void SetUp() override {
-        CalibrationRigOn<TModel>::SetUp();
+        CalibrationRigOn<TModel, kGeneration>::SetUp();
         if (this->HasFatalFailure()) {
             return;
         }
@@ -173,16 +175,24 @@ public:
     }
 };
 
-using IdleStepWith194 = IdleStepOn<VarkWithCalibrationManifoldPressure>;
+// A model and the generation of the simulated controller it is connected to.
+template <class TModel, int kGenerationOfSim> struct ModelOn {
+    using Model = TModel;
+    static constexpr int kGeneration = kGenerationOfSim;
+};
 
-TEST_F(IdleStepWith194, TheManifoldPressureIsHeldWhereTheModelKeepsIt) {
-    TEngine e = engine;
+template <class T> class IdleStepWith194 : public IdleStepOn<typename T::Model, T::kGeneration> {};
+using ModelsWith194 = testing::Types<ModelOn<VarkWithCalibrationManifoldPressure, 2>, ModelOn<TVark_v8, 8>>;
+TYPED_TEST_SUITE(IdleStepWith194, ModelsWith194);
+
+TYPED_TEST(IdleStepWith194, TheManifoldPressureIsHeldWhereTheModelKeepsIt) {
+    TEngine e = this->engine;
     e.manifoldPressure = 0.42;
-    Show(e);
-    AddIdle(1);
-    ASSERT_TRUE(RunToEnd(200, 500));
-    ASSERT_TRUE(model->HasParam(194));
-    EXPECT_DOUBLE_EQ(ScalarOf(*model, 194).GetValue(), 0.42);
+    this->Show(e);
+    this->AddIdle(1);
+    ASSERT_TRUE(this->RunToEnd(200, 500));
+    ASSERT_TRUE(this->model->HasParam(194));
+    EXPECT_DOUBLE_EQ(ScalarOf(*this->model, 194).GetValue(), 0.42);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "KontrolerVark_v2TestRig.h"
 #include "SimulatedVarkV2.h"
 #include "THardwareIdentityRecord.h"
+#include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVirtualVarkParamWithString.h"
 
 #include <array>
@@ -15,6 +16,20 @@
 #include <vector>
 
 namespace later_generations {
+
+/// One setting's write: the values set, and the frame that must carry them (its sum left out).
+struct TWriteCase {
+    const char* name;
+    std::vector<std::pair<int, double>> values;
+    TBytes frame;
+};
+
+/// The data bytes of a request frame as the packet builds it now (after start and command).
+inline TBytes DataOf(TVVTransmissionCombinedPacket_v2& packet) {
+    TBytes payload;
+    packet.GetPayload(payload);
+    return TBytes(payload.begin() + 2, payload.end());
+}
 
 inline std::set<int> RegisteredNumbers(const TVark_v2& model) {
     std::set<int> numbers;

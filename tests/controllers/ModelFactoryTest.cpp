@@ -11,6 +11,7 @@
 #include "TKontrolerVark_v5.h"
 #include "TKontrolerVark_v6.h"
 #include "TKontrolerVark_v7.h"
+#include "TKontrolerVark_v8.h"
 #include "TModelFactoryTable.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
@@ -18,6 +19,7 @@
 #include "TVark_v5.h"
 #include "TVark_v6.h"
 #include "TVark_v7.h"
+#include "TVark_v8.h"
 #include "TrackedKontrolerVark_v2.h"
 
 #include <gtest/gtest.h>
@@ -95,12 +97,12 @@ TEST_F(ModelFactory, OnlyBuiltGenerationsGetAModelWithTheRecordsHardwareCodes) {
     const std::unique_ptr<TVark_v2> fourth = initialiser.CreateModel({4, 1, 5, 1, 3}, port);
     ASSERT_NE(dynamic_cast<TVark_v4*>(fourth.get()), nullptr);
     EXPECT_DOUBLE_EQ(Value(*fourth, 1), 4.0);
-    for (const std::int32_t generation : {5, 6, 7}) {
+    for (const std::int32_t generation : {5, 6, 7, 8}) {
         const std::unique_ptr<TVark_v2> later = initialiser.CreateModel({generation, 1, 5, 1, 3}, port);
         ASSERT_NE(dynamic_cast<TVark_v4*>(later.get()), nullptr) << generation;
         EXPECT_DOUBLE_EQ(Value(*later, 1), generation);
     }
-    for (const std::int32_t major : {0, 1, 8, 10, 11, 17}) {
+    for (const std::int32_t major : {0, 1, 9, 10, 11, 17}) {
         EXPECT_EQ(initialiser.CreateModel({major, 0, 3, 0, 1}, port), nullptr) << major;
     }
 }
@@ -183,6 +185,7 @@ TEST(LogicCreators, EveryGenerationBuiltCreatesTheLogicOfItsOwnGeneration) {
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v5*>(logic) != nullptr, row.majorVersion >= 5);
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v6*>(logic) != nullptr, row.majorVersion >= 6);
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v7*>(logic) != nullptr, row.majorVersion >= 7);
+        EXPECT_EQ(dynamic_cast<TKontrolerVark_v8*>(logic) != nullptr, row.majorVersion >= 8);
     }
     SetKontrolerVark_v2Creator({});
     SetKontrolerVark_v3Creator({});
@@ -190,6 +193,7 @@ TEST(LogicCreators, EveryGenerationBuiltCreatesTheLogicOfItsOwnGeneration) {
     SetKontrolerVark_v5Creator({});
     SetKontrolerVark_v6Creator({});
     SetKontrolerVark_v7Creator({});
+    SetKontrolerVark_v8Creator({});
 }
 
 } // namespace

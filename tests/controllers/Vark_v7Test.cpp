@@ -27,15 +27,10 @@ namespace {
 
 using V7Sim = SimulatedVarkV7Part;
 using later_generations::AddedNumbers;
+using later_generations::DataOf;
 using later_generations::OptionTexts;
 using later_generations::RawByte;
-
-// The data bytes of a request frame as the packet builds it now.
-TBytes DataOf(TVVTransmissionCombinedPacket_v2& packet) {
-    TBytes payload;
-    packet.GetPayload(payload);
-    return TBytes(payload.begin() + 2, payload.end());
-}
+using later_generations::TWriteCase;
 
 TEST(Vark_v7Model, AddsItsParametersAndRetiresTheTwoDimensionalMapUpdates) {
     TVark_v7::TBase v6(nullptr, "");
@@ -409,12 +404,6 @@ TEST_F(ConnectedV7, TheOtherReadsFillTheirParameters) {
         EXPECT_EQ(sensor.GetBit(entry), entry == 0 || entry == 7 ? 1 : 0) << entry;
     }
 }
-
-struct TWriteCase {
-    const char* name;
-    std::vector<std::pair<int, double>> values;
-    TBytes frame; // without the sum
-};
 
 class ConnectedV7Writes : public ConnectedV7, public testing::WithParamInterface<TWriteCase> {};
 

@@ -13,6 +13,7 @@
 #include "RealLogicCreatorV5.h"
 #include "RealLogicCreatorV6.h"
 #include "RealLogicCreatorV7.h"
+#include "RealLogicCreatorV8.h"
 #include "RunEventsUntil.h"
 #include "SimulatedVarkV2.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -24,6 +25,7 @@
 #include "TKontrolerVark_v5.h"
 #include "TKontrolerVark_v6.h"
 #include "TKontrolerVark_v7.h"
+#include "TKontrolerVark_v8.h"
 #include "TModelFactoryTable.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
@@ -32,6 +34,7 @@
 #include "TVark_v5.h"
 #include "TVark_v6.h"
 #include "TVark_v7.h"
+#include "TVark_v8.h"
 #include "TVirtualVarkInternalParam.h"
 #include "TVirtualVarkTransmissionQueue_v2.h"
 #include "TrackedKontrolerVark_v2.h"
@@ -127,6 +130,7 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     const RealLogicCreatorV5 generationFive;
     const RealLogicCreatorV6 generationSix;
     const RealLogicCreatorV7 generationSeven;
+    const RealLogicCreatorV8 generationEight;
     PrepareController();
     sim.AnswerOnlyOnTry(3);
 
@@ -156,12 +160,14 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     EXPECT_EQ(dynamic_cast<TVark_v4*>(model.get()) != nullptr, generation >= 4);
     EXPECT_EQ(dynamic_cast<TVark_v5*>(model.get()) != nullptr, generation >= 5);
     EXPECT_EQ(dynamic_cast<TVark_v6*>(model.get()) != nullptr, generation >= 6);
-    EXPECT_EQ(dynamic_cast<TVark_v7*>(model.get()) != nullptr, generation == 7);
+    EXPECT_EQ(dynamic_cast<TVark_v7*>(model.get()) != nullptr, generation >= 7);
+    EXPECT_EQ(dynamic_cast<TVark_v8*>(model.get()) != nullptr, generation == 8);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v3*>(logic) != nullptr, generation >= 3);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v4*>(logic) != nullptr, generation >= 4);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v5*>(logic) != nullptr, generation >= 5);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v6*>(logic) != nullptr, generation >= 6);
-    EXPECT_EQ(dynamic_cast<TKontrolerVark_v7*>(logic) != nullptr, generation == 7);
+    EXPECT_EQ(dynamic_cast<TKontrolerVark_v7*>(logic) != nullptr, generation >= 7);
+    EXPECT_EQ(dynamic_cast<TKontrolerVark_v8*>(logic) != nullptr, generation == 8);
     logic->AllowWriting();
     Outcomes write;
     write.Attach(*model->GetRequest({0x2B, std::nullopt}));
@@ -177,8 +183,9 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     model->Process();
     EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 0.99);
 
-    // The live block updates. Generation 7 reads its learned maps after every settings read:
-    // the live read waits for an idle main queue.
+    // The live block updates. Generation 7 reads its learned maps after every settings read,
+    // generation 8 also the LED thresholds once the ignition is seen on: the live read waits
+    // for an idle main queue.
     sim.SetLiveBytes(38, {25, 50});
     ASSERT_TRUE(RunUntil([&] { return !model->GetMainQueue().HasPendingPackets(); }));
     ASSERT_TRUE(model->RequestLiveData());
@@ -188,10 +195,35 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     EXPECT_TRUE(reports.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Generations, ControllerOfAGeneration, testing::Values(2, 3, 4, 5, 6, 7),
+INSTANTIATE_TEST_SUITE_P(Generations, ControllerOfAGeneration, testing::Values(2, 3, 4, 5, 6, 7, 8),
                          [](const testing::TestParamInfo<int>& row) {
                              return "Generation" + std::to_string(row.param);
                          });
+
+// Firmware 8.0 and 8.1 can only be updated: the generation-8 model keeps the port for the
+// update, in update-only mode.
+class UpdateOnlyGenerationEight : public RecognitionEndToEnd, public testing::WithParamInterface<int> {
+protected:
+    UpdateOnlyGenerationEight() : RecognitionEndToEnd(8) {}
+};
+
+TEST_P(UpdateOnlyGenerationEight, GetsTheGenerationEightModelInUpdateOnlyMode) {
+    sim.SetImageBytes(0, {8, static_cast<std::uint8_t>(GetParam())});
+    ASSERT_TRUE(RecogniseBounded());
+    EXPECT_TRUE(initialiser.IsBootloaderFound());
+    EXPECT_FALSE(initialiser.IsRecognised());
+    EXPECT_EQ(initialiser.GetResultCode(), 8);
+    EXPECT_TRUE(port->IsOpen());
+    ASSERT_NE(model, nullptr);
+    EXPECT_NE(dynamic_cast<TVark_v8*>(model.get()), nullptr);
+    EXPECT_EQ(model->GetPort(), port);
+    const TrackedKontrolerVark_v2& logic = *TrackedLogicOf(*model);
+    EXPECT_TRUE(logic.bootloaderMode);
+    EXPECT_EQ(logic.firmwarePort, port);
+    EXPECT_EQ(logic.Count("EnterUpdateOnlyMode"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Minor, UpdateOnlyGenerationEight, testing::Values(0, 1));
 
 enum class TEnd { Offline, Bootloader, TooNew };
 
@@ -261,12 +293,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   sim.SetImageBytes(0, {11, 0});
                               },
                               false, true, false, false, false, 11, TEnd::TooNew, true},
-                    // Generation 8 is not built yet: its update-only firmware gets no model of another one.
-                    TLineCase{"UpdateOnlyFirmwareOfAGenerationNotBuilt",
+                    // Generation 9 is not built yet: it gets no model of another one.
+                    TLineCase{"GenerationNotBuilt",
                               [](Sim& sim, PtySimulator&, PtySerialPort&, TInicjalizatorWersji&) {
-                                  sim.SetImageBytes(0, {8, 1});
+                                  sim.SetImageBytes(0, {9, 5});
                               },
-                              false, false, false, false, false, 8, TEnd::Offline, false},
+                              false, false, false, false, false, 9, TEnd::Offline, false},
                     TLineCase{"DeviceAtAddressAA",
                               [](Sim& sim, PtySimulator& pty, PtySerialPort&, TInicjalizatorWersji&) {
                                   sim.SetSilent(true);

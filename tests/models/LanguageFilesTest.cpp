@@ -4,6 +4,7 @@
 
 #include "ParamTableV2.h"
 #include "ParamTableV7.h"
+#include "ParamTableV8.h"
 #include "TVirtVarkLangTranslator.h"
 
 #include <QByteArray>
@@ -30,6 +31,8 @@ const std::vector<std::string> kOtherKeysInUse = {
     "710",                                // the firmware in the controller's information text
     "804_1",                              // why a settings file was not saved
     "820",                                // the offer to set the service interval
+    "Par112_V0",  "Par112_V27",           // the translated injector types of generation 8
+    "1894",                               // whether to clear an invalid petrol map before adaptation
 };
 
 /// Every key attached to an option of the generation-2 and later tables, each once, in table
@@ -40,6 +43,8 @@ std::vector<std::string> TableOptionKeys() {
     std::vector<TParamRowV2> rows = ParamTableV2();
     const std::vector<TParamRowV2> rowsV7 = ParamRowsV7();
     rows.insert(rows.end(), rowsV7.begin(), rowsV7.end());
+    const std::vector<TParamRowV2> rowsV8 = ParamRowsV8();
+    rows.insert(rows.end(), rowsV8.begin(), rowsV8.end());
     for (const TParamRowV2& row : rows) {
         for (const TOptionV2& option : row.options) {
             if (!option.isLiteral && seen.insert(option.text).second) {

@@ -211,6 +211,15 @@ TEST_F(ByteConverterTest, WritesAreClampedAndNeverWrap) {
     const TMake multi = [](TPacket p) {
         return std::make_shared<TVVPar_templateMultiByteParam>(p, 1, 0.1, 0, 100);
     };
+    const TMake openLoop = [](TPacket p) {
+        return std::make_shared<TVVPar_templateMultiByteWithOffsetParam>(p, 1, -99.9936, 0.7812, -100, 100);
+    };
+    const TMake pressureMap = [](TPacket p) {
+        return std::make_shared<TVVPar_templateMultiByteWithOffsetParam>(p, 1, -100, 0.78125, -100, 100);
+    };
+    const TMake lambda = [](TPacket p) {
+        return std::make_shared<TVVPar_template1ByteWithOffsetParam>(p, 0, 5, 0.019607, 0);
+    };
     const std::vector<WriteCase> cases = {
         {"1 byte: above max", byte, 99, {20}, 20},
         {"1 byte: below min", byte, -99, {2}, 2},
@@ -231,6 +240,13 @@ TEST_F(ByteConverterTest, WritesAreClampedAndNeverWrap) {
         {"4 bytes: a negative minimum", huge, -1e300, {0, 0, 0, 0}, 0},
         {"4 bytes: not a number", fourNarrow, kNaN, {7, 0, 0, 0}, 7},
         {"multi-byte: beyond the byte", multi, 100, {255}, 25.5},
+        // Generation 8: the open-loop map, the pressure map and the lambda threshold, whose
+        // maxima lie just past the largest raw byte.
+        {"open-loop map: +100", openLoop, 100, {255}, 255 * 0.7812 - 99.9936},
+        {"open-loop map: -100", openLoop, -100, {0}, -99.9936},
+        {"pressure map: +100", pressureMap, 100, {255}, 255 * 0.78125 - 100},
+        {"pressure map: -100", pressureMap, -100, {0}, -100},
+        {"lambda threshold: 5 V", lambda, 5, {255}, 255 * 0.019607},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);

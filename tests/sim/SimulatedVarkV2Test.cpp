@@ -174,7 +174,7 @@ TEST(SimulatedVarkV2Reads, TheGenerationIsTheReportedMajorFirmwareVersion) {
     }
     // Only the generations that speak this protocol are simulated.
     EXPECT_THROW(S(1), std::invalid_argument);
-    EXPECT_THROW(S(8), std::invalid_argument);
+    EXPECT_THROW(S(9), std::invalid_argument);
 }
 
 TEST(SimulatedVarkV2Reads, GenerationsFiveAndSixGrowTheImageAndAddTheirWrites) {

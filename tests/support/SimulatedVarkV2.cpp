@@ -2,6 +2,7 @@
 
 #include "SimulatedVarkV5V6.h"
 #include "SimulatedVarkV7Part.h"
+#include "SimulatedVarkV8Part.h"
 
 #include <algorithm>
 #include <iterator>
@@ -93,6 +94,33 @@ std::optional<TCommand> FindCommandV7(std::uint8_t command) {
 
 // The command as a controller of this generation knows it; the image and live block grow
 // with the generation.
+std::optional<TCommand> FindCommandOf(std::uint8_t command, int generation);
+
+// A command as a generation-8 controller knows it: its image, the calibration end that
+// carries the manifold pressure, the settings read with sub-command 1, and the requests it
+// adds (some by firmware version).
+std::optional<TCommand> FindCommandV8(std::uint8_t command, std::uint8_t minor) {
+    using V8 = SimulatedVarkV8Part;
+    if (const std::optional<V8::TCommandInfo> info = V8::Command(command, minor)) {
+        return TCommand{command, info->dataLength, info->answerLength, kAnyData};
+    }
+    std::optional<TCommand> known = FindCommandOf(command, 7);
+    if (!known) {
+        return known;
+    }
+    if (known->answerLength == SimulatedVarkV7Part::kImageSize) {
+        known->answerLength = V8::kImageSize;
+    }
+    if (command == 0x1A) {
+        known->dataLength = V8::kImageSize - S::kSettingsStart;
+    } else if (command == 0x02) {
+        known->dataLength = 6;
+    } else if (command == 0x0C) {
+        known->fixedData = kAnyData; // the recognition's probe still asks with sub-command 0
+    }
+    return known;
+}
+
 std::optional<TCommand> FindCommandOf(std::uint8_t command, int generation) {
     if (generation >= 7) {
         if (std::optional<TCommand> added = FindCommandV7(command)) {
@@ -126,6 +154,11 @@ std::optional<TCommand> FindCommandOf(std::uint8_t command, int generation) {
         }
     }
     return known;
+}
+
+// The command as a controller of this generation and firmware (minor version) knows it.
+std::optional<TCommand> FindCommandFor(std::uint8_t command, int generation, std::uint8_t minor) {
+    return generation >= 8 ? FindCommandV8(command, minor) : FindCommandOf(command, generation);
 }
 
 // A data byte the controller keeps but does not report in its image.
@@ -165,7 +198,7 @@ std::vector<std::size_t> ImageOffsetsOf(std::uint8_t command) {
     case 0x19:
         return {355, kNowhere, 356};
     case 0x1A: // as long as the settings section of the longest image; the request decides
-        return Run(S::kSettingsStart, S::kImageSizeV7 - S::kSettingsStart);
+        return Run(S::kSettingsStart, SimulatedVarkV8Part::kImageSize - S::kSettingsStart);
     case 0x1B:
         return {340};
     case 0x1E:
@@ -259,6 +292,9 @@ void Fill(TBytes& target, std::size_t offset, std::size_t count, std::uint8_t va
 }
 
 std::size_t ImageSizeOf(int generation) {
+    if (generation >= 8) {
+        return SimulatedVarkV8Part::kImageSize;
+    }
     if (generation >= 7) {
         return SimulatedVarkV7Part::kImageSize;
     }
@@ -336,6 +372,9 @@ TBytes DefaultImage(int generation) {
     if (generation >= 7) {
         SimulatedVarkV7Part::FillImage(image);
     }
+    if (generation >= 8) {
+        SimulatedVarkV8Part::FillImage(image);
+    }
     return image;
 }
 
@@ -370,7 +409,7 @@ void CheckRange(const TBytes& memory, std::size_t offset, std::size_t count) {
 SimulatedVarkV2::SimulatedVarkV2(int generation)
     : generation_(generation), image_(DefaultImage(generation)), live_(DefaultLive(generation)),
       factorySettings_(image_.begin() + kSettingsStart, image_.end()) {
-    if (generation < 2 || generation > 7) {
+    if (generation < 2 || generation > 8) {
         throw std::invalid_argument("simulated controller generation");
     }
     image_[kFirmwareInfoStart] = static_cast<std::uint8_t>(generation);
@@ -480,7 +519,7 @@ std::optional<std::size_t> SimulatedVarkV2::RequestLengthOf(const TBytes& start)
         }
         return static_cast<std::size_t>(start[2] | (start[3] << 8)) + 5;
     }
-    const std::optional<TCommand> found = FindCommandOf(start[1], generation_);
+    const std::optional<TCommand> found = FindCommandFor(start[1], generation_, image_[1]);
     if (!found) {
         return std::nullopt;
     }
@@ -496,7 +535,7 @@ bool SimulatedVarkV2::Understands(const TBytes& request) const {
         return false;
     }
     if (request[1] != kAdapterTunnel) {
-        const std::optional<TCommand> found = FindCommandOf(request[1], generation_);
+        const std::optional<TCommand> found = FindCommandFor(request[1], generation_, image_[1]);
         if (found->fixedData != kAnyData && request[2] != found->fixedData) {
             return false;
         }
@@ -666,6 +705,11 @@ bool SimulatedVarkV2::HeardThisTry(const TBytes& request) {
 }
 
 TBytes SimulatedVarkV2::Execute(std::uint8_t command, const TBytes& data) {
+    if (generation_ >= 8) {
+        if (std::optional<TBytes> answer = ExecuteV8(command, data)) {
+            return *answer;
+        }
+    }
     if (generation_ >= 7) {
         if (std::optional<TBytes> answer = ExecuteV7(command, data)) {
             return *answer;

@@ -3,6 +3,7 @@
 #include "Bytes.h"
 #include "SimulatedObdAdapter.h"
 #include "SimulatedVarkV7Part.h"
+#include "SimulatedVarkV8Part.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -160,6 +161,12 @@ public:
     [[nodiscard]] TBytes AdaptationMapLimits() const;
     void SetAdaptationMapLimits(const TBytes& limits);
 
+    // Generation 8: the open-loop correction map and the injector characteristics it holds.
+    // Its firmware version is generation.5 unless image byte 1 is set otherwise.
+    [[nodiscard]] TBytes OpenLoopMap() const;
+    void SetOpenLoopMap(const TBytes& map);
+    void SetInjectorCharacteristics(const TBytes& characteristics);
+
 private:
     struct TTry {
         TBytes request;
@@ -174,6 +181,9 @@ private:
     std::optional<TBytes> ExecuteV7(std::uint8_t command, const TBytes& data);
     /// A generation-7 request carries a sub-command its command takes (true for the others).
     [[nodiscard]] bool TakesDataV7(const TBytes& request) const;
+
+    /// A request as generation 8 answers it where it differs from generation 7; none otherwise.
+    std::optional<TBytes> ExecuteV8(std::uint8_t command, const TBytes& data);
 
     const int generation_;
     mutable std::mutex mutex_;
@@ -191,4 +201,5 @@ private:
     std::uint32_t lineRate_ = 9600;
     SimulatedObdAdapter adapter_;
     SimulatedVarkV7Part v7_;
+    SimulatedVarkV8Part v8_;
 };
