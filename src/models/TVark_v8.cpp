@@ -62,7 +62,10 @@ TVark_v8::TVark_v8(std::shared_ptr<TVirtualVarkCommPort> port, const std::string
     liveDecoderV8_ = MakeDecoder(TAnswerV2::Live, ParamRowsV8(), kLiveBlockLengthV7);
 }
 
-TVark_v8::~TVark_v8() = default;
+TVark_v8::~TVark_v8() {
+    // The logic watches this generation's own requests and parameters.
+    ReleaseControllerLogic();
+}
 
 void TVark_v8::CreateRequestsV8() {
     for (const TRequestV8& spec : RequestsV8()) {
