@@ -439,6 +439,20 @@ TEST_F(OfflineLogicV7, TheOperatingPointFindsItsPetrolMapCellWithinTheMap) {
     }
 }
 
+// The turbo flag the logic compares with starts as the model's own, so a file loaded before the
+// first step clears the maps only when it changes the flag.
+TEST(TurboFlagV7, TheCachedFlagStartsFromTheModelsOwnWhenTheLogicAttaches) {
+    for (const double turbo : {0.0, 1.0}) {
+        SCOPED_TRACE(turbo);
+        RealLogicCreatorV4 creatorV4;
+        RealLogicCreatorV7 creatorV7;
+        TVark_v7 model{nullptr, ""};
+        ScalarOf(model, 173).SetValue(turbo);
+        model.Initialize(nullptr);
+        EXPECT_EQ(dynamic_cast<TKontrolerVark_v7&>(*model.GetControllerLogic()).GetCachedTurboFlag(), turbo);
+    }
+}
+
 // Loading a settings file: the blocking waits need a clock that moves while they wait.
 class LoadingV7 : public V7On<WalkingClock> {
 protected:
