@@ -453,6 +453,7 @@ bool TVark_v2::DecodeSettingsImage(const TBytes& payload) {
             sectionOffsets_[index] = section.start;
         }
     }
+    heldImage_->Store(payload);
     return settingsDecoder_->Store(payload);
 }
 

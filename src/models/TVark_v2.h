@@ -5,6 +5,7 @@
 #include "CommandTableV2.h"
 #include "TAKontrolerVark_v2.h"
 #include "TAVark_v2.h"
+#include "THeldSettingsImage.h"
 #include "TVirtualVarkBase.h"
 #include "TableRowV2.h"
 
@@ -191,6 +192,9 @@ public:
     [[nodiscard]] TVirtualVarkHardParameter* GetHardParam(int number) const;
     /// The working-time counter shown by the seconds view 600 + index (index 0 to 4).
     [[nodiscard]] TVVPar_template4ByteParam* GetCounter(int index) const;
+    /// The last settings image the controller sent, for the request entries that carry bytes
+    /// and bits no parameter owns.
+    [[nodiscard]] THeldSettingsImage& GetHeldSettingsImage() const { return *heldImage_; }
 
 protected:
     /// Destroys the controller logic now. A generation whose own packets or parameters the
@@ -236,6 +240,8 @@ private:
     std::vector<std::unique_ptr<TVirtualVarkCommPortSocket>> secondChannels_;
     std::unique_ptr<TVirtualVarkTransmissionQueue_v2> secondQueue_;
 
+    // Before the requests, whose entries borrow it.
+    std::unique_ptr<THeldSettingsImage> heldImage_ = std::make_unique<THeldSettingsImage>();
     std::vector<TRequestSlot> requests_;
     std::shared_ptr<TVVTransmissionCombinedPacket_v2> liveDataPacket_;
     std::shared_ptr<TVVTransmissionCombinedPacket_v2> queuedLiveDataPacket_;

@@ -323,7 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TWriteCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ConnectedV4, SendingAllSettingsGivesBackEveryByteAsItCame) {
-    // Values the program would never write, in the bytes generation 4 adds and in byte 630.
+    // Values the program would never write, in the bytes generation 4 adds and in byte 630,
+    // whose bit 0x80 no parameter owns.
     for (std::size_t offset = 1021; offset < kSettingsImageLengthV4; ++offset) {
         sim.SetImageByte(offset, static_cast<std::uint8_t>(offset * 7 + 3));
     }
@@ -333,10 +334,7 @@ TEST_F(ConnectedV4, SendingAllSettingsGivesBackEveryByteAsItCame) {
     const std::vector<TBytes> writes = SendAllSettings();
     ASSERT_EQ(writes.size(), 1U);
     ASSERT_EQ(writes[0].size(), 1007U);
-    // Bit 0x80 of byte 630 is not the program's: it goes out as 0.
-    TBytes expected = before;
-    expected[630 - 339] = static_cast<std::uint8_t>(expected[630 - 339] & 0x7FU);
-    EXPECT_EQ(writes[0], expected);
+    EXPECT_EQ(writes[0], before);
 }
 
 TEST_F(ConnectedV4, TheAdapterIdentityIsReadOrClearedWhenItFails) {

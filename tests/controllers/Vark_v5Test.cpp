@@ -201,16 +201,15 @@ TEST_F(ConnectedV5, SendingAllSettingsGivesBackEveryByteAsItCame) {
     for (std::size_t offset = 1021; offset < kSettingsImageLengthV5; ++offset) {
         sim.SetImageByte(offset, static_cast<std::uint8_t>(offset * 11 + 5));
     }
+    // Bit 0x80 of byte 630 is no parameter's before generation 6: it goes back as it came.
+    sim.SetImageByte(630, 0xF5);
     ReadImage();
     const TBytes before = sim.Settings();
     Logic().AllowWriting();
     sim.ClearRequests();
     Logic().SendSettings();
     RunUntilIdle();
-    TBytes expected = before;
-    // Bit 0x80 of byte 630 is not the program's before generation 6: it goes out as 0.
-    expected[630 - 339] = static_cast<std::uint8_t>(expected[630 - 339] & 0x7FU);
-    EXPECT_EQ(AllSettingsWrites(sim), std::vector<TBytes>{expected});
+    EXPECT_EQ(AllSettingsWrites(sim), std::vector<TBytes>{before});
 }
 
 TEST_F(ConnectedV5, FactoryDefaultsSetTheThresholdAndSendNothing) {

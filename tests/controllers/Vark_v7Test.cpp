@@ -433,15 +433,35 @@ TEST_F(ConnectedV7, SendingAllSettingsGivesBackEveryByteAsItCame) {
     for (std::size_t offset = 1350; offset < kSettingsImageLengthV7; ++offset) {
         sim.SetImageByte(offset, static_cast<std::uint8_t>(offset * 7 + 3));
     }
-    // Every flag but the assistant LED's, which the program always writes back as 0.
-    sim.SetImageByte(1393, 0x3F);
+    // Every flag but the assistant LED's, which the program always writes back as 0, and the
+    // top bit that no parameter owns.
+    sim.SetImageByte(1393, 0xBF);
     ReadImage();
     const TBytes before = sim.Settings();
     const std::vector<TBytes> writes = SendAllSettings();
     ASSERT_EQ(writes.size(), 1U);
     ASSERT_EQ(writes[0].size(), before.size());
     EXPECT_TRUE(std::equal(writes[0].begin() + (1350 - 339), writes[0].end(), before.begin() + (1350 - 339)));
-    EXPECT_EQ(sim.ImageByte(1393), 0x3F);
+    EXPECT_EQ(sim.ImageByte(1393), 0xBF);
+}
+
+// The top bit of the flag byte is no parameter's: beside a flag the user changed it goes back
+// as the controller sent it last, set or clear.
+TEST_F(ConnectedV7, TheSpareFlagBitGoesBackAsTheControllerSentItLast) {
+    sim.SetImageByte(1393, 0x80);
+    ReadImage();
+    Logic().AllowWriting();
+    Par(1336).SetValue(1); // reverse OBD correction, bit 0x08
+    RunUntilIdle();
+    std::vector<TBytes> writes = SendAllSettings();
+    ASSERT_EQ(writes.size(), 1U);
+    EXPECT_EQ(writes[0][1393 - 339], 0x88);
+
+    sim.SetImageByte(1393, 0x08);
+    ReadImage();
+    writes = SendAllSettings();
+    ASSERT_EQ(writes.size(), 1U);
+    EXPECT_EQ(writes[0][1393 - 339], 0x08);
 }
 
 // Blocking requests need a clock that moves while they wait.

@@ -334,8 +334,8 @@ TEST_F(ConnectedV8At85, SendingAllSettingsGivesBackEveryByteAsItCame) {
     for (std::size_t offset = 1350; offset < kSettingsImageLengthV8; ++offset) {
         sim.SetImageByte(offset, static_cast<std::uint8_t>(offset * 7 + 3));
     }
-    // The three top bits of the option flags carry nothing and are sent as 0.
-    sim.SetImageByte(SimulatedVarkV8Part::kOptionFlags, 0x15);
+    // The three top bits of the option flags are no parameter's: they go back as they came.
+    sim.SetImageByte(SimulatedVarkV8Part::kOptionFlags, 0xF5);
     sim.SetImageByte(363, 4); // a withdrawn injector type
     ReadImage();
     EXPECT_DOUBLE_EQ(Par(112).GetValue(), 27.0) << "shown as its replacement";
@@ -347,6 +347,27 @@ TEST_F(ConnectedV8At85, SendingAllSettingsGivesBackEveryByteAsItCame) {
         EXPECT_EQ(writes[0][i], before[i]) << "settings byte " << 339 + i;
     }
     EXPECT_EQ(sim.ImageByte(363), 4);
+    EXPECT_EQ(sim.ImageByte(SimulatedVarkV8Part::kOptionFlags), 0xF5);
+}
+
+// Beside an option the user changed, the spare bits of the option flags go back as the
+// controller sent them last, set or clear.
+TEST_F(ConnectedV8At85, TheSpareOptionBitsGoBackAsTheControllerSentThemLast) {
+    constexpr std::size_t kFlags = SimulatedVarkV8Part::kOptionFlags;
+    sim.SetImageByte(kFlags, 0xA0);
+    ReadImage();
+    Logic().AllowWriting();
+    Par(2120).SetValue(1); // OBD correction reduction, bit 0x04
+    RunUntilIdle();
+    std::vector<TBytes> writes = SendAllSettings();
+    ASSERT_EQ(writes.size(), 1U);
+    EXPECT_EQ(writes[0][kFlags - 339], 0xA4);
+
+    sim.SetImageByte(kFlags, 0x44);
+    ReadImage();
+    writes = SendAllSettings();
+    ASSERT_EQ(writes.size(), 1U);
+    EXPECT_EQ(writes[0][kFlags - 339], 0x44);
 }
 
 TEST_F(ConnectedV8At85, WithdrawnInjectorTypesAreShownAsTheirReplacementsAndNothingIsWritten) {

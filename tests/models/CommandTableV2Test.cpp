@@ -58,10 +58,11 @@ std::string Describe(const TKey& key) {
 // One position of a request's data, found by walking the layout the way the combined packet
 // packs it: bits from 0x80 down, and a byte entry after an open run of bits starts a new byte.
 struct TSlot {
-    int offset = 0;           ///< from the first byte after the command byte
-    std::uint8_t mask = 0xFF; ///< 0xFF for a whole byte
-    std::optional<TKey> key;  ///< none: a constant
-    std::uint8_t value = 0;   ///< the constant
+    int offset = 0;                                   ///< from the first byte after the command byte
+    std::uint8_t mask = 0xFF;                         ///< 0xFF for a whole byte
+    std::optional<TKey> key;                          ///< none: a constant
+    std::uint8_t value = 0;                           ///< the constant
+    std::optional<std::pair<int, std::uint8_t>> held; ///< image byte and mask it gives back
 };
 
 struct TWire {
@@ -74,33 +75,42 @@ TWire Walk(const std::vector<TRequestItemV2>& layout) {
     int offset = 0;
     int openBits = 0;
     for (const auto& item : layout) {
-        const bool isBit = item.kind == K::ConstBit || item.kind == K::ParamBit;
+        const bool isBit = item.kind == K::ConstBit || item.kind == K::ParamBit || item.kind == K::HeldBit;
         if (!isBit && openBits > 0) {
             ++offset;
             openBits = 0;
         }
         switch (item.kind) {
         case K::ConstByte:
-            wire.slots.push_back({offset++, 0xFF, std::nullopt, item.value});
+            wire.slots.push_back({offset++, 0xFF, std::nullopt, item.value, {}});
             break;
         case K::ParamByte:
-            wire.slots.push_back({offset++, 0xFF, TKey{item.number, false, item.index, false}, 0});
+            wire.slots.push_back({offset++, 0xFF, TKey{item.number, false, item.index, false}, 0, {}});
             break;
         case K::ParamAllBytes:
         case K::CounterAllBytes:
             for (int i = 0; i < item.count; ++i) {
                 wire.slots.push_back(
-                    {offset++, 0xFF, TKey{item.number, item.kind == K::CounterAllBytes, i, false}, 0});
+                    {offset++, 0xFF, TKey{item.number, item.kind == K::CounterAllBytes, i, false}, 0, {}});
             }
             break;
+        case K::HeldByte:
+            wire.slots.push_back(
+                {offset++, 0xFF, std::nullopt, 0, std::pair{item.number, std::uint8_t{0xFF}}});
+            break;
         case K::ConstBit:
-        case K::ParamBit: {
+        case K::ParamBit:
+        case K::HeldBit: {
             const auto mask = static_cast<std::uint8_t>(0x80U >> openBits);
             std::optional<TKey> key;
             if (item.kind == K::ParamBit) {
                 key = TKey{item.number, false, item.index, true};
             }
-            wire.slots.push_back({offset, mask, key, item.value});
+            std::optional<std::pair<int, std::uint8_t>> held;
+            if (item.kind == K::HeldBit) {
+                held = std::pair{item.number, static_cast<std::uint8_t>(1U << item.index)};
+            }
+            wire.slots.push_back({offset, mask, key, item.value, held});
             if (++openBits == 8) {
                 ++offset;
                 openBits = 0;
@@ -447,6 +457,10 @@ void ExpectRequestMirrorsImage(const TRequestV2& request, std::size_t imageStart
     std::set<std::pair<int, TKey>> fromRequest;
     for (const auto& slot : wire.slots) {
         const int at = start + slot.offset;
+        if (slot.held) {
+            EXPECT_EQ(slot.held->first, at) << "a held entry gives back another image byte";
+            EXPECT_EQ(slot.held->second, slot.mask) << "a held bit gives back another bit, image byte " << at;
+        }
         if (!slot.key) {
             for (const auto& [key, claim] : claims) {
                 if (claim.answer == TAnswerV2::Settings && claim.at == at) {

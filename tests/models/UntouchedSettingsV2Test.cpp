@@ -92,7 +92,8 @@ protected:
 };
 
 // The write-all request and the information-area request built after a read carry the image's
-// bytes, except the few that the program changes on purpose.
+// bytes, those that no parameter reads too (the top bits of 630 and 183, the end of the
+// information area), except the few that the program changes on purpose.
 TEST_F(V2Untouched, ReadImageGoesBackByteForByteInTheWriteAllAndInformationAreaRequests) {
     const TBytes image = ForeignImage();
     sim.SetImageBytes(0, image);
@@ -119,13 +120,12 @@ TEST_F(V2Untouched, ReadImageGoesBackByteForByteInTheWriteAllAndInformationAreaR
          Sim::kSettingsStart,
          Sim::kSettingsSize,
          {{347, 0x03, "160 keeps only the two bits the image gives it"},
-          {352, 0xBF, "176 is forced to 0 and sends its forced state again"},
-          {630, 0x0F, "the four high bits are not read and go as zeros"}}},
+          {352, 0xBF, "176 is forced to 0 and sends its forced state again"}}},
         {"information area",
          model->GetInfoAreaInstruction().get(),
          Sim::kInfoAreaStart,
          Sim::kInfoAreaSize,
-         {{183, 0x03, "only 631 and 630 are read from this byte"}}},
+         {}},
     };
     for (const Request& request : requests) {
         SCOPED_TRACE(request.name);
@@ -140,10 +140,6 @@ TEST_F(V2Untouched, ReadImageGoesBackByteForByteInTheWriteAllAndInformationAreaR
                     expected = static_cast<std::uint8_t>(expected & change.keptBits);
                     reason = change.reason;
                 }
-            }
-            if (request.imageStart == Sim::kInfoAreaStart && at >= 185) {
-                expected = 0;
-                reason = "bytes 185 to 296 are sent as zeros";
             }
             EXPECT_EQ(int{data[k]}, int{expected}) << "image byte " << at << ": " << reason;
         }

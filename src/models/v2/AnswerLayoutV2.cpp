@@ -9,7 +9,7 @@ const std::vector<TImageSectionV2>& SettingsImageSectionsV2() {
         {S::FirmwareInfo,        "firmware information",              0,  12,  12},
         {S::BootloaderInfo,      "bootloader information",           12,  14,  14},
         {S::SerialNumber,        "serial number",                    26,  16,  16},
-        // Only the first 143 bytes hold anything; the request writes zeros over the rest.
+        // Only the first 143 bytes hold anything; the request gives the rest back as it came.
         {S::InfoArea,            "information area",                 42, 255, 143},
         {S::StartConnectionCode, "start connection code",           297,   1,   1},
         {S::ResetCount,          "resets since the last connection", 298,   1,   1},

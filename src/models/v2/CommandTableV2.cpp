@@ -5,8 +5,10 @@
 //   P(n)           the one byte of parameter n;  P(n, k) its own byte k
 //   All(n, m)      all m bytes of parameter n;   Run(a, b) the one-byte parameters a to b
 //   Counter(v)     the four bytes of the working-time counter that view v shows
+//   HeldRun(a, b)  settings image bytes a to b as the controller sent them last
 //   Bits(b7 .. b0) one byte of eight bit entries, the first in 0x80: 0 or 1 for a constant
-//                  bit, Bit(n) for bit entry 0 of parameter n, Bit(n, k) for its entry k
+//                  bit, Bit(n) for bit entry 0 of parameter n, Bit(n, k) for its entry k,
+//                  Held(i, k) for bit k of settings image byte i as the controller sent it last
 // A request without a data column has an empty layout. Every setting not named in a row
 // keeps its default: priority 10, acknowledgement only, 50 ms answer time, four sends,
 // 100 ms gap after an error and 20 ms after success, main queue, plain frame packet.
@@ -33,9 +35,6 @@ constexpr TOwnRequestV2 Req(std::uint8_t command, std::uint8_t sub) {
 Items Byte(std::uint8_t value) {
     return {{.kind = K::ConstByte, .value = value}};
 }
-Items Zeros(int count) {
-    return Items(static_cast<std::size_t>(count), TRequestItemV2{.kind = K::ConstByte, .value = 0});
-}
 Items P(int number, int byte = 0) {
     return {{.kind = K::ParamByte, .number = number, .index = byte}};
 }
@@ -53,6 +52,15 @@ Items Counter(int view) {
     return {{.kind = K::CounterAllBytes, .number = view, .count = 4}};
 }
 
+/// Settings image bytes first to last as the controller sent them last: bytes no parameter owns.
+Items HeldRun(int first, int last) {
+    Items items;
+    for (int imageByte = first; imageByte <= last; ++imageByte) {
+        items.push_back({.kind = K::HeldByte, .number = imageByte});
+    }
+    return items;
+}
+
 /// One bit entry of a bit byte: a constant written as 0 or 1, or a parameter's entry.
 struct TBit {
     TBit(int constant) : item{.kind = K::ConstBit, .value = static_cast<std::uint8_t>(constant)} {}
@@ -61,6 +69,10 @@ struct TBit {
 };
 TBit Bit(int number, int entry = 0) {
     return TBit(TRequestItemV2{.kind = K::ParamBit, .number = number, .index = entry});
+}
+/// Bit `bit` (mask 1 << bit) of settings image byte `imageByte` as the controller sent it last.
+TBit Held(int imageByte, int bit) {
+    return TBit(TRequestItemV2{.kind = K::HeldBit, .number = imageByte, .index = bit});
 }
 Items Bits(TBit b7, TBit b6, TBit b5, TBit b4, TBit b3, TBit b2, TBit b1, TBit b0) {
     return {b7.item, b6.item, b5.item, b4.item, b3.item, b2.item, b1.item, b0.item};
@@ -74,7 +86,8 @@ Items Seq(std::initializer_list<Items> groups) {
     return items;
 }
 
-// Write all settings: the settings section of the settings image, byte for byte. The two-byte
+// Write all settings: the settings section of the settings image, byte for byte; the top four
+// bits of image byte 630, which no parameter owns, go back as the controller sent them. The two-byte
 // speeds 103, 104, 117 and the time 109 are split between the front and the end.
 Items AllSettingsLayout() {
     // clang-format off
@@ -90,7 +103,8 @@ Items AllSettingsLayout() {
         P(107), P(108), P(109, 0), P(110), P(111), P(112),           // 21 to 26
         Run(450, 459),                                               // 27 to 36
         All(405, 256),                                               // 37 to 292
-        Bits(0, 0, 0, 0, Bit(224), Bit(170), Bit(221), Bit(220)),    // 293
+        Bits(Held(630, 7), Held(630, 6), Held(630, 5), Held(630, 4),
+             Bit(224), Bit(170), Bit(221), Bit(220)),                // 293
         P(115), P(116), P(109, 1),                                   // 294 to 296
         Run(300, 307),                                               // 297 to 304
         P(117, 1), P(118), P(119), P(120), P(121),                   // 305 to 309
@@ -102,7 +116,8 @@ Items AllSettingsLayout() {
     // clang-format on
 }
 
-// Write the information area: settings image bytes 42 to 296, the unused end sent as zeros.
+// Write the information area: settings image bytes 42 to 296. What no parameter owns (the
+// top six bits of byte 183 and the end from byte 185) goes back as the controller sent it.
 Items InfoAreaLayout() {
     // clang-format off
     return Seq({
@@ -110,9 +125,10 @@ Items InfoAreaLayout() {
         All(610, 11), All(611, 11), All(612, 11),                             // 22 to 54
         All(613, 11), All(614, 11), All(615, 11),                             // 55 to 87
         All(620, 11), All(621, 11), All(622, 11), All(623, 11), All(624, 11), // 88 to 142
-        Bits(0, 0, 0, 0, 0, 0, Bit(631), Bit(630)),                           // 143
+        Bits(Held(183, 7), Held(183, 6), Held(183, 5), Held(183, 4),
+             Held(183, 3), Held(183, 2), Bit(631), Bit(630)),                 // 143
         P(640),                                                               // 144
-        Zeros(112),                                                           // 145 to 256
+        HeldRun(185, 296),                                                    // 145 to 256
     });
     // clang-format on
 }
@@ -236,12 +252,14 @@ int LayoutByteCountV2(const std::vector<TRequestItemV2>& layout) {
         case K::ParamByte:
         case K::ParamAllBytes:
         case K::CounterAllBytes:
+        case K::HeldByte:
             // A byte entry after a run of fewer than eight bits starts a byte of its own.
             closeBits();
             bytes += item.count;
             break;
         case K::ConstBit:
         case K::ParamBit:
+        case K::HeldBit:
             if (++openBits == 8) {
                 closeBits();
             }

@@ -14,12 +14,14 @@ enum class TRequestItemKindV2 {
     CounterAllBytes, ///< the four bytes of the unregistered counter shown by view `number` (`AssignAllBytes`)
     ConstBit,        ///< `value`, 0 or 1 (`AddConstBit`)
     ParamBit,        ///< bit entry `index` of parameter `number` (`AssignBit`)
+    HeldByte,        ///< settings image byte `number` as the controller sent it last (0 before)
+    HeldBit,         ///< bit `index` (mask 1 << index) of settings image byte `number`, likewise
 };
 
 /// One entry of a request layout. Only the fields its kind names are meaningful.
 struct TRequestItemV2 {
     TRequestItemKindV2 kind = TRequestItemKindV2::ConstByte;
-    int number = 0;         ///< parameter number; for a counter, the number of the view that shows it
+    int number = 0;         ///< parameter number; for a counter, the view that shows it; for a held entry, the image byte
     int index = 0;          ///< own byte index or bit entry
     int count = 1;          ///< bytes the entry puts on the wire; 1 for a single byte
     std::uint8_t value = 0; ///< constant byte or bit

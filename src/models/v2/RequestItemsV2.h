@@ -30,6 +30,14 @@ inline TRequestItemV2 ConstBit(std::uint8_t value) {
 inline TRequestItemV2 Bit(int number) {
     return {TRequestItemKindV2::ParamBit, number, 0, 1, 0};
 }
+/// Settings image byte `imageByte` as the controller sent it last: a byte no parameter owns.
+inline TRequestItemV2 HeldByte(int imageByte) {
+    return {TRequestItemKindV2::HeldByte, imageByte, 0, 1, 0};
+}
+/// Bit `bit` (mask 1 << bit) of settings image byte `imageByte` as the controller sent it last.
+inline TRequestItemV2 HeldBit(int imageByte, int bit) {
+    return {TRequestItemKindV2::HeldBit, imageByte, bit, 1, 0};
+}
 /// A one-bit write: seven zero bits, then the parameter's bit in 0x01.
 inline std::vector<TRequestItemV2> Switch(int number) {
     std::vector<TRequestItemV2> items(7, ConstBit(0));

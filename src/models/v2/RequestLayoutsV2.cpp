@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "ParamTableV2.h"
+#include "THeldSettingsImage.h"
 #include "TVVPar_template4ByteParam.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
@@ -31,6 +32,13 @@ TVirtualVarkHardParameter& CounterShownBy(TVark_v2& model, int view) {
     throw Exception("Error! FillRequestLayoutsV2: no counter shown by " + std::to_string(view));
 }
 
+std::size_t ImageByte(const TRequestItemV2& item) {
+    if (item.number < 0) {
+        throw Exception("Error! ApplyRequestLayoutV2: no settings image byte " + std::to_string(item.number));
+    }
+    return static_cast<std::size_t>(item.number);
+}
+
 } // namespace
 
 void ApplyRequestLayoutV2(TVark_v2& model, TVVTransmissionCombinedPacket_v2& packet,
@@ -55,6 +63,19 @@ void ApplyRequestLayoutV2(TVark_v2& model, TVVTransmissionCombinedPacket_v2& pac
             break;
         case K::ParamBit:
             packet.AssignBit(&ParamOf(model, item.number), item.index);
+            break;
+        case K::HeldByte:
+            model.GetHeldSettingsImage().Cover(ImageByte(item));
+            packet.AssignByte(&model.GetHeldSettingsImage(), item.number);
+            break;
+        case K::HeldBit:
+            if (item.index < 0 || item.index > 7) {
+                throw Exception("Error! ApplyRequestLayoutV2: no bit " + std::to_string(item.index) +
+                                " in a byte");
+            }
+            model.GetHeldSettingsImage().Cover(ImageByte(item));
+            packet.AssignBit(&model.GetHeldSettingsImage(),
+                             THeldSettingsImage::BitEntry(item.number, item.index));
             break;
         }
     }

@@ -141,7 +141,7 @@ std::vector<TRequestItemV2> AllSettingsLayoutV4() {
         throw Exception("Error! AllSettingsLayoutV4: no inherited write-all-settings request");
     }
     std::vector<TRequestItemV2> layout = inherited->layout;
-    // Byte 630 of the image: generation 2 sends zero bits where 725, 720 and 715 now live,
+    // Byte 630 of the image: generation 2 sends the held bits where 725, 720 and 715 now live,
     // right before the bit of 224.
     const auto heater = std::find(layout.begin(), layout.end(), Bit(224));
     if (heater == layout.end() || heater - layout.begin() < 4) {
@@ -150,7 +150,7 @@ std::vector<TRequestItemV2> AllSettingsLayoutV4() {
     const int switches[] = {725, 720, 715};
     for (int i = 0; i < 3; ++i) {
         TRequestItemV2& slot = *(heater - 3 + i);
-        if (slot.kind != TRequestItemKindV2::ConstBit) {
+        if (slot.kind != TRequestItemKindV2::HeldBit || slot.number != 630) {
             throw Exception("Error! AllSettingsLayoutV4: byte 630 is not as generation 2 sends it");
         }
         slot = Bit(switches[i]);

@@ -65,10 +65,10 @@ std::vector<TRequestItemV2> TargetLayoutV6() {
 
 std::vector<TRequestItemV2> AllSettingsLayoutV6() {
     std::vector<TRequestItemV2> layout = AllSettingsLayoutV5();
-    // Byte 630: the bit that generation 4 sends as 0 before the bit of 725 now carries 900.
+    // Byte 630: the held bit that generation 4 sends before the bit of 725 now carries 900.
     const auto reducer = std::find(layout.begin(), layout.end(), Bit(725));
     if (reducer == layout.begin() || reducer == layout.end() ||
-        (reducer - 1)->kind != TRequestItemKindV2::ConstBit) {
+        (reducer - 1)->kind != TRequestItemKindV2::HeldBit) {
         throw Exception("Error! AllSettingsLayoutV6: the inherited layout has no free bit before 725");
     }
     *(reducer - 1) = Bit(900);

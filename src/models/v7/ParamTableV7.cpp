@@ -143,7 +143,8 @@ const std::vector<TRequestV7>& RequestsV7() {
 }
 
 std::vector<TRequestItemV2> AllSettingsAdditionV7() {
-    std::vector<TRequestItemV2> items = {All(1230, 43), ConstBit(0)};
+    // Bit 0x80 of the flag byte is no parameter's: it goes back as the controller sent it.
+    std::vector<TRequestItemV2> items = {All(1230, 43), HeldBit(kFlagByte, 7)};
     for (const int number : {815, 813, 1357, 1336, 1333, 1326, 1232}) {
         items.push_back(Bit(number));
     }

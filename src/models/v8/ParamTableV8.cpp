@@ -121,8 +121,10 @@ std::vector<TRequestItemV2> AllSettingsAdditionV8() {
     items.push_back(All(1216, 126));
     items.push_back(All(1217, 10));
     items.push_back(P(194));
-    for (int i = 0; i < 3; ++i) {
-        items.push_back(ConstBit(0));
+    // Bits 0x80 to 0x20 of the option flags are no parameter's: they go back as the
+    // controller sent them.
+    for (const int bit : {7, 6, 5}) {
+        items.push_back(HeldBit(kOptionFlagByte, bit));
     }
     for (const int number : {2205, 831, 2120, 1400, 825}) {
         items.push_back(Bit(number));
