@@ -144,11 +144,12 @@ void TKontrolerVark_v8::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
         std::vector<std::int8_t> codes;
         std::vector<double> codeValues;
         lambda->GetCodes(codes, codeValues);
-        const auto code = std::find(codeValues.begin(), codeValues.end(), kWidebandLambda);
-        if (code != codeValues.end() &&
-            std::find(optionValues.begin(), optionValues.end(), kWidebandLambda) != optionValues.end()) {
-            HardParam(kLambdaType)
-                .SetByte(0, static_cast<std::uint8_t>(codes[static_cast<std::size_t>(code - codeValues.begin())]));
+        const auto wideband = std::find(codeValues.begin(), codeValues.end(), kWidebandLambda);
+        const bool offered =
+            std::find(optionValues.begin(), optionValues.end(), kWidebandLambda) != optionValues.end();
+        if (wideband != codeValues.end() && offered) {
+            const std::int8_t code = codes[static_cast<std::size_t>(wideband - codeValues.begin())];
+            HardParam(kLambdaType).SetByte(0, static_cast<std::uint8_t>(code));
         }
         return;
     }
