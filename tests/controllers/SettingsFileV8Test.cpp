@@ -501,6 +501,7 @@ protected:
 
 TEST_F(LoadingIntoGeneration8, AFileCutInsideItsSectionSendsNothingAndChangesNothing) {
     const TBytes file = FileOf<TVark_v8, RealLogicCreatorV8>(3, 0x45);
+    ASSERT_NE(sim.ImageByte(kPressureMapOffset), 0x45);
     const TBytes controller = sim.Settings();
     const TBytes before = SectionBytes(*model, SectionOf(8));
     for (const std::size_t kept : {0, 100, 200}) {
@@ -548,6 +549,7 @@ TEST_F(LoadingIntoGeneration8, AVersion7FileSendsTheWidebandLambdaTypeWithTheRes
     const bool offered =
         variant == 1 || variant == 2 || variant == 3 || variant == 4 || variant == 6 || variant == 7;
     ASSERT_TRUE(offered) << "the simulated controller's variant " << int{variant};
+    ASSERT_NE(sim.ImageByte(image::kLambdaType), 3);
     ASSERT_EQ(Load(FileOf<TVark_v7, RealLogicCreatorV7>(3, 0)), TKontrolerVark_v2::kLoaded);
     RunUntilIdle();
     EXPECT_EQ(done.count, 1);
