@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -131,8 +132,9 @@ void TKontrolerVark_v8::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
     }
 
     if (version < kFirstVersionWithSection) {
-        // Files written before generation 8 knew no wideband probe: the type it reports is
-        // taken where this hardware offers it, stored like a byte of the file.
+        // Files written before generation 8 predate the wideband probe type: it is taken where
+        // this hardware offers it, as a byte of the file, so that it goes to the controller with
+        // the rest of the file and nothing is sent on its own.
         auto* lambda = Param<TVVPar_template1ByteCustomParam>(kLambdaType);
         const auto* lambdaTexts = Param<TVirtualVarkParamWithString>(kLambdaType);
         if (lambda == nullptr || lambdaTexts == nullptr) {
