@@ -118,6 +118,8 @@ public:
 protected:
     /// For a later generation whose polling has more steps.
     void SetPollStep(int step) { pollStep_ = step; }
+    /// For a later generation whose own section refuses the file.
+    void SetSettingsFileProblemKey(const std::string& key) { fileProblemKey_ = key; }
     /// The inherited set, then the generation-7 parameters by firmware version and hardware.
     void AdaptParameterSet() override;
     /// The inherited writes, then 815, 1326 and 1333 where forced to 0, 3-D adaptation off

@@ -336,6 +336,16 @@ void TKontrolerVark_v8::ReplaceWithdrawnInjectorTypes() {
     }
 }
 
+std::optional<std::uint8_t> TKontrolerVark_v8::ReplacementOfWithdrawnInjectorType(std::uint8_t code) {
+    for (const TWithdrawnType& withdrawn : kWithdrawnTypes) {
+        if (withdrawn.code == code) {
+            // The injector types' codes are their numbers.
+            return static_cast<std::uint8_t>(withdrawn.shownAs);
+        }
+    }
+    return std::nullopt;
+}
+
 bool TKontrolerVark_v8::HasInjectorCharacteristic(int n) {
     if (GetModel() == nullptr || n < 0 || n > 39) {
         return false;

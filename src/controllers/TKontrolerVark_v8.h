@@ -4,6 +4,9 @@
 #include "TFirmwareVersion.h"
 #include "TKontrolerVark_v7.h"
 
+#include <cstdint>
+#include <optional>
+
 class TVark_v8;
 
 /// The controller logic of a generation-8 controller: the generation-7 logic with the LED
@@ -64,11 +67,31 @@ public:
     /// Every generation-8 controller has the pressure correction map.
     [[nodiscard]] bool HasPressureCorrection() override { return true; }
 
+    /// Bytes of the generation-8 section of a settings file; the last four (the gas
+    /// injection-time limit and the LPG valve option) may be missing, wholly or in part.
+    static constexpr int kSectionBytes = 243;
+    /// The part of the section every version-8 file holds whole.
+    static constexpr int kSectionBytesRequired = 239;
+
+    void WriteSettingsBody(TSerializacjaDanych& out) override;
+    /// The inherited check, then, for a file of version 8 or more, that the section is there
+    /// up to the open-loop map; its short tail may be missing. A short section gives false and
+    /// `GetSettingsFileProblemKey` names it.
+    [[nodiscard]] bool CheckSettingsBody(TSerializacjaDanych& in, std::uint8_t version) override;
+    /// The inherited body, then: a withdrawn injector type in the file becomes its replacement
+    /// in the stored byte (uploaded with the rest, nothing sent on its own, the file's timing
+    /// kept); a file older than version 8 gets the wideband lambda type where this hardware
+    /// offers it; a file of version 8 or more gives the generation-8 section.
+    void ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t version,
+                          const THardwareIdentityRecord& record) override;
+
     /// Queues the LED-threshold read.
     virtual void ReadLedThresholds();
     /// A withdrawn injector type reported by the controller is shown as its replacement (2 as
     /// 0, 4, 5, 10 and 14 as 27) in the program only; nothing is written.
     virtual void ReplaceWithdrawnInjectorTypes();
+    /// The code of the type that replaces a withdrawn injector type; none for any other code.
+    [[nodiscard]] static std::optional<std::uint8_t> ReplacementOfWithdrawnInjectorType(std::uint8_t code);
     /// Whether the controller holds a built-in characteristic for injector type n (0 to 39).
     [[nodiscard]] virtual bool HasInjectorCharacteristic(int n);
 

@@ -100,8 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                              },
                              {"90_V2"},
                              false},
+                    // Cut inside the open-loop map: the last four bytes of a file of
+                    // generation 8 or later may be missing, as older programs wrote them.
                     LoadCase{"CutShort",
-                             [](const TBytes& own) { return TBytes(own.begin(), own.end() - 3); },
+                             [](const TBytes& own) { return TBytes(own.begin(), own.end() - 100); },
                              {"90_V2"},
                              false},
                     LoadCase{"NewerVersion",

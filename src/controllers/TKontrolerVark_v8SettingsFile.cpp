@@ -1,0 +1,208 @@
+// The generation-8 section of the settings file, and what generation 8 makes of files
+// written before it.
+
+#include "TKontrolerVark_v8.h"
+
+#include "TSerializacjaDanych.h"
+#include "TVVPar_template1ByteCustomParam.h"
+#include "TVVPar_template1ByteZnakWithDisable.h"
+#include "TVVPar_template1OffsetByteWithDisable.h"
+#include "TVirtualVarkHardParameter.h"
+#include "TVirtualVarkParamWithString.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t kFirstVersionWithSection = 8;
+constexpr int kInjectorType = 112;
+constexpr int kLambdaType = 120;
+// The wideband lambda type, given to files written before generation 8 offered it.
+constexpr double kWidebandLambda = 4.0;
+constexpr int kPressureMap = 1216;
+constexpr unsigned kPressureMapBytes = 126;
+constexpr int kPressureAnchors = 1217;
+constexpr unsigned kPressureAnchorBytes = 10;
+constexpr int kOpenLoopMap = 828;
+constexpr unsigned kOpenLoopMapBytes = 96;
+
+// One entry of the section: a run of a parameter's bytes, its bit, a byte taken as the
+// controller's (with its disable code), or a run of a pressure map's bytes that is stored
+// only once both maps are read whole.
+struct TEntry {
+    enum class TKind { Bytes, Bit, ControllerByte, MapPiece } kind;
+    int number = 0;
+    unsigned first = 0;
+    unsigned count = 1;
+};
+
+// The section up to the pressure maps' last piece; the pressure map comes in three pieces.
+const std::vector<TEntry>& MapsPart() {
+    using K = TEntry::TKind;
+    static const std::vector<TEntry> entries = {
+        {K::Bytes, 823},
+        {K::MapPiece, kPressureMap, 0, 26},
+        {K::MapPiece, kPressureAnchors, 0, kPressureAnchorBytes},
+        {K::Bytes, 194},
+        {K::Bit, 825},
+        {K::Bit, 1400},
+        {K::Bytes, 1402},
+        {K::Bit, 1405},
+        {K::MapPiece, kPressureMap, 26, 6},
+        {K::Bit, 2120},
+        {K::MapPiece, kPressureMap, 32, 94},
+    };
+    return entries;
+}
+
+const TEntry kOpenLoopEntry{TEntry::TKind::Bytes, kOpenLoopMap, 0, kOpenLoopMapBytes};
+
+// The gas injection-time limit and the LPG valve option, which files of older firmware lack.
+const std::vector<TEntry>& Tail() {
+    using K = TEntry::TKind;
+    static const std::vector<TEntry> entries = {
+        {K::ControllerByte, 2200},
+        {K::ControllerByte, 2201},
+        {K::Bytes, 2202},
+        {K::Bit, 2205},
+    };
+    return entries;
+}
+
+// How many of the tail's bytes a file holds: the limit and its temperature come as a pair,
+// so a single byte after the open-loop map is not taken.
+int TailBytesPresent(int remaining) {
+    return remaining < 2 ? 0 : std::min(remaining, static_cast<int>(Tail().size()));
+}
+
+} // namespace
+
+void TKontrolerVark_v8::WriteSettingsBody(TSerializacjaDanych& out) {
+    TBase::WriteSettingsBody(out);
+    const auto write = [this, &out](const TEntry& entry) {
+        const TVirtualVarkHardParameter& hard = HardParam(entry.number);
+        if (entry.kind == TEntry::TKind::Bit) {
+            out.WriteByte(hard.GetBit(0));
+            return;
+        }
+        for (unsigned i = 0; i < entry.count; ++i) {
+            out.WriteByte(hard.GetByte(entry.first + i));
+        }
+    };
+    for (const TEntry& entry : MapsPart()) {
+        write(entry);
+    }
+    write(kOpenLoopEntry);
+    for (const TEntry& entry : Tail()) {
+        write(entry);
+    }
+}
+
+bool TKontrolerVark_v8::CheckSettingsBody(TSerializacjaDanych& in, std::uint8_t version) {
+    if (!TBase::CheckSettingsBody(in, version)) {
+        return false;
+    }
+    if (version < kFirstVersionWithSection) {
+        return true;
+    }
+    // A file cut anywhere before the tail is refused as a whole, so that no part of it is
+    // applied and nothing of it reaches the controller.
+    if (in.GetRemaining() < kSectionBytesRequired) {
+        SetSettingsFileProblemKey(kShortSectionKey);
+        return false;
+    }
+    in.Skip(kSectionBytesRequired);
+    in.Skip(TailBytesPresent(in.GetRemaining()));
+    return true;
+}
+
+void TKontrolerVark_v8::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t version,
+                                         const THardwareIdentityRecord& record) {
+    TBase::ReadSettingsBody(in, version, record);
+
+    // A withdrawn type goes to the controller as its replacement with the rest of the file;
+    // the byte changes without a transfer request, so no injector presets replace the file's
+    // timing.
+    TVirtualVarkHardParameter& injector = HardParam(kInjectorType);
+    if (const auto replacement = ReplacementOfWithdrawnInjectorType(injector.GetByte(0))) {
+        injector.SetByte(0, *replacement);
+    }
+
+    if (version < kFirstVersionWithSection) {
+        // Files written before generation 8 predate the wideband probe type: it is taken where
+        // this hardware offers it, as a byte of the file, so that it goes to the controller with
+        // the rest of the file and nothing is sent on its own.
+        auto* lambda = Param<TVVPar_template1ByteCustomParam>(kLambdaType);
+        const auto* lambdaTexts = Param<TVirtualVarkParamWithString>(kLambdaType);
+        if (lambda == nullptr || lambdaTexts == nullptr) {
+            return;
+        }
+        std::vector<double> optionValues;
+        std::vector<std::string> texts;
+        lambdaTexts->GetOptions(optionValues, texts);
+        std::vector<std::int8_t> codes;
+        std::vector<double> codeValues;
+        lambda->GetCodes(codes, codeValues);
+        const auto wideband = std::find(codeValues.begin(), codeValues.end(), kWidebandLambda);
+        const bool offered =
+            std::find(optionValues.begin(), optionValues.end(), kWidebandLambda) != optionValues.end();
+        if (wideband != codeValues.end() && offered) {
+            const std::int8_t code = codes[static_cast<std::size_t>(wideband - codeValues.begin())];
+            HardParam(kLambdaType).SetByte(0, static_cast<std::uint8_t>(code));
+        }
+        return;
+    }
+
+    // Both pressure maps change only once every piece of them has been read.
+    std::map<int, std::vector<std::uint8_t>> maps = {
+        {kPressureMap, std::vector<std::uint8_t>(kPressureMapBytes)},
+        {kPressureAnchors, std::vector<std::uint8_t>(kPressureAnchorBytes)},
+    };
+    const auto read = [this, &in, &maps](const TEntry& entry) {
+        switch (entry.kind) {
+        case TEntry::TKind::Bit:
+            HardParam(entry.number).SetBit(0, static_cast<std::uint8_t>(in.ReadByte() & 0x01U));
+            break;
+        case TEntry::TKind::Bytes:
+            for (unsigned i = 0; i < entry.count; ++i) {
+                HardParam(entry.number).SetByte(entry.first + i, in.ReadByte());
+            }
+            break;
+        case TEntry::TKind::MapPiece:
+            for (unsigned i = 0; i < entry.count; ++i) {
+                maps.at(entry.number).at(entry.first + i) = in.ReadByte();
+            }
+            break;
+        case TEntry::TKind::ControllerByte: {
+            const std::uint8_t raw = in.ReadByte();
+            if (auto* limit = Param<TVVPar_template1OffsetByteWithDisable>(entry.number)) {
+                limit->SetControllerByte(0, raw);
+            } else if (auto* temperature = Param<TVVPar_template1ByteZnakWithDisable>(entry.number)) {
+                temperature->SetControllerByte(0, raw);
+            } else {
+                HardParam(entry.number).SetByte(0, raw);
+            }
+            break;
+        }
+        }
+    };
+    for (const TEntry& entry : MapsPart()) {
+        read(entry);
+    }
+    for (const auto& [number, bytes] : maps) {
+        TVirtualVarkHardParameter& map = HardParam(number);
+        for (unsigned i = 0; i < bytes.size(); ++i) {
+            map.SetByte(i, bytes[i]);
+        }
+    }
+    read(kOpenLoopEntry);
+    // Files of firmware before the limit end here, and those before the valve option one
+    // byte before the end.
+    const int tail = TailBytesPresent(in.GetRemaining());
+    for (int i = 0; i < tail; ++i) {
+        read(Tail()[static_cast<std::size_t>(i)]);
+    }
+}
