@@ -353,6 +353,7 @@ TEST_F(MainWindow, TheAboutBoxShowsTheVersionAndOpensItsWebAddressInTheBrowser) 
     EXPECT_EQ(about->LabelExeVersion->text().toStdString(), rig.app->GetFileVersion());
     EXPECT_EQ(about->size(), QSize(487, 300));
     EXPECT_EQ(rig.brandController->GetWebAddress(), "https://zemo.example/");
+    EXPECT_TRUE(about->Label3->text().startsWith("The Zemo project\n")) << about->Label3->text().toStdString();
 
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
