@@ -115,7 +115,20 @@ public:
     /// 3-D adaptation has been switched on and may start.
     TVirtualVarkEvent OnAdaptationReady;
 
+    /// One entry of a settings-file section: a run of a parameter's controller bytes, its bit,
+    /// a byte taken as the controller's (with its disable code), or a place kept empty.
+    struct TSettingsFileEntry {
+        enum class TKind { Bytes, Bit, ControllerByte, Empty } kind;
+        int number = 0;
+        unsigned first = 0;
+        unsigned count = 1;
+    };
+
 protected:
+    /// Writes the entry's bytes as the model holds them, never its converted values.
+    void WriteSettingsFileEntry(TSerializacjaDanych& out, const TSettingsFileEntry& entry);
+    /// Reads the entry's bytes into the model as if the controller had sent them.
+    void ReadSettingsFileEntry(TSerializacjaDanych& in, const TSettingsFileEntry& entry);
     /// For a later generation whose polling has more steps.
     void SetPollStep(int step) { pollStep_ = step; }
     /// For a later generation whose own section refuses the file.

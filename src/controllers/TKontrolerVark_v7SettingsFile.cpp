@@ -4,6 +4,7 @@
 #include "TKontrolerVark_v7.h"
 
 #include "TSerializacjaDanych.h"
+#include "TVVPar_template1ByteZnakWithDisable.h"
 #include "TVVPar_template1OffsetByteWithDisable.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v7.h"
@@ -22,14 +23,7 @@ constexpr int kTurbo = 173;
 const TOwnRequestV2 kPetrolMapWriteRequest{91, std::nullopt};
 const TOwnRequestV2 kGasMapWriteRequest{92, std::nullopt};
 
-// One entry of the section: a run of a parameter's bytes, its bit, a byte taken as the
-// controller's (with its disable code), or a place kept empty.
-struct TEntry {
-    enum class TKind { Bytes, Bit, ControllerByte, Empty } kind;
-    int number = 0;
-    unsigned first = 0;
-    unsigned count = 1;
-};
+using TEntry = TKontrolerVark_v7::TSettingsFileEntry;
 
 // The section without the assistant LED's byte, which a file may lack.
 const std::vector<TEntry>& Section() {
@@ -164,23 +158,54 @@ std::int32_t TKontrolerVark_v7::LoadSettings(TSerializacjaDanych& in, std::int32
     return result;
 }
 
+void TKontrolerVark_v7::WriteSettingsFileEntry(TSerializacjaDanych& out, const TSettingsFileEntry& entry) {
+    switch (entry.kind) {
+    case TSettingsFileEntry::TKind::Empty:
+        out.WriteByte(0);
+        break;
+    case TSettingsFileEntry::TKind::Bit:
+        out.WriteByte(HardParam(entry.number).GetBit(0));
+        break;
+    case TSettingsFileEntry::TKind::Bytes:
+    case TSettingsFileEntry::TKind::ControllerByte:
+        for (unsigned i = 0; i < entry.count; ++i) {
+            out.WriteByte(HardParam(entry.number).GetByte(entry.first + i));
+        }
+        break;
+    }
+}
+
+void TKontrolerVark_v7::ReadSettingsFileEntry(TSerializacjaDanych& in, const TSettingsFileEntry& entry) {
+    switch (entry.kind) {
+    case TSettingsFileEntry::TKind::Empty:
+        (void)in.ReadByte();
+        break;
+    case TSettingsFileEntry::TKind::Bit:
+        HardParam(entry.number).SetBit(0, static_cast<std::uint8_t>(in.ReadByte() & 0x01U));
+        break;
+    case TSettingsFileEntry::TKind::Bytes:
+        for (unsigned i = 0; i < entry.count; ++i) {
+            HardParam(entry.number).SetByte(entry.first + i, in.ReadByte());
+        }
+        break;
+    case TSettingsFileEntry::TKind::ControllerByte: {
+        const std::uint8_t raw = in.ReadByte();
+        if (auto* limit = Param<TVVPar_template1OffsetByteWithDisable>(entry.number)) {
+            limit->SetControllerByte(0, raw);
+        } else if (auto* temperature = Param<TVVPar_template1ByteZnakWithDisable>(entry.number)) {
+            temperature->SetControllerByte(0, raw);
+        } else {
+            HardParam(entry.number).SetByte(0, raw);
+        }
+        break;
+    }
+    }
+}
+
 void TKontrolerVark_v7::WriteSettingsBody(TSerializacjaDanych& out) {
     TBase::WriteSettingsBody(out);
     for (const TEntry& entry : Section()) {
-        switch (entry.kind) {
-        case TEntry::TKind::Empty:
-            out.WriteByte(0);
-            break;
-        case TEntry::TKind::Bit:
-            out.WriteByte(HardParam(entry.number).GetBit(0));
-            break;
-        case TEntry::TKind::Bytes:
-        case TEntry::TKind::ControllerByte:
-            for (unsigned i = 0; i < entry.count; ++i) {
-                out.WriteByte(HardParam(entry.number).GetByte(entry.first + i));
-            }
-            break;
-        }
+        WriteSettingsFileEntry(out, entry);
     }
     out.WriteByte(HardParam(kAssistantLed).GetBit(0));
 }
@@ -208,28 +233,7 @@ void TKontrolerVark_v7::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
     TBase::ReadSettingsBody(in, version, record);
     if (version >= kFirstVersionWithSection) {
         for (const TEntry& entry : Section()) {
-            switch (entry.kind) {
-            case TEntry::TKind::Empty:
-                (void)in.ReadByte();
-                break;
-            case TEntry::TKind::Bit:
-                HardParam(entry.number).SetBit(0, static_cast<std::uint8_t>(in.ReadByte() & 0x01U));
-                break;
-            case TEntry::TKind::Bytes:
-                for (unsigned i = 0; i < entry.count; ++i) {
-                    HardParam(entry.number).SetByte(entry.first + i, in.ReadByte());
-                }
-                break;
-            case TEntry::TKind::ControllerByte: {
-                const std::uint8_t raw = in.ReadByte();
-                if (auto* disabling = Param<TVVPar_template1OffsetByteWithDisable>(entry.number)) {
-                    disabling->SetControllerByte(0, raw);
-                } else {
-                    HardParam(entry.number).SetByte(0, raw);
-                }
-                break;
-            }
-            }
+            ReadSettingsFileEntry(in, entry);
         }
         // Files written before the assistant LED existed end here.
         if (in.GetRemaining() > 0) {

@@ -5,8 +5,6 @@
 
 #include "TSerializacjaDanych.h"
 #include "TVVPar_template1ByteCustomParam.h"
-#include "TVVPar_template1ByteZnakWithDisable.h"
-#include "TVVPar_template1OffsetByteWithDisable.h"
 #include "TVirtualVarkHardParameter.h"
 #include "TVirtualVarkParamWithString.h"
 
@@ -29,31 +27,30 @@ constexpr unsigned kPressureAnchorBytes = 10;
 constexpr int kOpenLoopMap = 828;
 constexpr unsigned kOpenLoopMapBytes = 96;
 
-// One entry of the section: a run of a parameter's bytes, its bit, a byte taken as the
-// controller's (with its disable code), or a run of a pressure map's bytes that is stored
-// only once both maps are read whole.
-struct TEntry {
-    enum class TKind { Bytes, Bit, ControllerByte, MapPiece } kind;
-    int number = 0;
-    unsigned first = 0;
-    unsigned count = 1;
+using TEntry = TKontrolerVark_v8::TSettingsFileEntry;
+
+// An entry of the part with the pressure maps; a piece of a map is stored only once both
+// maps are read whole.
+struct TMapsPartEntry {
+    TEntry entry;
+    bool mapPiece = false;
 };
 
 // The section up to the pressure maps' last piece; the pressure map comes in three pieces.
-const std::vector<TEntry>& MapsPart() {
+const std::vector<TMapsPartEntry>& MapsPart() {
     using K = TEntry::TKind;
-    static const std::vector<TEntry> entries = {
-        {K::Bytes, 823},
-        {K::MapPiece, kPressureMap, 0, 26},
-        {K::MapPiece, kPressureAnchors, 0, kPressureAnchorBytes},
-        {K::Bytes, 194},
-        {K::Bit, 825},
-        {K::Bit, 1400},
-        {K::Bytes, 1402},
-        {K::Bit, 1405},
-        {K::MapPiece, kPressureMap, 26, 6},
-        {K::Bit, 2120},
-        {K::MapPiece, kPressureMap, 32, 94},
+    static const std::vector<TMapsPartEntry> entries = {
+        {{K::Bytes, 823}},
+        {{K::Bytes, kPressureMap, 0, 26}, true},
+        {{K::Bytes, kPressureAnchors, 0, kPressureAnchorBytes}, true},
+        {{K::Bytes, 194}},
+        {{K::Bit, 825}},
+        {{K::Bit, 1400}},
+        {{K::Bytes, 1402}},
+        {{K::Bit, 1405}},
+        {{K::Bytes, kPressureMap, 26, 6}, true},
+        {{K::Bit, 2120}},
+        {{K::Bytes, kPressureMap, 32, 94}, true},
     };
     return entries;
 }
@@ -82,22 +79,12 @@ int TailBytesPresent(int remaining) {
 
 void TKontrolerVark_v8::WriteSettingsBody(TSerializacjaDanych& out) {
     TBase::WriteSettingsBody(out);
-    const auto write = [this, &out](const TEntry& entry) {
-        const TVirtualVarkHardParameter& hard = HardParam(entry.number);
-        if (entry.kind == TEntry::TKind::Bit) {
-            out.WriteByte(hard.GetBit(0));
-            return;
-        }
-        for (unsigned i = 0; i < entry.count; ++i) {
-            out.WriteByte(hard.GetByte(entry.first + i));
-        }
-    };
-    for (const TEntry& entry : MapsPart()) {
-        write(entry);
+    for (const TMapsPartEntry& part : MapsPart()) {
+        WriteSettingsFileEntry(out, part.entry);
     }
-    write(kOpenLoopEntry);
+    WriteSettingsFileEntry(out, kOpenLoopEntry);
     for (const TEntry& entry : Tail()) {
-        write(entry);
+        WriteSettingsFileEntry(out, entry);
     }
 }
 
@@ -161,36 +148,14 @@ void TKontrolerVark_v8::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
         {kPressureMap, std::vector<std::uint8_t>(kPressureMapBytes)},
         {kPressureAnchors, std::vector<std::uint8_t>(kPressureAnchorBytes)},
     };
-    const auto read = [this, &in, &maps](const TEntry& entry) {
-        switch (entry.kind) {
-        case TEntry::TKind::Bit:
-            HardParam(entry.number).SetBit(0, static_cast<std::uint8_t>(in.ReadByte() & 0x01U));
-            break;
-        case TEntry::TKind::Bytes:
-            for (unsigned i = 0; i < entry.count; ++i) {
-                HardParam(entry.number).SetByte(entry.first + i, in.ReadByte());
-            }
-            break;
-        case TEntry::TKind::MapPiece:
-            for (unsigned i = 0; i < entry.count; ++i) {
-                maps.at(entry.number).at(entry.first + i) = in.ReadByte();
-            }
-            break;
-        case TEntry::TKind::ControllerByte: {
-            const std::uint8_t raw = in.ReadByte();
-            if (auto* limit = Param<TVVPar_template1OffsetByteWithDisable>(entry.number)) {
-                limit->SetControllerByte(0, raw);
-            } else if (auto* temperature = Param<TVVPar_template1ByteZnakWithDisable>(entry.number)) {
-                temperature->SetControllerByte(0, raw);
-            } else {
-                HardParam(entry.number).SetByte(0, raw);
-            }
-            break;
+    for (const TMapsPartEntry& part : MapsPart()) {
+        if (!part.mapPiece) {
+            ReadSettingsFileEntry(in, part.entry);
+            continue;
         }
+        for (unsigned i = 0; i < part.entry.count; ++i) {
+            maps.at(part.entry.number).at(part.entry.first + i) = in.ReadByte();
         }
-    };
-    for (const TEntry& entry : MapsPart()) {
-        read(entry);
     }
     for (const auto& [number, bytes] : maps) {
         TVirtualVarkHardParameter& map = HardParam(number);
@@ -198,11 +163,11 @@ void TKontrolerVark_v8::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
             map.SetByte(i, bytes[i]);
         }
     }
-    read(kOpenLoopEntry);
+    ReadSettingsFileEntry(in, kOpenLoopEntry);
     // Files of firmware before the limit end here, and those before the valve option one
     // byte before the end.
     const int tail = TailBytesPresent(in.GetRemaining());
     for (int i = 0; i < tail; ++i) {
-        read(Tail()[static_cast<std::size_t>(i)]);
+        ReadSettingsFileEntry(in, Tail()[static_cast<std::size_t>(i)]);
     }
 }
