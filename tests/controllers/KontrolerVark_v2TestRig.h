@@ -208,6 +208,15 @@ protected:
         Tick(2100);
         RunUntilIdle();
     }
+    // Connected, the image read and the connection recorded.
+    void ConnectAndRecord() {
+        Connect();
+        if (this->HasFatalFailure()) {
+            return;
+        }
+        ReadImage();
+        RecordConnection();
+    }
 
     TTestClock clock;
     RealLogicCreator creator;

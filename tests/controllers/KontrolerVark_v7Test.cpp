@@ -66,12 +66,7 @@ protected:
     }
     // Connected, the image read and the connection recorded, the logs cleared.
     void SetUp() override {
-        this->Connect();
-        if (this->HasFatalFailure()) {
-            return;
-        }
-        this->ReadImage();
-        this->RecordConnection();
+        this->ConnectAndRecord();
         this->port->ClearLog();
         this->sim.ClearRequests();
     }

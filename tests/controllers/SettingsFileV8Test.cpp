@@ -457,12 +457,7 @@ constexpr std::size_t kPressureMapOffset = 1429;
 class LoadingIntoGeneration8 : public ConnectedV2On<WalkingClock, TVark_v8, 8> {
 protected:
     void SetUp() override {
-        Connect();
-        if (HasFatalFailure()) {
-            return;
-        }
-        ReadImage();
-        RecordConnection();
+        ConnectAndRecord();
         Logic().AllowWriting();
         done.Attach(Logic().OnSettingsUploaded);
         failed.Attach(Logic().OnSettingsUploadFailed);

@@ -468,12 +468,7 @@ TEST_F(ConnectedV7, TheSpareFlagBitGoesBackAsTheControllerSentItLast) {
 class ConnectedV7Waiting : public ConnectedV2On<WalkingClock, TVark_v7, 7> {
 protected:
     void SetUp() override {
-        Connect();
-        if (HasFatalFailure()) {
-            return;
-        }
-        ReadImage();
-        RecordConnection();
+        ConnectAndRecord();
         port->ClearLog();
     }
     RealLogicCreatorV4 creatorV4;

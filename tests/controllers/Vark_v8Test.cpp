@@ -243,12 +243,7 @@ class ConnectedV8 : public ConnectedV2On<FakeClock, TVark_v8, 8> {
 protected:
     void ConnectAt(std::uint8_t minor) {
         sim.SetImageByte(1, minor);
-        Connect();
-        if (HasFatalFailure()) {
-            return;
-        }
-        ReadImage();
-        RecordConnection();
+        ConnectAndRecord();
         port->ClearLog();
         sim.ClearRequests();
     }
@@ -601,12 +596,7 @@ std::vector<int> CommandsOf(const std::vector<TBytes>& frames) {
 class LoadingV8 : public ConnectedV2On<WalkingClock, TVark_v8, 8> {
 protected:
     void SetUp() override {
-        Connect();
-        if (HasFatalFailure()) {
-            return;
-        }
-        ReadImage();
-        RecordConnection();
+        ConnectAndRecord();
         Logic().AllowWriting();
         done.Attach(Logic().OnSettingsUploaded);
         failed.Attach(Logic().OnSettingsUploadFailed);
