@@ -60,7 +60,10 @@ void TVark_v9::ChangeInjectorType() {
     if (injector == nullptr) {
         throw Exception("Error! TVark_v9: no injector type to change");
     }
+    // A code the table lacks shows as unknown; its byte is kept and never written back.
     injector->SetDefaultValue(kUnknownInjectorTypeV9);
+    injector->SetKeepValueOnUnknownCode(false);
+    injector->SetWriteDefault(false);
     ApplyAdditionV2(InjectorAdditionV9(), *injector);
 }
 
