@@ -219,9 +219,14 @@ TEST_F(ConnectedV9, AMissingAnswerEndsAfterItsTriesAndChangesNothing) {
         }
         return inner(request);
     });
+    EventCount lost;
+    lost.Attach(Logic().OnLinkLost);
     ReadImage();
     EXPECT_FALSE(model->GetMainQueue().HasPendingPackets()) << "the wait has its bound";
     EXPECT_GE(FramesOfCommand(125), 1);
+    // Like any request left unanswered after its tries.
+    EXPECT_EQ(lost.count, 1);
+    Logic().OnLinkLost.Remove(&lost, &EventCount::Hit);
     EXPECT_DOUBLE_EQ(Par(2301).GetValue(), 0.0);
     EXPECT_EQ(InjectorTypeValues(*model), before);
 }

@@ -146,24 +146,35 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     if (generation >= 9) {
         sim.SetMaxInjectorIndex(30);
     }
+    // Firmware 10.2 and above can only be updated: a generation-10 controller served as
+    // the others runs 10.1.
+    const int minor = generation == 10 ? 1 : 5;
+    sim.SetImageByte(1, static_cast<std::uint8_t>(minor));
 
     ASSERT_TRUE(RecogniseBounded());
     ASSERT_TRUE(initialiser.IsRecognised());
     EXPECT_FALSE(initialiser.IsBootloaderFound());
     EXPECT_EQ(initialiser.GetResultCode(), generation);
-    EXPECT_EQ(initialiser.GetIdentityRecord(), (TVersionIdentityRecord{generation, 5, 3, 0, 1}));
+    EXPECT_EQ(initialiser.GetIdentityRecord(), (TVersionIdentityRecord{generation, minor, 3, 0, 1}));
     ASSERT_EQ(model->GetPort(), port);
     EXPECT_TRUE(model->IsConnected());
     EXPECT_TRUE(port->IsOpen());
     // Only the probe's request to our address reached the controller, once per write.
     EXPECT_EQ(sim.Requests(), std::vector<TBytes>(3, kSettingsRead));
     sim.AnswerNormally();
+    // Generations 9 and 10 have queued the read of the highest injector-type index; the
+    // model's own steps send it.
+    Outcomes indexRead;
+    if (auto* nine = dynamic_cast<TVark_v9*>(model.get())) {
+        EXPECT_TRUE(model->GetMainQueue().HasPendingPackets());
+        indexRead.Attach(*nine->GetMaxInjectorIndexRequest());
+    }
 
     // The settings image fills the model.
     model->Process();
     EXPECT_DOUBLE_EQ(Scalar(1).GetValue(), generation);
     EXPECT_DOUBLE_EQ(Scalar(41).GetValue(), generation);
-    EXPECT_DOUBLE_EQ(Scalar(42).GetValue(), 5.0);
+    EXPECT_DOUBLE_EQ(Scalar(42).GetValue(), minor);
     EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 1.12);
 
     // With writing allowed, a changed setting reaches the controller and comes back.
@@ -220,10 +231,8 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
         injector.GetCodes(codes, values);
         EXPECT_EQ(std::count(values.begin(), values.end(), 31.0), 0);
         EXPECT_EQ(std::count(values.begin(), values.end(), 30.0), 1);
-        const std::vector<TBytes> heard = sim.Requests();
-        EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
-                                [](const TBytes& frame) { return frame.size() > 1 && frame[1] == 125; }),
-                  0);
+        EXPECT_EQ(indexRead.sent, 1);
+        EXPECT_EQ(indexRead.succeeded, 1);
     }
 }
 
