@@ -341,8 +341,8 @@ TEST_P(FileInjectorType, ATypeNotOfferedBecomesTheUnknownInjectorAndTheTimingSta
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, FileInjectorType,
-                         testing::Values(TFileTypeCase{"WithdrawnTwo", 2, 0, 27},
-                                         TFileTypeCase{"WithdrawnFourteen", 14, 0, 27},
+                         testing::Values(TFileTypeCase{"WithdrawnFourteen", 14, 0, 27},
+                                         TFileTypeCase{"WithdrawnFour", 4, 0, 27},
                                          TFileTypeCase{"UnknownCode", 99, 0, 27},
                                          TFileTypeCase{"AboveTheHighestIndex", 33, 30, 27},
                                          TFileTypeCase{"UpToTheHighestIndex", 30, 30, 30},
