@@ -349,6 +349,47 @@ INSTANTIATE_TEST_SUITE_P(Types, FileInjectorType,
                                          TFileTypeCase{"Offered", 31, 0, 31}),
                          [](const testing::TestParamInfo<TFileTypeCase>& row) { return std::string(row.param.name); });
 
+// A file of generation 9 or 10 read back by the same generation gives the same file; a
+// generation-9 file is read by generation 10.
+TEST(Vark_v9SettingsFile, RoundTripsAndAGenerationNineFileIntoGenerationTen) {
+    RealLogicCreatorV9 creator9;
+    RealLogicCreatorV10 creator10;
+    // The injector type first: its preset must not replace the timing set after it.
+    const auto offline = [](std::unique_ptr<TVark_v2> built, double injectorType) {
+        built->Initialize(nullptr);
+        LogicOf(*built).AllowWriting();
+        built->Process();
+        ScalarOf(*built, 112).SetValue(injectorType);
+        built->Process();
+        ScalarOf(*built, 116).SetValue(5.0);
+        ScalarOf(*built, 106).SetValue(1.3);
+        built->Process();
+        return built;
+    };
+    const std::unique_ptr<TVark_v2> nine = offline(std::make_unique<TVark_v9>(nullptr, ""), 34.0);
+    const std::unique_ptr<TVark_v2> ten = offline(std::make_unique<TVark_v10>(nullptr, ""), 35.0);
+    const TBytes nineFile = SavedSettings(LogicOf(*nine));
+    const TBytes tenFile = SavedSettings(LogicOf(*ten));
+
+    for (const auto& [file, build] :
+         {std::pair<TBytes, int>{nineFile, 9}, std::pair<TBytes, int>{tenFile, 10}, {nineFile, 10}}) {
+        SCOPED_TRACE(std::to_string(file == nineFile ? 9 : 10) + " into " + std::to_string(build));
+        const std::unique_ptr<TVark_v2> reader =
+            build == 9 ? std::unique_ptr<TVark_v2>(std::make_unique<TVark_v9>(nullptr, ""))
+                       : std::unique_ptr<TVark_v2>(std::make_unique<TVark_v10>(nullptr, ""));
+        reader->Initialize(nullptr);
+        LogicOf(*reader).AllowWriting();
+        ASSERT_EQ(LoadInto(LogicOf(*reader), file), TKontrolerVark_v2::kLoaded);
+        reader->Process();
+        if (file == tenFile || build == 9) {
+            EXPECT_EQ(SavedSettings(LogicOf(*reader)), file);
+        }
+        EXPECT_EQ(RawByte(*reader, 112), file == tenFile ? 35 : 34);
+        EXPECT_NEAR(ScalarOf(*reader, 116).GetValue(), 5.0, 1e-9);
+        EXPECT_NEAR(ScalarOf(*reader, 106).GetValue(), 1.3, 1e-9);
+    }
+}
+
 // Loading into a connected controller: the placeholder goes out with the file's settings, and
 // nothing is sent for it on its own.
 class LoadingV9 : public ConnectedV2On<WalkingClock, TVark_v9, 9> {
