@@ -29,7 +29,8 @@ public:
     virtual void OnMaxInjectorIndexAnswer();
 
     /// The read of the highest injector-type index (command 125).
-    [[nodiscard]] const std::shared_ptr<TVVTransmissionCombinedPacket_v2>& GetMaxInjectorIndexRequest() const {
+    [[nodiscard]] const std::shared_ptr<TVVTransmissionCombinedPacket_v2>&
+    GetMaxInjectorIndexRequest() const {
         return maxIndexRequest_;
     }
     /// The generation-9 logic, or none when the model's logic is of an older generation.

@@ -5,6 +5,7 @@
 #include "RecognitionRig.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TInicjalizatorWersji.h"
+#include "TKontrolerVark_v10.h"
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
 #include "TKontrolerVark_v4.h"
@@ -13,8 +14,8 @@
 #include "TKontrolerVark_v7.h"
 #include "TKontrolerVark_v8.h"
 #include "TKontrolerVark_v9.h"
-#include "TKontrolerVark_v10.h"
 #include "TModelFactoryTable.h"
+#include "TVark_v10.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
@@ -23,7 +24,6 @@
 #include "TVark_v7.h"
 #include "TVark_v8.h"
 #include "TVark_v9.h"
-#include "TVark_v10.h"
 #include "TrackedKontrolerVark_v2.h"
 
 #include <gtest/gtest.h>

@@ -92,7 +92,8 @@ TEST(Vark_v9Model, AddsItsParametersRequestAndTypes) {
     EXPECT_TRUE(Contains(OptionTexts(v10, 112), "AEBINJ RP4SC"));
     const std::vector<std::pair<int, double>> injector10 = CodesOf(v10, 112);
     for (int type = 31; type <= 35; ++type) {
-        EXPECT_EQ(std::count(injector10.begin(), injector10.end(), std::pair<int, double>{type, type}), 1) << type;
+        EXPECT_EQ(std::count(injector10.begin(), injector10.end(), std::pair<int, double>{type, type}), 1)
+            << type;
     }
     // The sensor codes are not the values.
     for (const auto& [code, value] :
@@ -340,14 +341,13 @@ TEST_P(FileInjectorType, ATypeNotOfferedBecomesTheUnknownInjectorAndTheTimingSta
     EXPECT_FALSE(model->GetMainQueue().HasPendingPackets());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, FileInjectorType,
-                         testing::Values(TFileTypeCase{"WithdrawnFourteen", 14, 0, 27},
-                                         TFileTypeCase{"WithdrawnFour", 4, 0, 27},
-                                         TFileTypeCase{"UnknownCode", 99, 0, 27},
-                                         TFileTypeCase{"AboveTheHighestIndex", 33, 30, 27},
-                                         TFileTypeCase{"UpToTheHighestIndex", 30, 30, 30},
-                                         TFileTypeCase{"Offered", 31, 0, 31}),
-                         [](const testing::TestParamInfo<TFileTypeCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Types, FileInjectorType,
+    testing::Values(TFileTypeCase{"WithdrawnFourteen", 14, 0, 27}, TFileTypeCase{"WithdrawnFour", 4, 0, 27},
+                    TFileTypeCase{"UnknownCode", 99, 0, 27},
+                    TFileTypeCase{"AboveTheHighestIndex", 33, 30, 27},
+                    TFileTypeCase{"UpToTheHighestIndex", 30, 30, 30}, TFileTypeCase{"Offered", 31, 0, 31}),
+    [](const testing::TestParamInfo<TFileTypeCase>& row) { return std::string(row.param.name); });
 
 // A file of generation 9 or 10 read back by the same generation gives the same file; a
 // generation-9 file is read by generation 10.
@@ -461,9 +461,9 @@ TEST_F(OfflineV10, GasLevelSensorTypes14To18SetTheirLedThresholds) {
         double type;
         std::array<double, 4> thresholds;
     };
-    for (const Case& c : {Case{14, {2.78, 2.08, 0.72, 0.2}}, Case{15, {1.7, 2.0, 2.4, 2.7}},
-                          Case{16, {3.0, 1.5, 0.75, 0.5}}, Case{17, {3.0, 1.5, 0.75, 0.45}},
-                          Case{18, {2.4, 1.8, 1.2, 0.6}}}) {
+    for (const Case& c :
+         {Case{14, {2.78, 2.08, 0.72, 0.2}}, Case{15, {1.7, 2.0, 2.4, 2.7}}, Case{16, {3.0, 1.5, 0.75, 0.5}},
+          Case{17, {3.0, 1.5, 0.75, 0.45}}, Case{18, {2.4, 1.8, 1.2, 0.6}}}) {
         SCOPED_TRACE(c.type);
         Par(160).SetValue(0);
         model.Process();

@@ -97,7 +97,8 @@ std::optional<TBytes> SimulatedVarkV8Part::Execute(std::uint8_t command, const T
         Put(image, kPressureMap, data);
         return TBytes{};
     case 118:
-        return TBytes(characteristics_.begin(), characteristics_.begin() + static_cast<std::ptrdiff_t>(info->answerLength));
+        return TBytes(characteristics_.begin(),
+                      characteristics_.begin() + static_cast<std::ptrdiff_t>(info->answerLength));
     case kMaxInjectorIndexRead:
         return TBytes{maxInjectorIndex_};
     case 120:

@@ -39,8 +39,8 @@ const TParamAdditionRow& LevelSensorAdditionV10() {
     static const TParamAdditionRow addition = {
         160,
         {{91, 14.0}, {97, 15.0}, {107, 16.0}, {115, 17.0}, {kRochesterCode, kRochesterValue}},
-        {Text(14, "AXIS CNG"), Text(15, "ESIgas CNG"), Text(16, "ILX-DUX 5V CNG"), Text(17, "ILX-DUX 12V CNG"),
-         Text(kRochesterValue, kRochesterText)},
+        {Text(14, "AXIS CNG"), Text(15, "ESIgas CNG"), Text(16, "ILX-DUX 5V CNG"),
+         Text(17, "ILX-DUX 12V CNG"), Text(kRochesterValue, kRochesterText)},
     };
     return addition;
 }
