@@ -7,6 +7,8 @@
 #include "TKontrolerVark_v6.h"
 #include "TKontrolerVark_v7.h"
 #include "TKontrolerVark_v8.h"
+#include "TKontrolerVark_v9.h"
+#include "TKontrolerVark_v10.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
@@ -14,6 +16,8 @@
 #include "TVark_v6.h"
 #include "TVark_v7.h"
 #include "TVark_v8.h"
+#include "TVark_v9.h"
+#include "TVark_v10.h"
 
 namespace {
 template <class TModel>
@@ -33,6 +37,8 @@ const std::vector<TModelFactoryRow>& ModelFactoryTable() {
         {6, Construct<TVark_v6>},
         {7, Construct<TVark_v7>},
         {8, Construct<TVark_v8>},
+        {9, Construct<TVark_v9>},
+        {10, Construct<TVark_v10>},
     };
     return table;
 }
@@ -46,4 +52,6 @@ void InstallLogicCreators() {
     TKontrolerVark_v6::InstallCreator();
     TKontrolerVark_v7::InstallCreator();
     TKontrolerVark_v8::InstallCreator();
+    TKontrolerVark_v9::InstallCreator();
+    TKontrolerVark_v10::InstallCreator();
 }

@@ -255,6 +255,17 @@ void TVark_v8::DecodeChunkStatus(std::uint8_t header) {
     }
 }
 
+void TVark_v8::SetAnswerLengthV8(std::uint8_t command, std::size_t length) {
+    for (TRequestSlotV8& slot : requestsV8_) {
+        if (slot.command == command) {
+            slot.answerPayloadLength = length;
+            slot.packet->SetAnswerPayloadLength(static_cast<std::int32_t>(length));
+            return;
+        }
+    }
+    throw Exception("Error! TVark_v8: no request " + std::to_string(command));
+}
+
 bool TVark_v8::TakeAnswerV8(std::uint8_t command, TBytes& payload) const {
     for (const TRequestSlotV8& slot : requestsV8_) {
         if (slot.command == command) {

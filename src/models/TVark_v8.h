@@ -49,6 +49,9 @@ protected:
     /// Byte 56 of the live block: from generation 8 on, bit 0x02 set says the top bit carries
     /// the adaptation assistant instead of a map status.
     void DecodeChunkStatus(std::uint8_t header) override;
+    /// A later generation answers a generation-8 read with more bytes: the request and the
+    /// answer handler's length test both expect this many from then on.
+    void SetAnswerLengthV8(std::uint8_t command, std::size_t length);
 
 private:
     struct TRequestSlotV8 {

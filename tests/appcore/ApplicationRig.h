@@ -23,6 +23,8 @@
 #include "TVark_v6.h"
 #include "TVark_v7.h"
 #include "TVark_v8.h"
+#include "TVark_v9.h"
+#include "TVark_v10.h"
 #include "TLockFileInstanceGuard.h"
 #include "TModelFactoryTable.h"
 #include "TQtRecognitionPump.h"
@@ -132,6 +134,8 @@ public:
         SetKontrolerVark_v6Creator({});
         SetKontrolerVark_v7Creator({});
         SetKontrolerVark_v8Creator({});
+        SetKontrolerVark_v9Creator({});
+        SetKontrolerVark_v10Creator({});
     }
 
     ApplicationRig(const ApplicationRig&) = delete;

@@ -5,6 +5,7 @@
 #include "RecognitionRig.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TInicjalizatorWersji.h"
+#include "TKontrolerVark_v10.h"
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
 #include "TKontrolerVark_v4.h"
@@ -12,7 +13,9 @@
 #include "TKontrolerVark_v6.h"
 #include "TKontrolerVark_v7.h"
 #include "TKontrolerVark_v8.h"
+#include "TKontrolerVark_v9.h"
 #include "TModelFactoryTable.h"
+#include "TVark_v10.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
@@ -20,6 +23,7 @@
 #include "TVark_v6.h"
 #include "TVark_v7.h"
 #include "TVark_v8.h"
+#include "TVark_v9.h"
 #include "TrackedKontrolerVark_v2.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +91,7 @@ TEST_F(ModelFactory, OnlyBuiltGenerationsGetAModelWithTheRecordsHardwareCodes) {
     EXPECT_EQ(logic.lastIdentity.cylinderCapability, 0);
     EXPECT_EQ(logic.lastIdentity.firmwareMinorVersion, 0);
 
-    // Generations 3 to 7 get their own models; generations whose model is not built yet get none,
+    // Generations 3 to 10 get their own models; a generation without a model gets none,
     // never the model of another generation.
     const std::unique_ptr<TVark_v2> third = initialiser.CreateModel({3, 1, 5, 1, 3}, port);
     ASSERT_NE(dynamic_cast<TVark_v3*>(third.get()), nullptr);
@@ -97,12 +101,12 @@ TEST_F(ModelFactory, OnlyBuiltGenerationsGetAModelWithTheRecordsHardwareCodes) {
     const std::unique_ptr<TVark_v2> fourth = initialiser.CreateModel({4, 1, 5, 1, 3}, port);
     ASSERT_NE(dynamic_cast<TVark_v4*>(fourth.get()), nullptr);
     EXPECT_DOUBLE_EQ(Value(*fourth, 1), 4.0);
-    for (const std::int32_t generation : {5, 6, 7, 8}) {
+    for (const std::int32_t generation : {5, 6, 7, 8, 9, 10}) {
         const std::unique_ptr<TVark_v2> later = initialiser.CreateModel({generation, 1, 5, 1, 3}, port);
         ASSERT_NE(dynamic_cast<TVark_v4*>(later.get()), nullptr) << generation;
         EXPECT_DOUBLE_EQ(Value(*later, 1), generation);
     }
-    for (const std::int32_t major : {0, 1, 9, 10, 11, 17}) {
+    for (const std::int32_t major : {0, 1, 11, 17}) {
         EXPECT_EQ(initialiser.CreateModel({major, 0, 3, 0, 1}, port), nullptr) << major;
     }
 }
@@ -110,12 +114,14 @@ TEST_F(ModelFactory, OnlyBuiltGenerationsGetAModelWithTheRecordsHardwareCodes) {
 TEST_F(ModelFactory, TheOfflineModelIsTheNewestGenerationBuiltWithFactoryDefaultsAndItsVersion) {
     const std::unique_ptr<TVark_v2> model = initialiser.CreateOfflineModel();
     ASSERT_NE(model, nullptr);
+    EXPECT_NE(dynamic_cast<TVark_v10*>(model.get()), nullptr);
     ExpectOfflineModel(*model);
 }
 
 TEST_F(ModelFactory, TheOscilloscopeModelIsControllerModelSevenWithEightCylinders) {
     const std::unique_ptr<TVark_v2> model = initialiser.CreateOscilloscopeModel();
     ASSERT_NE(model, nullptr);
+    EXPECT_NE(dynamic_cast<TVark_v10*>(model.get()), nullptr);
     EXPECT_EQ(model->GetPort(), nullptr);
     const TrackedKontrolerVark_v2& logic = *TrackedLogicOf(*model);
     EXPECT_EQ(logic.lastIdentity.controllerModel, 7);
@@ -186,6 +192,8 @@ TEST(LogicCreators, EveryGenerationBuiltCreatesTheLogicOfItsOwnGeneration) {
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v6*>(logic) != nullptr, row.majorVersion >= 6);
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v7*>(logic) != nullptr, row.majorVersion >= 7);
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v8*>(logic) != nullptr, row.majorVersion >= 8);
+        EXPECT_EQ(dynamic_cast<TKontrolerVark_v9*>(logic) != nullptr, row.majorVersion >= 9);
+        EXPECT_EQ(dynamic_cast<TKontrolerVark_v10*>(logic) != nullptr, row.majorVersion >= 10);
     }
     SetKontrolerVark_v2Creator({});
     SetKontrolerVark_v3Creator({});
@@ -194,6 +202,8 @@ TEST(LogicCreators, EveryGenerationBuiltCreatesTheLogicOfItsOwnGeneration) {
     SetKontrolerVark_v6Creator({});
     SetKontrolerVark_v7Creator({});
     SetKontrolerVark_v8Creator({});
+    SetKontrolerVark_v9Creator({});
+    SetKontrolerVark_v10Creator({});
 }
 
 } // namespace

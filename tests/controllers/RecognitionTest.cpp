@@ -173,8 +173,6 @@ INSTANTIATE_TEST_SUITE_P(Table, RecognitionOutcome, testing::Values(
     TOutcomeCase{"Generation2",                    {SettingsAnswer(2, 5), {}},                             true, {.recognised = true},     2, M::Connected,  P::Open9600,  3},
     TOutcomeCase{"FirmwareTooNew",                 {SettingsAnswer(11, 0), {}},                            true, {.tooNew = true},        11, M::TooNew,     P::Open9600,  3},
     TOutcomeCase{"MajorVersionOne",                {SettingsAnswer(1, 0), {}},                             true, kNone,                    1, M::Offline,    P::Closed,    3},
-    TOutcomeCase{"GenerationNotBuilt",             {SettingsAnswer(9, 0), {}},                             true, kNone,                    9, M::Offline,    P::Closed,    3},
-    TOutcomeCase{"MinorOneOfGenerationNotBuilt",   {SettingsAnswer(9, 1), {}},                             true, kNone,                    9, M::Offline,    P::Closed,    3},
     TOutcomeCase{"OtherProtocol",                  {OtherProtocolAnswer(20), {}},                          true, {.otherProtocol = true}, 17, M::Offline,    P::Closed,    3},
     TOutcomeCase{"OtherProtocolBootloaderCommand", {OtherProtocolAnswer(20, 0x08), {}},                    true, {.otherProtocol = true}, 17, M::Offline,    P::Closed,    3},
     TOutcomeCase{"OtherProtocolTooShort",          {OtherProtocolAnswer(19), {}},                          true, kNone,                    0, M::Offline,    P::Closed,    6},
@@ -187,6 +185,33 @@ INSTANTIATE_TEST_SUITE_P(Table, RecognitionOutcome, testing::Values(
     TOutcomeCase{"BootloaderWithWrongSum",         {WithWrongSum(BootloaderAnswer()), {}},                 true, kNone,                    0, M::Offline,    P::Closed,    6}),
     [](const testing::TestParamInfo<TOutcomeCase>& row) { return std::string(row.param.name); });
 // clang-format on
+
+// Every generation up to the highest supported one has its row now; a table without one
+// stands in for a generation not built: it gets no model of another generation.
+TEST_F(Recognition, AGenerationWithoutARowGetsNoModelOfAnotherOne) {
+    std::vector<TModelFactoryRow> rows;
+    for (const TModelFactoryRow& row : ModelFactoryTable()) {
+        if (row.majorVersion != 9) {
+            rows.push_back(row);
+        }
+    }
+    TInicjalizatorWersji withoutNine{pump, rows};
+    for (const std::uint8_t minor : {0, 1}) {
+        SCOPED_TRACE(int{minor});
+        port->ClearLog();
+        UseDevice({SettingsAnswer(9, minor), std::nullopt});
+        const std::shared_ptr<TVark_v2> model = withoutNine.Recognise(port);
+        EXPECT_FALSE(withoutNine.IsRecognised());
+        EXPECT_FALSE(withoutNine.IsBootloaderFound());
+        EXPECT_FALSE(withoutNine.IsVersionTooNew());
+        EXPECT_EQ(withoutNine.GetResultCode(), 9);
+        ExpectPortEnd(TPortEnd::Closed);
+        EXPECT_EQ(Written(kFirstProbe), 3);
+        EXPECT_TRUE(OnlyProbesWritten());
+        ASSERT_NE(model, nullptr);
+        ExpectOfflineModel(*model);
+    }
+}
 
 TEST_F(Recognition, AControllerOfAnUpdateOnlyVersionGetsItsGenerationsModelInUpdateOnlyMode) {
     // A stand-in for generation 8, so that its update-only firmware has a model to get.

@@ -1,6 +1,6 @@
 // Recognition end to end: the real serial port on a pseudo-terminal, the simulated
 // controller (or another thing on the line) at the far end, and the program's own pump, which
-// sleeps and runs the Qt events. A controller of generation 2 to 7 is recognised at 9600 baud
+// sleeps and runs the Qt events. A controller of generation 2 to 10 is recognised at 9600 baud
 // and then served by the model of its generation; every other outcome ends with its flags,
 // model and port.
 //
@@ -8,17 +8,20 @@
 
 #include "PacketOutcomes.h"
 #include "PtySimulator.h"
+#include "RealLogicCreatorV10.h"
 #include "RealLogicCreatorV3.h"
 #include "RealLogicCreatorV4.h"
 #include "RealLogicCreatorV5.h"
 #include "RealLogicCreatorV6.h"
 #include "RealLogicCreatorV7.h"
 #include "RealLogicCreatorV8.h"
+#include "RealLogicCreatorV9.h"
 #include "RunEventsUntil.h"
 #include "SimulatedVarkV2.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TCommPort_RS232.h"
 #include "TInicjalizatorWersji.h"
+#include "TKontrolerVark_v10.h"
 #include "TKontrolerVark_v2.h"
 #include "TKontrolerVark_v3.h"
 #include "TKontrolerVark_v4.h"
@@ -26,8 +29,11 @@
 #include "TKontrolerVark_v6.h"
 #include "TKontrolerVark_v7.h"
 #include "TKontrolerVark_v8.h"
+#include "TKontrolerVark_v9.h"
 #include "TModelFactoryTable.h"
+#include "TVVPar_template1ByteCustomParam.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
+#include "TVark_v10.h"
 #include "TVark_v2.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
@@ -35,6 +41,7 @@
 #include "TVark_v6.h"
 #include "TVark_v7.h"
 #include "TVark_v8.h"
+#include "TVark_v9.h"
 #include "TVirtualVarkInternalParam.h"
 #include "TVirtualVarkTransmissionQueue_v2.h"
 #include "TrackedKontrolerVark_v2.h"
@@ -43,6 +50,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -131,26 +139,42 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     const RealLogicCreatorV6 generationSix;
     const RealLogicCreatorV7 generationSeven;
     const RealLogicCreatorV8 generationEight;
+    const RealLogicCreatorV9 generationNine;
+    const RealLogicCreatorV10 generationTen;
     PrepareController();
     sim.AnswerOnlyOnTry(3);
+    if (generation >= 9) {
+        sim.SetMaxInjectorIndex(30);
+    }
+    // Firmware 10.2 and above can only be updated: a generation-10 controller served as
+    // the others runs 10.1.
+    const int minor = generation == 10 ? 1 : 5;
+    sim.SetImageByte(1, static_cast<std::uint8_t>(minor));
 
     ASSERT_TRUE(RecogniseBounded());
     ASSERT_TRUE(initialiser.IsRecognised());
     EXPECT_FALSE(initialiser.IsBootloaderFound());
     EXPECT_EQ(initialiser.GetResultCode(), generation);
-    EXPECT_EQ(initialiser.GetIdentityRecord(), (TVersionIdentityRecord{generation, 5, 3, 0, 1}));
+    EXPECT_EQ(initialiser.GetIdentityRecord(), (TVersionIdentityRecord{generation, minor, 3, 0, 1}));
     ASSERT_EQ(model->GetPort(), port);
     EXPECT_TRUE(model->IsConnected());
     EXPECT_TRUE(port->IsOpen());
     // Only the probe's request to our address reached the controller, once per write.
     EXPECT_EQ(sim.Requests(), std::vector<TBytes>(3, kSettingsRead));
     sim.AnswerNormally();
+    // Generations 9 and 10 have queued the read of the highest injector-type index; the
+    // model's own steps send it.
+    Outcomes indexRead;
+    if (auto* nine = dynamic_cast<TVark_v9*>(model.get())) {
+        EXPECT_TRUE(model->GetMainQueue().HasPendingPackets());
+        indexRead.Attach(*nine->GetMaxInjectorIndexRequest());
+    }
 
     // The settings image fills the model.
     model->Process();
     EXPECT_DOUBLE_EQ(Scalar(1).GetValue(), generation);
     EXPECT_DOUBLE_EQ(Scalar(41).GetValue(), generation);
-    EXPECT_DOUBLE_EQ(Scalar(42).GetValue(), 5.0);
+    EXPECT_DOUBLE_EQ(Scalar(42).GetValue(), minor);
     EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 1.12);
 
     // With writing allowed, a changed setting reaches the controller and comes back.
@@ -161,13 +185,17 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     EXPECT_EQ(dynamic_cast<TVark_v5*>(model.get()) != nullptr, generation >= 5);
     EXPECT_EQ(dynamic_cast<TVark_v6*>(model.get()) != nullptr, generation >= 6);
     EXPECT_EQ(dynamic_cast<TVark_v7*>(model.get()) != nullptr, generation >= 7);
-    EXPECT_EQ(dynamic_cast<TVark_v8*>(model.get()) != nullptr, generation == 8);
+    EXPECT_EQ(dynamic_cast<TVark_v8*>(model.get()) != nullptr, generation >= 8);
+    EXPECT_EQ(dynamic_cast<TVark_v9*>(model.get()) != nullptr, generation >= 9);
+    EXPECT_EQ(dynamic_cast<TVark_v10*>(model.get()) != nullptr, generation == 10);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v3*>(logic) != nullptr, generation >= 3);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v4*>(logic) != nullptr, generation >= 4);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v5*>(logic) != nullptr, generation >= 5);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v6*>(logic) != nullptr, generation >= 6);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v7*>(logic) != nullptr, generation >= 7);
-    EXPECT_EQ(dynamic_cast<TKontrolerVark_v8*>(logic) != nullptr, generation == 8);
+    EXPECT_EQ(dynamic_cast<TKontrolerVark_v8*>(logic) != nullptr, generation >= 8);
+    EXPECT_EQ(dynamic_cast<TKontrolerVark_v9*>(logic) != nullptr, generation >= 9);
+    EXPECT_EQ(dynamic_cast<TKontrolerVark_v10*>(logic) != nullptr, generation == 10);
     logic->AllowWriting();
     Outcomes write;
     write.Attach(*model->GetRequest({0x2B, std::nullopt}));
@@ -193,9 +221,22 @@ TEST_P(ControllerOfAGeneration, IsRecognisedAt9600BaudAndThenServed) {
     model->Process();
     EXPECT_DOUBLE_EQ(Scalar(1030).GetValue(), 2550.0);
     EXPECT_TRUE(reports.empty());
+    if (generation >= 9) {
+        // The highest injector-type index was read once, after connecting, and the injector
+        // types above it are no longer offered; the settings read since asked nothing more.
+        EXPECT_DOUBLE_EQ(Scalar(2301).GetValue(), 30.0);
+        const auto& injector = dynamic_cast<TVVPar_template1ByteCustomParam&>(*model->GetParamObject(112));
+        std::vector<std::int8_t> codes;
+        std::vector<double> values;
+        injector.GetCodes(codes, values);
+        EXPECT_EQ(std::count(values.begin(), values.end(), 31.0), 0);
+        EXPECT_EQ(std::count(values.begin(), values.end(), 30.0), 1);
+        EXPECT_EQ(indexRead.sent, 1);
+        EXPECT_EQ(indexRead.succeeded, 1);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Generations, ControllerOfAGeneration, testing::Values(2, 3, 4, 5, 6, 7, 8),
+INSTANTIATE_TEST_SUITE_P(Generations, ControllerOfAGeneration, testing::Values(2, 3, 4, 5, 6, 7, 8, 9, 10),
                          [](const testing::TestParamInfo<int>& row) {
                              return "Generation" + std::to_string(row.param);
                          });
@@ -224,6 +265,56 @@ TEST_P(UpdateOnlyGenerationEight, GetsTheGenerationEightModelInUpdateOnlyMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Minor, UpdateOnlyGenerationEight, testing::Values(0, 1));
+
+// Firmware 10.2 and above can only be updated: the generation-10 model keeps the port for the
+// update, in update-only mode.
+class UpdateOnlyGenerationTen : public RecognitionEndToEnd, public testing::WithParamInterface<int> {
+protected:
+    UpdateOnlyGenerationTen() : RecognitionEndToEnd(10) {}
+};
+
+TEST_P(UpdateOnlyGenerationTen, GetsTheGenerationTenModelInUpdateOnlyMode) {
+    sim.SetImageBytes(0, {10, static_cast<std::uint8_t>(GetParam())});
+    ASSERT_TRUE(RecogniseBounded());
+    EXPECT_TRUE(initialiser.IsBootloaderFound());
+    EXPECT_FALSE(initialiser.IsRecognised());
+    EXPECT_EQ(initialiser.GetResultCode(), 10);
+    EXPECT_TRUE(port->IsOpen());
+    ASSERT_NE(model, nullptr);
+    EXPECT_NE(dynamic_cast<TVark_v10*>(model.get()), nullptr);
+    EXPECT_EQ(model->GetPort(), port);
+    const TrackedKontrolerVark_v2& logic = *TrackedLogicOf(*model);
+    EXPECT_TRUE(logic.bootloaderMode);
+    EXPECT_EQ(logic.firmwarePort, port);
+    EXPECT_EQ(logic.Count("EnterUpdateOnlyMode"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Minor, UpdateOnlyGenerationTen, testing::Values(2, 255));
+
+// With the real generation-10 logic, a controller that can only be updated is not asked for
+// its highest injector-type index.
+class UpdateOnlyGenerationTenServed : public RecognitionEndToEnd {
+protected:
+    UpdateOnlyGenerationTenServed() : RecognitionEndToEnd(10) {}
+};
+
+TEST_F(UpdateOnlyGenerationTenServed, IsNotAskedForItsHighestInjectorIndex) {
+    TKontrolerVark_v2::InstallCreator();
+    const RealLogicCreatorV10 generationTen;
+    sim.SetImageBytes(0, {10, 2});
+    ASSERT_TRUE(RecogniseBounded());
+    ASSERT_TRUE(initialiser.IsBootloaderFound());
+    ASSERT_NE(dynamic_cast<TKontrolerVark_v10*>(model->GetControllerLogic()), nullptr);
+    EXPECT_TRUE(model->GetControllerLogic()->IsUpdateOnlyMode());
+    for (int i = 0; i < 10; ++i) {
+        model->Process();
+    }
+    const std::vector<TBytes> heard = sim.Requests();
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
+                            [](const TBytes& frame) { return frame.size() > 1 && frame[1] == 125; }),
+              0);
+    EXPECT_FALSE(dynamic_cast<TKontrolerVark_v9&>(*model->GetControllerLogic()).IsMaxInjectorIndexAsked());
+}
 
 enum class TEnd { Offline, Bootloader, TooNew };
 
@@ -293,12 +384,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   sim.SetImageBytes(0, {11, 0});
                               },
                               false, true, false, false, false, 11, TEnd::TooNew, true},
-                    // Generation 9 is not built yet: it gets no model of another one.
-                    TLineCase{"GenerationNotBuilt",
-                              [](Sim& sim, PtySimulator&, PtySerialPort&, TInicjalizatorWersji&) {
-                                  sim.SetImageBytes(0, {9, 5});
-                              },
-                              false, false, false, false, false, 9, TEnd::Offline, false},
                     TLineCase{"DeviceAtAddressAA",
                               [](Sim& sim, PtySimulator& pty, PtySerialPort&, TInicjalizatorWersji&) {
                                   sim.SetSilent(true);

@@ -33,6 +33,7 @@ const std::vector<std::string> kOtherKeysInUse = {
     "820",                                // the offer to set the service interval
     "Par112_V0",  "Par112_V27",           // the translated injector types of generation 8
     "1894",                               // whether to clear an invalid petrol map before adaptation
+    "Par1512_V1", "Par1514_V1",           // the limp-home flag by controller type (generation 10)
 };
 
 /// Every key attached to an option of the generation-2 and later tables, each once, in table

@@ -166,7 +166,7 @@ TEST(SimulatedVarkV2Reads, DefaultMemoryIsConsistent) {
 }
 
 TEST(SimulatedVarkV2Reads, TheGenerationIsTheReportedMajorFirmwareVersion) {
-    for (const int generation : {2, 3, 4, 5, 6, 7}) {
+    for (const int generation : {2, 3, 4, 5, 6, 7, 8, 9, 10}) {
         const S sim(generation);
         EXPECT_EQ(sim.Generation(), generation);
         EXPECT_EQ(sim.ImageBytes(S::kFirmwareInfoStart, 2),
@@ -174,7 +174,7 @@ TEST(SimulatedVarkV2Reads, TheGenerationIsTheReportedMajorFirmwareVersion) {
     }
     // Only the generations that speak this protocol are simulated.
     EXPECT_THROW(S(1), std::invalid_argument);
-    EXPECT_THROW(S(9), std::invalid_argument);
+    EXPECT_THROW(S(11), std::invalid_argument);
 }
 
 TEST(SimulatedVarkV2Reads, GenerationsFiveAndSixGrowTheImageAndAddTheirWrites) {

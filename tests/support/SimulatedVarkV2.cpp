@@ -99,9 +99,9 @@ std::optional<TCommand> FindCommandOf(std::uint8_t command, int generation);
 // A command as a generation-8 controller knows it: its image, the calibration end that
 // carries the manifold pressure, the settings read with sub-command 1, and the requests it
 // adds (some by firmware version).
-std::optional<TCommand> FindCommandV8(std::uint8_t command, std::uint8_t minor) {
+std::optional<TCommand> FindCommandV8(std::uint8_t command, int generation, std::uint8_t minor) {
     using V8 = SimulatedVarkV8Part;
-    if (const std::optional<V8::TCommandInfo> info = V8::Command(command, minor)) {
+    if (const std::optional<V8::TCommandInfo> info = V8::Command(command, generation, minor)) {
         return TCommand{command, info->dataLength, info->answerLength, kAnyData};
     }
     std::optional<TCommand> known = FindCommandOf(command, 7);
@@ -158,7 +158,7 @@ std::optional<TCommand> FindCommandOf(std::uint8_t command, int generation) {
 
 // The command as a controller of this generation and firmware (minor version) knows it.
 std::optional<TCommand> FindCommandFor(std::uint8_t command, int generation, std::uint8_t minor) {
-    return generation >= 8 ? FindCommandV8(command, minor) : FindCommandOf(command, generation);
+    return generation >= 8 ? FindCommandV8(command, generation, minor) : FindCommandOf(command, generation);
 }
 
 // A data byte the controller keeps but does not report in its image.
@@ -409,7 +409,7 @@ void CheckRange(const TBytes& memory, std::size_t offset, std::size_t count) {
 SimulatedVarkV2::SimulatedVarkV2(int generation)
     : generation_(generation), image_(DefaultImage(generation)), live_(DefaultLive(generation)),
       factorySettings_(image_.begin() + kSettingsStart, image_.end()) {
-    if (generation < 2 || generation > 8) {
+    if (generation < 2 || generation > 10) {
         throw std::invalid_argument("simulated controller generation");
     }
     image_[kFirmwareInfoStart] = static_cast<std::uint8_t>(generation);

@@ -161,11 +161,14 @@ public:
     [[nodiscard]] TBytes AdaptationMapLimits() const;
     void SetAdaptationMapLimits(const TBytes& limits);
 
-    // Generation 8: the open-loop correction map and the injector characteristics it holds.
+    // Generation 8: the open-loop correction map and the injector characteristics it holds
+    // (five bytes; eight from generation 9 on, a shorter set padded with 0).
     // Its firmware version is generation.5 unless image byte 1 is set otherwise.
     [[nodiscard]] TBytes OpenLoopMap() const;
     void SetOpenLoopMap(const TBytes& map);
     void SetInjectorCharacteristics(const TBytes& characteristics);
+    /// Generations 9 and 10: the highest injector-type index that command 125 answers.
+    void SetMaxInjectorIndex(std::uint8_t index);
 
 private:
     struct TTry {
@@ -182,7 +185,8 @@ private:
     /// A generation-7 request carries a sub-command its command takes (true for the others).
     [[nodiscard]] bool TakesDataV7(const TBytes& request) const;
 
-    /// A request as generation 8 answers it where it differs from generation 7; none otherwise.
+    /// A request as generation 8 (or later) answers it where it differs from generation 7;
+    /// none otherwise.
     std::optional<TBytes> ExecuteV8(std::uint8_t command, const TBytes& data);
 
     const int generation_;

@@ -1,4 +1,5 @@
-// What the simulated controller does as generation 8 where it differs from generation 7.
+// What the simulated controller does as generation 8 (and 9 and 10) where it differs from
+// generation 7.
 
 #include "SimulatedVarkV2.h"
 
@@ -12,7 +13,7 @@ std::optional<TBytes> SimulatedVarkV2::ExecuteV8(std::uint8_t command, const TBy
         image_.at(SimulatedVarkV8Part::kManifoldPressure) = data.at(5);
         return std::nullopt;
     }
-    return v8_.Execute(command, data, image_);
+    return v8_.Execute(command, data, image_, generation_);
 }
 
 TBytes SimulatedVarkV2::OpenLoopMap() const {
@@ -28,4 +29,9 @@ void SimulatedVarkV2::SetOpenLoopMap(const TBytes& map) {
 void SimulatedVarkV2::SetInjectorCharacteristics(const TBytes& characteristics) {
     const std::lock_guard lock(mutex_);
     v8_.SetCharacteristics(characteristics);
+}
+
+void SimulatedVarkV2::SetMaxInjectorIndex(std::uint8_t index) {
+    const std::lock_guard lock(mutex_);
+    v8_.SetMaxInjectorIndex(index);
 }

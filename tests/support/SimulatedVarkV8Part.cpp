@@ -13,6 +13,7 @@ constexpr std::size_t kHotStartTemperature = 1400;
 constexpr std::size_t kGasInjectionTimeLimit = 1401;
 constexpr std::size_t kPressureMap = 1429;
 constexpr std::size_t kPressureMapSize = 136; // 126 values and 10 anchor points
+constexpr std::uint8_t kMaxInjectorIndexRead = 125;
 
 // Settings of one bit: command -> bit of the option flags; the request's bit 0x01 carries it.
 struct TBitSetting {
@@ -39,7 +40,20 @@ void Put(TBytes& target, std::size_t offset, const TBytes& bytes) {
 
 } // namespace
 
-std::optional<P::TCommandInfo> SimulatedVarkV8Part::Command(std::uint8_t command, std::uint8_t minor) {
+std::optional<P::TCommandInfo> SimulatedVarkV8Part::Command(std::uint8_t command, int generation,
+                                                            std::uint8_t minor) {
+    if (generation >= 9) {
+        switch (command) {
+        case 118:
+            return TCommandInfo{1, P::kCharacteristicsSizeV9};
+        case 123:
+            return TCommandInfo{3, 0};
+        case kMaxInjectorIndexRead:
+            return TCommandInfo{1, 1};
+        default:
+            break;
+        }
+    }
     if (command == 123) {
         if (minor < 6) {
             return std::nullopt;
@@ -65,8 +79,9 @@ void SimulatedVarkV8Part::FillImage(TBytes& image) {
     image.at(kOptionFlags) = 0x01;
 }
 
-std::optional<TBytes> SimulatedVarkV8Part::Execute(std::uint8_t command, const TBytes& data, TBytes& image) {
-    const std::optional<TCommandInfo> info = Command(command, image.at(1));
+std::optional<TBytes> SimulatedVarkV8Part::Execute(std::uint8_t command, const TBytes& data, TBytes& image,
+                                                   int generation) {
+    const std::optional<TCommandInfo> info = Command(command, generation, image.at(1));
     if (!info || data.size() != info->dataLength) {
         return std::nullopt;
     }
@@ -82,7 +97,10 @@ std::optional<TBytes> SimulatedVarkV8Part::Execute(std::uint8_t command, const T
         Put(image, kPressureMap, data);
         return TBytes{};
     case 118:
-        return characteristics_;
+        return TBytes(characteristics_.begin(),
+                      characteristics_.begin() + static_cast<std::ptrdiff_t>(info->answerLength));
+    case kMaxInjectorIndexRead:
+        return TBytes{maxInjectorIndex_};
     case 120:
         openLoop_ = data;
         return TBytes{};
@@ -114,8 +132,9 @@ void SimulatedVarkV8Part::SetOpenLoopMap(const TBytes& map) {
 }
 
 void SimulatedVarkV8Part::SetCharacteristics(const TBytes& characteristics) {
-    if (characteristics.size() != kCharacteristicsSize) {
+    if (characteristics.size() != kCharacteristicsSize && characteristics.size() != kCharacteristicsSizeV9) {
         throw std::invalid_argument("simulated injector characteristics of another size");
     }
     characteristics_ = characteristics;
+    characteristics_.resize(kCharacteristicsSizeV9, 0);
 }

@@ -1,0 +1,144 @@
+#include "TKontrolerVark_v9.h"
+
+#include "ParamTableV8.h"
+#include "ParamTableV9.h"
+#include "TScopeGuard.h"
+#include "TVVPar_template1ByteCustomParam.h"
+#include "TVVTransmissionCombinedPacket_v2.h"
+#include "TVark_v9.h"
+#include "TVirtualVarkHardParameter.h"
+#include "TVirtualVarkParamWithString.h"
+#include "TVirtualVarkScalarParam.h"
+#include "TVirtualVarkTransmissionQueue_v2.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int kInjectorType = 112;
+} // namespace
+
+TKontrolerVark_v9::TKontrolerVark_v9() = default;
+
+// The model's generation-9 request and parameters are gone before the model releases its
+// logic, and their events with them: nothing is left to unsubscribe from.
+TKontrolerVark_v9::~TKontrolerVark_v9() = default;
+
+void TKontrolerVark_v9::InstallCreator() {
+    SetKontrolerVark_v9Creator([] { return std::unique_ptr<TAKontrolerVark_v2>(new TKontrolerVark_v9()); });
+}
+
+void TKontrolerVark_v9::AttachModel(TVark_v2* model, TInicjalizatorWersji* initialiser) {
+    TBase::AttachModel(model, initialiser);
+    modelV9_ = dynamic_cast<TVark_v9*>(model);
+    maxIndexAsked_ = false;
+}
+
+void TKontrolerVark_v9::NotifyIdentityChanged() {
+    TBase::NotifyIdentityChanged();
+    PruneInjectorTypes();
+}
+
+void TKontrolerVark_v9::AfterConnect() {
+    TBase::AfterConnect();
+    if (modelV9_ == nullptr || !modelV9_->IsConnected()) {
+        maxIndexAsked_ = false;
+        return;
+    }
+    // Both the settings read and the bootloader information end here, from inside the
+    // queue's own completion, and more than once per connection: the read is only queued,
+    // once, and the next processing tick sends it. A missing answer fails after its tries
+    // like every other request and leaves the index and the injector types as they were.
+    if (maxIndexAsked_ || IsUpdateOnlyMode() || IsBootloaderMode()) {
+        return;
+    }
+    maxIndexAsked_ = true;
+    modelV9_->GetMaxInjectorIndexRequest()->EnqueueIfNotQueued();
+}
+
+void TKontrolerVark_v9::Process() {
+    TBase::Process();
+    if (modelV9_ != nullptr && !modelV9_->IsConnected()) {
+        maxIndexAsked_ = false;
+    }
+}
+
+void TKontrolerVark_v9::PruneInjectorTypes() {
+    if (GetModel() == nullptr) {
+        return;
+    }
+    const double highest = DecodedValue(kMaxInjectorIndex);
+    auto* codeTable = Param<TVVPar_template1ByteCustomParam>(kInjectorType);
+    auto* options = Param<TVirtualVarkParamWithString>(kInjectorType);
+    if (highest == 0.0 || codeTable == nullptr || options == nullptr) {
+        return;
+    }
+    std::vector<std::int8_t> codes;
+    std::vector<double> values;
+    codeTable->GetCodes(codes, values);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (static_cast<double>(static_cast<std::uint8_t>(codes[i])) > highest) {
+            codeTable->RemoveValue(values[i]);
+            options->RemoveOption(values[i]);
+        }
+    }
+    if (auto* scalar = Param<TVirtualVarkScalarParam>(kInjectorType)) {
+        scalar->MarkChanged();
+    }
+}
+
+void TKontrolerVark_v9::ApplyInjectorTypeDefaults() {
+    TBase::ApplyInjectorTypeDefaults();
+    ApplyInjectorPresets({
+        {31, {0.0, 2.5, 30.0, 1.0}},
+        {32, {0.0, 3.5, 35.0, 1.0}},
+        {33, {0.0, 3.5, 35.0, 1.0}},
+        {34, {0.0, 3.8, 35.0, 1.0}},
+    });
+}
+
+void TKontrolerVark_v9::ApplyFactoryDefaults() {
+    TBase::ApplyFactoryDefaults();
+    if (GetModel() == nullptr) {
+        return;
+    }
+    TVirtualVarkTransmissionQueue_v2& queue = GetModel()->GetMainQueue();
+    queue.BlockAndAcknowledge();
+    const TScopeGuard unblock([&queue] { queue.Unblock(); });
+    SetIfPresent(kMaxInjectorIndex, 0.0);
+}
+
+void TKontrolerVark_v9::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t version,
+                                         const THardwareIdentityRecord& record) {
+    TKontrolerVark_v8::ReadSettingsBody(in, version, record);
+    auto* codeTable = Param<TVVPar_template1ByteCustomParam>(kInjectorType);
+    if (GetModel() == nullptr || codeTable == nullptr) {
+        return;
+    }
+    std::vector<std::int8_t> codes;
+    std::vector<double> values;
+    codeTable->GetCodes(codes, values);
+    const auto held = static_cast<std::int8_t>(HardParam(kInjectorType).GetByte(0));
+    if (std::find(codes.begin(), codes.end(), held) != codes.end()) {
+        return;
+    }
+    // The placeholder changes the byte the file's settings carry; the file's injector timing
+    // stays (no preset) and nothing goes out before the whole file is sent.
+    TVirtualVarkTransmissionQueue_v2& queue = GetModel()->GetMainQueue();
+    queue.BlockAndAcknowledge();
+    const TScopeGuard unblock([&queue] { queue.Unblock(); });
+    const auto resume = SetForScope(presetsSuspended_, true);
+    SetIfPresent(kInjectorType, kPlaceholderInjectorTypeV8);
+}
+
+bool TKontrolerVark_v9::HasInjectorCharacteristic(int n) {
+    if (n < 40 || n > 63) {
+        return TBase::HasInjectorCharacteristic(n);
+    }
+    if (GetModel() == nullptr) {
+        return false;
+    }
+    const auto* set = Param<TVirtualVarkHardParameter>(kCharacteristicSetsV9 + (n - 40) / 8);
+    return set != nullptr && set->GetBit(static_cast<unsigned>(n % 8)) != 0;
+}
