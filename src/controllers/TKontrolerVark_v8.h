@@ -107,6 +107,11 @@ protected:
     /// The inherited writes, then the emptying pressure held to its limits when the
     /// controller's value lies outside them.
     void WriteRestrictedValues() override;
+    /// What a loaded file's injector type becomes in generation 8: a withdrawn type its
+    /// replacement; none where the type stays.
+    [[nodiscard]] virtual std::optional<std::uint8_t> FileInjectorTypeReplacement(std::uint8_t code) const {
+        return ReplacementOfWithdrawnInjectorType(code);
+    }
 
 private:
     void FireLedThresholdsReadSent() { OnLedThresholdsReadSent.Fire(); }

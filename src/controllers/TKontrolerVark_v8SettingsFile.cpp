@@ -114,7 +114,7 @@ void TKontrolerVark_v8::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
     // the byte changes without a transfer request, so no injector presets replace the file's
     // timing.
     TVirtualVarkHardParameter& injector = HardParam(kInjectorType);
-    if (const auto replacement = ReplacementOfWithdrawnInjectorType(injector.GetByte(0))) {
+    if (const auto replacement = FileInjectorTypeReplacement(injector.GetByte(0))) {
         injector.SetByte(0, *replacement);
     }
 

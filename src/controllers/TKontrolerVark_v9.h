@@ -55,6 +55,13 @@ public:
     /// Whether the read of the highest injector-type index was queued for this connection.
     [[nodiscard]] bool IsMaxInjectorIndexAsked() const { return maxIndexAsked_; }
 
+protected:
+    /// None: every type this controller is not offered, the withdrawn ones included, becomes
+    /// the placeholder once the file has been read.
+    [[nodiscard]] std::optional<std::uint8_t> FileInjectorTypeReplacement(std::uint8_t /*code*/) const override {
+        return std::nullopt;
+    }
+
 private:
     TVark_v9* modelV9_ = nullptr;
     bool maxIndexAsked_ = false;

@@ -10,7 +10,9 @@
 #include "LaterGenerationsTestRig.h"
 #include "RealLogicCreatorV6.h"
 #include "RealLogicCreatorV7.h"
+#include "RealLogicCreatorV10.h"
 #include "RealLogicCreatorV8.h"
+#include "RealLogicCreatorV9.h"
 #include "RegisterTestRig.h"
 #include "SimulatedVarkV2.h"
 #include "TKontrolerVark_v6.h"
@@ -18,7 +20,9 @@
 #include "TKontrolerVark_v8.h"
 #include "TVark_v6.h"
 #include "TVark_v7.h"
+#include "TVark_v10.h"
 #include "TVark_v8.h"
+#include "TVark_v9.h"
 #include "TVirtualVarkHardParameter.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +175,8 @@ const std::vector<TGeneration>& Generations() {
     static const std::vector<TGeneration> generations = {
         {7, &SubjectOf<TVark_v7, RealLogicCreatorV7>},
         {8, &SubjectOf<TVark_v8, RealLogicCreatorV8>},
+        {9, &SubjectOf<TVark_v9, RealLogicCreatorV9>},
+        {10, &SubjectOf<TVark_v10, RealLogicCreatorV10>},
     };
     return generations;
 }
@@ -417,6 +423,8 @@ TEST_P(FromGeneration8, AWithdrawnInjectorTypeBecomesItsReplacementWithTheFilesT
         std::uint8_t code;
         std::uint8_t replacement;
     } cases[] = {{2, 0}, {4, 27}, {5, 27}, {10, 27}, {14, 27}, {3, 3}, {27, 27}};
+    // From generation 9 on every type the controller is not offered becomes the placeholder.
+    const std::uint8_t withdrawnTwo = GetParam().number >= 9 ? 27 : 0;
     // Timing bytes no injector preset gives.
     const std::pair<int, std::uint8_t> timing[] = {{111, 13}, {116, 29}, {119, 77}, {226, 3}};
     for (const auto& c : cases) {
@@ -434,8 +442,9 @@ TEST_P(FromGeneration8, AWithdrawnInjectorTypeBecomesItsReplacementWithTheFilesT
             const TSubject target = GetParam().make();
             ASSERT_EQ(LoadInto(target.Logic(), file), TKontrolerVark_v2::kLoaded);
             target.model->Process();
-            EXPECT_EQ(RawByte(*target.model, 112), c.replacement);
-            EXPECT_DOUBLE_EQ(ScalarOf(*target.model, 112).GetValue(), c.replacement);
+            const std::uint8_t replacement = c.code == 2 ? withdrawnTwo : c.replacement;
+            EXPECT_EQ(RawByte(*target.model, 112), replacement);
+            EXPECT_DOUBLE_EQ(ScalarOf(*target.model, 112).GetValue(), replacement);
             for (const auto& [number, raw] : timing) {
                 EXPECT_EQ(RawByte(*target.model, number), raw) << number;
             }
