@@ -111,6 +111,9 @@ void TKontrolerVark_v9::ApplyFactoryDefaults() {
 
 void TKontrolerVark_v9::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t version,
                                          const THardwareIdentityRecord& record) {
+    // The type the controller holds before the file: the last resort for a file's type that
+    // this controller is not offered when the placeholder is not offered either.
+    const std::uint8_t held = GetModel() != nullptr ? HardParam(kInjectorType).GetByte(0) : 0;
     TKontrolerVark_v8::ReadSettingsBody(in, version, record);
     auto* codeTable = Param<TVVPar_template1ByteCustomParam>(kInjectorType);
     if (GetModel() == nullptr || codeTable == nullptr) {
@@ -119,17 +122,36 @@ void TKontrolerVark_v9::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
     std::vector<std::int8_t> codes;
     std::vector<double> values;
     codeTable->GetCodes(codes, values);
-    const auto held = static_cast<std::int8_t>(HardParam(kInjectorType).GetByte(0));
-    if (std::find(codes.begin(), codes.end(), held) != codes.end()) {
+    // A withdrawn type stands in the table only to show what a controller reported.
+    const auto offered = [&codes](std::uint8_t code) {
+        return !ReplacementOfWithdrawnInjectorType(code).has_value() &&
+               std::find(codes.begin(), codes.end(), static_cast<std::int8_t>(code)) != codes.end();
+    };
+    const std::uint8_t fromFile = HardParam(kInjectorType).GetByte(0);
+    if (offered(fromFile)) {
         return;
     }
     // The placeholder changes the byte the file's settings carry; the file's injector timing
     // stays (no preset) and nothing goes out before the whole file is sent.
-    TVirtualVarkTransmissionQueue_v2& queue = GetModel()->GetMainQueue();
-    queue.BlockAndAcknowledge();
-    const TScopeGuard unblock([&queue] { queue.Unblock(); });
-    const auto resume = SetForScope(presetsSuspended_, true);
-    SetIfPresent(kInjectorType, kPlaceholderInjectorTypeV8);
+    if (offered(static_cast<std::uint8_t>(kPlaceholderInjectorTypeV8))) {
+        TVirtualVarkTransmissionQueue_v2& queue = GetModel()->GetMainQueue();
+        queue.BlockAndAcknowledge();
+        const TScopeGuard unblock([&queue] { queue.Unblock(); });
+        const auto resume = SetForScope(presetsSuspended_, true);
+        SetIfPresent(kInjectorType, kPlaceholderInjectorTypeV8);
+        return;
+    }
+    HardParam(kInjectorType).SetByte(0, held);
+}
+
+void TKontrolerVark_v9::OnTransmissionFailed() {
+    // Firmware that leaves the index unanswered still serves everything else: the session
+    // goes on with the injector types as they are.
+    if (modelV9_ != nullptr &&
+        modelV9_->GetMainQueue().GetCurrentPacket() == modelV9_->GetMaxInjectorIndexRequest()) {
+        return;
+    }
+    TBase::OnTransmissionFailed();
 }
 
 bool TKontrolerVark_v9::HasInjectorCharacteristic(int n) {

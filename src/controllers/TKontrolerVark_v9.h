@@ -31,6 +31,8 @@ public:
     /// never runs the queue itself: the next processing tick sends the read. Nothing is asked
     /// of a controller that is only to be updated.
     void AfterConnect() override;
+    /// An unanswered read of the highest injector-type index leaves the link up.
+    void OnTransmissionFailed() override;
     /// The generation-8 step; a model found disconnected lets the next connection ask for the
     /// highest injector-type index again.
     void Process() override;
@@ -40,8 +42,9 @@ public:
     /// model only.
     void ApplyFactoryDefaults() override;
     /// The inherited sections, then an injector type that this controller is not offered
-    /// becomes the placeholder type 27. The byte changes in the model only: no preset runs
-    /// and nothing is sent until the file's settings go out together.
+    /// becomes the placeholder type 27, or, where 27 is not offered either, stays the type the
+    /// controller held. The byte changes in the model only: no preset runs and nothing is sent
+    /// until the file's settings go out together.
     void ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t version,
                           const THardwareIdentityRecord& record) override;
     /// Characteristics 40 to 63 from the generation-9 sets; the others as generation 8 has them.

@@ -225,8 +225,9 @@ TEST_F(ConnectedV9, AMissingAnswerEndsAfterItsTriesAndChangesNothing) {
     ReadImage();
     EXPECT_FALSE(model->GetMainQueue().HasPendingPackets()) << "the wait has its bound";
     EXPECT_GE(FramesOfCommand(125), 1);
-    // Like any request left unanswered after its tries.
-    EXPECT_EQ(lost.count, 1);
+    // Firmware that leaves the index unanswered keeps its session.
+    EXPECT_EQ(lost.count, 0);
+    EXPECT_TRUE(model->IsConnected());
     Logic().OnLinkLost.Remove(&lost, &EventCount::Hit);
     EXPECT_DOUBLE_EQ(Par(2301).GetValue(), 0.0);
     EXPECT_EQ(InjectorTypeValues(*model), before);
@@ -302,6 +303,7 @@ struct TFileTypeCase {
     std::uint8_t inFile;
     std::uint8_t highest; // 0: nothing pruned
     std::uint8_t loaded;
+    bool seenBefore = false; // the loading model showed the type as its controller's first
 };
 
 class FileInjectorType : public testing::TestWithParam<TFileTypeCase> {};
@@ -326,6 +328,10 @@ TEST_P(FileInjectorType, ATypeNotOfferedBecomesTheUnknownInjectorAndTheTimingSta
 
     const std::unique_ptr<TVark_v9> model = offline();
     auto& logic = dynamic_cast<TKontrolerVark_v9&>(*model->GetControllerLogic());
+    if (c.seenBefore) {
+        model->GetHardParam(112)->SetByte(0, c.inFile);
+        model->Process();
+    }
     if (c.highest != 0) {
         model->GetHardParam(2301)->SetByte(0, c.highest);
         model->Process();
@@ -345,7 +351,11 @@ INSTANTIATE_TEST_SUITE_P(
     Types, FileInjectorType,
     testing::Values(TFileTypeCase{"WithdrawnFourteen", 14, 0, 27}, TFileTypeCase{"WithdrawnFour", 4, 0, 27},
                     TFileTypeCase{"UnknownCode", 99, 0, 27},
+                    TFileTypeCase{"WithdrawnFourShownBefore", 4, 0, 27, true},
                     TFileTypeCase{"AboveTheHighestIndex", 33, 30, 27},
+                    // Without the placeholder the type stays the one held before the file:
+                    // the factory settings' 3.
+                    TFileTypeCase{"NeitherTheTypeNorThePlaceholderOffered", 33, 20, 3},
                     TFileTypeCase{"UpToTheHighestIndex", 30, 30, 30}, TFileTypeCase{"Offered", 31, 0, 31}),
     [](const testing::TestParamInfo<TFileTypeCase>& row) { return std::string(row.param.name); });
 
