@@ -20,6 +20,7 @@
 #include "TVirtualVarkScalarParam.h"
 #include "TVirtualVarkTransmissionQueue_v2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -74,8 +75,8 @@ constexpr TWithdrawnType kWithdrawnTypes[] = {{2, 0.0}, {4, 27.0}, {5, 27.0}, {1
 
 TKontrolerVark_v8::TKontrolerVark_v8() = default;
 
-// The model's generation-8 packets and parameters are gone before the model releases its
-// logic, and their events with them: nothing is left to unsubscribe from.
+// The model releases its logic before its own packets and parameters go; nothing fires
+// while it is torn down.
 TKontrolerVark_v8::~TKontrolerVark_v8() = default;
 
 void TKontrolerVark_v8::InstallCreator() {
@@ -123,6 +124,7 @@ void TKontrolerVark_v8::Unsubscribe() {
     if (auto* injector = Param<TVVPar_template1ByteCustomParam>(kInjectorType)) {
         injector->OnUnknownCode.Remove(this, &TKontrolerVark_v8::ReplaceWithdrawnInjectorTypes);
     }
+    WatchPetrolMapClear(false);
     modelV8_ = nullptr;
 }
 
@@ -171,8 +173,13 @@ void TKontrolerVark_v8::UpdateEmptyingPressureLimits() {
     if (emptying == nullptr) {
         return;
     }
-    const double low = kEmptyingFactor * ValueOf(kWorkingPressure);
-    emptying->SetLimits(low > kEmptyingLowest ? low : kEmptyingLowest, kEmptyingHighest);
+    double low = std::max(kEmptyingFactor * ValueOf(kWorkingPressure), kEmptyingLowest);
+    // Onto the byte's next step at or above the limit: a limit between two steps would store
+    // the step below it, outside the limits, and be written again at every connect.
+    const double step = emptying->GetResolution();
+    const double base = emptying->GetOffset();
+    low = base + std::ceil((low - base) / step - kTolerance / step) * step;
+    emptying->SetLimits(low, kEmptyingHighest);
 }
 
 void TKontrolerVark_v8::WriteRestrictedValues() {
@@ -514,9 +521,32 @@ void TKontrolerVark_v8::OnPetrolMapStateRead() {
         box != nullptr ? box->Show(kQuestionBox, modelV8_->GetTranslator().Translate("1894"), kYesNoButtons)
                        : 0;
     if (answer == kYes) {
+        // Adaptation may start only on a cleared map: a clear that fails says nothing more.
+        WatchPetrolMapClear(true);
         (void)modelV8_->GetRequest(kPetrolMapClear)->Enqueue();
-        OnAdaptationReady.Fire();
     } else {
         SetIfPresent(kAdaptation3D, 0.0);
     }
+}
+
+void TKontrolerVark_v8::WatchPetrolMapClear(bool on) {
+    if (modelV8_ == nullptr) {
+        return;
+    }
+    const auto clear = modelV8_->GetRequest(kPetrolMapClear);
+    clear->OnSucceeded.Remove(this, &TKontrolerVark_v8::OnPetrolMapCleared);
+    clear->OnFailed.Remove(this, &TKontrolerVark_v8::OnPetrolMapClearFailed);
+    if (on) {
+        clear->OnSucceeded.Add(this, &TKontrolerVark_v8::OnPetrolMapCleared);
+        clear->OnFailed.Add(this, &TKontrolerVark_v8::OnPetrolMapClearFailed);
+    }
+}
+
+void TKontrolerVark_v8::OnPetrolMapCleared() {
+    WatchPetrolMapClear(false);
+    OnAdaptationReady.Fire();
+}
+
+void TKontrolerVark_v8::OnPetrolMapClearFailed() {
+    WatchPetrolMapClear(false);
 }

@@ -61,8 +61,9 @@ public:
     /// 3-D adaptation may start at once.
     virtual void VerifyPetrolMapBeforeAdaptation();
     /// The controller's answer: a valid map lets 3-D adaptation start; an invalid one asks the
-    /// user ("1894") whether to clear it: yes clears it and lets adaptation start, anything else
-    /// (no, or no way to ask) switches 3-D adaptation off again.
+    /// user ("1894") whether to clear it: yes clears it and lets adaptation start once the
+    /// clear has succeeded, anything else (no, or no way to ask) switches 3-D adaptation off
+    /// again.
     virtual void OnPetrolMapStateRead();
     /// Every generation-8 controller has the pressure correction map.
     [[nodiscard]] bool HasPressureCorrection() override { return true; }
@@ -114,6 +115,11 @@ protected:
     }
 
 private:
+    /// Watches the petrol-map clear that the user's answer asked for; adaptation is ready
+    /// once the clear has succeeded.
+    void WatchPetrolMapClear(bool on);
+    void OnPetrolMapCleared();
+    void OnPetrolMapClearFailed();
     void FireLedThresholdsReadSent() { OnLedThresholdsReadSent.Fire(); }
     void FireLedThresholdsReadFinished() { OnLedThresholdsReadFinished.Fire(); }
     void UpdateEmptyingPressureLimits();

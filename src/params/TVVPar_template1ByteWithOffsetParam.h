@@ -20,6 +20,7 @@ public:
     /// Stores the offset only: the shown value follows at the next decode that something
     /// else causes.
     virtual void SetOffset(double offset);
+    [[nodiscard]] double GetOffset() const { return offset_; }
 
 private:
     [[nodiscard]] std::uint8_t RawByte(double value) const;

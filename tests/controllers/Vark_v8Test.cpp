@@ -536,19 +536,25 @@ TEST_F(ConnectedV8, TheEmptyingPressureIsWrittenOnConnectingOnlyOutsideItsLimits
     EXPECT_EQ(FramesOfCommand(97), 0);
     EXPECT_DOUBLE_EQ(Par(1320).GetMin(), 1.6);
 
-    // Working pressure 1.5: the lower limit is 1.875, and the controller's 1.7 is raised.
+    // Working pressure 1.5: the lower limit 1.875 lies between two steps of the byte and is
+    // taken at the step above it, 1.88; the controller's 1.7 is raised to it, once.
     sim.SetImageByte(354, 150);
     sim.SetImageByte(1395, 20);
     ReadImage();
-    EXPECT_DOUBLE_EQ(Par(1320).GetMin(), 1.875);
+    EXPECT_NEAR(Par(1320).GetMin(), 1.88, 1e-9);
     EXPECT_EQ(FramesOfCommand(97), 1);
-    EXPECT_GE(sim.ImageByte(1395), 38);
+    EXPECT_EQ(sim.ImageByte(1395), 38);
+    ReadImage();
+    EXPECT_EQ(FramesOfCommand(97), 1) << "the raised value lies inside its limits";
 
-    // A working pressure the user sets moves an emptying pressure below the new limit.
+    // A working pressure the user sets moves an emptying pressure below the new limit (2.375,
+    // taken as 2.38).
     Par(106).SetValue(1.9);
     RunUntilIdle();
-    EXPECT_DOUBLE_EQ(Par(1320).GetMin(), 1.9 * 1.25);
-    EXPECT_GE(Par(1320).GetValue(), 2.37);
+    EXPECT_NEAR(Par(1320).GetMin(), 2.38, 1e-9);
+    EXPECT_EQ(sim.ImageByte(1395), 88);
+    EXPECT_EQ(FramesOfCommand(97), 2);
+    ReadImage();
     EXPECT_EQ(FramesOfCommand(97), 2);
 }
 
@@ -740,6 +746,23 @@ TEST_F(PetrolMapCheck, AnInvalidMapIsClearedOnlyWhenTheUserSaysYes) {
     EXPECT_EQ(ready.count, 1);
     EXPECT_EQ(FramesOfCommand(0x2A), 1);
     EXPECT_DOUBLE_EQ(Par(1232).GetValue(), 1.0);
+}
+
+// Adaptation may start only on a cleared map: a clear the controller never confirms starts
+// nothing.
+TEST_F(PetrolMapCheck, AClearThatFailsLetsNoAdaptationStart) {
+    Arrange(5, true);
+    presenter->Answer(6); // Yes
+    port->SetResponder([inner = sim.Responder()](const TBytes& request) -> std::optional<TBytes> {
+        if (request.size() > 1 && request[1] == 0x2A) {
+            return std::nullopt;
+        }
+        return inner(request);
+    });
+    Notify();
+    EXPECT_EQ(presenter->boxes.size(), 1U);
+    EXPECT_GE(FramesOfCommand(0x2A), 1);
+    EXPECT_EQ(ready.count, 0);
 }
 
 TEST_F(PetrolMapCheck, AFailedAnswerAsksNothingAndStartsNothing) {
