@@ -101,7 +101,8 @@ void TKontrolerVark_v7::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     }
     watch(modelV7_->GetSettingsReadPacket()->OnSucceeded, &TKontrolerVark_v7::ReadAdaptationMaps);
     watch(modelV7_->GetFactorySettingsPacket()->OnSucceeded, &TKontrolerVark_v7::ReadAdaptationMaps);
-    watch(modelV7_->GetRequestV7(kStartCountReset)->OnSent, &TKontrolerVark_v7::ResetLimpHomeStartCount);
+    // The count is shown as 0 only once the controller has reset it.
+    watch(modelV7_->GetRequestV7(kStartCountReset)->OnSucceeded, &TKontrolerVark_v7::ResetLimpHomeStartCount);
     pollTimer_.OnTimer = [this](void*) { PollAdaptationData(); };
     pollTimer_.SetEnabled(true);
     if (auto* adaptation = Param<TAVirtualVarkParamHandler>(kAdaptation3D)) {

@@ -113,6 +113,32 @@ TEST_F(ConnectedLogicV7, ASettingsReadAlsoReadsTheLearnedMapsAndTheLimpHomeCount
     EXPECT_EQ(Par(1356).GetValue(), 4.0);
 }
 
+TEST_F(ConnectedLogicV7, TheLimpHomeStartCountShowsZeroOnlyOnceTheControllerResetIt) {
+    // Answered first: an unanswered request takes the link down.
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered);
+        sim.SetEmergencyStartCount(7);
+        V7().GetRequestV7({107, 0})->Enqueue();
+        RunUntilIdle();
+        ASSERT_EQ(Par(1356).GetValue(), 7.0);
+        port->SetResponder([answered, inner = sim.Responder()](const TBytes& request) -> std::optional<TBytes> {
+            if (!answered && request.size() > 2 && request[1] == 106 && request[2] == 1) {
+                return std::nullopt;
+            }
+            return inner(request);
+        });
+        EventCount failures;
+        failures.Attach(V7().GetRequestV7({106, 1})->OnFailed);
+        V7().GetRequestV7({106, 1})->Enqueue();
+        RunUntilIdle();
+        Ticks(2);
+        V7().GetRequestV7({106, 1})->OnFailed.RemoveObject(&failures);
+        EXPECT_EQ(failures.count, answered ? 0 : 1);
+        EXPECT_EQ(sim.EmergencyStartCount(), answered ? 0 : 7);
+        EXPECT_EQ(Par(1356).GetValue(), answered ? 0.0 : 7.0);
+    }
+}
+
 TEST_F(ConnectedLogicV7, ChangingTheTurboFlagClearsBothMapsAndMovesTheirPressureAxis) {
     sim.SetMap3D(V7Sim::kPetrol, FilledMap(50));
     sim.SetMap3D(V7Sim::kGas, FilledMap(60));
