@@ -112,6 +112,9 @@ void TKontrolerVark_v7::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     if (auto* adaptation = Param<TAVirtualVarkParamHandler>(kAdaptationV4)) {
         watch(adaptation->OnTransferRequested, &TKontrolerVark_v7::OnAdaptationRequested);
     }
+    if (auto* minGasRpm = Param<TAVirtualVarkParamHandler>(kMinGasRpm)) {
+        watch(minGasRpm->OnTransferRequested, &TKontrolerVark_v7::OnMinGasRpmRequested);
+    }
     // A file loaded before the first step compares the turbo flag with the model's own.
     cachedTurbo_ = ValueOf(kTurbo);
     SetMapAxes();
@@ -149,7 +152,7 @@ void TKontrolerVark_v7::Process() {
             // that the controller reports keeps its limits until it has been raised, once per
             // settings image and only while writing is allowed (`WriteRestrictedValues`):
             // the new limits alone would write it back.
-            if (minGasRpm->IsTransferRequested() && threshold->GetValue() < floor) {
+            if (std::exchange(minGasRpmRequested_, false) && threshold->GetValue() < floor) {
                 threshold->SetLimits(floor, kObdThresholdMax);
                 threshold->SetValue(floor);
             } else if (threshold->GetValue() >= floor) {
@@ -324,6 +327,10 @@ void TKontrolerVark_v7::OnTrimSetByHand() {
 
 void TKontrolerVark_v7::OnAdaptationRequested() {
     adaptationRequested_ = true;
+}
+
+void TKontrolerVark_v7::OnMinGasRpmRequested() {
+    minGasRpmRequested_ = true;
 }
 
 void TKontrolerVark_v7::WriteRestrictedValues() {

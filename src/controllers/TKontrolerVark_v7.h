@@ -151,6 +151,7 @@ private:
     /// Every point of the adaptation lock map 0.
     void ClearLockMap() const;
     void OnAdaptationRequested();
+    void OnMinGasRpmRequested();
     void OnPetrolMapClearSent();
     void OnGasMapClearSent();
     void SetMapAxes();
@@ -186,6 +187,8 @@ private:
     bool forcedBitsArmed_ = false;
     // The user switched one of the two adaptations in this cycle.
     bool adaptationRequested_ = false;
+    // The user changed the minimum gas rpm since the threshold rule last ran.
+    bool minGasRpmRequested_ = false;
     TImprovedVCLTimer pollTimer_;
     int pollStep_ = 0;
 

@@ -205,6 +205,21 @@ TEST_F(ConnectedLogicV7, UserChangesFollowTheRules) {
     EXPECT_EQ(FramesOfCommand(93), 1) << "switched on, the rpm correction map is read";
 }
 
+TEST_F(ConnectedLogicV7, TheObdThresholdFollowsAMinimumGasRpmChangedLater) {
+    sim.SetImageByte(352, static_cast<std::uint8_t>(sim.ImageByte(352) | 0x10)); // calibrated
+    ReadImage();
+    Logic().AllowWriting();
+    RunUntilIdle();
+    Ticks(5); // the connect-time writes are long done
+    ASSERT_EQ(Par(1324).GetValue(), 1000.0);
+    Par(117).SetValue(1201.0);
+    RunUntilIdle();
+    EXPECT_EQ(Par(117).GetValue(), 1201.0);
+    EXPECT_EQ(Par(1324).GetValue(), 1300.0);
+    EXPECT_EQ(Par(1324).GetMin(), 1300.0);
+    EXPECT_EQ(sim.ImageByte(1396), 13);
+}
+
 TEST_F(ConnectedLogicV7, FactoryDefaultsChangeTheModelOnly) {
     Logic().AllowWriting();
     port->ClearLog();
