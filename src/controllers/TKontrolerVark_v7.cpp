@@ -103,6 +103,10 @@ void TKontrolerVark_v7::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     watch(modelV7_->GetFactorySettingsPacket()->OnSucceeded, &TKontrolerVark_v7::ReadAdaptationMaps);
     // The count is shown as 0 only once the controller has reset it.
     watch(modelV7_->GetRequestV7(kStartCountReset)->OnSucceeded, &TKontrolerVark_v7::ResetLimpHomeStartCount);
+    // A map written to the controller is what the program shows again, also where a clear sent
+    // before the write emptied the cells.
+    watch(UploadPacket(kGasMapWrite)->OnSucceeded, &TKontrolerVark_v7::OnGasMapWritten);
+    watch(UploadPacket(kPetrolMapWrite)->OnSucceeded, &TKontrolerVark_v7::OnPetrolMapWritten);
     pollTimer_.OnTimer = [this](void*) { PollAdaptationData(); };
     pollTimer_.SetEnabled(true);
     if (auto* adaptation = Param<TAVirtualVarkParamHandler>(kAdaptation3D)) {
@@ -208,6 +212,18 @@ void TKontrolerVark_v7::OnPetrolMapClearSent() {
 void TKontrolerVark_v7::OnGasMapClearSent() {
     if (modelV7_ != nullptr) {
         modelV7_->GetGasMap3D().ClearCells();
+    }
+}
+
+void TKontrolerVark_v7::OnPetrolMapWritten() {
+    if (modelV7_ != nullptr) {
+        modelV7_->GetPetrolMap3D().MarkImageChanged();
+    }
+}
+
+void TKontrolerVark_v7::OnGasMapWritten() {
+    if (modelV7_ != nullptr) {
+        modelV7_->GetGasMap3D().MarkImageChanged();
     }
 }
 

@@ -154,6 +154,9 @@ private:
     void OnMinGasRpmRequested();
     void OnPetrolMapClearSent();
     void OnGasMapClearSent();
+    /// A learned map written: its image, which the controller now holds, decoded whole again.
+    void OnPetrolMapWritten();
+    void OnGasMapWritten();
     void SetMapAxes();
     /// The lowest OBD adaptation threshold the minimum gas rpm allows.
     [[nodiscard]] double ObdThresholdFloor() const;

@@ -510,6 +510,21 @@ protected:
         source.Process();
         return SavedSettings(LogicOf(source));
     }
+    // A file of the same hardware with the given turbo flag whose learned maps are FilledMap(raw).
+    TBytes FileWithMaps(bool turbo, std::uint8_t raw) {
+        TVark_v7 source(nullptr, "");
+        source.Initialize(nullptr);
+        (void)source.DecodeSettingsImage(sim.Image());
+        source.GetHardParam(173)->SetBit(0, turbo ? 1 : 0);
+        const TBytes map = FilledMap(raw);
+        for (const int number : {1220, 1221}) {
+            for (unsigned i = 0; i < map.size(); ++i) {
+                source.GetHardParam(number)->SetByte(i, map[i]);
+            }
+        }
+        source.Process();
+        return SavedSettings(LogicOf(source));
+    }
     EventCount done;
     EventCount failed;
 };
@@ -569,6 +584,36 @@ TEST_F(LoadingV7, AFilesTurboChangeClearsTheMapsOnlyWhenTheWholeFileLoads) {
     const std::vector<int> commands = Commands(Wire());
     EXPECT_LT(LastIndexOf(commands, 0x2A), LastIndexOf(commands, 0x1A)) << "cleared before the upload";
     EXPECT_EQ(done.count, 1);
+}
+
+TEST_F(LoadingV7, AFilesTurboChangeLeavesTheProgramHoldingTheFilesMaps) {
+    sim.SetMap3D(V7Sim::kPetrol, FilledMap(50));
+    sim.SetMap3D(V7Sim::kGas, FilledMap(50));
+    const TBytes file = FileWithMaps(Par(173).GetValue() == 0.0, 80);
+    Logic().AllowVariantMismatchOnce();
+    ASSERT_EQ(LoadInto(Logic(), file), TKontrolerVark_v2::kLoaded);
+    RunUntilIdle();
+    ASSERT_EQ(done.count, 1);
+    ASSERT_EQ(sim.Map3D(V7Sim::kPetrol), FilledMap(80));
+    ASSERT_EQ(sim.Map3D(V7Sim::kGas), FilledMap(80));
+    // Some live frames later the images still carry every mark, as a saved file would.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(model->RequestLiveData());
+        RunUntilIdle();
+    }
+    for (const int number : {1220, 1221}) {
+        SCOPED_TRACE(number);
+        const TVVPar_template3DMap& map = number == 1220 ? V7().GetPetrolMap3D() : V7().GetGasMap3D();
+        int filled = 0;
+        for (int i = 0; i < map.GetCellCount(); ++i) {
+            filled += map.IsCellFilled(static_cast<unsigned>(i)) ? 1 : 0;
+        }
+        EXPECT_EQ(filled, map.GetCellCount());
+        const TVirtualVarkHardParameter* image = model->GetHardParam(number);
+        for (unsigned b = 0; b < 29; ++b) {
+            EXPECT_EQ(image->GetByte(b), 0xFF) << "mark byte " << b;
+        }
+    }
 }
 
 } // namespace
