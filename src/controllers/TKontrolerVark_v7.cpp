@@ -101,7 +101,12 @@ void TKontrolerVark_v7::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     }
     watch(modelV7_->GetSettingsReadPacket()->OnSucceeded, &TKontrolerVark_v7::ReadAdaptationMaps);
     watch(modelV7_->GetFactorySettingsPacket()->OnSucceeded, &TKontrolerVark_v7::ReadAdaptationMaps);
-    watch(modelV7_->GetRequestV7(kStartCountReset)->OnSent, &TKontrolerVark_v7::ResetLimpHomeStartCount);
+    // The count is shown as 0 only once the controller has reset it.
+    watch(modelV7_->GetRequestV7(kStartCountReset)->OnSucceeded, &TKontrolerVark_v7::ResetLimpHomeStartCount);
+    // A map written to the controller is what the program shows again, also where a clear sent
+    // before the write emptied the cells.
+    watch(UploadPacket(kGasMapWrite)->OnSucceeded, &TKontrolerVark_v7::OnGasMapWritten);
+    watch(UploadPacket(kPetrolMapWrite)->OnSucceeded, &TKontrolerVark_v7::OnPetrolMapWritten);
     pollTimer_.OnTimer = [this](void*) { PollAdaptationData(); };
     pollTimer_.SetEnabled(true);
     if (auto* adaptation = Param<TAVirtualVarkParamHandler>(kAdaptation3D)) {
@@ -110,6 +115,9 @@ void TKontrolerVark_v7::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     }
     if (auto* adaptation = Param<TAVirtualVarkParamHandler>(kAdaptationV4)) {
         watch(adaptation->OnTransferRequested, &TKontrolerVark_v7::OnAdaptationRequested);
+    }
+    if (auto* minGasRpm = Param<TAVirtualVarkParamHandler>(kMinGasRpm)) {
+        watch(minGasRpm->OnTransferRequested, &TKontrolerVark_v7::OnMinGasRpmRequested);
     }
     // A file loaded before the first step compares the turbo flag with the model's own.
     cachedTurbo_ = ValueOf(kTurbo);
@@ -148,7 +156,7 @@ void TKontrolerVark_v7::Process() {
             // that the controller reports keeps its limits until it has been raised, once per
             // settings image and only while writing is allowed (`WriteRestrictedValues`):
             // the new limits alone would write it back.
-            if (minGasRpm->IsTransferRequested() && threshold->GetValue() < floor) {
+            if (std::exchange(minGasRpmRequested_, false) && threshold->GetValue() < floor) {
                 threshold->SetLimits(floor, kObdThresholdMax);
                 threshold->SetValue(floor);
             } else if (threshold->GetValue() >= floor) {
@@ -204,6 +212,18 @@ void TKontrolerVark_v7::OnPetrolMapClearSent() {
 void TKontrolerVark_v7::OnGasMapClearSent() {
     if (modelV7_ != nullptr) {
         modelV7_->GetGasMap3D().ClearCells();
+    }
+}
+
+void TKontrolerVark_v7::OnPetrolMapWritten() {
+    if (modelV7_ != nullptr) {
+        modelV7_->GetPetrolMap3D().MarkImageChanged();
+    }
+}
+
+void TKontrolerVark_v7::OnGasMapWritten() {
+    if (modelV7_ != nullptr) {
+        modelV7_->GetGasMap3D().MarkImageChanged();
     }
 }
 
@@ -323,6 +343,10 @@ void TKontrolerVark_v7::OnTrimSetByHand() {
 
 void TKontrolerVark_v7::OnAdaptationRequested() {
     adaptationRequested_ = true;
+}
+
+void TKontrolerVark_v7::OnMinGasRpmRequested() {
+    minGasRpmRequested_ = true;
 }
 
 void TKontrolerVark_v7::WriteRestrictedValues() {

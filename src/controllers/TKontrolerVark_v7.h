@@ -151,8 +151,12 @@ private:
     /// Every point of the adaptation lock map 0.
     void ClearLockMap() const;
     void OnAdaptationRequested();
+    void OnMinGasRpmRequested();
     void OnPetrolMapClearSent();
     void OnGasMapClearSent();
+    /// A learned map written: its image, which the controller now holds, decoded whole again.
+    void OnPetrolMapWritten();
+    void OnGasMapWritten();
     void SetMapAxes();
     /// The lowest OBD adaptation threshold the minimum gas rpm allows.
     [[nodiscard]] double ObdThresholdFloor() const;
@@ -186,6 +190,8 @@ private:
     bool forcedBitsArmed_ = false;
     // The user switched one of the two adaptations in this cycle.
     bool adaptationRequested_ = false;
+    // The user changed the minimum gas rpm since the threshold rule last ran.
+    bool minGasRpmRequested_ = false;
     TImprovedVCLTimer pollTimer_;
     int pollStep_ = 0;
 

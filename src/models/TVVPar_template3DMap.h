@@ -52,6 +52,8 @@ public:
     [[nodiscard]] virtual double GetCellValueAt(unsigned column, unsigned row) const;
     /// Every cell 0.0 and unmarked; the image, the status flags and the counters stay.
     virtual void ClearCells();
+    /// The next decode converts the whole image again, as if it had just arrived.
+    void MarkImageChanged() { SetBytesChanged(true); }
     [[nodiscard]] virtual bool GetStatusA() const { return statusA_; }
     [[nodiscard]] virtual bool GetStatusB() const { return statusB_; }
     /// The last decoded chunk changed a cell value or a marked bit.

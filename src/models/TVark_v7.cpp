@@ -7,6 +7,7 @@
 #include "ParamTableV7.h"
 #include "RequestLayoutsV2.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TScopeGuard.h"
 #include "TVVPar_template1ByteFunkcjaOdwroconaParam.h"
 #include "TVVPar_template1OffsetByteWithDisable.h"
 #include "TVVPar_template3DMap.h"
@@ -67,11 +68,15 @@ TVark_v7::TVark_v7(std::shared_ptr<TVirtualVarkCommPort> port, const std::string
     RebuildAdaptationFlagsWrite();
     FillRequestsV7();
     BuildDecodersV7();
+    // Subscribed before the logic exists: the clears go ahead of the map reads that the logic
+    // queues on the same answer.
+    GetFactorySettingsPacket()->OnSucceeded.Add(this, &TVark_v7::OnFactorySettingsRestored);
 }
 
 TVark_v7::~TVark_v7() {
     // The logic watches this generation's own requests and parameters.
     ReleaseControllerLogic();
+    GetFactorySettingsPacket()->OnSucceeded.Remove(this, &TVark_v7::OnFactorySettingsRestored);
 }
 
 void TVark_v7::CreateRequestsV7() {
@@ -263,13 +268,22 @@ void TVark_v7::Initialize(TInicjalizatorWersji* initialiser) {
 
 bool TVark_v7::RestoreFactorySettings() {
     TAKontrolerVark_v2* logic = GetControllerLogic();
-    // Without a link the factory settings are not restored either: map clears queued now
-    // would wait and go out unasked once a link comes up.
-    if (IsConnected() && !(logic != nullptr && logic->IsUpdateOnlyMode())) {
-        GetRequest(TOwnRequestV2{0x2A, 0x01})->Enqueue();
-        GetRequest(TOwnRequestV2{0x2A, 0x02})->Enqueue();
-    }
+    // The maps are cleared only after the controller restored its settings: a restore that
+    // fails leaves them as they were. Without a link nothing is cleared either: clears queued
+    // now would wait and go out unasked once a link comes up.
+    clearMapsOnRestore_ = IsConnected() && !(logic != nullptr && logic->IsUpdateOnlyMode());
+    const TScopeGuard restoreEnded([this] { clearMapsOnRestore_ = false; });
     return TVark_v2::RestoreFactorySettings();
+}
+
+void TVark_v7::OnFactorySettingsRestored() {
+    const auto& packet = GetFactorySettingsPacket();
+    const auto expected = static_cast<std::size_t>(std::max(0, packet->GetAnswerPayloadLength()));
+    if (!std::exchange(clearMapsOnRestore_, false) || packet->GetAnswerPayload().size() != expected) {
+        return;
+    }
+    GetRequest(TOwnRequestV2{0x2A, 0x01})->Enqueue();
+    GetRequest(TOwnRequestV2{0x2A, 0x02})->Enqueue();
 }
 
 bool TVark_v7::DecodeSettingsImage(const TBytes& payload) {

@@ -29,8 +29,9 @@ public:
     /// Creates the generation-7 logic when the model owns none yet, then initialises as the
     /// generation before does, and keeps the typed pointer to the logic.
     void Initialize(TInicjalizatorWersji* initialiser) override;
-    /// With the link up and outside update-only mode, queues the clearing of both learned maps
-    /// first; the factory-settings request alone decides the result.
+    /// The factory-settings request; with the link up and outside update-only mode, both
+    /// learned maps are cleared once the controller has restored its factory settings, ahead
+    /// of the map reads that follow. A refused or failed restore clears nothing.
     [[nodiscard]] bool RestoreFactorySettings() override;
     /// The inherited image, then the generation-7 bytes. An image shorter than the
     /// generation-7 image changes nothing and gives false.
@@ -88,12 +89,16 @@ private:
     void DecodeObdLiveValuesV7(const TBytes& payload);
     /// The answer of a generation-7 read, or none when it is shorter than expected.
     [[nodiscard]] bool TakeAnswer(const TOwnRequestV2& id, TBytes& payload) const;
+    /// The factory settings answered: the map clears that the restore asked for.
+    void OnFactorySettingsRestored();
 
     std::vector<TRequestSlotV7> requestsV7_;
     std::shared_ptr<TVVPar_template3DMap> petrolMap_;
     std::shared_ptr<TVVPar_template3DMap> gasMap_;
     std::unique_ptr<TAnswerDecoderV2> settingsDecoderV7_;
     std::unique_ptr<TAnswerDecoderV2> liveDecoderV7_;
+    // A restore in progress clears the learned maps once it succeeded.
+    bool clearMapsOnRestore_ = false;
     // Not owned: the generation-2 model owns the logic.
     TAKontrolerVark_v7* logicV7_ = nullptr;
 };

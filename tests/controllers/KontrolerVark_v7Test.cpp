@@ -113,6 +113,32 @@ TEST_F(ConnectedLogicV7, ASettingsReadAlsoReadsTheLearnedMapsAndTheLimpHomeCount
     EXPECT_EQ(Par(1356).GetValue(), 4.0);
 }
 
+TEST_F(ConnectedLogicV7, TheLimpHomeStartCountShowsZeroOnlyOnceTheControllerResetIt) {
+    // Answered first: an unanswered request takes the link down.
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered);
+        sim.SetEmergencyStartCount(7);
+        V7().GetRequestV7({107, 0})->Enqueue();
+        RunUntilIdle();
+        ASSERT_EQ(Par(1356).GetValue(), 7.0);
+        port->SetResponder([answered, inner = sim.Responder()](const TBytes& request) -> std::optional<TBytes> {
+            if (!answered && request.size() > 2 && request[1] == 106 && request[2] == 1) {
+                return std::nullopt;
+            }
+            return inner(request);
+        });
+        EventCount failures;
+        failures.Attach(V7().GetRequestV7({106, 1})->OnFailed);
+        V7().GetRequestV7({106, 1})->Enqueue();
+        RunUntilIdle();
+        Ticks(2);
+        V7().GetRequestV7({106, 1})->OnFailed.RemoveObject(&failures);
+        EXPECT_EQ(failures.count, answered ? 0 : 1);
+        EXPECT_EQ(sim.EmergencyStartCount(), answered ? 0 : 7);
+        EXPECT_EQ(Par(1356).GetValue(), answered ? 0.0 : 7.0);
+    }
+}
+
 TEST_F(ConnectedLogicV7, ChangingTheTurboFlagClearsBothMapsAndMovesTheirPressureAxis) {
     sim.SetMap3D(V7Sim::kPetrol, FilledMap(50));
     sim.SetMap3D(V7Sim::kGas, FilledMap(60));
@@ -177,6 +203,21 @@ TEST_F(ConnectedLogicV7, UserChangesFollowTheRules) {
     RunUntilIdle();
     EXPECT_EQ(ready.count, 1);
     EXPECT_EQ(FramesOfCommand(93), 1) << "switched on, the rpm correction map is read";
+}
+
+TEST_F(ConnectedLogicV7, TheObdThresholdFollowsAMinimumGasRpmChangedLater) {
+    sim.SetImageByte(352, static_cast<std::uint8_t>(sim.ImageByte(352) | 0x10)); // calibrated
+    ReadImage();
+    Logic().AllowWriting();
+    RunUntilIdle();
+    Ticks(5); // the connect-time writes are long done
+    ASSERT_EQ(Par(1324).GetValue(), 1000.0);
+    Par(117).SetValue(1201.0);
+    RunUntilIdle();
+    EXPECT_EQ(Par(117).GetValue(), 1201.0);
+    EXPECT_EQ(Par(1324).GetValue(), 1300.0);
+    EXPECT_EQ(Par(1324).GetMin(), 1300.0);
+    EXPECT_EQ(sim.ImageByte(1396), 13);
 }
 
 TEST_F(ConnectedLogicV7, FactoryDefaultsChangeTheModelOnly) {
@@ -469,6 +510,21 @@ protected:
         source.Process();
         return SavedSettings(LogicOf(source));
     }
+    // A file of the same hardware with the given turbo flag whose learned maps are FilledMap(raw).
+    TBytes FileWithMaps(bool turbo, std::uint8_t raw) {
+        TVark_v7 source(nullptr, "");
+        source.Initialize(nullptr);
+        (void)source.DecodeSettingsImage(sim.Image());
+        source.GetHardParam(173)->SetBit(0, turbo ? 1 : 0);
+        const TBytes map = FilledMap(raw);
+        for (const int number : {1220, 1221}) {
+            for (unsigned i = 0; i < map.size(); ++i) {
+                source.GetHardParam(number)->SetByte(i, map[i]);
+            }
+        }
+        source.Process();
+        return SavedSettings(LogicOf(source));
+    }
     EventCount done;
     EventCount failed;
 };
@@ -528,6 +584,36 @@ TEST_F(LoadingV7, AFilesTurboChangeClearsTheMapsOnlyWhenTheWholeFileLoads) {
     const std::vector<int> commands = Commands(Wire());
     EXPECT_LT(LastIndexOf(commands, 0x2A), LastIndexOf(commands, 0x1A)) << "cleared before the upload";
     EXPECT_EQ(done.count, 1);
+}
+
+TEST_F(LoadingV7, AFilesTurboChangeLeavesTheProgramHoldingTheFilesMaps) {
+    sim.SetMap3D(V7Sim::kPetrol, FilledMap(50));
+    sim.SetMap3D(V7Sim::kGas, FilledMap(50));
+    const TBytes file = FileWithMaps(Par(173).GetValue() == 0.0, 80);
+    Logic().AllowVariantMismatchOnce();
+    ASSERT_EQ(LoadInto(Logic(), file), TKontrolerVark_v2::kLoaded);
+    RunUntilIdle();
+    ASSERT_EQ(done.count, 1);
+    ASSERT_EQ(sim.Map3D(V7Sim::kPetrol), FilledMap(80));
+    ASSERT_EQ(sim.Map3D(V7Sim::kGas), FilledMap(80));
+    // Some live frames later the images still carry every mark, as a saved file would.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(model->RequestLiveData());
+        RunUntilIdle();
+    }
+    for (const int number : {1220, 1221}) {
+        SCOPED_TRACE(number);
+        const TVVPar_template3DMap& map = number == 1220 ? V7().GetPetrolMap3D() : V7().GetGasMap3D();
+        int filled = 0;
+        for (int i = 0; i < map.GetCellCount(); ++i) {
+            filled += map.IsCellFilled(static_cast<unsigned>(i)) ? 1 : 0;
+        }
+        EXPECT_EQ(filled, map.GetCellCount());
+        const TVirtualVarkHardParameter* image = model->GetHardParam(number);
+        for (unsigned b = 0; b < 29; ++b) {
+            EXPECT_EQ(image->GetByte(b), 0xFF) << "mark byte " << b;
+        }
+    }
 }
 
 } // namespace

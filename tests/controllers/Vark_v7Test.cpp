@@ -475,23 +475,50 @@ protected:
     RealLogicCreatorV7 creatorV7;
 };
 
-TEST_F(ConnectedV7Waiting, FactorySettingsClearBothLearnedMapsFirst) {
+TEST_F(ConnectedV7Waiting, FactorySettingsClearBothLearnedMapsOnceRestored) {
     sim.SetMap3D(V7Sim::kPetrol, TBytes(V7Sim::kMapImageSize, 9));
     sim.SetMap3D(V7Sim::kGas, TBytes(V7Sim::kMapImageSize, 9));
     Logic().AllowWriting();
     ASSERT_TRUE(model->RestoreFactorySettings());
-    std::vector<TBytes> clears;
+    RunUntilIdle();
+    std::vector<TBytes> frames;
     for (const TBytes& frame : Wire()) {
-        if (frame[1] == 0x2A || frame[1] == 0x26) {
-            clears.push_back(frame);
+        if (frame[1] == 0x2A || frame[1] == 0x26 || frame[1] == 90) {
+            frames.push_back(frame);
         }
     }
-    ASSERT_EQ(clears.size(), 3U);
-    EXPECT_EQ(clears[0], SimulatedVarkV2::RequestFrame({0xF0, 0x2A, 0x01}));
-    EXPECT_EQ(clears[1], SimulatedVarkV2::RequestFrame({0xF0, 0x2A, 0x02}));
-    EXPECT_EQ(clears[2][1], 0x26);
+    ASSERT_EQ(frames.size(), 5U);
+    EXPECT_EQ(frames[0][1], 0x26) << "the factory settings first";
+    EXPECT_EQ(frames[1], SimulatedVarkV2::RequestFrame({0xF0, 0x2A, 0x01}));
+    EXPECT_EQ(frames[2], SimulatedVarkV2::RequestFrame({0xF0, 0x2A, 0x02}));
+    EXPECT_EQ(frames[3][1], 90) << "the maps are read once cleared";
+    EXPECT_EQ(frames[4][1], 90);
     EXPECT_EQ(sim.Map3D(V7Sim::kPetrol), TBytes(V7Sim::kMapImageSize, 0));
     EXPECT_EQ(sim.Map3D(V7Sim::kGas), TBytes(V7Sim::kMapImageSize, 0));
+}
+
+TEST_F(ConnectedV7Waiting, FactorySettingsThatFailClearNoMap) {
+    const TBytes learned(V7Sim::kMapImageSize, 9);
+    sim.SetMap3D(V7Sim::kPetrol, learned);
+    sim.SetMap3D(V7Sim::kGas, learned);
+    TVark_v7& v7 = dynamic_cast<TVark_v7&>(*model);
+    v7.GetRequestV7({90, 1})->Enqueue();
+    RunUntilIdle();
+    ASSERT_TRUE(v7.GetPetrolMap3D().IsCellFilled(0));
+    Logic().AllowWriting();
+    port->SetResponder([inner = sim.Responder()](const TBytes& request) -> std::optional<TBytes> {
+        if (request.size() > 1 && request[1] == 0x26) {
+            return std::nullopt;
+        }
+        return inner(request);
+    });
+    port->ClearLog();
+    EXPECT_FALSE(model->RestoreFactorySettings());
+    RunUntilIdle();
+    EXPECT_EQ(FramesOfCommand(0x2A), 0);
+    EXPECT_EQ(sim.Map3D(V7Sim::kPetrol), learned);
+    EXPECT_EQ(sim.Map3D(V7Sim::kGas), learned);
+    EXPECT_TRUE(v7.GetPetrolMap3D().IsCellFilled(0)) << "the program's own copy kept";
 }
 
 TEST_F(ConnectedV7Waiting, FactorySettingsInUpdateOnlyModeClearNoMap) {
