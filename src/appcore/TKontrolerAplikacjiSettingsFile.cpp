@@ -63,9 +63,13 @@ void TKontrolerAplikacji::LoadSettingsFile(const std::string& path) {
         BindModel();
         RefreshViews();
         break;
-    case TKontrolerVark_v2::kUnreadable:
-        ShowApplicationMessage(TDialogBox::Information, "90_V2");
+    case TKontrolerVark_v2::kUnreadable: {
+        // A load the controller did not answer says so rather than blame the file.
+        const std::string& reason = logic->GetSettingsFileProblemKey();
+        ShowApplicationMessage(TDialogBox::Information,
+                               reason == TKontrolerVark_v2::kControllerDidNotAnswerKey ? reason : "90_V2");
         break;
+    }
     case TKontrolerVark_v2::kNewerVersion:
         ShowApplicationMessage(TDialogBox::Information, "90_V4");
         break;

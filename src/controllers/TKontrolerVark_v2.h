@@ -190,6 +190,9 @@ public:
     /// Results of `LoadSettings`; 2 is never given.
     static constexpr std::int32_t kLoaded = 0;
     static constexpr std::int32_t kUnreadable = 1;
+    /// Why a connected load was refused when the controller did not answer: an earlier
+    /// transfer never ended, or the factory settings every load starts from were not confirmed.
+    static constexpr const char* kControllerDidNotAnswerKey = "90_V6";
     static constexpr std::int32_t kOtherHardware = 3;
     static constexpr std::int32_t kNewerVersion = 4;
     /// Text key of the reason a save was refused: the controller's settings could not be read.
@@ -222,6 +225,9 @@ public:
     [[nodiscard]] virtual bool CheckSettingsBody(TSerializacjaDanych& in, std::uint8_t version);
     virtual void WriteSettingsBody(TSerializacjaDanych& out);
     [[nodiscard]] virtual std::int32_t GetLoadedFileVersion();
+    /// The text key of why the last load was refused, where a generation or the controller
+    /// gave a reason; empty otherwise.
+    [[nodiscard]] const std::string& GetSettingsFileProblemKey() const { return fileProblemKey_; }
     [[nodiscard]] virtual bool IsSettingsUploadPending();
     virtual void AllowVariantMismatchOnce();
 
@@ -251,6 +257,8 @@ public:
     TVirtualVarkEvent OnSettingsUploadFailed;
 
 protected:
+    /// Names why the load under way is refused.
+    void SetSettingsFileProblemKey(const std::string& key) { fileProblemKey_ = key; }
     /// The model's object of a number seen as the asked class; null when it has none.
     template <class T> [[nodiscard]] T* Param(int number) const;
     /// The model's scalar parameter of a number; null when it has none.
@@ -338,6 +346,7 @@ private:
     bool updateOnlyMode_ = false;
 
     std::int32_t loadedFileVersion_ = 0;
+    std::string fileProblemKey_;
     bool settingsUploadPending_ = false;
 
     // Connection register. The information area goes back to the controller as a whole, so

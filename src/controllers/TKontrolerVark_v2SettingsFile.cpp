@@ -391,6 +391,7 @@ bool TKontrolerVark_v2::ResetToFactorySettings() {
 std::int32_t TKontrolerVark_v2::LoadSettings(TSerializacjaDanych& in, std::int32_t& editionCode,
                                              THardwareIdentityRecord& record) {
     loadedFileVersion_ = 0;
+    fileProblemKey_.clear();
     editionCode = 0;
     record.controllerModel = 0;
     record.controllerType = 0;
@@ -401,6 +402,7 @@ std::int32_t TKontrolerVark_v2::LoadSettings(TSerializacjaDanych& in, std::int32
     const bool connected = model_->IsConnected();
     // No earlier transfer may still be under way.
     if (connected && !WaitForMainQueueIdle()) {
+        SetSettingsFileProblemKey(kControllerDidNotAnswerKey);
         return kUnreadable;
     }
     try {
@@ -436,6 +438,7 @@ std::int32_t TKontrolerVark_v2::LoadSettings(TSerializacjaDanych& in, std::int32
         }
         variantMismatchAllowed_ = false;
         if (!ResetToFactorySettings()) {
+            SetSettingsFileProblemKey(kControllerDidNotAnswerKey);
             return kUnreadable;
         }
         if (!connected) {
@@ -476,6 +479,7 @@ std::int32_t TKontrolerVark_v2::LoadOldSettingsLayout(TSerializacjaDanych& in, i
     }
     const bool connected = model_->IsConnected();
     if (!ResetToFactorySettings()) {
+        SetSettingsFileProblemKey(kControllerDidNotAnswerKey);
         return kUnreadable;
     }
     ReleaseParameterWriteLocks();

@@ -85,8 +85,6 @@ public:
     /// section is there (the assistant LED byte may be missing). A short section gives false
     /// and `GetSettingsFileProblemKey` names it.
     [[nodiscard]] bool CheckSettingsBody(TSerializacjaDanych& in, std::uint8_t version) override;
-    /// The text key of why the last load was refused by this generation; empty otherwise.
-    [[nodiscard]] const std::string& GetSettingsFileProblemKey() const { return fileProblemKey_; }
     /// The names of the packets of the last upload that failed; empty after a good one.
     [[nodiscard]] const std::vector<std::string>& GetUploadFailures() const { return uploadFailures_; }
 
@@ -131,8 +129,6 @@ protected:
     void ReadSettingsFileEntry(TSerializacjaDanych& in, const TSettingsFileEntry& entry);
     /// For a later generation whose polling has more steps.
     void SetPollStep(int step) { pollStep_ = step; }
-    /// For a later generation whose own section refuses the file.
-    void SetSettingsFileProblemKey(const std::string& key) { fileProblemKey_ = key; }
     /// The inherited set, then the generation-7 parameters by firmware version and hardware.
     void AdaptParameterSet() override;
     /// The inherited writes, then 815, 1326 and 1333 where forced to 0, 3-D adaptation off
@@ -201,6 +197,5 @@ private:
     std::vector<std::string> uploadFailures_;
     // A file just read asks for the turbo check before its upload.
     bool turboCheckPending_ = false;
-    std::string fileProblemKey_;
     std::vector<TVirtualVarkEvent*> watched_;
 };

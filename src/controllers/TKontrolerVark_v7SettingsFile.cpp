@@ -150,7 +150,6 @@ void TKontrolerVark_v7::OnUploadPartDone(std::size_t part, bool succeeded) {
 
 std::int32_t TKontrolerVark_v7::LoadSettings(TSerializacjaDanych& in, std::int32_t& editionCode,
                                              THardwareIdentityRecord& record) {
-    fileProblemKey_.clear();
     turboCheckPending_ = false;
     const std::int32_t result = TBase::LoadSettings(in, editionCode, record);
     // Taken by the upload when there was one; a load that failed acts on nothing.
@@ -218,7 +217,7 @@ bool TKontrolerVark_v7::CheckSettingsBody(TSerializacjaDanych& in, std::uint8_t 
         return true;
     }
     if (in.GetRemaining() < kSectionBytes - 1) {
-        fileProblemKey_ = kShortSectionKey;
+        SetSettingsFileProblemKey(kShortSectionKey);
         return false;
     }
     in.Skip(kSectionBytes - 1);

@@ -238,6 +238,18 @@ TEST_F(ConnectedSettingsFiles, AnUploadThatFailsIsReported) {
     EXPECT_NE(std::find(keys.begin(), keys.end(), "90_V5"), keys.end());
 }
 
+// A controller that does not answer the factory settings every load starts from is named as
+// the reason, not the file.
+TEST_F(ConnectedSettingsFiles, ALoadTheControllerDoesNotAnswerSaysSoAndSendsNoSettings) {
+    const std::string path = Write("file.ust", FixtureFor({1, 0, 11, 4}, 60));
+    controller.SetSilent(true);
+    rig.app->LoadSettingsFile(path);
+    const std::vector<std::string> keys = rig.BoxKeys();
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "90_V6"), keys.end());
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "90_V2"), keys.end());
+    EXPECT_EQ(Frames(kSettingsWrite), 0);
+}
+
 TEST_F(ConnectedSettingsFiles, ASaveThatCannotReadTheControllerSays804WithTheReason) {
     const std::string path = Write("old.ust", {'o', 'l', 'd'});
     controller.SetSilent(true);
