@@ -6,6 +6,8 @@ set -euo pipefail
 preset="${1:-default}"
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh" "$preset"
 cd "$ZEMO_ROOT"
+# Leaks of system libraries are not ours to mend (see the file).
+[ "$preset" = asan ] && export LSAN_OPTIONS="suppressions=$ZEMO_ROOT/tools/lsan.supp"
 ctest --preset "$preset" --parallel "$(nproc)" --timeout 300
 build_dir=build
 [ "$preset" = asan ] && build_dir=build-asan

@@ -71,7 +71,7 @@ TEST(Program, FindsTheControllerByItselfAndRemembersItsPort) {
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(15000)) << log.toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 0) << log.toStdString();
 
     const QStringList inis = QDir(home.filePath("data/Zemo II")).entryList({"Settings *.ini"}, QDir::Files);
     ASSERT_EQ(inis.size(), 1) << log.toStdString();
