@@ -382,6 +382,18 @@ TAVirtualVarkScalarParam* TKontrolerVark_v2::Scalar(int number) const {
     return Param<TAVirtualVarkScalarParam>(number);
 }
 
+TModelOnlyScope::TModelOnlyScope(TVirtualVarkTransmissionQueue_v2& queue) : queue_(queue) {
+    queue_.BlockAndAcknowledge();
+}
+
+TModelOnlyScope::~TModelOnlyScope() {
+    queue_.Unblock();
+}
+
+TModelOnlyScope TKontrolerVark_v2::ChangeModelOnly() const {
+    return TModelOnlyScope(model_->GetMainQueue());
+}
+
 void TKontrolerVark_v2::SetIfPresent(int number, double value) const {
     if (TAVirtualVarkScalarParam* parameter = Scalar(number)) {
         parameter->SetValue(value);

@@ -34,6 +34,19 @@ class TVirtualVarkTransmissionQueue_v2;
 /// The model creates it through the creator hook (`InstallCreator`), owns it and calls
 /// `AttachModel` once, then `Process` from every step. The logic keeps plain pointers to the
 /// model; it never shows anything itself: windows and the application subscribe to its events.
+/// For the length of a scope the main queue confirms every write offered without sending it:
+/// values set meanwhile change the model only. The block ends however the scope ends.
+class TModelOnlyScope {
+public:
+    explicit TModelOnlyScope(TVirtualVarkTransmissionQueue_v2& queue);
+    ~TModelOnlyScope();
+    TModelOnlyScope(const TModelOnlyScope&) = delete;
+    TModelOnlyScope& operator=(const TModelOnlyScope&) = delete;
+
+private:
+    TVirtualVarkTransmissionQueue_v2& queue_;
+};
+
 class TKontrolerVark_v2 : public TAKontrolerVark_v2 {
 public:
     /// The link time-out of a logic attached before anyone changed it, in seconds.
@@ -265,6 +278,8 @@ protected:
     [[nodiscard]] TAVirtualVarkScalarParam* Scalar(int number) const;
     /// Sets value 0 of a parameter the model has; nothing otherwise.
     void SetIfPresent(int number, double value) const;
+    /// Values set while the scope lives change the attached model only (a model is needed).
+    [[nodiscard]] TModelOnlyScope ChangeModelOnly() const;
     [[nodiscard]] double ValueOf(int number) const;
     /// Refreshes the value from the controller bytes and returns it (0 without the parameter).
     [[nodiscard]] double DecodedValue(int number) const;

@@ -43,11 +43,7 @@ void TKontrolerVark_v2::ApplyFactoryDefaults() {
     if (model_ == nullptr) {
         return;
     }
-    TVirtualVarkTransmissionQueue_v2& queue = model_->GetMainQueue();
-    // Every write offered meanwhile is confirmed without being sent: the values change the
-    // model only. The block ends however the settings end.
-    queue.BlockAndAcknowledge();
-    const TScopeGuard unblock([&queue] { queue.Unblock(); });
+    const TModelOnlyScope modelOnly = ChangeModelOnly();
     // The values below are the whole factory setting: no preset may replace some of them
     // (the sensor type would move the LED thresholds, the injector type the timing).
     const auto resume = SetForScope(presetsSuspended_, true);

@@ -235,9 +235,7 @@ void TKontrolerVark_v4::ApplyFactoryDefaults() {
     if (GetModel() == nullptr) {
         return;
     }
-    TVirtualVarkTransmissionQueue_v2& queue = GetModel()->GetMainQueue();
-    queue.BlockAndAcknowledge();
-    const TScopeGuard unblock([&queue] { queue.Unblock(); });
+    const TModelOnlyScope modelOnly = ChangeModelOnly();
     const auto resume = SetForScope(presetsSuspended_, true);
 
     std::vector<double> injectionTime;

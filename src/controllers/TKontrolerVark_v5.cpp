@@ -81,9 +81,7 @@ void TKontrolerVark_v5::ApplyFactoryDefaults() {
     if (GetModel() == nullptr) {
         return;
     }
-    TVirtualVarkTransmissionQueue_v2& queue = GetModel()->GetMainQueue();
-    queue.BlockAndAcknowledge();
-    const TScopeGuard unblock([&queue] { queue.Unblock(); });
+    const TModelOnlyScope modelOnly = ChangeModelOnly();
     SetIfPresent(kThreshold, 5.0);
 }
 

@@ -159,9 +159,7 @@ void TKontrolerVark_v6::ApplyFactoryDefaults() {
     if (GetModel() == nullptr) {
         return;
     }
-    TVirtualVarkTransmissionQueue_v2& queue = GetModel()->GetMainQueue();
-    queue.BlockAndAcknowledge();
-    const TScopeGuard unblock([&queue] { queue.Unblock(); });
+    const TModelOnlyScope modelOnly = ChangeModelOnly();
     for (const int number : {687, kEmulation, kEmulationThreshold, 910, 911, 914, 915, 916, 917}) {
         SetIfPresent(number, 0.0);
     }

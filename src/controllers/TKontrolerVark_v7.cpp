@@ -391,9 +391,7 @@ void TKontrolerVark_v7::ApplyFactoryDefaults() {
     if (modelV7_ == nullptr) {
         return;
     }
-    TVirtualVarkTransmissionQueue_v2& queue = modelV7_->GetMainQueue();
-    queue.BlockAndAcknowledge();
-    const TScopeGuard unblock([&queue] { queue.Unblock(); });
+    const TModelOnlyScope modelOnly = ChangeModelOnly();
     ClearLockMap();
     SetIfPresent(kEmptyingPressure, 1.6);
     if (auto* pressure = Param<TDisableByte>(kEmptyingPressure)) {

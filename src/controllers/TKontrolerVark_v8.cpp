@@ -314,9 +314,7 @@ void TKontrolerVark_v8::ApplyFactoryDefaults() {
     if (GetModel() == nullptr) {
         return;
     }
-    TVirtualVarkTransmissionQueue_v2& queue = GetModel()->GetMainQueue();
-    queue.BlockAndAcknowledge();
-    const TScopeGuard unblock([&queue] { queue.Unblock(); });
+    const TModelOnlyScope modelOnly = ChangeModelOnly();
     if (auto* limit = Param<TVVPar_template1OffsetByteWithDisable>(kTimeLimit)) {
         limit->SetValue(1.6); // held to its minimum
         limit->SetEnabled(false);

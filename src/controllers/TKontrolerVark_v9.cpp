@@ -103,9 +103,7 @@ void TKontrolerVark_v9::ApplyFactoryDefaults() {
     if (GetModel() == nullptr) {
         return;
     }
-    TVirtualVarkTransmissionQueue_v2& queue = GetModel()->GetMainQueue();
-    queue.BlockAndAcknowledge();
-    const TScopeGuard unblock([&queue] { queue.Unblock(); });
+    const TModelOnlyScope modelOnly = ChangeModelOnly();
     SetIfPresent(kMaxInjectorIndex, 0.0);
 }
 
@@ -134,9 +132,7 @@ void TKontrolerVark_v9::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
     // The placeholder changes the byte the file's settings carry; the file's injector timing
     // stays (no preset) and nothing goes out before the whole file is sent.
     if (offered(static_cast<std::uint8_t>(kPlaceholderInjectorTypeV8))) {
-        TVirtualVarkTransmissionQueue_v2& queue = GetModel()->GetMainQueue();
-        queue.BlockAndAcknowledge();
-        const TScopeGuard unblock([&queue] { queue.Unblock(); });
+        const TModelOnlyScope modelOnly = ChangeModelOnly();
         const auto resume = SetForScope(presetsSuspended_, true);
         SetIfPresent(kInjectorType, kPlaceholderInjectorTypeV8);
         return;
