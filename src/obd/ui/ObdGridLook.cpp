@@ -131,6 +131,8 @@ void ClearObdGrid(QTableWidget* grid, int rows) {
 void SetObdCell(QTableWidget* grid, int row, int column, const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled);
+    // A text longer than its cell can hold is read whole in the tooltip.
+    item->setToolTip(text);
     grid->setItem(row, column, item);
 }
 
