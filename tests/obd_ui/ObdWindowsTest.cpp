@@ -151,21 +151,26 @@ TEST_F(ObdWindows, CodesShowWithTheirSourceAndDescription) {
 TEST_F(ObdWindows, TheLanguageFileChoosesTheDescriptions) {
     sim.Adapter().SetStoredCodes({0x43, 0x04, 0x20});
     const struct {
+        std::string folder;
         const char* languageFile;
         const char* p0420;
     } cases[] = {
-        {"Polish.lng", "Sprawność katalizatora poniżej progu, rząd 1"},
-        {"polish.lng", "Catalyst efficiency below threshold, Bank 1"},
-        {"English.lng", "Catalyst efficiency below threshold, Bank 1"},
-        {"Deutsch.lng", "Catalyst efficiency below threshold, Bank 1"},
+        {kLang, "Polish.lng", "Sprawność katalizatora poniżej progu, rząd 1"},
+        {kLang, "polish.lng", "Catalyst efficiency below threshold, Bank 1"},
+        {kLang, "English.lng", "Catalyst efficiency below threshold, Bank 1"},
+        {kLang, "Deutsch.lng", "Catalyst efficiency below threshold, Bank 1"},
+        // A language folder without the descriptions: the codes still show, without them.
+        {testing::TempDir(), "English.lng", "#1955"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.languageFile);
+        SCOPED_TRACE(c.folder + c.languageFile);
         codes->hide();
-        codes->SetLanguageFileName(kLang + c.languageFile);
+        codes->SetLanguageFileName(c.folder + c.languageFile);
         ShowCodes();
+        EXPECT_EQ(Cell(Stored(), 0, 1), "P0420");
         EXPECT_EQ(Cell(Stored(), 0, 2).toStdString(), c.p0420);
         EXPECT_EQ(freeze->LanguageFileName, c.languageFile);
+        EXPECT_TRUE(presenter->boxes.empty());
     }
 }
 

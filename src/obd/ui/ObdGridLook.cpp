@@ -88,6 +88,21 @@ void TObdGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
+QLabel* MakeObdHeading(QWidget* parent, const char* name, const QColor& colour, const QRect& place) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
 QTableWidget* MakeObdGrid(QWidget* parent, const char* name, int columns, std::vector<int> boldColumns) {
     auto* grid = new QTableWidget(0, columns, parent);
     grid->setObjectName(QString::fromLatin1(name));

@@ -22,6 +22,9 @@ private:
     std::vector<int> boldColumns_;
 };
 
+/// A heading of an OBD window: bold, 13 pixels, centred, in its colour.
+QLabel* MakeObdHeading(QWidget* parent, const char* name, const QColor& colour, const QRect& place);
+
 /// A grid of an OBD window: no row numbers, no horizontal scrolling, rows of the height
 /// given, cells drawn by a `TObdGridDelegate`.
 QTableWidget* MakeObdGrid(QWidget* parent, const char* name, int columns, std::vector<int> boldColumns);

@@ -12,16 +12,12 @@
 #include "Translate.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QStyle>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <cmath>
 #include <numbers>
@@ -35,21 +31,6 @@ constexpr int kEngineSpeed = 1030;
 
 QString Text(const char* key) {
     return QString::fromStdString(Translate(key));
-}
-
-QLabel* Heading(QWidget* parent, const char* name, const QColor& colour, const QRect& place) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(place);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPixelSize(13);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
 }
 
 QPushButton* BoldButton(QPushButton* button, const char* name, const QRect& place) {
@@ -81,14 +62,11 @@ QIcon FreezeFrameGlyph() {
 
 } // namespace
 
-TFormBledyOBD::TFormBledyOBD(QWidget* owner) : TProgramWindowShell("TFormBledyOBD", TKind::Form, owner) {
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
-                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(752, 491);
+TFormBledyOBD::TFormBledyOBD(QWidget* owner) : TObdWindowShell("TFormBledyOBD", owner, 752, 491) {
     setWindowTitle(QStringLiteral("OBD"));
 
-    Label1 = Heading(this, "Label1", QColor(255, 0, 0), QRect(3, 5, 373, 16));
-    Label2 = Heading(this, "Label2", QColor(0, 128, 0), QRect(373, 5, 380, 16));
+    Label1 = MakeObdHeading(this, "Label1", QColor(255, 0, 0), QRect(3, 5, 373, 16));
+    Label2 = MakeObdHeading(this, "Label2", QColor(0, 128, 0), QRect(373, 5, 380, 16));
 
     const auto grid = [this](const char* name, int left) {
         QTableWidget* table = MakeObdGrid(this, name, 3, {0, 1});
@@ -117,15 +95,10 @@ TFormBledyOBD::TFormBledyOBD(QWidget* owner) : TProgramWindowShell("TFormBledyOB
     ButtonRefresh = BoldButton(new QPushButton(this), "ButtonRefresh", QRect(535, 455, 100, 30));
     ButtonExit = BoldButton(new QPushButton(this), "ButtonExit", QRect(645, 455, 100, 30));
 
-    TimerAnimate = new QTimer(this);
-    TimerAnimate->setObjectName(QStringLiteral("TimerAnimate"));
-    TimerAnimate->setInterval(200);
-
     connect(ButtonKasujBledy, &QPushButton::clicked, this, [this] { ButtonKasujBledyClick(); });
     connect(ButtonRamkaZamrozona, &QPushButton::clicked, this, [this] { ButtonRamkaZamrozonaClick(); });
     connect(ButtonRefresh, &QPushButton::clicked, this, [this] { ButtonRefreshClick(); });
     connect(ButtonExit, &QPushButton::clicked, this, [this] { close(); });
-    connect(TimerAnimate, &QTimer::timeout, this, [this] { TimerAnimateTimer(); });
 
     StoredGridWidth = StringGridBledyZarejestrowane->width();
     PendingGridWidth = StringGridBledyOczekujace->width();
@@ -136,21 +109,12 @@ TFormBledyOBD::TFormBledyOBD(QWidget* owner) : TProgramWindowShell("TFormBledyOB
     SetButtonsEnabled(false);
 }
 
-TFormBledyOBD::~TFormBledyOBD() {
-    Unsubscribe();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Binding and language
 
 void TFormBledyOBD::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
     Scale = StringGridBledyZarejestrowane->width() * (1.0 / kDesignGridWidth);
-    TKontrolerVark_v4* const before = Logic();
-    if (model.get() != Model.get()) {
-        Unsubscribe();
-    }
-    Model = model;
-    ModelV4 = dynamic_cast<TVark_v4*>(model.get());
+    const bool lostTheWait = KeepModel(model);
 
     setWindowTitle(Text("1900"));
     Label1->setText(Text("1950"));
@@ -173,19 +137,16 @@ void TFormBledyOBD::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
     const int left = static_cast<int>(std::trunc(160 * Scale));
     const int top = static_cast<int>(std::trunc(190 * Scale));
     const int mark = static_cast<int>(std::trunc(160 * Scale));
-    ImageLupkaBledyZarejestrowane->move(left, top);
-    ImageLupkaBledyOczekujace->move(left, top);
+    SetMagnifiers({ImageLupkaBledyZarejestrowane, ImageLupkaBledyOczekujace}, left, top, Scale);
     ZnakZapytania1->move(mark, mark);
     ZnakZapytania2->move(mark, mark);
-    AnimationStep = 0;
-    MagnifierPath(left, top, Scale, AnimationLeft, AnimationTop);
 
     // A model without the adapter (generation 2 or 3) gives nothing to read or clear; the run
     // of a model bound away will not be heard of any more.
-    if (Logic() != before && waiting_) {
+    if (lostTheWait) {
         EndWaitingFailed();
     }
-    SetButtonsEnabled(Logic() != nullptr && !waiting_);
+    SetButtonsEnabled(Logic() != nullptr && !IsWaiting());
 }
 
 void TFormBledyOBD::SetLanguageFileName(const std::string& path) {
@@ -207,63 +168,16 @@ QStringList TFormBledyOBD::Headers() const {
     return {Text("1953"), Text("1954"), QString()};
 }
 
-TKontrolerVark_v4* TFormBledyOBD::Logic() const {
-    return ModelV4 != nullptr ? dynamic_cast<TKontrolerVark_v4*>(ModelV4->GetKontrolerVark_v4()) : nullptr;
-}
-
-void TFormBledyOBD::Unsubscribe() {
-    if (TKontrolerVark_v4* logic = Logic()) {
-        logic->OnObdCodesRead.RemoveObject(this);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Showing and closing
-
-void TFormBledyOBD::showEvent(QShowEvent* event) {
-    TProgramWindowShell::showEvent(event);
-    if (event->spontaneous()) {
-        // Restored from the task bar: shown before.
-        if (waiting_) {
-            TimerAnimate->start();
-        }
-        return;
-    }
-    if (!centred_) {
-        centred_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            move(screen->availableGeometry().center() - rect().center());
-        }
-    }
-    ReadCodes();
-}
-
-void TFormBledyOBD::hideEvent(QHideEvent* event) {
-    TProgramWindowShell::hideEvent(event);
-    TimerAnimate->stop();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Reading and clearing
 
-void TFormBledyOBD::ReadCodes() {
+void TFormBledyOBD::StartRun(bool clearFirst) {
     TKontrolerVark_v4* logic = Logic();
     if (logic == nullptr) {
         return;
     }
     BeginWaiting();
-    if (!logic->ReadObdTroubleCodes()) {
-        EndWaitingFailed();
-    }
-}
-
-void TFormBledyOBD::ClearCodes() {
-    TKontrolerVark_v4* logic = Logic();
-    if (logic == nullptr) {
-        return;
-    }
-    BeginWaiting();
-    if (!logic->ClearObdTroubleCodes()) {
+    if (!(clearFirst ? logic->ClearObdTroubleCodes() : logic->ReadObdTroubleCodes())) {
         EndWaitingFailed();
     }
 }
@@ -273,13 +187,13 @@ void TFormBledyOBD::ButtonKasujBledyClick() {
         return;
     }
     TAVirtualVarkScalarParam* speed = nullptr;
-    if (Model->GetScalarParam(kEngineSpeed, speed) && speed != nullptr && speed->GetValue() > 0) {
+    if (GetModel()->GetScalarParam(kEngineSpeed, speed) && speed != nullptr && speed->GetValue() > 0) {
         const std::shared_ptr<TDialogBox> box = GetDialogBox();
         if (!box || box->Show(TDialogBox::Information, Translate("1952_1"), MB_YESNO) != IDYES) {
             return;
         }
     }
-    ClearCodes();
+    StartRun(true);
 }
 
 void TFormBledyOBD::ButtonRamkaZamrozonaClick() {
@@ -299,19 +213,14 @@ void TFormBledyOBD::BeginWaiting() {
     }
     ZnakZapytania1->hide();
     ZnakZapytania2->hide();
-    ImageLupkaBledyZarejestrowane->show();
-    ImageLupkaBledyOczekujace->show();
-    TimerAnimate->start();
+    StartWaiting();
     SetButtonsEnabled(false);
-    waiting_ = true;
 }
 
 void TFormBledyOBD::EndWaitingFailed() {
-    waiting_ = false;
+    EndWaiting();
     const std::vector<std::string> none;
-    ImageLupkaBledyZarejestrowane->hide();
     ShowCodes(StringGridBledyZarejestrowane, ZnakZapytania1, false, none);
-    ImageLupkaBledyOczekujace->hide();
     ShowCodes(StringGridBledyOczekujace, ZnakZapytania2, false, none);
     SetButtonsEnabled(Logic() != nullptr);
 }
@@ -325,9 +234,8 @@ void TFormBledyOBD::OnStoredCodes() {
 }
 
 void TFormBledyOBD::OnPendingCodes() {
-    waiting_ = false;
     SetButtonsEnabled(Logic() != nullptr);
-    ImageLupkaBledyOczekujace->hide();
+    EndWaiting();
     std::vector<std::string> codes;
     TKontrolerVark_v4* logic = Logic();
     const bool read = logic != nullptr && logic->GetPendingObdCodes(codes);
@@ -370,14 +278,4 @@ void TFormBledyOBD::SetButtonsEnabled(bool enabled) {
     ButtonRefresh->setEnabled(enabled);
     ButtonKasujBledy->setEnabled(enabled);
     ButtonRamkaZamrozona->setEnabled(enabled);
-}
-
-void TFormBledyOBD::TimerAnimateTimer() {
-    if (AnimationLeft.size() < 5) {
-        return;
-    }
-    const auto step = static_cast<std::size_t>(AnimationStep);
-    ImageLupkaBledyZarejestrowane->move(AnimationLeft[step], AnimationTop[step]);
-    ImageLupkaBledyOczekujace->move(AnimationLeft[step], AnimationTop[step]);
-    AnimationStep = (AnimationStep + 1) % 5;
 }

@@ -9,14 +9,10 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <cmath>
 
@@ -35,24 +31,11 @@ QString Hex(unsigned value) {
 } // namespace
 
 TFormRamkaZamrozona::TFormRamkaZamrozona(QWidget* owner)
-    : TProgramWindowShell("TFormRamkaZamrozona", TKind::Form, owner) {
-    // Above the trouble-code window, which stays on top and opens this one.
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
-                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(782, 516);
+    // On top, as the trouble-code window that opens it is.
+    : TObdWindowShell("TFormRamkaZamrozona", owner, 782, 516) {
     setWindowTitle(QStringLiteral("FormRamkaZamrozona"));
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(3, 5, 773, 16);
-    Label1->setAlignment(Qt::AlignCenter);
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    bold.setPixelSize(13);
-    Label1->setFont(bold);
-    QPalette blue = Label1->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    Label1->setPalette(blue);
+    Label1 = MakeObdHeading(this, "Label1", QColor(0, 0, 255), QRect(3, 5, 773, 16));
 
     StringGridParametry = MakeObdGrid(this, "StringGridParametry", kColumns, {});
     StringGridParametry->setGeometry(3, 25, 775, 451);
@@ -62,30 +45,16 @@ TFormRamkaZamrozona::TFormRamkaZamrozona(QWidget* owner)
     ButtonExit = new QPushButton(this);
     ButtonExit->setObjectName(QStringLiteral("ButtonExit"));
     ButtonExit->setGeometry(687, 481, 90, 30);
-    ButtonExit->setFont(bold);
-
-    TimerAnimate = new QTimer(this);
-    TimerAnimate->setObjectName(QStringLiteral("TimerAnimate"));
-    TimerAnimate->setInterval(200);
+    ButtonExit->setFont(Label1->font());
 
     connect(ButtonExit, &QPushButton::clicked, this, [this] { ButtonExitClick(); });
-    connect(TimerAnimate, &QTimer::timeout, this, [this] { TimerAnimateTimer(); });
 
     ClearObdGrid(StringGridParametry, 1);
     SetObdGridEnabled(StringGridParametry, false, {});
 }
 
-TFormRamkaZamrozona::~TFormRamkaZamrozona() {
-    Unsubscribe();
-}
-
 void TFormRamkaZamrozona::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
-    TKontrolerVark_v4* const before = Logic();
-    if (model.get() != Model.get()) {
-        Unsubscribe();
-    }
-    Model = model;
-    ModelV4 = dynamic_cast<TVark_v4*>(model.get());
+    const bool lostTheWait = KeepModel(model);
 
     setWindowTitle(Text("1900"));
     Label1->setText(Text("1970"));
@@ -104,13 +73,9 @@ void TFormRamkaZamrozona::BindWindow(const std::shared_ptr<TAVirtualVark>& model
     }
     SetObdGridEnabled(StringGridParametry, StringGridParametry->isEnabled(), Headers());
 
-    ImageLupka->move(390, 200);
+    SetMagnifiers({ImageLupka}, 390, 200, 1.0);
     ZnakZapytania->move(390, 170);
-    AnimationStep = 0;
-    MagnifierPath(390, 200, 1.0, AnimationLeft, AnimationTop);
-
-    // The read of a model bound away will not be heard of any more.
-    if (Logic() != before && waiting_) {
+    if (lostTheWait) {
         EndWaitingFailed();
     }
 }
@@ -124,44 +89,12 @@ QStringList TFormRamkaZamrozona::Headers() const {
     return {Text("1971"), Text("1972"), Text("1973"), Text("1974"), Text("1975"), Text("1976")};
 }
 
-TKontrolerVark_v4* TFormRamkaZamrozona::Logic() const {
-    return ModelV4 != nullptr ? dynamic_cast<TKontrolerVark_v4*>(ModelV4->GetKontrolerVark_v4()) : nullptr;
-}
-
-void TFormRamkaZamrozona::Unsubscribe() {
-    if (TKontrolerVark_v4* logic = Logic()) {
-        logic->OnObdFreezeFramesRead.RemoveObject(this);
-    }
-}
-
-void TFormRamkaZamrozona::showEvent(QShowEvent* event) {
-    TProgramWindowShell::showEvent(event);
-    if (event->spontaneous()) {
-        if (waiting_) {
-            TimerAnimate->start();
-        }
-        return;
-    }
-    if (!centred_) {
-        centred_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            move(screen->availableGeometry().center() - rect().center());
-        }
-    }
-    ReadFreezeFrames();
-}
-
 void TFormRamkaZamrozona::closeEvent(QCloseEvent* event) {
     // Exit and the close box alike: a read left running would refuse the next showing's.
     if (TKontrolerVark_v4* logic = Logic(); logic != nullptr && logic->IsObdRequestRunning()) {
         logic->CancelObdRequest();
     }
     TProgramWindowShell::closeEvent(event);
-}
-
-void TFormRamkaZamrozona::hideEvent(QHideEvent* event) {
-    TProgramWindowShell::hideEvent(event);
-    TimerAnimate->stop();
 }
 
 void TFormRamkaZamrozona::ReadFreezeFrames() {
@@ -186,15 +119,11 @@ void TFormRamkaZamrozona::BeginWaiting() {
     ZnakZapytania->hide();
     SetObdGridEnabled(StringGridParametry, false, {});
     StringGridParametry->repaint();
-    ImageLupka->show();
-    TimerAnimate->start();
-    waiting_ = true;
+    StartWaiting();
 }
 
 void TFormRamkaZamrozona::EndWaitingFailed() {
-    waiting_ = false;
-    ImageLupka->hide();
-    TimerAnimate->stop();
+    EndWaiting();
     ZnakZapytania->show();
 }
 
@@ -204,10 +133,8 @@ void TFormRamkaZamrozona::OnFreezeFramesRead() {
         EndWaitingFailed();
         return;
     }
-    waiting_ = false;
+    EndWaiting();
     ZnakZapytania->hide();
-    ImageLupka->hide();
-    TimerAnimate->stop();
     SetObdGridEnabled(StringGridParametry, true, Headers());
     const auto& frames = logic->GetObdFreezeFrames();
     int pids = 0;
@@ -231,13 +158,4 @@ void TFormRamkaZamrozona::OnFreezeFramesRead() {
         }
     }
     StringGridParametry->repaint();
-}
-
-void TFormRamkaZamrozona::TimerAnimateTimer() {
-    if (AnimationLeft.size() < 5) {
-        return;
-    }
-    const auto step = static_cast<std::size_t>(AnimationStep);
-    ImageLupka->move(AnimationLeft[step], AnimationTop[step]);
-    AnimationStep = (AnimationStep + 1) % 5;
 }
