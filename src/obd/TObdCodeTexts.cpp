@@ -70,7 +70,8 @@ int TObdCodeTexts::CodeToIndex(std::string_view code) {
 }
 
 std::string TObdCodeTexts::FileNameFor(const std::string& languageFilePath) {
-    const bool polish = QFileInfo(QString::fromStdString(languageFilePath)).fileName() == QLatin1String("Polish.lng");
+    const bool polish =
+        QFileInfo(QString::fromStdString(languageFilePath)).fileName() == QLatin1String("Polish.lng");
     return polish ? "kodyOBD_pl.txt" : "kodyOBD_en.txt";
 }
 
@@ -109,13 +110,15 @@ TObdCodeTexts::TLoadResult TObdCodeTexts::LoadFromFile(const std::string& path) 
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
         codeTexts_.assign(kEntries, std::string());
-        qCWarning(lcObdCodes, "The trouble-code descriptions %s cannot be read (%s); codes are shown "
-                              "without them.",
+        qCWarning(lcObdCodes,
+                  "The trouble-code descriptions %s cannot be read (%s); codes are shown "
+                  "without them.",
                   qUtf8Printable(file.fileName()), qUtf8Printable(file.errorString()));
         return {};
     }
     const QByteArray content = file.readAll();
-    const TLoadResult result = LoadFromText(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    const TLoadResult result =
+        LoadFromText(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
     if (result.unusableLines > 0) {
         qCWarning(lcObdCodes, "%d lines of the trouble-code descriptions %s give no description.",
                   result.unusableLines, qUtf8Printable(file.fileName()));

@@ -27,7 +27,8 @@ public:
         const auto line = [&out](char letter, int number) {
             char code[8];
             std::snprintf(code, sizeof code, "%c%04d", letter, number);
-            out << '\'' << code << "';'Zawór recyrkulacji spalin – obwód sterowania poza zakresem działania';";
+            out << '\'' << code
+                << "';'Zawór recyrkulacji spalin – obwód sterowania poza zakresem działania';";
             if (number % 6 == 0) {
                 out << "'rząd 2, czujnik 1'";
             }

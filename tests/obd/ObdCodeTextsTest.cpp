@@ -23,13 +23,14 @@ TEST(ObdCodeTexts, CodesIndexByLetterAndDecimalDigits) {
     const struct {
         const char* code;
         int index;
-    } good[] = {{"P0301", 301}, {"C0035", 10035}, {"B1234", 21234}, {"U0100", 30100},
-                {"P0000", 0},   {"U9999", 39999}};
+    } good[] = {{"P0301", 301},   {"C0035", 10035}, {"B1234", 21234},
+                {"U0100", 30100}, {"P0000", 0},     {"U9999", 39999}};
     for (const auto& c : good) {
         EXPECT_EQ(TObdCodeTexts::CodeToIndex(c.code), c.index) << c.code;
     }
     // Hex digits, other letters, lower case, wrong lengths, signs and blanks are no codes.
-    for (const char* bad : {"P1A00", "X0100", "p0100", "P010", "P01000", "P01 0", "", "P-100", "P+100", "U00\xd9\xa1"}) {
+    for (const char* bad :
+         {"P1A00", "X0100", "p0100", "P010", "P01000", "P01 0", "", "P-100", "P+100", "U00\xd9\xa1"}) {
         EXPECT_THROW((void)TObdCodeTexts::CodeToIndex(bad), std::invalid_argument) << bad;
     }
 }
@@ -39,8 +40,8 @@ TEST(ObdCodeTexts, PolishOnlyForTheExactFileName) {
         const char* languageFile;
         const char* descriptions;
     } cases[] = {
-        {"/opt/zemo/Lang/Polish.lng", "kodyOBD_pl.txt"}, {"Polish.lng", "kodyOBD_pl.txt"},
-        {"/opt/zemo/Lang/polish.lng", "kodyOBD_en.txt"}, {"/opt/zemo/Lang/English.lng", "kodyOBD_en.txt"},
+        {"/opt/zemo/Lang/Polish.lng", "kodyOBD_pl.txt"},   {"Polish.lng", "kodyOBD_pl.txt"},
+        {"/opt/zemo/Lang/polish.lng", "kodyOBD_en.txt"},   {"/opt/zemo/Lang/English.lng", "kodyOBD_en.txt"},
         {"/opt/Polish.lng/Deutsch.lng", "kodyOBD_en.txt"}, {"", "kodyOBD_en.txt"},
     };
     for (const auto& c : cases) {
@@ -64,8 +65,9 @@ TEST(ObdCodeTexts, EveryLineEndCountsAndALaterLineWins) {
     for (const std::string end : {"\r", "\n", "\r\n"}) {
         SCOPED_TRACE(testing::PrintToString(end));
         TObdCodeTexts texts;
-        const auto result = texts.LoadFromText("'P0100';'first';" + end + end + "'U0100';'lost \"A\" it''s';" + end +
-                                               "'P0100';'second';'Bank 2'");
+        const auto result =
+            texts.LoadFromText("'P0100';'first';" + end + end + "'U0100';'lost \"A\" it''s';" + end +
+                               "'P0100';'second';'Bank 2'");
         EXPECT_EQ(texts.Describe("P0100"), "second, Bank 2");
         EXPECT_EQ(texts.Describe("U0100"), "lost \"A\" it''s");
         EXPECT_EQ(result.entries, 3);
@@ -136,7 +138,8 @@ TShippedFile ReadShipped(const char* name) {
         file.codes.push_back(line.substr(1, 5));
     }
     TObdCodeTexts texts;
-    const auto result = texts.LoadFromText(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    const auto result =
+        texts.LoadFromText(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
     EXPECT_EQ(result.unusableLines, 0) << name;
     EXPECT_EQ(result.entries, static_cast<int>(file.codes.size())) << name;
     for (const std::string& code : file.codes) {
@@ -150,7 +153,8 @@ bool InGenericRange(const std::string& code) {
     if (code[0] == 'U') {
         return number >= 1 && number <= 431;
     }
-    const bool family = code.compare(1, 1, "0") == 0 || code.compare(1, 1, "2") == 0 || code.compare(1, 2, "34") == 0;
+    const bool family =
+        code.compare(1, 1, "0") == 0 || code.compare(1, 1, "2") == 0 || code.compare(1, 2, "34") == 0;
     return code[0] == 'P' && family && number >= 1 && number <= 3497;
 }
 
@@ -163,7 +167,8 @@ TEST(ObdCodeTexts, ShippedFilesHoldTheSameGenericCodesInOrder) {
         const std::string& code = english.codes[i];
         EXPECT_TRUE(InGenericRange(code)) << code;
         if (i > 0) {
-            EXPECT_LT(TObdCodeTexts::CodeToIndex(english.codes[i - 1]), TObdCodeTexts::CodeToIndex(code)) << code;
+            EXPECT_LT(TObdCodeTexts::CodeToIndex(english.codes[i - 1]), TObdCodeTexts::CodeToIndex(code))
+                << code;
         }
     }
     const struct {

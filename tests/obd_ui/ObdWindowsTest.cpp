@@ -28,8 +28,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -307,8 +307,10 @@ TEST_F(ObdWindows, TwoFramesOfThreePidsFillSixRows) {
         // With the header row: the PIDs and one empty row.
         EXPECT_EQ(freeze->StringGridParametry->rowCount() + 1, 6 + 2);
         EXPECT_EQ(Column(freeze->StringGridParametry, 0), (QStringList{"0", "0", "0", "1", "1", "1", ""}));
-        EXPECT_EQ(Column(freeze->StringGridParametry, 1), (QStringList{"00h", "00h", "00h", "01h", "01h", "01h", ""}));
-        EXPECT_EQ(Column(freeze->StringGridParametry, 2), (QStringList{"04h", "05h", "0Ch", "04h", "05h", "0Ch", ""}));
+        EXPECT_EQ(Column(freeze->StringGridParametry, 1),
+                  (QStringList{"00h", "00h", "00h", "01h", "01h", "01h", ""}));
+        EXPECT_EQ(Column(freeze->StringGridParametry, 2),
+                  (QStringList{"04h", "05h", "0Ch", "04h", "05h", "0Ch", ""}));
         TOBD_PID rpm;
         rpm.SetPid(0x0C);
         rpm.SetData({0x1A, 0xF8});
@@ -326,7 +328,8 @@ TEST_F(ObdWindows, FreezeFramesWithoutPidsOrWithAFailedOne) {
         const char* name;
         std::optional<TBytes> pid5; // no value: the adapter keeps silent
         bool read;
-    } cases[] = {{"no PIDs at all", TBytes{0x00, 0x00, 0x00, 0x00, 0x00}, true}, {"a PID not answered", std::nullopt, false}};
+    } cases[] = {{"no PIDs at all", TBytes{0x00, 0x00, 0x00, 0x00, 0x00}, true},
+                 {"a PID not answered", std::nullopt, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         freeze->hide();

@@ -15,7 +15,8 @@ class TObdGridDelegate : public QStyledItemDelegate {
 public:
     TObdGridDelegate(QTableWidget* grid, std::vector<int> boldColumns);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 private:
     QTableWidget* grid_;

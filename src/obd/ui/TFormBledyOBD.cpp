@@ -78,7 +78,8 @@ TFormBledyOBD::TFormBledyOBD(QWidget* owner) : TObdWindowShell("TFormBledyOBD", 
     };
     StringGridBledyZarejestrowane = grid("StringGridBledyZarejestrowane", 3);
     StringGridBledyOczekujace = grid("StringGridBledyOczekujace", 378);
-    ImageLupkaBledyZarejestrowane = MakeMagnifier(StringGridBledyZarejestrowane, "ImageLupkaBledyZarejestrowane");
+    ImageLupkaBledyZarejestrowane =
+        MakeMagnifier(StringGridBledyZarejestrowane, "ImageLupkaBledyZarejestrowane");
     ImageLupkaBledyOczekujace = MakeMagnifier(StringGridBledyOczekujace, "ImageLupkaBledyOczekujace");
     ZnakZapytania1 = MakeQuestionMark(StringGridBledyZarejestrowane, "ZnakZapytania1");
     ZnakZapytania2 = MakeQuestionMark(StringGridBledyOczekujace, "ZnakZapytania2");
@@ -161,7 +162,8 @@ void TFormBledyOBD::SetLanguageFileName(const std::string& path) {
             folder = QString::fromStdString(application->GetProgramFolder()) + QStringLiteral("/Lang");
         }
     }
-    (void)codeTexts_.LoadFromFile((folder + '/' + QString::fromStdString(TObdCodeTexts::FileNameFor(path))).toStdString());
+    (void)codeTexts_.LoadFromFile(
+        (folder + '/' + QString::fromStdString(TObdCodeTexts::FileNameFor(path))).toStdString());
 }
 
 QStringList TFormBledyOBD::Headers() const {

@@ -64,7 +64,8 @@ private:
     void EndWaitingFailed();
     void OnStoredCodes();
     void OnPendingCodes();
-    void ShowCodes(QTableWidget* grid, QLabel* questionMark, bool read, const std::vector<std::string>& codes);
+    void ShowCodes(QTableWidget* grid, QLabel* questionMark, bool read,
+                   const std::vector<std::string>& codes);
     void SetButtonsEnabled(bool enabled);
     [[nodiscard]] QStringList Headers() const;
 

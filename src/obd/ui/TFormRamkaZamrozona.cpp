@@ -66,8 +66,8 @@ void TFormRamkaZamrozona::BindWindow(const std::shared_ptr<TAVirtualVark>& model
     const int narrow = static_cast<int>(std::trunc(width * 0.075 - 2));
     const int name = static_cast<int>(std::trunc(width * 0.4 - 2));
     const int value = static_cast<int>(std::trunc(width * 0.23 - 2));
-    const int widths[kColumns] = {narrow, narrow, narrow, name, value,
-                                  width - 30 - narrow - narrow - narrow - name - value};
+    const int widths[kColumns] = {narrow, narrow, narrow,
+                                  name,   value,  width - 30 - narrow - narrow - narrow - name - value};
     for (int column = 0; column < kColumns; ++column) {
         StringGridParametry->setColumnWidth(column, widths[column]);
     }

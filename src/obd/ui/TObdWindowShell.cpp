@@ -45,7 +45,8 @@ void TObdWindowShell::Unsubscribe() {
     }
 }
 
-void TObdWindowShell::SetMagnifiers(std::initializer_list<QLabel*> magnifiers, int left, int top, double scale) {
+void TObdWindowShell::SetMagnifiers(std::initializer_list<QLabel*> magnifiers, int left, int top,
+                                    double scale) {
     magnifiers_ = magnifiers;
     for (QLabel* magnifier : magnifiers_) {
         magnifier->move(left, top);
