@@ -130,8 +130,9 @@ TEST(PlaceholderWindows, FanOutsReachEveryWindowOnceInTheirOrder) {
         {"language",
          [&] { rig.brandController->SetLanguageFile(english); },
          {"TFormAktualizacjaAdapteraOBD", "TFormAktualizacjaRejestratora", "TFormAktualizacjaSter",
-          "TFormAutoAdaptacja", "TFormKorekcjeWtr", "TFormMsgBoxMapaNieZebrana",
-          "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormMain", "TFormOscyloskopSearch",
+          "TFormAutoAdaptacja", "TFormBledyOBD", "TFormRamkaZamrozona", "TFormKorekcjeWtr",
+          "TFormMsgBoxMapaNieZebrana", "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormMain",
+          "TFormOscyloskopSearch",
           "TFrameAutoKalibracja", "TFrameKorekcjaOdTemperatury", "TFrameOscyloskop", "TFrameWykresMap"}},
     };
     for (const auto& c : cases) {
