@@ -78,13 +78,18 @@ void SimulatedRecorder::WriteConfig(std::uint32_t kept, std::uint32_t offset, bo
 }
 
 void SimulatedRecorder::WriteReply(std::uint8_t status, const std::vector<std::uint8_t>& data, bool badCrc) {
+    WriteReplyTo(raw_, status, data, badCrc);
+}
+
+void SimulatedRecorder::WriteReplyTo(bool raw, std::uint8_t status, const std::vector<std::uint8_t>& data,
+                                     bool badCrc) {
     std::vector<std::uint8_t> frame(512, 0);
     frame[0] = status;
     std::copy(data.begin(), data.end(), frame.begin() + 1);
     const std::uint16_t crc = static_cast<std::uint16_t>(Crc(frame.data(), 510) + (badCrc ? 1 : 0));
     frame[510] = static_cast<std::uint8_t>(crc & 0xFF);
     frame[511] = static_cast<std::uint8_t>(crc >> 8);
-    if (raw_) {
+    if (raw) {
         // A volume neither grows nor comes back by being written to.
         if (QFile::exists(DevicePath()) && rawOffset_ + 512 <= deviceSize_) {
             WriteAt(DevicePath(), rawOffset_, frame);
@@ -114,14 +119,17 @@ void SimulatedRecorder::Step() {
                 pendingScript_.status = 2;
             }
             // Taken: the old reply is withdrawn until the new one is ready.
-            WriteReply(0, {});
+            pendingCode_ = code;
+            WriteReplyTo(raw_ && code != 63, 0, {}, false);
             pending_ = !pendingScript_.never;
             dueAt_ = clock_.NowMs() + pendingScript_.delayMs;
         }
     }
     if (pending_ && clock_.NowMs() >= dueAt_) {
         pending_ = false;
-        WriteReply(pendingScript_.status, pendingScript_.data, pendingScript_.badCrc);
+        // The version answer also goes where a PC that does not know the version yet looks.
+        const bool raw = raw_ && pendingCode_ != 63;
+        WriteReplyTo(raw, pendingScript_.status, pendingScript_.data, pendingScript_.badCrc);
     }
 }
 

@@ -25,7 +25,8 @@ public:
 /// The data recorder as a folder: its settings folder with SYS.IN, SYS.OUT and CONFIG.DAT,
 /// its recordings folder, and a file posing as its raw volume. It takes a request from
 /// SYS.IN (and clears the file, as having read it) whenever it is stepped, and writes its
-/// reply once the scripted delay has passed on the fake clock. Its CRC is its own code.
+/// reply once the scripted delay has passed on the fake clock. Its CRC is its own code. With
+/// raw replies on, every reply but the version's goes into the raw area of its volume.
 class SimulatedRecorder {
 public:
     /// How the recorder answers one command code.
@@ -75,6 +76,9 @@ public:
     /// Writes a reply frame now, as the recorder would.
     void WriteReply(std::uint8_t status, const std::vector<std::uint8_t>& data, bool badCrc = false);
 
+    /// Writes a reply frame into the raw area or into SYS.OUT.
+    void WriteReplyTo(bool raw, std::uint8_t status, const std::vector<std::uint8_t>& data, bool badCrc);
+
     /// Takes a pending request and answers one whose time has come.
     void Step();
 
@@ -94,6 +98,7 @@ private:
     bool pending_ = false;
     TMillis dueAt_ = 0;
     TScript pendingScript_;
+    std::uint8_t pendingCode_ = 0;
 };
 
 /// A pause that moves the fake clock and lets the recorder act meanwhile.
