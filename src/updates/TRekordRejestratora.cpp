@@ -42,8 +42,9 @@ void TRekordRejestratora::BuildEventTexts() {
         lastSampleText = std::to_string(events.back()->sample);
     }
     if (events.size() >= 2) {
+        // A last mark names its sample like every other mark.
         TZdarzenieRekordu& last = *events.back();
-        last.description = Translate("563_STOP") + ": " + last.GetKindText();
+        last.description = Translate("563_STOP") + ": " + last.description;
     }
 }
 

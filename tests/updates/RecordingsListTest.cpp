@@ -150,7 +150,7 @@ TEST(RecordingsList, RecordingsAreOrderedByTheirFirstEvent) {
     const std::vector<std::string> rows = rig.Rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1].substr(rows[1].rfind('|') + 1), "START");
-    EXPECT_EQ(rows[2].substr(rows[2].rfind('|') + 1), "STOP: mark at %s");
+    EXPECT_EQ(rows[2].substr(rows[2].rfind('|') + 1), "STOP: mark at 20");
     EXPECT_EQ(rig.list.GetRecords()[0]->lastSampleText, ""); // only kind 0
     // Absent: no records at all.
     rig.list.ReloadRecordings(false, rig.folder.toStdString());

@@ -267,6 +267,25 @@ TEST_F(RecorderTab, DeletingARecordingAsksByItsKey) {
     EXPECT_EQ(index.readAll(), kIndex.mid(kIndex.indexOf("#08")));
 }
 
+TEST_F(RecorderTab, AnIndexThatCannotBeRewrittenIsReportedAndTheRecordingKept) {
+    Recording("00012 A.OSC");
+    QTemporaryDir elsewhere;
+    QFile index(elsewhere.path() + "/INFO.LOG");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(kIndex);
+    index.close();
+    ASSERT_TRUE(QFile::link(index.fileName(), recorder.RecordingsFolder() + "INFO.LOG"));
+    SetTranslateHook([](const std::string& key) { return key == "804" ? std::string("not saved: %s") : "#" + key; });
+    Plug();
+    frame->StringGridSelectCell(1);
+    presenter->Answer(IDYES);
+    frame->StringGridKeyDown(46);
+    ASSERT_EQ(presenter->boxes.size(), 2u);
+    EXPECT_EQ(presenter->boxes[1].text.rfind("not saved: INFO.LOG: ", 0), 0u);
+    EXPECT_TRUE(QFile::exists(recorder.RecordingsFolder() + "00012 A.OSC"));
+    EXPECT_EQ(frame->StringGrid->rowCount(), 1);
+}
+
 TEST_F(RecorderTab, FolderModeListsAFolderAndSendsNoCommand) {
     QTemporaryDir folder;
     {

@@ -53,7 +53,7 @@ QString Caption(const char* key) {
 QPushButton* MakeButton(QWidget* parent, QLayout* layout, const char* name, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(80, 26);
+    button->setMinimumSize(80, 26);
     layout->addWidget(button);
     return button;
 }
@@ -155,14 +155,18 @@ void TFrameRejestrator::BuildForm() {
     LabelData = MakeLabel(GroupBox1, "LabelData", "-");
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2->setMinimumWidth(135);
+    status->setVerticalSpacing(2);
     status->addWidget(Label2, 0, 0);
-    status->addWidget(LabelStatus, 0, 1);
-    status->addWidget(Label3, 0, 2, Qt::AlignRight);
-    status->addWidget(LabelFirmware, 0, 3);
-    status->addWidget(Label6, 0, 4, Qt::AlignRight);
-    status->addWidget(LabelData, 0, 5);
-    status->setColumnStretch(1, 1);
-    status->setColumnStretch(5, 1);
+    status->addWidget(LabelStatus, 0, 1, 1, 3);
+    status->addWidget(Label3, 1, 0, Qt::AlignRight);
+    status->addWidget(LabelFirmware, 1, 1);
+    status->addWidget(Label6, 1, 2, Qt::AlignRight);
+    status->addWidget(LabelData, 1, 3);
+    status->setColumnStretch(4, 1);
+    status->setHorizontalSpacing(8);
+    for (QLabel* label : {LabelStatus, LabelFirmware, LabelData}) {
+        label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    }
     for (QLabel* value : {LabelFirmware, LabelData}) {
         QFont regular = value->font();
         regular.setBold(false);
@@ -269,6 +273,7 @@ void TFrameRejestrator::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model
     Label6->setText(Caption("553") + ":");
     ButtonAktualizacja->setText(Caption("555"));
     StringGrid->setHorizontalHeaderLabels({Caption("560"), Caption("561"), Caption("562"), Caption("563")});
+    FrameResize();
     ButtonOtworz->setText(Caption("565"));
     ButtonZamknij->setText(Caption("566"));
     ButtonClear->setText(Caption("568"));
@@ -304,9 +309,12 @@ void TFrameRejestrator::resizeEvent(QResizeEvent* event) {
 }
 
 void TFrameRejestrator::FrameResize() {
-    StringGrid->setColumnWidth(0, 140);
-    StringGrid->setColumnWidth(1, 120);
-    StringGrid->setColumnWidth(2, 80);
+    // The description takes what is left; the others are wide enough for their headers.
+    const QHeaderView* header = StringGrid->horizontalHeader();
+    const int widths[] = {140, 120, 80};
+    for (int column = 0; column < 3; ++column) {
+        StringGrid->setColumnWidth(column, std::max(widths[column], header->sectionSizeHint(column)));
+    }
 }
 
 void TFrameRejestrator::SaveSettings(QSettings& ini) {
