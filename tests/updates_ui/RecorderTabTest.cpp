@@ -69,6 +69,13 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    void TwoRecordingsWithIndex() const {
+        Recording("00012 A.OSC");
+        Recording("00013 B.OSC");
+        QFile index(recorder.RecordingsFolder() + "INFO.LOG");
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write(kIndex);
+    }
     /// Plugs the recorder in and ticks until the scan delay passed.
     void Plug() {
         volumes->volumes = {recorder.Volume()};
@@ -193,12 +200,7 @@ TEST_F(RecorderTab, TheErrorTextNamesTheRecord) {
 }
 
 TEST_F(RecorderTab, OpensRecordingsAndMovesToMarks) {
-    Recording("00012 A.OSC");
-    Recording("00013 B.OSC");
-    QFile index(recorder.RecordingsFolder() + "INFO.LOG");
-    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write(kIndex);
-    index.close();
+    TwoRecordingsWithIndex();
     Plug();
     ASSERT_EQ(frame->StringGrid->rowCount(), 3);
     EXPECT_EQ(Cell(0, 1), "00012");
@@ -246,12 +248,7 @@ TEST_F(RecorderTab, OpensRecordingsAndMovesToMarks) {
 }
 
 TEST_F(RecorderTab, DeletingARecordingAsksByItsKey) {
-    Recording("00012 A.OSC");
-    Recording("00013 B.OSC");
-    QFile index(recorder.RecordingsFolder() + "INFO.LOG");
-    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write(kIndex);
-    index.close();
+    TwoRecordingsWithIndex();
     Plug();
     frame->StringGridSelectCell(1);
     presenter->Answer(IDNO);
@@ -263,6 +260,7 @@ TEST_F(RecorderTab, DeletingARecordingAsksByItsKey) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"#567", "#567"}));
     EXPECT_EQ(frame->StringGrid->rowCount(), 1);
     EXPECT_EQ(frame->GetSelectedRow(), -1);
+    QFile index(recorder.RecordingsFolder() + "INFO.LOG");
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     EXPECT_EQ(index.readAll(), kIndex.mid(kIndex.indexOf("#08")));
 }
