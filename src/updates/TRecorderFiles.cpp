@@ -52,7 +52,8 @@ bool ReadDirect(const std::string& path, std::uint64_t offset, std::size_t size,
     if (file.fd < 0) {
         return false;
     }
-    std::unique_ptr<void, decltype(&std::free)> buffer(std::aligned_alloc(kDirectAlignment, span), &std::free);
+    std::unique_ptr<void, decltype(&std::free)> buffer(std::aligned_alloc(kDirectAlignment, span),
+                                                       &std::free);
     if (!buffer) {
         return false;
     }

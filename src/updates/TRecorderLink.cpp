@@ -27,7 +27,8 @@ std::uint16_t LittleEndian16(const std::uint8_t* bytes) {
 
 } // namespace
 
-TRecorderLink::TRecorderLink(std::shared_ptr<TRecorderVolumes> volumes, std::shared_ptr<TRecognitionPump> pump)
+TRecorderLink::TRecorderLink(std::shared_ptr<TRecorderVolumes> volumes,
+                             std::shared_ptr<TRecognitionPump> pump)
     : volumes_(std::move(volumes)), pump_(std::move(pump)) {
     for (std::size_t i = 0; i < crcTable_.size(); ++i) {
         auto crc = static_cast<std::uint16_t>(i << 8);
@@ -176,13 +177,14 @@ bool TRecorderLink::CanSendCommand(std::uint8_t code) const {
 std::uint16_t TRecorderLink::ComputeCrc(const std::uint8_t* bytes, std::size_t length) const {
     std::uint16_t crc = 0;
     for (std::size_t i = 0; i < length; ++i) {
-        crc = static_cast<std::uint16_t>(crcTable_[static_cast<std::uint8_t>((crc >> 8) ^ bytes[i])] ^ (crc << 8));
+        crc = static_cast<std::uint16_t>(crcTable_[static_cast<std::uint8_t>((crc >> 8) ^ bytes[i])] ^
+                                         (crc << 8));
     }
     return crc;
 }
 
-std::optional<TRecorderLink::TFrame> TRecorderLink::BuildRequest(std::uint8_t code,
-                                                                 const std::vector<std::uint8_t>& payload) const {
+std::optional<TRecorderLink::TFrame>
+TRecorderLink::BuildRequest(std::uint8_t code, const std::vector<std::uint8_t>& payload) const {
     if (payload.size() > kDataSize) {
         return std::nullopt;
     }
@@ -213,7 +215,8 @@ bool TRecorderLink::ReadReplyFrame(TFrame& frame) const {
     // The offset comes from the recorder's own file: a reply area beyond the volume is
     // no reply.
     const std::int64_t size = DeviceSize(recorderDevice_);
-    if (size < 0 || static_cast<std::uint64_t>(rawReplyOffset_) + kFrameSize > static_cast<std::uint64_t>(size)) {
+    if (size < 0 ||
+        static_cast<std::uint64_t>(rawReplyOffset_) + kFrameSize > static_cast<std::uint64_t>(size)) {
         return false;
     }
     return ReadUncached(recorderDevice_, rawReplyOffset_, kFrameSize, frame.data());
@@ -283,9 +286,9 @@ std::optional<QDateTime> TRecorderLink::SetRecorderClock() {
     const QDate date = now.date();
     const QTime time = now.time();
     const std::vector<std::uint8_t> payload{
-        static_cast<std::uint8_t>(date.day()),    static_cast<std::uint8_t>(date.month()),
+        static_cast<std::uint8_t>(date.day()),        static_cast<std::uint8_t>(date.month()),
         static_cast<std::uint8_t>(date.year() % 100), static_cast<std::uint8_t>(time.hour()),
-        static_cast<std::uint8_t>(time.minute()), static_cast<std::uint8_t>(time.second())};
+        static_cast<std::uint8_t>(time.minute()),     static_cast<std::uint8_t>(time.second())};
     if (!SendCommand(kSetClock, payload)) {
         return std::nullopt;
     }
@@ -324,7 +327,8 @@ std::optional<std::string> TRecorderLink::ReadFirmwareVersion(bool& answered) {
 }
 
 bool TRecorderLink::CheckConfigCrc(const std::vector<std::uint8_t>& buffer) const {
-    return buffer.size() >= kConfigSize && ComputeCrc(buffer.data(), 13) == LittleEndian16(buffer.data() + 13);
+    return buffer.size() >= kConfigSize &&
+           ComputeCrc(buffer.data(), 13) == LittleEndian16(buffer.data() + 13);
 }
 
 bool TRecorderLink::ReadConfig() {
@@ -337,7 +341,8 @@ bool TRecorderLink::ReadConfig() {
     }
     const QByteArray head = file.read(static_cast<qint64>(kConfigSize));
     const std::vector<std::uint8_t> buffer(head.begin(), head.end());
-    if (!CheckConfigCrc(buffer) || !std::equal(kConfigSignature.begin(), kConfigSignature.end(), buffer.begin() + 1)) {
+    if (!CheckConfigCrc(buffer) ||
+        !std::equal(kConfigSignature.begin(), kConfigSignature.end(), buffer.begin() + 1)) {
         return false;
     }
     configValue_ = LittleEndian32(buffer.data() + 5);
@@ -360,7 +365,8 @@ std::optional<TRecorderLink::TRecorderTime> TRecorderLink::SplitRecorderTime(std
         if (time.year > kLastRecorderYear) {
             return std::nullopt;
         }
-        const std::uint64_t yearSeconds = std::uint64_t{IsLeapYear(time.year) ? 366U : 365U} * std::uint64_t{86400};
+        const std::uint64_t yearSeconds =
+            std::uint64_t{IsLeapYear(time.year) ? 366U : 365U} * std::uint64_t{86400};
         if (rest < yearSeconds) {
             break;
         }
@@ -404,8 +410,9 @@ bool TRecorderLink::ReadLastError(int& code, std::string& text) {
     if (code == 0) {
         return false;
     }
-    text = std::to_string(code) + "/" + std::to_string(data[1]) + "/" + std::to_string(LittleEndian16(data.data() + 2)) +
-           "/" + FormatRecorderTime(LittleEndian32(data.data() + 4));
+    text = std::to_string(code) + "/" + std::to_string(data[1]) + "/" +
+           std::to_string(LittleEndian16(data.data() + 2)) + "/" +
+           FormatRecorderTime(LittleEndian32(data.data() + 4));
     return true;
 }
 

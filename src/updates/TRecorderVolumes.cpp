@@ -8,8 +8,8 @@ std::vector<TRecorderVolume> TSystemRecorderVolumes::List() const {
         if (!storage.isValid() || !storage.isReady()) {
             continue;
         }
-        volumes.push_back({storage.rootPath().toStdString(), storage.name().toStdString(),
-                           storage.device().toStdString()});
+        volumes.push_back(
+            {storage.rootPath().toStdString(), storage.name().toStdString(), storage.device().toStdString()});
     }
     return volumes;
 }

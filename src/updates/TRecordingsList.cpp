@@ -163,8 +163,8 @@ std::vector<std::string> TRecordingsList::ListRecordingFiles(const std::string& 
     }
     const QDir dir(QString::fromStdString(folder));
     const std::string prefix = WithTrailingSlash(folder);
-    for (const QString& name :
-         dir.entryList({QStringLiteral("*.osc")}, QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name)) {
+    for (const QString& name : dir.entryList({QStringLiteral("*.osc")},
+                                             QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name)) {
         files.push_back(prefix + name.toStdString());
     }
     return files;
@@ -233,7 +233,8 @@ void TRecordingsList::LoadIndex(const std::string& folder) {
         for (std::string& piece : pieces) {
             piece = Trimmed(piece);
         }
-        if (std::any_of(pieces.begin(), pieces.end(), [](const std::string& piece) { return piece.empty(); })) {
+        if (std::any_of(pieces.begin(), pieces.end(),
+                        [](const std::string& piece) { return piece.empty(); })) {
             continue;
         }
         const std::string stamp = Trimmed(pieces[0].substr(1));
@@ -255,9 +256,9 @@ void TRecordingsList::LoadIndex(const std::string& folder) {
             continue;
         }
         TDateTime time = 0;
-        if (const auto encoded = TryEncodeDateTime(year, static_cast<unsigned>(month), static_cast<unsigned>(day),
-                                                   static_cast<unsigned>(hour), static_cast<unsigned>(minute),
-                                                   static_cast<unsigned>(second))) {
+        if (const auto encoded = TryEncodeDateTime(
+                year, static_cast<unsigned>(month), static_cast<unsigned>(day), static_cast<unsigned>(hour),
+                static_cast<unsigned>(minute), static_cast<unsigned>(second))) {
             time = *encoded;
         } else {
             qWarning("Recordings index line %zu: %s is no date and time", i + 1, Printable(stamp).c_str());
@@ -314,7 +315,8 @@ TRecordingsList::TOutcome TRecordingsList::DeleteRecording(const TRekordRejestra
         if (removed) {
             QSaveFile file(QString::fromStdString(indexPath));
             if (!file.open(QIODevice::WriteOnly) ||
-                file.write(kept.data(), static_cast<qint64>(kept.size())) != static_cast<qint64>(kept.size()) ||
+                file.write(kept.data(), static_cast<qint64>(kept.size())) !=
+                    static_cast<qint64>(kept.size()) ||
                 !file.commit()) {
                 return {false, "804", kInfoLog, file.errorString().toStdString()};
             }

@@ -31,20 +31,24 @@ public:
     /// Rebuilds records and rows from the folder; no records when nothing is present.
     void ReloadRecordings(bool present, const std::string& folder);
 
-    [[nodiscard]] const std::vector<std::shared_ptr<TRekordRejestratora>>& GetRecords() const { return records_; }
+    [[nodiscard]] const std::vector<std::shared_ptr<TRekordRejestratora>>& GetRecords() const {
+        return records_;
+    }
     [[nodiscard]] const std::vector<TZdarzenieRekordu*>& GetRows() const { return rows_; }
     /// The event shown in the grid row (row 0 is the header), null when there is none.
     [[nodiscard]] TZdarzenieRekordu* RowEvent(int gridRow) const;
 
     /// Removes the recording's own lines from INFO.LOG, then its file. The file stays when
     /// the index could not be written.
-    [[nodiscard]] TOutcome DeleteRecording(const TRekordRejestratora& record, const std::string& folder) const;
+    [[nodiscard]] TOutcome DeleteRecording(const TRekordRejestratora& record,
+                                           const std::string& folder) const;
     /// Deletes every recording file of the folder and then, when all went, INFO.LOG; the
     /// first failure is reported, the rest is still tried.
     [[nodiscard]] TOutcome DeleteAll(const std::string& folder) const;
 
     // The pieces of an INFO.LOG line.
-    [[nodiscard]] static std::vector<std::string> SplitText(const std::string& text, const std::string& delimiter);
+    [[nodiscard]] static std::vector<std::string> SplitText(const std::string& text,
+                                                            const std::string& delimiter);
     /// The name a recording's key is taken from: up to the first blank, "" without one.
     [[nodiscard]] static std::string KeyOfName(const std::string& name);
     /// The file name an index path speaks of: the part after the last "/" or "\"; nothing

@@ -13,11 +13,10 @@ void TRekordRejestratora::BuildEventTexts() {
         if (modified.isValid()) {
             const QDate date = modified.date();
             const QTime time = modified.time();
-            if (const auto encoded = TryEncodeDateTime(date.year(), static_cast<unsigned>(date.month()),
-                                                       static_cast<unsigned>(date.day()),
-                                                       static_cast<unsigned>(time.hour()),
-                                                       static_cast<unsigned>(time.minute()),
-                                                       static_cast<unsigned>(time.second()))) {
+            if (const auto encoded = TryEncodeDateTime(
+                    date.year(), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                    static_cast<unsigned>(time.hour()), static_cast<unsigned>(time.minute()),
+                    static_cast<unsigned>(time.second()))) {
                 event->time = *encoded;
                 event->timeText = TZdarzenieRekordu::FormatTime(*encoded);
             }

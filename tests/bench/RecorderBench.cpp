@@ -33,10 +33,11 @@ void BM_RebuildRecordingsList(benchmark::State& state) {
             return;
         }
         for (int line = 0; line < 5; ++line) {
-            index += QString::asprintf("#%02d.05.2013 09:%02d:%02d;E:/Rejestrator/Dane rejestracji/%s;%d;%d;x\r\n",
-                                       1 + i % 28, line, i % 60, name.toLatin1().constData(),
-                                       line == 0 ? 1 : (line == 4 ? 2 : 4), line * 100)
-                         .toLatin1();
+            index +=
+                QString::asprintf("#%02d.05.2013 09:%02d:%02d;E:/Rejestrator/Dane rejestracji/%s;%d;%d;x\r\n",
+                                  1 + i % 28, line, i % 60, name.toLatin1().constData(),
+                                  line == 0 ? 1 : (line == 4 ? 2 : 4), line * 100)
+                    .toLatin1();
         }
     }
     QFile info(folder.path() + "/INFO.LOG");

@@ -70,7 +70,8 @@ void SimulatedRecorder::WriteConfig(std::uint32_t kept, std::uint32_t offset, bo
             bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
         }
     }
-    const std::uint16_t crc = static_cast<std::uint16_t>(Crc(bytes.data(), bytes.size()) + (rightCrc ? 0 : 1));
+    const std::uint16_t crc =
+        static_cast<std::uint16_t>(Crc(bytes.data(), bytes.size()) + (rightCrc ? 0 : 1));
     bytes.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
     CreateFile(SettingsFolder() + "CONFIG.DAT", 0);
@@ -111,10 +112,9 @@ void SimulatedRecorder::Step() {
             const auto code = static_cast<std::uint8_t>(bytes[0]);
             const auto found = scripts_.find(code);
             pendingScript_ = found != scripts_.end() ? found->second : TScript{};
-            const bool crcRight =
-                Crc(reinterpret_cast<const std::uint8_t*>(bytes.data()), 510) ==
-                static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[510]) |
-                                           static_cast<std::uint8_t>(bytes[511]) << 8);
+            const bool crcRight = Crc(reinterpret_cast<const std::uint8_t*>(bytes.data()), 510) ==
+                                  static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[510]) |
+                                                             static_cast<std::uint8_t>(bytes[511]) << 8);
             if (!crcRight) {
                 pendingScript_.status = 2;
             }

@@ -32,9 +32,9 @@ public:
     /// How the recorder answers one command code.
     struct TScript {
         TMillis delayMs = 30;
-        bool never = false;        ///< takes the request, never answers
-        std::uint8_t status = 1;   ///< 1 done, anything else failed
-        bool badCrc = false;       ///< the reply's CRC field is off by one
+        bool never = false;      ///< takes the request, never answers
+        std::uint8_t status = 1; ///< 1 done, anything else failed
+        bool badCrc = false;     ///< the reply's CRC field is off by one
         std::vector<std::uint8_t> data;
 
         static TScript Answer(std::vector<std::uint8_t> bytes, TMillis after = 30) {
@@ -104,7 +104,8 @@ private:
 /// A pause that moves the fake clock and lets the recorder act meanwhile.
 class SimulatedRecorderPump final : public TRecognitionPump {
 public:
-    SimulatedRecorderPump(FakeClock& clock, SimulatedRecorder* recorder) : clock_(clock), recorder_(recorder) {}
+    SimulatedRecorderPump(FakeClock& clock, SimulatedRecorder* recorder)
+        : clock_(clock), recorder_(recorder) {}
     void Pause(TMillis ms) override;
     void ProcessEvents() override {}
     void SetRecorder(SimulatedRecorder* recorder) { recorder_ = recorder; }

@@ -47,15 +47,15 @@ struct LinkRig {
 TEST(RecorderLink, FramesCarryTheXmodemCrc) {
     LinkRig rig;
     const std::string digits = "123456789";
-    EXPECT_EQ(rig.link.ComputeCrc(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()), 0x31C3);
+    EXPECT_EQ(rig.link.ComputeCrc(reinterpret_cast<const std::uint8_t*>(digits.data()), digits.size()),
+              0x31C3);
 
     const struct {
         std::uint8_t code;
         Bytes payload;
         std::uint8_t low, high;
-    } cases[] = {{63, {}, 0x52, 0x57},
-                 {254, {}, 0xEB, 0xFB},
-                 {1, {0x07, 0x05, 0x0D, 0x09, 0x03, 0x0C}, 0x3A, 0xFB}};
+    } cases[] = {
+        {63, {}, 0x52, 0x57}, {254, {}, 0xEB, 0xFB}, {1, {0x07, 0x05, 0x0D, 0x09, 0x03, 0x0C}, 0x3A, 0xFB}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int{c.code});
         const auto frame = rig.link.BuildRequest(c.code, c.payload);
@@ -185,14 +185,14 @@ TEST_P(RecorderCommand, SucceedsOnlyOnADoneReplyWithItsCrc) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, RecorderCommand,
-    testing::Values(CommandCase{"at once", SimulatedRecorder::TScript::After(0), true, 10, 20},
-                    CommandCase{"late", SimulatedRecorder::TScript::After(700), true, 700, 720},
-                    CommandCase{"too late", SimulatedRecorder::TScript::After(1200), false, 1000, 1010},
-                    CommandCase{"never", SimulatedRecorder::TScript::Never(), false, 1000, 1010},
-                    CommandCase{"status 2", SimulatedRecorder::TScript::After(100, 2), false, 100, 120},
-                    CommandCase{"status 1, bad CRC", SimulatedRecorder::TScript::After(100, 1, true), false, 1000, 1010},
-                    CommandCase{"status 2, bad CRC", SimulatedRecorder::TScript::After(100, 2, true), false, 1000,
-                                1010}),
+    testing::Values(
+        CommandCase{"at once", SimulatedRecorder::TScript::After(0), true, 10, 20},
+        CommandCase{"late", SimulatedRecorder::TScript::After(700), true, 700, 720},
+        CommandCase{"too late", SimulatedRecorder::TScript::After(1200), false, 1000, 1010},
+        CommandCase{"never", SimulatedRecorder::TScript::Never(), false, 1000, 1010},
+        CommandCase{"status 2", SimulatedRecorder::TScript::After(100, 2), false, 100, 120},
+        CommandCase{"status 1, bad CRC", SimulatedRecorder::TScript::After(100, 1, true), false, 1000, 1010},
+        CommandCase{"status 2, bad CRC", SimulatedRecorder::TScript::After(100, 2, true), false, 1000, 1010}),
     [](const testing::TestParamInfo<CommandCase>& param) {
         std::string name = param.param.what;
         for (char& ch : name) {
@@ -231,8 +231,8 @@ TEST(RecorderLink, NewerFirmwareSwitchesToRawRepliesAndAllowsTheErrorCommands) {
         std::uint8_t first, second;
         const char* text;
         bool raw;
-    } cases[] = {{42, 18, "4.2.18", false}, {42, 19, "4.2.19", true}, {43, 0, "4.3.0", true},
-                 {9, 1, ".9.1", false}};
+    } cases[] = {
+        {42, 18, "4.2.18", false}, {42, 19, "4.2.19", true}, {43, 0, "4.3.0", true}, {9, 1, ".9.1", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         LinkRig rig;

@@ -208,7 +208,8 @@ TEST(RecordingsList, NothingOutsideTheFolderIsTouched) {
     outside.close();
     ASSERT_TRUE(QFile::link(rig.temp.path() + "/x.osc", rig.folder + "y.osc"));
     rig.Index("#07.05.2013 09:03:12;../x.osc;1;0;x\n"
-              "#07.05.2013 09:03:12;" + rig.temp.path().toUtf8() + "/x.osc;1;0;x\n");
+              "#07.05.2013 09:03:12;" +
+              rig.temp.path().toUtf8() + "/x.osc;1;0;x\n");
     rig.Reload();
     ASSERT_EQ(rig.list.GetRecords().size(), 1u); // the link is no recording
     const auto outcome = rig.list.DeleteAll(rig.folder.toStdString());
@@ -247,7 +248,8 @@ TEST(RecordingsList, AReadOnlyFolderIsReportedAndLosesNothing) {
     QFile::setPermissions(rig.folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const auto one = rig.list.DeleteRecording(*rig.list.GetRecords()[0], rig.folder.toStdString());
     const auto all = rig.list.DeleteAll(rig.folder.toStdString());
-    QFile::setPermissions(rig.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(rig.folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(one.key, "804");
     EXPECT_EQ(all.key, "567_1");
     EXPECT_EQ(all.name, "00012 A.OSC");
@@ -256,7 +258,9 @@ TEST(RecordingsList, AReadOnlyFolderIsReportedAndLosesNothing) {
 }
 
 TEST(RecordingsList, ShownTextsLoseControlCharacters) {
-    EXPECT_EQ(TRecordingsList::Printable("a\x01" "b\tc\x7F"), "abc");
+    EXPECT_EQ(TRecordingsList::Printable("a\x01"
+                                         "b\tc\x7F"),
+              "abc");
     EXPECT_EQ(TRecordingsList::SplitText("a;;b;", ";"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(TRecordingsList::KeyOfName("00012 A.OSC"), "00012");
     EXPECT_EQ(TRecordingsList::KeyOfName("A.OSC"), "");

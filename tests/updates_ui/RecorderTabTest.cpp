@@ -124,8 +124,9 @@ TEST_F(RecorderTab, ShowsTheRecorderItsFirmwareAndClockAndLosesIt) {
     EXPECT_EQ(frame->LabelStatus->text(), "#551_V2");
     EXPECT_TRUE(frame->LabelStatus->isVisible());
     EXPECT_EQ(frame->GetFirmwareText(), "4.2.18");
-    EXPECT_EQ(frame->LabelData->text(),
-              QLocale::system().toString(QDateTime(QDate(2013, 5, 7), QTime(9, 3, 12)), QLocale::ShortFormat));
+    EXPECT_EQ(
+        frame->LabelData->text(),
+        QLocale::system().toString(QDateTime(QDate(2013, 5, 7), QTime(9, 3, 12)), QLocale::ShortFormat));
     EXPECT_EQ(Codes(), (std::vector<int>{63, 1, 2})); // no error read before raw replies
     EXPECT_EQ(found.count, 1);
     EXPECT_TRUE(frame->ButtonClear->isEnabled());
@@ -176,7 +177,8 @@ TEST_F(RecorderTab, RecorderErrorsAreShownAndAcknowledged) {
         SetUp();
         recorder.Script(63, Script::Answer({43, 0}));
         recorder.UseRawReplies(1'048'576);
-        recorder.Script(69, Script::Answer({static_cast<std::uint8_t>(c.code), 1, 0x2C, 0x01, 0x50, 0x1D, 0xBA, 0x3E}));
+        recorder.Script(
+            69, Script::Answer({static_cast<std::uint8_t>(c.code), 1, 0x2C, 0x01, 0x50, 0x1D, 0xBA, 0x3E}));
         presenter->Answer(c.answer);
         Plug();
         EXPECT_EQ(BoxTexts(), c.boxes);
@@ -190,7 +192,8 @@ TEST_F(RecorderTab, RecorderErrorsAreShownAndAcknowledged) {
 }
 
 TEST_F(RecorderTab, TheErrorTextNamesTheRecord) {
-    SetTranslateHook([](const std::string& key) { return key == "557" ? std::string("error %s") : "#" + key; });
+    SetTranslateHook(
+        [](const std::string& key) { return key == "557" ? std::string("error %s") : "#" + key; });
     recorder.Script(63, Script::Answer({43, 0}));
     recorder.UseRawReplies(1'048'576);
     recorder.Script(69, Script::Answer({7, 1, 0x2C, 0x01, 0x50, 0x1D, 0xBA, 0x3E}));
@@ -273,7 +276,8 @@ TEST_F(RecorderTab, AnIndexThatCannotBeRewrittenIsReportedAndTheRecordingKept) {
     index.write(kIndex);
     index.close();
     ASSERT_TRUE(QFile::link(index.fileName(), recorder.RecordingsFolder() + "INFO.LOG"));
-    SetTranslateHook([](const std::string& key) { return key == "804" ? std::string("not saved: %s") : "#" + key; });
+    SetTranslateHook(
+        [](const std::string& key) { return key == "804" ? std::string("not saved: %s") : "#" + key; });
     Plug();
     frame->StringGridSelectCell(1);
     presenter->Answer(IDYES);
@@ -307,7 +311,8 @@ TEST_F(RecorderTab, FolderModeListsAFolderAndSendsNoCommand) {
     EXPECT_EQ(frame->StringGrid->rowCount(), 1);
     EXPECT_EQ(found.count, 1);
 
-    SetTranslateHook([](const std::string& key) { return key == "569" ? std::string("all of %s") : "#" + key; });
+    SetTranslateHook(
+        [](const std::string& key) { return key == "569" ? std::string("all of %s") : "#" + key; });
     presenter->Answer(IDYES);
     frame->ButtonClearClick();
     ASSERT_EQ(presenter->boxes.size(), 1u);

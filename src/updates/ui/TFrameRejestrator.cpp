@@ -73,7 +73,8 @@ class TFrameRejestrator::TGridDelegate final : public QStyledItemDelegate {
 public:
     explicit TGridDelegate(TFrameRejestrator& frame) : QStyledItemDelegate(&frame), frame_(frame) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const int row = index.row() + 1;
         QColor brush = Qt::white;
         if (row == frame_.GetSelectedRow()) {
@@ -393,8 +394,9 @@ void TFrameRejestrator::DetectRecorder() {
     }
     LabelFirmware->setText(QStringLiteral("-"));
     LabelData->setText(QStringLiteral("-"));
-    const bool hasRecordings = !TRecordingsList::ListRecordingFiles(chosenFolder_).empty() ||
-                               QFile::exists(QString::fromStdString(chosenFolder_) + TRecordingsList::kInfoLog);
+    const bool hasRecordings =
+        !TRecordingsList::ListRecordingFiles(chosenFolder_).empty() ||
+        QFile::exists(QString::fromStdString(chosenFolder_) + TRecordingsList::kInfoLog);
     (void)link_->DetectFolder(chosenFolder_, hasRecordings);
 }
 
@@ -406,7 +408,8 @@ void TFrameRejestrator::RefreshTowardsRecorder() {
         LabelFirmware->setText(QStringLiteral("-"));
     }
     const std::optional<QDateTime> clock = link_->SetRecorderClock();
-    LabelData->setText(clock ? QLocale::system().toString(*clock, QLocale::ShortFormat) : QStringLiteral("-"));
+    LabelData->setText(clock ? QLocale::system().toString(*clock, QLocale::ShortFormat)
+                             : QStringLiteral("-"));
     (void)link_->SendCommand(TRecorderLink::kCommand2);
     TRecorderLink::TReplyData discarded{};
     (void)link_->ReadReply(discarded);
@@ -470,11 +473,13 @@ void TFrameRejestrator::FillGrid() {
         const bool mark = event.kind == TZdarzenieRekordu::kMarkKind && !event.start;
         const auto row = static_cast<int>(i);
         StringGrid->setItem(row, 0, new QTableWidgetItem(Text(TRecordingsList::Printable(event.timeText))));
-        StringGrid->setItem(row, 1, new QTableWidgetItem(Text(TRecordingsList::Printable(event.record->key))));
+        StringGrid->setItem(row, 1,
+                            new QTableWidgetItem(Text(TRecordingsList::Printable(event.record->key))));
         auto* last = new QTableWidgetItem(mark ? QString() : Text(event.record->lastSampleText));
         last->setData(kMarkRole, mark);
         StringGrid->setItem(row, 2, last);
-        StringGrid->setItem(row, 3, new QTableWidgetItem(Text(TRecordingsList::Printable(event.description))));
+        StringGrid->setItem(row, 3,
+                            new QTableWidgetItem(Text(TRecordingsList::Printable(event.description))));
     }
     StringGrid->setCurrentCell(-1, -1);
     ButtonOtworz->setEnabled(false);
@@ -523,7 +528,8 @@ void TFrameRejestrator::StringGridKeyDown(int key) {
     if (selectedRow_ == openedRow_) {
         CloseShownRecording();
     }
-    const TRecordingsList::TOutcome outcome = recordings_.DeleteRecording(record, link_->GetRecordingsFolder());
+    const TRecordingsList::TOutcome outcome =
+        recordings_.DeleteRecording(record, link_->GetRecordingsFolder());
     ReloadRecordings();
     ShowDeleteFailure(outcome);
 }
