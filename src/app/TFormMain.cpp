@@ -474,6 +474,10 @@ void TFormMain::CreateFrames() {
     mapChart_ = new TFrameWykresMap(Panel6);
     Host(Panel6, mapChart_);
     recorder_ = new TFrameRejestrator(TabRejestrator);
+    // The recorder tab opens, closes and moves recordings through its oscilloscope seam
+    // (`TFrameRejestrator::SetOscilloscope`) and follows the view through
+    // `OnOscilloscopeFileShown` / `OnOscilloscopeFileClosed`; left unset until the
+    // oscilloscope opens files, an open there does nothing but log.
     TabRejestrator->layout()->addWidget(recorder_);
     recorder_->setVisible(true);
     // The indicators follow the oscilloscope's series, so they come after it; the injection
