@@ -375,6 +375,8 @@ void TFrameTabParametryZemo::BuildGasControllerPage() {
         edit = Spin(Row(pressure, name, key, caption, (std::string(key) + "_H").c_str()),
                     (std::string("RXSpinEdit") + name).c_str(), number);
         edit->SetMaxValue(1000);
+        // A fractional editor without decimals of its own shows two.
+        edit->SetDecimal(2);
         edit->SetIncrementByVark(true);
     }
 
