@@ -1,3 +1,4 @@
+#include "DecimalComma.h"
 #include "TCommPort_FTDI.h"
 #include "TCommPort_RS232.h"
 #include "TDialogBox.h"
@@ -118,6 +119,8 @@ int main(int argc, char* argv[]) {
     TZemoApplication application(argc, argv);
     QApplication::setApplicationName("Zemo");
     QApplication::setApplicationVersion(ZEMO_VERSION_TEXT);
+    // Before any window exists: every number shown or typed with decimals uses the comma.
+    UseDecimalCommaEverywhere();
     // Models build their generation's controller logic.
     InstallLogicCreators();
     try {

@@ -8,6 +8,7 @@
 #include "TInicjalizatorWersji.h"
 #include "TKeepAwake.h"
 #include "TKontrolerAplikacjiMarki.h"
+#include "TPortOpenFailure.h"
 #include "TKontrolerVark_v2.h"
 #include "TLockFileInstanceGuard.h"
 #include "TPortAutoSearch.h"
@@ -269,7 +270,10 @@ void TKontrolerAplikacji::Identify() {
     if (init.IsOffline()) {
         Disconnect();
         if (box) {
-            box->AddTextArg("%s", currentPort_ ? currentPort_->GetLastErrorText() : std::string());
+            // The port by name, and why in the program's language where the cause is a common one.
+            box->AddTextArg("%s", CurrentPortName());
+            box->AddTextArg("%s", PortOpenReasonText(currentPort_ ? currentPort_->GetLastErrorText() : std::string(),
+                                                     ::Translate("801_Dialout"), ::Translate));
         }
         ShowApplicationMessage(TDialogBox::Warning, "800");
     } else if (init.IsUnknownAnswer()) {
