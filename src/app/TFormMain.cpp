@@ -42,6 +42,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -922,8 +924,16 @@ void TFormMain::MainMenuDokumentacjaClick() {
     if (const TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
         folder = application->GetProgramFolder();
     }
-    // Whatever the desktop does with a missing folder is all that is shown.
-    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder) + "/Docs"));
+    const QString docs = QString::fromStdString(folder) + "/Docs";
+    if (!QFileInfo(docs).isDir()) {
+        // The desktop would say nothing at all about a folder that is not there.
+        if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+            box->AddTextArg("%s", QDir::toNativeSeparators(docs).toStdString());
+            (void)box->Show(TDialogBox::Information, Translate("5_V1"), MB_OK);
+        }
+        return;
+    }
+    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(docs));
 }
 
 void TFormMain::MainMenuInformacjaosterownikuClick() {

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSettings>
@@ -361,10 +362,21 @@ TEST_F(MainWindow, TheAboutBoxShowsTheVersionAndOpensItsWebAddressInTheBrowser) 
                       Qt::NoModifier);
     QApplication::sendEvent(about->LabelWWW, &press);
     QApplication::sendEvent(about->LabelWWW, &release);
+    ASSERT_TRUE(QDir(rig.folder.path()).mkdir("Docs"));
     form->MainMenuDokumentacja->trigger();
     ASSERT_EQ(urls.opened.size(), 2U);
     EXPECT_EQ(urls.opened[0], QUrl("https://zemo.example/"));
     EXPECT_EQ(urls.opened[1], QUrl::fromLocalFile(rig.folder.path() + "/Docs"));
+}
+
+TEST_F(MainWindow, TheDocumentationWithoutItsFolderSaysItIsNotInstalled) {
+    UrlRecorder urls;
+    rig.presenter->boxes.clear();
+    form->MainMenuDokumentacja->trigger();
+    EXPECT_TRUE(urls.opened.empty());
+    ASSERT_EQ(rig.presenter->boxes.size(), 1U);
+    EXPECT_NE(rig.presenter->boxes[0].text.find((rig.folder.path() + "/Docs").toStdString()), std::string::npos)
+        << rig.presenter->boxes[0].text;
 }
 
 TEST_F(MainWindow, TheErrorsPageButtonIsOliveWithMessagesAndRedWithCurrentErrors) {
@@ -398,7 +410,7 @@ TEST(LanguageFiles, HoldEveryTextOfTheMainWindow) {
               "4",     "1034",  "5",     "6",    "6_V1", "6_V2", "7",      "10",    "200",   "300",
               "400",   "550",   "410",   "440",  "470",  "480",  "475",    "1800",  "90",    "90_H",
               "91",    "91_H",  "92",    "92_H", "900",  "901",  "1000_1", "700_1", "700_2", "700_3",
-              "720_1", "720_2", "720_3", "2100", "2101", "2110"}) {
+              "720_1", "720_2", "720_3", "2100", "2101", "2110", "5_V1"}) {
             EXPECT_EQ(translator.Translate(key).find(" -Err in transl."), std::string::npos)
                 << file << " " << key;
         }
