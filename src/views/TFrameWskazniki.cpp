@@ -307,4 +307,8 @@ void TFrameWskazniki::Process() {
     IlxVirtualVarkSource1->Process();
     GetGuiLogic().Process();
     switches_->Process();
+    live_.Bind(model_, frozen_);
+    if (live_.Update()) {
+        TLiveValueWatch::ShowCurrent(this, live_.IsCurrent());
+    }
 }

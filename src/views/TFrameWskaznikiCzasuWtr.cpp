@@ -168,6 +168,10 @@ void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark
 
 void TFrameWskaznikiCzasuWtr::Process() {
     IlxVirtualVarkSource1->Process();
+    live_.Bind(model_, fileMode_);
+    if (live_.Update()) {
+        TLiveValueWatch::ShowCurrent(this, live_.IsCurrent());
+    }
 }
 
 void TFrameWskaznikiCzasuWtr::OnOscFileShown() {

@@ -342,6 +342,23 @@ TEST_F(MainWindow, TheCarStatePanelFollowsIgnitionAndValveFromTheController) {
         EXPECT_EQ(frame->Panel1->GetCaption().toStdString(), c.text);
         EXPECT_EQ(frame->Panel1->palette().color(QPalette::Window), c.colour);
     }
+    // A lost link leaves no state to show until the next live answer.
+    sim.SetLiveByte(1, 0x01);
+    sim.SetLiveByte(2, 0x01);
+    ASSERT_FALSE(model->Disconnect());
+    frame->Process();
+    EXPECT_EQ(frame->Panel1->GetCaption().toStdString(), "");
+    // The application connects again: a new model, bound to every window.
+    std::unique_ptr<TVark_v2> lost = std::move(model);
+    port = std::make_shared<InMemoryPort>();
+    model = ConnectedModel(port, sim);
+    ASSERT_NE(model, nullptr);
+    frame->SetVirtualVark(std::shared_ptr<TVark_v2>(model.get(), [](TVark_v2*) {}));
+    frame->Process();
+    EXPECT_EQ(frame->Panel1->GetCaption().toStdString(), "");
+    ReadLive([frame] { frame->Process(); });
+    EXPECT_EQ(frame->Panel1->GetCaption().toStdString(), "Gas");
+    form.reset(); // before the lost model its windows were bound to
 }
 
 TEST_F(MainWindow, TheAboutBoxShowsTheVersionAndOpensItsWebAddressInTheBrowser) {
