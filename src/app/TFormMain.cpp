@@ -87,7 +87,9 @@ TPanel* MakeStatusPanel(QWidget* parent, TPanel* panel, const char* name, int wi
     panel->setFrameShadow(QFrame::Sunken);
     panel->setFixedHeight(20);
     if (width > 0) {
-        panel->setFixedWidth(width);
+        // The design width at least; a longer caption widens the panel.
+        panel->setMinimumWidth(width);
+        panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     return panel;
 }
@@ -148,10 +150,16 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
+// The design width of the command buttons; the least they take.
+constexpr int kCommandButtonWidth = 155;
+
 TIlxVarkBitBtn* MakeCommandButton(QWidget* parent, const char* name, const char* key) {
     auto* button = new TIlxVarkBitBtn(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(155, 40);
+    // The design size at least; a longer caption widens the column.
+    button->setMinimumSize(kCommandButtonWidth, 40);
+    button->setFixedHeight(40);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QFont bold = button->font();
     bold.setBold(true);
     bold.setPixelSize(13);
@@ -406,7 +414,8 @@ QWidget* TFormMain::BuildPages() {
 QWidget* TFormMain::BuildCommandColumn() {
     Panel10 = new QFrame(Panel11);
     Panel10->setObjectName(QStringLiteral("Panel10"));
-    Panel10->setFixedWidth(165);
+    Panel10->setMinimumWidth(165);
+    Panel10->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(Panel10);
     column->setContentsMargins(5, 5, 5, 5);
     ButtonOdczytUstawien = MakeCommandButton(Panel10, "ButtonOdczytUstawien", "90");
@@ -549,6 +558,10 @@ void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     versionPanel_->SetVirtualVark(model_);
     connectionStatus_->SetVirtualVark(model_);
     IlxVirtualVarkSource1->Initialize();
+    // The command column is as wide as the widest caption of the language in use needs.
+    for (TIlxVarkBitBtn* button : {ButtonOdczytUstawien, ButtonZapisUstawien, ButtonUstawieniaFabryczne}) {
+        button->setMinimumWidth(std::max(kCommandButtonWidth, button->sizeHint().width()));
+    }
 }
 
 void TFormMain::Process() {

@@ -1,0 +1,190 @@
+// Every window of the program, in each shipped language, at the program's own fonts: no
+// label, button, list, panel caption or table cell shows less than its whole text.
+
+#include "MainWindowRig.h"
+
+#include "TFormAboutBox.h"
+#include "TFormAktualizacjaAdapteraOBD.h"
+#include "TFormAktualizacjaRejestratora.h"
+#include "TFormAktualizacjaSter.h"
+#include "TFormAutoAdaptacja.h"
+#include "TFormAutoSearch.h"
+#include "TFormBledyOBD.h"
+#include "TFormInfoOSter.h"
+#include "TFormKorekcjeWtr.h"
+#include "TFormMsgBoxMapaNieZebrana.h"
+#include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
+#include "TFormOpcjeProgramu.h"
+#include "TFormOscyloskopSearch.h"
+#include "TFormOstrzezenieNieuprawnienia.h"
+#include "TFormRamkaZamrozona.h"
+#include "TFormUstawCzas.h"
+#include "TFormUstawienieLED.h"
+#include "TPanel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace mainwindow {
+namespace {
+
+// The windows beside the main window, as the program creates them.
+void CreateForms(QWidget& owner) {
+    new TFormAboutBox(&owner);
+    new TFormAktualizacjaAdapteraOBD(&owner);
+    new TFormAktualizacjaRejestratora(&owner);
+    new TFormAktualizacjaSter(&owner);
+    new TFormAutoAdaptacja(&owner);
+    new TFormAutoSearch(&owner);
+    new TFormBledyOBD(&owner);
+    new TFormInfoOSter(&owner);
+    new TFormKorekcjeWtr(&owner);
+    new TFormMsgBoxMapaNieZebrana(&owner);
+    new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner);
+    new TFormOpcjeProgramu(&owner);
+    new TFormOscyloskopSearch(&owner);
+    new TFormOstrzezenieNieuprawnienia(&owner);
+    new TFormRamkaZamrozona(&owner);
+    new TFormUstawCzas(&owner);
+    new TFormUstawienieLED(&owner);
+}
+
+QString PathOf(const QWidget* widget) {
+    QString path;
+    for (const QWidget* at = widget; at != nullptr && !at->isWindow(); at = at->parentWidget()) {
+        path = (at->objectName().isEmpty() ? QString::fromLatin1(at->metaObject()->className()) : at->objectName()) +
+               (path.isEmpty() ? QString() : "/" + path);
+    }
+    return path;
+}
+
+int TextWidth(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split('\n')) {
+        widest = std::max(widest, metrics.horizontalAdvance(QString(line).remove('&')));
+    }
+    return widest;
+}
+
+// What the widgets of one shown window cannot show whole, one line each.
+std::vector<std::string> Clipped(QWidget* window) {
+    std::vector<std::string> found;
+    const auto report = [&found, window](const QWidget* widget, const QString& text, int need, int room) {
+        found.push_back((window->objectName() + ": " + PathOf(widget) + " \"" + text + "\" needs " +
+                         QString::number(need) + " has " + QString::number(room))
+                            .toStdString());
+    };
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->isWindow() || !widget->isVisibleTo(window) || widget->width() <= 1) {
+            continue;
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            const QString text = label->text();
+            if (text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text) || !label->pixmap().isNull()) {
+                continue;
+            }
+            const int need = TextWidth(label->fontMetrics(), text);
+            const int room = label->contentsRect().width() - 2 * std::max(label->margin(), 0);
+            if (need > room) {
+                report(label, text, need, room);
+            }
+        } else if (auto* push = qobject_cast<QPushButton*>(widget)) {
+            // The style's own need, but not its least width of any push button ("i" needs no 80).
+            const QStyle* style = push->style();
+            const int need = std::min(push->sizeHint().width(),
+                                      TextWidth(push->fontMetrics(), push->text()) +
+                                          (push->icon().isNull() ? 0 : push->iconSize().width() + 4) +
+                                          2 * (style->pixelMetric(QStyle::PM_ButtonMargin) +
+                                               style->pixelMetric(QStyle::PM_DefaultFrameWidth)));
+            if (!push->text().isEmpty() && need > push->width()) {
+                report(push, push->text(), need, push->width());
+            }
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            if (!button->text().isEmpty() && button->sizeHint().width() > button->width()) {
+                report(button, button->text(), button->sizeHint().width(), button->width());
+            }
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = combo->isEditable();
+            option.frame = combo->hasFrame();
+            const int room =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 4;
+            for (int i = 0; i < combo->count(); ++i) {
+                const int need = TextWidth(combo->fontMetrics(), combo->itemText(i));
+                if (need > room) {
+                    report(combo, combo->itemText(i), need, room);
+                }
+            }
+        } else if (auto* panel = qobject_cast<TPanel*>(widget)) {
+            const int need = TextWidth(panel->fontMetrics(), panel->GetCaption());
+            if (need > panel->contentsRect().width()) {
+                report(panel, panel->GetCaption(), need, panel->contentsRect().width());
+            }
+        } else if (auto* table = qobject_cast<QTableWidget*>(widget)) {
+            for (int column = 0; column < table->columnCount(); ++column) {
+                const int room = table->columnWidth(column) - 6;
+                for (int row = 0; row < table->rowCount(); ++row) {
+                    const QTableWidgetItem* item = table->item(row, column);
+                    const int need = item != nullptr ? TextWidth(table->fontMetrics(), item->text()) : 0;
+                    if (need > room) {
+                        report(table, item->text(), need, room);
+                    }
+                }
+                const QTableWidgetItem* header = table->horizontalHeaderItem(column);
+                const int need = header != nullptr ? TextWidth(table->horizontalHeader()->fontMetrics(), header->text()) : 0;
+                if (need > room) {
+                    report(table, header->text(), need, room);
+                }
+            }
+        }
+    }
+    return found;
+}
+
+class TextsFit : public MainWindowFixture {};
+
+TEST_F(TextsFit, EveryWindowShowsItsWholeTextsInEveryLanguage) {
+    CreateForms(*form);
+    std::vector<QWidget*> windows = {form.get()};
+    for (QWidget* child : form->findChildren<QWidget*>()) {
+        if (child->isWindow()) {
+            windows.push_back(child);
+        }
+    }
+    std::vector<std::string> clipped;
+    for (const char* language : {"Polish.lng", "English.lng"}) {
+        rig.app->SetLanguageFile(rig.LangFile(language));
+        model->SetLanguageFile(rig.LangFile(language));
+        rig.brandController->SetVirtualVark(shared);
+        for (QWidget* window : windows) {
+            window->show();
+            // Nested layouts settle one level a round.
+            for (int i = 0; i < 5; ++i) {
+                QApplication::processEvents();
+            }
+            for (std::string& line : Clipped(window)) {
+                clipped.push_back(std::string(language) + " " + line);
+            }
+            window->hide();
+        }
+    }
+    EXPECT_TRUE(clipped.empty()) << testing::PrintToString(clipped);
+    for (const std::string& line : clipped) {
+        ADD_FAILURE() << line;
+    }
+}
+
+} // namespace
+} // namespace mainwindow
