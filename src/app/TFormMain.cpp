@@ -201,7 +201,9 @@ TFormMain::TFormMain(QWidget* parent)
 
     PanelLewy = new QFrame(Panel11);
     PanelLewy->setObjectName(QStringLiteral("PanelLewy"));
-    PanelLewy->setFixedWidth(165);
+    // The design width at least; as wide as the indicators need in the language in use.
+    PanelLewy->setMinimumWidth(165);
+    PanelLewy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* left = new QVBoxLayout(PanelLewy);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
@@ -534,7 +536,9 @@ void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     model_ = model;
     IlxVirtualVarkSource1->SetVirtualVark(model_.get());
     vark_ = dynamic_cast<TVark_v2*>(model_.get());
-    PanelLewy->setFixedWidth(165);
+    // The design width at least; as wide as the indicators need in the language in use.
+    PanelLewy->setMinimumWidth(165);
+    PanelLewy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     const struct {
         QWidget* page;

@@ -169,6 +169,8 @@ TEST_F(TextsFit, EveryWindowShowsItsWholeTextsInEveryLanguage) {
         model->SetLanguageFile(rig.LangFile(language));
         rig.brandController->SetVirtualVark(shared);
         for (QWidget* window : windows) {
+            // At least the size its texts ask for, as a technician's screen gives it.
+            window->resize(window->size().expandedTo(window->sizeHint()));
             window->show();
             // Nested layouts settle one level a round.
             for (int i = 0; i < 5; ++i) {
