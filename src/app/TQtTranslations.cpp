@@ -10,10 +10,10 @@ namespace {
 
 // The language files the program knows and the language each stands for.
 constexpr std::pair<const char*, const char*> kLanguages[] = {
-    {"Polish.lng", "pl"},     {"Czech.lng", "cs"},      {"Deutsch.lng", "de"},       {"Greek.lng", "el"},
-    {"Italian.lng", "it"},    {"lietuviu LT.lng", "lt"}, {"Magyar.lng", "hu"},       {"Russian.lng", "ru"},
-    {"Srpski.lng", "sr"},     {"Thai.lng", "th"},       {"Turkish.lng", "tr"},       {"Chinese.lng", "zh_CN"},
-    {"Spanish.lng", "es"},    {"Korean.lng", "ko"},     {"Portuguese.lng", "pt_PT"}, {"Latvian.lng", "lv"},
+    {"Polish.lng", "pl"},  {"Czech.lng", "cs"},       {"Deutsch.lng", "de"},       {"Greek.lng", "el"},
+    {"Italian.lng", "it"}, {"lietuviu LT.lng", "lt"}, {"Magyar.lng", "hu"},        {"Russian.lng", "ru"},
+    {"Srpski.lng", "sr"},  {"Thai.lng", "th"},        {"Turkish.lng", "tr"},       {"Chinese.lng", "zh_CN"},
+    {"Spanish.lng", "es"}, {"Korean.lng", "ko"},      {"Portuguese.lng", "pt_PT"}, {"Latvian.lng", "lv"},
 };
 
 } // namespace
@@ -55,7 +55,8 @@ bool TQtTranslations::Follow(const std::string& languageFile) {
     }
     auto translator = std::make_unique<QTranslator>();
     // "qt_<language>" gathers the translations of every Qt module the system has for it.
-    if (!translator->load(QStringLiteral("qt_") + language, folder_) || !QCoreApplication::installTranslator(translator.get())) {
+    if (!translator->load(QStringLiteral("qt_") + language, folder_) ||
+        !QCoreApplication::installTranslator(translator.get())) {
         return false;
     }
     installed_ = std::move(translator);

@@ -8,10 +8,10 @@
 #include "TInicjalizatorWersji.h"
 #include "TKeepAwake.h"
 #include "TKontrolerAplikacjiMarki.h"
-#include "TPortOpenFailure.h"
 #include "TKontrolerVark_v2.h"
 #include "TLockFileInstanceGuard.h"
 #include "TPortAutoSearch.h"
+#include "TPortOpenFailure.h"
 #include "TPowerEvents.h"
 #include "TSingleInstanceGuard.h"
 #include "TVark_v2.h"
@@ -272,8 +272,9 @@ void TKontrolerAplikacji::Identify() {
         if (box) {
             // The port by name, and why in the program's language where the cause is a common one.
             box->AddTextArg("%s", CurrentPortName());
-            box->AddTextArg("%s", PortOpenReasonText(currentPort_ ? currentPort_->GetLastErrorText() : std::string(),
-                                                     ::Translate("801_Dialout"), ::Translate));
+            box->AddTextArg(
+                "%s", PortOpenReasonText(currentPort_ ? currentPort_->GetLastErrorText() : std::string(),
+                                         ::Translate("801_Dialout"), ::Translate));
         }
         ShowApplicationMessage(TDialogBox::Warning, "800");
     } else if (init.IsUnknownAnswer()) {

@@ -44,7 +44,7 @@ bool IsPermissionError(const std::string& reason) {
 std::string PortOpenReasonKey(const std::string& reason) {
     // The port keeps the system's wording of the error; a text of its own is no common cause.
     static const std::pair<int, const char*> kCauses[] = {
-        {ENOENT, "800_NoDevice"},   {ENODEV, "800_NoDevice"}, {ENXIO, "800_NoDevice"},
+        {ENOENT, "800_NoDevice"},   {ENODEV, "800_NoDevice"},  {ENXIO, "800_NoDevice"},
         {EACCES, "800_Permission"}, {EPERM, "800_Permission"}, {EBUSY, "800_Busy"},
     };
     for (const auto& [error, key] : kCauses) {

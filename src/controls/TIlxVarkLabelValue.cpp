@@ -11,7 +11,8 @@ void TIlxVarkLabelValue::Initialize() {
 
 void TIlxVarkLabelValue::Przerysuj() {
     TakeParamValue();
-    setText(noCurrentValue_ ? QString() : QString::fromStdString(FormatFloat(vvFloatFormat_, vvParameterValue_)));
+    setText(noCurrentValue_ ? QString()
+                            : QString::fromStdString(FormatFloat(vvFloatFormat_, vvParameterValue_)));
 }
 
 void TIlxVarkLabelValue::SetNoCurrentValue(bool none) {

@@ -42,7 +42,8 @@ namespace {
 
 // A window placed inside another watches its own displays.
 bool OwnedBy(const QWidget* display, const QWidget* root) {
-    for (const QWidget* parent = display->parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
+    for (const QWidget* parent = display->parentWidget(); parent != nullptr;
+         parent = parent->parentWidget()) {
         if (parent == root) {
             return true;
         }

@@ -392,7 +392,8 @@ TEST_F(MainWindow, TheDocumentationWithoutItsFolderSaysItIsNotInstalled) {
     form->MainMenuDokumentacja->trigger();
     EXPECT_TRUE(urls.opened.empty());
     ASSERT_EQ(rig.presenter->boxes.size(), 1U);
-    EXPECT_NE(rig.presenter->boxes[0].text.find((rig.folder.path() + "/Docs").toStdString()), std::string::npos)
+    EXPECT_NE(rig.presenter->boxes[0].text.find((rig.folder.path() + "/Docs").toStdString()),
+              std::string::npos)
         << rig.presenter->boxes[0].text;
 }
 

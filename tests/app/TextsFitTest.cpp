@@ -63,7 +63,8 @@ void CreateForms(QWidget& owner) {
 QString PathOf(const QWidget* widget) {
     QString path;
     for (const QWidget* at = widget; at != nullptr && !at->isWindow(); at = at->parentWidget()) {
-        path = (at->objectName().isEmpty() ? QString::fromLatin1(at->metaObject()->className()) : at->objectName()) +
+        path = (at->objectName().isEmpty() ? QString::fromLatin1(at->metaObject()->className())
+                                           : at->objectName()) +
                (path.isEmpty() ? QString() : "/" + path);
     }
     return path;
@@ -91,7 +92,8 @@ std::vector<std::string> Clipped(QWidget* window) {
         }
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             const QString text = label->text();
-            if (text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text) || !label->pixmap().isNull()) {
+            if (text.isEmpty() || label->wordWrap() || Qt::mightBeRichText(text) ||
+                !label->pixmap().isNull()) {
                 continue;
             }
             const int need = TextWidth(label->fontMetrics(), text);
@@ -120,7 +122,10 @@ std::vector<std::string> Clipped(QWidget* window) {
             option.editable = combo->isEditable();
             option.frame = combo->hasFrame();
             const int room =
-                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 4;
+                combo->style()
+                    ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                    .width() -
+                4;
             for (int i = 0; i < combo->count(); ++i) {
                 const int need = TextWidth(combo->fontMetrics(), combo->itemText(i));
                 if (need > room) {
@@ -143,7 +148,9 @@ std::vector<std::string> Clipped(QWidget* window) {
                     }
                 }
                 const QTableWidgetItem* header = table->horizontalHeaderItem(column);
-                const int need = header != nullptr ? TextWidth(table->horizontalHeader()->fontMetrics(), header->text()) : 0;
+                const int need = header != nullptr
+                                     ? TextWidth(table->horizontalHeader()->fontMetrics(), header->text())
+                                     : 0;
                 if (need > room) {
                     report(table, header->text(), need, room);
                 }

@@ -47,9 +47,14 @@ TEST(PortOpenFailureText, SaysTheCommonCausesInTheProgramsLanguageAndOthersAsThe
         int error;
         const char* shown;
     } cases[] = {
-        {ENOENT, "<800_NoDevice>"}, {ENODEV, "<800_NoDevice>"}, {ENXIO, "<800_NoDevice>"},
-        {EACCES, "<800_Permission>\nhint"}, {EPERM, "<800_Permission>\nhint"}, {EBUSY, "<800_Busy>"},
-        {EIO, nullptr}, {ENOTTY, nullptr},
+        {ENOENT, "<800_NoDevice>"},
+        {ENODEV, "<800_NoDevice>"},
+        {ENXIO, "<800_NoDevice>"},
+        {EACCES, "<800_Permission>\nhint"},
+        {EPERM, "<800_Permission>\nhint"},
+        {EBUSY, "<800_Busy>"},
+        {EIO, nullptr},
+        {ENOTTY, nullptr},
     };
     for (const auto& c : cases) {
         const std::string system = std::strerror(c.error);

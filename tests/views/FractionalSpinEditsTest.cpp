@@ -138,7 +138,8 @@ TEST_F(FractionalEditsV2, ShowStepAndWriteTheControllersValue) {
 }
 
 // The extra-injection threshold (0.1 ms) can be typed; a typed point is a decimal comma.
-const EditCase kInjectionThreshold = {"RXSpinEditObcinanieDotryskow", 700, 1021, 23, "2,3", 24, 22, "1.5", 15};
+const EditCase kInjectionThreshold = {
+    "RXSpinEditObcinanieDotryskow", 700, 1021, 23, "2,3", 24, 22, "1.5", 15};
 
 TEST_F(FractionalEditsV4, ShowStepAndWriteTheControllersValue) {
     for (const EditCase& c : kPressuresAndRpmSignal) {
@@ -149,7 +150,8 @@ TEST_F(FractionalEditsV4, ShowStepAndWriteTheControllersValue) {
 }
 
 // The pressure-relief threshold: 1.5 bar plus 0.01 bar a step, moved by the editor's 0.1 bar.
-const EditCase kReliefThreshold = {"RXSpinEditOproznianieCisnienia_Prog", 1320, 1395, 70, "2,20", 80, 60, nullptr, 0};
+const EditCase kReliefThreshold = {
+    "RXSpinEditOproznianieCisnienia_Prog", 1320, 1395, 70, "2,20", 80, 60, nullptr, 0};
 
 TEST_F(FractionalEditsV7, ShowStepAndWriteTheControllersValue) {
     Check(kReliefThreshold);
@@ -164,7 +166,8 @@ TEST_F(FractionalEditsV6, ShowStepAndWriteTheControllersValue) {
 }
 
 // The cold-enleanment gas-time limit: 0.2 ms a step, moved by the editor's 0.2 ms.
-const EditCase kEnleanmentTime = {"RXSpinEditZubozanie_MaxCzasWtr", 2200, 1401, 52, "10,4", 53, 51, nullptr, 0};
+const EditCase kEnleanmentTime = {
+    "RXSpinEditZubozanie_MaxCzasWtr", 2200, 1401, 52, "10,4", 53, 51, nullptr, 0};
 
 TEST_F(FractionalEditsV10, ShowStepAndWriteTheControllersValue) {
     Check(kEnleanmentTime);

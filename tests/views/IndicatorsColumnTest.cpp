@@ -51,10 +51,9 @@ std::vector<bool> Enabled(const std::array<TIlxVarkCheckBox*, 8>& boxes) {
 // live read again; a settings read on the way is no live answer.
 TEST_F(Indicators, LiveValuesAreBlankFromALostLinkUntilTheNextLiveAnswer) {
     const auto shown = [this] {
-        return std::vector<std::string>{frame->LabelValueCisnienieGazu->text().toStdString(),
-                                        frame->LabelValueRPM->text().toStdString(),
-                                        times->LabelValueGaz[0]->text().toStdString(),
-                                        times->LabelValueBenz[0]->text().toStdString()};
+        return std::vector<std::string>{
+            frame->LabelValueCisnienieGazu->text().toStdString(), frame->LabelValueRPM->text().toStdString(),
+            times->LabelValueGaz[0]->text().toStdString(), times->LabelValueBenz[0]->text().toStdString()};
     };
     const std::vector<std::string> blank(4);
     Live(kGasPressureAt, {0, 111});

@@ -178,7 +178,8 @@ bool TFormInfoOSter::FitTexts() {
         int need = 0;
         for (int row = 0; row < StringGrid1->rowCount(); ++row) {
             if (const QTableWidgetItem* item = StringGrid1->item(row, column)) {
-                need = std::max(need, StringGrid1->fontMetrics().horizontalAdvance(item->text()) + kCellPadding);
+                need =
+                    std::max(need, StringGrid1->fontMetrics().horizontalAdvance(item->text()) + kCellPadding);
             }
         }
         const double share = column < 3 ? kColumnShares[column] : kLastColumnShare;
