@@ -48,7 +48,9 @@ TIlxVarkRXSpinEdit::TIlxVarkRXSpinEdit(QWidget* parent) : TIlxVarkScalarBound(pa
 void TIlxVarkRXSpinEdit::SetDecimal(int decimals) {
     decimal_ = decimals;
     ApplyDecimals();
-    Przerysuj();
+    // The held value again in the new decimals; the parameter is read at the next redraw.
+    const QSignalBlocker blocker(this);
+    setValue(vvParameterValue_);
 }
 
 void TIlxVarkRXSpinEdit::ApplyDecimals() {
