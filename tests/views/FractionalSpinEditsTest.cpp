@@ -124,11 +124,13 @@ using FractionalEditsV6 = TabOn<TVark_v6, 6>;
 using FractionalEditsV10 = TabOn<TVark_v10, 10>;
 
 // Working and minimum pressure step by the parameter (0.01 bar); the rpm-signal threshold
-// (1/17 V) by the editor's 0.1 V from the exact value.
+// (1/17 V) by the editor's 0.1 V from the exact value; the switch-over time by the parameter.
 const EditCase kPressuresAndRpmSignal[] = {
     {"RXSpinEditIlxVarkPanel17", 106, 354, 120, "1,20", 121, 119, nullptr, 0},
     {"RXSpinEditIlxVarkPanel18", 107, 358, 70, "0,70", 71, 69, nullptr, 0},
     {"RXSpinEditSygnalObrotow", 121, 646, 40, "2,35", 42, 38, nullptr, 0},
+    // The switch-over time: half seconds, low byte here.
+    {"RXSpinEditCzasPrzelaczenia", 109, 360, 21, "10,5", 22, 20, nullptr, 0},
 };
 
 TEST_F(FractionalEditsV2, ShowStepAndWriteTheControllersValue) {
