@@ -86,6 +86,30 @@ TEST_F(InCarPanel, TheFuelLedBlinksOnlyWhileConnected) {
     form->SetVirtualVark(Shared());
 }
 
+TEST_F(InCarPanel, EveryLedIsDarkFromALostLinkUntilTheNextLiveAnswer) {
+    Car(false, false, false);
+    Car(true, false, true);
+    ASSERT_TRUE(form->GetGuiLogic().IsBlinking());
+    ASSERT_FALSE(model->Disconnect()); // as the controller logic does when the link is lost
+    form->Process();
+    EXPECT_FALSE(form->GetGuiLogic().IsBlinking());
+    EXPECT_EQ(FuelLed(), TGuiCentralka::kDark);
+    EXPECT_EQ(SwitchValues(), TGuiCentralka::kNoStateSwitchValues);
+
+    // The application connects again and binds the new model; its first live answer counts.
+    std::unique_ptr<TVark_v2> lost = std::move(model);
+    port = std::make_shared<InMemoryPort>();
+    model = ConnectedModel(port, sim);
+    ASSERT_NE(model, nullptr);
+    form->SetVirtualVark(Shared());
+    form->Process();
+    EXPECT_EQ(SwitchValues(), TGuiCentralka::kNoStateSwitchValues);
+    Car(true, true, false);
+    EXPECT_EQ(FuelLed(), TGuiCentralka::kGreen);
+    EXPECT_EQ(SwitchValues(), TGuiCentralka::kLevelSwitchValues);
+    form.reset(); // before the lost model it was bound to
+}
+
 TEST_F(InCarPanel, PressingTheButtonOrItsLabelChangesTheFuelAtTheController) {
     Car(true, false, false);
     QTest::mousePress(form->PrzyciskNadrukLabel, Qt::LeftButton);
