@@ -1,5 +1,6 @@
-// Every window of the program, in each shipped language, at the program's own fonts: no
-// label, button, list, panel caption or table cell shows less than its whole text.
+// Every window of the program and every page of it, in each shipped language, at the program's
+// own fonts: no label, button, closed list, panel caption or table cell shows less than its
+// whole text.
 
 #include "MainWindowRig.h"
 
@@ -78,15 +79,15 @@ int TextWidth(const QFontMetrics& metrics, const QString& text) {
     return widest;
 }
 
-// What the widgets of one shown window cannot show whole, one line each.
-std::vector<std::string> Clipped(QWidget* window) {
+// What the widgets under `scope` of one shown window cannot show whole, one line each.
+std::vector<std::string> Clipped(QWidget* window, QWidget* scope) {
     std::vector<std::string> found;
     const auto report = [&found, window](const QWidget* widget, const QString& text, int need, int room) {
         found.push_back((window->objectName() + ": " + PathOf(widget) + " \"" + text + "\" needs " +
                          QString::number(need) + " has " + QString::number(room))
                             .toStdString());
     };
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
+    for (QWidget* widget : scope->findChildren<QWidget*>()) {
         if (widget->isWindow() || !widget->isVisibleTo(window) || widget->width() <= 1) {
             continue;
         }
@@ -126,11 +127,10 @@ std::vector<std::string> Clipped(QWidget* window) {
                     ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
                     .width() -
                 4;
-            for (int i = 0; i < combo->count(); ++i) {
-                const int need = TextWidth(combo->fontMetrics(), combo->itemText(i));
-                if (need > room) {
-                    report(combo, combo->itemText(i), need, room);
-                }
+            // What the closed list shows; the open list is as wide as its items.
+            const int need = TextWidth(combo->fontMetrics(), combo->currentText());
+            if (need > room) {
+                report(combo, combo->currentText(), need, room);
             }
         } else if (auto* panel = qobject_cast<TPanel*>(widget)) {
             const int need = TextWidth(panel->fontMetrics(), panel->GetCaption());
@@ -160,6 +160,49 @@ std::vector<std::string> Clipped(QWidget* window) {
     return found;
 }
 
+void Settle() {
+    // Nested layouts settle one level a round.
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+// The tab pages under `scope` other than the ones shown, each in turn, nested pages included.
+void WalkPages(QWidget* window, QWidget* scope, std::vector<std::string>& found) {
+    for (QTabWidget* tabs : scope->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(window)) {
+            continue;
+        }
+        // Only the outermost page controls under the scope; the nested ones come with their page.
+        bool nested = false;
+        for (QWidget* at = tabs->parentWidget(); at != nullptr && at != scope; at = at->parentWidget()) {
+            nested = nested || qobject_cast<QTabWidget*>(at) != nullptr;
+        }
+        if (nested) {
+            continue;
+        }
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shown) {
+                // Checked with its window; its own page controls are not.
+                WalkPages(window, tabs->widget(i), found);
+                continue;
+            }
+            if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i)) {
+                continue;
+            }
+            tabs->setCurrentIndex(i);
+            Settle();
+            for (std::string& line : Clipped(window, tabs->widget(i))) {
+                found.push_back(std::move(line));
+            }
+            WalkPages(window, tabs->widget(i), found);
+        }
+        tabs->setCurrentIndex(shown);
+        Settle();
+    }
+}
+
 class TextsFit : public MainWindowFixture {};
 
 TEST_F(TextsFit, EveryWindowShowsItsWholeTextsInEveryLanguage) {
@@ -179,11 +222,10 @@ TEST_F(TextsFit, EveryWindowShowsItsWholeTextsInEveryLanguage) {
             // At least the size its texts ask for, as a technician's screen gives it.
             window->resize(window->size().expandedTo(window->sizeHint()));
             window->show();
-            // Nested layouts settle one level a round.
-            for (int i = 0; i < 5; ++i) {
-                QApplication::processEvents();
-            }
-            for (std::string& line : Clipped(window)) {
+            Settle();
+            std::vector<std::string> found = Clipped(window, window);
+            WalkPages(window, window, found);
+            for (std::string& line : found) {
                 clipped.push_back(std::string(language) + " " + line);
             }
             window->hide();
