@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -127,7 +128,13 @@ std::vector<std::string> Clipped(QWidget* window, QWidget* scope) {
                     ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
                     .width() -
                 4;
-            // What the closed list shows; the open list is as wide as its items.
+            // What the closed list shows; the open list is as wide as its items. An edit field
+            // shows no more characters than it takes.
+            const QString item =
+                combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex()) : QString();
+            if (combo->isEditable() && item.size() > combo->lineEdit()->maxLength()) {
+                report(combo, item, static_cast<int>(item.size()), combo->lineEdit()->maxLength());
+            }
             const int need = TextWidth(combo->fontMetrics(), combo->currentText());
             if (need > room) {
                 report(combo, combo->currentText(), need, room);
