@@ -1,7 +1,7 @@
 // The indicators column on a generation-2 controller: the grey state of box 1 of an
 // injection-time column and the remembered states of boxes 2..8, the column's part of the
-// settings file, colours chosen on the names, the values shown, and the column following the
-// oscilloscope into a recording and back.
+// settings file, colours chosen on the names, the values shown (none from a lost link until
+// the next live answer), and the column following the oscilloscope into a recording and back.
 
 #include "Exception.h"
 #include "IndicatorsRig.h"
