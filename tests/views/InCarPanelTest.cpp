@@ -1,8 +1,7 @@
 // The in-car switch panel on a generation-2 controller: the fuel LED and the gas-level LEDs'
 // pattern by ignition, valve and automatic change-over (all dark from a lost link until the
-// next live answer), the blinking while connected, the
-// "B/G" button that changes the fuel at the controller, and the LEDs that open the
-// LED-threshold window.
+// next live answer), the blinking while connected, the "B/G" button that changes the fuel at
+// the controller, and the LEDs that open the LED-threshold window.
 
 #include "TColorQt.h"
 #include "TFormUstawienieLED.h"
