@@ -4,23 +4,8 @@
 
 #include "MainWindowRig.h"
 
-#include "TFormAboutBox.h"
-#include "TFormAktualizacjaAdapteraOBD.h"
-#include "TFormAktualizacjaRejestratora.h"
-#include "TFormAktualizacjaSter.h"
-#include "TFormAutoAdaptacja.h"
-#include "TFormAutoSearch.h"
-#include "TFormBledyOBD.h"
-#include "TFormInfoOSter.h"
-#include "TFormKorekcjeWtr.h"
-#include "TFormMsgBoxMapaNieZebrana.h"
-#include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
-#include "TFormOpcjeProgramu.h"
-#include "TFormOscyloskopSearch.h"
-#include "TFormOstrzezenieNieuprawnienia.h"
-#include "TFormRamkaZamrozona.h"
-#include "TFormUstawCzas.h"
-#include "TFormUstawienieLED.h"
+#include "ProgramForms.h"
+
 #include "TPanel.h"
 
 #include <QAbstractButton>
@@ -40,27 +25,6 @@
 
 namespace mainwindow {
 namespace {
-
-// The windows beside the main window, as the program creates them.
-void CreateForms(QWidget& owner) {
-    new TFormAboutBox(&owner);
-    new TFormAktualizacjaAdapteraOBD(&owner);
-    new TFormAktualizacjaRejestratora(&owner);
-    new TFormAktualizacjaSter(&owner);
-    new TFormAutoAdaptacja(&owner);
-    new TFormAutoSearch(&owner);
-    new TFormBledyOBD(&owner);
-    new TFormInfoOSter(&owner);
-    new TFormKorekcjeWtr(&owner);
-    new TFormMsgBoxMapaNieZebrana(&owner);
-    new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner);
-    new TFormOpcjeProgramu(&owner);
-    new TFormOscyloskopSearch(&owner);
-    new TFormOstrzezenieNieuprawnienia(&owner);
-    new TFormRamkaZamrozona(&owner);
-    new TFormUstawCzas(&owner);
-    new TFormUstawienieLED(&owner);
-}
 
 QString PathOf(const QWidget* widget) {
     QString path;
@@ -213,7 +177,7 @@ void WalkPages(QWidget* window, QWidget* scope, std::vector<std::string>& found)
 class TextsFit : public MainWindowFixture {};
 
 TEST_F(TextsFit, EveryWindowShowsItsWholeTextsInEveryLanguage) {
-    CreateForms(*form);
+    CreateProgramForms(*form);
     std::vector<QWidget*> windows = {form.get()};
     for (QWidget* child : form->findChildren<QWidget*>()) {
         if (child->isWindow()) {
