@@ -352,6 +352,8 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
 
 void TKontrolerAplikacjiMarkiOgolny::SetLanguageFile(const std::string& path) {
     translator_->SetLanguageFileName(path);
+    // Qt's own buttons and dialogs speak the same language as the program's texts.
+    (void)qtTranslations_.Follow(path);
     for (const std::string& name : LanguageOrder()) {
         if (TProgramWindow* window = FindProgramWindow(name)) {
             window->SetLanguageFileName(path);
