@@ -1,0 +1,140 @@
+#pragma once
+
+#include "OscKeeperTable.h"
+#include "TImprovedVCLTimer.h"
+#include "TNotifyEventList.h"
+#include "TOscSeriesData.h"
+#include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TAVirtualVark;
+class TAVirtualVarkScalarParam;
+class TOpiekunWykresu;
+
+/// What the live oscilloscope knows and decides without a window: the 49 series and their
+/// keepers, which parameter each keeper shows, the scrolling window of the live samples, the
+/// live recording, the looks of the series and the lists through which other windows follow
+/// a shown recording. The window logic puts it on screen.
+class TOscyloskopCore {
+public:
+    static constexpr int kInjectorSeries = 8;
+    /// A live series holds at most this many points plus one.
+    static constexpr std::size_t kLiveWindow = 200;
+
+    /// The series other windows show, hide and colour one by one.
+    enum TSeries { CisnGazu, CisnMAP, Lambda1, Lambda2, Zasilanie, RPM, Obciazenie, TempGazu, TempReduktora, SeriesCount };
+
+    TOscyloskopCore();
+    TOscyloskopCore(const TOscyloskopCore&) = delete;
+    TOscyloskopCore& operator=(const TOscyloskopCore&) = delete;
+    virtual ~TOscyloskopCore();
+
+    /// Makes the model the source of every keeper: numbers, gates, names and parameters
+    /// anew, the live recording started once. An empty model changes nothing (false): the
+    /// view keeps what it was bound to.
+    bool Bind(std::shared_ptr<TAVirtualVark> model);
+    /// The injection-time series shown in shades of green (gas) and blue (petrol), unless
+    /// the indicators have already chosen theirs.
+    void ApplyInjectionDefaults();
+
+    /// One live sample: a point for every keeper at the right end of the window, one
+    /// record in the live recording. Nothing while not running.
+    void AddSample();
+    void AppendKeeperSamples(int index);
+    void ClearAllSeries();
+
+    // A single series: shown or hidden, and its colour.
+    void SetWykresCisnGazu(bool active, TColor color) { Set(CisnGazu, active, color); }
+    void SetWykresCisnMAP(bool active, TColor color) { Set(CisnMAP, active, color); }
+    void SetWykresLambda1(bool active, TColor color) { Set(Lambda1, active, color); }
+    void SetWykresLambda2(bool active, TColor color) { Set(Lambda2, active, color); }
+    void SetWykresZasilanie(bool active, TColor color) { Set(Zasilanie, active, color); }
+    void SetWykresRPM(bool active, TColor color) { Set(RPM, active, color); }
+    void SetWykresObciazenie(bool active, TColor color) { Set(Obciazenie, active, color); }
+    void SetWykresTempGazu(bool active, TColor color) { Set(TempGazu, active, color); }
+    void SetWykresTempReduktora(bool active, TColor color) { Set(TempReduktora, active, color); }
+
+    /// Injection-time series 1..8: series k is shown when flag k is set (a missing flag is
+    /// clear); series 1 takes the colour, the others lighter shades of it.
+    void SetWykresyCzasBenz(const std::vector<bool>& active, TColor color);
+    void SetWykresyCzasGaz(const std::vector<bool>& active, TColor color);
+    /// The colours of the eight series, always eight.
+    [[nodiscard]] std::vector<TColor> GetWykresyCzasBenzColors() const { return ColorsOf(osckeeper::kCzasBenz1); }
+    [[nodiscard]] std::vector<TColor> GetWykresyCzasGazColors() const { return ColorsOf(osckeeper::kCzasGaz1); }
+
+    // What the chart shows: a single series, and which injection-time series.
+    [[nodiscard]] bool IsWykresActive(TSeries series) const { return SeriesOf(series).IsActive(); }
+    [[nodiscard]] TColor GetWykresColor(TSeries series) const { return SeriesOf(series).GetColor(); }
+    [[nodiscard]] std::vector<bool> GetWykresyCzasBenzActive() const { return ActiveOf(osckeeper::kCzasBenz1); }
+    [[nodiscard]] std::vector<bool> GetWykresyCzasGazActive() const { return ActiveOf(osckeeper::kCzasGaz1); }
+
+    [[nodiscard]] static std::uint16_t LightnessOf(TColor color);
+    [[nodiscard]] static TColor ColorWithLightness(TColor color, std::uint16_t lightness);
+
+    /// The model built for the recording on show; null while live data is shown.
+    [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetFileModel() const { return FileVark; }
+    void SetFileModel(std::shared_ptr<TAVirtualVark> model) { FileVark = std::move(model); }
+
+    /// The series drawn by the keeper at that position of `Keepers`.
+    [[nodiscard]] TOscSeriesData& SeriesAt(int keeper) { return series_.at(static_cast<std::size_t>(keeper)); }
+    [[nodiscard]] const TOscSeriesData& SeriesAt(int keeper) const {
+        return series_.at(static_cast<std::size_t>(keeper));
+    }
+
+    /// A recording is shown (its model exists).
+    TNotifyEventList OnFileShown;
+    /// The shown recording is a recorder file.
+    TNotifyEventList OnRecorderFileShown;
+    /// The shown recording carries adaptation data.
+    TNotifyEventList OnAdaptationDataShown;
+    /// Live data is shown again, or another recording replaces the one shown.
+    TNotifyEventList OnFileClosed;
+    /// The recording's model received the values at the chart cursor.
+    TNotifyEventList OnCursorValues;
+
+    double CursorX = -999999999.0;
+    bool Zoomed = false;
+    /// Bottom-axis maximum and minimum, left-axis minimum and maximum, scroll position.
+    std::array<double, 5> SavedView{};
+    std::shared_ptr<TAVirtualVark> VirtualVark;
+    bool Running = true;
+    /// Width of the bottom axis in samples.
+    int VisiblePoints = 200;
+    int MaxPoints = 500;
+    /// Parameter 1232 of the bound model, recorded with every sample; null without it.
+    TAVirtualVarkScalarParam* Adaptation3dOnParam = nullptr;
+    bool FileMode = false;
+    TStrukturaPlikuOscyloskopu_VarkOscV2_v14 LiveRecording;
+    TImprovedVCLTimer TimerZwieksz;
+    TImprovedVCLTimer TimerZmniejsz;
+    bool InjectionSeriesSet = false;
+    bool OpenIdle = true;
+    bool EdgeScrollArmed = false;
+    bool ScrollLeft = false;
+    bool ScrollRight = false;
+    TImprovedVCLTimer TimerAutoScroll;
+    /// Every keeper, in the order the search window counts them.
+    std::vector<TOpiekunWykresu*> Keepers;
+    std::shared_ptr<TAVirtualVark> FileVark;
+
+protected:
+    /// The points of the series changed: the chart redraws once.
+    virtual void SeriesChanged() {}
+    /// A series was shown, hidden or coloured.
+    virtual void LookChanged() {}
+
+private:
+    void Set(TSeries series, bool active, TColor color);
+    void SetInjectorSeries(int first, const std::vector<bool>& active, TColor color);
+    [[nodiscard]] const TOscSeriesData& SeriesOf(TSeries series) const;
+    [[nodiscard]] std::vector<TColor> ColorsOf(int first) const;
+    [[nodiscard]] std::vector<bool> ActiveOf(int first) const;
+    void Record();
+
+    std::array<TOscSeriesData, osckeeper::kCount> series_;
+    std::vector<std::unique_ptr<TOpiekunWykresu>> owned_;
+};
