@@ -1,46 +1,108 @@
 #include "TGuiOscyloskop.h"
 
-void TGuiOscyloskop::AddSample() {
-    // The chart keeps no samples yet.
-}
+#include "TIlxVarkBitBtn.h"
+#include "TOscTraceItem.h"
+#include "TProgramWindow.h"
+#include "Translate.h"
 
-void TGuiOscyloskop::SetInjectorSeries(TInjectorLooks& looks, const std::vector<bool>& active, TColor color) {
-    const std::vector<TColor> shades = LighterShades(color, kInjectorSeries);
-    for (std::size_t k = 0; k < looks.size(); ++k) {
-        looks[k] = {k < active.size() && active[k], shades[k]};
+#include <QChartView>
+#include <QGraphicsLineItem>
+#include <QScrollBar>
+#include <QValueAxis>
+
+namespace {
+
+constexpr double kLeftAxisMax = 5.0;
+constexpr int kSmallScrollStep = 5;
+constexpr int kLargeScrollStep = 20;
+
+} // namespace
+
+TGuiOscyloskop::TGuiOscyloskop() = default;
+TGuiOscyloskop::~TGuiOscyloskop() = default;
+
+void TGuiOscyloskop::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
+    if (!model) {
+        return;
+    }
+    if (!ControlsHooked) {
+        HookControls();
+    }
+    (void)Bind(std::move(model));
+    if (ChartOscyloskop != nullptr) {
+        ChartOscyloskop->setToolTip(QString::fromStdString(Translate("1500")));
+    }
+    if (TProgramWindow* search = FindProgramWindow("TFormOscyloskopSearch")) {
+        search->SetVirtualVark(FileVark);
     }
 }
 
-std::vector<TColor> TGuiOscyloskop::ColorsOf(const TInjectorLooks& looks) {
-    std::vector<TColor> colors;
-    colors.reserve(looks.size());
-    for (const TSeriesLook& look : looks) {
-        colors.push_back(look.color);
+void TGuiOscyloskop::Process() {
+    if (TProgramWindow* search = FindProgramWindow("TFormOscyloskopSearch")) {
+        search->Process();
     }
-    return colors;
 }
 
-std::vector<bool> TGuiOscyloskop::ActiveOf(const TInjectorLooks& looks) {
-    std::vector<bool> active;
-    active.reserve(looks.size());
-    for (const TSeriesLook& look : looks) {
-        active.push_back(look.active);
+void TGuiOscyloskop::HookControls() {
+    ControlsHooked = true;
+    for (TIlxVarkBitBtn* zoom : {ButtonZmniejsz, ButtonZwieksz}) {
+        if (zoom != nullptr) {
+            zoom->setEnabled(false);
+        }
     }
-    return active;
+    ApplyInjectionDefaults();
+    if (ButtonPlay != nullptr) {
+        QObject::connect(ButtonPlay, &QPushButton::clicked, ButtonPlay, [this] { ButtonPlayClick(); });
+    }
+    if (ButtonStop != nullptr) {
+        QObject::connect(ButtonStop, &QPushButton::clicked, ButtonStop, [this] { ButtonStopClick(); });
+    }
+    if (ScrollBar != nullptr) {
+        ScrollBar->setSingleStep(kSmallScrollStep);
+        ScrollBar->setPageStep(kLargeScrollStep);
+    }
+    ResetView();
+    if (KursorOscyloskopu != nullptr) {
+        KursorOscyloskopu->setVisible(false);
+    }
+    for (TIlxVarkBitBtn* search : {ButtonLupka, ButtonSearchWTyl, ButtonSearchWPrzod}) {
+        if (search != nullptr) {
+            search->setVisible(false);
+        }
+    }
 }
 
-void TGuiOscyloskop::SetWykresyCzasBenz(const std::vector<bool>& active, TColor color) {
-    SetInjectorSeries(petrol_, active, color);
+void TGuiOscyloskop::ResetView() {
+    Zoomed = false;
+    if (AxisBottom != nullptr) {
+        AxisBottom->setRange(0.0, VisiblePoints);
+    }
+    if (AxisLeft != nullptr) {
+        AxisLeft->setRange(0.0, kLeftAxisMax);
+    }
+    if (ScrollBar != nullptr) {
+        ScrollBar->setValue(0);
+    }
+    SeriesChanged();
 }
 
-void TGuiOscyloskop::SetWykresyCzasGaz(const std::vector<bool>& active, TColor color) {
-    SetInjectorSeries(gas_, active, color);
+void TGuiOscyloskop::ButtonPlayClick() {
+    LiveRecording.ResetBuffer();
+    Running = true;
+    ResetView();
+    ClearAllSeries();
 }
 
-std::vector<TColor> TGuiOscyloskop::GetWykresyCzasBenzColors() const {
-    return ColorsOf(petrol_);
+void TGuiOscyloskop::ButtonStopClick() {
+    Running = false;
 }
 
-std::vector<TColor> TGuiOscyloskop::GetWykresyCzasGazColors() const {
-    return ColorsOf(gas_);
+void TGuiOscyloskop::SeriesChanged() {
+    if (Traces != nullptr) {
+        Traces->Rebuild();
+    }
+}
+
+void TGuiOscyloskop::LookChanged() {
+    SeriesChanged();
 }
