@@ -174,3 +174,4 @@ TEST_F(OscilloscopeFrame, TheTracesDrawTheLiveWindowAcrossThePlot) {
 }
 
 } // namespace
+

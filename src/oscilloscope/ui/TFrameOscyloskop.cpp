@@ -36,10 +36,15 @@ constexpr TButtonPlace kButtonPlaces[] = {
     {&TFrameOscyloskop::ButtonSearchWPrzod, 249},
 };
 
-QValueAxis* MakeAxis(QChart* chart, Qt::Alignment side, double max) {
+QValueAxis* MakeAxis(QChart* chart, Qt::Alignment side, double max, double step, const char* format) {
     auto* axis = new QValueAxis;
     axis->setRange(0.0, max);
     axis->setGridLineColor(kGrid);
+    // Round steps from 0 whatever part of the axis is shown.
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QString::fromLatin1(format));
     chart->addAxis(axis, side);
     return axis;
 }
@@ -55,8 +60,8 @@ TFrameOscyloskop::TFrameOscyloskop(QWidget* owner)
     Chart->setBackgroundRoundness(0);
     Chart->setMargins(QMargins(0, 2, 2, 0));
     Chart->layout()->setContentsMargins(0, 0, 0, 0);
-    QValueAxis* bottom = MakeAxis(Chart, Qt::AlignBottom, 200.0);
-    QValueAxis* left = MakeAxis(Chart, Qt::AlignLeft, 5.0);
+    QValueAxis* bottom = MakeAxis(Chart, Qt::AlignBottom, 200.0, 20.0, "%.0f");
+    QValueAxis* left = MakeAxis(Chart, Qt::AlignLeft, 5.0, 0.5, "%.1f");
 
     ChartOscyloskop = new QChartView(Chart, this);
     ChartOscyloskop->setObjectName(QStringLiteral("ChartOscyloskop"));
