@@ -173,5 +173,20 @@ TEST_F(OscilloscopeFrame, TheTracesDrawTheLiveWindowAcrossThePlot) {
     frame.render(&image); // painting the traces does not fail
 }
 
-} // namespace
+TEST(OscilloscopeFrameGone, TheLogicKeptBeyondTheFrameSamplesWithoutItsControls) {
+    std::shared_ptr<TGuiOscyloskop> kept;
+    auto model = std::make_shared<TVark_v10>(nullptr, "");
+    model->Initialize(nullptr);
+    {
+        TFrameOscyloskop frame(nullptr);
+        frame.SetVirtualVark(model);
+        kept = GuiLogicOf<TGuiOscyloskop>();
+    }
+    EXPECT_EQ(GuiLogicOf<TGuiOscyloskop>(), nullptr);
+    kept->AddSample();
+    kept->SetWykresRPM(false, 0);
+    kept->SetVirtualVark(model);
+    EXPECT_EQ(kept->SeriesAt(7).Count(), 1u);
+}
 
+} // namespace

@@ -123,6 +123,10 @@ TFrameOscyloskop::TFrameOscyloskop(QWidget* owner)
     gui.ScrollBar = ScrollBar;
 }
 
+TFrameOscyloskop::~TFrameOscyloskop() {
+    GetGuiLogic().ForgetControls();
+}
+
 TIlxVarkBitBtn* TFrameOscyloskop::MakeButton(const char* name, QStyle::StandardPixmap icon, const char* text,
                                              const char* hint, const char* hintKey) {
     auto* button = new TIlxVarkBitBtn(ChartOscyloskop);

@@ -16,6 +16,8 @@ class TIlxVarkBitBtn;
 class TFrameOscyloskop : public TLogicWindowShell<TGuiOscyloskop> {
 public:
     explicit TFrameOscyloskop(QWidget* owner);
+    /// The logic may outlive the frame (whoever holds it): it no longer reaches the controls.
+    ~TFrameOscyloskop() override;
 
     QChartView* ChartOscyloskop;
     QChart* Chart;

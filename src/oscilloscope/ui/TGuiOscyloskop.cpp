@@ -37,6 +37,17 @@ void TGuiOscyloskop::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     }
 }
 
+void TGuiOscyloskop::ForgetControls() {
+    ChartOscyloskop = nullptr;
+    AxisBottom = nullptr;
+    AxisLeft = nullptr;
+    Traces = nullptr;
+    KursorOscyloskopu = nullptr;
+    ButtonPlay = ButtonStop = ButtonRec = ButtonEject = nullptr;
+    ButtonZmniejsz = ButtonZwieksz = ButtonLupka = ButtonSearchWTyl = ButtonSearchWPrzod = nullptr;
+    ScrollBar = nullptr;
+}
+
 void TGuiOscyloskop::Process() {
     if (TProgramWindow* search = FindProgramWindow("TFormOscyloskopSearch")) {
         search->Process();

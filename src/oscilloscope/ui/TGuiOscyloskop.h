@@ -52,6 +52,9 @@ public:
     TIlxVarkBitBtn* ButtonSearchWPrzod = nullptr;
     QScrollBar* ScrollBar = nullptr;
 
+    /// The frame goes: every control pointer is cleared, the series stay.
+    void ForgetControls();
+
     /// Set by the first bind, which wires the controls once for the life of the program.
     bool ControlsHooked = false;
 
