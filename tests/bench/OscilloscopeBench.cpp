@@ -18,14 +18,22 @@
 
 namespace {
 
+/// A frame 1200 pixels wide, shown offscreen and bound to an offline model.
+struct ShownFrame {
+    ShownFrame() {
+        model->Initialize(nullptr);
+        frame.resize(1200, 600);
+        frame.show();
+        frame.SetVirtualVark(model);
+    }
+    std::shared_ptr<TVark_v10> model = std::make_shared<TVark_v10>(nullptr, "");
+    TFrameOscyloskop frame{nullptr};
+};
+
 void LiveSample(benchmark::State& state) {
-    auto model = std::make_shared<TVark_v10>(nullptr, "");
-    model->Initialize(nullptr);
-    TFrameOscyloskop frame(nullptr);
-    frame.resize(1200, 600);
-    frame.show();
-    frame.SetVirtualVark(model);
-    TGuiOscyloskop& view = frame.GetGuiLogic();
+    ShownFrame shown;
+    TVark_v10* model = shown.model.get();
+    TGuiOscyloskop& view = shown.frame.GetGuiLogic();
     TAVirtualVarkScalarParam* speed = nullptr;
     TAVirtualVarkScalarParam* gate = nullptr;
     (void)model->GetScalarParam(1030, speed);
@@ -53,12 +61,8 @@ BENCHMARK(LiveSample)->Unit(benchmark::kMicrosecond);
 /// For comparison: painting the chart once with every trace, as the screen does after a
 /// sample.
 void PaintChart(benchmark::State& state) {
-    auto model = std::make_shared<TVark_v10>(nullptr, "");
-    model->Initialize(nullptr);
-    TFrameOscyloskop frame(nullptr);
-    frame.resize(1200, 600);
-    frame.show();
-    frame.SetVirtualVark(model);
+    ShownFrame shown;
+    TFrameOscyloskop& frame = shown.frame;
     for (int n = 0; n < 250; ++n) {
         frame.GetGuiLogic().AddSample();
     }

@@ -2,7 +2,8 @@
 // the models of each generation, the signal names, the scrolling window of the live samples
 // and the record each sample adds to the live recording.
 
-#include "FixedValue.h"
+#include "LiveOscRig.h"
+#include "RecordingRig.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
@@ -20,22 +21,14 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using liveosc::OfflineModel;
+using liveosc::FixedValue;
+using liveosc::Param;
 
-TAVirtualVarkScalarParam& Param(TAVirtualVark& model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    EXPECT_TRUE(model.GetScalarParam(number, param)) << number;
-    return *param;
-}
+using osctest::Bytes;
+using osctest::Content;
 
-Bytes Content(TSerializacjaDanych& stream) {
-    const int position = stream.GetPosition();
-    Bytes bytes(static_cast<std::size_t>(stream.GetSize()));
-    stream.SetPosition(0);
-    stream.ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    stream.SetPosition(static_cast<std::uint32_t>(position));
-    return bytes;
-}
+
 
 class LiveOscilloscope : public ::testing::Test {
 protected:
@@ -48,11 +41,6 @@ protected:
     /// A model of the generation as the program builds it for an identified controller.
     std::shared_ptr<TAVirtualVark> Generation(int major) {
         return std::shared_ptr<TAVirtualVark>(initialiser.CreateModel({major, 1, 1, 0, 3}, nullptr));
-    }
-    std::shared_ptr<TAVirtualVark> Offline() {
-        auto model = std::make_shared<TVark_v10>(nullptr, "");
-        model->Initialize(nullptr);
-        return model;
     }
     [[nodiscard]] std::set<int> Unbound() const {
         std::set<int> unbound;
@@ -195,7 +183,7 @@ TEST_F(LiveOscilloscope, ShadesRunFromTheBaseColourTowardsWhite) {
 }
 
 TEST_F(LiveOscilloscope, TheWindowFillsToTwoHundredAndOneThenScrolls) {
-    const std::shared_ptr<TAVirtualVark> model = Offline();
+    const std::shared_ptr<TAVirtualVark> model = OfflineModel();
     ASSERT_TRUE(view.Bind(model));
     TAVirtualVarkScalarParam& speed = Param(*model, 1030);
     TAVirtualVarkScalarParam& gate = Param(*model, 680);
@@ -242,7 +230,7 @@ TEST_F(LiveOscilloscope, TheWindowFillsToTwoHundredAndOneThenScrolls) {
 }
 
 TEST_F(LiveOscilloscope, EachSampleAppendsOneRecordOfTheRawValues) {
-    const std::shared_ptr<TAVirtualVark> model = Offline();
+    const std::shared_ptr<TAVirtualVark> model = OfflineModel();
     ASSERT_TRUE(view.Bind(model));
     ASSERT_EQ(view.LiveRecording.Buffer.GetSize(), 527);
     Param(*model, 1030).SetValue(2500.0);
@@ -266,7 +254,7 @@ TEST_F(LiveOscilloscope, EachSampleAppendsOneRecordOfTheRawValues) {
 }
 
 TEST_F(LiveOscilloscope, AByteChannelRecordsItsValueTruncatedAndHeldToAByte) {
-    const std::shared_ptr<TAVirtualVark> model = Offline();
+    const std::shared_ptr<TAVirtualVark> model = OfflineModel();
     ASSERT_TRUE(view.Bind(model));
     FixedValue value;
     view.Keepers[38]->LiveParam = &value; // the OBD activity, byte 113 of the record

@@ -2,6 +2,7 @@
 // them, what the first bind wires once, the player's stop and start, and the traces drawn
 // from the live samples.
 
+#include "LiveOscRig.h"
 #include "OscTraceStyles.h"
 #include "TFrameOscyloskop.h"
 #include "TIlxVarkBitBtn.h"
@@ -23,18 +24,15 @@
 
 namespace {
 
-TAVirtualVarkScalarParam& Param(TAVirtualVark& model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    EXPECT_TRUE(model.GetScalarParam(number, param)) << number;
-    return *param;
-}
+using liveosc::OfflineModel;
+using liveosc::Param;
+
 
 class OscilloscopeFrame : public ::testing::Test {
 protected:
     void SetUp() override {
         SetTranslateHook([this](const std::string& key) { return language + key; });
         frame.SetLanguageFileName(std::string(ZEMO_SOURCE_DIR) + "/Lang/English.lng");
-        model->Initialize(nullptr);
         frame.resize(705, 438);
         frame.show();
     }
@@ -52,7 +50,7 @@ protected:
     }
 
     std::string language = "T";
-    std::shared_ptr<TVark_v10> model = std::make_shared<TVark_v10>(nullptr, "");
+    std::shared_ptr<TVark_v10> model = OfflineModel();
     TFrameOscyloskop frame{nullptr};
 };
 
@@ -175,8 +173,7 @@ TEST_F(OscilloscopeFrame, TheTracesDrawTheLiveWindowAcrossThePlot) {
 
 TEST(OscilloscopeFrameGone, TheLogicKeptBeyondTheFrameSamplesWithoutItsControls) {
     std::shared_ptr<TGuiOscyloskop> kept;
-    auto model = std::make_shared<TVark_v10>(nullptr, "");
-    model->Initialize(nullptr);
+    const std::shared_ptr<TVark_v10> model = OfflineModel();
     {
         TFrameOscyloskop frame(nullptr);
         frame.SetVirtualVark(model);

@@ -1,7 +1,7 @@
 // The series keepers on their own: drawing, reading back under the cursor, gating, and the
 // file binding, over recorded series and an offline generation-10 model.
 
-#include "FixedValue.h"
+#include "LiveOscRig.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TModelFactoryTable.h"
 #include "TOpiekunWykresuUVO2.h"
@@ -14,21 +14,15 @@
 
 namespace {
 
+using liveosc::OfflineModel;
+using liveosc::FixedValue;
+using liveosc::Param;
+
 constexpr int kEngineSpeed = 1030;
 constexpr int kObdActive = 680;
 constexpr int kObdShortTrim = 653;
 
-std::shared_ptr<TAVirtualVark> OfflineModel() {
-    auto model = std::make_shared<TVark_v10>(nullptr, "");
-    model->Initialize(nullptr);
-    return model;
-}
 
-TAVirtualVarkScalarParam& Param(TAVirtualVark& model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    EXPECT_TRUE(model.GetScalarParam(number, param)) << number;
-    return *param;
-}
 
 class SeriesKeeper : public ::testing::Test {
 protected:

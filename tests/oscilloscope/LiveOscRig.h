@@ -1,6 +1,30 @@
 #pragma once
 
+// What the live-oscilloscope tests share: an offline generation-10 model, its parameters by
+// number, and a parameter that holds any value.
+
+#include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TVark_v10.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace liveosc {
+
+/// A model without a port that has every parameter the oscilloscope binds.
+inline std::shared_ptr<TVark_v10> OfflineModel() {
+    auto model = std::make_shared<TVark_v10>(nullptr, "");
+    model->Initialize(nullptr);
+    return model;
+}
+
+inline TAVirtualVarkScalarParam& Param(TAVirtualVark& model, int number) {
+    TAVirtualVarkScalarParam* param = nullptr;
+    EXPECT_TRUE(model.GetScalarParam(number, param)) << number;
+    return *param;
+}
 
 /// A parameter whose value the test sets, whatever range a real one would keep it in.
 struct FixedValue final : TAVirtualVarkScalarParam {
@@ -19,3 +43,5 @@ struct FixedValue final : TAVirtualVarkScalarParam {
     double GetMax() const override { return 0.0; }
     double GetMin() const override { return 0.0; }
 };
+
+} // namespace liveosc
