@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OscKeeperTable.h"
+#include "TCzytnikPlikuRejestratora.h"
 #include "TImprovedVCLTimer.h"
 #include "TNotifyEventList.h"
 #include "TOscSeriesData.h"
@@ -13,7 +14,26 @@
 
 class TAVirtualVark;
 class TAVirtualVarkScalarParam;
+class TChoicePresenter;
 class TOpiekunWykresu;
+
+/// The part of the recording the chart shows and where its controls stand.
+struct TOscViewPort {
+    double bottomMin = 0.0;
+    double bottomMax = 200.0;
+    double leftMin = 0.0;
+    double leftMax = 5.0;
+    int scrollPosition = 0;
+    int scrollMax = 0;
+    bool scrollVisible = false;
+    /// The vertical cursor follows the mouse (only while a recording is shown).
+    bool cursorActive = false;
+    double cursorX = 0.0;
+    /// The chart's title: the shown recording's description, empty in live mode.
+    std::string title;
+    /// The zoom buttons work and the search buttons are offered.
+    bool fileControls = false;
+};
 
 /// What the live oscilloscope knows and decides without a window: the 49 series and their
 /// keepers, which parameter each keeper shows, the scrolling window of the live samples, the
@@ -75,6 +95,61 @@ public:
     [[nodiscard]] static std::uint16_t LightnessOf(TColor color);
     [[nodiscard]] static TColor ColorWithLightness(TColor color, std::uint16_t lightness);
 
+    // Recordings.
+    /// What the recorder reader needs of the application; its initialiser also builds the
+    /// model of a shown oscilloscope file. Without it recordings are not opened.
+    void SetRecorderServices(TRecorderFileServices services) { services_ = std::move(services); }
+    /// The dialogs that choose a file to open or to save into (not owned).
+    void SetChooser(TChoicePresenter* chooser) { chooser_ = chooser; }
+    /// Shows the recording (a recorder file or an oscilloscope file, recognised by content).
+    /// False, leaving what is shown as it was, when another open runs, the file is missing
+    /// or a reader refused it (the reader has said why). The file shown before is left only
+    /// once the new one has been read.
+    [[nodiscard]] bool OpenFile(const std::string& fileName);
+    /// Back to live data; nothing when no recording is shown.
+    void CloseFile();
+    [[nodiscard]] bool IsFileMode() const { return FileMode; }
+    [[nodiscard]] bool IsRecorderFile() const { return RecorderLayout != nullptr; }
+    [[nodiscard]] int GetSampleCount() const;
+    /// The file model holds the values of sample index (a shown recording only).
+    void LoadSample(int index);
+    /// Play: back to live data from a recording (the unsaved live recording kept), or the
+    /// live recording and the chart started afresh.
+    void ButtonPlayClick();
+    /// Stop: live drawing stops; the chart keeps what it shows.
+    void ButtonStopClick() { Running = false; }
+    /// Rec: saves the live recording, or a copy of the shown recorder file, under a name the
+    /// user chooses.
+    void ButtonRecClick();
+    /// Eject: opens a recording the user chooses.
+    void ButtonEjectClick();
+
+    // Navigation of a shown recording.
+    [[nodiscard]] int Width() const;
+    void ResetView();
+    /// The scroll bar moved to position (clamped to its range).
+    void SetScrollPosition(int position);
+    void ScrollBarChange();
+    void NarrowView();
+    void WidenView();
+    /// A rectangle drawn with the mouse: the chart shows it.
+    void ZoomTo(double bottomMin, double bottomMax, double leftMin, double leftMax);
+    /// A rectangle drawn backwards: the view from before the zoom, or the default one.
+    void UndoZoom();
+    /// The chart was dragged to show bottom from bottomMin.
+    void PanTo(double bottomMin);
+    /// Centres the window on x and puts the cursor there (a shown recording only).
+    void GoToSample(double x);
+    /// The file model holds the values at x and its windows are told (a shown recording only).
+    void ShowValuesAt(double x);
+    /// The mouse moved over the chart: the cursor to x, and whether it is in an edge zone.
+    void MouseMoved(double x, bool leftEdge, bool rightEdge);
+    void MousePressed() { TimerAutoScroll.SetEnabled(EdgeScrollArmed); }
+    void MouseReleased() { TimerAutoScroll.SetEnabled(false); }
+    void AutoScrollStep();
+
+    TOscViewPort View;
+
     /// The model built for the recording on show; null while live data is shown.
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetFileModel() const { return FileVark; }
     void SetFileModel(std::shared_ptr<TAVirtualVark> model) { FileVark = std::move(model); }
@@ -120,8 +195,25 @@ public:
     /// Every keeper, in the order the search window counts them.
     std::vector<TOpiekunWykresu*> Keepers;
     std::shared_ptr<TAVirtualVark> FileVark;
+    std::unique_ptr<TCzytnikPlikuRejestratora> RecorderReader;
+    /// The shown recorder file's layout (owned by `RecorderReader`), or null.
+    TStrukturaPlikuRejestratora_v1_0* RecorderLayout = nullptr;
 
 protected:
+    /// The steps of a bind, whoever binds: the application or a shown recorder file.
+    virtual void BindModel(const std::shared_ptr<TAVirtualVark>& model);
+    /// The chart shows `View` anew.
+    virtual void ViewChanged() {}
+    /// An open takes a while: the pointer shows it.
+    virtual void Busy(bool /*busy*/) {}
+    /// The map chart shows the recording's maps, or its live maps again.
+    virtual void ShowRecordingMaps(TStrukturaPlikuOscyloskopu& /*layout*/) {}
+    virtual void ShowLiveMaps() {}
+    /// The map chart copies its maps into the live recording before it is saved.
+    virtual void SaveMapsInto(TStrukturaPlikuOscyloskopu& /*layout*/) {}
+    /// The search window follows the shown recording, or is closed.
+    virtual void SearchFollowsFile() {}
+    virtual void CloseSearch() {}
     /// The points of the series changed: the chart redraws once.
     virtual void SeriesChanged() {}
     /// A series was shown, hidden or coloured.
@@ -134,6 +226,23 @@ private:
     [[nodiscard]] std::vector<TColor> ColorsOf(int first) const;
     [[nodiscard]] std::vector<bool> ActiveOf(int first) const;
     void Record();
+    void ShowFile(TStrukturaPlikuOscyloskopu& layout);
+    void ReturnToLive();
+    void LeaveShownFile();
+    void LoadRecorderWindow();
+    void SaveView();
+    void MoveScroll(int position);
+    void SetScrollMax(int max);
+    void ApplyWidth();
+    [[nodiscard]] bool ChooseFile(bool save, std::string& fileName);
+    void SaveRecorderCopy(const std::string& fileName);
+
+    TRecorderFileServices services_;
+    TChoicePresenter* chooser_ = nullptr;
+    /// The model the application bound last: the one live data come back to.
+    std::shared_ptr<TAVirtualVark> liveVark_;
+    /// Where the last recording was chosen.
+    std::string folder_;
 
     std::array<TOscSeriesData, osckeeper::kCount> series_;
     std::vector<std::unique_ptr<TOpiekunWykresu>> owned_;

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
+#include <QMouseEvent>
 #include <QGraphicsScene>
 #include <QScrollBar>
 #include <QStyle>
@@ -68,6 +70,8 @@ TFrameOscyloskop::TFrameOscyloskop(QWidget* owner)
     ChartOscyloskop->setRenderHint(QPainter::Antialiasing, false);
     ChartOscyloskop->setRubberBand(QChartView::NoRubberBand);
     ChartOscyloskop->installEventFilter(this);
+    ChartOscyloskop->viewport()->installEventFilter(this);
+    ChartOscyloskop->viewport()->setMouseTracking(true);
 
     TGuiOscyloskop& gui = GetGuiLogic();
     auto* traces = new TOscTraceItem(gui, Chart);
@@ -78,7 +82,13 @@ TFrameOscyloskop::TFrameOscyloskop(QWidget* owner)
     cursor->setZValue(11);
     cursor->setVisible(false);
     Chart->scene()->addItem(cursor);
-    QObject::connect(Chart, &QChart::plotAreaChanged, this, [traces] { traces->Rebuild(); });
+    auto* band = new QGraphicsRectItem;
+    band->setPen(QPen(QColor(0x00, 0x00, 0x80)));
+    band->setZValue(12);
+    band->setVisible(false);
+    Chart->scene()->addItem(band);
+    gui.SetZoomBand(band);
+    QObject::connect(Chart, &QChart::plotAreaChanged, this, [&gui] { gui.ChartPlotChanged(); });
 
     ButtonPlay = MakeButton("ButtonPlay", QStyle::SP_MediaPlay, nullptr, "Start - wykresu", "1510_H");
     ButtonStop = MakeButton("ButtonStop", QStyle::SP_MediaStop, nullptr, "Stop - wykresu", "1515_H");
@@ -158,6 +168,26 @@ void TFrameOscyloskop::PlaceButtons() {
 bool TFrameOscyloskop::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ChartOscyloskop && event->type() == QEvent::Resize) {
         PlaceButtons();
+    }
+    if (watched == ChartOscyloskop->viewport()) {
+        TGuiOscyloskop& gui = GetGuiLogic();
+        switch (event->type()) {
+        case QEvent::Wheel:
+            return true; // the wheel neither scrolls nor zooms
+        case QEvent::MouseMove:
+            gui.ChartMouseMoved(ChartOscyloskop->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint()));
+            return true;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            gui.ChartMousePressed(ChartOscyloskop->mapToScene(mouse->position().toPoint()), mouse->button());
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            gui.ChartMouseReleased(ChartOscyloskop->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint()));
+            return true;
+        default:
+            break;
+        }
     }
     return TLogicWindowShell::eventFilter(watched, event);
 }

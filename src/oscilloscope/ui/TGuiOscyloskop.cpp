@@ -1,12 +1,16 @@
 #include "TGuiOscyloskop.h"
 
+#include "TGuiWykresMap.h"
 #include "TIlxVarkBitBtn.h"
 #include "TOscTraceItem.h"
 #include "TProgramWindow.h"
+#include "TQtChoicePresenter.h"
 #include "Translate.h"
 
+#include <QApplication>
 #include <QChartView>
 #include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
 #include <QScrollBar>
 #include <QValueAxis>
 
@@ -18,17 +22,21 @@ constexpr int kLargeScrollStep = 20;
 
 } // namespace
 
-TGuiOscyloskop::TGuiOscyloskop() = default;
+TGuiOscyloskop::TGuiOscyloskop() : chooser_(std::make_unique<TQtChoicePresenter>()) {
+    SetChooser(chooser_.get());
+}
+
 TGuiOscyloskop::~TGuiOscyloskop() = default;
 
 void TGuiOscyloskop::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
-    if (!model) {
-        return;
-    }
+    (void)Bind(std::move(model));
+}
+
+void TGuiOscyloskop::BindModel(const std::shared_ptr<TAVirtualVark>& model) {
     if (!ControlsHooked) {
         HookControls();
     }
-    (void)Bind(std::move(model));
+    TOscyloskopCore::BindModel(model);
     if (ChartOscyloskop != nullptr) {
         ChartOscyloskop->setToolTip(QString::fromStdString(Translate("1500")));
     }
@@ -46,6 +54,7 @@ void TGuiOscyloskop::ForgetControls() {
     ButtonPlay = ButtonStop = ButtonRec = ButtonEject = nullptr;
     ButtonZmniejsz = ButtonZwieksz = ButtonLupka = ButtonSearchWTyl = ButtonSearchWPrzod = nullptr;
     ScrollBar = nullptr;
+    zoomBand_ = nullptr;
 }
 
 void TGuiOscyloskop::Process() {
@@ -62,50 +71,37 @@ void TGuiOscyloskop::HookControls() {
         }
     }
     ApplyInjectionDefaults();
-    if (ButtonPlay != nullptr) {
-        QObject::connect(ButtonPlay, &QPushButton::clicked, ButtonPlay, [this] { ButtonPlayClick(); });
+    const std::pair<TIlxVarkBitBtn*, void (TOscyloskopCore::*)()> clicks[] = {
+        {ButtonPlay, &TOscyloskopCore::ButtonPlayClick},   {ButtonStop, &TOscyloskopCore::ButtonStopClick},
+        {ButtonRec, &TOscyloskopCore::ButtonRecClick},     {ButtonEject, &TOscyloskopCore::ButtonEjectClick},
+        {ButtonZmniejsz, &TOscyloskopCore::NarrowView},    {ButtonZwieksz, &TOscyloskopCore::WidenView},
+        {ButtonLupka, nullptr},                            {ButtonSearchWTyl, nullptr},
+        {ButtonSearchWPrzod, nullptr}};
+    for (const auto& [button, click] : clicks) {
+        if (button != nullptr && click != nullptr) {
+            QObject::connect(button, &QPushButton::clicked, button, [this, click = click] { (this->*click)(); });
+        }
     }
-    if (ButtonStop != nullptr) {
-        QObject::connect(ButtonStop, &QPushButton::clicked, ButtonStop, [this] { ButtonStopClick(); });
+    // Holding a zoom button repeats its step.
+    const std::pair<TIlxVarkBitBtn*, TImprovedVCLTimer*> repeats[] = {{ButtonZmniejsz, &TimerZmniejsz},
+                                                                      {ButtonZwieksz, &TimerZwieksz}};
+    for (const auto& [button, timer] : repeats) {
+        if (button != nullptr) {
+            QObject::connect(button, &QPushButton::pressed, button, [timer = timer] { timer->SetEnabled(true); });
+            QObject::connect(button, &QPushButton::released, button, [timer = timer] { timer->SetEnabled(false); });
+        }
     }
     if (ScrollBar != nullptr) {
         ScrollBar->setSingleStep(kSmallScrollStep);
         ScrollBar->setPageStep(kLargeScrollStep);
+        QObject::connect(ScrollBar, &QScrollBar::valueChanged, ScrollBar,
+                         [this](int position) { SetScrollPosition(position); });
     }
     ResetView();
     if (KursorOscyloskopu != nullptr) {
         KursorOscyloskopu->setVisible(false);
     }
-    for (TIlxVarkBitBtn* search : {ButtonLupka, ButtonSearchWTyl, ButtonSearchWPrzod}) {
-        if (search != nullptr) {
-            search->setVisible(false);
-        }
-    }
-}
-
-void TGuiOscyloskop::ResetView() {
-    Zoomed = false;
-    if (AxisBottom != nullptr) {
-        AxisBottom->setRange(0.0, VisiblePoints);
-    }
-    if (AxisLeft != nullptr) {
-        AxisLeft->setRange(0.0, kLeftAxisMax);
-    }
-    if (ScrollBar != nullptr) {
-        ScrollBar->setValue(0);
-    }
-    SeriesChanged();
-}
-
-void TGuiOscyloskop::ButtonPlayClick() {
-    LiveRecording.ResetBuffer();
-    Running = true;
-    ResetView();
-    ClearAllSeries();
-}
-
-void TGuiOscyloskop::ButtonStopClick() {
-    Running = false;
+    ShowSearchButtons(false);
 }
 
 void TGuiOscyloskop::SeriesChanged() {
@@ -116,4 +112,169 @@ void TGuiOscyloskop::SeriesChanged() {
 
 void TGuiOscyloskop::LookChanged() {
     SeriesChanged();
+}
+
+void TGuiOscyloskop::ViewChanged() {
+    if (AxisBottom != nullptr) {
+        AxisBottom->setRange(View.bottomMin, View.bottomMax);
+        AxisLeft->setRange(View.leftMin, View.leftMax);
+    }
+    if (ScrollBar != nullptr) {
+        const QSignalBlocker quiet(ScrollBar);
+        ScrollBar->setRange(0, View.scrollMax);
+        ScrollBar->setValue(View.scrollPosition);
+        ScrollBar->setVisible(View.scrollVisible);
+    }
+    if (ButtonZmniejsz != nullptr) {
+        ButtonZmniejsz->setEnabled(View.fileControls);
+        ButtonZwieksz->setEnabled(View.fileControls);
+    }
+    if (ControlsHooked) {
+        ShowSearchButtons(View.fileControls && !toolbarFolded_);
+    }
+    if (ChartOscyloskop != nullptr) {
+        ChartOscyloskop->chart()->setTitle(QString::fromStdString(View.title));
+    }
+    if (KursorOscyloskopu != nullptr) {
+        KursorOscyloskopu->setVisible(View.cursorActive);
+    }
+    PlaceCursor();
+    SeriesChanged();
+}
+
+void TGuiOscyloskop::PlaceCursor() {
+    if (KursorOscyloskopu == nullptr || ChartOscyloskop == nullptr) {
+        return;
+    }
+    const QRectF plot = ChartOscyloskop->chart()->plotArea();
+    const double width = View.bottomMax - View.bottomMin;
+    const double x = width > 0.0 ? plot.left() + (View.cursorX - View.bottomMin) * plot.width() / width : plot.left();
+    KursorOscyloskopu->setLine(x, plot.top(), x, plot.bottom());
+}
+
+void TGuiOscyloskop::ChartPlotChanged() {
+    PlaceCursor();
+    SeriesChanged();
+}
+
+void TGuiOscyloskop::ShowSearchButtons(bool shown) {
+    for (TIlxVarkBitBtn* search : {ButtonLupka, ButtonSearchWTyl, ButtonSearchWPrzod}) {
+        if (search != nullptr) {
+            search->setVisible(shown);
+        }
+    }
+}
+
+void TGuiOscyloskop::ChartOscyloskopClick() {
+    if (ButtonPlay == nullptr) {
+        return;
+    }
+    toolbarFolded_ = !toolbarFolded_;
+    for (TIlxVarkBitBtn* button : {ButtonPlay, ButtonStop, ButtonRec, ButtonEject, ButtonZmniejsz, ButtonZwieksz}) {
+        button->setVisible(!toolbarFolded_);
+    }
+    ShowSearchButtons(!toolbarFolded_ && IsFileMode());
+}
+
+double TGuiOscyloskop::BottomAt(double pixel) const {
+    const QRectF plot = ChartOscyloskop->chart()->plotArea();
+    return View.bottomMin + (pixel - plot.left()) * (View.bottomMax - View.bottomMin) / std::max(1.0, plot.width());
+}
+
+double TGuiOscyloskop::LeftAt(double pixel) const {
+    const QRectF plot = ChartOscyloskop->chart()->plotArea();
+    return View.leftMax - (pixel - plot.top()) * (View.leftMax - View.leftMin) / std::max(1.0, plot.height());
+}
+
+void TGuiOscyloskop::ChartMouseMoved(const QPointF& at) {
+    if (ChartOscyloskop == nullptr) {
+        return;
+    }
+    const QRectF plot = ChartOscyloskop->chart()->plotArea();
+    MouseMoved(BottomAt(at.x()), at.x() < plot.left(), at.x() > plot.right());
+    if (IsFileMode()) {
+        ChartOscyloskop->setCursor(EdgeScrollArmed ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    }
+    if (panFrom_) {
+        PanTo(panBottom_ - (BottomAt(at.x()) - BottomAt(panFrom_->x())));
+    }
+    if (zoomFrom_ && zoomBand_ != nullptr) {
+        zoomBand_->setRect(QRectF(*zoomFrom_, at).normalized());
+        zoomBand_->setVisible(true);
+    }
+    PlaceCursor();
+}
+
+void TGuiOscyloskop::ChartMousePressed(const QPointF& at, Qt::MouseButton button) {
+    MousePressed();
+    if (button == Qt::RightButton) {
+        panFrom_ = at;
+        panBottom_ = View.bottomMin;
+    } else if (button == Qt::LeftButton) {
+        zoomFrom_ = at;
+    }
+}
+
+void TGuiOscyloskop::ChartMouseReleased(const QPointF& at) {
+    MouseReleased();
+    panFrom_.reset();
+    if (!zoomFrom_) {
+        return;
+    }
+    const QPointF from = *zoomFrom_;
+    zoomFrom_.reset();
+    if (zoomBand_ != nullptr) {
+        zoomBand_->setVisible(false);
+    }
+    constexpr double kDragPixels = 4.0;
+    if (std::abs(at.x() - from.x()) < kDragPixels && std::abs(at.y() - from.y()) < kDragPixels) {
+        ChartOscyloskopClick();
+    } else if (at.x() < from.x() || at.y() < from.y()) {
+        // A rectangle drawn backwards undoes the zoom.
+        UndoZoom();
+    } else {
+        ZoomTo(BottomAt(from.x()), BottomAt(at.x()), LeftAt(at.y()), LeftAt(from.y()));
+    }
+}
+
+void TGuiOscyloskop::Busy(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_ = true;
+    } else if (busy_) {
+        QApplication::restoreOverrideCursor();
+        busy_ = false;
+    }
+}
+
+void TGuiOscyloskop::ShowRecordingMaps(TStrukturaPlikuOscyloskopu& layout) {
+    if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
+        maps->ShowMapsFromOscFile(&layout);
+    }
+}
+
+void TGuiOscyloskop::ShowLiveMaps() {
+    if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
+        maps->ShowLiveMaps();
+    }
+}
+
+void TGuiOscyloskop::SaveMapsInto(TStrukturaPlikuOscyloskopu& layout) {
+    if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
+        maps->SaveMapsToOscFile(&layout);
+    }
+}
+
+void TGuiOscyloskop::SearchFollowsFile() {
+    if (TProgramWindow* search = FindProgramWindow("TFormOscyloskopSearch")) {
+        search->SetVirtualVark(FileVark);
+    }
+}
+
+void TGuiOscyloskop::CloseSearch() {
+    if (TProgramWindow* search = FindProgramWindow("TFormOscyloskopSearch")) {
+        if (QWidget* window = search->Widget()) {
+            window->close();
+        }
+    }
 }

@@ -3,15 +3,20 @@
 #include "TGuiLogic.h"
 #include "TOscyloskopCore.h"
 
+#include <QPointF>
+
 #include <memory>
+#include <optional>
 
 class QChart;
 class QChartView;
 class QGraphicsLineItem;
+class QGraphicsRectItem;
 class QScrollBar;
 class QValueAxis;
 class TIlxVarkBitBtn;
 class TOscTraceItem;
+class TQtChoicePresenter;
 
 /// The live-oscilloscope logic: which series are shown in which colours, the samples of the
 /// live data, and the recording shown instead of live data, on the frame's chart. One
@@ -28,12 +33,18 @@ public:
     /// Refreshes the search window when there is one.
     void Process() override;
 
-    /// The whole live window again: bottom axis 0 to `VisiblePoints`, left axis 0 to 5.
-    void ResetView();
-    /// Play: the live recording and the chart start afresh and live drawing goes on.
-    void ButtonPlayClick();
-    /// Stop: live drawing stops; the chart keeps what it shows.
-    void ButtonStopClick();
+    /// A click on the chart folds the tool bar away, or unfolds it.
+    void ChartOscyloskopClick();
+    // The mouse over the chart (positions in the chart's scene): the cursor follows it, a
+    // left-button rectangle zooms (drawn backwards it undoes the zoom), the right button
+    // drags the view, and a button held at either edge of a recording scrolls it.
+    void ChartMouseMoved(const QPointF& at);
+    void ChartMousePressed(const QPointF& at, Qt::MouseButton button);
+    void ChartMouseReleased(const QPointF& at);
+    /// The chart's plot area moved or changed size.
+    void ChartPlotChanged();
+    /// The rectangle shown while the user draws a zoom.
+    void SetZoomBand(QGraphicsRectItem* band) { zoomBand_ = band; }
 
     // The frame's controls, handed over right after construction.
     QChartView* ChartOscyloskop = nullptr;
@@ -59,9 +70,29 @@ public:
     bool ControlsHooked = false;
 
 protected:
+    void BindModel(const std::shared_ptr<TAVirtualVark>& model) override;
     void SeriesChanged() override;
     void LookChanged() override;
+    void ViewChanged() override;
+    void Busy(bool busy) override;
+    void ShowRecordingMaps(TStrukturaPlikuOscyloskopu& layout) override;
+    void ShowLiveMaps() override;
+    void SaveMapsInto(TStrukturaPlikuOscyloskopu& layout) override;
+    void SearchFollowsFile() override;
+    void CloseSearch() override;
 
 private:
     void HookControls();
+    void ShowSearchButtons(bool shown);
+    void PlaceCursor();
+    [[nodiscard]] double BottomAt(double pixel) const;
+    [[nodiscard]] double LeftAt(double pixel) const;
+
+    std::unique_ptr<TQtChoicePresenter> chooser_;
+    bool toolbarFolded_ = false;
+    bool busy_ = false;
+    std::optional<QPointF> panFrom_;
+    double panBottom_ = 0.0;
+    std::optional<QPointF> zoomFrom_;
+    QGraphicsRectItem* zoomBand_ = nullptr;
 };
