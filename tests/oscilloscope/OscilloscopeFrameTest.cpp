@@ -6,6 +6,7 @@
 #include "OscTraceStyles.h"
 #include "TFrameOscyloskop.h"
 #include "TIlxVarkBitBtn.h"
+#include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
 #include "TOpiekunWykresu.h"
 #include "TOscTraceItem.h"
@@ -13,6 +14,8 @@
 #include "Translate.h"
 
 #include <QChartView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QGraphicsLineItem>
 #include <QScrollBar>
 #include <QValueAxis>
@@ -184,6 +187,62 @@ TEST(OscilloscopeFrameGone, TheLogicKeptBeyondTheFrameSamplesWithoutItsControls)
     kept->SetWykresRPM(false, 0);
     kept->SetVirtualVark(model);
     EXPECT_EQ(kept->SeriesAt(7).Count(), 1u);
+}
+
+TEST_F(OscilloscopeFrame, TheMouseFoldsTheToolBarZoomsAndIgnoresTheWheel) {
+    InstallLogicCreators();
+    TInicjalizatorWersji initialiser;
+    Gui().SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+    frame.SetVirtualVark(model);
+    QWidget* plot = frame.ChartOscyloskop->viewport();
+    const QRectF area = frame.Chart->plotArea();
+    const QPoint middle = frame.ChartOscyloskop->mapFromScene(area.center());
+
+    QTest::mouseClick(plot, Qt::LeftButton, {}, middle);
+    EXPECT_FALSE(frame.ButtonPlay->isVisible()) << "a click folds the tool bar";
+    QTest::mouseClick(plot, Qt::LeftButton, {}, middle);
+    EXPECT_TRUE(frame.ButtonPlay->isVisible());
+    EXPECT_FALSE(frame.ButtonLupka->isVisible()) << "the search only for a shown recording";
+
+    // A recording of 400 samples.
+    TOscyloskopCore recorder;
+    (void)recorder.Bind(model);
+    for (int i = 0; i < 400; ++i) {
+        recorder.AddSample();
+    }
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("r.osc").toStdString();
+    ASSERT_TRUE(recorder.LiveRecording.SaveToFile(file));
+    ASSERT_TRUE(Gui().OpenFile(file));
+    EXPECT_TRUE(frame.ScrollBar->isVisible());
+    EXPECT_EQ(frame.ScrollBar->maximum(), 200);
+    EXPECT_TRUE(frame.ButtonZwieksz->isEnabled());
+    EXPECT_TRUE(frame.ButtonLupka->isVisible());
+    frame.ScrollBar->setValue(150);
+    EXPECT_DOUBLE_EQ(Gui().AxisBottom->min(), 150.0);
+
+    QWheelEvent wheel(QPointF(middle), frame.ChartOscyloskop->mapToGlobal(middle), {}, {0, 120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(plot, &wheel);
+    EXPECT_DOUBLE_EQ(Gui().AxisBottom->min(), 150.0) << "the wheel does nothing";
+
+    const QPoint from = frame.ChartOscyloskop->mapFromScene(area.topLeft() + QPointF(area.width() / 4, 10));
+    const QPoint to = frame.ChartOscyloskop->mapFromScene(area.bottomRight() - QPointF(area.width() / 4, 10));
+    QTest::mousePress(plot, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
+    EXPECT_TRUE(Gui().Zoomed);
+    EXPECT_NEAR(Gui().AxisBottom->min(), 200.0, 2.0);
+    EXPECT_NEAR(Gui().AxisBottom->max(), 300.0, 2.0);
+    QTest::mousePress(plot, Qt::LeftButton, {}, to);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, from);
+    EXPECT_FALSE(Gui().Zoomed) << "a rectangle drawn backwards undoes the zoom";
+    EXPECT_DOUBLE_EQ(Gui().AxisBottom->min(), 150.0);
+    EXPECT_DOUBLE_EQ(Gui().AxisBottom->max(), 350.0);
+
+    frame.ButtonPlay->click();
+    EXPECT_FALSE(Gui().IsFileMode());
+    EXPECT_FALSE(frame.ScrollBar->isVisible());
+    EXPECT_FALSE(frame.ButtonLupka->isVisible());
 }
 
 } // namespace
