@@ -1,5 +1,6 @@
 #include "TGuiOscyloskop.h"
 
+#include "TFormOscyloskopSearch.h"
 #include "TGuiWykresMap.h"
 #include "TIlxVarkBitBtn.h"
 #include "TOscTraceItem.h"
@@ -16,7 +17,11 @@
 
 namespace {
 
-constexpr double kLeftAxisMax = 5.0;
+/// The one search window, reached through the window register; null before it exists.
+TFormOscyloskopSearch* SearchWindow() {
+    return dynamic_cast<TFormOscyloskopSearch*>(FindProgramWindow("TFormOscyloskopSearch"));
+}
+
 constexpr int kSmallScrollStep = 5;
 constexpr int kLargeScrollStep = 20;
 
@@ -75,11 +80,23 @@ void TGuiOscyloskop::HookControls() {
         {ButtonPlay, &TOscyloskopCore::ButtonPlayClick},   {ButtonStop, &TOscyloskopCore::ButtonStopClick},
         {ButtonRec, &TOscyloskopCore::ButtonRecClick},     {ButtonEject, &TOscyloskopCore::ButtonEjectClick},
         {ButtonZmniejsz, &TOscyloskopCore::NarrowView},    {ButtonZwieksz, &TOscyloskopCore::WidenView},
-        {ButtonLupka, nullptr},                            {ButtonSearchWTyl, nullptr},
-        {ButtonSearchWPrzod, nullptr}};
+    };
     for (const auto& [button, click] : clicks) {
-        if (button != nullptr && click != nullptr) {
+        if (button != nullptr) {
             QObject::connect(button, &QPushButton::clicked, button, [this, click = click] { (this->*click)(); });
+        }
+    }
+    const std::pair<TIlxVarkBitBtn*, void (*)(TFormOscyloskopSearch&)> searches[] = {
+        {ButtonLupka, [](TFormOscyloskopSearch& search) { search.show(); }},
+        {ButtonSearchWTyl, [](TFormOscyloskopSearch& search) { search.SelectPreviousResult(); }},
+        {ButtonSearchWPrzod, [](TFormOscyloskopSearch& search) { search.SelectNextResult(); }}};
+    for (const auto& [button, act] : searches) {
+        if (button != nullptr) {
+            QObject::connect(button, &QPushButton::clicked, button, [act = act] {
+                if (TFormOscyloskopSearch* search = SearchWindow()) {
+                    act(*search);
+                }
+            });
         }
     }
     // Holding a zoom button repeats its step.
@@ -266,15 +283,14 @@ void TGuiOscyloskop::SaveMapsInto(TStrukturaPlikuOscyloskopu& layout) {
 }
 
 void TGuiOscyloskop::SearchFollowsFile() {
-    if (TProgramWindow* search = FindProgramWindow("TFormOscyloskopSearch")) {
+    if (TFormOscyloskopSearch* search = SearchWindow()) {
         search->SetVirtualVark(FileVark);
+        search->ClearResults();
     }
 }
 
 void TGuiOscyloskop::CloseSearch() {
-    if (TProgramWindow* search = FindProgramWindow("TFormOscyloskopSearch")) {
-        if (QWidget* window = search->Widget()) {
-            window->close();
-        }
+    if (TFormOscyloskopSearch* search = SearchWindow()) {
+        search->close();
     }
 }
