@@ -6,6 +6,7 @@
 #include "Translate.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -78,6 +79,7 @@ TFormOscyloskopSearch::TFormOscyloskopSearch(QWidget* owner)
     DrawGridWarunki->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DrawGridWarunki->setSelectionMode(QAbstractItemView::NoSelection);
     DrawGridWarunki->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DrawGridWarunki->viewport()->installEventFilter(this);
     auto* group = new QVBoxLayout(GroupBox1);
     group->addLayout(top);
     group->addWidget(DrawGridWarunki, 1);
@@ -234,7 +236,9 @@ void TFormOscyloskopSearch::FitColumns() {
     }
 }
 
-void TFormOscyloskopSearch::resizeEvent(QResizeEvent* event) {
-    TProgramWindowShell::resizeEvent(event);
-    FitColumns();
+bool TFormOscyloskopSearch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DrawGridWarunki->viewport() && event->type() == QEvent::Resize) {
+        FitColumns();
+    }
+    return TProgramWindowShell::eventFilter(watched, event);
 }

@@ -56,7 +56,8 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
-    void resizeEvent(QResizeEvent* event) override;
+    /// The condition columns keep their shares of the table's width.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ListResult(int start, int end);
