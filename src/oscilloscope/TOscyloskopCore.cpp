@@ -407,6 +407,7 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
         MaxPoints = fill.samples;
     }
     bool adaptationData = fill.adaptationData;
+    recorderCache_ = {};
     RecorderLayout = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(&layout);
     if (RecorderLayout != nullptr) {
         const std::shared_ptr<TVark_v2> model = RecorderLayout->GetModel();
@@ -461,6 +462,7 @@ void TOscyloskopCore::ReturnToLive() {
     if (RecorderLayout != nullptr) {
         RecorderLayout = nullptr;
         RecorderReader->Close();
+        recorderCache_ = {};
     }
     ResetView();
     for (TOpiekunWykresu* keeper : Keepers) {
@@ -781,19 +783,45 @@ void TOscyloskopCore::LoadRecorderWindow() {
     }
     const int width = Width();
     const int from = View.scrollPosition;
+    constexpr std::size_t kKeepers = osckeeper::kCount;
+    TRecorderCache loaded{from, 0, {}, {}};
+    loaded.ys.reserve(static_cast<std::size_t>(std::max(width, 0)) * kKeepers);
+    loaded.gaps.reserve(loaded.ys.capacity());
     try {
         for (TOscSeriesData& series : series_) {
             series.Clear();
         }
         for (int i = 0; i < width; ++i) {
-            if (!RecorderLayout->ReadRecord(static_cast<std::uint32_t>(from + i))) {
-                break;
+            const int record = from + i;
+            const int cached = record - recorderCache_.from;
+            if (cached >= 0 && cached < recorderCache_.count) {
+                const std::size_t row = static_cast<std::size_t>(cached) * kKeepers;
+                for (std::size_t k = 0; k < kKeepers; ++k) {
+                    const double y = recorderCache_.ys[row + k];
+                    if (recorderCache_.gaps[row + k] != 0) {
+                        series_[k].AddGap(record, y);
+                    } else {
+                        series_[k].Add(record, y);
+                    }
+                }
+            } else {
+                if (!RecorderLayout->ReadRecord(static_cast<std::uint32_t>(record))) {
+                    break;
+                }
+                AppendKeeperSamples(record);
             }
-            AppendKeeperSamples(from + i);
+            for (std::size_t k = 0; k < kKeepers; ++k) {
+                const std::size_t last = series_[k].Count() - 1;
+                loaded.ys.push_back(series_[k].GetY(last));
+                loaded.gaps.push_back(series_[k].IsGap(last) ? 1 : 0);
+            }
+            ++loaded.count;
         }
     } catch (const std::exception&) {
+        recorderCache_ = {};
         CloseFile();
         return;
     }
+    recorderCache_ = std::move(loaded);
     SeriesChanged();
 }

@@ -237,6 +237,15 @@ private:
     [[nodiscard]] bool ChooseFile(bool save, std::string& fileName);
     void SaveRecorderCopy(const std::string& fileName);
 
+    /// The points of the recorder file's records drawn last, so that a window that moves
+    /// decodes only the records that enter it: one row of 49 values per record.
+    struct TRecorderCache {
+        int from = 0;
+        int count = 0;
+        std::vector<double> ys;
+        std::vector<std::uint8_t> gaps;
+    };
+    TRecorderCache recorderCache_;
     TRecorderFileServices services_;
     TChoicePresenter* chooser_ = nullptr;
     /// The model the application bound last: the one live data come back to.

@@ -162,6 +162,34 @@ TEST_F(RecordingShown, ARecorderFileIsPagedThroughItsRecordedController) {
     EXPECT_DOUBLE_EQ(Param(*view.FileVark, 1030).GetValue(), 2650.0);
 }
 
+TEST_F(RecordingShown, AMovingWindowOfARecorderFileShowsEachRecordInItsPlace) {
+    // The generation-2 fixture's first record repeated, engine speed 1000 + i in record i.
+    const osctest::Bytes fixture = osctest::ReadFile(Fixture("recorder_gen2.rej"));
+    constexpr std::size_t kHeader = 41;
+    constexpr std::size_t kRecord = 73;
+    osctest::Bytes bytes(fixture.begin(), fixture.begin() + kHeader);
+    for (int i = 0; i < 300; ++i) {
+        osctest::Bytes record(fixture.begin() + kHeader, fixture.begin() + kHeader + kRecord);
+        record[4 + 38] = static_cast<std::uint8_t>(10 + i / 100);
+        record[4 + 39] = static_cast<std::uint8_t>(i % 100);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    osctest::WriteFile(Path("long.rej"), bytes);
+    ASSERT_TRUE(view.OpenFile(Path("long.rej")));
+    EXPECT_EQ(view.GetSampleCount(), 300);
+    for (const int position : {50, 45, 100, 0}) {
+        view.SetScrollPosition(position);
+        ASSERT_EQ(Series(7).Count(), 200u) << position;
+        for (std::size_t i = 0; i < 200; i += 13) {
+            EXPECT_DOUBLE_EQ(Series(7).GetX(i), position + static_cast<double>(i));
+            EXPECT_NEAR(Series(7).GetY(i), (1000.0 + position + static_cast<double>(i)) * 0.001, 1e-9) << position;
+        }
+    }
+    view.WidenView();
+    EXPECT_EQ(Series(7).Count(), 300u);
+    EXPECT_NEAR(Series(7).GetY(299), 1.299, 1e-9);
+}
+
 TEST_F(RecordingShown, AFailedOpenLeavesTheShownRecorderFileAsItWas) {
     ASSERT_TRUE(view.OpenFile(Fixture("recorder_gen2.rej")));
     osctest::WriteFile(Path("junk.osc"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
