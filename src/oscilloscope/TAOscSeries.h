@@ -18,6 +18,8 @@ public:
     /// A point that is not drawn: the line breaks there. Its y value is kept.
     virtual void AddGap(double x, double y) = 0;
     virtual void Clear() = 0;
+    /// Room for count points, so that a long fill does not grow the series step by step.
+    virtual void Reserve(std::size_t count) = 0;
     [[nodiscard]] virtual std::size_t Count() const = 0;
     [[nodiscard]] virtual double GetX(std::size_t index) const = 0;
     [[nodiscard]] virtual double GetY(std::size_t index) const = 0;

@@ -117,6 +117,7 @@ double TOpiekunWykresu::GetParameterResolution() const {
 
 void TOpiekunWykresu::FillFromDoubles(const std::vector<double>& values) {
     Series->Clear();
+    Series->Reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         Series->Add(static_cast<double>(i), values[i] * Scale + Offset);
     }
@@ -124,6 +125,7 @@ void TOpiekunWykresu::FillFromDoubles(const std::vector<double>& values) {
 
 void TOpiekunWykresu::FillFromBytes(const std::vector<std::uint8_t>& values) {
     Series->Clear();
+    Series->Reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         Series->Add(static_cast<double>(i), static_cast<double>(values[i]) * Scale + Offset);
     }

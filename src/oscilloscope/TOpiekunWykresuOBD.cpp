@@ -40,6 +40,7 @@ template <class TValue>
 void TOpiekunWykresuOBD::FillWithActivity(const std::vector<TValue>& values,
                                           const std::vector<std::uint8_t>& activity) {
     Series->Clear();
+    Series->Reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         const auto x = static_cast<double>(i);
         if (activity.at(i) == 1) {

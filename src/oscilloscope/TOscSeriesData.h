@@ -15,11 +15,17 @@ public:
     void Add(double x, double y) override;
     void AddGap(double x, double y) override;
     void Clear() override;
+    void Reserve(std::size_t count) override;
     [[nodiscard]] std::size_t Count() const override { return x_.size(); }
     [[nodiscard]] double GetX(std::size_t index) const override { return x_.at(index); }
     [[nodiscard]] double GetY(std::size_t index) const override { return y_.at(index); }
     [[nodiscard]] bool IsGap(std::size_t index) const override { return gap_.at(index) != 0; }
     void ScrollLeft() override;
+
+    /// Keeps only the count points from first on.
+    void Keep(std::size_t first, std::size_t count);
+    /// Appends every point of the other series.
+    void Append(const TOscSeriesData& other);
 
     void SetActive(bool active) override { active_ = active; }
     [[nodiscard]] bool IsActive() const override { return active_; }

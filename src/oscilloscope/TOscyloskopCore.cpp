@@ -407,7 +407,7 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
         MaxPoints = fill.samples;
     }
     bool adaptationData = fill.adaptationData;
-    recorderCache_ = {};
+    recorderWindowValid_ = false;
     RecorderLayout = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(&layout);
     if (RecorderLayout != nullptr) {
         const std::shared_ptr<TVark_v2> model = RecorderLayout->GetModel();
@@ -462,7 +462,7 @@ void TOscyloskopCore::ReturnToLive() {
     if (RecorderLayout != nullptr) {
         RecorderLayout = nullptr;
         RecorderReader->Close();
-        recorderCache_ = {};
+        recorderWindowValid_ = false;
     }
     ResetView();
     for (TOpiekunWykresu* keeper : Keepers) {
@@ -781,47 +781,51 @@ void TOscyloskopCore::LoadRecorderWindow() {
         CloseFile();
         return;
     }
-    const int width = Width();
     const int from = View.scrollPosition;
-    constexpr std::size_t kKeepers = osckeeper::kCount;
-    TRecorderCache loaded{from, 0, {}, {}};
-    loaded.ys.reserve(static_cast<std::size_t>(std::max(width, 0)) * kKeepers);
-    loaded.gaps.reserve(loaded.ys.capacity());
+    const int to = from + Width();
+    const int held = static_cast<int>(series_[osckeeper::kFakeLine].Count());
+    const int keptFrom = std::max(from, recorderFrom_);
+    const int keptTo = std::min(to, recorderFrom_ + held);
     try {
-        for (TOscSeriesData& series : series_) {
-            series.Clear();
-        }
-        for (int i = 0; i < width; ++i) {
-            const int record = from + i;
-            const int cached = record - recorderCache_.from;
-            if (cached >= 0 && cached < recorderCache_.count) {
-                const std::size_t row = static_cast<std::size_t>(cached) * kKeepers;
-                for (std::size_t k = 0; k < kKeepers; ++k) {
-                    const double y = recorderCache_.ys[row + k];
-                    if (recorderCache_.gaps[row + k] != 0) {
-                        series_[k].AddGap(record, y);
-                    } else {
-                        series_[k].Add(record, y);
-                    }
-                }
-            } else {
-                if (!RecorderLayout->ReadRecord(static_cast<std::uint32_t>(record))) {
-                    break;
-                }
-                AppendKeeperSamples(record);
+        if (!recorderWindowValid_ || keptFrom >= keptTo) {
+            for (TOscSeriesData& series : series_) {
+                series.Clear();
             }
-            for (std::size_t k = 0; k < kKeepers; ++k) {
-                const std::size_t last = series_[k].Count() - 1;
-                loaded.ys.push_back(series_[k].GetY(last));
-                loaded.gaps.push_back(series_[k].IsGap(last) ? 1 : 0);
+            recorderWindowValid_ = true;
+            recorderFrom_ = from;
+            (void)AppendRecords(from, to - from);
+        } else if (keptFrom != from || keptTo != to || held != to - from) {
+            // The records still in view stay; those before and after them are read.
+            std::array<TOscSeriesData, osckeeper::kCount> kept;
+            for (std::size_t k = 0; k < series_.size(); ++k) {
+                series_[k].Keep(static_cast<std::size_t>(keptFrom - recorderFrom_),
+                                static_cast<std::size_t>(keptTo - keptFrom));
+                kept[k].Append(series_[k]);
+                series_[k].Clear();
             }
-            ++loaded.count;
+            recorderFrom_ = from;
+            const bool before = AppendRecords(from, keptFrom - from);
+            for (std::size_t k = 0; k < series_.size(); ++k) {
+                series_[k].Append(kept[k]);
+            }
+            if (before) {
+                (void)AppendRecords(keptTo, to - keptTo);
+            }
         }
     } catch (const std::exception&) {
-        recorderCache_ = {};
+        recorderWindowValid_ = false;
         CloseFile();
         return;
     }
-    recorderCache_ = std::move(loaded);
     SeriesChanged();
+}
+
+bool TOscyloskopCore::AppendRecords(int from, int count) {
+    for (int record = from; record < from + count; ++record) {
+        if (!RecorderLayout->ReadRecord(static_cast<std::uint32_t>(record))) {
+            return false;
+        }
+        AppendKeeperSamples(record);
+    }
+    return true;
 }

@@ -237,15 +237,13 @@ private:
     [[nodiscard]] bool ChooseFile(bool save, std::string& fileName);
     void SaveRecorderCopy(const std::string& fileName);
 
-    /// The points of the recorder file's records drawn last, so that a window that moves
-    /// decodes only the records that enter it: one row of 49 values per record.
-    struct TRecorderCache {
-        int from = 0;
-        int count = 0;
-        std::vector<double> ys;
-        std::vector<std::uint8_t> gaps;
-    };
-    TRecorderCache recorderCache_;
+    /// Reads records from..from + count - 1 at the end of the series; false at the first
+    /// record that cannot be read.
+    bool AppendRecords(int from, int count);
+    /// The series hold the recorder file's records from `recorderFrom_` on, one per point,
+    /// so that a window that moves decodes only the records that enter it.
+    bool recorderWindowValid_ = false;
+    int recorderFrom_ = 0;
     TRecorderFileServices services_;
     TChoicePresenter* chooser_ = nullptr;
     /// The model the application bound last: the one live data come back to.

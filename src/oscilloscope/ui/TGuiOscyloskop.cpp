@@ -9,6 +9,7 @@
 #include "Translate.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QChartView>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
@@ -23,6 +24,25 @@ TFormOscyloskopSearch* SearchWindow() {
 }
 
 constexpr int kSmallScrollStep = 5;
+/// About as many grid lines as on the default window: every 20 of 200 samples, every 0.5 of 5.
+constexpr double kBottomTicks = 10.0;
+constexpr double kLeftTicks = 10.0;
+
+/// The round step (1, 2 or 5 times a power of ten) that divides the span into at most about
+/// that many parts, so that a wide window does not draw a line for every few samples.
+double RoundStep(double span, double parts) {
+    if (!(span > 0.0)) {
+        return 1.0;
+    }
+    const double raw = span / parts;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (factor * power >= raw * 0.999) {
+            return factor * power;
+        }
+    }
+    return 10.0 * power;
+}
 constexpr int kLargeScrollStep = 20;
 
 } // namespace
@@ -133,7 +153,9 @@ void TGuiOscyloskop::LookChanged() {
 
 void TGuiOscyloskop::ViewChanged() {
     if (AxisBottom != nullptr) {
+        AxisBottom->setTickInterval(RoundStep(View.bottomMax - View.bottomMin, kBottomTicks));
         AxisBottom->setRange(View.bottomMin, View.bottomMax);
+        AxisLeft->setTickInterval(RoundStep(View.leftMax - View.leftMin, kLeftTicks));
         AxisLeft->setRange(View.leftMin, View.leftMax);
     }
     if (ScrollBar != nullptr) {
