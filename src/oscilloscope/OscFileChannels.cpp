@@ -40,7 +40,8 @@ private:
     const std::vector<TOpiekunWykresu*>& keepers_;
 };
 
-template <class TLayout> void FillFirstGeneration(TFiller& fill, const TLayout& l) {
+/// The channels both generations have, each from its first version on.
+template <class TLayout> void FillCommon(TFiller& fill, const TLayout& l) {
     fill.Plain(kPracaNaGazie, l.PracaNaGazie);
     fill.Plain(kRPM, l.RPM);
     fill.Plain(kCisnGazu, l.CisnGazu);
@@ -54,22 +55,15 @@ template <class TLayout> void FillFirstGeneration(TFiller& fill, const TLayout& 
 }
 
 void FillSecondGeneration(TFiller& fill, const TStrukturaPlikuOscyloskopu_VarkOscV2_v2& l) {
-    fill.Plain(kPracaNaGazie, l.PracaNaGazie);
-    fill.Plain(kRPM, l.RPM);
-    fill.Plain(kCisnGazu, l.CisnGazu);
-    fill.Plain(kCisnMAP, l.CisnMAP);
-    fill.Plain(kLambda1, l.Lambda1);
-    fill.Plain(kZasilanie, l.Zasilanie);
-    const std::vector<double>* petrol[] = {&l.CzasBenz1, &l.CzasBenz2, &l.CzasBenz3, &l.CzasBenz4,
-                                           &l.CzasBenz5, &l.CzasBenz6, &l.CzasBenz7, &l.CzasBenz8};
-    const std::vector<double>* gas[] = {&l.CzasGaz1, &l.CzasGaz2, &l.CzasGaz3, &l.CzasGaz4,
-                                        &l.CzasGaz5, &l.CzasGaz6, &l.CzasGaz7, &l.CzasGaz8};
-    for (int k = 0; k < 8; ++k) {
-        fill.Plain(kCzasBenz1 + k, *petrol[k]);
-        fill.Plain(kCzasGaz1 + k, *gas[k]);
+    FillCommon(fill, l);
+    const std::vector<double>* petrol[] = {&l.CzasBenz2, &l.CzasBenz3, &l.CzasBenz4, &l.CzasBenz5,
+                                           &l.CzasBenz6, &l.CzasBenz7, &l.CzasBenz8};
+    const std::vector<double>* gas[] = {&l.CzasGaz2, &l.CzasGaz3, &l.CzasGaz4, &l.CzasGaz5,
+                                        &l.CzasGaz6, &l.CzasGaz7, &l.CzasGaz8};
+    for (int k = 0; k < 7; ++k) {
+        fill.Plain(kCzasBenz1 + 1 + k, *petrol[k]);
+        fill.Plain(kCzasGaz1 + 1 + k, *gas[k]);
     }
-    fill.Plain(kTempGazu, l.TempGazu);
-    fill.Plain(kTempReduktora, l.TempReduktora);
     fill.Plain(kLambda2, l.Lambda2);
     fill.Plain(kPodgrzewanieWlaczone, l.PodgrzewanieWlaczone);
 }
@@ -95,7 +89,7 @@ TOscFileFill FillFromRecording(TStrukturaPlikuOscyloskopu& layout, const std::ve
     TOscFileFill result;
     TFiller fill(keepers);
     if (auto* v10 = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_10*>(&layout)) {
-        FillFirstGeneration(fill, *v10);
+        FillCommon(fill, *v10);
         result.samples = static_cast<int>(v10->PracaNaGazie.size());
         if (auto* v11 = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_11*>(&layout)) {
             fill.Plain(kLambda2, v11->Lambda2);

@@ -3,12 +3,12 @@
 // chart's pixel columns, on a frame shown offscreen. At 10 samples a second a sample must
 // stay under 1 ms to cost no more than 1% of a core.
 //   build/tests/bench/oscilloscope_bench
+#include "QtBenchmarkMain.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TFrameOscyloskop.h"
 #include "TOscTraceItem.h"
 #include "TVark_v10.h"
 
-#include <QApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -76,12 +76,5 @@ BENCHMARK(PaintChart)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

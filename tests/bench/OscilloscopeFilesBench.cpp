@@ -3,12 +3,12 @@
 // of samples (36,000, the window as wide as the recording) reduced to about 1,000 pixel
 // columns and drawn, for an oscilloscope file and for a recorder file (30 frames/s: 33 ms).
 //   build/tests/bench/oscilloscope_files_bench
+#include "QtBenchmarkMain.h"
 #include "TFrameOscyloskop.h"
 #include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
 #include "TVark_v10.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -163,12 +163,5 @@ BENCHMARK_CAPTURE(ScrollStep, recorder, true)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }
