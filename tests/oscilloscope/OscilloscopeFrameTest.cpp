@@ -239,6 +239,23 @@ TEST_F(OscilloscopeFrame, TheMouseFoldsTheToolBarZoomsAndIgnoresTheWheel) {
     EXPECT_DOUBLE_EQ(Gui().AxisBottom->min(), 150.0);
     EXPECT_DOUBLE_EQ(Gui().AxisBottom->max(), 350.0);
 
+    // The right button drags the window; a button held at the left edge scrolls it back.
+    const QPoint right = frame.ChartOscyloskop->mapFromScene(area.center() + QPointF(area.width() / 4, 0));
+    QTest::mousePress(plot, Qt::RightButton, {}, right);
+    QTest::mouseMove(plot, middle);
+    QTest::mouseRelease(plot, Qt::RightButton, {}, middle);
+    EXPECT_NEAR(Gui().AxisBottom->min(), 200.0, 2.0);
+    EXPECT_EQ(frame.ScrollBar->value(), static_cast<int>(Gui().AxisBottom->min()));
+    const QPoint edge = frame.ChartOscyloskop->mapFromScene(QPointF(area.left() - 3, area.center().y()));
+    QTest::mouseMove(plot, edge);
+    QTest::mousePress(plot, Qt::LeftButton, {}, edge);
+    EXPECT_TRUE(Gui().TimerAutoScroll.GetEnabled());
+    const int before = frame.ScrollBar->value();
+    Gui().TimerAutoScroll.OnTick();
+    EXPECT_EQ(frame.ScrollBar->value(), before - 5);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, edge);
+    EXPECT_FALSE(Gui().TimerAutoScroll.GetEnabled());
+
     frame.ButtonPlay->click();
     EXPECT_FALSE(Gui().IsFileMode());
     EXPECT_FALSE(frame.ScrollBar->isVisible());
