@@ -256,6 +256,12 @@ void TKontrolerAplikacjiMarkiOgolny::Start() {
     changer_.AddControls(windows);
     QWidget* main = MainWindow();
     changer_.RemoveControl(main);
+    if (const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>()) {
+        if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
+            view->SetRecorderServices({application->GetInitialiser().get(), [this] { return GetWebAddress(); },
+                                       [this] { return GetBrandMessageText(); }});
+        }
+    }
     if (QWidget* oscilloscope = FindProgramWidget("TFrameOscyloskop")) {
         for (const char* button :
              {"ButtonEject", "ButtonPlay", "ButtonRec", "ButtonStop", "ButtonZmniejsz", "ButtonZwieksz"}) {

@@ -126,7 +126,9 @@ TEST(PlaceholderWindows, FanOutsReachEveryWindowOnceInTheirOrder) {
           "TFormAutoAdaptacja", "TFormBledyOBD", "TFormKorekcjeWtr", "TFormMsgBoxMapaNieZebrana",
           "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormMain", "TFormRamkaZamrozona",
           "TFrameAutoKalibracja", "TFrameKorekcjaOdCisnienia", "TFrameKorekcjaOdTemperatury",
-          "TFrameKorekcjaOdObrotow", "TFrameOscyloskop", "TFrameRejestrator", "TFrameWykresMap"}},
+          // the search window is refreshed by the oscilloscope's own refresh
+          "TFrameKorekcjaOdObrotow", "TFrameOscyloskop", "TFormOscyloskopSearch", "TFrameRejestrator",
+          "TFrameWykresMap"}},
         {"language",
          [&] { rig.brandController->SetLanguageFile(english); },
          {"TFormAktualizacjaAdapteraOBD", "TFormAktualizacjaRejestratora", "TFormAktualizacjaSter",
