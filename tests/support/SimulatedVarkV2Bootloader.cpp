@@ -3,6 +3,8 @@
 
 #include "SimulatedVarkV2.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint8_t kSettingsRead = 0x0C;
@@ -99,9 +101,11 @@ std::optional<TBytes> SimulatedVarkV2::TakeSegment(const TBytes& segment) {
     }
     captured_.insert(captured_.end(), data.begin(), data.end());
     if (expectedLength_ != 0 && captured_.size() >= expectedLength_) {
-        // The whole image: the controller restarts its new application.
+        // The whole image: the controller restarts its new application, which begins with
+        // the factory settings.
         bootloader_ = false;
         receiving_ = false;
+        std::copy(factorySettings_.begin(), factorySettings_.end(), image_.begin() + kSettingsStart);
         image_[kFirmwareInfoStart] = newMajor_;
         image_[kFirmwareInfoStart + 1] = newMinor_;
     }

@@ -1,0 +1,562 @@
+// The controller update as the window drives it, against the simulated controller on the
+// in-memory port and fake time, with an application that connects and disconnects as the
+// program's does: the backups and questions before the upload, the check that the controller
+// came back with the new firmware, the settings written back afterwards, and how every
+// interruption ends with the backups kept and a second try from the bootloader completing.
+
+#include "FakeClock.h"
+#include "InMemoryPort.h"
+#include "PackageTestSupport.h"
+#include "PcIdentity.h"
+#include "RealLogicCreatorV3.h"
+#include "RealLogicCreatorV4.h"
+#include "RealLogicCreatorV5.h"
+#include "RealLogicCreatorV6.h"
+#include "RealLogicCreatorV7.h"
+#include "RealLogicCreatorV8.h"
+#include "RecognitionRig.h"
+#include "RecordingDialogPresenter.h"
+#include "SimulatedVarkV2.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TControllerUpdate.h"
+#include "TDialogBox.h"
+#include "TInicjalizatorWersji.h"
+#include "TKontrolerVark_v2.h"
+#include "TKontrolerVark_v3.h"
+#include "TKontrolerVark_v4.h"
+#include "TKontrolerVark_v5.h"
+#include "TKontrolerVark_v6.h"
+#include "TNotifyEventList.h"
+#include "TSerializacjaDanych.h"
+#include "TUpdateApplication.h"
+#include "TVark_v2.h"
+#include "Translate.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+
+using packagetest::PackageFolder;
+using Sim = SimulatedVarkV2;
+
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+
+// The application as the update sees it: recognition on the in-memory port at its next
+// tick, the windows bound to each new model, the refresh of the update on every tick.
+class SimulatedApplication final : public TUpdateApplication {
+public:
+    SimulatedApplication(FakeClock& clock, std::shared_ptr<InMemoryPort> port, PackageFolder& folder)
+        : port_(std::move(port)), folder_(folder), initialiser_(std::make_shared<recognition::FakePump>(clock)) {}
+
+    void Connect() override { connectAsked = true; }
+    void Disconnect() override { disconnectAsked = true; }
+    void SuspendProcessing() override { processing = false; }
+    void ResumeProcessing() override { processing = true; }
+    bool SaveSettingsFile(const std::string& path) override {
+        auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic());
+        TSerializacjaDanych out;
+        std::string reason;
+        return logic != nullptr && logic->TrySaveSettings(out, reason) && out.SaveToFile(path);
+    }
+    std::string GetDataFolder() override { return folder_.DataFolder(); }
+    std::string GetProgramFolder() override { return folder_.Root(); }
+    bool IsNormalWork() override { return normal; }
+    std::uint32_t GetHighestVersion() override { return 10; }
+    TNotifyEventList& ConnectedList() override { return connected; }
+    TNotifyEventList& DisconnectedList() override { return disconnected; }
+
+    // One 20 ms tick of the application, as far as it concerns the update.
+    void Tick() {
+        if (!processing) {
+            return;
+        }
+        if (disconnectAsked) {
+            disconnectAsked = false;
+            normal = false;
+            if (model) {
+                (void)model->Disconnect();
+            }
+            disconnected.Fire(nullptr);
+        }
+        if (connectAsked) {
+            connectAsked = false;
+            Recognise();
+        }
+        if (normal && model) {
+            // The port's own timer of the program.
+            port_->OnTimer();
+            model->Process();
+        }
+        if (update != nullptr && normal) {
+            update->Process();
+        }
+    }
+
+    void Recognise() {
+        if (model) {
+            (void)model->Disconnect();
+        }
+        model = initialiser_.Recognise(port_);
+        normal = initialiser_.IsRecognised();
+        if (auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic())) {
+            logic->AllowWriting();
+        }
+        if (normal) {
+            update->SetModel(model);
+            connected.Fire(nullptr);
+        } else if (initialiser_.IsBootloaderFound()) {
+            update->SetModel(model);
+        }
+    }
+
+    std::shared_ptr<TVark_v2> model;
+    TControllerUpdate* update = nullptr;
+    TNotifyEventList connected;
+    TNotifyEventList disconnected;
+    bool processing = true;
+    bool normal = false;
+    bool connectAsked = false;
+    bool disconnectAsked = false;
+
+private:
+    std::shared_ptr<InMemoryPort> port_;
+    PackageFolder& folder_;
+    TInicjalizatorWersji initialiser_;
+};
+
+// An image the simulated controller (model 3, type 0, board 1) takes.
+FirmwareObjectFields ImageFields(std::uint8_t major, std::uint8_t minor, std::size_t segments = 3) {
+    FirmwareObjectFields fields;
+    fields.major = major;
+    fields.minor = minor;
+    fields.year = 2020;
+    fields.hardware[0] = 3;
+    fields.hardware[1] = 0;
+    fields.hardware[2] = 1;
+    fields.image.resize(segments * 272);
+    for (std::size_t i = 0; i < fields.image.size(); ++i) {
+        fields.image[i] = static_cast<std::uint8_t>((i * 13 + 1) % 0xEF);
+    }
+    return fields;
+}
+
+class ControllerUpdate : public testing::Test {
+protected:
+    explicit ControllerUpdate(int generation = 2) : sim(generation) {}
+
+    void SetUp() override {
+        auto owned = std::make_unique<RecordingDialogPresenter>();
+        presenter = owned.get();
+        SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
+        SetTranslateHook([](const std::string& key) { return "[" + key + "] %s"; });
+        SetLocalDateTimeSource([this] { return now; });
+        // The PC that changed the simulated controller's settings last.
+        SetPcCodeSource([] { return 0U; });
+        port->SetWaitClock(&clock);
+        // Ignition on, engine stopped.
+        sim.SetLiveByte(1, 0x01);
+        port->SetResponder([this](const TBytes& frame) -> std::optional<TBytes> {
+            if (cutWhen && cutWhen(frame)) {
+                cutWhen = nullptr;
+                sim.SetSilent(true);
+            }
+            if (after && !sim.InBootloader() && sim.ImageByte(0) == after->Generation()) {
+                return after->Answer(frame);
+            }
+            std::optional<TBytes> answer = sim.Answer(frame);
+            if (cutAfter && cutAfter(frame)) {
+                cutAfter = nullptr;
+                sim.SetSilent(true);
+            }
+            return answer;
+        });
+        ASSERT_TRUE(port->Open());
+        auto owning = std::make_unique<SimulatedApplication>(clock, port, folder);
+        app = owning.get();
+        update = std::make_unique<TControllerUpdate>(std::move(owning));
+        app->update = update.get();
+    }
+    void TearDown() override {
+        update.reset();
+        SetLocalDateTimeSource({});
+        SetPcCodeSource({});
+        SetTranslateHook({});
+        SetDialogBox(nullptr);
+    }
+
+    void AddPackage(const FirmwareObjectFields& fields, const std::string& name = "a.fpg") {
+        (void)folder.Package(name, {FirmwareObject(fields)});
+    }
+    void ConnectNow() {
+        app->Connect();
+        app->Tick();
+        ASSERT_TRUE(app->normal);
+    }
+    [[nodiscard]] TKontrolerVark_v2& Logic() const {
+        return dynamic_cast<TKontrolerVark_v2&>(*app->model->GetControllerLogic());
+    }
+    [[nodiscard]] double Value(int number) const {
+        TAVirtualVarkScalarParam* parameter = nullptr;
+        if (!app->model->GetScalarParam(number, parameter) || parameter == nullptr) {
+            return -1;
+        }
+        return parameter->GetValue();
+    }
+    // The window's timer and the application's ticks until the update has ended.
+    void RunUpdate(int maxSteps = 3000) {
+        for (int i = 0; i < maxSteps && update->IsBusy(); ++i) {
+            clock.Advance(50);
+            update->Tick();
+            app->Tick();
+        }
+    }
+    // Ticks of the application without an update running: connections and the restore.
+    void RunApplication(int ticks = 50) {
+        for (int i = 0; i < ticks; ++i) {
+            clock.Advance(20);
+            app->Tick();
+        }
+    }
+    [[nodiscard]] std::vector<std::string> Keys() const {
+        std::vector<std::string> keys;
+        for (const RecordingDialogPresenter::Box& box : presenter->boxes) {
+            const auto end = box.text.find(']');
+            keys.push_back(end == std::string::npos ? box.text : box.text.substr(1, end - 1));
+        }
+        return keys;
+    }
+    [[nodiscard]] bool Shown(const std::string& key) const {
+        const std::vector<std::string> keys = Keys();
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    }
+    [[nodiscard]] bool BackupsExist() const {
+        return QFile::exists(QString::fromStdString(update->SettingsBackupPath())) ||
+               QFile::exists(QString::fromStdString(update->IdBackupPath()));
+    }
+    [[nodiscard]] bool IdBackupExists() const { return QFile::exists(QString::fromStdString(update->IdBackupPath())); }
+
+    // Settings of the controller the update must keep: four cylinders become six.
+    void ChangeSettings() { sim.SetImageByte(340, 6); }
+    [[nodiscard]] bool SettingsKept() const { return sim.ImageByte(340) == 6; }
+
+    FakeClock clock;
+    // Every generation up to 8 builds its real controller logic.
+    struct Creators {
+        Creators() { TKontrolerVark_v2::InstallCreator(); }
+        ~Creators() { SetKontrolerVark_v2Creator({}); }
+        RealLogicCreatorV3 v3;
+        RealLogicCreatorV4 v4;
+        RealLogicCreatorV5 v5;
+        RealLogicCreatorV6 v6;
+        RealLogicCreatorV7 v7;
+        RealLogicCreatorV8 v8;
+    } creators;
+    PackageFolder folder;
+    Sim sim;
+    std::unique_ptr<Sim> after;
+    std::shared_ptr<InMemoryPort> port = std::make_shared<InMemoryPort>();
+    std::function<bool(const TBytes&)> cutWhen;
+    // Cuts the line once the controller has answered the frame.
+    std::function<bool(const TBytes&)> cutAfter;
+    RecordingDialogPresenter* presenter = nullptr;
+    SimulatedApplication* app = nullptr;
+    std::unique_ptr<TControllerUpdate> update;
+    QDateTime now{QDate(2024, 5, 6), QTime(10, 0)};
+};
+
+TEST_F(ControllerUpdate, AConnectedControllerIsUpdatedWithItsSettingsKept) {
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ChangeSettings();
+    ConnectNow();
+    ASSERT_EQ(update->Packages().GetCount(), 1U);
+    sim.ExpectFirmware(fields.image.size(), 2, 7);
+    presenter->Answer(kYes); // back the settings up
+    ASSERT_TRUE(update->StartUpdate(0));
+    EXPECT_FALSE(app->processing);
+    EXPECT_TRUE(BackupsExist());
+    RunUpdate();
+    EXPECT_EQ(sim.CapturedImage(), fields.image);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3"}));
+    EXPECT_TRUE(app->processing);
+    EXPECT_DOUBLE_EQ(Value(41), 2);
+    EXPECT_DOUBLE_EQ(Value(42), 7);
+    RunApplication(500);
+    EXPECT_TRUE(SettingsKept()) << "the backup went back into the controller";
+    EXPECT_FALSE(BackupsExist());
+}
+
+TEST_F(ControllerUpdate, WithoutASettingsBackupTheFactorySettingsAreRestored) {
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ConnectNow();
+    sim.ExpectFirmware(fields.image.size(), 2, 7);
+    presenter->Answer(kNo);
+    const std::size_t before = sim.Requests().size();
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    RunApplication(500);
+    const std::vector<TBytes> heard = sim.Requests();
+    EXPECT_TRUE(std::any_of(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end(),
+                            [](const TBytes& f) { return f.size() == 3 && f[1] == 0x26; }))
+        << "the factory settings were asked for";
+    EXPECT_EQ(sim.Settings(), sim.FactorySettings());
+    EXPECT_FALSE(BackupsExist());
+}
+
+struct RestoreCase {
+    const char* what;
+    int minutesLater;
+    bool otherSerial;
+    bool restored;
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class RestoreWindow : public ControllerUpdate, public testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(RestoreWindow, OnlyTheSameControllerWithinTheHourGetsItsSettingsBack) {
+    const RestoreCase& c = GetParam();
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ChangeSettings();
+    ConnectNow();
+    sim.ExpectFirmware(fields.image.size(), 2, 7);
+    presenter->Answer(kYes);
+    // The update ends; the controller is back only later, maybe another one.
+    ASSERT_TRUE(update->StartUpdate(0));
+    for (int i = 0; i < 3000 && update->IsUploading(); ++i) {
+        clock.Advance(50);
+        update->Tick();
+    }
+    app->connectAsked = false;
+    now = now.addSecs(60LL * c.minutesLater);
+    if (c.otherSerial) {
+        sim.SetImageByte(Sim::kSerialNumberStart + 6, 0x43);
+    }
+    app->Connect();
+    RunUpdate();
+    RunApplication(500);
+    EXPECT_EQ(SettingsKept(), c.restored);
+    EXPECT_EQ(BackupsExist(), !c.restored) << "a backup not written back stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerUpdate, RestoreWindow,
+                         testing::Values(RestoreCase{"59 minutes later", 59, false, true},
+                                         RestoreCase{"61 minutes later", 61, false, false},
+                                         RestoreCase{"another serial number", 1, true, false}));
+
+TEST_F(ControllerUpdate, RefusalsComeBeforeAnyQuestionOrBackup) {
+    FirmwareObjectFields odd = ImageFields(2, 7);
+    odd.image.resize(300);
+    AddPackage(odd);
+    ConnectNow();
+    ASSERT_EQ(update->Packages().GetCount(), 1U);
+    EXPECT_FALSE(update->StartUpdate(0));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_4"}));
+    EXPECT_NE(presenter->boxes.back().text.find("Upd_FailImage"), std::string::npos);
+    EXPECT_FALSE(BackupsExist());
+    EXPECT_TRUE(app->processing);
+
+    // The engine running, whatever its value: the window refuses as the menu does.
+    sim.SetLiveByte(38, 8);
+    for (const std::uint8_t running : {0x05, 0x07}) {
+        presenter->boxes.clear();
+        sim.SetLiveByte(1, running);
+        ASSERT_TRUE(app->model->RequestLiveData());
+        RunApplication(10);
+        if (Value(1301) != 0.0) {
+            EXPECT_FALSE(update->StartUpdate(0));
+            EXPECT_EQ(Keys(), (std::vector<std::string>{"1000_1"}));
+        }
+    }
+}
+
+TEST_F(ControllerUpdate, AnImageOlderThanTheFirmwareIsAskedAboutFirst) {
+    FirmwareObjectFields old = ImageFields(2, 7);
+    old.year = 2010; // the controller's firmware was built in 2012
+    AddPackage(old);
+    ConnectNow();
+    presenter->Answer(kNo);
+    EXPECT_FALSE(update->StartUpdate(0));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_2"}));
+    EXPECT_FALSE(BackupsExist());
+    EXPECT_TRUE(app->processing);
+}
+
+TEST_F(ControllerUpdate, NewerFirmwareIsOfferedOncePerConnection) {
+    AddPackage(ImageFields(2, 5), "same.fpg");
+    AddPackage(ImageFields(2, 6), "newer.fpg");
+    update->SetAutoNotify(true);
+    ConnectNow();
+    ASSERT_EQ(update->Packages().GetCount(), 2U);
+    presenter->Answer(kYes);
+    const std::optional<unsigned> offered = update->OfferNewerFirmware();
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(update->Packages().GetVersionText(*offered), "2.6");
+    EXPECT_FALSE(update->OfferNewerFirmware());
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1035"}));
+}
+
+TEST_F(ControllerUpdate, OnlyTheSameVersionIsNotOffered) {
+    AddPackage(ImageFields(2, 5));
+    update->SetAutoNotify(true);
+    ConnectNow();
+    EXPECT_FALSE(update->OfferNewerFirmware());
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
+// Where the update is cut off; each ends without success and a second try completes.
+struct Interruption {
+    const char* what;
+    std::function<bool(const TBytes&, const Sim&)> cutAt;
+    bool closeWindow = false;
+    bool afterAnswer = false;
+};
+
+void PrintTo(const Interruption& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class Interruptions : public ControllerUpdate, public testing::WithParamInterface<Interruption> {};
+
+TEST_P(Interruptions, EndWithoutSuccessKeepTheBackupsAndASecondTryCompletes) {
+    const Interruption& c = GetParam();
+    const FirmwareObjectFields fields = ImageFields(2, 7, 4);
+    AddPackage(fields);
+    ChangeSettings();
+    ConnectNow();
+    presenter->Answer(kYes);
+    (c.afterAnswer ? cutAfter : cutWhen) = [this, &c](const TBytes& frame) { return c.cutAt && c.cutAt(frame, sim); };
+    ASSERT_TRUE(update->StartUpdate(0));
+    if (c.closeWindow) {
+        for (int i = 0; i < 30; ++i) {
+            clock.Advance(50);
+            update->Tick();
+        }
+        update->OnWindowClosed();
+    }
+    RunUpdate();
+    RunApplication(100);
+    EXPECT_FALSE(Shown("1031_3"));
+    ASSERT_TRUE(Shown("1031_4"));
+    EXPECT_TRUE(app->processing);
+    EXPECT_FALSE(update->IsBusy());
+    EXPECT_TRUE(BackupsExist());
+    if (app->model) {
+        EXPECT_FALSE(app->model->GetMainQueue().IsBlocked());
+    }
+
+    // The controller waits in its bootloader: the user connects again, and the window,
+    // filled for it, updates it; the settings kept from before go back.
+    presenter->boxes.clear();
+    sim.SetSilent(false);
+    sim.ExpectFirmware(fields.image.size(), 2, 7);
+    if (!sim.InBootloader()) {
+        sim.EnterBootloader();
+    }
+    app->Connect();
+    app->Tick();
+    ASSERT_FALSE(app->normal);
+    ASSERT_TRUE(update->MayShowWindow());
+    ASSERT_EQ(update->Packages().GetCount(), 1U);
+    presenter->Answer(kYes); // write the backup back
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    RunApplication(500);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_6", "1031_3"}));
+    EXPECT_EQ(sim.CapturedImage(), fields.image);
+    EXPECT_TRUE(SettingsKept());
+    EXPECT_FALSE(BackupsExist());
+}
+
+bool IsSegment(const TBytes& frame) {
+    return frame.size() == 273;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ControllerUpdate, Interruptions,
+    testing::Values(
+        Interruption{"at a middle segment", [](const TBytes& f, const Sim& s) { return IsSegment(f) && s.SegmentsHeard() == 2; }},
+        Interruption{"in the end delay", [](const TBytes& f, const Sim& s) { return IsSegment(f) && s.SegmentsHeard() == 4; },
+                     false, true},
+        Interruption{"at the reconnection", [](const TBytes& f, const Sim&) { return f.size() == 8; }},
+        Interruption{"by closing the window", nullptr, true}));
+
+TEST_F(ControllerUpdate, WhileTheControllerIsStillInItsBootloaderTheWindowIsFilledForAnotherTry) {
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ConnectNow();
+    presenter->Answer(kNo);
+    // The whole image arrives but the controller never restarts its application.
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    EXPECT_NE(presenter->boxes.back().text.find("Upd_FailStillBootloader"), std::string::npos);
+    EXPECT_TRUE(update->MayShowWindow());
+    EXPECT_EQ(update->Packages().GetCount(), 1U);
+    EXPECT_TRUE(IdBackupExists());
+}
+
+// From below 8 to 8: the new firmware answers as a generation-8 controller.
+class ToGeneration8 : public ControllerUpdate {
+protected:
+    ToGeneration8() : ControllerUpdate(2) {}
+};
+
+class LambdaRule : public ToGeneration8, public testing::WithParamInterface<std::uint8_t> {};
+
+// Without a settings backup the factory settings come back, and the rule alone decides.
+TEST_P(LambdaRule, TypeZeroBecomesFourAfterTheRestoreAndOthersStay) {
+    const std::uint8_t lambda = GetParam();
+    after = std::make_unique<Sim>(8);
+    // The generation-8 controller reports firmware 8.5.
+    const FirmwareObjectFields fields = ImageFields(8, 5);
+    AddPackage(fields);
+    sim.SetImageByte(645, lambda); // the lambda type, parameter 120
+    ConnectNow();
+    ASSERT_EQ(Value(120), lambda);
+    ASSERT_EQ(update->Packages().GetCount(), 1U);
+    sim.ExpectFirmware(fields.image.size(), 8, 5);
+    presenter->Answer(kNo);
+    ASSERT_TRUE(update->StartUpdate(0));
+    EXPECT_EQ(update->IsLambdaCorrectionPending(), lambda == 0);
+    RunUpdate();
+    RunApplication(500);
+    EXPECT_TRUE(Shown("1031_3"));
+    EXPECT_EQ(Value(120), lambda == 0 ? 4.0 : 0.0) << "the factory value stays unless the rule applies";
+    EXPECT_TRUE(Shown("1829")) << "an update from below 8 to 8 or later";
+    EXPECT_FALSE(BackupsExist());
+}
+
+TEST_F(ToGeneration8, AnOlderSettingsFileSentToGeneration8IsNoticedOnce) {
+    after = std::make_unique<Sim>(8);
+    const FirmwareObjectFields fields = ImageFields(8, 5);
+    AddPackage(fields);
+    ConnectNow();
+    sim.ExpectFirmware(fields.image.size(), 8, 5);
+    presenter->Answer(kYes);
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    RunApplication(500);
+    EXPECT_TRUE(Shown("1031_3"));
+    const std::vector<std::string> keys = Keys();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "1829"), 1);
+    EXPECT_FALSE(BackupsExist());
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerUpdate, LambdaRule, testing::Values(0, 2));
+
+} // namespace
