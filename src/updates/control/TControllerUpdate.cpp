@@ -542,6 +542,10 @@ std::optional<unsigned> TControllerUpdate::OfferNewerFirmware() {
 // ---------------------------------------------------------------------------------------------
 // The backup files
 
+std::string TControllerUpdate::GetProgramFolder() const {
+    return app_->GetProgramFolder();
+}
+
 std::string TControllerUpdate::SettingsBackupPath() const {
     return app_->GetDataFolder() + kSettingsBackupName;
 }

@@ -98,6 +98,8 @@ public:
     [[nodiscard]] std::optional<unsigned> OfferNewerFirmware();
 
     // The backup files.
+    /// The program's folder, ending with a separator.
+    [[nodiscard]] std::string GetProgramFolder() const;
     [[nodiscard]] std::string SettingsBackupPath() const;
     [[nodiscard]] std::string IdBackupPath() const;
     /// Writes the file in place of an older one only when complete.
