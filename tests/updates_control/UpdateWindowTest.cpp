@@ -189,3 +189,4 @@ TEST_F(UpdateWindow, ClosingTheWindowDuringTheUploadEndsItAsFailed) {
 }
 
 } // namespace
+

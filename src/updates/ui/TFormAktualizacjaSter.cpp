@@ -80,7 +80,13 @@ void TFormAktualizacjaSter::BindWindow(const std::shared_ptr<TAVirtualVark>& /*m
 
 void TFormAktualizacjaSter::showEvent(QShowEvent* event) {
     TLogicWindowShell::showEvent(event);
+    GetGuiLogic().LayOutColumns();
     GetGuiLogic().OnFormShow();
+}
+
+void TFormAktualizacjaSter::resizeEvent(QResizeEvent* event) {
+    TLogicWindowShell::resizeEvent(event);
+    GetGuiLogic().LayOutColumns();
 }
 
 void TFormAktualizacjaSter::closeEvent(QCloseEvent* event) {

@@ -27,4 +27,5 @@ protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };

@@ -140,11 +140,15 @@ void TGuiAktualizacjaSter::FillTables() {
     if (packageView_ != nullptr && !rows.empty()) {
         packageView_->selectRow(0);
     }
-    SpreadColumns(controllerView_);
-    SpreadColumns(packageView_);
+    LayOutColumns();
     if (updateButton_ != nullptr) {
         updateButton_->setEnabled(!rows.empty() && !update->IsBusy());
     }
+}
+
+void TGuiAktualizacjaSter::LayOutColumns() {
+    SpreadColumns(controllerView_);
+    SpreadColumns(packageView_);
 }
 
 void TGuiAktualizacjaSter::SetControlsEnabled(bool enabled) {

@@ -36,6 +36,9 @@ public:
     /// Who asks for a package file (the program's file dialog unless set).
     void SetFileChooser(std::unique_ptr<TChoicePresenter> chooser);
 
+    /// The columns take their designed shares of the tables' widths.
+    void LayOutColumns();
+
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
 
