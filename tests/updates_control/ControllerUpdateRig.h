@@ -55,8 +55,9 @@ inline constexpr int kNo = 7;
 // tick, the windows bound to each new model, the refresh of the update on every tick.
 class SimulatedApplication final : public TUpdateApplication {
 public:
-    SimulatedApplication(FakeClock& clock, std::shared_ptr<InMemoryPort> port, PackageFolder& folder)
-        : port_(std::move(port)), folder_(folder), initialiser_(std::make_shared<recognition::FakePump>(clock)) {}
+    SimulatedApplication(std::shared_ptr<TVirtualVarkCommPort> port, PackageFolder& folder,
+                         std::shared_ptr<TRecognitionPump> pump)
+        : port_(std::move(port)), folder_(folder), initialiser_(std::move(pump)) {}
 
     void Connect() override { connectAsked = true; }
     void Disconnect() override { disconnectAsked = true; }
@@ -129,7 +130,7 @@ public:
     bool disconnectAsked = false;
 
 private:
-    std::shared_ptr<InMemoryPort> port_;
+    std::shared_ptr<TVirtualVarkCommPort> port_;
     PackageFolder& folder_;
     TInicjalizatorWersji initialiser_;
 };
@@ -181,7 +182,8 @@ protected:
             return answer;
         });
         ASSERT_TRUE(port->Open());
-        auto owning = std::make_unique<SimulatedApplication>(clock, port, folder);
+        auto owning =
+            std::make_unique<SimulatedApplication>(port, folder, std::make_shared<recognition::FakePump>(clock));
         app = owning.get();
         owned = std::make_unique<TControllerUpdate>(std::move(owning));
         update = owned.get();
