@@ -75,13 +75,9 @@ void TKontrolerVark_v2::UseModelPortForFirmware() {
     if (firmwareRunning_) {
         return;
     }
+    SetFirmwarePort(GetCommPort());
     firmwareUpdateAvailable_ = true;
     bootloaderMode_ = false;
-    firmwarePort_ = GetCommPort();
-    transferChannel_.reset();
-    if (firmwarePort_) {
-        transferChannel_ = firmwarePort_->CreateSocket();
-    }
 }
 
 void TKontrolerVark_v2::SetFirmwarePort(std::shared_ptr<TVirtualVarkCommPort> port) {

@@ -3,6 +3,7 @@
 // refuses a start, and how every interruption ends so that a second try completes.
 
 #include "Exception.h"
+#include "FailingWatchdogLogic.h"
 #include "KontrolerVark_v2TestRig.h"
 #include "RecognitionRig.h"
 #include "TInicjalizatorWersji.h"
@@ -407,28 +408,17 @@ INSTANTIATE_TEST_SUITE_P(
         Interruption{"at the last segment", false,
                      [](const TBytes& f, const Sim& s) { return IsSegment(f) && s.SegmentsHeard() == 4; }}));
 
-// A logic whose link watchdog fails while armed: a failure inside a step.
-class FailingLogic : public TKontrolerVark_v2 {
-public:
-    static inline bool armed = false;
-    void ResetLinkWatchdog() override {
-        if (armed && IsFirmwareUpdateRunning()) {
-            throw Exception("watchdog broken");
-        }
-        TKontrolerVark_v2::ResetLinkWatchdog();
-    }
-};
 
 TEST_F(FirmwareUpload, AFailureInAStepEndsTheTransferAtOnce) {
-    SetKontrolerVark_v2Creator([] { return std::unique_ptr<TAKontrolerVark_v2>(new FailingLogic()); });
+    SetKontrolerVark_v2Creator([] { return std::unique_ptr<TAKontrolerVark_v2>(new FailingWatchdogLogic()); });
     sim.EnterBootloader();
     Recognise();
     ASSERT_FALSE(HasFatalFailure());
     Up().StartFirmwareUpdate(kModel, Image(2));
     ASSERT_TRUE(Up().IsFirmwareUpdateRunning());
-    FailingLogic::armed = true;
+    FailingWatchdogLogic::armed = true;
     EXPECT_THROW(Step(), Exception);
-    FailingLogic::armed = false;
+    FailingWatchdogLogic::armed = false;
     ExpectEndedWithoutSuccess();
     EXPECT_EQ(Up().GetFirmwareFailureKey(), "Upd_FailError");
     EXPECT_TRUE(Up().IsFirmwareEndDelayRunning());

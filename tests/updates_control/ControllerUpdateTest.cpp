@@ -6,6 +6,7 @@
 
 #include "ControllerUpdateRig.h"
 #include "Exception.h"
+#include "FailingWatchdogLogic.h"
 
 namespace {
 
@@ -252,27 +253,16 @@ TEST_F(ControllerUpdate, WhileTheControllerIsStillInItsBootloaderTheWindowIsFill
     EXPECT_TRUE(IdBackupExists());
 }
 
-// A logic whose link watchdog fails once armed: a failure inside a tick of the upload.
-class FailingLogic : public TKontrolerVark_v2 {
-public:
-    static inline bool armed = false;
-    void ResetLinkWatchdog() override {
-        if (armed && IsFirmwareUpdateRunning()) {
-            throw Exception("watchdog broken");
-        }
-        TKontrolerVark_v2::ResetLinkWatchdog();
-    }
-};
 
 TEST_F(ControllerUpdate, AFailureInATickEndsTheUpdateAndTheProgramRunsOn) {
-    SetKontrolerVark_v2Creator([] { return std::unique_ptr<TAKontrolerVark_v2>(new FailingLogic()); });
+    SetKontrolerVark_v2Creator([] { return std::unique_ptr<TAKontrolerVark_v2>(new FailingWatchdogLogic()); });
     AddPackage(ImageFields(2, 7));
     ConnectNow();
     presenter->Answer(kNo);
     ASSERT_TRUE(update->StartUpdate(0));
-    FailingLogic::armed = true;
+    FailingWatchdogLogic::armed = true;
     EXPECT_NO_THROW(RunUpdate());
-    FailingLogic::armed = false;
+    FailingWatchdogLogic::armed = false;
     EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
     EXPECT_NE(presenter->boxes.back().text.find("Upd_FailError"), std::string::npos);
     EXPECT_TRUE(app->processing);
