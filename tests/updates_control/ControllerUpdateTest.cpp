@@ -271,6 +271,35 @@ TEST_F(ControllerUpdate, AFailureInATickEndsTheUpdateAndTheProgramRunsOn) {
     EXPECT_TRUE(IdBackupExists());
 }
 
+// A controller of firmware 8.0 can only be updated: the backups from before stay.
+class UpdateOnly : public ControllerUpdate {
+protected:
+    UpdateOnly() : ControllerUpdate(8) {}
+};
+
+TEST_F(UpdateOnly, TheBackupsFromBeforeStayAndTheirRestoreIsAsked) {
+    sim.SetImageByte(1, 0);
+    AddPackage(ImageFields(8, 5));
+    PackageFolder::WriteText(update->SettingsBackupPath(), "settings");
+    ASSERT_TRUE(TControllerUpdate::WriteIdBackup(update->IdBackupPath(), {1.0, "x"}));
+    app->Connect();
+    app->Tick();
+    ASSERT_TRUE(update->MayShowWindow());
+    ASSERT_TRUE(Logic().IsUpdateOnlyMode());
+    ASSERT_EQ(update->Packages().GetCount(), 1U);
+    presenter->Answer(2); // Cancel
+    EXPECT_FALSE(update->StartUpdate(0));
+    presenter->Answer(kYes);
+    EXPECT_TRUE(update->StartUpdate(0));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_6", "1031_6"}));
+    EXPECT_TRUE(update->IsRestoreConfirmed());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(update->SettingsBackupPath())));
+    const std::optional<TControllerUpdate::TIdBackup> id = TControllerUpdate::ReadIdBackup(update->IdBackupPath());
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->serial, "x") << "a confirmed restore keeps the identity from before";
+    RunUpdate();
+}
+
 // From below 8 to 8: the new firmware answers as a generation-8 controller.
 class ToGeneration8 : public ControllerUpdate {
 protected:
