@@ -113,15 +113,25 @@ public:
             logic->AllowWriting();
         }
         if (normal) {
-            update->SetModel(model);
+            Bind();
             connected.Fire(nullptr);
         } else if (initialiser_.IsBootloaderFound()) {
+            Bind();
+        }
+    }
+
+    // The windows bound to the model: the update's own binding unless a window does it.
+    void Bind() {
+        if (bindWindow) {
+            bindWindow(model);
+        } else {
             update->SetModel(model);
         }
     }
 
     std::shared_ptr<TVark_v2> model;
     TControllerUpdate* update = nullptr;
+    std::function<void(const std::shared_ptr<TVark_v2>&)> bindWindow;
     TNotifyEventList connected;
     TNotifyEventList disconnected;
     bool processing = true;

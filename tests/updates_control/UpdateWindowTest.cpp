@@ -23,24 +23,19 @@ protected:
         chooser = chooserOwned.get();
         Logic().SetFileChooser(std::move(chooserOwned));
         Logic().SetUpdate(std::move(owned));
+        app->bindWindow = [this](const std::shared_ptr<TVark_v2>& model) { form->SetVirtualVark(model); };
     }
     void TearDown() override {
         form.reset();
         ControllerUpdateRig::TearDown();
     }
     [[nodiscard]] TGuiAktualizacjaSter& Logic() const { return form->GetGuiLogic(); }
-    void ConnectAndBind() {
-        ConnectNow();
-        form->SetVirtualVark(app->model);
-    }
+    void ConnectAndBind() { ConnectNow(); }
     // The window's 50 ms timer with the application's ticks, as long as it runs.
     void RunTimer(int maxSteps = 3000) {
         for (int i = 0; i < maxSteps && Logic().IsUpdateTimerEnabled(); ++i) {
             clock.Advance(50);
             Logic().OnUpdateTimer();
-            if (app->model && app->normal) {
-                form->SetVirtualVark(app->model);
-            }
             app->Tick();
         }
     }
@@ -103,10 +98,6 @@ TEST_F(UpdateWindow, TheChosenRowIsUploadedWithItsProgressShownAndTheWindowClose
         clock.Advance(50);
         Logic().OnUpdateTimer();
         highest = std::max(highest, form->CGauge1->value());
-        if (app->connectAsked) {
-            app->Tick();
-            form->SetVirtualVark(app->model);
-        }
         app->Tick();
     }
     EXPECT_EQ(sim.CapturedImage(), older.image);
@@ -188,5 +179,28 @@ TEST_F(UpdateWindow, ClosingTheWindowDuringTheUploadEndsItAsFailed) {
     EXPECT_TRUE(IdBackupExists());
 }
 
-} // namespace
+TEST_F(UpdateWindow, AControllerLeftInItsBootloaderFindsTheWindowFilledForAnotherTry) {
+    AddPackage(ImageFields(2, 7, 2));
+    ConnectAndBind();
+    form->show();
+    presenter->Answer(kNo);
+    // The whole image arrives, but the controller stays in its bootloader.
+    Logic().OnUpdateClick();
+    RunTimer();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Logic().PackageTable().rowCount(), 1);
+    EXPECT_TRUE(form->ButtonAktualizuj->isEnabled());
+    EXPECT_TRUE(form->ButtonWczytajAkt->isEnabled());
+    EXPECT_TRUE(form->DrawGrid2->isEnabled());
 
+    sim.ExpectFirmware(2 * 272, 2, 7);
+    presenter->boxes.clear();
+    Logic().OnUpdateClick();
+    RunTimer();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_3"})) << "no settings backup: no question";
+    EXPECT_FALSE(sim.InBootloader());
+}
+
+} // namespace

@@ -112,10 +112,17 @@ void TGuiAktualizacjaSter::SetFileChooser(std::unique_ptr<TChoicePresenter> choo
 
 void TGuiAktualizacjaSter::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     TModalWindowLogic::SetVirtualVark(model);
-    if (TControllerUpdate* update = GetUpdate()) {
+    TControllerUpdate* update = GetUpdate();
+    if (update != nullptr) {
         update->SetModel(std::move(model));
     }
     FillTables();
+    // A controller found in its bootloader after an update ends it here: the window stays,
+    // filled for another try.
+    if (update != nullptr && !update->IsBusy() && updateTimer_.GetEnabled()) {
+        updateTimer_.SetEnabled(false);
+        SetControlsEnabled(true);
+    }
     notifyTimer_.SetEnabled(true);
     notifyTimer_.CheckElapsed();
 }
