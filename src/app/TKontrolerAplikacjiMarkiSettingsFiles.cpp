@@ -59,6 +59,6 @@ void TKontrolerAplikacjiMarkiOgolny::LoadSettingsFileWithDialog() {
 void TKontrolerAplikacjiMarkiOgolny::SaveSettingsFileWithDialog() {
     std::string path;
     if (GetKontrolerAplikacji() != nullptr && ChooseSettingsFile(true, path)) {
-        WithHourglass(MainWindow(), [&path] { GetKontrolerAplikacji()->SaveSettingsFile(path); });
+        WithHourglass(MainWindow(), [&path] { (void)GetKontrolerAplikacji()->SaveSettingsFile(path); });
     }
 }
