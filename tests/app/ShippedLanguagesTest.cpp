@@ -20,7 +20,9 @@ const std::vector<std::string> kKeysInUse = {
     "841", "Language", "FileVersion",
     // program options
     "7", "1303", "1650", "1651", "1652", "1660", "1661", "1662", "1663", "1664", "1665", "425_V1", "1670",
-    "1671"};
+    "1671",
+    // map chart
+    "411", "412", "413", "414", "425_V2", "432", "443", "486", "421", "Map3D_ThemeNotLoaded"};
 
 struct Shipped {
     const char* file;

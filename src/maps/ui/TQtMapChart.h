@@ -1,0 +1,131 @@
+#pragma once
+
+#include "ChartSeriesColors.h"
+#include "TMapChart.h"
+
+#include <QPointer>
+#include <QtDataVisualization/QSurface3DSeries>
+#include <QStackedWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class QChart;
+class QChartView;
+class QValueAxis;
+class QValue3DAxis;
+class QXYSeries;
+class Q3DSurface;
+
+/// A flat series of the chart (points or a line) over Qt Charts; it can be greyed.
+class TQtChartSeries final : public TMapChartSeries, public TPoint3DSeriesColors {
+public:
+    explicit TQtChartSeries(QXYSeries* series) : series_(series) {}
+
+    void SetActive(bool active) override;
+    [[nodiscard]] bool IsActive() const override;
+    void Clear() override;
+    void AddXY(double x, double y) override;
+    [[nodiscard]] int GetCount() const override;
+    [[nodiscard]] double GetX(int index) const override;
+    [[nodiscard]] double GetY(int index) const override;
+    void SetXY(int index, double x, double y) override;
+    void SetColor(TColor color) override;
+    [[nodiscard]] TColor GetColor() const override;
+    void SetMarksVisible(bool visible) override;
+    [[nodiscard]] bool GetMarksVisible() const override;
+
+    [[nodiscard]] TColor GetSeriesColor() const override { return GetColor(); }
+    void SetSeriesColor(TColor color) override { SetColor(color); }
+    [[nodiscard]] TColor GetLinePenColor() const override;
+    void SetLinePenColor(TColor color) override;
+    /// Marker size of points, pen width of lines.
+    void SetSize(double size);
+    [[nodiscard]] QXYSeries* GetQtSeries() const { return series_; }
+
+private:
+    QXYSeries* series_;
+};
+
+/// A surface of the 3D look over Qt Data Visualization: its palette is a gradient of three
+/// colours, and it keeps one colour per point; it can be greyed.
+class TQtSurfaceSeries final : public TStoredMapSeries, public TSurfaceSeriesColors, public TValueColorSeries {
+public:
+    explicit TQtSurfaceSeries(QSurface3DSeries* series);
+
+    void SetActive(bool active) override;
+    void AddXY(double x, double y) override;
+    void Clear() override;
+
+    [[nodiscard]] TColor GetStartColor() const override { return start_; }
+    void SetStartColor(TColor color) override;
+    [[nodiscard]] TColor GetMidColor() const override { return mid_; }
+    void SetMidColor(TColor color) override;
+    [[nodiscard]] TColor GetEndColor() const override { return end_; }
+    void SetEndColor(TColor color) override;
+    [[nodiscard]] int GetCount() const override { return TStoredMapSeries::GetCount(); }
+    [[nodiscard]] TColor GetValueColor(int index) const override;
+    void SetValueColor(int index, TColor color) override;
+    [[nodiscard]] QSurface3DSeries* GetQtSeries() const { return series_; }
+
+private:
+    void ApplyGradient();
+
+    QPointer<QSurface3DSeries> series_;
+    TColor start_ = 0xFFFFFF;
+    TColor mid_ = 0x808080;
+    TColor end_ = 0xFF0000;
+    std::vector<TColor> valueColors_;
+};
+
+/// The map frame's chart: a Qt Charts view for the flat look and, made when first needed,
+/// a Q3DSurface for the 3D look, stacked in one place. Axis, camera and legend settings are
+/// kept and handed to whichever of the two exists.
+class TQtMapChart final : public QStackedWidget, public TMapChart {
+public:
+    explicit TQtMapChart(QWidget* parent = nullptr);
+    ~TQtMapChart() override;
+
+    void SetView3D(bool on) override;
+    void SetCamera(const TMapCamera& camera) override;
+    void SetAxisTitle(TMapAxis axis, const std::string& title) override;
+    void SetAxisMinimum(TMapAxis axis, double value) override;
+    void SetAxisMaximum(TMapAxis axis, double value) override;
+    void SetAxisVisible(TMapAxis axis, bool visible) override;
+    void SetAxisLabelColor(TMapAxis axis, TColor color) override;
+    void SetAxisIncrement(TMapAxis axis, double increment, int minorCount) override;
+    void ApplyTheme(const TMapChartTheme& theme) override;
+    [[nodiscard]] int GetWidth() const override { return width(); }
+
+    [[nodiscard]] QChart* Chart2D() const { return chart_; }
+    [[nodiscard]] QChartView* ChartView() const { return view_; }
+    /// The 3D graph; null until the chart first shows its 3D look.
+    [[nodiscard]] Q3DSurface* Graph3D() const { return graph_; }
+
+    /// Called with every resize of the chart.
+    std::function<void()> OnResize;
+    /// Mouse moves (right button held or not) and arrow keys over the 3D look.
+    std::function<void(bool rightButton, int x, int y)> OnMouseMove3D;
+    std::function<void(int key)> OnKey3D;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Create3D();
+    void ApplyAxis(TMapAxis axis);
+    void ApplyCamera();
+    void ApplyTheme3D();
+    [[nodiscard]] QValueAxis* Axis2D(TMapAxis axis) const;
+    [[nodiscard]] QValue3DAxis* Axis3D(TMapAxis axis) const;
+
+    QChart* chart_ = nullptr;
+    QChartView* view_ = nullptr;
+    QValueAxis* axes2D_[3] = {};
+    QPointer<QWidget> container_;
+    Q3DSurface* graph_ = nullptr;
+    std::vector<TQtSurfaceSeries*> surfaces_;
+    std::optional<TMapChartTheme> theme_;
+};
