@@ -49,6 +49,22 @@ constexpr TSeriesSpec kSeries2D[] = {
     {"WykresWskaznik", TKind::Points, false, 0xFF0000, 12},
 };
 
+// A round tick distance giving about five ticks over the range: 1, 2, 2.5 or 5 times a
+// power of ten.
+double NiceInterval(double range) {
+    if (!(range > 0.0)) {
+        return 1.0;
+    }
+    const double raw = range / 5.0;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 2.5, 5.0}) {
+        if (raw <= factor * power) {
+            return factor * power;
+        }
+    }
+    return 10.0 * power;
+}
+
 bool IsSurfaceName(const std::string& name) {
     return name == "Wykres3DMapaKorekcji" || name.find("_3Dsurface") != std::string::npos;
 }
@@ -246,15 +262,12 @@ void TQtMapChart::ApplyAxis(TMapAxis axis) {
         a->setVisible(IsAxisVisible(axis));
         a->setLabelsColor(ToQColor(GetAxisLabelColor(axis)));
         const double increment = GetAxisIncrement(axis);
-        if (increment > 0.0) {
-            a->setTickType(QValueAxis::TicksDynamic);
-            a->setTickAnchor(min);
-            a->setTickInterval(increment);
-        } else {
-            a->setTickType(QValueAxis::TicksFixed);
-            a->setTickCount(6);
-        }
+        a->setTickType(QValueAxis::TicksDynamic);
+        a->setTickAnchor(min);
+        a->setTickInterval(increment > 0.0 ? increment : NiceInterval(max - min));
+        // Minor ticks as marks on the axis, without grid lines of their own.
         a->setMinorTickCount(std::max(GetAxisMinorCount(axis) - 1, 0));
+        a->setMinorGridLineVisible(false);
     }
     if (QValue3DAxis* a = Axis3D(axis)) {
         a->setTitle(title);
@@ -323,6 +336,8 @@ void TQtMapChart::Create3D() {
     graph_->setAxisX(new QValue3DAxis());
     graph_->setAxisY(new QValue3DAxis());
     graph_->setAxisZ(new QValue3DAxis());
+    // Depth about half the width, as the chart's 3D look has always had it.
+    graph_->setHorizontalAspectRatio(1.8);
     for (TQtSurfaceSeries* surface : surfaces_) {
         if (QSurface3DSeries* series = surface->GetQtSeries()) {
             series->setVisible(surface->IsActive());
