@@ -80,6 +80,23 @@ void SetActive(TMapChartSeries* series, bool active) {
     }
 }
 
+// A restart begins the period again: the write comes one period after the last edit.
+void RestartTimer(TImprovedVCLTimer& timer) {
+    timer.SetEnabled(false);
+    timer.SetEnabled(true);
+}
+
+// The points of one map and the controller's permission to fit it.
+void TakePoints(TKontrolerVark_v2& logic, TMapApproximation& map, bool petrol) {
+    if (petrol) {
+        logic.TakePetrolMapPoints(map.Times, map.Pressures);
+        map.CanApproximate = logic.CanApproximatePetrolMap();
+    } else {
+        logic.TakeGasMapPoints(map.Times, map.Pressures);
+        map.CanApproximate = logic.CanApproximateGasMap();
+    }
+}
+
 bool IsEmpty(const TMapChartSeries* series) {
     return series == nullptr || series->GetCount() == 0;
 }
@@ -157,18 +174,15 @@ void TGuiWykresMap::RunApplicationTick(void* /*sender*/) {
 }
 
 void TGuiWykresMap::RestartCorrectionWriteTimer(void* /*sender*/) {
-    CorrectionWriteTimer.SetEnabled(false);
-    CorrectionWriteTimer.SetEnabled(true);
+    RestartTimer(CorrectionWriteTimer);
 }
 
 void TGuiWykresMap::RestartCurveWriteTimer(void* /*sender*/) {
-    CurveWriteTimer.SetEnabled(false);
-    CurveWriteTimer.SetEnabled(true);
+    RestartTimer(CurveWriteTimer);
 }
 
 void TGuiWykresMap::RestartPointsWriteTimer(void* /*sender*/) {
-    PointsWriteTimer.SetEnabled(false);
-    PointsWriteTimer.SetEnabled(true);
+    RestartTimer(PointsWriteTimer);
 }
 
 void TGuiWykresMap::AttachSeries() {
@@ -307,13 +321,7 @@ void TGuiWykresMap::InitMap(TMapApproximation& map, TMapChartSeries* points, TMa
     map.FitY.resize(256);
     map.FitX.resize(256);
     if (TKontrolerVark_v2* logic = Logic()) {
-        if (petrol) {
-            logic->TakePetrolMapPoints(map.Times, map.Pressures);
-            map.CanApproximate = logic->CanApproximatePetrolMap();
-        } else {
-            logic->TakeGasMapPoints(map.Times, map.Pressures);
-            map.CanApproximate = logic->CanApproximateGasMap();
-        }
+        TakePoints(*logic, map, petrol);
     }
     if (!FileMode) {
         Clear(points);
@@ -336,13 +344,7 @@ void TGuiWykresMap::RefreshMap(TMapApproximation& map, TMapChartSeries* points, 
     if (logic == nullptr || !(petrol ? logic->IsPetrolMapUpdated() : logic->IsGasMapUpdated())) {
         return;
     }
-    if (petrol) {
-        logic->TakePetrolMapPoints(map.Times, map.Pressures);
-        map.CanApproximate = logic->CanApproximatePetrolMap();
-    } else {
-        logic->TakeGasMapPoints(map.Times, map.Pressures);
-        map.CanApproximate = logic->CanApproximateGasMap();
-    }
+    TakePoints(*logic, map, petrol);
     if (points != nullptr) {
         points->Clear();
         const std::size_t slotCount = std::min(map.Times.size(), map.Pressures.size());
