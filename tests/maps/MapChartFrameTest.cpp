@@ -125,6 +125,28 @@ TEST_F(MapChartFrame, TheMultiplierCurveAndCorrectionMapAreBuilt) {
     EXPECT_EQ(palette[26], 0x0000B4u);
 }
 
+TEST_F(MapChartFrame, BothChartKindsCanBeGreyed) {
+    TMapChartSeries* curve = Chart().WykresMnoznik;
+    curve->SetColor(0x0000FF); // red
+    T3DChartSeriesObiektSzarujacy greying;
+    greying.SetSeries(dynamic_cast<TChartSeriesColors*>(curve));
+    greying.Deactivate();
+    EXPECT_EQ(curve->GetColor(), 0x4C4C4Cu);
+    greying.Activate();
+    EXPECT_EQ(curve->GetColor(), 0x0000FFu);
+
+    auto* surface = dynamic_cast<TQtSurfaceSeries*>(Chart().GetChart().FindSeriesByName("WykresMapaGaz_3Dsurface"));
+    ASSERT_NE(surface, nullptr);
+    surface->SetEndColor(0xFF0000); // blue
+    greying.SetSeries(surface);
+    greying.Deactivate();
+    EXPECT_EQ(surface->GetEndColor(), 0x191919u);
+    const QGradientStops stops = surface->GetQtSeries()->baseGradient().stops();
+    EXPECT_EQ(stops.back().second, QColor(25, 25, 25));
+    greying.Activate();
+    EXPECT_EQ(surface->GetEndColor(), 0xFF0000u);
+}
+
 class MapChartFrameWithoutRpm : public MapChartFrame {
 protected:
     MapChartFrameWithoutRpm() : MapChartFrame(false) {}

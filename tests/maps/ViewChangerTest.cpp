@@ -287,4 +287,15 @@ TEST_F(ViewChanger, OptionsReachTheChart) {
     EXPECT_FALSE(chart.ReadoutEnabled);
 }
 
+TEST(MapChartLogic, FitsBeforeAnyBindingOnTheTenthOfAMillisecondGrid) {
+    TGuiWykresMap fresh;
+    fresh.Petrol.Times = {0.0, 2.04, 3.0, 5.0, 7.96};
+    fresh.Petrol.Pressures = {0.0, 20.0, 30.0, 50.0, 80.0};
+    fresh.ApproximatePetrolMap();
+    EXPECT_EQ(fresh.GetPetrolMap().FitFirst, 20);
+    EXPECT_EQ(fresh.GetPetrolMap().FitLast, 80);
+    EXPECT_EQ(fresh.GetChart().FindSeriesByName("WykresMapaBenzAproksymacja")->GetCount(), 0)
+        << "nothing drawn before the series are attached";
+}
+
 } // namespace
