@@ -103,6 +103,24 @@ protected:
             ReportWindow(offset, petrol, gas, fitBits);
         }
     }
+    // The controller's settings bytes changed and read again, the window refreshed meanwhile.
+    void ControllerSettings(std::size_t offset, const TBytes& bytes) {
+        sim.SetImageBytes(offset, bytes);
+        (void)model->GetSettingsReadPacket()->Enqueue();
+        Refresh();
+    }
+    // Application ticks of 20 ms for the given time, the window refreshed before each and the
+    // live data read every 100 ms, as the application does (a silent link counts as lost).
+    void RunFor(TMillis ms) {
+        for (TMillis t = 0; t < ms; t += 20) {
+            if (t % 100 == 0) {
+                (void)model->RequestLiveData();
+            }
+            frame->Process();
+            Tick(20);
+        }
+        frame->Process();
+    }
     void SetManifoldPressure(int hundredthsOfBar) {
         sim.SetLiveByte(42, static_cast<std::uint8_t>(hundredthsOfBar >> 8));
         sim.SetLiveByte(43, static_cast<std::uint8_t>(hundredthsOfBar & 0xFF));

@@ -287,6 +287,18 @@ TEST_F(ViewChanger, OptionsReachTheChart) {
     EXPECT_FALSE(chart.ReadoutEnabled);
 }
 
+TEST(MapChartLogic, CorrectionValuesTakeTheirPaletteEntry) {
+    const std::vector<TColor> palette(27);
+    const struct {
+        double value;
+        int index;
+    } cases[] = {{-50, 0}, {-46, 1}, {-1, 12}, {-0.4, 13}, {0, 13}, {0.4, 13}, {0.6, 14},
+                 {1, 14},  {4, 15},  {46, 25}, {50, 26},  {60, 26},   {-60, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TGuiWykresMap::ColourIndexOfValue(palette, c.value, 50.0, -50.0), c.index) << c.value;
+    }
+}
+
 TEST(MapChartLogic, FitsBeforeAnyBindingOnTheTenthOfAMillisecondGrid) {
     TGuiWykresMap fresh;
     fresh.Petrol.Times = {0.0, 2.04, 3.0, 5.0, 7.96};

@@ -139,6 +139,18 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner) : TLogicWindowShell("TFrameWykr
     ChartMap->OnMouseMove3D = [&logic](bool right, int x, int y) {
         logic.GetViewChanger().RotateByMouse(right, x, y);
     };
+    ChartMap->OnClick2D = [&logic](bool right, int index, double x) {
+        if (index >= 0) {
+            logic.OnChartClickSeries(logic.WykresPunktyMnoznika, index, right, x);
+        } else {
+            logic.OnChartClickBackground(right, x);
+        }
+    };
+    ChartMap->OnKey2D = [&logic](int key, bool shift, bool ctrl) {
+        if (logic.IsKeyEditEnabled(TGuiWykresMap::keCurve) && !logic.GetViewChanger().Is3DView()) {
+            logic.OnMapKeyDown(key, shift, ctrl);
+        }
+    };
     ChartMap->OnKey3D = [&logic](int key) {
         if (logic.IsKeyEditEnabled(TGuiWykresMap::keRotation)) {
             logic.GetViewChanger().RotateByKey(key);
@@ -154,6 +166,10 @@ TFrameWykresMap::~TFrameWykresMap() {
     logic.Controls = {};
     logic.PanelControls.clear();
     ChartMap->OnResize = nullptr;
+    ChartMap->OnClick2D = nullptr;
+    ChartMap->OnKey2D = nullptr;
+    ChartMap->OnKey3D = nullptr;
+    ChartMap->OnMouseMove3D = nullptr;
 }
 
 void TFrameWykresMap::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/) {

@@ -111,17 +111,23 @@ TGuiWykresMap::TGuiWykresMap(bool loadThemes)
         timer->SetEnabled(false);
         timer->SetInterval(1000);
     }
+    CorrectionWriteTimer.OnTimer = [this](void*) { OnCorrectionWriteTimer(); };
+    CurveWriteTimer.OnTimer = [this](void*) { OnCurveWriteTimer(); };
+    PointsWriteTimer.OnTimer = [this](void*) { OnPointsWriteTimer(); };
 
     MultiplierCurve = std::make_unique<TLibLinia>();
     MultiplierCurve->SetXGrid(256, 0.0, 25.5);
     MultiplierCurve->SetYGrid(255, 0.0, 2.55);
     // A change starts travelling to the controller at once, not on the next timer tick.
     MultiplierCurve->OnValuesChanged.Add(this, &TGuiWykresMap::RunApplicationTick);
+    MultiplierCurve->OnValuesChanged.Add(this, &TGuiWykresMap::OnCurveValuesChanged);
     MultiplierCurve->OnValuesChanged.Add(this, &TGuiWykresMap::RestartCurveWriteTimer);
+    MultiplierCurve->OnValuesChanged.Add(this, &TGuiWykresMap::RedrawMultiplierPoints);
     MultiplierCurve->OnPointAttached.Add(this, &TGuiWykresMap::RestartPointsWriteTimer);
     for (int i = 0; i < kMultiplierPointCount; ++i) {
         auto point = std::make_unique<TLibPunktNaLinii>();
         point->SetParkPosition(-10.0, -10.0); // a detached point is drawn off the chart
+        point->OnChanged.Add(this, &TGuiWykresMap::RedrawMultiplierPoints);
         for (TNotifyEventList* list : {&point->OnMovedLeft, &point->OnMovedRight, &point->OnAttached,
                                        &point->OnDetached}) {
             list->Add(this, &TGuiWykresMap::RestartPointsWriteTimer);
@@ -135,11 +141,16 @@ TGuiWykresMap::TGuiWykresMap(bool loadThemes)
     CorrectionMap->SetResolutionZ(0.0, 6000.0, 13);
     CorrectionMap->SetResolutionY(-50.0, 50.0);
     CorrectionMap->OnOutputChanged.Add(this, &TGuiWykresMap::RunApplicationTick);
+    CorrectionMap->OnOutputChanged.Add(this, &TGuiWykresMap::TriggerColourRefresh);
+    CorrectionMap->OnOutputChanged.Add(this, &TGuiWykresMap::TriggerOutlineRefresh);
     CorrectionMap->OnOutputChanged.Add(this, &TGuiWykresMap::RestartCorrectionWriteTimer);
+    CorrectionMap->OnSelectionChanged.Add(this, &TGuiWykresMap::TriggerOutlineRefresh);
     for (TGfxRefreshTimer* refresh : {&CorrectionColourRefresh, &SelectionOutlineRefresh}) {
         refresh->SetQuietDelay(70);
         refresh->SetMaxDelay(110);
     }
+    CorrectionColourRefresh.OnRefresh.Add(this, &TGuiWykresMap::RecolourCorrectionSurface);
+    SelectionOutlineRefresh.OnRefresh.Add(this, &TGuiWykresMap::RedrawSelectionOutline);
     for (int i = 0; i < kCorrectionCellCount; ++i) {
         CorrectionMapPoints.push_back(new TEditableMapPoint(CorrectionMap.get())); // the map owns its cells
     }
@@ -185,6 +196,14 @@ void TGuiWykresMap::RestartPointsWriteTimer(void* /*sender*/) {
     RestartTimer(PointsWriteTimer);
 }
 
+void TGuiWykresMap::TriggerColourRefresh(void* /*sender*/) {
+    CorrectionColourRefresh.Trigger();
+}
+
+void TGuiWykresMap::TriggerOutlineRefresh(void* /*sender*/) {
+    SelectionOutlineRefresh.Trigger();
+}
+
 void TGuiWykresMap::AttachSeries() {
     WykresMapaBenz = Series("WykresMapaBenz");
     WykresMapaGaz = Series("WykresMapaGaz");
@@ -199,6 +218,18 @@ void TGuiWykresMap::AttachSeries() {
     WykresWskaznikX = Series("WykresWskaznikX");
     WykresWskaznikY = Series("WykresWskaznikY");
     Wykres3DMapaKorekcji = Series("Wykres3DMapaKorekcji");
+
+    if (TMapChartSeries* labels = Series("Wykres3DOsZLabel")) {
+        labels->Clear();
+        for (const double z : {0.0, 500.0, 1500.0, 2500.0, 3500.0, 4500.0, 5500.0, 6000.0}) {
+            labels->AddXYZ(27.0, 1.0, z);
+        }
+    }
+    if (TMapChartSeries* line = Series("Wykres3DOsZLinia")) {
+        line->Clear();
+        line->AddXYZ(25.0, 1.0, 0.0);
+        line->AddXYZ(25.0, 1.0, 6000.0);
+    }
 
     PanelControls.push_back(Controls.ButtonKasujMapeBenz);
     PanelControls.push_back(Controls.ButtonKasujMapeGaz);
@@ -217,6 +248,8 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         SeriesAttached = true;
         AttachSeries();
     }
+    rebindingSameModel_ = model != nullptr && model.get() == boundModel_;
+    boundModel_ = model.get();
     TGuiLogic::SetVirtualVark(std::move(model));
     ModelV2 = dynamic_cast<TVark_v2*>(model_.get());
 
@@ -230,9 +263,6 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         TAVirtualVark& m = *model_;
         ParTurbo = ScalarOf(m, 173);
         ParGasValve = ScalarOf(m, 1310);
-        // The live cursor's readings.
-        ParPetrolTime = ScalarOf(m, 1010);
-        ParManifoldPressure = ScalarOf(m, 1051);
         ParPetrolMap3D = Map3DOf(m, 1220);
         ParGasMap3D = Map3DOf(m, 1221);
         ParRpm = ScalarOf(m, 1030);
@@ -290,7 +320,9 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
 
     UpdateViewButtons();
     BuildMap3DSeries();
-    CorrectionWriteTimer.SetEnabled(false);
+    if (!rebindingSameModel_) {
+        CorrectionWriteTimer.SetEnabled(false);
+    }
 }
 
 void TGuiWykresMap::BuildMap3DSeries() {}

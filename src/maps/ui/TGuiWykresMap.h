@@ -98,14 +98,40 @@ public:
     void FillMapPointSeries(TMapChartSeries* series, const std::vector<double>& times,
                             const std::vector<double>& pressures);
 
-    // Filled by the multiplier curve, correction map and view-button work.
-    void BindMultiplierParams() {}
-    void BindCorrectionMap() {}
-    void RefreshMultiplierFromParams() {}
-    void ProcessCorrectionMap() {}
+    // The multiplier curve.
+    void BindMultiplierParams();
+    void RefreshMultiplierFromParams();
+    void OnCurveValuesChanged(void* sender);
+    void RedrawMultiplierPoints(void* sender = nullptr);
+    void OnCurveWriteTimer();
+    void OnPointsWriteTimer();
+    /// A click on the chart's background at injection time x.
+    void OnChartClickBackground(bool rightButton, double x);
+    /// A click on point `index` of a series, at injection time x.
+    void OnChartClickSeries(const TMapChartSeries* series, int index, bool rightButton, double x);
+    /// Arrow keys (37..40), Insert (45), Delete (46) and Space (32) on the flat chart.
+    void OnMapKeyDown(int key, bool shift, bool ctrl);
+
+    // The rpm correction map.
+    void BindCorrectionMap();
+    void ProcessCorrectionMap();
+    void LoadCorrectionMapFromModel(bool values = true);
+    void UpdateCorrectionReferences();
+    void OnCorrectionWriteTimer();
+    void RecolourCorrectionSurface(void* sender = nullptr);
+    void RedrawSelectionOutline(void* sender = nullptr);
+    void UpdateLiveCursor3D();
+    void PlaceRpmAxisLabels();
+    /// Palette index of a cell value: the middle entry for values that round to 0, at least
+    /// one entry away from it for the others, the ends for the range's ends.
+    [[nodiscard]] static int ColourIndexOfValue(const std::vector<TColor>& palette, double value, double ymax,
+                                                double ymin);
+    /// The correction map's column and row positions (generation 4 and later: the controller's).
+    [[nodiscard]] std::vector<double> CorrectionTimeAxis() const;
+    [[nodiscard]] std::vector<double> CorrectionRpmAxis() const;
+
+    // Filled by the view-button work.
     void UpdateViewButtons() {}
-    void UpdateLiveCursor3D() {}
-    void PlaceRpmAxisLabels() {}
     void DrawMouseReadout() {}
     void OnShowPetrolClick() {}
     void OnShowGasClick() {}
@@ -159,6 +185,13 @@ public:
     bool ControlsEnabled = true;
 
     TAVirtualVarkScalarParam* ParTurbo = nullptr;
+    TAVirtualVarkScalarParam* ParCorrectionTimeAxis = nullptr;
+    TAVirtualVarkScalarParam* ParCorrectionRpmAxis = nullptr;
+    TAVirtualVarkScalarParam* ParMultiplierMap = nullptr;
+    std::array<TAVirtualVarkScalarParam*, 10> ParMultiplierPoints{};
+    TAVirtualVarkScalarParam* ParCursorTime = nullptr;
+    TAVirtualVarkScalarParam* ParCursorRpm = nullptr;
+    TAVirtualVarkScalarParam* ParCorrectionMap = nullptr;
     TAVirtualVarkScalarParam* ParGasValve = nullptr;
     TAVirtualVarkScalarParam* ParPetrolTime = nullptr;
     TAVirtualVarkScalarParam* ParManifoldPressure = nullptr;
@@ -216,11 +249,21 @@ private:
     void RestartCorrectionWriteTimer(void* sender);
     void RestartCurveWriteTimer(void* sender);
     void RestartPointsWriteTimer(void* sender);
+    void TriggerColourRefresh(void* sender);
+    void TriggerOutlineRefresh(void* sender);
     void InitMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
     void RefreshMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
     void ApproximateMap(TMapApproximation& map, TMapChartSeries* fitted);
 
+    [[nodiscard]] TLibPunktNaLinii* MultiplierPoint(int i) const { return MultiplierPoints[static_cast<std::size_t>(i)].get(); }
+    void SetActivePoint(TLibPunktNaLinii* point);
+    void LoadCorrectionCells();
+    void RecolourKeepingGreying();
+
     std::unique_ptr<TMapChart> ownChart_;
+    /// The model of the last binding: a re-bind to it keeps pending writes.
+    TAVirtualVark* boundModel_ = nullptr;
+    bool rebindingSameModel_ = false;
     TMapChart* ChartMap = nullptr;
     std::shared_ptr<T3DViewChanger> ViewChanger;
     std::array<bool, 4> keyEdits_{};

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// The axes of the map chart: injection time at the bottom, the multiplier (2D) or the map
@@ -38,6 +39,19 @@ public:
     [[nodiscard]] virtual double GetX(int index) const = 0;
     [[nodiscard]] virtual double GetY(int index) const = 0;
     virtual void SetXY(int index, double x, double y) = 0;
+    /// 3D points: depth z; flat series keep x and y only.
+    virtual void AddXYZ(double x, double y, double /*z*/) { AddXY(x, y); }
+    [[nodiscard]] virtual double GetZ(int /*index*/) const { return 0.0; }
+    virtual void SetXYZ(int index, double x, double y, double /*z*/) { SetXY(index, x, y); }
+    /// The series' points are complete: a drawn series shows them now.
+    virtual void Commit() {}
+    /// Replaces every point at once (one redraw for the lot).
+    virtual void SetPoints(const std::vector<std::pair<double, double>>& points) {
+        Clear();
+        for (const auto& [x, y] : points) {
+            AddXY(x, y);
+        }
+    }
     virtual void SetColor(TColor color) = 0;
     [[nodiscard]] virtual TColor GetColor() const = 0;
     virtual void SetMarksVisible(bool visible) = 0;
@@ -51,11 +65,19 @@ public:
     void SetActive(bool active) override { active_ = active; }
     [[nodiscard]] bool IsActive() const override { return active_; }
     void Clear() override { points_.clear(); }
-    void AddXY(double x, double y) override { points_.push_back({x, y}); }
+    void AddXY(double x, double y) override { points_.push_back({x, y, 0.0}); }
+    void AddXYZ(double x, double y, double z) override { points_.push_back({x, y, z}); }
     [[nodiscard]] int GetCount() const override { return static_cast<int>(points_.size()); }
-    [[nodiscard]] double GetX(int index) const override { return points_.at(static_cast<std::size_t>(index)).x; }
-    [[nodiscard]] double GetY(int index) const override { return points_.at(static_cast<std::size_t>(index)).y; }
-    void SetXY(int index, double x, double y) override { points_.at(static_cast<std::size_t>(index)) = {x, y}; }
+    [[nodiscard]] double GetX(int index) const override { return At(index).x; }
+    [[nodiscard]] double GetY(int index) const override { return At(index).y; }
+    [[nodiscard]] double GetZ(int index) const override { return At(index).z; }
+    void SetXY(int index, double x, double y) override {
+        points_.at(static_cast<std::size_t>(index)).x = x;
+        points_.at(static_cast<std::size_t>(index)).y = y;
+    }
+    void SetXYZ(int index, double x, double y, double z) override {
+        points_.at(static_cast<std::size_t>(index)) = {x, y, z};
+    }
     void SetColor(TColor color) override { color_ = color; }
     [[nodiscard]] TColor GetColor() const override { return color_; }
     void SetMarksVisible(bool visible) override { marks_ = visible; }
@@ -65,7 +87,9 @@ private:
     struct TPoint {
         double x;
         double y;
+        double z;
     };
+    [[nodiscard]] const TPoint& At(int index) const { return points_.at(static_cast<std::size_t>(index)); }
     bool active_ = true;
     std::vector<TPoint> points_;
     TColor color_ = 0;

@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QLinearGradient>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QtDataVisualization/Q3DCamera>
@@ -16,6 +18,7 @@
 #include <QtDataVisualization/Q3DSurface>
 #include <QtDataVisualization/Q3DTheme>
 #include <QtDataVisualization/QSurface3DSeries>
+#include <QtDataVisualization/QSurfaceDataProxy>
 #include <QtDataVisualization/QValue3DAxis>
 
 #include <cmath>
@@ -95,6 +98,14 @@ double TQtChartSeries::GetY(int index) const {
 void TQtChartSeries::SetXY(int index, double x, double y) {
     series_->replace(index, x, y);
 }
+void TQtChartSeries::SetPoints(const std::vector<std::pair<double, double>>& points) {
+    QList<QPointF> all;
+    all.reserve(static_cast<qsizetype>(points.size()));
+    for (const auto& [x, y] : points) {
+        all.append(QPointF(x, y));
+    }
+    series_->replace(all);
+}
 void TQtChartSeries::SetColor(TColor color) {
     series_->setColor(ToQColor(color));
     if (auto* points = qobject_cast<QScatterSeries*>(series_)) {
@@ -139,9 +150,62 @@ void TQtSurfaceSeries::SetActive(bool active) {
     }
 }
 
-void TQtSurfaceSeries::AddXY(double x, double y) {
-    TStoredMapSeries::AddXY(x, y);
+void TQtSurfaceSeries::AddXYZ(double x, double y, double z) {
+    TStoredMapSeries::AddXYZ(x, y, z);
     valueColors_.push_back(0);
+}
+
+void TQtSurfaceSeries::Commit() {
+    const int count = GetCount();
+    if (!series_ || count < 4) {
+        return;
+    }
+    int columns = 1;
+    while (columns < count && GetZ(columns) == GetZ(0)) {
+        ++columns;
+    }
+    const int rows = count / columns;
+    if (rows < 2 || columns < 2) {
+        return;
+    }
+    auto* data = new QSurfaceDataArray();
+    data->reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        auto* row = new QSurfaceDataRow(columns);
+        for (int c = 0; c < columns; ++c) {
+            const int i = r * columns + c;
+            (*row)[c].setPosition(QVector3D(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)),
+                                            static_cast<float>(GetZ(i))));
+        }
+        data->append(row);
+    }
+    series_->dataProxy()->resetArray(data);
+
+    // The texture spans the grid's extent; each cell is painted where its corners lie.
+    const double x0 = GetX(0);
+    const double x1 = GetX(columns - 1);
+    const double z0 = GetZ(0);
+    const double z1 = GetZ((rows - 1) * columns);
+    if (!(x1 > x0) || !(z1 > z0)) {
+        return;
+    }
+    constexpr int kWidth = 520;
+    constexpr int kHeight = 260;
+    QImage texture(kWidth, kHeight, QImage::Format_RGB32);
+    texture.fill(Qt::white);
+    QPainter painter(&texture);
+    const auto px = [&](double x) { return (x - x0) / (x1 - x0) * kWidth; };
+    // Image rows run against the depth axis: its top is the far (largest) depth.
+    const auto py = [&](double z) { return (z1 - z) / (z1 - z0) * kHeight; };
+    for (int r = 1; r < rows; ++r) {
+        for (int c = 0; c + 1 < columns; ++c) {
+            const int k = r * columns + c;
+            const QRectF cell(QPointF(px(GetX(k)), py(GetZ(k))), QPointF(px(GetX(k + 1)), py(GetZ(k - columns))));
+            painter.fillRect(cell.normalized(), ToQColor(valueColors_[static_cast<std::size_t>(k)]));
+        }
+    }
+    painter.end();
+    series_->setTexture(texture);
 }
 
 void TQtSurfaceSeries::Clear() {
@@ -188,9 +252,14 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
     view_ = new QChartView(chart_, this);
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setCursor(Qt::PointingHandCursor);
+    view_->setFocusPolicy(Qt::StrongFocus);
+    view_->viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
     addWidget(view_);
 
     const Qt::Alignment sides[] = {Qt::AlignLeft, Qt::AlignBottom, Qt::AlignRight};
+    // The depth axis is rpm, over the correction map's rows.
+    TMapChart::SetAxisMaximum(TMapAxis::Depth, 6000.0);
     for (int i = 0; i < 3; ++i) {
         axes2D_[i] = new QValueAxis();
         chart_->addAxis(axes2D_[i], sides[i]);
@@ -400,6 +469,34 @@ void TQtMapChart::resizeEvent(QResizeEvent* event) {
 }
 
 bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress && OnClick2D) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        view_->setFocus();
+        auto* clickable = dynamic_cast<TQtChartSeries*>(FindSeriesByName(ClickableSeries));
+        if (clickable == nullptr) {
+            return false;
+        }
+        QXYSeries* series = clickable->GetQtSeries();
+        const QPointF at = view_->mapToScene(mouse->position().toPoint());
+        int hit = -1;
+        for (int i = 0; i < series->count(); ++i) {
+            const QPointF point = chart_->mapToPosition(series->at(i), series);
+            if (QLineF(point, at).length() <= 6.0) {
+                hit = i;
+                break;
+            }
+        }
+        OnClick2D(mouse->button() == Qt::RightButton, hit, chart_->mapToValue(at, series).x());
+        return true;
+    }
+    if (watched == view_ && event->type() == QEvent::KeyPress && OnKey2D) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int code = WindowsKeyCode(*key);
+        if (code == 32 || (code >= 37 && code <= 40) || code == 45 || code == 46) {
+            OnKey2D(code, (key->modifiers() & Qt::ShiftModifier) != 0, (key->modifiers() & Qt::ControlModifier) != 0);
+            return true;
+        }
+    }
     if (watched == graph_) {
         if (event->type() == QEvent::MouseMove && OnMouseMove3D) {
             const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -31,6 +31,7 @@ public:
     [[nodiscard]] double GetX(int index) const override;
     [[nodiscard]] double GetY(int index) const override;
     void SetXY(int index, double x, double y) override;
+    void SetPoints(const std::vector<std::pair<double, double>>& points) override;
     void SetColor(TColor color) override;
     [[nodiscard]] TColor GetColor() const override;
     void SetMarksVisible(bool visible) override;
@@ -55,8 +56,13 @@ public:
     explicit TQtSurfaceSeries(QSurface3DSeries* series);
 
     void SetActive(bool active) override;
-    void AddXY(double x, double y) override;
+    void AddXY(double x, double y) override { AddXYZ(x, y, 0.0); }
+    void AddXYZ(double x, double y, double z) override;
     void Clear() override;
+    /// Shows the points as a grid (its rows are the runs of equal depth) coloured by a
+    /// texture: point k's colour fills the cell between its row and the row before, from
+    /// its column to the next, in proportion to the axes.
+    void Commit() override;
 
     [[nodiscard]] TColor GetStartColor() const override { return start_; }
     void SetStartColor(TColor color) override;
@@ -108,6 +114,13 @@ public:
     /// Mouse moves (right button held or not) and arrow keys over the 3D look.
     std::function<void(bool rightButton, int x, int y)> OnMouseMove3D;
     std::function<void(int key)> OnKey3D;
+    /// A mouse press on the flat look: the point of the named series under it (-1 for
+    /// none) and the bottom-axis value under it.
+    std::function<void(bool rightButton, int index, double x)> OnClick2D;
+    /// Keys on the flat look (Windows key codes).
+    std::function<void(int key, bool shift, bool ctrl)> OnKey2D;
+    /// The series whose points a click can hit.
+    std::string ClickableSeries = "WykresPunktyMnoznika";
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
