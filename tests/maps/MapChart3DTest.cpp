@@ -49,6 +49,12 @@ TEST_F(MapChart3D, TheSwingEndsOnThe3DCameraOfTheGraph) {
     EXPECT_FLOAT_EQ(Camera()->zoomLevel(), 80.0f);
     EXPECT_FALSE(frame->ChartMap->Graph3D()->isOrthoProjection());
 
+    EXPECT_EQ(Chart().GetEditMode(), TGuiWykresMap::emCurve);
+    for (int i = 0; i < 3; ++i) { // Tab on to the rotation: cells, cells with neighbours, rotation
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(frame->ChartMap->Graph3D(), &tab);
+    }
+    ASSERT_EQ(Chart().GetEditMode(), TGuiWykresMap::emRotation);
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(frame->ChartMap->Graph3D(), &right);
     SwingTick();

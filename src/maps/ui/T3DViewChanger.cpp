@@ -269,6 +269,9 @@ void T3DViewChanger::StepTowards3D() {
     StepIndex = 0;
     View3DOn = true;
     ApplyCurrentView();
+    if (Owner != nullptr && Owner->IsKeyEditEnabled(TGuiWykresMap::keCurve)) {
+        Owner->SetEditMode(TGuiWykresMap::emCurve);
+    }
 }
 
 void T3DViewChanger::StepTowards2D() {
@@ -285,6 +288,9 @@ void T3DViewChanger::StepTowards2D() {
     View3DOn = false;
     ApplyCurrentView();
     if (Owner != nullptr) {
+        if (Owner->IsKeyEditEnabled(TGuiWykresMap::keCurve)) {
+            Owner->SetEditMode(TGuiWykresMap::emCurve);
+        }
         Owner->ShowMapsView();
     }
 }
@@ -321,6 +327,9 @@ void T3DViewChanger::EnterMapView(bool guideLines) {
     Owner->SetKeyEditEnabled(TGuiWykresMap::keSurface, false);
     Owner->SetKeyEditEnabled(TGuiWykresMap::keNeighbour, false);
     Owner->SetKeyEditEnabled(TGuiWykresMap::keRotation, Owner->ControlsEnabled);
+    if (Owner->ControlsEnabled) {
+        Owner->SetEditMode(TGuiWykresMap::emRotation); // the only keys a map view takes
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{c.ButtonKasujMapeBenz, c.ButtonKasujMapeGaz, c.IlxVarkLabelBenz,
                                                      c.IlxVarkLabelGaz}) {
         SetVisible(w, false);

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kKeyTab = 9;
+
 // A plain picture for an edit indicator: a rounded square with a sign in it.
 QPixmap IndicatorPicture(const QString& sign, const QColor& colour) {
     QPixmap picture(60, 60);
@@ -147,13 +149,28 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner) : TLogicWindowShell("TFrameWykr
         }
     };
     ChartMap->OnKey2D = [&logic](int key, bool shift, bool ctrl) {
-        if (logic.IsKeyEditEnabled(TGuiWykresMap::keCurve) && !logic.GetViewChanger().Is3DView()) {
+        if (key != kKeyTab && logic.GetEditMode() == TGuiWykresMap::emCurve && !logic.GetViewChanger().Is3DView()) {
             logic.OnMapKeyDown(key, shift, ctrl);
         }
     };
-    ChartMap->OnKey3D = [&logic](int key) {
-        if (logic.IsKeyEditEnabled(TGuiWykresMap::keRotation)) {
+    ChartMap->OnKey3D = [&logic](int key, bool shift, bool ctrl) {
+        if (key == kKeyTab) {
+            logic.NextEditMode();
+            return;
+        }
+        switch (logic.GetEditMode()) {
+        case TGuiWykresMap::emRotation:
             logic.GetViewChanger().RotateByKey(key);
+            break;
+        case TGuiWykresMap::emCells:
+        case TGuiWykresMap::emNeighbours:
+            logic.OnCorrectionKeyDown(key, shift, ctrl);
+            break;
+        case TGuiWykresMap::emCurve:
+            logic.OnMapKeyDown(key, shift, ctrl);
+            break;
+        case TGuiWykresMap::emNone:
+            break;
         }
     };
     Button3DView->setText(QString::fromStdString(::Translate("425_V1")));

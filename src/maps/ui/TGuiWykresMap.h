@@ -130,6 +130,23 @@ public:
     [[nodiscard]] std::vector<double> CorrectionTimeAxis() const;
     [[nodiscard]] std::vector<double> CorrectionRpmAxis() const;
 
+    // Editing the correction map: the mode stands for the key-capture edit holding the focus.
+    enum TEditMode { emNone, emCurve, emCells, emNeighbours, emRotation };
+    /// Leaves the present mode (greying what it edited, hiding its indicator) and enters the
+    /// new one (restoring the colours of what it edits, showing its indicator in 3D).
+    void SetEditMode(TEditMode mode);
+    [[nodiscard]] TEditMode GetEditMode() const { return editMode_; }
+    /// The next mode the present view allows (Tab moves the focus on to the next edit).
+    void NextEditMode();
+    /// Keys of the two cell-editing modes: arrows move the cursor (Shift widens the
+    /// selection), Ctrl+Up/Down raise or lower the selection (Shift: by 10), Delete zeroes it,
+    /// Space puts the cursor on the live operating point.
+    void OnCorrectionKeyDown(int key, bool shift, bool ctrl);
+    /// Mark texts of the live cursor, the selection outline and the rpm labels.
+    [[nodiscard]] std::string LiveCursorMarkText() const;
+    [[nodiscard]] std::string SelectionMarkText(int index) const;
+    [[nodiscard]] std::string RpmLabelMarkText(int index) const;
+
     // Filled by the view-button work.
     void UpdateViewButtons() {}
     void DrawMouseReadout() {}
@@ -139,7 +156,8 @@ public:
     void OnShowCorrectionMapClick() {}
     void ShowCollectionState() {}
 
-    void SetKeyEditEnabled(TKeyEdit edit, bool enabled) { keyEdits_[edit] = enabled; }
+    /// Disabling the edit of the present mode leaves the mode.
+    void SetKeyEditEnabled(TKeyEdit edit, bool enabled);
     [[nodiscard]] bool IsKeyEditEnabled(TKeyEdit edit) const { return keyEdits_[edit]; }
 
     /// The chart asks to be shown (its map-collection state changed).
@@ -267,5 +285,6 @@ private:
     TMapChart* ChartMap = nullptr;
     std::shared_ptr<T3DViewChanger> ViewChanger;
     std::array<bool, 4> keyEdits_{};
+    TEditMode editMode_ = emNone;
     TSettingsRegistration<TGuiWykresMap> settings_;
 };

@@ -12,6 +12,9 @@
 #include "TLibLinia.h"
 #include "TVark_v4.h"
 
+#include <QString>
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 
@@ -316,4 +319,195 @@ void TGuiWykresMap::UpdateLiveCursor3D() {
                            line.axis == TMapAxis::Depth ? v : mz);
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing by keys, and the mark texts
+
+namespace {
+
+QWidget* IndicatorOf(const TGuiWykresMap::TControls& controls, TGuiWykresMap::TEditMode mode) {
+    switch (mode) {
+    case TGuiWykresMap::emRotation:
+        return controls.Indicators[0];
+    case TGuiWykresMap::emCurve:
+        return controls.Indicators[1];
+    case TGuiWykresMap::emCells:
+        return controls.Indicators[2];
+    case TGuiWykresMap::emNeighbours:
+        return controls.Indicators[3];
+    case TGuiWykresMap::emNone:
+        break;
+    }
+    return nullptr;
+}
+
+std::string Fixed(double value, int decimals) {
+    return QString::number(value, 'f', decimals).toStdString();
+}
+
+} // namespace
+
+void TGuiWykresMap::SetEditMode(TEditMode mode) {
+    if (mode == editMode_) {
+        return;
+    }
+    TMapChartSeries* outline = Series("Wykres3DZaznaczenie");
+    const bool in3D = ViewChanger->Is3DView();
+    // Leaving: what the mode edited looks inactive.
+    switch (editMode_) {
+    case emCurve:
+        if (in3D) {
+            CurveGreying.Deactivate();
+            PointsGreying.Deactivate();
+        }
+        RememberedMultiplierPoint = ActiveMultiplierPoint;
+        ActiveMultiplierPoint = nullptr;
+        RedrawMultiplierPoints();
+        break;
+    case emCells:
+    case emNeighbours:
+        SurfaceGreying.Deactivate();
+        if (Wykres3DMapaKorekcji != nullptr) {
+            Wykres3DMapaKorekcji->Commit();
+        }
+        if (outline != nullptr) {
+            outline->SetActive(false);
+        }
+        break;
+    case emRotation:
+    case emNone:
+        break;
+    }
+    if (QWidget* indicator = IndicatorOf(Controls, editMode_)) {
+        indicator->hide();
+    }
+    editMode_ = mode;
+    switch (mode) {
+    case emCurve:
+        CurveGreying.Activate();
+        PointsGreying.Activate();
+        ActiveMultiplierPoint = RememberedMultiplierPoint;
+        RedrawMultiplierPoints();
+        break;
+    case emCells:
+    case emNeighbours:
+        NeighbourEditMode = mode == emNeighbours;
+        SurfaceGreying.Activate();
+        if (Wykres3DMapaKorekcji != nullptr) {
+            Wykres3DMapaKorekcji->Commit();
+        }
+        if (outline != nullptr) {
+            outline->SetActive(true);
+        }
+        break;
+    case emRotation:
+    case emNone:
+        break;
+    }
+    if (QWidget* indicator = IndicatorOf(Controls, mode); indicator != nullptr && in3D) {
+        indicator->show();
+    }
+}
+
+void TGuiWykresMap::SetKeyEditEnabled(TKeyEdit edit, bool enabled) {
+    keyEdits_[edit] = enabled;
+    const bool isPresentMode = (edit == keCurve && editMode_ == emCurve) ||
+                               (edit == keSurface && editMode_ == emCells) ||
+                               (edit == keNeighbour && editMode_ == emNeighbours) ||
+                               (edit == keRotation && editMode_ == emRotation);
+    if (!enabled && isPresentMode) {
+        SetEditMode(emNone);
+    }
+}
+
+void TGuiWykresMap::NextEditMode() {
+    const std::array<TEditMode, 4> order = {emCells, emNeighbours, emRotation, emCurve};
+    const std::array<TKeyEdit, 4> edits = {keSurface, keNeighbour, keRotation, keCurve};
+    std::size_t at = 0;
+    while (at < order.size() && order[at] != editMode_) {
+        ++at;
+    }
+    for (std::size_t step = 1; step <= order.size(); ++step) {
+        const std::size_t next = (at + step) % order.size();
+        if (IsKeyEditEnabled(edits[next])) {
+            SetEditMode(order[next]);
+            return;
+        }
+    }
+}
+
+void TGuiWykresMap::OnCorrectionKeyDown(int key, bool shift, bool ctrl) {
+    constexpr int kSpace = 32;
+    constexpr int kLeft = 37;
+    constexpr int kUp = 38;
+    constexpr int kRight = 39;
+    constexpr int kDown = 40;
+    constexpr int kDelete = 46;
+    if (!ViewChanger->Is3DView() || ViewChanger->IsCollectionStateView() ||
+        (editMode_ != emCells && editMode_ != emNeighbours)) {
+        return;
+    }
+    TEditableMap_v2& map = *CorrectionMap;
+    const bool neighbours = editMode_ == emNeighbours;
+    if (key == kDelete) {
+        map.SetSelectedValue(0.0);
+    } else if (ctrl) {
+        const double step = shift ? 10.0 : 1.0;
+        if (key == kUp) {
+            neighbours ? map.IncreaseSelectedWithNeighbours(step) : map.IncreaseSelected(step);
+        } else if (key == kDown) {
+            neighbours ? map.DecreaseSelectedWithNeighbours(step) : map.DecreaseSelected(step);
+        }
+    } else if (key >= kLeft && key <= kDown) {
+        shift ? map.BeginRectangleSelection() : map.EndRectangleSelection();
+        switch (key) {
+        case kLeft:
+            map.CursorPrevColumn();
+            break;
+        case kRight:
+            map.CursorNextColumn();
+            break;
+        case kUp:
+            map.CursorNextRow();
+            break;
+        default:
+            map.CursorPrevRow();
+            break;
+        }
+    } else if (key == kSpace) {
+        if (const TMapChartSeries* cursor = Series("Wykres3DWskaznik"); cursor != nullptr && cursor->GetCount() > 0) {
+            map.SetCursorAt(cursor->GetX(0), cursor->GetZ(0));
+            map.BeginRectangleSelection();
+        }
+    }
+}
+
+std::string TGuiWykresMap::LiveCursorMarkText() const {
+    const TMapChartSeries* cursor = Series("Wykres3DWskaznik");
+    if (cursor == nullptr || cursor->GetCount() == 0) {
+        return {};
+    }
+    return Fixed(cursor->GetX(0), 1) + "[ms] " + Fixed(cursor->GetZ(0), 0) + "[rpm]";
+}
+
+std::string TGuiWykresMap::SelectionMarkText(int index) const {
+    const TMapChartSeries* outline = Series("Wykres3DZaznaczenie");
+    if (outline == nullptr || index < 0 || index >= outline->GetCount()) {
+        return {};
+    }
+    const double x = CorrectionMap->GetCursorX();
+    const double z = CorrectionMap->GetCursorZ();
+    if (outline->GetX(index) != x || outline->GetZ(index) != z) {
+        return {};
+    }
+    return Fixed(x, 1) + "[ms] " + Fixed(z, 0) + "[rpm] " + Fixed(CorrectionMap->GetValueAt(x, z), 0) + "[%]";
+}
+
+std::string TGuiWykresMap::RpmLabelMarkText(int index) const {
+    const TMapChartSeries* labels = Series("Wykres3DOsZLabel");
+    if (labels == nullptr || index <= 0 || index >= labels->GetCount() - 1) {
+        return {};
+    }
+    return "  " + Fixed(labels->GetZ(index), 0);
 }

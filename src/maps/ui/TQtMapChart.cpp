@@ -68,6 +68,11 @@ double NiceInterval(double range) {
     return 10.0 * power;
 }
 
+// Tab, Space, the arrows, Insert and Delete.
+bool IsChartKey(int code) {
+    return code == 9 || code == 32 || (code >= 37 && code <= 40) || code == 45 || code == 46;
+}
+
 bool IsSurfaceName(const std::string& name) {
     return name == "Wykres3DMapaKorekcji" || name.find("_3Dsurface") != std::string::npos;
 }
@@ -492,7 +497,7 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && event->type() == QEvent::KeyPress && OnKey2D) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int code = WindowsKeyCode(*key);
-        if (code == 32 || (code >= 37 && code <= 40) || code == 45 || code == 46) {
+        if (IsChartKey(code)) {
             OnKey2D(code, (key->modifiers() & Qt::ShiftModifier) != 0, (key->modifiers() & Qt::ControlModifier) != 0);
             return true;
         }
@@ -503,9 +508,10 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
             const QPoint at = mouse->position().toPoint();
             OnMouseMove3D((mouse->buttons() & Qt::RightButton) != 0, at.x(), at.y());
         } else if (event->type() == QEvent::KeyPress && OnKey3D) {
-            const int key = WindowsKeyCode(*static_cast<QKeyEvent*>(event));
-            if (key >= 37 && key <= 40) {
-                OnKey3D(key);
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int code = WindowsKeyCode(*key);
+            if (IsChartKey(code)) {
+                OnKey3D(code, (key->modifiers() & Qt::ShiftModifier) != 0, (key->modifiers() & Qt::ControlModifier) != 0);
                 return true;
             }
         }

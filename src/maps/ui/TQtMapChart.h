@@ -113,11 +113,11 @@ public:
     std::function<void()> OnResize;
     /// Mouse moves (right button held or not) and arrow keys over the 3D look.
     std::function<void(bool rightButton, int x, int y)> OnMouseMove3D;
-    std::function<void(int key)> OnKey3D;
+    std::function<void(int key, bool shift, bool ctrl)> OnKey3D;
     /// A mouse press on the flat look: the point of the named series under it (-1 for
     /// none) and the bottom-axis value under it.
     std::function<void(bool rightButton, int index, double x)> OnClick2D;
-    /// Keys on the flat look (Windows key codes).
+    /// Keys on the flat look (Windows key codes: Space, arrows, Insert, Delete, and Tab).
     std::function<void(int key, bool shift, bool ctrl)> OnKey2D;
     /// The series whose points a click can hit.
     std::string ClickableSeries = "WykresPunktyMnoznika";
