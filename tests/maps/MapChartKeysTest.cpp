@@ -162,4 +162,34 @@ TEST_F(MapChartKeys, SpacePutsTheCursorOnTheLiveOperatingPointAndTheMarksSayWher
     EXPECT_EQ(Chart().RpmLabelMarkText(7), "");
 }
 
+TEST_F(MapChartKeys, AClickPicksACellAndADragSelectsTheRectangle) {
+    View().SetShowMouseCursor(true);
+    Chart().SetPointerAt(120, 80);
+    Chart().OnChartMouseDown(false);
+    Chart().OnCorrectionSurfaceClick(true);
+    Chart().OnSurfacePointPicked("Wykres3DMapaKorekcji", 30); // column 4, row 1
+    EXPECT_EQ(Chart().GetEditMode(), TGuiWykresMap::emNeighbours) << "the cell mode last chosen";
+    EXPECT_EQ(Selected(), (std::vector<int>{30}));
+    EXPECT_TRUE(frame->Readout->isVisible());
+    EXPECT_EQ(frame->Readout->text(), "4.0[ms] 500[rpm] 0[%]");
+    Chart().OnSurfacePointPicked("Wykres3DMapaKorekcji", 30 + 2 * 26 + 3); // dragged on
+    EXPECT_EQ(Selected().size(), 12u) << "columns 4 to 7 of rows 1 to 3";
+    Chart().OnChartMouseUp();
+    Chart().OnSurfacePointPicked("Wykres3DMapaKorekcji", 200); // a plain move
+    EXPECT_EQ(Selected().size(), 12u);
+    EXPECT_EQ(frame->Readout->text(), "18.0[ms] 3500[rpm] 0[%]");
+    Chart().OnSurfacePointPicked("Wykres3DMapaKorekcji", -1);
+    EXPECT_FALSE(frame->Readout->isVisible()) << "off the surface";
+    Chart().OnSurfacePointPicked("Wykres3DMapaKorekcji", 200);
+    View().SetShowMouseCursor(false);
+    EXPECT_FALSE(frame->Readout->isVisible()) << "the option off removes the box";
+}
+
+TEST_F(MapChartKeys, ARightPressShowsTheRotationIndicatorUntilTheRelease) {
+    Chart().OnChartMouseDown(true);
+    EXPECT_TRUE(frame->ImageRotateIndicator->isVisibleTo(frame.get()));
+    Chart().OnChartMouseUp();
+    EXPECT_FALSE(frame->ImageRotateIndicator->isVisibleTo(frame.get()));
+}
+
 } // namespace

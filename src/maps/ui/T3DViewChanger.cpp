@@ -625,7 +625,7 @@ void T3DViewChanger::SetShowMouseCursor(bool show) {
     showMouseCursor_ = show;
     if (Owner != nullptr) {
         Owner->ReadoutEnabled = show;
-        Owner->DrawMouseReadout();
+        Owner->DrawMouseReadout(); // the box goes at once when the option is off
     }
 }
 

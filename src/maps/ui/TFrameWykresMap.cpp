@@ -129,6 +129,12 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner) : TLogicWindowShell("TFrameWykr
     c.LebelPozycjaWskY = LebelPozycjaWskY;
     c.Indicators = {ImageRotateIndicator, ImageLineEditionIndicator, ImageSurfaceEditionIndicator,
                     ImageSurfaceEditionIndicator_2};
+    // A floating box: the 3D graph is a native window that would cover a child widget.
+    Readout = new QLabel(ChartMap, Qt::ToolTip);
+    Readout->setObjectName(QStringLiteral("Readout"));
+    Readout->setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; border: 1px solid black; padding: 2px 4px; }"));
+    Readout->hide();
+    c.Readout = Readout;
 
     connect(ButtonShowBenz, &QToolButton::clicked, this, [&logic] { logic.OnShowPetrolClick(); });
     connect(ButtonShowStan, &QToolButton::clicked, this, [&logic] { logic.ShowCollectionState(); });
@@ -140,6 +146,16 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner) : TLogicWindowShell("TFrameWykr
     ChartMap->OnResize = [&logic] { logic.OnChartResize(); };
     ChartMap->OnMouseMove3D = [&logic](bool right, int x, int y) {
         logic.GetViewChanger().RotateByMouse(right, x, y);
+        logic.SetPointerAt(x, y);
+    };
+    ChartMap->OnMousePress3D = [&logic](bool right, int x, int y) {
+        logic.SetPointerAt(x, y);
+        logic.OnChartMouseDown(right);
+        logic.OnCorrectionSurfaceClick(!right);
+    };
+    ChartMap->OnMouseRelease3D = [&logic] { logic.OnChartMouseUp(); };
+    ChartMap->OnSurfacePick = [&logic](const std::string& series, int index) {
+        logic.OnSurfacePointPicked(series, index);
     };
     ChartMap->OnClick2D = [&logic](bool right, int index, double x) {
         if (index >= 0) {
@@ -187,6 +203,9 @@ TFrameWykresMap::~TFrameWykresMap() {
     ChartMap->OnKey2D = nullptr;
     ChartMap->OnKey3D = nullptr;
     ChartMap->OnMouseMove3D = nullptr;
+    ChartMap->OnMousePress3D = nullptr;
+    ChartMap->OnMouseRelease3D = nullptr;
+    ChartMap->OnSurfacePick = nullptr;
 }
 
 void TFrameWykresMap::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/) {

@@ -31,6 +31,7 @@ public:
     QLabel* LebelPozycjaWskX = nullptr;
     QLabel* LebelPozycjaWskY = nullptr;
     QPushButton* Button3DView = nullptr;
+    QLabel* Readout = nullptr;
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;

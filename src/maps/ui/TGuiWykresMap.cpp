@@ -231,6 +231,21 @@ void TGuiWykresMap::AttachSeries() {
         line->AddXYZ(25.0, 1.0, 6000.0);
     }
 
+    // The texts beside the 3D points.
+    if (TMapChartSeries* cursor = Series("Wykres3DWskaznik")) {
+        cursor->SetColor(0x800000);
+        cursor->SetMarkTextSource([this](int) { return LiveCursorMarkText(); });
+    }
+    if (TMapChartSeries* outline = Series("Wykres3DZaznaczenie")) {
+        outline->SetActive(false);
+        outline->SetMarksVisible(true);
+        outline->SetMarkTextSource([this](int i) { return SelectionMarkText(i); });
+    }
+    if (TMapChartSeries* labels = Series("Wykres3DOsZLabel")) {
+        labels->SetMarksVisible(true);
+        labels->SetMarkTextSource([this](int i) { return RpmLabelMarkText(i); });
+    }
+
     PanelControls.push_back(Controls.ButtonKasujMapeBenz);
     PanelControls.push_back(Controls.ButtonKasujMapeGaz);
     PanelControls.push_back(Controls.Button3DView);

@@ -55,6 +55,8 @@ public:
         /// `ImageRotateIndicator`, `ImageLineEditionIndicator`, `ImageSurfaceEditionIndicator`,
         /// `ImageSurfaceEditionIndicator_2`.
         std::array<QWidget*, 4> Indicators{};
+        /// The readout box that follows the pointer over the correction surface.
+        QLabel* Readout = nullptr;
     };
 
     explicit TGuiWykresMap(bool loadThemes = false);
@@ -142,6 +144,21 @@ public:
     /// selection), Ctrl+Up/Down raise or lower the selection (Shift: by 10), Delete zeroes it,
     /// Space puts the cursor on the live operating point.
     void OnCorrectionKeyDown(int key, bool shift, bool ctrl);
+    // The mouse on the 3D look.
+    void OnChartMouseDown(bool rightButton);
+    void OnChartMouseUp();
+    /// A left press on the correction surface: cell editing, and the cell under the pointer
+    /// (reported by `OnSurfacePointPicked`) becomes the cursor and the anchor of a drag.
+    void OnCorrectionSurfaceClick(bool leftButton);
+    /// The surface point under the pointer, found after a press or a move (-1 for none).
+    void OnSurfacePointPicked(const std::string& series, int index);
+    /// Where the pointer is over the chart (for the readout box).
+    void SetPointerAt(int x, int y) {
+        pointerX_ = x;
+        pointerY_ = y;
+    }
+    /// The readout of the cell under the pointer: "12.5[ms] 2500[rpm] 7[%]", or empty.
+    [[nodiscard]] std::string ReadoutText(int index) const;
     /// Mark texts of the live cursor, the selection outline and the rpm labels.
     [[nodiscard]] std::string LiveCursorMarkText() const;
     [[nodiscard]] std::string SelectionMarkText(int index) const;
@@ -149,7 +166,8 @@ public:
 
     // Filled by the view-button work.
     void UpdateViewButtons() {}
-    void DrawMouseReadout() {}
+    /// Shows the readout of the cell under the pointer, or hides it (option off, no cell).
+    void DrawMouseReadout(int index = -1);
     void OnShowPetrolClick() {}
     void OnShowGasClick() {}
     void OnShowDeviationClick() {}
@@ -286,5 +304,8 @@ private:
     std::shared_ptr<T3DViewChanger> ViewChanger;
     std::array<bool, 4> keyEdits_{};
     TEditMode editMode_ = emNone;
+    bool pickPending_ = false;
+    int pointerX_ = -1;
+    int pointerY_ = -1;
     TSettingsRegistration<TGuiWykresMap> settings_;
 };

@@ -12,6 +12,7 @@
 #include "TLibLinia.h"
 #include "TVark_v4.h"
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -275,6 +276,7 @@ void TGuiWykresMap::PlaceRpmAxisLabels() {
             for (int i = 0; i < series->GetCount(); ++i) {
                 series->SetXYZ(i, x, y, series->GetZ(i));
             }
+            series->Commit();
         }
     }
 }
@@ -285,6 +287,7 @@ void TGuiWykresMap::UpdateLiveCursor3D() {
             const double x = Limited(ParCursorTime->GetValue(), 0.0, CorrectionMap->GetMaxX());
             const double z = Limited(ParCursorRpm->GetValue(), 0.0, CorrectionMap->GetMaxZ());
             cursor->SetXYZ(0, x, CorrectionMap->GetOutputAt(x, z) + 0.001, z);
+            cursor->Commit();
         }
     }
     if (!ViewChanger->Is3DView() || ParPressure == nullptr || ParInjectionTime == nullptr || ParRpm == nullptr) {
@@ -300,6 +303,7 @@ void TGuiWykresMap::UpdateLiveCursor3D() {
     for (const char* name : {"WykresMapaGaz_3Dwskaznik", "WykresMapaBenz_3Dwskaznik"}) {
         if (TMapChartSeries* marker = Series(name); marker != nullptr && marker->GetCount() > 0) {
             marker->SetXYZ(0, mx, my, mz);
+            marker->Commit();
         }
     }
     const struct {
@@ -318,6 +322,7 @@ void TGuiWykresMap::UpdateLiveCursor3D() {
             series->SetXYZ(end, line.axis == TMapAxis::Bottom ? v : mx, line.axis == TMapAxis::Left ? v : my,
                            line.axis == TMapAxis::Depth ? v : mz);
         }
+        series->Commit();
     }
 }
 
@@ -510,4 +515,85 @@ std::string TGuiWykresMap::RpmLabelMarkText(int index) const {
         return {};
     }
     return "  " + Fixed(labels->GetZ(index), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The mouse on the 3D look, and the readout
+
+void TGuiWykresMap::OnChartMouseDown(bool rightButton) {
+    SurfaceDragSelecting = false;
+    pickPending_ = false;
+    CorrectionMap->EndRectangleSelection();
+    if (rightButton && ViewChanger->Is3DView() && !ViewChanger->IsCollectionStateView()) {
+        if (QWidget* rotate = Controls.Indicators[0]) {
+            rotate->show();
+        }
+    }
+}
+
+void TGuiWykresMap::OnChartMouseUp() {
+    SurfaceDragSelecting = false;
+    pickPending_ = false;
+    if (QWidget* rotate = Controls.Indicators[0]; rotate != nullptr && editMode_ != emRotation) {
+        rotate->hide();
+    }
+    CorrectionMap->EndRectangleSelection();
+}
+
+void TGuiWykresMap::OnCorrectionSurfaceClick(bool leftButton) {
+    if (!leftButton || !ViewChanger->Is3DView() || !ViewChanger->IsCorrectionSurfaceShown() ||
+        ViewChanger->IsCollectionStateView()) {
+        return;
+    }
+    SetEditMode(NeighbourEditMode ? emNeighbours : emCells);
+    SurfaceDragSelecting = true;
+    pickPending_ = true;
+}
+
+void TGuiWykresMap::OnSurfacePointPicked(const std::string& series, int index) {
+    if (series != "Wykres3DMapaKorekcji") {
+        return;
+    }
+    const bool cell = index >= 0 && index < static_cast<int>(CorrectionMapPoints.size());
+    if (cell && (pickPending_ || SurfaceDragSelecting)) {
+        const TEditableMapPoint* picked = CorrectionMapPoints[static_cast<std::size_t>(index)];
+        if (pickPending_) {
+            // The anchor stays on the clicked cell while the drag goes on.
+            CorrectionMap->EndRectangleSelection();
+            CorrectionMap->SetCursorAt(picked->GetX(), picked->GetZ());
+            CorrectionMap->BeginRectangleSelection();
+            pickPending_ = false;
+        } else {
+            CorrectionMap->SetCursorAt(picked->GetX(), picked->GetZ());
+        }
+    }
+    DrawMouseReadout(cell ? index : -1);
+}
+
+std::string TGuiWykresMap::ReadoutText(int index) const {
+    if (index < 0 || index >= static_cast<int>(CorrectionMapPoints.size())) {
+        return {};
+    }
+    const TEditableMapPoint* cell = CorrectionMapPoints[static_cast<std::size_t>(index)];
+    return Fixed(cell->GetX(), 1) + "[ms] " + Fixed(cell->GetZ(), 0) + "[rpm] " +
+           std::to_string(static_cast<int>(std::trunc(cell->GetValue()))) + "[%]";
+}
+
+void TGuiWykresMap::DrawMouseReadout(int index) {
+    QLabel* box = Controls.Readout;
+    if (box == nullptr) {
+        return;
+    }
+    const std::string text = ReadoutText(index);
+    if (!ReadoutEnabled || text.empty() || !ViewChanger->IsCorrectionSurfaceShown() || pointerX_ < 1 ||
+        pointerY_ < 1) {
+        box->hide();
+        return;
+    }
+    box->setText(QString::fromStdString(text));
+    box->adjustSize();
+    if (const QWidget* anchor = box->parentWidget()) {
+        box->move(anchor->mapToGlobal(QPoint(pointerX_, pointerY_ + ReadoutOffsetY)));
+    }
+    box->show();
 }

@@ -3,6 +3,7 @@
 #include "TColorHls.h"
 #include "TMapChartTheme.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ public:
     virtual void SetXYZ(int index, double x, double y, double /*z*/) { SetXY(index, x, y); }
     /// The series' points are complete: a drawn series shows them now.
     virtual void Commit() {}
+    /// Where a series that shows mark texts takes the text of point i.
+    virtual void SetMarkTextSource(std::function<std::string(int index)> /*source*/) {}
     /// Replaces every point at once (one redraw for the lot).
     virtual void SetPoints(const std::vector<std::pair<double, double>>& points) {
         Clear();

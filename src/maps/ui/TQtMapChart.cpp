@@ -8,12 +8,14 @@
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QLinearGradient>
+#include <QFont>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QtDataVisualization/Q3DCamera>
+#include <QtDataVisualization/QCustom3DLabel>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
 #include <QtDataVisualization/Q3DTheme>
@@ -141,6 +143,60 @@ void TQtChartSeries::SetSize(double size) {
         QPen pen = series_->pen();
         pen.setWidthF(size);
         series_->setPen(pen);
+    }
+}
+
+void TQt3DPointSeries::SetActive(bool active) {
+    TStoredMapSeries::SetActive(active);
+    Commit();
+}
+
+void TQt3DPointSeries::SetMarksVisible(bool visible) {
+    TStoredMapSeries::SetMarksVisible(visible);
+    Commit();
+}
+
+void TQt3DPointSeries::SetGraph(Q3DSurface* graph) {
+    Remove();
+    graph_ = graph;
+    Commit();
+}
+
+void TQt3DPointSeries::Remove() {
+    if (graph_ != nullptr) {
+        for (QCustom3DLabel* label : labels_) {
+            graph_->removeCustomItem(label);
+        }
+    }
+    labels_.clear();
+}
+
+void TQt3DPointSeries::Commit() {
+    if (graph_ == nullptr) {
+        return;
+    }
+    const int count = IsActive() ? GetCount() : 0;
+    while (static_cast<int>(labels_.size()) > count) {
+        graph_->removeCustomItem(labels_.back());
+        labels_.pop_back();
+    }
+    while (static_cast<int>(labels_.size()) < count) {
+        auto* label = new QCustom3DLabel();
+        label->setFacingCamera(true);
+        label->setBorderEnabled(false);
+        label->setFont(QFont(QStringLiteral("Sans"), 30));
+        label->setScaling(QVector3D(1.0f, 1.0f, 1.0f));
+        labels_.push_back(label);
+        graph_->addCustomItem(label);
+    }
+    for (int i = 0; i < count; ++i) {
+        QCustom3DLabel* label = labels_[static_cast<std::size_t>(i)];
+        const std::string text = GetMarksVisible() && MarkText ? MarkText(i) : std::string();
+        label->setText(QString::fromStdString(text.empty() ? Sign : text));
+        label->setTextColor(ToQColor(GetColor()));
+        label->setBackgroundEnabled(!text.empty());
+        label->setPosition(QVector3D(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)),
+                                     static_cast<float>(GetZ(i))));
     }
 }
 
@@ -295,13 +351,18 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             surfaces_.push_back(adapter.get());
             (void)AddSeries(name, std::move(adapter));
         } else {
-            (void)AddSeries(name, std::make_unique<TStoredMapSeries>());
+            auto points = std::make_unique<TQt3DPointSeries>();
+            points3D_.push_back(points.get());
+            (void)AddSeries(name, std::move(points));
         }
     }
 }
 
 TQtMapChart::~TQtMapChart() {
     // The container owns the graph; both go before the series they may hold.
+    for (TQt3DPointSeries* points : points3D_) {
+        points->SetGraph(nullptr);
+    }
     delete container_;
 }
 
@@ -412,11 +473,25 @@ void TQtMapChart::Create3D() {
     graph_->setAxisZ(new QValue3DAxis());
     // Depth about half the width, as the chart's 3D look has always had it.
     graph_->setHorizontalAspectRatio(1.8);
+    graph_->setSelectionMode(QAbstract3DGraph::SelectionItem);
     for (TQtSurfaceSeries* surface : surfaces_) {
         if (QSurface3DSeries* series = surface->GetQtSeries()) {
             series->setVisible(surface->IsActive());
+            series->setItemLabelVisible(false);
             graph_->addSeries(series);
+            const std::string name = series->objectName().toStdString();
+            connect(series, &QSurface3DSeries::selectedPointChanged, this, [this, series, name](const QPoint& at) {
+                if (!OnSurfacePick) {
+                    return;
+                }
+                const QSurfaceDataProxy* proxy = series->dataProxy();
+                const bool valid = at != QSurface3DSeries::invalidSelectionPosition() && proxy->columnCount() > 0;
+                OnSurfacePick(name, valid ? at.x() * proxy->columnCount() + at.y() : -1);
+            });
         }
+    }
+    for (TQt3DPointSeries* points : points3D_) {
+        points->SetGraph(graph_);
     }
     container_ = QWidget::createWindowContainer(graph_, this);
     container_->setFocusPolicy(Qt::StrongFocus);
@@ -503,10 +578,23 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == graph_) {
-        if (event->type() == QEvent::MouseMove && OnMouseMove3D) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (OnMousePress3D) {
+                OnMousePress3D(mouse->button() == Qt::RightButton, at.x(), at.y());
+            }
+            // The surface under the pointer answers through its selected point.
+            graph_->scene()->setSelectionQueryPosition(at);
+        } else if (event->type() == QEvent::MouseButtonRelease && OnMouseRelease3D) {
+            OnMouseRelease3D();
+        } else if (event->type() == QEvent::MouseMove && OnMouseMove3D) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint at = mouse->position().toPoint();
             OnMouseMove3D((mouse->buttons() & Qt::RightButton) != 0, at.x(), at.y());
+            if ((mouse->buttons() & Qt::RightButton) == 0) {
+                graph_->scene()->setSelectionQueryPosition(at);
+            }
         } else if (event->type() == QEvent::KeyPress && OnKey3D) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const int code = WindowsKeyCode(*key);

@@ -14,9 +14,31 @@
 class QChart;
 class QChartView;
 class QValueAxis;
+class QCustom3DLabel;
 class QValue3DAxis;
 class QXYSeries;
 class Q3DSurface;
+
+/// A point series of the 3D look: each point is shown as a label at its place in the graph,
+/// with its mark text when marks are visible and a text is given, else a small marker sign.
+class TQt3DPointSeries final : public TStoredMapSeries {
+public:
+    void SetActive(bool active) override;
+    void SetMarksVisible(bool visible) override;
+    void Commit() override;
+    /// The graph the labels go to (null: none shown).
+    void SetGraph(Q3DSurface* graph);
+    void SetMarkTextSource(std::function<std::string(int index)> source) override { MarkText = std::move(source); }
+    /// The mark text of point i; empty for none.
+    std::function<std::string(int index)> MarkText;
+    /// The sign shown at a point without a text.
+    std::string Sign = "\u25CF";
+
+private:
+    void Remove();
+    Q3DSurface* graph_ = nullptr;
+    std::vector<QCustom3DLabel*> labels_;
+};
 
 /// A flat series of the chart (points or a line) over Qt Charts; it can be greyed.
 class TQtChartSeries final : public TMapChartSeries, public TPoint3DSeriesColors {
@@ -119,6 +141,11 @@ public:
     std::function<void(bool rightButton, int index, double x)> OnClick2D;
     /// Keys on the flat look (Windows key codes: Space, arrows, Insert, Delete, and Tab).
     std::function<void(int key, bool shift, bool ctrl)> OnKey2D;
+    /// Mouse on the 3D look: a press, a release, and the surface point a press or a move found
+    /// under the pointer (the series' selected point; -1 for none).
+    std::function<void(bool rightButton, int x, int y)> OnMousePress3D;
+    std::function<void()> OnMouseRelease3D;
+    std::function<void(const std::string& series, int index)> OnSurfacePick;
     /// The series whose points a click can hit.
     std::string ClickableSeries = "WykresPunktyMnoznika";
 
@@ -140,5 +167,6 @@ private:
     QPointer<QWidget> container_;
     Q3DSurface* graph_ = nullptr;
     std::vector<TQtSurfaceSeries*> surfaces_;
+    std::vector<TQt3DPointSeries*> points3D_;
     std::optional<TMapChartTheme> theme_;
 };
