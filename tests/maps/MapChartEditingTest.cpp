@@ -12,18 +12,7 @@
 
 namespace {
 
-// Settings-image offsets and requests of the tables the chart writes.
-constexpr std::size_t kPointsAt = 364;     // 450 .. 459, 0.1 ms each
-constexpr std::size_t kMultiplierAt = 374; // 405, 256 values of 0.01
-constexpr std::size_t kCorrectionAt = 647; // 1210, 338 values
-constexpr std::uint8_t kMultiplierRequest = 0x0B;
-constexpr std::uint8_t kPointsRequest = 0x20;
-constexpr std::uint8_t kCorrectionRequest = 0x3E;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyUp = 38;
-constexpr int kKeyRight = 39;
-constexpr int kKeyInsert = 45;
-constexpr int kKeyDelete = 46;
+using namespace chart;
 
 class MapChartEditing : public MapChartFrame {
 protected:
@@ -71,7 +60,7 @@ TEST_F(MapChartEditing, TheControllersCurveAndPointsAreLoaded) {
 
 TEST_F(MapChartEditing, KeysHeldOnAPointWriteTheCurveOnceASecondAfterTheLast) {
     for (int i = 0; i < 5; ++i) {
-        Key(kKeyUp);
+        Key(kUp);
         RunFor(200);
     }
     EXPECT_EQ(FramesOfCommand(kMultiplierRequest), 0);
@@ -96,7 +85,7 @@ TEST_F(MapChartEditing, ThePointsOfTheControllerAreFollowedWhicheverOfTheTenChan
 }
 
 TEST_F(MapChartEditing, MovedPointsAreWrittenAndTheirEchoIsNotLoaded) {
-    Key(kKeyRight, true); // point 3 to 11.0
+    Key(kRight, true); // point 3 to 11.0
     RunFor(1100);
     EXPECT_EQ(FramesOfCommand(kPointsRequest), 1);
     EXPECT_EQ(sim.ImageByte(kPointsAt + 1), 110);
@@ -106,26 +95,26 @@ TEST_F(MapChartEditing, MovedPointsAreWrittenAndTheirEchoIsNotLoaded) {
 }
 
 TEST_F(MapChartEditing, SelectionKeysAndTheirLimits) {
-    Key(kKeyLeft, false, true); // Ctrl+Left from 10.0: the point at 5.0
+    Key(kLeft, false, true); // Ctrl+Left from 10.0: the point at 5.0
     EXPECT_EQ(Chart().ActiveMultiplierPoint, Point(2));
     Chart().ActiveMultiplierPoint = Point(0);
-    Key(kKeyDelete);
+    Key(kDelete);
     EXPECT_TRUE(Point(0)->IsOnLine()) << "an end of the curve stays";
     EXPECT_EQ(Chart().ActiveMultiplierPoint, Point(2));
 
     ASSERT_TRUE(Point(3)->MoveTo(25.0));
     Chart().ActiveMultiplierPoint = Point(3);
-    Key(kKeyInsert);
+    Key(kInsert);
     EXPECT_EQ(Chart().ActiveMultiplierPoint, nullptr) << "26.0 ms lies outside the curve";
     for (int i = 4; i < 12; ++i) {
         ASSERT_TRUE(Point(i)->MoveTo(11.0 + i));
     }
     Chart().ActiveMultiplierPoint = Point(2);
-    Key(kKeyInsert);
+    Key(kInsert);
     EXPECT_EQ(Chart().ActiveMultiplierPoint, nullptr) << "all ten are in use";
 
     Point(11)->Detach();
-    Key(kKeyInsert); // none active: the point at 12.5, or a free one attached there
+    Key(kInsert); // none active: the point at 12.5, or a free one attached there
     ASSERT_NE(Chart().ActiveMultiplierPoint, nullptr);
     EXPECT_NEAR(Chart().ActiveMultiplierPoint->GetX(), 12.5, 1e-9);
 }
@@ -177,7 +166,7 @@ TEST_F(MapChartEditing, AControllerChangeReloadsTheCellsAndAGreyedSurfaceStaysGr
 
 TEST_F(MapChartEditing, ARebindToTheSameModelKeepsPendingWrites) {
     EditCell(7, 5.0);
-    Key(kKeyRight);
+    Key(kRight);
     RunFor(300);
     frame->SetVirtualVark(Shared()); // a language or theme change binds again
     RunFor(900);

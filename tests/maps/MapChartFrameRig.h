@@ -24,6 +24,23 @@
 #include <memory>
 
 
+// Settings-image offsets and requests of the tables the chart writes, and the key codes.
+namespace chart {
+constexpr std::size_t kPointsAt = 364;     // 450 .. 459, 0.1 ms each
+constexpr std::size_t kMultiplierAt = 374; // 405, 256 values of 0.01
+constexpr std::size_t kCorrectionAt = 647; // 1210, 338 values
+constexpr std::uint8_t kMultiplierRequest = 0x0B;
+constexpr std::uint8_t kPointsRequest = 0x20;
+constexpr std::uint8_t kCorrectionRequest = 0x3E;
+constexpr int kSpace = 32;
+constexpr int kLeft = 37;
+constexpr int kUp = 38;
+constexpr int kRight = 39;
+constexpr int kDown = 40;
+constexpr int kInsert = 45;
+constexpr int kDelete = 46;
+} // namespace chart
+
 /// The real generation-2 logic, with or without the rpm correction as the fixture asks.
 class RpmScriptedLogic final : public TKontrolerVark_v2 {
 public:

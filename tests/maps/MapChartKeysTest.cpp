@@ -11,14 +11,7 @@
 
 namespace {
 
-constexpr std::size_t kCorrectionAt = 647;
-constexpr std::uint8_t kCorrectionRequest = 0x3E;
-constexpr int kSpace = 32;
-constexpr int kLeft = 37;
-constexpr int kUp = 38;
-constexpr int kRight = 39;
-constexpr int kDown = 40;
-constexpr int kDelete = 46;
+using namespace chart;
 
 class MapChartKeys : public MapChartFrame {
 protected:
