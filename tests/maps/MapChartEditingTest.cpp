@@ -6,6 +6,7 @@
 #include "TEditableMapPoint.h"
 #include "TEditableMap_v2.h"
 #include "TLibLinia.h"
+#include "RealLogicCreatorV4.h"
 #include "TLibPunktNaLinii.h"
 
 #include <QLabel>
@@ -206,6 +207,50 @@ TEST_F(MapChartEditing, AQuadTakesTheColourOfTheMeanOfItsCorners) {
     Chart().RecolourCorrectionSurface();
     EXPECT_EQ(surface->GetValueColor(26), palette[13]);
     EXPECT_EQ(surface->GetValueColor(0), palette[13]) << "the first row keeps the neutral colour";
+}
+
+TEST_F(MapChartEditing, ControllerValuesOutOfRangeAreShownClampedAndNotWrittenBack) {
+    ControllerSettings(kCorrectionAt, TBytes(338, 0)); // -99.955 %
+    EXPECT_EQ(Chart().GetCorrectionMapPoints()[0]->GetValue(), -50.0);
+    RunFor(1500);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 0);
+    EXPECT_EQ(sim.ImageByte(kCorrectionAt), 0) << "the controller keeps its own value";
+}
+
+TEST(MapChartGeneration4, TheControllersAxesPlaceTheSurfaceAndTheCursor) {
+    RealLogicCreatorV4 creator;
+    auto model = std::make_shared<TVark_v4>(nullptr, "");
+    model->Initialize(nullptr);
+    auto& logic = dynamic_cast<TKontrolerVark_v4&>(*model->GetControllerLogic());
+    logic.AllowWriting();
+    std::vector<double> times;
+    for (int j = 0; j < 26; ++j) {
+        times.push_back(j < 10 ? 0.5 * j : 5.0 + 1.2 * (j - 10)); // denser at short times
+    }
+    std::vector<double> rpm;
+    for (int i = 0; i < 13; ++i) {
+        rpm.push_back(i < 4 ? 300.0 * i : 900.0 + 400.0 * (i - 3));
+    }
+    logic.SetInjectionTimeAxis(times);
+    logic.SetRpmAxis(rpm);
+    model->Process();
+    const std::vector<double> xs = logic.GetInjectionTimeAxis();
+    const std::vector<double> zs = logic.GetRpmAxis();
+
+    TGuiWykresMap chart;
+    chart.SetVirtualVark(model);
+    const TMapChartSeries* surface = chart.GetChart().FindSeriesByName("Wykres3DMapaKorekcji");
+    ASSERT_EQ(surface->GetCount(), 338);
+    for (const int index : {0, 9, 25, 26 * 4 + 12, 337}) {
+        SCOPED_TRACE(index);
+        EXPECT_DOUBLE_EQ(surface->GetX(index), xs[static_cast<std::size_t>(index % 26)]);
+        EXPECT_DOUBLE_EQ(surface->GetZ(index), zs[static_cast<std::size_t>(index / 26)]);
+        EXPECT_DOUBLE_EQ(chart.GetCorrectionMapPoints()[static_cast<std::size_t>(index)]->GetX(),
+                         xs[static_cast<std::size_t>(index % 26)]);
+    }
+    // The cursor goes to the cell nearest to 10.0 ms and 3000 rpm on these axes.
+    EXPECT_NEAR(chart.GetEditableMap()->GetCursorX(), 9.8, 1e-9);
+    EXPECT_NEAR(chart.GetEditableMap()->GetCursorZ(), 2900.0, 1e-9);
 }
 
 } // namespace
