@@ -588,6 +588,8 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
             graph_->scene()->setSelectionQueryPosition(at);
         } else if (event->type() == QEvent::MouseButtonRelease && OnMouseRelease3D) {
             OnMouseRelease3D();
+        } else if (event->type() == QEvent::Leave && OnSurfacePick) {
+            OnSurfacePick("Wykres3DMapaKorekcji", -1); // the pointer left: no cell under it
         } else if (event->type() == QEvent::MouseMove && OnMouseMove3D) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint at = mouse->position().toPoint();
