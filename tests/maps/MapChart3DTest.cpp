@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include "TEditableMapPoint.h"
+#include "TEditableMap_v2.h"
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
@@ -76,6 +79,38 @@ TEST_F(MapChart3D, TheCollectionStateLooksStraightDownWithoutPerspective) {
     EXPECT_FLOAT_EQ(Camera()->yRotation(), 90.0f);
     EXPECT_FLOAT_EQ(Camera()->xRotation(), 0.0f);
     EXPECT_TRUE(frame->ChartMap->Graph3D()->isOrthoProjection());
+}
+
+TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {
+    Chart().GetViewChanger().SwitchTo3D(true);
+    Chart().GetChart().SetCamera({290.0, 360.0, 100.0, 0.0}); // from well above: the surface fills the middle
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    int picked = -2;
+    const auto pick = frame->ChartMap->OnSurfacePick;
+    frame->ChartMap->OnSurfacePick = [&](const std::string& series, int index) {
+        picked = index;
+        pick(series, index);
+    };
+    // The middle of the graph lies on the surface seen from the 3D camera.
+    Q3DSurface* graph = frame->ChartMap->Graph3D();
+    const QPointF middle(graph->width() / 2.0, graph->height() / 2.0 + 20.0);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, graph->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(graph, &press);
+    for (int i = 0; i < 200 && picked == -2; ++i) {
+        graph->renderToImage(); // a render answers the selection query
+        QApplication::processEvents();
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, graph->mapToGlobal(middle), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(graph, &release);
+    ASSERT_GE(picked, 0) << "a cell of the surface was found";
+    EXPECT_TRUE(Chart().GetEditMode() == TGuiWykresMap::emNeighbours || Chart().GetEditMode() == TGuiWykresMap::emCells);
+    const TEditableMapPoint* cell = Chart().GetCorrectionMapPoints()[static_cast<std::size_t>(picked)];
+    EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorX(), cell->GetX());
+    EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorZ(), cell->GetZ());
 }
 
 } // namespace
