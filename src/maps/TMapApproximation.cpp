@@ -62,7 +62,8 @@ bool Minimise(const std::vector<double>& T, const std::vector<double>& P, std::v
     // The relative step of the difference quotient, sqrt of the tolerance as in classic MINPACK.
     params.h_df = std::sqrt(kTolerance);
 
-    gsl_multifit_nlinear_workspace* work = gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, p);
+    gsl_multifit_nlinear_workspace* work =
+        gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, p);
     if (work == nullptr) {
         return true;
     }
@@ -191,10 +192,10 @@ std::vector<std::pair<double, double>> TMapApproximation::FittedCurve() const {
     return curve;
 }
 
-std::vector<std::pair<double, double>> MapDeviation(const TMapApproximation& petrol, const TMapApproximation& gas) {
+std::vector<std::pair<double, double>> MapDeviation(const TMapApproximation& petrol,
+                                                    const TMapApproximation& gas) {
     std::vector<std::pair<double, double>> deviation;
-    const int size = static_cast<int>(
-        std::min({petrol.FitY.size(), gas.FitX.size(), gas.FitY.size()}));
+    const int size = static_cast<int>(std::min({petrol.FitY.size(), gas.FitX.size(), gas.FitY.size()}));
     const int last = std::min({petrol.FitLast, gas.FitLast, size - 1});
     for (int i = std::max({petrol.FitFirst, gas.FitFirst, 0}); i <= last; ++i) {
         const auto k = static_cast<std::size_t>(i);

@@ -16,7 +16,8 @@ void FitOfAFullMap(benchmark::State& state) {
     for (std::size_t k = 0; k < 256; ++k) {
         const double t = 0.5 + 0.09 * static_cast<double>(k);
         map.Times[k] = t;
-        map.Pressures[k] = 20.0 + 9.0 * t - 0.2 * t * t + 0.002 * t * t * t + std::sin(static_cast<double>(k));
+        map.Pressures[k] =
+            20.0 + 9.0 * t - 0.2 * t * t + 0.002 * t * t * t + std::sin(static_cast<double>(k));
     }
     map.FitX.resize(256);
     map.FitY.resize(256);

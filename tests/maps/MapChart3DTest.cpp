@@ -4,11 +4,11 @@
 
 #include "MapChartFrameRig.h"
 
+#include "TEditableMapPoint.h"
+#include "TEditableMap_v2.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include "TEditableMapPoint.h"
-#include "TEditableMap_v2.h"
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
@@ -96,8 +96,8 @@ TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {
     // The middle of the graph lies on the surface seen from the 3D camera.
     Q3DSurface* graph = frame->ChartMap->Graph3D();
     const QPointF middle(graph->width() / 2.0, graph->height() / 2.0 + 20.0);
-    QMouseEvent press(QEvent::MouseButtonPress, middle, graph->mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, graph->mapToGlobal(middle), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(graph, &press);
     for (int i = 0; i < 200 && picked == -2; ++i) {
         graph->renderToImage(); // a render answers the selection query
@@ -107,7 +107,8 @@ TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(graph, &release);
     ASSERT_GE(picked, 0) << "a cell of the surface was found";
-    EXPECT_TRUE(Chart().GetEditMode() == TGuiWykresMap::emNeighbours || Chart().GetEditMode() == TGuiWykresMap::emCells);
+    EXPECT_TRUE(Chart().GetEditMode() == TGuiWykresMap::emNeighbours ||
+                Chart().GetEditMode() == TGuiWykresMap::emCells);
     const TEditableMapPoint* cell = Chart().GetCorrectionMapPoints()[static_cast<std::size_t>(picked)];
     EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorX(), cell->GetX());
     EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorZ(), cell->GetZ());

@@ -3,10 +3,10 @@
 // second after the last change, echoes, colours and the live cursor on the surface.
 
 #include "MapChartFrameRig.h"
+#include "RealLogicCreatorV4.h"
 #include "TEditableMapPoint.h"
 #include "TEditableMap_v2.h"
 #include "TLibLinia.h"
-#include "RealLogicCreatorV4.h"
 #include "TLibPunktNaLinii.h"
 
 #include <QLabel>
@@ -33,7 +33,9 @@ protected:
         RunFor(1200);
         port->ClearLog();
     }
-    [[nodiscard]] TLibPunktNaLinii* Point(int i) const { return Chart().MultiplierPoints[static_cast<std::size_t>(i)].get(); }
+    [[nodiscard]] TLibPunktNaLinii* Point(int i) const {
+        return Chart().MultiplierPoints[static_cast<std::size_t>(i)].get();
+    }
     [[nodiscard]] TLibLinia& Curve() const { return Chart().GetMultiplierCurve(); }
     [[nodiscard]] TEditableMap_v2& Map() const { return *Chart().GetEditableMap(); }
     void Key(int key, bool shift = false, bool ctrl = false) { Chart().OnMapKeyDown(key, shift, ctrl); }
@@ -56,7 +58,8 @@ TEST_F(MapChartEditing, TheControllersCurveAndPointsAreLoaded) {
     EXPECT_EQ(Chart().WykresPunktyMnoznika->GetCount(), 12);
     EXPECT_EQ(frame->LebelPozycjaWskX->text(), "10.0");
     EXPECT_EQ(frame->LebelPozycjaWskY->text(), "1.00");
-    EXPECT_EQ(FramesOfCommand(kMultiplierRequest) + FramesOfCommand(kPointsRequest), 0) << "loading writes nothing";
+    EXPECT_EQ(FramesOfCommand(kMultiplierRequest) + FramesOfCommand(kPointsRequest), 0)
+        << "loading writes nothing";
 }
 
 TEST_F(MapChartEditing, KeysHeldOnAPointWriteTheCurveOnceASecondAfterTheLast) {

@@ -23,7 +23,6 @@
 #include <functional>
 #include <memory>
 
-
 // Settings-image offsets and requests of the tables the chart writes, and the key codes.
 namespace chart {
 constexpr std::size_t kPointsAt = 364;     // 450 .. 459, 0.1 ms each
@@ -77,13 +76,15 @@ protected:
         SetDialogBox(nullptr);
         SetTranslateHook({});
     }
-    [[nodiscard]] std::shared_ptr<TAVirtualVark> Shared() const { return {std::shared_ptr<void>(), model.get()}; }
+    [[nodiscard]] std::shared_ptr<TAVirtualVark> Shared() const {
+        return {std::shared_ptr<void>(), model.get()};
+    }
     [[nodiscard]] TGuiWykresMap& Chart() const { return frame->GetGuiLogic(); }
     [[nodiscard]] QValueAxis* Axis(Qt::Alignment side) const {
-        return qobject_cast<QValueAxis*>(frame->ChartMap->Chart2D()->axes(side == Qt::AlignLeft || side == Qt::AlignRight
-                                                                              ? Qt::Vertical
-                                                                              : Qt::Horizontal)
-                                             .at(side == Qt::AlignRight ? 1 : 0));
+        return qobject_cast<QValueAxis*>(
+            frame->ChartMap->Chart2D()
+                ->axes(side == Qt::AlignLeft || side == Qt::AlignRight ? Qt::Vertical : Qt::Horizontal)
+                .at(side == Qt::AlignRight ? 1 : 0));
     }
     // Ticks of the application until the model has nothing left to send: the window
     // refreshes before each, as the application does, and once more at the end.
@@ -100,8 +101,8 @@ protected:
     }
     // One live block whose two map windows start at the offset, with the raw times of each
     // slot (0.1 ms each, 0 for no point).
-    void ReportWindow(std::uint8_t offset, const std::function<int(int)>& petrol, const std::function<int(int)>& gas,
-                      std::uint8_t fitBits) {
+    void ReportWindow(std::uint8_t offset, const std::function<int(int)>& petrol,
+                      const std::function<int(int)>& gas, std::uint8_t fitBits) {
         sim.SetLiveByte(56, offset);
         for (std::uint8_t i = 0; i < 5; ++i) {
             sim.SetLiveByte(57u + i, static_cast<std::uint8_t>(petrol(offset + i)));
@@ -151,4 +152,3 @@ protected:
 private:
     bool rpmCorrection_;
 };
-

@@ -135,7 +135,8 @@ TEST_F(MapChartFrame, BothChartKindsCanBeGreyed) {
     greying.Activate();
     EXPECT_EQ(curve->GetColor(), 0x0000FFu);
 
-    auto* surface = dynamic_cast<TQtSurfaceSeries*>(Chart().GetChart().FindSeriesByName("WykresMapaGaz_3Dsurface"));
+    auto* surface =
+        dynamic_cast<TQtSurfaceSeries*>(Chart().GetChart().FindSeriesByName("WykresMapaGaz_3Dsurface"));
     ASSERT_NE(surface, nullptr);
     surface->SetEndColor(0xFF0000); // blue
     greying.SetSeries(surface);

@@ -37,7 +37,9 @@ protected:
     [[nodiscard]] double Cell(int column, int row) const {
         return Chart().GetCorrectionMapPoints()[static_cast<std::size_t>(row * 26 + column)]->GetValue();
     }
-    void Key(int key, bool shift = false, bool ctrl = false) { Chart().OnCorrectionKeyDown(key, shift, ctrl); }
+    void Key(int key, bool shift = false, bool ctrl = false) {
+        Chart().OnCorrectionKeyDown(key, shift, ctrl);
+    }
     [[nodiscard]] std::vector<int> Selected() const {
         std::vector<int> indices;
         for (const TEditableMapPoint* cell : Map().GetSelectedPoints()) {
@@ -50,7 +52,8 @@ protected:
 };
 
 TEST_F(MapChartKeys, EachModeColoursWhatItEditsAndShowsItsIndicator) {
-    EXPECT_EQ(Chart().GetEditMode(), TGuiWykresMap::emCurve) << "the curve edit takes the keys after the swing";
+    EXPECT_EQ(Chart().GetEditMode(), TGuiWykresMap::emCurve)
+        << "the curve edit takes the keys after the swing";
     EXPECT_FALSE(Chart().SurfaceGreying.IsActive());
     Chart().SetEditMode(TGuiWykresMap::emCells);
     EXPECT_TRUE(Chart().SurfaceGreying.IsActive());

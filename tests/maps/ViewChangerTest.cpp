@@ -17,7 +17,8 @@
 
 namespace {
 
-void ExpectCamera(const TMapCamera& camera, double elevation, double rotation, double zoom, double perspective) {
+void ExpectCamera(const TMapCamera& camera, double elevation, double rotation, double zoom,
+                  double perspective) {
     EXPECT_EQ(camera.Elevation, elevation);
     EXPECT_EQ(camera.Rotation, rotation);
     EXPECT_EQ(camera.Zoom, zoom);
@@ -124,9 +125,9 @@ TEST_F(ViewChanger, KeysTurnWithinTheirRangeAndAStepOutsideIsDropped) {
         double elevation;
         double rotation;
     } cases[] = {
-        {T3DViewChanger::kKeyLeft, 1, 350, 358},  // 355 + 3
-        {T3DViewChanger::kKeyLeft, 1, 350, 358},  // 361 would leave the range: dropped
-        {T3DViewChanger::kKeyDown, 4, 358, 358},  // 350 + 2 x 4; 360 is outside
+        {T3DViewChanger::kKeyLeft, 1, 350, 358}, // 355 + 3
+        {T3DViewChanger::kKeyLeft, 1, 350, 358}, // 361 would leave the range: dropped
+        {T3DViewChanger::kKeyDown, 4, 358, 358}, // 350 + 2 x 4; 360 is outside
         {T3DViewChanger::kKeyUp, 1, 356, 358},
         {T3DViewChanger::kKeyRight, 29, 356, 271}, // down to 271; 268 is dropped
     };
@@ -292,8 +293,8 @@ TEST(MapChartLogic, CorrectionValuesTakeTheirPaletteEntry) {
     const struct {
         double value;
         int index;
-    } cases[] = {{-50, 0}, {-46, 1}, {-1, 12}, {-0.4, 13}, {0, 13}, {0.4, 13}, {0.6, 14},
-                 {1, 14},  {4, 15},  {46, 25}, {50, 26},  {60, 26},   {-60, 0}};
+    } cases[] = {{-50, 0}, {-46, 1}, {-1, 12}, {-0.4, 13}, {0, 13},  {0.4, 13}, {0.6, 14},
+                 {1, 14},  {4, 15},  {46, 25}, {50, 26},   {60, 26}, {-60, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(TGuiWykresMap::ColourIndexOfValue(palette, c.value, 50.0, -50.0), c.index) << c.value;
     }

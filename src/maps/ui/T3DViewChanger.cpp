@@ -158,7 +158,8 @@ void T3DViewChanger::SwitchTo3D(bool immediate) {
         c.Button3DView->setText(QString::fromStdString(::Translate("425_V2")));
     }
     ShowCorrectionMap3D();
-    for (const auto edit : {TGuiWykresMap::keSurface, TGuiWykresMap::keNeighbour, TGuiWykresMap::keRotation}) {
+    for (const auto edit :
+         {TGuiWykresMap::keSurface, TGuiWykresMap::keNeighbour, TGuiWykresMap::keRotation}) {
         Owner->SetKeyEditEnabled(edit, Owner->ControlsEnabled);
     }
     Owner->UpdateViewButtons();
@@ -207,22 +208,25 @@ void T3DViewChanger::SwitchTo2D(bool immediate) {
             }
         }
     }
-    for (const char* name : {"Wykres3DMapaKorekcji", "Wykres3DWskaznik", "Wykres3DOsZLabel", "Wykres3DOsZLinia",
-                             "Wykres3DZaznaczenie", "WykresMapaBenz_3Dpoint", "WykresMapaBenz_3Dwskaznik",
-                             "WykresMapaBenz_3Dsurface", "WykresMapaWarunkowZebraniaBottom_3Dsurface",
-                             "WykresMapaWarunkowZebraniaTop_3Dsurface", "WykresMapaGaz_3Dpoint",
-                             "WykresMapaGaz_3Dwskaznik", "WykresMapaGaz_3Dsurface", "WykresMapaOdchylka_3Dsurface"}) {
+    for (const char* name :
+         {"Wykres3DMapaKorekcji", "Wykres3DWskaznik", "Wykres3DOsZLabel", "Wykres3DOsZLinia",
+          "Wykres3DZaznaczenie", "WykresMapaBenz_3Dpoint", "WykresMapaBenz_3Dwskaznik",
+          "WykresMapaBenz_3Dsurface", "WykresMapaWarunkowZebraniaBottom_3Dsurface",
+          "WykresMapaWarunkowZebraniaTop_3Dsurface", "WykresMapaGaz_3Dpoint", "WykresMapaGaz_3Dwskaznik",
+          "WykresMapaGaz_3Dsurface", "WykresMapaOdchylka_3Dsurface"}) {
         SetSeries(name, false);
     }
     SetGuideLines(false);
-    for (const char* name : {"WykresMapaBenz", "WykresMapaBenzAproksymacja", "WykresMapaGaz",
-                             "WykresMapaGazAproksymacja", "WykresMnoznik", "WykresPunktMnoznikaAktywny",
-                             "WykresPunktyMnoznika", "WykresWskaznik", "WykresWskaznikX", "WykresWskaznikY"}) {
+    for (const char* name :
+         {"WykresMapaBenz", "WykresMapaBenzAproksymacja", "WykresMapaGaz", "WykresMapaGazAproksymacja",
+          "WykresMnoznik", "WykresPunktMnoznikaAktywny", "WykresPunktyMnoznika", "WykresWskaznik",
+          "WykresWskaznikX", "WykresWskaznikY"}) {
         SetSeries(name, true);
     }
     chart->SetLegendActive(false);
     Owner->SetKeyEditEnabled(TGuiWykresMap::keCurve, true);
-    for (const auto edit : {TGuiWykresMap::keSurface, TGuiWykresMap::keNeighbour, TGuiWykresMap::keRotation}) {
+    for (const auto edit :
+         {TGuiWykresMap::keSurface, TGuiWykresMap::keNeighbour, TGuiWykresMap::keRotation}) {
         Owner->SetKeyEditEnabled(edit, false);
     }
     for (QWidget* image : c.Indicators) {
@@ -309,10 +313,11 @@ void T3DViewChanger::PrepareMap3DView() {
         chart->SetCamera(Get3DCamera());
     }
     chart->SetLegendActive(ShowLegend);
-    for (const char* name : {"Wykres3DMapaKorekcji", "Wykres3DWskaznik", "Wykres3DZaznaczenie", "WykresMapaBenz",
-                             "WykresMapaBenzAproksymacja", "WykresMapaGaz", "WykresMapaGazAproksymacja",
-                             "WykresMnoznik", "WykresPunktMnoznikaAktywny", "WykresPunktyMnoznika", "WykresWskaznik",
-                             "WykresWskaznikX", "WykresWskaznikY", "WykresOsOdchylki", "WykresOdchylka"}) {
+    for (const char* name :
+         {"Wykres3DMapaKorekcji", "Wykres3DWskaznik", "Wykres3DZaznaczenie", "WykresMapaBenz",
+          "WykresMapaBenzAproksymacja", "WykresMapaGaz", "WykresMapaGazAproksymacja", "WykresMnoznik",
+          "WykresPunktMnoznikaAktywny", "WykresPunktyMnoznika", "WykresWskaznik", "WykresWskaznikX",
+          "WykresWskaznikY", "WykresOsOdchylki", "WykresOdchylka"}) {
         SetSeries(name, false);
     }
     SetSeries("Wykres3DOsZLabel", true);
@@ -330,8 +335,8 @@ void T3DViewChanger::EnterMapView(bool guideLines) {
     if (Owner->ControlsEnabled) {
         Owner->SetEditMode(TGuiWykresMap::emRotation); // the only keys a map view takes
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{c.ButtonKasujMapeBenz, c.ButtonKasujMapeGaz, c.IlxVarkLabelBenz,
-                                                     c.IlxVarkLabelGaz}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{c.ButtonKasujMapeBenz, c.ButtonKasujMapeGaz,
+                                                      c.IlxVarkLabelBenz, c.IlxVarkLabelGaz}) {
         SetVisible(w, false);
     }
     SetGuideLines(guideLines);
@@ -418,17 +423,18 @@ void T3DViewChanger::ShowCorrectionMap3D() {
         Owner->SetKeyEditEnabled(edit, Owner->ControlsEnabled);
     }
     chart->SetLegendActive(ShowLegend);
-    for (const char* name : {"Wykres3DMapaKorekcji", "Wykres3DWskaznik", "Wykres3DOsZLabel", "Wykres3DOsZLinia",
-                             "WykresMnoznik", "WykresPunktMnoznikaAktywny", "WykresPunktyMnoznika"}) {
+    for (const char* name :
+         {"Wykres3DMapaKorekcji", "Wykres3DWskaznik", "Wykres3DOsZLabel", "Wykres3DOsZLinia", "WykresMnoznik",
+          "WykresPunktMnoznikaAktywny", "WykresPunktyMnoznika"}) {
         SetSeries(name, true);
     }
-    for (const char* name : {"WykresMapaBenz", "WykresMapaBenzAproksymacja", "WykresMapaGaz",
-                             "WykresMapaGazAproksymacja", "WykresMapaBenz_3Dpoint", "WykresMapaBenz_3Dwskaznik",
-                             "WykresMapaBenz_3Dsurface", "WykresMapaWarunkowZebraniaBottom_3Dsurface",
-                             "WykresMapaWarunkowZebraniaTop_3Dsurface", "WykresMapaGaz_3Dpoint",
-                             "WykresMapaGaz_3Dwskaznik", "WykresMapaGaz_3Dsurface", "WykresMapaOdchylka_3Dsurface",
-                             "WykresWskaznik", "WykresWskaznikX", "WykresWskaznikY", "WykresOsOdchylki",
-                             "WykresOdchylka"}) {
+    for (const char* name :
+         {"WykresMapaBenz", "WykresMapaBenzAproksymacja", "WykresMapaGaz", "WykresMapaGazAproksymacja",
+          "WykresMapaBenz_3Dpoint", "WykresMapaBenz_3Dwskaznik", "WykresMapaBenz_3Dsurface",
+          "WykresMapaWarunkowZebraniaBottom_3Dsurface", "WykresMapaWarunkowZebraniaTop_3Dsurface",
+          "WykresMapaGaz_3Dpoint", "WykresMapaGaz_3Dwskaznik", "WykresMapaGaz_3Dsurface",
+          "WykresMapaOdchylka_3Dsurface", "WykresWskaznik", "WykresWskaznikX", "WykresWskaznikY",
+          "WykresOsOdchylki", "WykresOdchylka"}) {
         SetSeries(name, false);
     }
     SetGuideLines(false);
@@ -458,7 +464,8 @@ void T3DViewChanger::ShowCollectionStateView() {
                             TGuiWykresMap::keRotation}) {
         Owner->SetKeyEditEnabled(edit, false);
     }
-    QAbstractButton* const buttons[] = {c.ButtonShowMapa, c.ButtonShowBenz, c.ButtonShowGaz, c.ButtonShowOdchylka};
+    QAbstractButton* const buttons[] = {c.ButtonShowMapa, c.ButtonShowBenz, c.ButtonShowGaz,
+                                        c.ButtonShowOdchylka};
     for (QAbstractButton* button : buttons) {
         if (button != nullptr) {
             button->setChecked(false);
@@ -471,7 +478,8 @@ void T3DViewChanger::ShowCollectionStateView() {
     chart->SetCamera({270.0, 360.0, 80.0, 0.0}); // straight down
     for (const char* name : {"WykresMapaGaz_3Dwskaznik", "WykresMapaBenz_3Dwskaznik"}) {
         SetSeries(name, false);
-        if (TMapChartSeries* marker = chart->FindSeriesByName(name); marker != nullptr && marker->GetCount() > 0) {
+        if (TMapChartSeries* marker = chart->FindSeriesByName(name);
+            marker != nullptr && marker->GetCount() > 0) {
             const double bottomMin = chart->GetAxisMinimum(TMapAxis::Bottom);
             if (marker->GetX(0) < bottomMin) {
                 marker->SetXY(0, bottomMin, marker->GetY(0));
@@ -494,7 +502,8 @@ void T3DViewChanger::ShowCollectionStateView() {
 
 bool T3DViewChanger::IsCorrectionSurfaceShown() const {
     const TMapChart* chart = Chart();
-    const TMapChartSeries* surface = chart != nullptr ? chart->FindSeriesByName("Wykres3DMapaKorekcji") : nullptr;
+    const TMapChartSeries* surface =
+        chart != nullptr ? chart->FindSeriesByName("Wykres3DMapaKorekcji") : nullptr;
     return surface != nullptr && surface->IsActive();
 }
 
@@ -639,7 +648,8 @@ void T3DViewChanger::SetShowLegend(bool show) {
 void T3DViewChanger::SaveSettings(QSettings& ini) {
     double elevation = Elevation3D;
     double rotation = Rotation3D;
-    if (const TMapChart* chart = Chart(); chart != nullptr && chart->IsView3D() && ViewMode != vmCollectionState) {
+    if (const TMapChart* chart = Chart();
+        chart != nullptr && chart->IsView3D() && ViewMode != vmCollectionState) {
         elevation = chart->GetCamera().Elevation;
         rotation = chart->GetCamera().Rotation;
     }
@@ -648,7 +658,8 @@ void T3DViewChanger::SaveSettings(QSettings& ini) {
 }
 
 void T3DViewChanger::LoadSettings(QSettings& ini) {
-    Elevation3D = Limited(ini.value(QStringLiteral("Map3D/Elevation3D"), static_cast<int>(Elevation3D)).toInt());
+    Elevation3D =
+        Limited(ini.value(QStringLiteral("Map3D/Elevation3D"), static_cast<int>(Elevation3D)).toInt());
     Rotation3D = Limited(ini.value(QStringLiteral("Map3D/Rotation3D"), static_cast<int>(Rotation3D)).toInt());
 }
 

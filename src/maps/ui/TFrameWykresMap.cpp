@@ -48,7 +48,8 @@ QToolButton* ViewButton(QWidget* parent, const char* name, const QColor& colour,
 
 } // namespace
 
-TFrameWykresMap::TFrameWykresMap(QWidget* owner) : TLogicWindowShell("TFrameWykresMap", TKind::Frame, owner, true) {
+TFrameWykresMap::TFrameWykresMap(QWidget* owner)
+    : TLogicWindowShell("TFrameWykresMap", TKind::Frame, owner, true) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -132,7 +133,8 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner) : TLogicWindowShell("TFrameWykr
     // A floating box: the 3D graph is a native window that would cover a child widget.
     Readout = new QLabel(ChartMap, Qt::ToolTip);
     Readout->setObjectName(QStringLiteral("Readout"));
-    Readout->setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; border: 1px solid black; padding: 2px 4px; }"));
+    Readout->setStyleSheet(
+        QStringLiteral("QLabel { background: #ffffe1; border: 1px solid black; padding: 2px 4px; }"));
     Readout->hide();
     c.Readout = Readout;
 
@@ -142,7 +144,8 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner) : TLogicWindowShell("TFrameWykr
     connect(ButtonShowOdchylka, &QToolButton::clicked, this, [&logic] { logic.OnShowDeviationClick(); });
     connect(ButtonShowMapa, &QToolButton::clicked, this, [&logic] { logic.OnShowCorrectionMapClick(); });
     connect(Button3DView, &QPushButton::clicked, this, [&logic] { logic.OnButton3DViewClick(); });
-    connect(ButtonKasujMapeOdObrotow, &QToolButton::clicked, this, [&logic] { logic.OnButtonClearRpmMapClick(); });
+    connect(ButtonKasujMapeOdObrotow, &QToolButton::clicked, this,
+            [&logic] { logic.OnButtonClearRpmMapClick(); });
     ChartMap->OnResize = [&logic] { logic.OnChartResize(); };
     ChartMap->OnMouseMove3D = [&logic](bool right, int x, int y) {
         logic.GetViewChanger().RotateByMouse(right, x, y);
@@ -165,7 +168,8 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner) : TLogicWindowShell("TFrameWykr
         }
     };
     ChartMap->OnKey2D = [&logic](int key, bool shift, bool ctrl) {
-        if (key != kKeyTab && logic.GetEditMode() == TGuiWykresMap::emCurve && !logic.GetViewChanger().Is3DView()) {
+        if (key != kKeyTab && logic.GetEditMode() == TGuiWykresMap::emCurve &&
+            !logic.GetViewChanger().Is3DView()) {
             logic.OnMapKeyDown(key, shift, ctrl);
         }
     };

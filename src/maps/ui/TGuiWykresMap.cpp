@@ -128,8 +128,8 @@ TGuiWykresMap::TGuiWykresMap(bool loadThemes)
         auto point = std::make_unique<TLibPunktNaLinii>();
         point->SetParkPosition(-10.0, -10.0); // a detached point is drawn off the chart
         point->OnChanged.Add(this, &TGuiWykresMap::RedrawMultiplierPoints);
-        for (TNotifyEventList* list : {&point->OnMovedLeft, &point->OnMovedRight, &point->OnAttached,
-                                       &point->OnDetached}) {
+        for (TNotifyEventList* list :
+             {&point->OnMovedLeft, &point->OnMovedRight, &point->OnAttached, &point->OnDetached}) {
             list->Add(this, &TGuiWykresMap::RestartPointsWriteTimer);
         }
         MultiplierCurve->AddPoint(point.get());
@@ -269,8 +269,9 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     ModelV2 = dynamic_cast<TVark_v2*>(model_.get());
 
     for (TAVirtualVarkScalarParam** param :
-         {&ParTurbo, &ParGasValve, &ParPetrolTime, &ParManifoldPressure, &ParRpm, &ParPressure, &ParInjectionTime,
-          &ParAdaptationOn, &ParAdaptation3DOn, &ParCollectMinPressure, &ParCollectMaxPressure, &ParCollectRowLimit}) {
+         {&ParTurbo, &ParGasValve, &ParPetrolTime, &ParManifoldPressure, &ParRpm, &ParPressure,
+          &ParInjectionTime, &ParAdaptationOn, &ParAdaptation3DOn, &ParCollectMinPressure,
+          &ParCollectMaxPressure, &ParCollectRowLimit}) {
         *param = nullptr;
     }
     ParPetrolMap3D = ParGasMap3D = nullptr;
@@ -313,10 +314,11 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     TKontrolerVark_v2* logic = Logic();
     const bool rpmCorrection = logic != nullptr && logic->HasRpmCorrection();
     const bool adaptation = ParAdaptation3DOn != nullptr || ParAdaptationOn != nullptr;
-    const bool cannotShow = (ParAdaptation3DOn == nullptr && ViewChanger->IsCollectionStateView()) ||
-                            (!adaptation && (ViewChanger->IsDeviationView() || ViewChanger->IsPetrolMapView() ||
-                                             ViewChanger->IsGasMapView())) ||
-                            (!rpmCorrection && ViewChanger->IsCorrectionSurfaceShown());
+    const bool cannotShow =
+        (ParAdaptation3DOn == nullptr && ViewChanger->IsCollectionStateView()) ||
+        (!adaptation &&
+         (ViewChanger->IsDeviationView() || ViewChanger->IsPetrolMapView() || ViewChanger->IsGasMapView())) ||
+        (!rpmCorrection && ViewChanger->IsCorrectionSurfaceShown());
     if (cannotShow) {
         if (adaptation) {
             OnShowPetrolClick();
@@ -364,7 +366,8 @@ void TGuiWykresMap::Process() {
     }
 }
 
-void TGuiWykresMap::InitMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol) {
+void TGuiWykresMap::InitMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted,
+                            bool petrol) {
     map.FitY.resize(256);
     map.FitX.resize(256);
     if (TKontrolerVark_v2* logic = Logic()) {
@@ -450,7 +453,8 @@ void TGuiWykresMap::FillMapPointSeries(TMapChartSeries* series, const std::vecto
 
 void TGuiWykresMap::RefreshDeviation() {
     Clear(WykresOdchylka);
-    if (IsEmpty(WykresMapaBenzAproksymacja) || IsEmpty(WykresMapaGazAproksymacja) || WykresOdchylka == nullptr) {
+    if (IsEmpty(WykresMapaBenzAproksymacja) || IsEmpty(WykresMapaGazAproksymacja) ||
+        WykresOdchylka == nullptr) {
         return;
     }
     for (const auto& [x, y] : MapDeviation(Petrol, Gas)) {
@@ -506,8 +510,9 @@ bool TGuiWykresMap::ShowDeviationView() {
     chart.SetAxisIncrement(TMapAxis::Right, 5.0, 1);
     chart.SetAxisMaximum(TMapAxis::Right, 30.0);
     chart.SetAxisMinimum(TMapAxis::Right, -30.0);
-    for (TMapChartSeries* series : {WykresMapaBenz, WykresMapaBenzAproksymacja, WykresMapaGaz,
-                                    WykresMapaGazAproksymacja, WykresWskaznik, WykresWskaznikX, WykresWskaznikY}) {
+    for (TMapChartSeries* series :
+         {WykresMapaBenz, WykresMapaBenzAproksymacja, WykresMapaGaz, WykresMapaGazAproksymacja,
+          WykresWskaznik, WykresWskaznikX, WykresWskaznikY}) {
         SetActive(series, false);
     }
     SetActive(WykresOsOdchylki, true);
@@ -593,8 +598,8 @@ void TGuiWykresMap::OnButton3DViewClick() {
 
 void TGuiWykresMap::OnButtonClearRpmMapClick() {
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
-    if (box != nullptr &&
-        box->Show(TDialogBox::Question, ::Translate("486"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
+    if (box != nullptr && box->Show(TDialogBox::Question, ::Translate("486"),
+                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
         if (TKontrolerVark_v2* logic = Logic()) {
             logic->ClearRpmCorrectionMap();
         }

@@ -185,7 +185,9 @@ public:
     /// The rpm correction map, owned by the chart.
     [[nodiscard]] TEditableMap_v2* GetEditableMap() const { return CorrectionMap.get(); }
     [[nodiscard]] TLibLinia& GetMultiplierCurve() const { return *MultiplierCurve; }
-    [[nodiscard]] const std::vector<TEditableMapPoint*>& GetCorrectionMapPoints() const { return CorrectionMapPoints; }
+    [[nodiscard]] const std::vector<TEditableMapPoint*>& GetCorrectionMapPoints() const {
+        return CorrectionMapPoints;
+    }
     [[nodiscard]] const std::vector<TColor>& GetCorrectionPalette() const { return CorrectionPalette; }
     [[nodiscard]] const TMapApproximation& GetPetrolMap() const { return Petrol; }
     [[nodiscard]] const TMapApproximation& GetGasMap() const { return Gas; }
@@ -291,7 +293,9 @@ private:
     void RefreshMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
     void ApproximateMap(TMapApproximation& map, TMapChartSeries* fitted);
 
-    [[nodiscard]] TLibPunktNaLinii* MultiplierPoint(int i) const { return MultiplierPoints[static_cast<std::size_t>(i)].get(); }
+    [[nodiscard]] TLibPunktNaLinii* MultiplierPoint(int i) const {
+        return MultiplierPoints[static_cast<std::size_t>(i)].get();
+    }
     void SetActivePoint(TLibPunktNaLinii* point);
     void LoadCorrectionCells();
     void RecolourKeepingGreying();

@@ -41,7 +41,8 @@ double Limited(double value, double min, double max) {
 
 } // namespace
 
-int TGuiWykresMap::ColourIndexOfValue(const std::vector<TColor>& palette, double value, double ymax, double ymin) {
+int TGuiWykresMap::ColourIndexOfValue(const std::vector<TColor>& palette, double value, double ymax,
+                                      double ymin) {
     const int e = static_cast<int>(palette.size() / 2);
     const double scale = 2.0 * e / (ymax - ymin);
     const double r = value > 0.0 ? std::floor(value + 0.5) : std::ceil(value - 0.5);
@@ -120,7 +121,8 @@ void TGuiWykresMap::LoadCorrectionMapFromModel(bool values) {
             for (int j = 0; j < kColumns; ++j) {
                 const int index = j + kColumns * i;
                 Wykres3DMapaKorekcji->SetXYZ(index, xs[static_cast<std::size_t>(j)],
-                                             Wykres3DMapaKorekcji->GetY(index), zs[static_cast<std::size_t>(i)]);
+                                             Wykres3DMapaKorekcji->GetY(index),
+                                             zs[static_cast<std::size_t>(i)]);
             }
         }
     }
@@ -147,7 +149,8 @@ void TGuiWykresMap::UpdateCorrectionReferences() {
     const std::vector<double> xs = CorrectionTimeAxis();
     std::vector<double> references;
     for (const double x : xs) {
-        const int node = std::clamp(MultiplierCurve->XToIndex(x), 0, static_cast<int>(MultiplierCurve->GetCount()) - 1);
+        const int node =
+            std::clamp(MultiplierCurve->XToIndex(x), 0, static_cast<int>(MultiplierCurve->GetCount()) - 1);
         references.push_back(MultiplierCurve->GetValue(static_cast<unsigned>(node)));
     }
     try {
@@ -214,7 +217,8 @@ void TGuiWykresMap::RecolourCorrectionSurface(void* /*sender*/) {
     std::vector<int> c(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         c[static_cast<std::size_t>(i)] =
-            ColourIndexOfValue(CorrectionPalette, CorrectionMapPoints[static_cast<std::size_t>(i)]->GetValue(),
+            ColourIndexOfValue(CorrectionPalette,
+                               CorrectionMapPoints[static_cast<std::size_t>(i)]->GetValue(),
                                CorrectionMap->GetYMax(), CorrectionMap->GetYMin()) -
             kNeutral;
     }
@@ -222,7 +226,7 @@ void TGuiWykresMap::RecolourCorrectionSurface(void* /*sender*/) {
     for (int k = kColumns; k <= n - 2; ++k) {
         const auto at = [&c](int i) { return static_cast<double>(c[static_cast<std::size_t>(i)]); };
         const double a = (at(k) + at(k + 1) + at(k - kColumns) + at(k - kColumns + 1)) * 0.25;
-        s[static_cast<std::size_t>(k)] = a > 0.2 ? static_cast<int>(std::ceil(a))
+        s[static_cast<std::size_t>(k)] = a > 0.2    ? static_cast<int>(std::ceil(a))
                                          : a < -0.2 ? static_cast<int>(std::floor(a))
                                                     : 0;
     }
@@ -231,7 +235,8 @@ void TGuiWykresMap::RecolourCorrectionSurface(void* /*sender*/) {
                                      CorrectionMap->GetOutputByIndex(static_cast<unsigned>(j)),
                                      Wykres3DMapaKorekcji->GetZ(j));
         if (colours != nullptr) {
-            colours->SetValueColor(j, CorrectionPalette[static_cast<std::size_t>(s[static_cast<std::size_t>(j)] + kNeutral)]);
+            colours->SetValueColor(
+                j, CorrectionPalette[static_cast<std::size_t>(s[static_cast<std::size_t>(j)] + kNeutral)]);
         }
     }
     if (greyed) {
@@ -258,7 +263,8 @@ void TGuiWykresMap::RedrawSelectionOutline(void* /*sender*/) {
     }
     outline->Clear();
     for (const TEditableMapPoint* cell : ring) {
-        outline->AddXYZ(cell->GetX(), CorrectionMap->GetOutputByIndex(static_cast<unsigned>(cell->GetIndex())),
+        outline->AddXYZ(cell->GetX(),
+                        CorrectionMap->GetOutputByIndex(static_cast<unsigned>(cell->GetIndex())),
                         cell->GetZ());
     }
     outline->Commit();
@@ -283,14 +289,16 @@ void TGuiWykresMap::PlaceRpmAxisLabels() {
 
 void TGuiWykresMap::UpdateLiveCursor3D() {
     if (ParCursorTime != nullptr && ParCursorRpm != nullptr) {
-        if (TMapChartSeries* cursor = Series("Wykres3DWskaznik"); cursor != nullptr && cursor->GetCount() > 0) {
+        if (TMapChartSeries* cursor = Series("Wykres3DWskaznik");
+            cursor != nullptr && cursor->GetCount() > 0) {
             const double x = Limited(ParCursorTime->GetValue(), 0.0, CorrectionMap->GetMaxX());
             const double z = Limited(ParCursorRpm->GetValue(), 0.0, CorrectionMap->GetMaxZ());
             cursor->SetXYZ(0, x, CorrectionMap->GetOutputAt(x, z) + 0.001, z);
             cursor->Commit();
         }
     }
-    if (!ViewChanger->Is3DView() || ParPressure == nullptr || ParInjectionTime == nullptr || ParRpm == nullptr) {
+    if (!ViewChanger->Is3DView() || ParPressure == nullptr || ParInjectionTime == nullptr ||
+        ParRpm == nullptr) {
         return;
     }
     const TMapChart& chart = *ChartMap;
@@ -417,10 +425,9 @@ void TGuiWykresMap::SetEditMode(TEditMode mode) {
 
 void TGuiWykresMap::SetKeyEditEnabled(TKeyEdit edit, bool enabled) {
     keyEdits_[edit] = enabled;
-    const bool isPresentMode = (edit == keCurve && editMode_ == emCurve) ||
-                               (edit == keSurface && editMode_ == emCells) ||
-                               (edit == keNeighbour && editMode_ == emNeighbours) ||
-                               (edit == keRotation && editMode_ == emRotation);
+    const bool isPresentMode =
+        (edit == keCurve && editMode_ == emCurve) || (edit == keSurface && editMode_ == emCells) ||
+        (edit == keNeighbour && editMode_ == emNeighbours) || (edit == keRotation && editMode_ == emRotation);
     if (!enabled && isPresentMode) {
         SetEditMode(emNone);
     }
@@ -481,7 +488,8 @@ void TGuiWykresMap::OnCorrectionKeyDown(int key, bool shift, bool ctrl) {
             break;
         }
     } else if (key == kSpace) {
-        if (const TMapChartSeries* cursor = Series("Wykres3DWskaznik"); cursor != nullptr && cursor->GetCount() > 0) {
+        if (const TMapChartSeries* cursor = Series("Wykres3DWskaznik");
+            cursor != nullptr && cursor->GetCount() > 0) {
             map.SetCursorAt(cursor->GetX(0), cursor->GetZ(0));
             map.BeginRectangleSelection();
         }

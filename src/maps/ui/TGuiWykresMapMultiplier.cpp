@@ -53,7 +53,8 @@ void TGuiWykresMap::RefreshMultiplierFromParams() {
     if (ParMultiplierMap != nullptr && ParMultiplierMap->IsChanged()) {
         if (!CurveWritten) {
             std::vector<double> values(MultiplierCurve->GetCount());
-            for (unsigned i = 0; i < values.size() && static_cast<int>(i) < ParMultiplierMap->GetCount(); ++i) {
+            for (unsigned i = 0; i < values.size() && static_cast<int>(i) < ParMultiplierMap->GetCount();
+                 ++i) {
                 values[i] = ParMultiplierMap->GetValueAt(i);
             }
             MultiplierCurve->SetValues(values);
@@ -191,7 +192,8 @@ void TGuiWykresMap::OnMapKeyDown(int key, bool shift, bool ctrl) {
         const bool left = key == kKeyLeft;
         if (ctrl) {
             if (active != nullptr) {
-                SetActivePoint(left ? curve.FindPointLeftOf(active->GetX()) : curve.FindPointRightOf(active->GetX()));
+                SetActivePoint(left ? curve.FindPointLeftOf(active->GetX())
+                                    : curve.FindPointRightOf(active->GetX()));
             } else {
                 SetActivePoint(curve.FindPointAt(left ? curve.GetXMax() : curve.GetXMin()));
             }

@@ -16,9 +16,18 @@ TMapChartSeries* TMapChart::AddSeries(const std::string& name, std::unique_ptr<T
 
 const std::vector<std::string>& MapChartSeriesNames2D() {
     static const std::vector<std::string> names = {
-        "WykresMapaBenz",   "WykresMapaGaz",       "WykresMapaBenzAproksymacja", "WykresMapaGazAproksymacja",
-        "WykresOsOdchylki", "WykresOdchylka",      "WykresMnoznik",              "WykresPunktyMnoznika",
-        "WykresPunktMnoznikaAktywny", "WykresWskaznikX", "WykresWskaznikY",      "WykresWskaznik",
+        "WykresMapaBenz",
+        "WykresMapaGaz",
+        "WykresMapaBenzAproksymacja",
+        "WykresMapaGazAproksymacja",
+        "WykresOsOdchylki",
+        "WykresOdchylka",
+        "WykresMnoznik",
+        "WykresPunktyMnoznika",
+        "WykresPunktMnoznikaAktywny",
+        "WykresWskaznikX",
+        "WykresWskaznikY",
+        "WykresWskaznik",
     };
     return names;
 }

@@ -35,8 +35,9 @@ bool ParseMapChartTheme(const std::string& name, const std::string& text, TMapCh
     const QJsonObject root = document.object();
     TMapChartTheme read;
     read.Name = name;
-    if (!ReadColour(root, "background", read.Background) || !ReadColour(root, "plotBackground", read.PlotBackground) ||
-        !ReadColour(root, "text", read.Text) || !ReadColour(root, "grid", read.Grid)) {
+    if (!ReadColour(root, "background", read.Background) ||
+        !ReadColour(root, "plotBackground", read.PlotBackground) || !ReadColour(root, "text", read.Text) ||
+        !ReadColour(root, "grid", read.Grid)) {
         error = "a chart colour is not a colour";
         return false;
     }

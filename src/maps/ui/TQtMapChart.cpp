@@ -5,20 +5,20 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QFont>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QLinearGradient>
-#include <QFont>
-#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QtDataVisualization/Q3DCamera>
-#include <QtDataVisualization/QCustom3DLabel>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
 #include <QtDataVisualization/Q3DTheme>
+#include <QtDataVisualization/QCustom3DLabel>
 #include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QSurfaceDataProxy>
 #include <QtDataVisualization/QValue3DAxis>
@@ -195,8 +195,8 @@ void TQt3DPointSeries::Commit() {
         label->setText(QString::fromStdString(text.empty() ? Sign : text));
         label->setTextColor(ToQColor(GetColor()));
         label->setBackgroundEnabled(!text.empty());
-        label->setPosition(QVector3D(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)),
-                                     static_cast<float>(GetZ(i))));
+        label->setPosition(
+            QVector3D(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)), static_cast<float>(GetZ(i))));
     }
 }
 
@@ -261,7 +261,8 @@ void TQtSurfaceSeries::Commit() {
     for (int r = 1; r < rows; ++r) {
         for (int c = 0; c + 1 < columns; ++c) {
             const int k = r * columns + c;
-            const QRectF cell(QPointF(px(GetX(k)), py(GetZ(k))), QPointF(px(GetX(k + 1)), py(GetZ(k - columns))));
+            const QRectF cell(QPointF(px(GetX(k)), py(GetZ(k))),
+                              QPointF(px(GetX(k + 1)), py(GetZ(k - columns))));
             painter.fillRect(cell.normalized(), ToQColor(valueColors_[static_cast<std::size_t>(k)]));
         }
     }
@@ -457,8 +458,8 @@ void TQtMapChart::ApplyCamera() {
     // to the side.
     const TMapCamera& camera = GetCamera();
     Q3DCamera* q = graph_->scene()->activeCamera();
-    q->setCameraPosition(static_cast<float>(camera.Rotation - 360.0), static_cast<float>(360.0 - camera.Elevation),
-                         static_cast<float>(camera.Zoom));
+    q->setCameraPosition(static_cast<float>(camera.Rotation - 360.0),
+                         static_cast<float>(360.0 - camera.Elevation), static_cast<float>(camera.Zoom));
     graph_->setOrthoProjection(camera.Perspective == 0.0);
 }
 
@@ -480,14 +481,16 @@ void TQtMapChart::Create3D() {
             series->setItemLabelVisible(false);
             graph_->addSeries(series);
             const std::string name = series->objectName().toStdString();
-            connect(series, &QSurface3DSeries::selectedPointChanged, this, [this, series, name](const QPoint& at) {
-                if (!OnSurfacePick) {
-                    return;
-                }
-                const QSurfaceDataProxy* proxy = series->dataProxy();
-                const bool valid = at != QSurface3DSeries::invalidSelectionPosition() && proxy->columnCount() > 0;
-                OnSurfacePick(name, valid ? at.x() * proxy->columnCount() + at.y() : -1);
-            });
+            connect(series, &QSurface3DSeries::selectedPointChanged, this,
+                    [this, series, name](const QPoint& at) {
+                        if (!OnSurfacePick) {
+                            return;
+                        }
+                        const QSurfaceDataProxy* proxy = series->dataProxy();
+                        const bool valid =
+                            at != QSurface3DSeries::invalidSelectionPosition() && proxy->columnCount() > 0;
+                        OnSurfacePick(name, valid ? at.x() * proxy->columnCount() + at.y() : -1);
+                    });
         }
     }
     for (TQt3DPointSeries* points : points3D_) {
@@ -573,7 +576,8 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int code = WindowsKeyCode(*key);
         if (IsChartKey(code)) {
-            OnKey2D(code, (key->modifiers() & Qt::ShiftModifier) != 0, (key->modifiers() & Qt::ControlModifier) != 0);
+            OnKey2D(code, (key->modifiers() & Qt::ShiftModifier) != 0,
+                    (key->modifiers() & Qt::ControlModifier) != 0);
             return true;
         }
     }
@@ -601,7 +605,8 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const int code = WindowsKeyCode(*key);
             if (IsChartKey(code)) {
-                OnKey3D(code, (key->modifiers() & Qt::ShiftModifier) != 0, (key->modifiers() & Qt::ControlModifier) != 0);
+                OnKey3D(code, (key->modifiers() & Qt::ShiftModifier) != 0,
+                        (key->modifiers() & Qt::ControlModifier) != 0);
                 return true;
             }
         }

@@ -4,8 +4,8 @@
 #include "TMapChart.h"
 
 #include <QPointer>
-#include <QtDataVisualization/QSurface3DSeries>
 #include <QStackedWidget>
+#include <QtDataVisualization/QSurface3DSeries>
 
 #include <functional>
 #include <map>
@@ -28,7 +28,9 @@ public:
     void Commit() override;
     /// The graph the labels go to (null: none shown).
     void SetGraph(Q3DSurface* graph);
-    void SetMarkTextSource(std::function<std::string(int index)> source) override { MarkText = std::move(source); }
+    void SetMarkTextSource(std::function<std::string(int index)> source) override {
+        MarkText = std::move(source);
+    }
     /// The mark text of point i; empty for none.
     std::function<std::string(int index)> MarkText;
     /// The sign shown at a point without a text.
@@ -73,7 +75,9 @@ private:
 
 /// A surface of the 3D look over Qt Data Visualization: its palette is a gradient of three
 /// colours, and it keeps one colour per point; it can be greyed.
-class TQtSurfaceSeries final : public TStoredMapSeries, public TSurfaceSeriesColors, public TValueColorSeries {
+class TQtSurfaceSeries final : public TStoredMapSeries,
+                               public TSurfaceSeriesColors,
+                               public TValueColorSeries {
 public:
     explicit TQtSurfaceSeries(QSurface3DSeries* series);
 
