@@ -279,3 +279,55 @@ TEST_F(Tick, AControllerOnThePreferredPortIsFoundWithoutAnnouncingASearch) {
 
 } // namespace
 } // namespace application
+
+namespace application {
+namespace {
+
+// Right after connecting the line may be held for a while, and the live read is due every
+// 100 ms meanwhile: at most one live read waits, the others are skipped, so that no burst of
+// reads goes out once the line is free.
+class FirstSecondsOfAGeneration : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override { ASSERT_FALSE(rig.Start().endNow); }
+    ApplicationRig rig{Time::Fake, ModelFactoryTable(), {}, GetParam()};
+};
+
+TEST_P(FirstSecondsOfAGeneration, SendOneLiveReadAtATime) {
+    if (GetParam() >= 9) {
+        rig.sim.SetMaxInjectorIndex(30);
+    }
+    if (GetParam() == 10) {
+        rig.sim.SetImageByte(1, 1); // 10.2 and later may only be updated
+    }
+    rig.ConnectOverFtdi();
+    ASSERT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    rig.sim.ClearRequests();
+    // The controller hears nothing for the first second: each read holds the line until its
+    // answer is overdue.
+    rig.sim.SetSilent(true);
+    std::vector<int> perTick;
+    for (int tick = 0; tick < 150; ++tick) {
+        if (tick == 50) {
+            rig.sim.SetSilent(false);
+        }
+        if (tick % 5 == 0) {
+            rig.app->OnPollTimer();
+        }
+        const int before = LiveReads(rig.sim);
+        rig.Tick(1);
+        perTick.push_back(LiveReads(rig.sim) - before);
+    }
+    EXPECT_EQ(*std::max_element(perTick.begin(), perTick.end()), 1) << "one live read per tick at most";
+    // Heard (or not) one at a time: not more than one per 100 ms.
+    EXPECT_LE(LiveReads(rig.sim), 30);
+    EXPECT_GE(LiveReads(rig.sim), 10) << "the reads go on once the controller answers";
+    EXPECT_TRUE(rig.app->GetModel()->IsConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, FirstSecondsOfAGeneration, testing::Range(2, 11),
+                         [](const testing::TestParamInfo<int>& row) {
+                             return "Generation" + std::to_string(row.param);
+                         });
+
+} // namespace
+} // namespace application
