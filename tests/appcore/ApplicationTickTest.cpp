@@ -4,6 +4,8 @@
 
 #include "ApplicationRig.h"
 #include "Exception.h"
+#include "KontrolerVark_v2TestRig.h"
+#include "PcIdentity.h"
 #include "TVark_v2.h"
 
 namespace application {
@@ -275,6 +277,47 @@ TEST_F(Tick, AControllerOnThePreferredPortIsFoundWithoutAnnouncingASearch) {
     EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateIdentify);
     rig.app->Process();
     EXPECT_EQ(rig.Fired("Connected"), 1);
+}
+
+} // namespace
+} // namespace application
+
+namespace application {
+namespace {
+
+// Writing refused after the foreign-PC warning leaves a link that can neither read nor write:
+// it is reported lost once, and the program shows itself not connected.
+TEST_F(Tick, DecliningTheForeignPcWarningEndsTheConnectionOnce) {
+    SetPcCodeSource([] { return 0x11223344U; });
+    // The newest settings modification, on 1 December 2026 at 10:00, came from another PC.
+    rig.sim.SetImageBytes(128, {0xEA, 0x07, 12, 1, 10, 0, 0, 0xEF, 0xBE, 0xAD, 0xDE});
+    rig.ConnectOverFtdi();
+    const std::shared_ptr<TVark_v2> model = rig.app->GetModel();
+    ASSERT_TRUE(model->IsConnected());
+    int asked = 0;
+    struct Warning {
+        int& asked;
+        void Show() { ++asked; } // closed without allowing anything
+    } warning{asked};
+    LogicOf(*model).OnForeignPcModification.Add(&warning, &Warning::Show);
+
+    TAVirtualVarkScalarParam& threshold = ScalarOf(*model, 105);
+    threshold.SetValue(threshold.GetValue() == 40 ? 50 : 40);
+    for (int tick = 0; tick < 50; ++tick) {
+        if (tick % 5 == 0) {
+            rig.app->OnPollTimer();
+        }
+        rig.Tick(1);
+    }
+    LogicOf(*model).OnForeignPcModification.RemoveObject(&warning);
+    SetPcCodeSource({});
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
+    EXPECT_EQ(rig.Fired("Disconnected"), 2) << "the loss, then the closed link";
+    EXPECT_FALSE(model->IsConnected());
+    EXPECT_FALSE(rig.ftdi->IsOpen());
+    EXPECT_FALSE(rig.app->IsLiveReadTimerEnabled());
 }
 
 } // namespace
