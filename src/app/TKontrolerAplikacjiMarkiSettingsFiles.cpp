@@ -31,6 +31,11 @@ bool TKontrolerAplikacjiMarkiOgolny::ChooseSettingsFile(bool save, std::string& 
         chooser_ = std::make_unique<TQtChoicePresenter>();
     }
     std::string chosen = settingsFileFolder_;
+    if (const TKontrolerAplikacji* application = GetKontrolerAplikacji();
+        !save && application != nullptr && !application->GetSettingsFileToRetry().empty()) {
+        // A file whose upload failed is proposed again, so that it can be loaded at once.
+        chosen = application->GetSettingsFileToRetry();
+    }
     const bool taken =
         save ? chooser_->ChooseFileToSave(Translate("91"), Translate("91_V1"), kSettingsExtension, chosen)
              : chooser_->ChooseFileToOpen(Translate("90"), Translate("90_V1"), chosen);

@@ -151,6 +151,10 @@ void TKontrolerVark_v2::Process() {
     }
     // A refusal is failed at once, within the queue's step; none is left to explain later.
     gateRefusing_ = false;
+    if (uploadFailed_) {
+        uploadFailed_ = false;
+        CheckAfterFailedUpload();
+    }
     ++ticksSinceTraffic_;
     if (model_->IsConnected() && linkWatchdog_.IsElapsed() && ticksSinceTraffic_ > kTicksBeforeLinkLost &&
         !mainQueue_->IsBusy()) {
@@ -200,6 +204,11 @@ void TKontrolerVark_v2::OnTransmissionFailed() {
         return;
     }
     if (mainQueue_ != nullptr && ownPacket_ && mainQueue_->GetCurrentPacket() == ownPacket_) {
+        return;
+    }
+    if (settingsUploadPending_ || uploadFailed_) {
+        // Judged once the upload has ended: a controller that still answers the read of its
+        // settings after a failed upload has not been lost.
         return;
     }
     HandleLinkLost();
@@ -265,6 +274,7 @@ void TKontrolerVark_v2::AllowWriting() {
 
 void TKontrolerVark_v2::OnSettingsImageRead() {
     restrictionsWritten_ = false;
+    settingsNotRead_ = false;
     if (model_ != nullptr && model_->IsConnected()) {
         infoAreaFromController_ = true;
     }
