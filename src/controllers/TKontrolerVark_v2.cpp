@@ -151,10 +151,6 @@ void TKontrolerVark_v2::Process() {
     }
     // A refusal is failed at once, within the queue's step; none is left to explain later.
     gateRefusing_ = false;
-    if (uploadFailed_) {
-        uploadFailed_ = false;
-        CheckAfterFailedUpload();
-    }
     ++ticksSinceTraffic_;
     if (model_->IsConnected() && linkWatchdog_.IsElapsed() && ticksSinceTraffic_ > kTicksBeforeLinkLost &&
         !mainQueue_->IsBusy()) {
@@ -167,6 +163,11 @@ void TKontrolerVark_v2::Process() {
             (void)model_->Disconnect();
         }
         OnLinkLost.Fire();
+    }
+    if (uploadFailed_) {
+        // After the check of the port, so that a closed port is not asked for a read.
+        uploadFailed_ = false;
+        CheckAfterFailedUpload();
     }
     UpdateConnectionRecord();
     StepFirmwareTransfer();
