@@ -351,7 +351,8 @@ std::shared_ptr<TVark_v2> TInicjalizatorWersji::Recognise(std::shared_ptr<TVirtu
         if (!Listen(*port, {bootloaderSocket.get(), settingsSocket.get(), otherProtocolSocket.get()})) {
             return GiveUp();
         }
-        if (!bootloaderSocket->HasError() || !settingsSocket->HasError() || !otherProtocolSocket->HasError()) {
+        if (!bootloaderSocket->HasError() || !settingsSocket->HasError() ||
+            !otherProtocolSocket->HasError()) {
             DropProbeRepeats(*port);
         }
     }

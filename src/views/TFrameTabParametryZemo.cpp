@@ -139,7 +139,8 @@ TFrameTabParametryZemo::TFrameTabParametryZemo(QWidget* owner)
     LabelUstawieniaNieOdczytane = new QLabel(this);
     LabelUstawieniaNieOdczytane->setObjectName(QStringLiteral("LabelUstawieniaNieOdczytane"));
     LabelUstawieniaNieOdczytane->setWordWrap(true);
-    LabelUstawieniaNieOdczytane->setStyleSheet(QStringLiteral("QLabel { color: #800000; font-weight: bold; padding: 4px 6px; }"));
+    LabelUstawieniaNieOdczytane->setStyleSheet(
+        QStringLiteral("QLabel { color: #800000; font-weight: bold; padding: 4px 6px; }"));
     LabelUstawieniaNieOdczytane->hide();
     layout->addWidget(LabelUstawieniaNieOdczytane);
     layout->addWidget(PageControl1);

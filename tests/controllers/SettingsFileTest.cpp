@@ -412,13 +412,13 @@ TEST_P(FailedUpload, LeavesTheModelShowingWhatTheControllerHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedUpload,
-    testing::Values(FailedUploadCase{"UploadNeverAnswered",
-                                     [](SimulatedVarkV2& sim, InMemoryPort&) { sim.SetDeafTo(0x1A); }, true},
-                    FailedUploadCase{"CablePulledBeforeTheUpload",
-                                     [](SimulatedVarkV2&, InMemoryPort& port) { port.SetDevicePresent(false); },
-                                     false},
-                    FailedUploadCase{"ControllerFallsSilent",
-                                     [](SimulatedVarkV2& sim, InMemoryPort&) { sim.SetSilent(true); }, false}),
+    testing::Values(
+        FailedUploadCase{"UploadNeverAnswered",
+                         [](SimulatedVarkV2& sim, InMemoryPort&) { sim.SetDeafTo(0x1A); }, true},
+        FailedUploadCase{"CablePulledBeforeTheUpload",
+                         [](SimulatedVarkV2&, InMemoryPort& port) { port.SetDevicePresent(false); }, false},
+        FailedUploadCase{"ControllerFallsSilent",
+                         [](SimulatedVarkV2& sim, InMemoryPort&) { sim.SetSilent(true); }, false}),
     [](const testing::TestParamInfo<FailedUploadCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ConnectedSettingsFile, AFileCutShortNeverReachesTheController) {

@@ -479,16 +479,16 @@ TEST_F(RecognitionEndToEnd, StrayBytesBeforeEveryAnswerKeepTheLinkUp) {
     live.Attach(*model->GetLiveDataPacket());
     const SteadyClock::time_point end = SteadyClock::now() + std::chrono::seconds(20);
     SteadyClock::time_point nextRead = SteadyClock::now();
-    EXPECT_FALSE(RunEventsUntil(
-        [&] { return lost > 0; },
-        [&] {
-            if (SteadyClock::now() >= nextRead) {
-                (void)model->RequestLiveData();
-                nextRead += std::chrono::milliseconds(100);
-            }
-            model->Process();
-        },
-        std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now()), 5));
+    EXPECT_FALSE(
+        RunEventsUntil([&] { return lost > 0; },
+                       [&] {
+                           if (SteadyClock::now() >= nextRead) {
+                               (void)model->RequestLiveData();
+                               nextRead += std::chrono::milliseconds(100);
+                           }
+                           model->Process();
+                       },
+                       std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now()), 5));
     EXPECT_EQ(lost, 0);
     EXPECT_TRUE(model->IsConnected());
     EXPECT_GT(live.succeeded, 50);

@@ -341,7 +341,8 @@ TEST_P(DiscardCountTest, StartsAgainForARequestWithNothingElseAwaitedAndAtOpen) 
     EXPECT_TRUE(channel->HasError());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DiscardCountTest, testing::Values(TFreshStart::NextRequest, TFreshStart::Open));
+INSTANTIATE_TEST_SUITE_P(Cases, DiscardCountTest,
+                         testing::Values(TFreshStart::NextRequest, TFreshStart::Open));
 
 TEST_F(PortTest, ARequestWrittenWhileAnotherIsAwaitedLeavesTheCountRunning) {
     SendStandard(*channel);
