@@ -63,6 +63,7 @@ public:
 
     /// A recording is shown (its model exists).
     TNotifyEventList OnFileShown;
+    TNotifyEventList OnAdaptationDataShown;
     /// Live data is shown again, or another recording replaces the one shown.
     TNotifyEventList OnFileClosed;
     /// The recording's model received the values at the chart cursor.
