@@ -18,13 +18,19 @@
 #include "TShape.h"
 #include "TVark_v4.h"
 #include "TVark_v7.h"
+#include "TVVPar_template3DMap.h"
 #include "TVark_v8.h"
 #include "Translate.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -358,6 +364,94 @@ TEST_F(Generation7, LegendItemsFollowTheirCheckBoxesAndTheIniSection) {
     // Generation 7 has UVO II: its items are enabled, the OBD ones wait for the OBD link.
     EXPECT_TRUE(legends[11]->isEnabled());
     EXPECT_FALSE(legends[1]->isEnabled());
+}
+
+class Generation7AssistantOn : public Generation7 {
+protected:
+    void Prepare() override {
+        // 1232 on; 813 is kept inverted: a clear bit is the assistant on.
+        sim.SetImageByte(kUvo2FlagsByte, static_cast<std::uint8_t>((sim.ImageByte(kUvo2FlagsByte) | 1) & ~0x20));
+    }
+};
+
+TEST_F(Generation7AssistantOn, MapBoxOpensByItselfOncePerConnection) {
+    ASSERT_EQ(Par(1232).GetValue(), 1.0);
+    ASSERT_EQ(Par(813).GetValue(), 1.0);
+    TFormMsgBoxMapaNieZebrana mapBox(nullptr);
+    mapBox.SetVirtualVark(std::shared_ptr<TAVirtualVark>(std::shared_ptr<void>(), model.get()));
+    TVVPar_template3DMap& petrol = dynamic_cast<TVark_v7&>(*model).GetPetrolMap3D();
+    const std::vector<std::pair<bool, bool>> states = {{false, false}, {true, false}, {true, true}};
+    for (const auto& [partly, whole] : states) {
+        petrol.SetStatusA(partly ? 1 : 0, 1);
+        petrol.SetStatusB(whole ? 1 : 0, 1);
+        mapBox.OnControllerConnected();
+        mapBox.OnPetrolMapStateIncomplete();
+        EXPECT_EQ(mapBox.isVisible(), !whole) << partly << whole;
+        mapBox.hide();
+        // Not again before the next connection.
+        mapBox.OnPetrolMapStateIncomplete();
+        EXPECT_FALSE(mapBox.isVisible());
+    }
+    // The assistant switched off: never by itself.
+    petrol.SetStatusA(0, 1);
+    petrol.SetStatusB(0, 1);
+    Par(813).SetValue(0.0);
+    mapBox.OnControllerConnected();
+    mapBox.OnPetrolMapStateIncomplete();
+    EXPECT_FALSE(mapBox.isVisible());
+}
+
+TEST(AutoAdaptacjaSettings, WindowPlaceAndSizeComeBackWithinTheirLimits) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.ini"));
+    TGuiAutoAdaptacja logic;
+    TWindowControls controls(logic);
+    controls.form.setMinimumSize(165, 100);
+    controls.form.resize(450, 300);
+    logic.SetVirtualVark({});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int height = std::max(logic.GetDecisions().View().clientHeight, 100);
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> values;
+        QPoint place;
+        int width;
+    } cases[] = {
+        {"kept", {{"Left", "10"}, {"Top", "20"}, {"ClientWidth", "400"}}, QPoint(10, 20), 400},
+        {"too wide", {{"Left", "10"}, {"Top", "20"}, {"ClientWidth", "1200"}}, QPoint(10, 20), 1000},
+        {"below the minimum", {{"Left", "10"}, {"Top", "20"}, {"ClientWidth", "100"}}, QPoint(10, 20), 450},
+        {"no number", {{"Left", "10"}, {"Top", "20"}, {"ClientWidth", "wide"}}, QPoint(10, 20), 450},
+        {"no top", {{"Left", "10"}, {"ClientWidth", "450"}}, QPoint(-1, -1), 450},
+        {"off every screen", {{"Left", "-5000"}, {"Top", "20"}, {"ClientWidth", "450"}}, QPoint(-1, -1), 450},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path);
+        controls.form.resize(450, 300);
+        {
+            QSettings ini(path, QSettings::IniFormat);
+            for (const auto& [key, value] : c.values) {
+                ini.setValue(QStringLiteral("FormAutoAdaptacja/") + QString::fromLatin1(key), QString::fromLatin1(value));
+            }
+        }
+        QSettings ini(path, QSettings::IniFormat);
+        logic.LoadSettings(ini);
+        const QPoint expected =
+            c.place == QPoint(-1, -1) ? screen.center() - controls.form.rect().center() : c.place;
+        EXPECT_EQ(controls.form.pos(), expected) << c.name;
+        EXPECT_EQ(controls.form.width(), c.width) << c.name;
+        EXPECT_EQ(controls.form.height(), height) << c.name;
+    }
+
+    // Saved and loaded again: place, size and the legend items' keys.
+    controls.form.move(30, 40);
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        logic.SaveSettings(ini);
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("FormAutoAdaptacja/Left")).toInt(), 30);
+    EXPECT_EQ(ini.value(QStringLiteral("FormAutoAdaptacja/UVO2_OdchylkaColor")).toInt(), 0xD9006C);
+    EXPECT_EQ(ini.value(QStringLiteral("FormAutoAdaptacja/UVO2_OdchylkaState")).toInt(), 0);
 }
 
 } // namespace

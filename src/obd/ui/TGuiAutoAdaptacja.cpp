@@ -576,6 +576,8 @@ void TGuiAutoAdaptacja::LoadSettings(QSettings& ini) {
             kLargestClientSide);
         ini.endGroup();
         Form->resize(width, height);
+        // The height follows the groups shown.
+        Form->resize(Form->width(), decisions_.View().clientHeight);
         const QRect placedAt(left, top, Form->width(), Form->height());
         const bool onScreen = std::any_of(QGuiApplication::screens().cbegin(), QGuiApplication::screens().cend(),
                                           [&](const QScreen* screen) {
@@ -586,8 +588,6 @@ void TGuiAutoAdaptacja::LoadSettings(QSettings& ini) {
         } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             Form->move(screen->availableGeometry().center() - Form->rect().center());
         }
-        // The height follows the groups shown.
-        Form->resize(Form->width(), decisions_.View().clientHeight);
     }
     for (const QPointer<TLegendaWykresu>& item : legends_) {
         if (item) {
