@@ -41,9 +41,9 @@ public:
         P2120,
         ParamCount
     };
-    static constexpr std::array<int, ParamCount> kNumbers = {120, 174, 680, 681, 682, 683, 686, 687,
-                                                            720, 730, 731, 807, 808, 821, 823, 827,
-                                                            910, 911, 914, 916, 1232, 1300, 1357, 2120};
+    static constexpr std::array<int, ParamCount> kNumbers = {120, 174, 680, 681, 682,  683,  686,  687,
+                                                             720, 730, 731, 807, 808,  821,  823,  827,
+                                                             910, 911, 914, 916, 1232, 1300, 1357, 2120};
 
     /// One parameter as the model has it.
     struct TParam {
@@ -205,8 +205,12 @@ public:
 
 private:
     [[nodiscard]] static bool Has(const TInput& in, TPar p) { return in.params[p].present; }
-    [[nodiscard]] static bool Reads1(const TInput& in, TPar p) { return Has(in, p) && Reads(in.params[p], 1.0); }
-    [[nodiscard]] static bool Reads0(const TInput& in, TPar p) { return Has(in, p) && Reads(in.params[p], 0.0); }
+    [[nodiscard]] static bool Reads1(const TInput& in, TPar p) {
+        return Has(in, p) && Reads(in.params[p], 1.0);
+    }
+    [[nodiscard]] static bool Reads0(const TInput& in, TPar p) {
+        return Has(in, p) && Reads(in.params[p], 0.0);
+    }
     [[nodiscard]] static bool Equals(const TInput& in, TPar p, double value) {
         return Has(in, p) && in.params[p].value == value;
     }

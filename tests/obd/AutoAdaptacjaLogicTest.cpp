@@ -33,8 +33,12 @@ L::TInput Changed(L::TInput in, std::initializer_list<L::TPar> changed) {
     return in;
 }
 
-L::TNotice Warning(const char* key) { return {L::TNoticeKind::Warning, key}; }
-L::TNotice Information(const char* key) { return {L::TNoticeKind::Information, key}; }
+L::TNotice Warning(const char* key) {
+    return {L::TNoticeKind::Warning, key};
+}
+L::TNotice Information(const char* key) {
+    return {L::TNoticeKind::Information, key};
+}
 
 struct BindCase {
     const char* name;
@@ -83,16 +87,66 @@ INSTANTIATE_TEST_SUITE_P(
     States, BindingOnParameters,
     testing::Values(
         // Generations 4 to 6: the OBD adaptation alone.
-        BindCase{"Only720", {{L::P720, 0}, {L::P730, 20}}, L::Obd, true, false, false, true, 105, 376, 730, true,
+        BindCase{"Only720",
+                 {{L::P720, 0}, {L::P730, 20}},
+                 L::Obd,
+                 true,
+                 false,
+                 false,
+                 true,
+                 105,
+                 376,
+                 730,
+                 true,
                  L::TWindow::Keep},
-        BindCase{"Uvo2On", {{L::P720, 0}, {L::P1232, 1}}, L::Uvo2, true, true, true, true, 210, 481, 0, false,
+        BindCase{"Uvo2On",
+                 {{L::P720, 0}, {L::P1232, 1}},
+                 L::Uvo2,
+                 true,
+                 true,
+                 true,
+                 true,
+                 210,
+                 481,
+                 0,
+                 false,
                  L::TWindow::Hide},
-        BindCase{"ObdOnUvo2Off", {{L::P720, 1}, {L::P1232, 0}}, L::Obd, true, true, true, true, 105, 376, 0, false,
+        BindCase{"ObdOnUvo2Off",
+                 {{L::P720, 1}, {L::P1232, 0}},
+                 L::Obd,
+                 true,
+                 true,
+                 true,
+                 true,
+                 105,
+                 376,
+                 0,
+                 false,
                  L::TWindow::Hide},
-        BindCase{"ThresholdReadOnly", {{L::P720, 0}, {L::P731, 15}}, L::Obd, true, false, false, true, 105, 376, 731,
-                 false, L::TWindow::Keep},
-        BindCase{"BothThresholdsShowTheReadOnlyOne", {{L::P720, 0}, {L::P730, 1}, {L::P731, 15}}, L::Obd, true,
-                 false, false, true, 105, 376, 731, false, L::TWindow::Keep},
+        BindCase{"ThresholdReadOnly",
+                 {{L::P720, 0}, {L::P731, 15}},
+                 L::Obd,
+                 true,
+                 false,
+                 false,
+                 true,
+                 105,
+                 376,
+                 731,
+                 false,
+                 L::TWindow::Keep},
+        BindCase{"BothThresholdsShowTheReadOnlyOne",
+                 {{L::P720, 0}, {L::P730, 1}, {L::P731, 15}},
+                 L::Obd,
+                 true,
+                 false,
+                 false,
+                 true,
+                 105,
+                 376,
+                 731,
+                 false,
+                 L::TWindow::Keep},
         // Generations 2 and 3: no adaptation at all.
         BindCase{"Neither", {}, L::Obd, false, false, false, false, 105, 46, 0, false, L::TWindow::Close}),
     [](const testing::TestParamInfo<BindCase>& test) { return test.param.name; });
@@ -111,7 +165,8 @@ TEST(AutoAdaptacjaLogic, ReadsOneWithinATenThousandth) {
 // runs bind, connect and refreshes.
 class NoticeScript : public testing::Test {
 protected:
-    L::TInput base = With({{L::P120, 1}, {L::P680, 0}, {L::P687, 0}, {L::P720, 0}, {L::P823, 0.5}, {L::P1232, 1}});
+    L::TInput base =
+        With({{L::P120, 1}, {L::P680, 0}, {L::P687, 0}, {L::P720, 0}, {L::P823, 0.5}, {L::P1232, 1}});
 
     TNotices Refresh(const L::TInput& in) {
         logic.Process(in);
@@ -277,7 +332,8 @@ TEST(AutoAdaptacjaLogic, StatusFollowsTheObdConnection) {
 
 TEST(AutoAdaptacjaLogic, IndicatorsFollowLoopAndMapState) {
     L logic;
-    L::TInput in = With({{L::P680, 1}, {L::P686, 0}, {L::P807, -3.25}, {L::P808, 1}, {L::P821, 0}, {L::P827, 0}});
+    L::TInput in =
+        With({{L::P680, 1}, {L::P686, 0}, {L::P807, -3.25}, {L::P808, 1}, {L::P821, 0}, {L::P827, 0}});
     logic.Process(Changed(in, {L::P686, L::P807, L::P821}));
     EXPECT_EQ(logic.View().closedLoop, L::TKolor::ClosedLoop);
     EXPECT_EQ(logic.View().closedLoopMark, "CL");

@@ -3,6 +3,7 @@
 // notices and a shown recording.
 
 #include "../controllers/KontrolerVark_v2TestRig.h"
+#include "KeysShown.h"
 #include "RealLogicCreatorV4.h"
 #include "RealLogicCreatorV7.h"
 #include "RealLogicCreatorV8.h"
@@ -16,16 +17,16 @@
 #include "TKontrolerVark_v7.h"
 #include "TLegendaWykresu.h"
 #include "TShape.h"
+#include "TVVPar_template3DMap.h"
 #include "TVark_v4.h"
 #include "TVark_v7.h"
-#include "TVVPar_template3DMap.h"
 #include "TVark_v8.h"
 #include "Translate.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
@@ -47,7 +48,7 @@ constexpr std::size_t kCalibratedByte = 352; // 174: 0x10
 constexpr std::uint8_t kCalibratedBit = 0x10;
 constexpr std::size_t kObdFlagsByte = 630; // 720: 0x20
 constexpr std::uint8_t kObdOnBit = 0x20;
-constexpr std::size_t kUvo2FlagsByte = 1393; // 1232: 0x01
+constexpr std::size_t kUvo2FlagsByte = 1393;    // 1232: 0x01
 constexpr std::size_t kMixtureThreshold = 1394; // 823
 constexpr std::size_t kObdLiveByte = 69;        // 681: 0x02
 constexpr std::size_t kUvo2LiveByte = 2;        // 821: 0x10
@@ -80,9 +81,9 @@ struct TWindowControls {
         logic.LabelRozgrzewanieSilnika = add(new QLabel, "LabelRozgrzewanieSilnika");
         logic.EditProgMieszankiSondyLambda = add(new QWidget, "EditProgMieszankiSondyLambda");
         logic.CheckBoxAsystentAdaptacji = add(new TIlxVarkCheckBox, "CheckBoxAsystentAdaptacji");
-        for (const char* name : {"OBDLiczbaBledow", "OBD_STFT_B1", "OBD_LTFT_B1", "OBDObroty", "STFT_B1", "LTFT_B1",
-                                 "OBD_STFT_B2", "OBD_LTFT_B2", "STFT_B2", "LTFT_B2", "OBDPetlaZamknieta",
-                                 "UVO2_STFT", "UVO2_Odchylka"}) {
+        for (const char* name : {"OBDLiczbaBledow", "OBD_STFT_B1", "OBD_LTFT_B1", "OBDObroty", "STFT_B1",
+                                 "LTFT_B1", "OBD_STFT_B2", "OBD_LTFT_B2", "STFT_B2", "LTFT_B2",
+                                 "OBDPetlaZamknieta", "UVO2_STFT", "UVO2_Odchylka"}) {
             auto* panel = add(new QWidget, "panel");
             auto* row = new QHBoxLayout(panel);
             auto* box = new QCheckBox(panel);
@@ -94,17 +95,6 @@ struct TWindowControls {
     QWidget form;
 };
 
-// Keys come out as "#key", so a test sees which notice came.
-class KeysShown {
-public:
-    KeysShown() {
-        SetTranslateHook([](const std::string& key) { return "#" + key; });
-    }
-    ~KeysShown() { SetTranslateHook({}); }
-    KeysShown(const KeysShown&) = delete;
-    KeysShown& operator=(const KeysShown&) = delete;
-};
-
 template <class TModel, int kGeneration, class TCreator>
 class AdaptationWindowOn : public ConnectedV2On<FakeClock, TModel, kGeneration> {
 protected:
@@ -112,11 +102,13 @@ protected:
         auto owned = std::make_unique<RecordingDialogPresenter>();
         presenter = owned.get();
         SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
-        this->sim.SetImageByte(kCalibratedByte,
-                               static_cast<std::uint8_t>(this->sim.ImageByte(kCalibratedByte) | kCalibratedBit));
-        this->sim.SetImageByte(kObdFlagsByte, static_cast<std::uint8_t>(this->sim.ImageByte(kObdFlagsByte) & ~kObdOnBit));
+        this->sim.SetImageByte(kCalibratedByte, static_cast<std::uint8_t>(
+                                                    this->sim.ImageByte(kCalibratedByte) | kCalibratedBit));
+        this->sim.SetImageByte(kObdFlagsByte,
+                               static_cast<std::uint8_t>(this->sim.ImageByte(kObdFlagsByte) & ~kObdOnBit));
         if (kGeneration >= 7) {
-            this->sim.SetImageByte(kUvo2FlagsByte, static_cast<std::uint8_t>(this->sim.ImageByte(kUvo2FlagsByte) & ~1));
+            this->sim.SetImageByte(kUvo2FlagsByte,
+                                   static_cast<std::uint8_t>(this->sim.ImageByte(kUvo2FlagsByte) & ~1));
         }
         Prepare();
         this->ConnectAndRecord();
@@ -136,7 +128,9 @@ protected:
     // Simulator settings before the connection.
     virtual void Prepare() {}
 
-    void Bind() { logic.SetVirtualVark(std::shared_ptr<TAVirtualVark>(std::shared_ptr<void>(), this->model.get())); }
+    void Bind() {
+        logic.SetVirtualVark(std::shared_ptr<TAVirtualVark>(std::shared_ptr<void>(), this->model.get()));
+    }
     // One tick as the application runs it: the windows refresh, then the model works.
     void Step() {
         logic.Process();
@@ -173,8 +167,8 @@ protected:
 
     // The switched-on box on an uncalibrated controller: a warning, nothing written.
     void UncalibratedTickWritesNothing() {
-        this->sim.SetImageByte(kCalibratedByte,
-                               static_cast<std::uint8_t>(this->sim.ImageByte(kCalibratedByte) & ~kCalibratedBit));
+        this->sim.SetImageByte(kCalibratedByte, static_cast<std::uint8_t>(
+                                                    this->sim.ImageByte(kCalibratedByte) & ~kCalibratedBit));
         Reread();
         ASSERT_EQ(this->Par(174).GetValue(), 0.0);
         this->port->ClearLog();
@@ -284,14 +278,19 @@ TEST_F(Generation8, LoopAndWarmUpBitsDriveTheUvo2Indicator) {
         std::uint8_t warmUpByte;
         const char* mark;
         bool warmingUp;
-    } cases[] = {{0x00, 0x00, "M1", false}, {0x10, 0x00, "M2", false}, {0x10, 0x08, "M2", true}, {0x00, 0x08, "M1", true}};
+    } cases[] = {{0x00, 0x00, "M1", false},
+                 {0x10, 0x00, "M2", false},
+                 {0x10, 0x08, "M2", true},
+                 {0x00, 0x08, "M1", true}};
     for (const auto& c : cases) {
-        sim.SetLiveByte(kUvo2LiveByte, static_cast<std::uint8_t>((sim.LiveByte(kUvo2LiveByte) & ~0x10) | c.loopByte));
+        sim.SetLiveByte(kUvo2LiveByte,
+                        static_cast<std::uint8_t>((sim.LiveByte(kUvo2LiveByte) & ~0x10) | c.loopByte));
         sim.SetLiveByte(kWarmUpLiveByte,
                         static_cast<std::uint8_t>((sim.LiveByte(kWarmUpLiveByte) & ~0x08) | c.warmUpByte));
         LiveAnswer();
         EXPECT_EQ(logic.LabelOfShapeUVO2PetlaOtwarta->text().toStdString(), c.mark);
-        EXPECT_EQ(logic.ShapeUVO2PetlaOtwarta->GetBrushColor() == QColor(254, 223, 10), std::string(c.mark) == "M1");
+        EXPECT_EQ(logic.ShapeUVO2PetlaOtwarta->GetBrushColor() == QColor(254, 223, 10),
+                  std::string(c.mark) == "M1");
         EXPECT_EQ(logic.LabelRozgrzewanieSilnika->isVisibleTo(&controls.form), c.warmingUp) << c.mark;
         EXPECT_EQ(logic.LabelSTFT_UVO2->isEnabled(), !c.warmingUp) << c.mark;
     }
@@ -370,7 +369,8 @@ class Generation7AssistantOn : public Generation7 {
 protected:
     void Prepare() override {
         // 1232 on; 813 is kept inverted: a clear bit is the assistant on.
-        sim.SetImageByte(kUvo2FlagsByte, static_cast<std::uint8_t>((sim.ImageByte(kUvo2FlagsByte) | 1) & ~0x20));
+        sim.SetImageByte(kUvo2FlagsByte,
+                         static_cast<std::uint8_t>((sim.ImageByte(kUvo2FlagsByte) | 1) & ~0x20));
     }
 };
 
@@ -430,7 +430,8 @@ TEST(AutoAdaptacjaSettings, WindowPlaceAndSizeComeBackWithinTheirLimits) {
         {
             QSettings ini(path, QSettings::IniFormat);
             for (const auto& [key, value] : c.values) {
-                ini.setValue(QStringLiteral("FormAutoAdaptacja/") + QString::fromLatin1(key), QString::fromLatin1(value));
+                ini.setValue(QStringLiteral("FormAutoAdaptacja/") + QString::fromLatin1(key),
+                             QString::fromLatin1(value));
             }
         }
         QSettings ini(path, QSettings::IniFormat);

@@ -1,6 +1,7 @@
 // The chart legend item (its drawing, the colour chosen by a click, the check box as the
 // series' switch, its ini keys) and the two-coloured messages of the map-not-collected box.
 
+#include "KeysShown.h"
 #include "ScriptedChoicePresenter.h"
 #include "TColorQt.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
@@ -53,8 +54,8 @@ TEST(LegendItem, DrawsThreeDashesOrFiveDotsAtWidthThirty) {
         }
         item.SetDefaultColor(kRed);
         item.resize(TLegendaWykresu::kWidth, 20);
-        EXPECT_EQ(PaintedColumns(item), dotted ? "..####..####..####..####..####"
-                                               : "..########..########..########")
+        EXPECT_EQ(PaintedColumns(item),
+                  dotted ? "..####..####..####..####..####" : "..########..########..########")
             << dotted;
         // The fill inside the outline is the item's colour.
         EXPECT_EQ(item.grab().toImage().pixelColor(3, 10).rgb(), ToQColor(kRed).rgb());
@@ -149,7 +150,8 @@ TEST_F(AttachedItem, IniKeysKeepColourAndStateAndRefuseWhatIsNoColour) {
     {
         QSettings ini(path, QSettings::IniFormat);
         EXPECT_EQ(ini.value(QStringLiteral("FormAutoAdaptacja/OBD_STFT_B1Color")).toInt(), 0x11AA00);
-        EXPECT_EQ(ini.value(QStringLiteral("FormAutoAdaptacja/OBD_STFT_B1State")).toString(), QStringLiteral("1"));
+        EXPECT_EQ(ini.value(QStringLiteral("FormAutoAdaptacja/OBD_STFT_B1State")).toString(),
+                  QStringLiteral("1"));
     }
     const struct {
         const char* color;
@@ -157,8 +159,8 @@ TEST_F(AttachedItem, IniKeysKeepColourAndStateAndRefuseWhatIsNoColour) {
         TColor expectedColor;
         bool shown;
     } cases[] = {
-        {"1157632", "1", 0x11AA00, true},  {"255", "true", 0x0000FF, true},   {"255", "False", 0x0000FF, false},
-        {"16777216", "1", kRed, true},     {"-1", "0", kRed, false},          {"blue", "yes", kRed, false},
+        {"1157632", "1", 0x11AA00, true}, {"255", "true", 0x0000FF, true}, {"255", "False", 0x0000FF, false},
+        {"16777216", "1", kRed, true},    {"-1", "0", kRed, false},        {"blue", "yes", kRed, false},
     };
     for (const auto& c : cases) {
         {
@@ -183,17 +185,6 @@ TEST_F(AttachedItem, IniKeysKeepColourAndStateAndRefuseWhatIsNoColour) {
         fresh.setParent(nullptr);
     }
 }
-
-// Keys come out as "#key".
-class KeysShown {
-public:
-    KeysShown() {
-        SetTranslateHook([](const std::string& key) { return "#" + key; });
-    }
-    ~KeysShown() { SetTranslateHook({}); }
-    KeysShown(const KeysShown&) = delete;
-    KeysShown& operator=(const KeysShown&) = delete;
-};
 
 // The text runs of the box with their colours.
 std::vector<std::pair<std::string, QColor>> Runs(const QTextEdit& edit) {

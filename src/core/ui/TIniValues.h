@@ -6,7 +6,8 @@
 
 /// A whole number of the ini file's current group; absent, not a whole number or outside
 /// lowest..highest: the fallback.
-[[nodiscard]] inline int ReadIniInt(QSettings& ini, const QString& key, int fallback, int lowest, int highest) {
+[[nodiscard]] inline int ReadIniInt(QSettings& ini, const QString& key, int fallback, int lowest,
+                                    int highest) {
     const QVariant value = ini.value(key);
     if (!value.isValid()) {
         return fallback;

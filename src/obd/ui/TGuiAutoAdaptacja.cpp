@@ -185,7 +185,8 @@ void TGuiAutoAdaptacja::HookOnce() {
         QObject::connect(ButtonZaawansowane, &QToolButton::clicked, [this] { OnAdvancedClick(); });
     }
     if (ButtonPokazStanZebraniaMapyBenz != nullptr) {
-        QObject::connect(ButtonPokazStanZebraniaMapyBenz, &QAbstractButton::clicked, [this] { OnShowMapStateClick(); });
+        QObject::connect(ButtonPokazStanZebraniaMapyBenz, &QAbstractButton::clicked,
+                         [this] { OnShowMapStateClick(); });
     }
     if (CheckBoxAsystentAdaptacji != nullptr) {
         // Only told: the check box writes its value itself.
@@ -228,7 +229,8 @@ void TGuiAutoAdaptacja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
             }
         }
         if (legends_[L::kClosedLoopLegend]) {
-            legends_[L::kClosedLoopLegend]->OnChange.AddSimple(this, &TGuiAutoAdaptacja::UpdateClosedLoopIndicator);
+            legends_[L::kClosedLoopLegend]->OnChange.AddSimple(this,
+                                                               &TGuiAutoAdaptacja::UpdateClosedLoopIndicator);
         }
         LeaveModel();
         model_ = std::move(model);
@@ -275,7 +277,8 @@ TLogikaAutoAdaptacji::TInput TGuiAutoAdaptacja::Input() const {
         }
     }
     if (petrolMap3D_ != nullptr) {
-        in.petrolMap = {true, petrolMap3D_->IsChanged(), petrolMap3D_->GetStatusA(), petrolMap3D_->GetStatusB()};
+        in.petrolMap = {true, petrolMap3D_->IsChanged(), petrolMap3D_->GetStatusA(),
+                        petrolMap3D_->GetStatusB()};
     }
     in.connected = model_ && model_->IsConnected();
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
@@ -304,7 +307,7 @@ QColor TGuiAutoAdaptacja::ColorOf(L::TKolor colour) const {
         return QApplication::palette().color(QPalette::Button);
     case L::TKolor::ClosedLoop:
         return legends_[L::kClosedLoopLegend] ? ToQColor(legends_[L::kClosedLoopLegend]->GetColor())
-                                                : QColor(254, 223, 10);
+                                              : QColor(254, 223, 10);
     case L::TKolor::OpenLoopM1:
         return {254, 223, 10};
     case L::TKolor::Off:
@@ -402,7 +405,8 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
     if (LabelSTFT_UVO2 != nullptr && ShapeUVO2PetlaOtwarta != nullptr) {
         LabelSTFT_UVO2->move(ShapeUVO2PetlaOtwarta->x() - LabelSTFT_UVO2->width() - 10, LabelSTFT_UVO2->y());
     }
-    for (QWidget* label : {static_cast<QWidget*>(LabelSTFT_UVO2), static_cast<QWidget*>(LabelOfShapeUVO2PetlaOtwarta)}) {
+    for (QWidget* label :
+         {static_cast<QWidget*>(LabelSTFT_UVO2), static_cast<QWidget*>(LabelOfShapeUVO2PetlaOtwarta)}) {
         if (label != nullptr) {
             label->setEnabled(!view.warmingUp);
         }
@@ -459,7 +463,8 @@ void TGuiAutoAdaptacja::ApplyEffects(L::TEffects effects) {
         case L::TNoticeKind::Warning:
         case L::TNoticeKind::Information:
             if (box) {
-                (void)box->Show(notice.kind == L::TNoticeKind::Warning ? TDialogBox::Warning : TDialogBox::Information,
+                (void)box->Show(notice.kind == L::TNoticeKind::Warning ? TDialogBox::Warning
+                                                                       : TDialogBox::Information,
                                 Translate(notice.key), 0);
             }
             break;
@@ -579,10 +584,9 @@ void TGuiAutoAdaptacja::LoadSettings(QSettings& ini) {
         // The height follows the groups shown.
         Form->resize(Form->width(), decisions_.View().clientHeight);
         const QRect placedAt(left, top, Form->width(), Form->height());
-        const bool onScreen = std::any_of(QGuiApplication::screens().cbegin(), QGuiApplication::screens().cend(),
-                                          [&](const QScreen* screen) {
-                                              return screen->availableGeometry().intersects(placedAt);
-                                          });
+        const bool onScreen = std::any_of(
+            QGuiApplication::screens().cbegin(), QGuiApplication::screens().cend(),
+            [&](const QScreen* screen) { return screen->availableGeometry().intersects(placedAt); });
         if (placed && onScreen) {
             Form->move(left, top);
         } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {

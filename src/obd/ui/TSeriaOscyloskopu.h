@@ -19,10 +19,10 @@ private:
     void Apply(bool active, TColor color) {
         using TSetter = void (TGuiOscyloskop::*)(bool, TColor);
         static constexpr std::array<TSetter, TGuiOscyloskop::SeriesCount> kSetters = {
-            &TGuiOscyloskop::SetWykresCisnGazu,  &TGuiOscyloskop::SetWykresCisnMAP,
-            &TGuiOscyloskop::SetWykresLambda1,   &TGuiOscyloskop::SetWykresLambda2,
-            &TGuiOscyloskop::SetWykresZasilanie, &TGuiOscyloskop::SetWykresRPM,
-            &TGuiOscyloskop::SetWykresObciazenie, &TGuiOscyloskop::SetWykresTempGazu,
+            &TGuiOscyloskop::SetWykresCisnGazu,     &TGuiOscyloskop::SetWykresCisnMAP,
+            &TGuiOscyloskop::SetWykresLambda1,      &TGuiOscyloskop::SetWykresLambda2,
+            &TGuiOscyloskop::SetWykresZasilanie,    &TGuiOscyloskop::SetWykresRPM,
+            &TGuiOscyloskop::SetWykresObciazenie,   &TGuiOscyloskop::SetWykresTempGazu,
             &TGuiOscyloskop::SetWykresTempReduktora};
         (oscilloscope_.*kSetters[series_])(active, color);
     }
