@@ -436,7 +436,8 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
             control->setEnabled(on);
         }
     }
-    if (Form != nullptr && Form->isWindow()) {
+    // Only a new layout sets the height: the user's own resizing stays otherwise.
+    if (Form != nullptr && Form->isWindow() && (!viewShown_ || view.clientHeight != shown_.clientHeight)) {
         Form->resize(Form->width(), view.clientHeight);
     }
 }
