@@ -110,6 +110,12 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner)
     bottom->addWidget(new QLabel(QStringLiteral("Y:"), PanelDolny));
     bottom->addWidget(LebelPozycjaWskY);
     bottom->addStretch(1);
+    ButtonKasujMapeBenz = new QPushButton(PanelDolny);
+    ButtonKasujMapeBenz->setObjectName(QStringLiteral("ButtonKasujMapeBenz"));
+    bottom->addWidget(ButtonKasujMapeBenz);
+    ButtonKasujMapeGaz = new QPushButton(PanelDolny);
+    ButtonKasujMapeGaz->setObjectName(QStringLiteral("ButtonKasujMapeGaz"));
+    bottom->addWidget(ButtonKasujMapeGaz);
     Button3DView = new QPushButton(PanelDolny);
     Button3DView->setObjectName(QStringLiteral("Button3DView"));
     Button3DView->setMinimumWidth(110);
@@ -125,6 +131,8 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner)
     c.ButtonShowOdchylka = ButtonShowOdchylka;
     c.ButtonShowStan = ButtonShowStan;
     c.Button3DView = Button3DView;
+    c.ButtonKasujMapeBenz = ButtonKasujMapeBenz;
+    c.ButtonKasujMapeGaz = ButtonKasujMapeGaz;
     c.ButtonKasujMapeOdObrotow = ButtonKasujMapeOdObrotow;
     c.LebelPozycjaWskX = LebelPozycjaWskX;
     c.LebelPozycjaWskY = LebelPozycjaWskY;
@@ -144,6 +152,8 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner)
     connect(ButtonShowOdchylka, &QToolButton::clicked, this, [&logic] { logic.OnShowDeviationClick(); });
     connect(ButtonShowMapa, &QToolButton::clicked, this, [&logic] { logic.OnShowCorrectionMapClick(); });
     connect(Button3DView, &QPushButton::clicked, this, [&logic] { logic.OnButton3DViewClick(); });
+    connect(ButtonKasujMapeBenz, &QPushButton::clicked, this, [&logic] { logic.OnClearPetrolMapClick(); });
+    connect(ButtonKasujMapeGaz, &QPushButton::clicked, this, [&logic] { logic.OnClearGasMapClick(); });
     connect(ButtonKasujMapeOdObrotow, &QToolButton::clicked, this,
             [&logic] { logic.OnButtonClearRpmMapClick(); });
     ChartMap->OnResize = [&logic] { logic.OnChartResize(); };
@@ -217,4 +227,7 @@ void TFrameWykresMap::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/
     const bool to2D = GetGuiLogic().GetViewChanger().IsGoing3D();
     Button3DView->setText(QString::fromStdString(::Translate(to2D ? "425_V2" : "425_V1")));
     ButtonKasujMapeOdObrotow->setText(QString::fromStdString(::Translate("421")));
+    const QString clear = QString::fromStdString(::Translate("421")) + QStringLiteral(": ");
+    ButtonKasujMapeBenz->setText(clear + QString::fromStdString(::Translate("430")));
+    ButtonKasujMapeGaz->setText(clear + QString::fromStdString(::Translate("431")));
 }

@@ -31,6 +31,8 @@ public:
     QLabel* LebelPozycjaWskX = nullptr;
     QLabel* LebelPozycjaWskY = nullptr;
     QPushButton* Button3DView = nullptr;
+    QPushButton* ButtonKasujMapeBenz = nullptr;
+    QPushButton* ButtonKasujMapeGaz = nullptr;
     QLabel* Readout = nullptr;
 
 protected:

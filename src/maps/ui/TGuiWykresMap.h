@@ -27,6 +27,7 @@ class TLibLinia;
 class TLibPunktNaLinii;
 class TStrukturaPlikuOscyloskopu;
 class TVVPar_template3DMap;
+class TVirtualVarkTransmissionPacket;
 class TVark_v2;
 
 /// The map-chart logic: the collected petrol and gas maps with their fitted curves, the
@@ -67,7 +68,12 @@ public:
     /// state. The chart must outlive the logic's use of it (the frame resets it on leaving).
     void SetChart(TMapChart* chart);
     [[nodiscard]] TMapChart& GetChart() const { return *ChartMap; }
-    void AddPanelControl(QWidget* control) { PanelControls.push_back(control); }
+    /// A null control is ignored.
+    void AddPanelControl(QWidget* control) {
+        if (control != nullptr) {
+            PanelControls.push_back(control);
+        }
+    }
 
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetVirtualVark() const { return model_; }
@@ -165,15 +171,42 @@ public:
     [[nodiscard]] std::string SelectionMarkText(int index) const;
     [[nodiscard]] std::string RpmLabelMarkText(int index) const;
 
-    // Filled by the view-button work.
-    void UpdateViewButtons() {}
+    /// The five 3D view buttons follow the bound maps and the view changer's mode; in the flat
+    /// view they are hidden.
+    void UpdateViewButtons();
+    /// Captions, hints and widths of the view buttons in the present language.
+    void LayOutViewButtons();
     /// Shows the readout of the cell under the pointer, or hides it (option off, no cell).
     void DrawMouseReadout(int index = -1);
-    void OnShowPetrolClick() {}
-    void OnShowGasClick() {}
-    void OnShowDeviationClick() {}
-    void OnShowCorrectionMapClick() {}
-    void ShowCollectionState() {}
+    void OnShowPetrolClick();
+    void OnShowGasClick();
+    void OnShowDeviationClick();
+    void OnShowCorrectionMapClick();
+    /// The collection-state view, and the chart asks to be shown.
+    void ShowCollectionState();
+    /// A copy of the 12 multiplier points (they stay the chart's).
+    [[nodiscard]] std::vector<TLibPunktNaLinii*> GetMultiplierPoints() const;
+
+    // Clearing the maps the controller collects: a question, the controller's clear request,
+    // and the chart emptied only once the controller confirmed it; a failure is shown.
+    void OnClearPetrolMapClick();
+    void OnClearGasMapClick();
+    void OnPetrolMapCleared();
+    void OnGasMapCleared();
+    void OnMapClearFailed();
+
+    // The collected 3D maps (generation 7 and later), refreshed from `Process`.
+    void RefreshPetrolMap3D();
+    void RefreshGasMap3D();
+    void RefreshCollectionCells();
+    void RefreshDeviation3D();
+    /// A cell at manifold pressure x (column step `step`) may be collected between the row's
+    /// pressure limits min and max.
+    [[nodiscard]] static bool IsCollectionAllowed(double x, double step, double min, double max);
+    /// A row above the row limit is shown on the top collection surface.
+    [[nodiscard]] static bool IsTopCollectionRow(int sourceIndex, double rowLimit);
+    /// (gas - petrol) / gas x 100, held to min..max; 100 (held) where either value is 0.
+    [[nodiscard]] static double CellDeviation(double petrol, double gas, double min, double max);
 
     /// Disabling the edit of the present mode leaves the mode.
     void SetKeyEditEnabled(TKeyEdit edit, bool enabled);
@@ -181,9 +214,9 @@ public:
 
     // The maps of an oscilloscope recording: copied into one being saved, shown from one
     // opened, and the live maps again when it is closed.
-    void SaveMapsToOscFile(TStrukturaPlikuOscyloskopu* /*layout*/) {}
-    void ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* /*layout*/) {}
-    void ShowLiveMaps() {}
+    void SaveMapsToOscFile(TStrukturaPlikuOscyloskopu* layout);
+    void ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* layout);
+    void ShowLiveMaps();
 
     /// The chart asks to be shown (its map-collection state changed).
     TNotifyEventList OnShowRequest;
@@ -307,6 +340,13 @@ private:
     void LoadCorrectionCells();
     void RecolourKeepingGreying();
 
+    void WatchMapClears();
+    void ForgetMapClears();
+    void EmptyMap(bool petrol);
+
+    /// The clear requests of the bound model whose outcomes the chart follows.
+    std::shared_ptr<TVirtualVarkTransmissionPacket> petrolClear_;
+    std::shared_ptr<TVirtualVarkTransmissionPacket> gasClear_;
     std::unique_ptr<TMapChart> ownChart_;
     /// The model of the last binding: a re-bind to it keeps pending writes.
     TAVirtualVark* boundModel_ = nullptr;

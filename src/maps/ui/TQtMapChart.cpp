@@ -192,6 +192,7 @@ void TQt3DPointSeries::Commit() {
     for (int i = 0; i < count; ++i) {
         QCustom3DLabel* label = labels_[static_cast<std::size_t>(i)];
         const std::string text = GetMarksVisible() && MarkText ? MarkText(i) : std::string();
+        label->setVisible(!IsNull(i));
         label->setText(QString::fromStdString(text.empty() ? Sign : text));
         label->setTextColor(ToQColor(GetColor()));
         label->setBackgroundEnabled(!text.empty());
@@ -252,9 +253,26 @@ void TQtSurfaceSeries::Commit() {
     }
     constexpr int kWidth = 520;
     constexpr int kHeight = 260;
-    QImage texture(kWidth, kHeight, QImage::Format_RGB32);
-    texture.fill(Qt::white);
+    QImage texture(kWidth, kHeight, QImage::Format_ARGB32);
+    texture.fill(Hatch == kColorNone ? QColor(Qt::white) : QColor(Qt::transparent));
     QPainter painter(&texture);
+    // The palette colour of a value, over the values the series holds.
+    double low = GetY(0);
+    double high = GetY(0);
+    for (int i = 1; i < count; ++i) {
+        low = std::min(low, GetY(i));
+        high = std::max(high, GetY(i));
+    }
+    const auto paletteColour = [&](double y) {
+        const double t = high > low ? (y - low) / (high - low) : 0.0;
+        const bool mid = mid_ != kColorNone;
+        const QColor a = ToQColor(mid && t > 0.5 ? mid_ : start_);
+        const QColor b = ToQColor(mid && t <= 0.5 ? mid_ : end_);
+        const double u = mid ? (t > 0.5 ? (t - 0.5) * 2.0 : t * 2.0) : t;
+        return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * u),
+                                static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * u),
+                                static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * u));
+    };
     const auto px = [&](double x) { return (x - x0) / (x1 - x0) * kWidth; };
     // Image rows run against the depth axis: its top is the far (largest) depth.
     const auto py = [&](double z) { return (z1 - z) / (z1 - z0) * kHeight; };
@@ -263,8 +281,20 @@ void TQtSurfaceSeries::Commit() {
             const int k = r * columns + c;
             const QRectF cell(QPointF(px(GetX(k)), py(GetZ(k))),
                               QPointF(px(GetX(k + 1)), py(GetZ(k - columns))));
-            painter.fillRect(cell.normalized(), ToQColor(valueColors_[static_cast<std::size_t>(k)]));
+            const TColor colour = valueColors_[static_cast<std::size_t>(k)];
+            if (colour == kColorNone) {
+                continue;
+            }
+            if (Hatch != kColorNone) {
+                painter.fillRect(cell.normalized(), QBrush(ToQColor(Hatch), Qt::DiagCrossPattern));
+            } else {
+                painter.fillRect(cell.normalized(),
+                                 colour == kColorAuto ? paletteColour(GetY(k)) : ToQColor(colour));
+            }
         }
+    }
+    if (PaintOver) {
+        PaintOver(painter, [&](double x, double z) { return QPointF(px(x), py(z)); });
     }
     painter.end();
     series_->setTexture(texture);
@@ -300,7 +330,9 @@ void TQtSurfaceSeries::ApplyGradient() {
     }
     QLinearGradient gradient;
     gradient.setColorAt(0.0, ToQColor(start_));
-    gradient.setColorAt(0.5, ToQColor(mid_));
+    if (mid_ != kColorNone) {
+        gradient.setColorAt(0.5, ToQColor(mid_));
+    }
     gradient.setColorAt(1.0, ToQColor(end_));
     series_->setBaseGradient(gradient);
     series_->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
@@ -349,6 +381,14 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             surface->setObjectName(QString::fromStdString(name));
             surface->setDrawMode(QSurface3DSeries::DrawSurfaceAndWireframe);
             auto adapter = std::make_unique<TQtSurfaceSeries>(surface);
+            // The cells where collection is allowed are hatched over the map, not filled.
+            if (name == "WykresMapaWarunkowZebraniaBottom_3Dsurface") {
+                adapter->Hatch = 0x0000FF;
+                surface->setDrawMode(QSurface3DSeries::DrawSurface);
+            } else if (name == "WykresMapaWarunkowZebraniaTop_3Dsurface") {
+                adapter->Hatch = 0x00FFFF;
+                surface->setDrawMode(QSurface3DSeries::DrawSurface);
+            }
             surfaces_.push_back(adapter.get());
             (void)AddSeries(name, std::move(adapter));
         } else {

@@ -12,6 +12,8 @@
 #include <optional>
 
 class QChart;
+class QPainter;
+class QPointF;
 class QChartView;
 class QValueAxis;
 class QCustom3DLabel;
@@ -100,6 +102,11 @@ public:
     [[nodiscard]] TColor GetValueColor(int index) const override;
     void SetValueColor(int index, TColor color) override;
     [[nodiscard]] QSurface3DSeries* GetQtSeries() const { return series_; }
+
+    /// Where set, the coloured cells are hatched in this colour over a clear surface.
+    TColor Hatch = kColorNone;
+    /// Paints over the cells; `at` gives the texture position of an (x, z) of the grid.
+    std::function<void(QPainter& painter, const std::function<QPointF(double x, double z)>& at)> PaintOver;
 
 private:
     void ApplyGradient();
