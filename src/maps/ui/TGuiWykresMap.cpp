@@ -401,6 +401,11 @@ void TGuiWykresMap::RefreshMap(TMapApproximation& map, TMapChartSeries* points, 
         return;
     }
     TakePoints(*logic, map, petrol);
+    DrawMap(map, points, fitted, petrol);
+}
+
+void TGuiWykresMap::DrawMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted,
+                            bool petrol) {
     if (points != nullptr) {
         points->Clear();
         const std::size_t slotCount = std::min(map.Times.size(), map.Pressures.size());

@@ -332,6 +332,8 @@ private:
     void InitMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
     void RefreshMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
     void ApproximateMap(TMapApproximation& map, TMapChartSeries* fitted);
+    /// Draws the points taken last and, when permitted, their fit.
+    void DrawMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
 
     [[nodiscard]] TLibPunktNaLinii* MultiplierPoint(int i) const {
         return MultiplierPoints[static_cast<std::size_t>(i)].get();
@@ -341,6 +343,7 @@ private:
     void RecolourKeepingGreying();
 
     void WatchMapClears();
+    void AskAndClear(const char* question, TVirtualVarkTransmissionPacket* clear);
     void ForgetMapClears();
     void EmptyMap(bool petrol);
 

@@ -229,25 +229,28 @@ void TGuiWykresMap::WatchMapClears() {
     }
 }
 
-void TGuiWykresMap::OnClearPetrolMapClick() {
+void TGuiWykresMap::AskAndClear(const char* question, TVirtualVarkTransmissionPacket* clear) {
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
-    if (box == nullptr || !petrolClear_ ||
-        box->Show(TDialogBox::Question, ::Translate("416_1"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
+    if (box == nullptr || clear == nullptr ||
+        box->Show(TDialogBox::Question, ::Translate(question), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
             IDYES) {
         return;
     }
-    petrolClear_->Enqueue();
+    // Without a link the request would never be answered: say so now.
+    if (ModelV2 == nullptr || !ModelV2->IsConnected()) {
+        OnMapClearFailed();
+        return;
+    }
+    clear->Enqueue();
+}
+
+void TGuiWykresMap::OnClearPetrolMapClick() {
+    AskAndClear("416_1", petrolClear_.get());
 }
 
 void TGuiWykresMap::OnClearGasMapClick() {
-    const std::shared_ptr<TDialogBox> box = GetDialogBox();
-    if (box == nullptr || !gasClear_ ||
-        box->Show(TDialogBox::Question, ::Translate("421_1"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
-            IDYES) {
-        return;
-    }
     // Like the petrol map, the chart keeps the map until the controller has cleared it.
-    gasClear_->Enqueue();
+    AskAndClear("421_1", gasClear_.get());
 }
 
 void TGuiWykresMap::EmptyMap(bool petrol) {
@@ -410,5 +413,9 @@ void TGuiWykresMap::ShowLiveMaps() {
     SetVirtualVark(model_);
     model_->RefreshAllParams();
     Process();
+    // The binding took the live points; they are drawn now, not at the controller's next
+    // map update.
+    DrawMap(Petrol, WykresMapaBenz, WykresMapaBenzAproksymacja, true);
+    DrawMap(Gas, WykresMapaGaz, WykresMapaGazAproksymacja, false);
     UpdateLiveCursor();
 }

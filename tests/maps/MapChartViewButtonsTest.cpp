@@ -1,0 +1,72 @@
+// The view buttons of the map chart's 3D look (needs an X server: the 3D graph is made when the
+// chart first turns to 3D).
+
+#include "MapChartMapsRig.h"
+
+#include <QToolButton>
+
+namespace {
+
+template <class TRig> class ViewButtons : public CollectedMaps<TRig> {};
+TYPED_TEST_SUITE(ViewButtons, CollectedGenerations);
+
+// Generation 4: no collected maps
+
+class MapChartV4 : public MapChartOn<TVark_v4, 4> {};
+
+TEST_F(MapChartV4, WithoutTheCollectedMapsThereIsNo3DMapSeriesAndNoViewButton) {
+    for (const char* name : {"WykresMapaBenz_3Dsurface", "WykresMapaGaz_3Dsurface", "WykresMapaBenz_3Dpoint",
+                             "WykresMapaOdchylka_3Dsurface", "WykresMapaWarunkowZebraniaBottom_3Dsurface"}) {
+        EXPECT_EQ(Series(name).GetCount(), 0) << name;
+    }
+    Chart().GetViewChanger().SwitchTo3D(true);
+    for (QToolButton* button : {frame->ButtonShowMapa, frame->ButtonShowBenz, frame->ButtonShowGaz,
+                                frame->ButtonShowOdchylka, frame->ButtonShowStan}) {
+        EXPECT_TRUE(button->isHidden()) << button->objectName().toStdString();
+    }
+    EXPECT_FALSE(frame->ButtonKasujMapeOdObrotow->isHidden()) << "the correction map is shown";
+}
+
+TYPED_TEST(ViewButtons, TheViewButtonsShowWithBothMapsAndTheStateButtonAlsoWith3DAdaptation) {
+    TFrameWykresMap& f = *this->frame;
+    const auto shown = [&f] {
+        return std::vector<bool>{!f.ButtonShowMapa->isHidden(), !f.ButtonShowBenz->isHidden(),
+                                 !f.ButtonShowGaz->isHidden(), !f.ButtonShowOdchylka->isHidden(),
+                                 !f.ButtonShowStan->isHidden()};
+    };
+    EXPECT_EQ(shown(), std::vector<bool>(5, false)) << "none in the flat view";
+    this->Chart().GetViewChanger().SwitchTo3D(true);
+    EXPECT_EQ(shown(), std::vector<bool>(5, true));
+    EXPECT_TRUE(f.ButtonShowMapa->isChecked());
+    EXPECT_EQ(f.ButtonShowStan->toolTip(), "[434_H]");
+    EXPECT_EQ(f.ButtonShowBenz->text(), "[") << "the first character of the text";
+
+    f.ButtonShowGaz->click();
+    EXPECT_TRUE(this->Chart().GetViewChanger().IsGasMapView());
+    EXPECT_TRUE(f.ButtonShowGaz->isChecked());
+    EXPECT_FALSE(f.ButtonShowMapa->isChecked());
+    EXPECT_TRUE(f.ButtonKasujMapeOdObrotow->isHidden());
+    f.ButtonShowMapa->click();
+    EXPECT_TRUE(this->Chart().GetViewChanger().IsCorrectionSurfaceShown());
+    EXPECT_FALSE(f.ButtonKasujMapeOdObrotow->isHidden());
+
+    int requests = 0;
+    struct Counter {
+        int* count;
+        void Hit(void*) { ++*count; }
+    } counter{&requests};
+    this->Chart().OnShowRequest.Add(&counter, &Counter::Hit);
+    f.ButtonShowStan->click();
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(f.ButtonShowStan->isChecked());
+    this->Chart().OnShowRequest.Remove(&counter, &Counter::Hit);
+
+    this->Chart().ParAdaptation3DOn = nullptr;
+    this->Chart().UpdateViewButtons();
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true, false})) << "without 1232";
+    this->Chart().ParGasMap3D = nullptr;
+    this->Chart().UpdateViewButtons();
+    EXPECT_EQ(shown(), std::vector<bool>(5, false)) << "with one map only";
+}
+
+} // namespace
