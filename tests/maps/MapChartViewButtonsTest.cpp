@@ -3,6 +3,10 @@
 
 #include "MapChartMapsRig.h"
 
+#include "TQtMapChart.h"
+
+#include <QApplication>
+#include <QImage>
 #include <QToolButton>
 
 namespace {
@@ -67,6 +71,31 @@ TYPED_TEST(ViewButtons, TheViewButtonsShowWithBothMapsAndTheStateButtonAlsoWith3
     this->Chart().ParGasMap3D = nullptr;
     this->Chart().UpdateViewButtons();
     EXPECT_EQ(shown(), std::vector<bool>(5, false)) << "with one map only";
+}
+
+TYPED_TEST(ViewButtons, TheCollectionStateHatchesTheAllowedCellsAndMarksTheOperatingPoint) {
+    this->frame->show();
+    this->CollectSixRows();
+    this->Chart().ShowCollectionState();
+    QApplication::processEvents();
+    const auto colours = [this](const char* name) {
+        const QImage texture = dynamic_cast<TQtSurfaceSeries&>(this->Series(name)).GetQtSeries()->texture();
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < texture.height(); ++y) {
+            for (int x = 0; x < texture.width(); ++x) {
+                ++counts[texture.pixel(x, y) | 0xFF000000u];
+            }
+        }
+        return counts;
+    };
+    const std::map<QRgb, int> bottom = colours("WykresMapaWarunkowZebraniaBottom_3Dsurface");
+    const std::map<QRgb, int> top = colours("WykresMapaWarunkowZebraniaTop_3Dsurface");
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb yellow = qRgb(255, 255, 0);
+    EXPECT_GT(bottom.count(red) ? bottom.at(red) : 0, 0) << "hatched cells or the range bar";
+    EXPECT_GT(bottom.count(yellow) ? bottom.at(yellow) : 0, 0) << "the operating point";
+    EXPECT_GT(top.count(yellow) ? top.at(yellow) : 0, 0) << "the upper rows' range bar";
+    EXPECT_TRUE(this->frame->ButtonShowStan->isChecked());
 }
 
 } // namespace

@@ -157,6 +157,15 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner)
     connect(ButtonKasujMapeOdObrotow, &QToolButton::clicked, this,
             [&logic] { logic.OnButtonClearRpmMapClick(); });
     ChartMap->OnResize = [&logic] { logic.OnChartResize(); };
+    for (const bool upper : {false, true}) {
+        if (auto* surface = dynamic_cast<TQtSurfaceSeries*>(ChartMap->FindSeriesByName(
+                upper ? "WykresMapaWarunkowZebraniaTop_3Dsurface" : "WykresMapaWarunkowZebraniaBottom_3Dsurface"))) {
+            surface->PaintOver = [&logic, upper](QPainter& painter,
+                                                 const std::function<QPointF(double, double)>& at) {
+                logic.PaintCollectionState(painter, at, upper);
+            };
+        }
+    }
     ChartMap->OnMouseMove3D = [&logic](bool right, int x, int y) {
         logic.GetViewChanger().RotateByMouse(right, x, y);
         logic.SetPointerAt(x, y);

@@ -12,11 +12,14 @@
 #include "TSettingsRegistration.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QAbstractButton;
 class QLabel;
+class QPainter;
+class QPointF;
 class QSettings;
 class QWidget;
 class TAVirtualVarkScalarParam;
@@ -200,6 +203,13 @@ public:
     void RefreshGasMap3D();
     void RefreshCollectionCells();
     void RefreshDeviation3D();
+    /// Redraws the collection-state view (its cells and the operating point) while it is shown.
+    void RedrawCollectionState();
+    /// Draws over a collection surface, `at` giving the place of a map point (x, z): the range
+    /// bar while that half of the range is unreported and, over the bottom one, the operating
+    /// point as a cross of lines with a square.
+    void PaintCollectionState(QPainter& painter, const std::function<QPointF(double, double)>& at,
+                              bool topSurface);
     /// A cell at manifold pressure x (column step `step`) may be collected between the row's
     /// pressure limits min and max.
     [[nodiscard]] static bool IsCollectionAllowed(double x, double step, double min, double max);

@@ -7,6 +7,8 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TVVPar_template3DMap.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 namespace {
@@ -264,6 +266,7 @@ void TGuiWykresMap::RefreshGasMap3D() {
     };
     if (changed(ParRpm) || changed(ParPressure) || changed(ParInjectionTime) || changed(ParGasValve)) {
         UpdateLiveCursor3D();
+        RedrawCollectionState();
     }
 }
 
@@ -290,4 +293,58 @@ void TGuiWykresMap::RefreshDeviation3D() {
     }
     ColourSquares(deviation, gas.GetColumnCount(), gas.GetCellCount(), both);
     deviation->Commit();
+}
+
+void TGuiWykresMap::RedrawCollectionState() {
+    if (!ViewChanger->IsCollectionStateView()) {
+        return;
+    }
+    for (const char* name :
+         {"WykresMapaWarunkowZebraniaBottom_3Dsurface", "WykresMapaWarunkowZebraniaTop_3Dsurface"}) {
+        CommitSeries(Series(name));
+    }
+}
+
+void TGuiWykresMap::PaintCollectionState(QPainter& painter, const std::function<QPointF(double, double)>& at,
+                                         bool topSurface) {
+    const TVVPar_template3DMap* map = ParPetrolMap3D;
+    const TMapChartSeries* surface = Series(topSurface ? "WykresMapaWarunkowZebraniaTop_3Dsurface"
+                                                       : "WykresMapaWarunkowZebraniaBottom_3Dsurface");
+    if (map == nullptr || !Matches(surface, *map) || map->GetColumnCount() < 2) {
+        return;
+    }
+    const int columns = map->GetColumnCount();
+    const double x0 = surface->GetX(0);
+    const double dx = at(surface->GetX(1), surface->GetZ(0)).x() - at(x0, surface->GetZ(0)).x();
+    const QColor colour = topSurface ? QColor(Qt::yellow) : QColor(Qt::red);
+
+    // The range bar beside the first column: the controller has not yet reported this
+    // half of its collection range.
+    const bool reported = topSurface ? map->GetStatusB() : map->GetStatusA();
+    const int firstRow = topSurface ? 6 : 1;
+    const int lastRow = topSurface ? 9 : 6;
+    if (!reported && lastRow * columns < surface->GetCount()) {
+        const double left = at(x0, 0.0).x() - 0.01 * dx;
+        const double right = at(x0, 0.0).x() + 0.12 * dx;
+        const double from = at(x0, surface->GetZ(firstRow * columns)).y();
+        const double to = at(x0, surface->GetZ(lastRow * columns)).y();
+        painter.fillRect(QRectF(QPointF(left, from), QPointF(right, to)).normalized(), colour);
+    }
+
+    // The operating point, drawn once, over the bottom surface: a yellow cross of lines and a
+    // black-edged square.
+    const TMapChartSeries* marker = Series("WykresMapaBenz_3Dwskaznik");
+    if (topSurface || marker == nullptr || marker->GetCount() == 0 || !ViewChanger->IsCollectionStateView()) {
+        return;
+    }
+    const QPointF point = at(marker->GetX(0), marker->GetZ(0));
+    const QPointF corner = at(surface->GetX(surface->GetCount() - 1), surface->GetZ(surface->GetCount() - 1));
+    const QPointF origin = at(x0, surface->GetZ(0));
+    painter.setPen(QPen(Qt::yellow, 2));
+    painter.drawLine(QPointF(origin.x(), point.y()), QPointF(corner.x(), point.y()));
+    painter.drawLine(QPointF(point.x(), origin.y()), QPointF(point.x(), corner.y()));
+    const double half = 0.15 * dx;
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::yellow);
+    painter.drawRect(QRectF(point.x() - half, point.y() - half, 2 * half, 2 * half));
 }

@@ -186,6 +186,7 @@ void TGuiWykresMap::OnShowCorrectionMapClick() {
 void TGuiWykresMap::ShowCollectionState() {
     ViewChanger->ShowCollectionStateView();
     UpdateViewButtons();
+    RedrawCollectionState();
     OnShowRequest.Fire(this);
 }
 
