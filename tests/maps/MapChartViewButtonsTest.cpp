@@ -6,6 +6,8 @@
 #include "TQtMapChart.h"
 
 #include <QApplication>
+
+#include <map>
 #include <QImage>
 #include <QToolButton>
 
@@ -80,6 +82,7 @@ TYPED_TEST(ViewButtons, TheCollectionStateHatchesTheAllowedCellsAndMarksTheOpera
     QApplication::processEvents();
     const auto colours = [this](const char* name) {
         const QImage texture = dynamic_cast<TQtSurfaceSeries&>(this->Series(name)).GetQtSeries()->texture();
+        EXPECT_FALSE(texture.isNull());
         std::map<QRgb, int> counts;
         for (int y = 0; y < texture.height(); ++y) {
             for (int x = 0; x < texture.width(); ++x) {
@@ -89,12 +92,13 @@ TYPED_TEST(ViewButtons, TheCollectionStateHatchesTheAllowedCellsAndMarksTheOpera
         return counts;
     };
     const std::map<QRgb, int> bottom = colours("WykresMapaWarunkowZebraniaBottom_3Dsurface");
-    const std::map<QRgb, int> top = colours("WykresMapaWarunkowZebraniaTop_3Dsurface");
     const QRgb red = qRgb(255, 0, 0);
     const QRgb yellow = qRgb(255, 255, 0);
     EXPECT_GT(bottom.count(red) ? bottom.at(red) : 0, 0) << "hatched cells or the range bar";
     EXPECT_GT(bottom.count(yellow) ? bottom.at(yellow) : 0, 0) << "the operating point";
-    EXPECT_GT(top.count(yellow) ? top.at(yellow) : 0, 0) << "the upper rows' range bar";
+    const QRgb collected = qRgb(200, 215, 255);
+    EXPECT_GT(bottom.count(collected) ? bottom.at(collected) : 0, 0) << "the cells the map holds";
+    EXPECT_FALSE(this->Series("WykresMapaBenz_3Dsurface").IsActive()) << "painted with the cells instead";
     EXPECT_TRUE(this->frame->ButtonShowStan->isChecked());
 }
 

@@ -4,6 +4,7 @@
 #include "Translate.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -53,26 +54,39 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The view buttons stand in a strip beside the chart: the 3D graph is a native window that
+    // would cover buttons laid over it.
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    PanelWidokow = new QWidget(this);
+    PanelWidokow->setObjectName(QStringLiteral("PanelWidokow"));
+    PanelWidokow->hide();
+    row->addWidget(PanelWidokow);
     ChartMap = new TQtMapChart(this);
-    layout->addWidget(ChartMap, 1);
+    row->addWidget(ChartMap, 1);
+    layout->addLayout(row, 1);
 
     auto* views = new QButtonGroup(this);
-    ButtonShowMapa = ViewButton(ChartMap, "ButtonShowMapa", Qt::black, views);
-    ButtonShowBenz = ViewButton(ChartMap, "ButtonShowBenz", Qt::blue, views);
-    ButtonShowGaz = ViewButton(ChartMap, "ButtonShowGaz", QColor(0, 128, 0), views);
-    ButtonShowOdchylka = ViewButton(ChartMap, "ButtonShowOdchylka", Qt::red, views);
-    ButtonShowStan = ViewButton(ChartMap, "ButtonShowStan", Qt::black, views);
+    ButtonShowMapa = ViewButton(PanelWidokow, "ButtonShowMapa", Qt::black, views);
+    ButtonShowBenz = ViewButton(PanelWidokow, "ButtonShowBenz", Qt::blue, views);
+    ButtonShowGaz = ViewButton(PanelWidokow, "ButtonShowGaz", QColor(0, 128, 0), views);
+    ButtonShowOdchylka = ViewButton(PanelWidokow, "ButtonShowOdchylka", Qt::red, views);
+    ButtonShowStan = ViewButton(PanelWidokow, "ButtonShowStan", Qt::black, views);
     int top = 4;
     for (QToolButton* button : {ButtonShowMapa, ButtonShowBenz, ButtonShowGaz, ButtonShowOdchylka}) {
         button->move(4, top);
         top += button->height() + 2;
     }
     ButtonShowStan->move(ButtonShowBenz->x() + ButtonShowBenz->width(), ButtonShowBenz->y());
-    ButtonKasujMapeOdObrotow = new QToolButton(ChartMap);
+    ButtonKasujMapeOdObrotow = new QToolButton(PanelWidokow);
     ButtonKasujMapeOdObrotow->setObjectName(QStringLiteral("ButtonKasujMapeOdObrotow"));
     ButtonKasujMapeOdObrotow->setCheckable(true);
     ButtonKasujMapeOdObrotow->move(ButtonShowMapa->x() + ButtonShowMapa->width(), ButtonShowMapa->y());
     ButtonKasujMapeOdObrotow->hide();
+    for (QWidget* button : PanelWidokow->findChildren<QWidget*>()) {
+        button->installEventFilter(this);
+    }
 
     const struct {
         QLabel** image;
@@ -157,14 +171,11 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner)
     connect(ButtonKasujMapeOdObrotow, &QToolButton::clicked, this,
             [&logic] { logic.OnButtonClearRpmMapClick(); });
     ChartMap->OnResize = [&logic] { logic.OnChartResize(); };
-    for (const bool upper : {false, true}) {
-        if (auto* surface = dynamic_cast<TQtSurfaceSeries*>(ChartMap->FindSeriesByName(
-                upper ? "WykresMapaWarunkowZebraniaTop_3Dsurface" : "WykresMapaWarunkowZebraniaBottom_3Dsurface"))) {
-            surface->PaintOver = [&logic, upper](QPainter& painter,
-                                                 const std::function<QPointF(double, double)>& at) {
-                logic.PaintCollectionState(painter, at, upper);
-            };
-        }
+    if (auto* surface =
+            dynamic_cast<TQtSurfaceSeries*>(ChartMap->FindSeriesByName("WykresMapaWarunkowZebraniaBottom_3Dsurface"))) {
+        surface->PaintOver = [&logic](QPainter& painter, const std::function<QPointF(double, double)>& at) {
+            logic.PaintCollectionState(painter, at);
+        };
     }
     ChartMap->OnMouseMove3D = [&logic](bool right, int x, int y) {
         logic.GetViewChanger().RotateByMouse(right, x, y);
@@ -229,6 +240,27 @@ TFrameWykresMap::~TFrameWykresMap() {
     ChartMap->OnMousePress3D = nullptr;
     ChartMap->OnMouseRelease3D = nullptr;
     ChartMap->OnSurfacePick = nullptr;
+}
+
+bool TFrameWykresMap::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched->parent() == PanelWidokow &&
+        (type == QEvent::ShowToParent || type == QEvent::HideToParent || type == QEvent::Resize ||
+         type == QEvent::Move)) {
+        FitViewPanel();
+    }
+    return TLogicWindowShell::eventFilter(watched, event);
+}
+
+void TFrameWykresMap::FitViewPanel() {
+    int right = 0;
+    for (const QWidget* button : PanelWidokow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!button->isHidden()) {
+            right = std::max(right, button->geometry().right() + 1);
+        }
+    }
+    PanelWidokow->setFixedWidth(right + 4);
+    PanelWidokow->setVisible(right > 0);
 }
 
 void TFrameWykresMap::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/) {

@@ -205,11 +205,11 @@ public:
     void RefreshDeviation3D();
     /// Redraws the collection-state view (its cells and the operating point) while it is shown.
     void RedrawCollectionState();
-    /// Draws over a collection surface, `at` giving the place of a map point (x, z): the range
-    /// bar while that half of the range is unreported and, over the bottom one, the operating
-    /// point as a cross of lines with a square.
-    void PaintCollectionState(QPainter& painter, const std::function<QPointF(double, double)>& at,
-                              bool topSurface);
+    /// Draws the collection state over the bottom collection surface, `at` giving the place of
+    /// a map point (x, z): the collected cells, the top rows' allowed cells, the range bars while
+    /// the controller has not reported that half of its range, and the operating point as a
+    /// cross of lines with a square.
+    void PaintCollectionState(QPainter& painter, const std::function<QPointF(double, double)>& at);
     /// A cell at manifold pressure x (column step `step`) may be collected between the row's
     /// pressure limits min and max.
     [[nodiscard]] static bool IsCollectionAllowed(double x, double step, double min, double max);

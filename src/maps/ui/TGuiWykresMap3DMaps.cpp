@@ -305,41 +305,62 @@ void TGuiWykresMap::RedrawCollectionState() {
     }
 }
 
-void TGuiWykresMap::PaintCollectionState(QPainter& painter, const std::function<QPointF(double, double)>& at,
-                                         bool topSurface) {
+void TGuiWykresMap::PaintCollectionState(QPainter& painter, const std::function<QPointF(double, double)>& at) {
     const TVVPar_template3DMap* map = ParPetrolMap3D;
-    const TMapChartSeries* surface = Series(topSurface ? "WykresMapaWarunkowZebraniaTop_3Dsurface"
-                                                       : "WykresMapaWarunkowZebraniaBottom_3Dsurface");
-    if (map == nullptr || !Matches(surface, *map) || map->GetColumnCount() < 2) {
+    const TMapChartSeries* bottom = Series("WykresMapaWarunkowZebraniaBottom_3Dsurface");
+    TMapChartSeries* top = Series("WykresMapaWarunkowZebraniaTop_3Dsurface");
+    if (map == nullptr || !Matches(bottom, *map) || !Matches(top, *map) || map->GetColumnCount() < 2 ||
+        map->GetRowCount() < 2) {
         return;
     }
     const int columns = map->GetColumnCount();
-    const double x0 = surface->GetX(0);
-    const double dx = at(surface->GetX(1), surface->GetZ(0)).x() - at(x0, surface->GetZ(0)).x();
-    const QColor colour = topSurface ? QColor(Qt::yellow) : QColor(Qt::red);
-
-    // The range bar beside the first column: the controller has not yet reported this
-    // half of its collection range.
-    const bool reported = topSurface ? map->GetStatusB() : map->GetStatusA();
-    const int firstRow = topSurface ? 6 : 1;
-    const int lastRow = topSurface ? 9 : 6;
-    if (!reported && lastRow * columns < surface->GetCount()) {
-        const double left = at(x0, 0.0).x() - 0.01 * dx;
-        const double right = at(x0, 0.0).x() + 0.12 * dx;
-        const double from = at(x0, surface->GetZ(firstRow * columns)).y();
-        const double to = at(x0, surface->GetZ(lastRow * columns)).y();
-        painter.fillRect(QRectF(QPointF(left, from), QPointF(right, to)).normalized(), colour);
+    const int count = bottom->GetCount();
+    const auto cell = [&](int k) {
+        return QRectF(at(bottom->GetX(k), bottom->GetZ(k)), at(bottom->GetX(k + 1), bottom->GetZ(k + columns)))
+            .normalized();
+    };
+    // The cells the map holds already, and the top rows' allowed cells hatched in yellow.
+    const auto* topColours = dynamic_cast<const TValueColorSeries*>(top);
+    for (int k = 0; k + columns + 1 < count; ++k) {
+        if (k % columns == columns - 1) {
+            continue;
+        }
+        if (map->IsCellFilled(static_cast<unsigned>(k))) {
+            painter.fillRect(cell(k), QColor(200, 215, 255));
+        } else if (topColours != nullptr && topColours->GetValueColor(k) != kColorNone) {
+            painter.fillRect(cell(k), QBrush(Qt::yellow, Qt::DiagCrossPattern));
+        }
     }
 
-    // The operating point, drawn once, over the bottom surface: a yellow cross of lines and a
-    // black-edged square.
+    // The range bars beside the first column: the controller has not yet reported that half
+    // of its collection range.
+    const double x0 = bottom->GetX(0);
+    const double dx = at(bottom->GetX(1), bottom->GetZ(0)).x() - at(x0, bottom->GetZ(0)).x();
+    const struct {
+        bool reported;
+        int firstRow;
+        int lastRow;
+        QColor colour;
+    } bars[] = {{map->GetStatusA(), 1, 6, Qt::red}, {map->GetStatusB(), 6, 9, Qt::yellow}};
+    for (const auto& bar : bars) {
+        if (bar.reported || bar.lastRow * columns >= count) {
+            continue;
+        }
+        const double left = at(x0, 0.0).x() - 0.01 * dx;
+        const double right = at(x0, 0.0).x() + 0.12 * dx;
+        const double from = at(x0, bottom->GetZ(bar.firstRow * columns)).y();
+        const double to = at(x0, bottom->GetZ(bar.lastRow * columns)).y();
+        painter.fillRect(QRectF(QPointF(left, from), QPointF(right, to)).normalized(), bar.colour);
+    }
+
+    // The operating point: a yellow cross of lines and a black-edged square.
     const TMapChartSeries* marker = Series("WykresMapaBenz_3Dwskaznik");
-    if (topSurface || marker == nullptr || marker->GetCount() == 0 || !ViewChanger->IsCollectionStateView()) {
+    if (marker == nullptr || marker->GetCount() == 0 || !ViewChanger->IsCollectionStateView()) {
         return;
     }
     const QPointF point = at(marker->GetX(0), marker->GetZ(0));
-    const QPointF corner = at(surface->GetX(surface->GetCount() - 1), surface->GetZ(surface->GetCount() - 1));
-    const QPointF origin = at(x0, surface->GetZ(0));
+    const QPointF origin = at(x0, bottom->GetZ(0));
+    const QPointF corner = at(bottom->GetX(count - 1), bottom->GetZ(count - 1));
     painter.setPen(QPen(Qt::yellow, 2));
     painter.drawLine(QPointF(origin.x(), point.y()), QPointF(corner.x(), point.y()));
     painter.drawLine(QPointF(point.x(), origin.y()), QPointF(point.x(), corner.y()));

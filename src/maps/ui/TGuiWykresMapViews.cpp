@@ -186,6 +186,13 @@ void TGuiWykresMap::OnShowCorrectionMapClick() {
 void TGuiWykresMap::ShowCollectionState() {
     ViewChanger->ShowCollectionStateView();
     UpdateViewButtons();
+    // Seen from above the petrol surface would lie in the plane of the collection cells: the
+    // collected cells are painted with them instead.
+    if (ViewChanger->IsCollectionStateView()) {
+        if (TMapChartSeries* petrol = Series("WykresMapaBenz_3Dsurface")) {
+            petrol->SetActive(false);
+        }
+    }
     RedrawCollectionState();
     OnShowRequest.Fire(this);
 }

@@ -208,7 +208,7 @@ TQtSurfaceSeries::TQtSurfaceSeries(QSurface3DSeries* series) : series_(series) {
 void TQtSurfaceSeries::SetActive(bool active) {
     TStoredMapSeries::SetActive(active);
     if (series_) {
-        series_->setVisible(active);
+        series_->setVisible(active && Drawn);
     }
 }
 
@@ -254,7 +254,7 @@ void TQtSurfaceSeries::Commit() {
     constexpr int kWidth = 520;
     constexpr int kHeight = 260;
     QImage texture(kWidth, kHeight, QImage::Format_ARGB32);
-    texture.fill(Hatch == kColorNone ? QColor(Qt::white) : QColor(Qt::transparent));
+    texture.fill(Qt::white);
     QPainter painter(&texture);
     // The palette colour of a value, over the values the series holds.
     double low = GetY(0);
@@ -382,12 +382,14 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             surface->setDrawMode(QSurface3DSeries::DrawSurfaceAndWireframe);
             auto adapter = std::make_unique<TQtSurfaceSeries>(surface);
             // The cells where collection is allowed are hatched over the map, not filled.
+            // Both lie in one plane: the bottom one is drawn with the top one's cells painted
+            // over it (through its paint hook), so that neither hides the other.
             if (name == "WykresMapaWarunkowZebraniaBottom_3Dsurface") {
                 adapter->Hatch = 0x0000FF;
                 surface->setDrawMode(QSurface3DSeries::DrawSurface);
             } else if (name == "WykresMapaWarunkowZebraniaTop_3Dsurface") {
                 adapter->Hatch = 0x00FFFF;
-                surface->setDrawMode(QSurface3DSeries::DrawSurface);
+                adapter->Drawn = false;
             }
             surfaces_.push_back(adapter.get());
             (void)AddSeries(name, std::move(adapter));
@@ -517,7 +519,7 @@ void TQtMapChart::Create3D() {
     graph_->setSelectionMode(QAbstract3DGraph::SelectionItem);
     for (TQtSurfaceSeries* surface : surfaces_) {
         if (QSurface3DSeries* series = surface->GetQtSeries()) {
-            series->setVisible(surface->IsActive());
+            series->setVisible(surface->IsActive() && surface->Drawn);
             series->setItemLabelVisible(false);
             graph_->addSeries(series);
             const std::string name = series->objectName().toStdString();

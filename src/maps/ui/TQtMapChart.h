@@ -103,8 +103,10 @@ public:
     void SetValueColor(int index, TColor color) override;
     [[nodiscard]] QSurface3DSeries* GetQtSeries() const { return series_; }
 
-    /// Where set, the coloured cells are hatched in this colour over a clear surface.
+    /// Where set, the coloured cells are hatched in this colour.
     TColor Hatch = kColorNone;
+    /// False: the series keeps its points and colours but another series draws them.
+    bool Drawn = true;
     /// Paints over the cells; `at` gives the texture position of an (x, z) of the grid.
     std::function<void(QPainter& painter, const std::function<QPointF(double x, double z)>& at)> PaintOver;
 
