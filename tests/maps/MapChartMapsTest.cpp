@@ -6,6 +6,8 @@
 
 #include "MessageBoxFlags.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "FakeKontrolerAplikacjiMarki.h"
+#include "TKontrolerAplikacji.h"
 #include "TQtMapChart.h"
 
 #include <QAbstractButton>
@@ -56,6 +58,25 @@ TEST(CollectionCells, TheDeviationOfACellIsHeldToItsRangeAndAZeroCellShowsFifty)
 TYPED_TEST_SUITE(CollectedMaps, CollectedGenerations);
 
 
+
+TYPED_TEST(CollectedMaps, TheViewButtonsCarryOneCharacterOrWithAChineseFileTheirWholeTextsWider) {
+    TFrameWykresMap& f = *this->frame;
+    EXPECT_EQ(f.ButtonShowBenz->text(), "[");
+    EXPECT_EQ(f.ButtonShowBenz->width(), 23);
+    EXPECT_EQ(f.ButtonShowGaz->toolTip(), "[431_H]");
+    EXPECT_EQ(f.ButtonKasujMapeOdObrotow->toolTip(), "[485_H]");
+    TKontrolerAplikacji application;
+    application.SetBrandController(std::make_unique<FakeKontrolerAplikacjiMarki>());
+    application.SetLanguageFile("/opt/zemo/Lang/Chinese.lng");
+    this->frame->SetVirtualVark(this->Shared());
+    for (const auto& [button, text] : {std::pair{f.ButtonShowBenz, "[430]"}, std::pair{f.ButtonShowGaz, "[431]"},
+                                       std::pair{f.ButtonShowOdchylka, "[432]"},
+                                       std::pair{f.ButtonShowMapa, "[433]"}}) {
+        EXPECT_EQ(button->text(), text);
+        EXPECT_EQ(button->width(), 41) << "23 x 1.8, truncated";
+    }
+    EXPECT_EQ(f.ButtonShowStan->x(), f.ButtonShowBenz->x() + 41) << "the state button stays beside it";
+}
 
 TYPED_TEST(CollectedMaps, AMapIsRedrawnOnlyWhenItHasArrivedWholeAndTheStreamIsBackAtCellZero) {
     ASSERT_EQ(this->Series("WykresMapaBenz_3Dsurface").GetCount(), 228);
