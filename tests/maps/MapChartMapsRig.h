@@ -7,6 +7,7 @@
 #include "RealLogicCreatorV4.h"
 #include "RealLogicCreatorV7.h"
 #include "RealLogicCreatorV8.h"
+#include "MapChartFrameOpening.h"
 #include "RecordingDialogPresenter.h"
 #include "SimulatedVarkV7Part.h"
 #include "TDialogBox.h"
@@ -33,7 +34,7 @@ template <class TFilled> TBytes Map3DImage(const TFilled& filled, std::uint8_t r
 }
 
 template <class TModel, int kGeneration>
-class MapChartOn : public ConnectedAndRecorded<TModel, kGeneration> {
+class MapChartOn : public ConnectedAndRecorded<TModel, kGeneration>, public MapChartFrameOpening {
 protected:
     void SetUp() override {
         this->sim.SetAdaptationMapLimits(TBytes(SimulatedVarkV7Part::kLimitsSize, 0x40));
@@ -41,20 +42,10 @@ protected:
         if (this->HasFatalFailure()) {
             return;
         }
-        SetTranslateHook([](const std::string& key) { return "[" + key + "]"; });
-        auto owned = std::make_unique<RecordingDialogPresenter>();
-        presenter = owned.get();
-        SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
-        frame = std::make_unique<TFrameWykresMap>(nullptr);
-        frame->resize(800, 600);
-        frame->SetVirtualVark(Shared());
+        Open(Shared());
         Refresh();
     }
-    void TearDown() override {
-        frame.reset();
-        SetDialogBox(nullptr);
-        SetTranslateHook({});
-    }
+    void TearDown() override { Close(); }
     [[nodiscard]] std::shared_ptr<TAVirtualVark> Shared() const {
         return {std::shared_ptr<void>(), this->model.get()};
     }
@@ -101,8 +92,6 @@ protected:
     RealLogicCreatorV4 creatorV4;
     RealLogicCreatorV7 creatorV7;
     RealLogicCreatorV8 creatorV8;
-    RecordingDialogPresenter* presenter = nullptr;
-    std::unique_ptr<TFrameWykresMap> frame;
 };
 
 template <class TRig> class CollectedMaps : public TRig {

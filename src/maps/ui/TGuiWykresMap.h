@@ -203,6 +203,9 @@ public:
     void RefreshGasMap3D();
     void RefreshCollectionCells();
     void RefreshDeviation3D();
+    /// Moves the points of a whole map that arrived again, recolours its surface and tells
+    /// whether it did.
+    bool RedrawMap3D(const TVVPar_template3DMap& map, const char* points, const char* surface, bool lowerAtTop);
     /// Redraws the collection-state view (its cells and the operating point) while it is shown.
     void RedrawCollectionState();
     /// Draws the collection state over the bottom collection surface, `at` giving the place of
@@ -352,6 +355,8 @@ private:
     void LoadCorrectionCells();
     void RecolourKeepingGreying();
 
+    /// The view button goes down and the view changer shows that map (none: the correction map).
+    void ShowView(QAbstractButton* down, bool petrol, bool gas, bool deviation);
     void WatchMapClears();
     void AskAndClear(const char* question, TVirtualVarkTransmissionPacket* clear);
     void ForgetMapClears();

@@ -162,6 +162,7 @@ void TGuiWykresMap::BuildMap3DSeries() {
     UpdateLiveCursor3D();
 }
 
+
 namespace {
 
 // A whole map has arrived at least twice and the stream starts again at cell 0.
@@ -171,34 +172,45 @@ bool WholeMapArrived(const TVVPar_template3DMap& map) {
 
 } // namespace
 
+bool TGuiWykresMap::RedrawMap3D(const TVVPar_template3DMap& map, const char* pointsName, const char* surfaceName,
+                                bool lowerAtTop) {
+    if (!WholeMapArrived(map)) {
+        return false;
+    }
+    TMapChartSeries* points = Series(pointsName);
+    TMapChartSeries* surface = Series(surfaceName);
+    const bool withPoints = Matches(points, map);
+    const bool withSurface = Matches(surface, map);
+    const double top = ChartMap->GetAxisMaximum(TMapAxis::Left);
+    for (int i = 0; i < map.GetCellCount(); ++i) {
+        const auto cell = static_cast<unsigned>(i);
+        const double y = map.GetCellValue(cell);
+        if (withPoints) {
+            points->SetNull(i, !map.IsCellFilled(cell));
+            points->SetXYZ(i, map.GetX(cell), y, map.GetY(cell));
+        }
+        if (withSurface) {
+            // A surface point on the axis' top would fall outside the drawn box.
+            surface->SetXYZ(i, map.GetX(cell), lowerAtTop && y >= top ? y - 0.000001 : y, map.GetY(cell));
+        }
+    }
+    if (withSurface) {
+        ColourSquares(surface, map.GetColumnCount(), map.GetCellCount(),
+                      [&map](int i) { return map.IsCellFilled(static_cast<unsigned>(i)); });
+        surface->Commit();
+    }
+    if (withPoints) {
+        points->Commit();
+    }
+    return true;
+}
+
 void TGuiWykresMap::RefreshPetrolMap3D() {
     if (ParPetrolMap3D == nullptr) {
         return;
     }
     const TVVPar_template3DMap& map = *ParPetrolMap3D;
-    if (WholeMapArrived(map)) {
-        TMapChartSeries* points = Series("WykresMapaBenz_3Dpoint");
-        TMapChartSeries* surface = Series("WykresMapaBenz_3Dsurface");
-        const double top = ChartMap->GetAxisMaximum(TMapAxis::Left);
-        for (int i = 0; i < map.GetCellCount(); ++i) {
-            const auto cell = static_cast<unsigned>(i);
-            const double y = map.GetCellValue(cell);
-            if (Matches(points, map)) {
-                points->SetNull(i, !map.IsCellFilled(cell));
-                points->SetXYZ(i, map.GetX(cell), y, map.GetY(cell));
-            }
-            if (Matches(surface, map)) {
-                // A surface point on the axis' top would fall outside the drawn box.
-                surface->SetXYZ(i, map.GetX(cell), y >= top ? y - 0.000001 : y, map.GetY(cell));
-            }
-        }
-        if (Matches(surface, map)) {
-            ColourSquares(surface, map.GetColumnCount(), map.GetCellCount(),
-                          [&map](int i) { return map.IsCellFilled(static_cast<unsigned>(i)); });
-        }
-        CommitSeries(Matches(points, map) ? points : nullptr);
-        CommitSeries(Matches(surface, map) ? surface : nullptr);
-    }
+    (void)RedrawMap3D(map, "WykresMapaBenz_3Dpoint", "WykresMapaBenz_3Dsurface", true);
     if (ParCollectMinPressure != nullptr && ParCollectMaxPressure != nullptr && ParCollectRowLimit != nullptr &&
         map.IsChanged() && map.GetChunkStart() == 0) {
         RefreshCollectionCells();
@@ -239,26 +251,7 @@ void TGuiWykresMap::RefreshGasMap3D() {
     if (ParGasMap3D == nullptr) {
         return;
     }
-    const TVVPar_template3DMap& map = *ParGasMap3D;
-    if (WholeMapArrived(map)) {
-        TMapChartSeries* points = Series("WykresMapaGaz_3Dpoint");
-        TMapChartSeries* surface = Series("WykresMapaGaz_3Dsurface");
-        for (int i = 0; i < map.GetCellCount(); ++i) {
-            const auto cell = static_cast<unsigned>(i);
-            if (Matches(points, map)) {
-                points->SetNull(i, !map.IsCellFilled(cell));
-                points->SetXYZ(i, map.GetX(cell), map.GetCellValue(cell), map.GetY(cell));
-            }
-            if (Matches(surface, map)) {
-                surface->SetXYZ(i, map.GetX(cell), map.GetCellValue(cell), map.GetY(cell));
-            }
-        }
-        if (Matches(surface, map)) {
-            ColourSquares(surface, map.GetColumnCount(), map.GetCellCount(),
-                          [&map](int i) { return map.IsCellFilled(static_cast<unsigned>(i)); });
-        }
-        CommitSeries(Matches(points, map) ? points : nullptr);
-        CommitSeries(Matches(surface, map) ? surface : nullptr);
+    if (RedrawMap3D(*ParGasMap3D, "WykresMapaGaz_3Dpoint", "WykresMapaGaz_3Dsurface", false)) {
         RefreshDeviation3D();
     }
     const auto changed = [](const TAVirtualVarkScalarParam* param) {

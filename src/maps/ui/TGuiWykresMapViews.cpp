@@ -142,45 +142,34 @@ void TGuiWykresMap::LayOutViewButtons() {
     }
 }
 
-void TGuiWykresMap::OnShowPetrolClick() {
+void TGuiWykresMap::ShowView(QAbstractButton* down, bool petrol, bool gas, bool deviation) {
     const TControls& c = Controls;
     SetDownOnly({c.ButtonShowMapa, c.ButtonShowBenz, c.ButtonShowGaz, c.ButtonShowOdchylka, c.ButtonShowStan},
-                c.ButtonShowBenz);
-    ViewChanger->ShowPetrolMap3D(true);
-    ViewChanger->ShowGasMap3D(false);
-    ViewChanger->ShowDeviation3D(false);
+                down);
+    // Exactly the chosen map on, the others off.
+    ViewChanger->ShowPetrolMap3D(petrol);
+    ViewChanger->ShowGasMap3D(gas);
+    ViewChanger->ShowDeviation3D(deviation);
+    if (!petrol && !gas && !deviation) {
+        ViewChanger->ShowCorrectionMap3D();
+    }
     UpdateViewButtons();
+}
+
+void TGuiWykresMap::OnShowPetrolClick() {
+    ShowView(Controls.ButtonShowBenz, true, false, false);
 }
 
 void TGuiWykresMap::OnShowGasClick() {
-    const TControls& c = Controls;
-    SetDownOnly({c.ButtonShowMapa, c.ButtonShowBenz, c.ButtonShowGaz, c.ButtonShowOdchylka, c.ButtonShowStan},
-                c.ButtonShowGaz);
-    ViewChanger->ShowPetrolMap3D(false);
-    ViewChanger->ShowGasMap3D(true);
-    ViewChanger->ShowDeviation3D(false);
-    UpdateViewButtons();
+    ShowView(Controls.ButtonShowGaz, false, true, false);
 }
 
 void TGuiWykresMap::OnShowDeviationClick() {
-    const TControls& c = Controls;
-    SetDownOnly({c.ButtonShowMapa, c.ButtonShowBenz, c.ButtonShowGaz, c.ButtonShowOdchylka, c.ButtonShowStan},
-                c.ButtonShowOdchylka);
-    ViewChanger->ShowPetrolMap3D(false);
-    ViewChanger->ShowGasMap3D(false);
-    ViewChanger->ShowDeviation3D(true);
-    UpdateViewButtons();
+    ShowView(Controls.ButtonShowOdchylka, false, false, true);
 }
 
 void TGuiWykresMap::OnShowCorrectionMapClick() {
-    const TControls& c = Controls;
-    SetDownOnly({c.ButtonShowMapa, c.ButtonShowBenz, c.ButtonShowGaz, c.ButtonShowOdchylka, c.ButtonShowStan},
-                c.ButtonShowMapa);
-    ViewChanger->ShowPetrolMap3D(false);
-    ViewChanger->ShowGasMap3D(false);
-    ViewChanger->ShowDeviation3D(false);
-    ViewChanger->ShowCorrectionMap3D();
-    UpdateViewButtons();
+    ShowView(Controls.ButtonShowMapa, false, false, false);
 }
 
 void TGuiWykresMap::ShowCollectionState() {
