@@ -52,6 +52,12 @@ TEST(CollectionCells, TheDeviationOfACellIsHeldToItsRangeAndAZeroCellShowsFifty)
     EXPECT_DOUBLE_EQ(TGuiWykresMap::CellDeviation(20.0, 10.0, -50.0, 50.0), -50.0);
 }
 
+TEST(MapChartLegend, ItsRowsAreAThirdOfTheHeightLessTenApartInWholePixels) {
+    EXPECT_EQ(TMapChartLegend::RowTops(5, 64), (std::array<int, 3>{5, 23, 41}));
+    EXPECT_EQ(TMapChartLegend::RowTops(5, 66), (std::array<int, 3>{5, 23, 41}));
+    EXPECT_EQ(TMapChartLegend::RowTops(5, 67), (std::array<int, 3>{5, 24, 43}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Generations 7 and 8: the collected maps
 

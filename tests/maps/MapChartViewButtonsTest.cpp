@@ -47,6 +47,10 @@ TYPED_TEST(ViewButtons, TheViewButtonsShowWithBothMapsAndTheStateButtonAlsoWith3
     EXPECT_EQ(f.ButtonShowStan->toolTip(), "[434_H]");
     EXPECT_EQ(f.ButtonShowBenz->text(), "[") << "the first character of the text";
 
+    auto* legend = f.findChild<TMapChartLegend*>(QStringLiteral("Wykres3DLegenda"));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_FALSE(legend->isHidden()) << "the 3D look has its legend";
+
     f.ButtonShowGaz->click();
     EXPECT_TRUE(this->Chart().GetViewChanger().IsGasMapView());
     EXPECT_TRUE(f.ButtonShowGaz->isChecked());

@@ -65,6 +65,9 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner)
     row->addWidget(PanelWidokow);
     ChartMap = new TQtMapChart(this);
     row->addWidget(ChartMap, 1);
+    auto* legend = new TMapChartLegend(*ChartMap, this);
+    row->addWidget(legend, 0, Qt::AlignTop);
+    ChartMap->SetLegend(legend);
     layout->addLayout(row, 1);
 
     auto* views = new QButtonGroup(this);

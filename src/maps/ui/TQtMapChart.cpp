@@ -12,6 +12,8 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QSizePolicy>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QtDataVisualization/Q3DCamera>
@@ -80,6 +82,49 @@ bool IsSurfaceName(const std::string& name) {
 }
 
 } // namespace
+
+TMapChartLegend::TMapChartLegend(const TQtMapChart& chart, QWidget* parent) : QWidget(parent), chart_(chart) {
+    setObjectName(QStringLiteral("Wykres3DLegenda"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    hide();
+}
+
+std::array<int, 3> TMapChartLegend::RowTops(int top, int height) {
+    const int step = (height - 10) / 3;
+    return {top, top + step, top + 2 * step};
+}
+
+std::array<std::pair<QString, QColor>, 3> TMapChartLegend::Rows() const {
+    const TMapChartSeries* labels = chart_.FindSeriesByName("Wykres3DOsZLabel");
+    return {std::pair{QString::fromStdString(chart_.GetAxisTitle(TMapAxis::Left)),
+                      ToQColor(chart_.GetAxisLabelColor(TMapAxis::Left))},
+            std::pair{QString::fromStdString(chart_.GetAxisTitle(TMapAxis::Bottom)),
+                      ToQColor(chart_.GetAxisLabelColor(TMapAxis::Bottom))},
+            std::pair{QString::fromStdString(chart_.GetAxisTitle(TMapAxis::Depth)),
+                      ToQColor(labels != nullptr ? labels->GetColor() : 0)}};
+}
+
+QSize TMapChartLegend::sizeHint() const {
+    int widest = 0;
+    for (const auto& [title, colour] : Rows()) {
+        widest = std::max(widest, fontMetrics().horizontalAdvance(title));
+    }
+    return {widest + 35, 3 * (fontMetrics().height() + 4) + 10};
+}
+
+void TMapChartLegend::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const int x = 5;
+    const std::array<int, 3> tops = RowTops(5, height());
+    const std::array<std::pair<QString, QColor>, 3> rows = Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& [title, colour] = rows[i];
+        painter.setPen(QPen(colour, 3));
+        painter.drawLine(x, tops[i] + 7, x + 20, tops[i] + 7);
+        painter.drawText(QRect(x + 25, tops[i], width() - x - 25, fontMetrics().height()),
+                         Qt::AlignLeft | Qt::AlignTop, title);
+    }
+}
 
 void TQtChartSeries::SetActive(bool active) {
     series_->setVisible(active);
@@ -447,6 +492,7 @@ void TQtMapChart::ApplyAxis(TMapAxis axis) {
         a->setMinorTickCount(std::max(GetAxisMinorCount(axis) - 1, 0));
         a->setMinorGridLineVisible(false);
     }
+    UpdateLegend();
     if (QValue3DAxis* a = Axis3D(axis)) {
         a->setTitle(title);
         a->setTitleVisible(true);
@@ -479,8 +525,28 @@ void TQtMapChart::SetAxisIncrement(TMapAxis axis, double increment, int minorCou
     ApplyAxis(axis);
 }
 
+void TQtMapChart::SetLegendActive(bool active) {
+    TMapChart::SetLegendActive(active);
+    UpdateLegend();
+}
+
+void TQtMapChart::SetLegend(TMapChartLegend* legend) {
+    legend_ = legend;
+    UpdateLegend();
+}
+
+void TQtMapChart::UpdateLegend() {
+    if (!legend_) {
+        return;
+    }
+    legend_->setVisible(IsLegendActive() && IsView3D());
+    legend_->setFixedSize(legend_->sizeHint());
+    legend_->update();
+}
+
 void TQtMapChart::SetView3D(bool on) {
     TMapChart::SetView3D(on);
+    UpdateLegend();
     if (on && graph_ == nullptr) {
         Create3D();
     }

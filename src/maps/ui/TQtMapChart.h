@@ -4,9 +4,11 @@
 #include "TMapChart.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QStackedWidget>
 #include <QtDataVisualization/QSurface3DSeries>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -120,6 +122,26 @@ private:
     std::vector<TColor> valueColors_;
 };
 
+class TQtMapChart;
+
+/// The legend of the 3D looks: the titles of the left, bottom and depth axes, each in its
+/// colour after a short line of it, in three rows. It stands beside the chart: the 3D graph
+/// is a native window that would cover a widget laid over it.
+class TMapChartLegend final : public QWidget {
+public:
+    TMapChartLegend(const TQtMapChart& chart, QWidget* parent);
+    /// The tops of the three rows of a legend of that height whose first row starts at top.
+    [[nodiscard]] static std::array<int, 3> RowTops(int top, int height);
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    [[nodiscard]] std::array<std::pair<QString, QColor>, 3> Rows() const;
+    const TQtMapChart& chart_;
+};
+
 /// The map frame's chart: a Qt Charts view for the flat look and, made when first needed,
 /// a Q3DSurface for the 3D look, stacked in one place. Axis, camera and legend settings are
 /// kept and handed to whichever of the two exists.
@@ -159,6 +181,10 @@ public:
     std::function<void(bool rightButton, int x, int y)> OnMousePress3D;
     std::function<void()> OnMouseRelease3D;
     std::function<void(const std::string& series, int index)> OnSurfacePick;
+    void SetLegendActive(bool active) override;
+    /// The legend the frame placed beside the chart (null: none); shown while the legend is
+    /// active in a 3D look.
+    void SetLegend(TMapChartLegend* legend);
     /// The series whose points a click can hit.
     std::string ClickableSeries = "WykresPunktyMnoznika";
 
@@ -182,4 +208,6 @@ private:
     std::vector<TQtSurfaceSeries*> surfaces_;
     std::vector<TQt3DPointSeries*> points3D_;
     std::optional<TMapChartTheme> theme_;
+    QPointer<TMapChartLegend> legend_;
+    void UpdateLegend();
 };
