@@ -35,6 +35,11 @@ public:
     virtual void SetEndColor(TColor color) = 0;
 };
 
+/// Point colours with a meaning of their own: no colour (the cell is not drawn), and the
+/// colour the series' palette gives the point's value.
+constexpr TColor kColorNone = 0x1FFFFFFF;
+constexpr TColor kColorAuto = 0x20000000;
+
 /// A series whose points are coloured one by one.
 class TValueColorSeries : public virtual TChartSeriesColors {
 public:

@@ -28,7 +28,8 @@ const std::vector<std::string> kKeysInUse = {
     // oscilloscope recordings
     "1550", "1560", "1561", "1562", "1563", "1565",
     // map chart
-    "411", "412", "413", "414", "425_V2", "432", "443", "486", "421", "Map3D_ThemeNotLoaded"};
+    "411", "412", "413", "414", "425_V2", "432", "443", "486", "421", "Map3D_ThemeNotLoaded", "416_1", "421_1", "430", "431", "433", "434", "430_H",
+    "431_H", "432_H", "433_H", "434_H", "485_H"};
 
 struct Shipped {
     const char* file;

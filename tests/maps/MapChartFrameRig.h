@@ -5,6 +5,7 @@
 
 #include "../controllers/KontrolerVark_v2TestRig.h"
 #include "MessageBoxFlags.h"
+#include "MapChartFrameOpening.h"
 #include "RecordingDialogPresenter.h"
 #include "TDialogBox.h"
 #include "TFrameWykresMap.h"
@@ -50,7 +51,7 @@ private:
     bool rpm_;
 };
 
-class MapChartFrame : public ConnectedV2 {
+class MapChartFrame : public ConnectedV2, public MapChartFrameOpening {
 protected:
     explicit MapChartFrame(bool rpmCorrection = true) : rpmCorrection_(rpmCorrection) {}
 
@@ -62,20 +63,10 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        SetTranslateHook([](const std::string& key) { return "[" + key + "]"; });
-        auto owned = std::make_unique<RecordingDialogPresenter>();
-        presenter = owned.get();
-        SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
-        frame = std::make_unique<TFrameWykresMap>(nullptr);
-        frame->resize(800, 600);
-        frame->SetVirtualVark(Shared());
+        Open(Shared());
         Refresh();
     }
-    void TearDown() override {
-        frame.reset();
-        SetDialogBox(nullptr);
-        SetTranslateHook({});
-    }
+    void TearDown() override { Close(); }
     [[nodiscard]] std::shared_ptr<TAVirtualVark> Shared() const {
         return {std::shared_ptr<void>(), model.get()};
     }
@@ -146,8 +137,6 @@ protected:
         Refresh();
     }
 
-    RecordingDialogPresenter* presenter = nullptr;
-    std::unique_ptr<TFrameWykresMap> frame;
 
 private:
     bool rpmCorrection_;

@@ -200,6 +200,7 @@ void T3DViewChanger::SwitchTo2D(bool immediate) {
         c.Button3DView->setText(QString::fromStdString(::Translate("425_V1")));
     }
     SetVisible(c.ButtonKasujMapeOdObrotow, false);
+    Owner->UpdateViewButtons();
     if (Theme2D) {
         ApplyTheme(Theme2D.get());
         if (TAVirtualVarkScalarParam* valve = Owner->ParGasValve) {

@@ -4,6 +4,7 @@
 #include "Translate.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -53,26 +54,42 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The view buttons stand in a strip beside the chart: the 3D graph is a native window that
+    // would cover buttons laid over it.
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    PanelWidokow = new QWidget(this);
+    PanelWidokow->setObjectName(QStringLiteral("PanelWidokow"));
+    PanelWidokow->hide();
+    row->addWidget(PanelWidokow);
     ChartMap = new TQtMapChart(this);
-    layout->addWidget(ChartMap, 1);
+    row->addWidget(ChartMap, 1);
+    auto* legend = new TMapChartLegend(*ChartMap, this);
+    row->addWidget(legend, 0, Qt::AlignTop);
+    ChartMap->SetLegend(legend);
+    layout->addLayout(row, 1);
 
     auto* views = new QButtonGroup(this);
-    ButtonShowMapa = ViewButton(ChartMap, "ButtonShowMapa", Qt::black, views);
-    ButtonShowBenz = ViewButton(ChartMap, "ButtonShowBenz", Qt::blue, views);
-    ButtonShowGaz = ViewButton(ChartMap, "ButtonShowGaz", QColor(0, 128, 0), views);
-    ButtonShowOdchylka = ViewButton(ChartMap, "ButtonShowOdchylka", Qt::red, views);
-    ButtonShowStan = ViewButton(ChartMap, "ButtonShowStan", Qt::black, views);
+    ButtonShowMapa = ViewButton(PanelWidokow, "ButtonShowMapa", Qt::black, views);
+    ButtonShowBenz = ViewButton(PanelWidokow, "ButtonShowBenz", Qt::blue, views);
+    ButtonShowGaz = ViewButton(PanelWidokow, "ButtonShowGaz", QColor(0, 128, 0), views);
+    ButtonShowOdchylka = ViewButton(PanelWidokow, "ButtonShowOdchylka", Qt::red, views);
+    ButtonShowStan = ViewButton(PanelWidokow, "ButtonShowStan", Qt::black, views);
     int top = 4;
     for (QToolButton* button : {ButtonShowMapa, ButtonShowBenz, ButtonShowGaz, ButtonShowOdchylka}) {
         button->move(4, top);
         top += button->height() + 2;
     }
     ButtonShowStan->move(ButtonShowBenz->x() + ButtonShowBenz->width(), ButtonShowBenz->y());
-    ButtonKasujMapeOdObrotow = new QToolButton(ChartMap);
+    ButtonKasujMapeOdObrotow = new QToolButton(PanelWidokow);
     ButtonKasujMapeOdObrotow->setObjectName(QStringLiteral("ButtonKasujMapeOdObrotow"));
     ButtonKasujMapeOdObrotow->setCheckable(true);
     ButtonKasujMapeOdObrotow->move(ButtonShowMapa->x() + ButtonShowMapa->width(), ButtonShowMapa->y());
     ButtonKasujMapeOdObrotow->hide();
+    for (QWidget* button : PanelWidokow->findChildren<QWidget*>()) {
+        button->installEventFilter(this);
+    }
 
     const struct {
         QLabel** image;
@@ -110,6 +127,12 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner)
     bottom->addWidget(new QLabel(QStringLiteral("Y:"), PanelDolny));
     bottom->addWidget(LebelPozycjaWskY);
     bottom->addStretch(1);
+    ButtonKasujMapeBenz = new QPushButton(PanelDolny);
+    ButtonKasujMapeBenz->setObjectName(QStringLiteral("ButtonKasujMapeBenz"));
+    bottom->addWidget(ButtonKasujMapeBenz);
+    ButtonKasujMapeGaz = new QPushButton(PanelDolny);
+    ButtonKasujMapeGaz->setObjectName(QStringLiteral("ButtonKasujMapeGaz"));
+    bottom->addWidget(ButtonKasujMapeGaz);
     Button3DView = new QPushButton(PanelDolny);
     Button3DView->setObjectName(QStringLiteral("Button3DView"));
     Button3DView->setMinimumWidth(110);
@@ -125,6 +148,8 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner)
     c.ButtonShowOdchylka = ButtonShowOdchylka;
     c.ButtonShowStan = ButtonShowStan;
     c.Button3DView = Button3DView;
+    c.ButtonKasujMapeBenz = ButtonKasujMapeBenz;
+    c.ButtonKasujMapeGaz = ButtonKasujMapeGaz;
     c.ButtonKasujMapeOdObrotow = ButtonKasujMapeOdObrotow;
     c.LebelPozycjaWskX = LebelPozycjaWskX;
     c.LebelPozycjaWskY = LebelPozycjaWskY;
@@ -144,9 +169,17 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner)
     connect(ButtonShowOdchylka, &QToolButton::clicked, this, [&logic] { logic.OnShowDeviationClick(); });
     connect(ButtonShowMapa, &QToolButton::clicked, this, [&logic] { logic.OnShowCorrectionMapClick(); });
     connect(Button3DView, &QPushButton::clicked, this, [&logic] { logic.OnButton3DViewClick(); });
+    connect(ButtonKasujMapeBenz, &QPushButton::clicked, this, [&logic] { logic.OnClearPetrolMapClick(); });
+    connect(ButtonKasujMapeGaz, &QPushButton::clicked, this, [&logic] { logic.OnClearGasMapClick(); });
     connect(ButtonKasujMapeOdObrotow, &QToolButton::clicked, this,
             [&logic] { logic.OnButtonClearRpmMapClick(); });
     ChartMap->OnResize = [&logic] { logic.OnChartResize(); };
+    if (auto* surface =
+            dynamic_cast<TQtSurfaceSeries*>(ChartMap->FindSeriesByName("WykresMapaWarunkowZebraniaBottom_3Dsurface"))) {
+        surface->PaintOver = [&logic](QPainter& painter, const std::function<QPointF(double, double)>& at) {
+            logic.PaintCollectionState(painter, at);
+        };
+    }
     ChartMap->OnMouseMove3D = [&logic](bool right, int x, int y) {
         logic.GetViewChanger().RotateByMouse(right, x, y);
         logic.SetPointerAt(x, y);
@@ -212,9 +245,33 @@ TFrameWykresMap::~TFrameWykresMap() {
     ChartMap->OnSurfacePick = nullptr;
 }
 
+bool TFrameWykresMap::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched->parent() == PanelWidokow &&
+        (type == QEvent::ShowToParent || type == QEvent::HideToParent || type == QEvent::Resize ||
+         type == QEvent::Move)) {
+        FitViewPanel();
+    }
+    return TLogicWindowShell::eventFilter(watched, event);
+}
+
+void TFrameWykresMap::FitViewPanel() {
+    int right = 0;
+    for (const QWidget* button : PanelWidokow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!button->isHidden()) {
+            right = std::max(right, button->geometry().right() + 1);
+        }
+    }
+    PanelWidokow->setFixedWidth(right + 4);
+    PanelWidokow->setVisible(right > 0);
+}
+
 void TFrameWykresMap::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/) {
     // Captions follow the language at every binding.
     const bool to2D = GetGuiLogic().GetViewChanger().IsGoing3D();
     Button3DView->setText(QString::fromStdString(::Translate(to2D ? "425_V2" : "425_V1")));
     ButtonKasujMapeOdObrotow->setText(QString::fromStdString(::Translate("421")));
+    const QString clear = QString::fromStdString(::Translate("421")) + QStringLiteral(": ");
+    ButtonKasujMapeBenz->setText(clear + QString::fromStdString(::Translate("430")));
+    ButtonKasujMapeGaz->setText(clear + QString::fromStdString(::Translate("431")));
 }

@@ -23,6 +23,8 @@ public:
     QToolButton* ButtonShowOdchylka = nullptr;
     QToolButton* ButtonShowStan = nullptr;
     QToolButton* ButtonKasujMapeOdObrotow = nullptr;
+    /// The strip of the view buttons beside the chart, shown while any of them is.
+    QWidget* PanelWidokow = nullptr;
     QLabel* ImageRotateIndicator = nullptr;
     QLabel* ImageLineEditionIndicator = nullptr;
     QLabel* ImageSurfaceEditionIndicator = nullptr;
@@ -31,8 +33,14 @@ public:
     QLabel* LebelPozycjaWskX = nullptr;
     QLabel* LebelPozycjaWskY = nullptr;
     QPushButton* Button3DView = nullptr;
+    QPushButton* ButtonKasujMapeBenz = nullptr;
+    QPushButton* ButtonKasujMapeGaz = nullptr;
     QLabel* Readout = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+
+private:
+    void FitViewPanel();
 };

@@ -158,6 +158,7 @@ TGuiWykresMap::TGuiWykresMap(bool loadThemes)
 }
 
 TGuiWykresMap::~TGuiWykresMap() {
+    ForgetMapClears();
     // Each point leaves the curve as it goes, so the points go before the curve.
     MultiplierPoints.clear();
     MultiplierCurve.reset();
@@ -246,9 +247,9 @@ void TGuiWykresMap::AttachSeries() {
         labels->SetMarkTextSource([this](int i) { return RpmLabelMarkText(i); });
     }
 
-    PanelControls.push_back(Controls.ButtonKasujMapeBenz);
-    PanelControls.push_back(Controls.ButtonKasujMapeGaz);
-    PanelControls.push_back(Controls.Button3DView);
+    AddPanelControl(Controls.ButtonKasujMapeBenz);
+    AddPanelControl(Controls.ButtonKasujMapeGaz);
+    AddPanelControl(Controls.Button3DView);
 
     CurveGreying.SetSeries(dynamic_cast<TChartSeriesColors*>(WykresMnoznik));
     PointsGreying.SetSeries(dynamic_cast<TChartSeriesColors*>(WykresPunktyMnoznika));
@@ -261,6 +262,9 @@ void TGuiWykresMap::AttachSeries() {
 void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     if (!SeriesAttached) {
         SeriesAttached = true;
+        if (Controls.ButtonShowBenz != nullptr) {
+            ViewButtonWidth = Controls.ButtonShowBenz->width();
+        }
         AttachSeries();
     }
     rebindingSameModel_ = model != nullptr && model.get() == boundModel_;
@@ -309,6 +313,7 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     BindCorrectionMap();
     InitPetrolMap();
     InitGasMap();
+    LayOutViewButtons();
 
     // A view the new controller cannot show gives way to one it can.
     TKontrolerVark_v2* logic = Logic();
@@ -340,9 +345,8 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     if (!rebindingSameModel_) {
         CorrectionWriteTimer.SetEnabled(false);
     }
+    WatchMapClears();
 }
-
-void TGuiWykresMap::BuildMap3DSeries() {}
 
 void TGuiWykresMap::Process() {
     CorrectionWriteTimer.CheckElapsed();
@@ -364,6 +368,8 @@ void TGuiWykresMap::Process() {
     if (Changed(ParTurbo)) {
         BuildMap3DSeries();
     }
+    RefreshPetrolMap3D();
+    RefreshGasMap3D();
 }
 
 void TGuiWykresMap::InitMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted,
@@ -395,6 +401,11 @@ void TGuiWykresMap::RefreshMap(TMapApproximation& map, TMapChartSeries* points, 
         return;
     }
     TakePoints(*logic, map, petrol);
+    DrawMap(map, points, fitted, petrol);
+}
+
+void TGuiWykresMap::DrawMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted,
+                            bool petrol) {
     if (points != nullptr) {
         points->Clear();
         const std::size_t slotCount = std::min(map.Times.size(), map.Pressures.size());

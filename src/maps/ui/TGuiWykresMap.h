@@ -12,11 +12,14 @@
 #include "TSettingsRegistration.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QAbstractButton;
 class QLabel;
+class QPainter;
+class QPointF;
 class QSettings;
 class QWidget;
 class TAVirtualVarkScalarParam;
@@ -27,6 +30,7 @@ class TLibLinia;
 class TLibPunktNaLinii;
 class TStrukturaPlikuOscyloskopu;
 class TVVPar_template3DMap;
+class TVirtualVarkTransmissionPacket;
 class TVark_v2;
 
 /// The map-chart logic: the collected petrol and gas maps with their fitted curves, the
@@ -67,7 +71,12 @@ public:
     /// state. The chart must outlive the logic's use of it (the frame resets it on leaving).
     void SetChart(TMapChart* chart);
     [[nodiscard]] TMapChart& GetChart() const { return *ChartMap; }
-    void AddPanelControl(QWidget* control) { PanelControls.push_back(control); }
+    /// A null control is ignored.
+    void AddPanelControl(QWidget* control) {
+        if (control != nullptr) {
+            PanelControls.push_back(control);
+        }
+    }
 
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetVirtualVark() const { return model_; }
@@ -165,15 +174,52 @@ public:
     [[nodiscard]] std::string SelectionMarkText(int index) const;
     [[nodiscard]] std::string RpmLabelMarkText(int index) const;
 
-    // Filled by the view-button work.
-    void UpdateViewButtons() {}
+    /// The five 3D view buttons follow the bound maps and the view changer's mode; in the flat
+    /// view they are hidden.
+    void UpdateViewButtons();
+    /// Captions, hints and widths of the view buttons in the present language.
+    void LayOutViewButtons();
     /// Shows the readout of the cell under the pointer, or hides it (option off, no cell).
     void DrawMouseReadout(int index = -1);
-    void OnShowPetrolClick() {}
-    void OnShowGasClick() {}
-    void OnShowDeviationClick() {}
-    void OnShowCorrectionMapClick() {}
-    void ShowCollectionState() {}
+    void OnShowPetrolClick();
+    void OnShowGasClick();
+    void OnShowDeviationClick();
+    void OnShowCorrectionMapClick();
+    /// The collection-state view, and the chart asks to be shown.
+    void ShowCollectionState();
+    /// A copy of the 12 multiplier points (they stay the chart's).
+    [[nodiscard]] std::vector<TLibPunktNaLinii*> GetMultiplierPoints() const;
+
+    // Clearing the maps the controller collects: a question, the controller's clear request,
+    // and the chart emptied only once the controller confirmed it; a failure is shown.
+    void OnClearPetrolMapClick();
+    void OnClearGasMapClick();
+    void OnPetrolMapCleared();
+    void OnGasMapCleared();
+    void OnMapClearFailed();
+
+    // The collected 3D maps (generation 7 and later), refreshed from `Process`.
+    void RefreshPetrolMap3D();
+    void RefreshGasMap3D();
+    void RefreshCollectionCells();
+    void RefreshDeviation3D();
+    /// Moves the points of a whole map that arrived again, recolours its surface and tells
+    /// whether it did.
+    bool RedrawMap3D(const TVVPar_template3DMap& map, const char* points, const char* surface, bool lowerAtTop);
+    /// Redraws the collection-state view (its cells and the operating point) while it is shown.
+    void RedrawCollectionState();
+    /// Draws the collection state over the bottom collection surface, `at` giving the place of
+    /// a map point (x, z): the collected cells, the top rows' allowed cells, the range bars while
+    /// the controller has not reported that half of its range, and the operating point as a
+    /// cross of lines with a square.
+    void PaintCollectionState(QPainter& painter, const std::function<QPointF(double, double)>& at);
+    /// A cell at manifold pressure x (column step `step`) may be collected between the row's
+    /// pressure limits min and max.
+    [[nodiscard]] static bool IsCollectionAllowed(double x, double step, double min, double max);
+    /// A row above the row limit is shown on the top collection surface.
+    [[nodiscard]] static bool IsTopCollectionRow(int sourceIndex, double rowLimit);
+    /// (gas - petrol) / gas x 100, held to min..max; 100 (held) where either value is 0.
+    [[nodiscard]] static double CellDeviation(double petrol, double gas, double min, double max);
 
     /// Disabling the edit of the present mode leaves the mode.
     void SetKeyEditEnabled(TKeyEdit edit, bool enabled);
@@ -181,9 +227,9 @@ public:
 
     // The maps of an oscilloscope recording: copied into one being saved, shown from one
     // opened, and the live maps again when it is closed.
-    void SaveMapsToOscFile(TStrukturaPlikuOscyloskopu* /*layout*/) {}
-    void ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* /*layout*/) {}
-    void ShowLiveMaps() {}
+    void SaveMapsToOscFile(TStrukturaPlikuOscyloskopu* layout);
+    void ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* layout);
+    void ShowLiveMaps();
 
     /// The chart asks to be shown (its map-collection state changed).
     TNotifyEventList OnShowRequest;
@@ -299,6 +345,8 @@ private:
     void InitMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
     void RefreshMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
     void ApproximateMap(TMapApproximation& map, TMapChartSeries* fitted);
+    /// Draws the points taken last and, when permitted, their fit.
+    void DrawMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
 
     [[nodiscard]] TLibPunktNaLinii* MultiplierPoint(int i) const {
         return MultiplierPoints[static_cast<std::size_t>(i)].get();
@@ -307,6 +355,16 @@ private:
     void LoadCorrectionCells();
     void RecolourKeepingGreying();
 
+    /// The view button goes down and the view changer shows that map (none: the correction map).
+    void ShowView(QAbstractButton* down, bool petrol, bool gas, bool deviation);
+    void WatchMapClears();
+    void AskAndClear(const char* question, TVirtualVarkTransmissionPacket* clear);
+    void ForgetMapClears();
+    void EmptyMap(bool petrol);
+
+    /// The clear requests of the bound model whose outcomes the chart follows.
+    std::shared_ptr<TVirtualVarkTransmissionPacket> petrolClear_;
+    std::shared_ptr<TVirtualVarkTransmissionPacket> gasClear_;
     std::unique_ptr<TMapChart> ownChart_;
     /// The model of the last binding: a re-bind to it keeps pending writes.
     TAVirtualVark* boundModel_ = nullptr;

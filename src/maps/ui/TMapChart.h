@@ -44,6 +44,9 @@ public:
     virtual void AddXYZ(double x, double y, double /*z*/) { AddXY(x, y); }
     [[nodiscard]] virtual double GetZ(int /*index*/) const { return 0.0; }
     virtual void SetXYZ(int index, double x, double y, double /*z*/) { SetXY(index, x, y); }
+    /// A null point keeps its place in the series but is not drawn.
+    virtual void SetNull(int /*index*/, bool /*null*/) {}
+    [[nodiscard]] virtual bool IsNull(int /*index*/) const { return false; }
     /// The series' points are complete: a drawn series shows them now.
     virtual void Commit() {}
     /// Where a series that shows mark texts takes the text of point i.
@@ -68,8 +71,10 @@ public:
     void SetActive(bool active) override { active_ = active; }
     [[nodiscard]] bool IsActive() const override { return active_; }
     void Clear() override { points_.clear(); }
-    void AddXY(double x, double y) override { points_.push_back({x, y, 0.0}); }
-    void AddXYZ(double x, double y, double z) override { points_.push_back({x, y, z}); }
+    void AddXY(double x, double y) override { points_.push_back({x, y, 0.0, false}); }
+    void AddXYZ(double x, double y, double z) override { points_.push_back({x, y, z, false}); }
+    void SetNull(int index, bool null) override { points_.at(static_cast<std::size_t>(index)).null = null; }
+    [[nodiscard]] bool IsNull(int index) const override { return At(index).null; }
     [[nodiscard]] int GetCount() const override { return static_cast<int>(points_.size()); }
     [[nodiscard]] double GetX(int index) const override { return At(index).x; }
     [[nodiscard]] double GetY(int index) const override { return At(index).y; }
@@ -79,7 +84,10 @@ public:
         points_.at(static_cast<std::size_t>(index)).y = y;
     }
     void SetXYZ(int index, double x, double y, double z) override {
-        points_.at(static_cast<std::size_t>(index)) = {x, y, z};
+        TPoint& point = points_.at(static_cast<std::size_t>(index));
+        point.x = x;
+        point.y = y;
+        point.z = z;
     }
     void SetColor(TColor color) override { color_ = color; }
     [[nodiscard]] TColor GetColor() const override { return color_; }
@@ -91,6 +99,7 @@ private:
         double x;
         double y;
         double z;
+        bool null;
     };
     [[nodiscard]] const TPoint& At(int index) const { return points_.at(static_cast<std::size_t>(index)); }
     bool active_ = true;

@@ -12,6 +12,8 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QSizePolicy>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QtDataVisualization/Q3DCamera>
@@ -80,6 +82,49 @@ bool IsSurfaceName(const std::string& name) {
 }
 
 } // namespace
+
+TMapChartLegend::TMapChartLegend(const TQtMapChart& chart, QWidget* parent) : QWidget(parent), chart_(chart) {
+    setObjectName(QStringLiteral("Wykres3DLegenda"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    hide();
+}
+
+std::array<int, 3> TMapChartLegend::RowTops(int top, int height) {
+    const int step = (height - 10) / 3;
+    return {top, top + step, top + 2 * step};
+}
+
+std::array<std::pair<QString, QColor>, 3> TMapChartLegend::Rows() const {
+    const TMapChartSeries* labels = chart_.FindSeriesByName("Wykres3DOsZLabel");
+    return {std::pair{QString::fromStdString(chart_.GetAxisTitle(TMapAxis::Left)),
+                      ToQColor(chart_.GetAxisLabelColor(TMapAxis::Left))},
+            std::pair{QString::fromStdString(chart_.GetAxisTitle(TMapAxis::Bottom)),
+                      ToQColor(chart_.GetAxisLabelColor(TMapAxis::Bottom))},
+            std::pair{QString::fromStdString(chart_.GetAxisTitle(TMapAxis::Depth)),
+                      ToQColor(labels != nullptr ? labels->GetColor() : 0)}};
+}
+
+QSize TMapChartLegend::sizeHint() const {
+    int widest = 0;
+    for (const auto& [title, colour] : Rows()) {
+        widest = std::max(widest, fontMetrics().horizontalAdvance(title));
+    }
+    return {widest + 35, 3 * (fontMetrics().height() + 4) + 10};
+}
+
+void TMapChartLegend::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const int x = 5;
+    const std::array<int, 3> tops = RowTops(5, height());
+    const std::array<std::pair<QString, QColor>, 3> rows = Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& [title, colour] = rows[i];
+        painter.setPen(QPen(colour, 3));
+        painter.drawLine(x, tops[i] + 7, x + 20, tops[i] + 7);
+        painter.drawText(QRect(x + 25, tops[i], width() - x - 25, fontMetrics().height()),
+                         Qt::AlignLeft | Qt::AlignTop, title);
+    }
+}
 
 void TQtChartSeries::SetActive(bool active) {
     series_->setVisible(active);
@@ -192,6 +237,7 @@ void TQt3DPointSeries::Commit() {
     for (int i = 0; i < count; ++i) {
         QCustom3DLabel* label = labels_[static_cast<std::size_t>(i)];
         const std::string text = GetMarksVisible() && MarkText ? MarkText(i) : std::string();
+        label->setVisible(!IsNull(i));
         label->setText(QString::fromStdString(text.empty() ? Sign : text));
         label->setTextColor(ToQColor(GetColor()));
         label->setBackgroundEnabled(!text.empty());
@@ -207,7 +253,7 @@ TQtSurfaceSeries::TQtSurfaceSeries(QSurface3DSeries* series) : series_(series) {
 void TQtSurfaceSeries::SetActive(bool active) {
     TStoredMapSeries::SetActive(active);
     if (series_) {
-        series_->setVisible(active);
+        series_->setVisible(active && Drawn);
     }
 }
 
@@ -252,9 +298,26 @@ void TQtSurfaceSeries::Commit() {
     }
     constexpr int kWidth = 520;
     constexpr int kHeight = 260;
-    QImage texture(kWidth, kHeight, QImage::Format_RGB32);
+    QImage texture(kWidth, kHeight, QImage::Format_ARGB32);
     texture.fill(Qt::white);
     QPainter painter(&texture);
+    // The palette colour of a value, over the values the series holds.
+    double low = GetY(0);
+    double high = GetY(0);
+    for (int i = 1; i < count; ++i) {
+        low = std::min(low, GetY(i));
+        high = std::max(high, GetY(i));
+    }
+    const auto paletteColour = [&](double y) {
+        const double t = high > low ? (y - low) / (high - low) : 0.0;
+        const bool mid = mid_ != kColorNone;
+        const QColor a = ToQColor(mid && t > 0.5 ? mid_ : start_);
+        const QColor b = ToQColor(mid && t <= 0.5 ? mid_ : end_);
+        const double u = mid ? (t > 0.5 ? (t - 0.5) * 2.0 : t * 2.0) : t;
+        return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * u),
+                                static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * u),
+                                static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * u));
+    };
     const auto px = [&](double x) { return (x - x0) / (x1 - x0) * kWidth; };
     // Image rows run against the depth axis: its top is the far (largest) depth.
     const auto py = [&](double z) { return (z1 - z) / (z1 - z0) * kHeight; };
@@ -263,8 +326,20 @@ void TQtSurfaceSeries::Commit() {
             const int k = r * columns + c;
             const QRectF cell(QPointF(px(GetX(k)), py(GetZ(k))),
                               QPointF(px(GetX(k + 1)), py(GetZ(k - columns))));
-            painter.fillRect(cell.normalized(), ToQColor(valueColors_[static_cast<std::size_t>(k)]));
+            const TColor colour = valueColors_[static_cast<std::size_t>(k)];
+            if (colour == kColorNone) {
+                continue;
+            }
+            if (Hatch != kColorNone) {
+                painter.fillRect(cell.normalized(), QBrush(ToQColor(Hatch), Qt::DiagCrossPattern));
+            } else {
+                painter.fillRect(cell.normalized(),
+                                 colour == kColorAuto ? paletteColour(GetY(k)) : ToQColor(colour));
+            }
         }
+    }
+    if (PaintOver) {
+        PaintOver(painter, [&](double x, double z) { return QPointF(px(x), py(z)); });
     }
     painter.end();
     series_->setTexture(texture);
@@ -300,7 +375,9 @@ void TQtSurfaceSeries::ApplyGradient() {
     }
     QLinearGradient gradient;
     gradient.setColorAt(0.0, ToQColor(start_));
-    gradient.setColorAt(0.5, ToQColor(mid_));
+    if (mid_ != kColorNone) {
+        gradient.setColorAt(0.5, ToQColor(mid_));
+    }
     gradient.setColorAt(1.0, ToQColor(end_));
     series_->setBaseGradient(gradient);
     series_->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
@@ -349,6 +426,16 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             surface->setObjectName(QString::fromStdString(name));
             surface->setDrawMode(QSurface3DSeries::DrawSurfaceAndWireframe);
             auto adapter = std::make_unique<TQtSurfaceSeries>(surface);
+            // The cells where collection is allowed are hatched over the map, not filled.
+            // Both lie in one plane: the bottom one is drawn with the top one's cells painted
+            // over it (through its paint hook), so that neither hides the other.
+            if (name == "WykresMapaWarunkowZebraniaBottom_3Dsurface") {
+                adapter->Hatch = 0x0000FF;
+                surface->setDrawMode(QSurface3DSeries::DrawSurface);
+            } else if (name == "WykresMapaWarunkowZebraniaTop_3Dsurface") {
+                adapter->Hatch = 0x00FFFF;
+                adapter->Drawn = false;
+            }
             surfaces_.push_back(adapter.get());
             (void)AddSeries(name, std::move(adapter));
         } else {
@@ -405,6 +492,7 @@ void TQtMapChart::ApplyAxis(TMapAxis axis) {
         a->setMinorTickCount(std::max(GetAxisMinorCount(axis) - 1, 0));
         a->setMinorGridLineVisible(false);
     }
+    UpdateLegend();
     if (QValue3DAxis* a = Axis3D(axis)) {
         a->setTitle(title);
         a->setTitleVisible(true);
@@ -437,8 +525,28 @@ void TQtMapChart::SetAxisIncrement(TMapAxis axis, double increment, int minorCou
     ApplyAxis(axis);
 }
 
+void TQtMapChart::SetLegendActive(bool active) {
+    TMapChart::SetLegendActive(active);
+    UpdateLegend();
+}
+
+void TQtMapChart::SetLegend(TMapChartLegend* legend) {
+    legend_ = legend;
+    UpdateLegend();
+}
+
+void TQtMapChart::UpdateLegend() {
+    if (!legend_) {
+        return;
+    }
+    legend_->setVisible(IsLegendActive() && IsView3D());
+    legend_->setFixedSize(legend_->sizeHint());
+    legend_->update();
+}
+
 void TQtMapChart::SetView3D(bool on) {
     TMapChart::SetView3D(on);
+    UpdateLegend();
     if (on && graph_ == nullptr) {
         Create3D();
     }
@@ -477,7 +585,7 @@ void TQtMapChart::Create3D() {
     graph_->setSelectionMode(QAbstract3DGraph::SelectionItem);
     for (TQtSurfaceSeries* surface : surfaces_) {
         if (QSurface3DSeries* series = surface->GetQtSeries()) {
-            series->setVisible(surface->IsActive());
+            series->setVisible(surface->IsActive() && surface->Drawn);
             series->setItemLabelVisible(false);
             graph_->addSeries(series);
             const std::string name = series->objectName().toStdString();

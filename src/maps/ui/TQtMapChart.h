@@ -4,14 +4,18 @@
 #include "TMapChart.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QStackedWidget>
 #include <QtDataVisualization/QSurface3DSeries>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
 
 class QChart;
+class QPainter;
+class QPointF;
 class QChartView;
 class QValueAxis;
 class QCustom3DLabel;
@@ -101,6 +105,13 @@ public:
     void SetValueColor(int index, TColor color) override;
     [[nodiscard]] QSurface3DSeries* GetQtSeries() const { return series_; }
 
+    /// Where set, the coloured cells are hatched in this colour.
+    TColor Hatch = kColorNone;
+    /// False: the series keeps its points and colours but another series draws them.
+    bool Drawn = true;
+    /// Paints over the cells; `at` gives the texture position of an (x, z) of the grid.
+    std::function<void(QPainter& painter, const std::function<QPointF(double x, double z)>& at)> PaintOver;
+
 private:
     void ApplyGradient();
 
@@ -109,6 +120,26 @@ private:
     TColor mid_ = 0x808080;
     TColor end_ = 0xFF0000;
     std::vector<TColor> valueColors_;
+};
+
+class TQtMapChart;
+
+/// The legend of the 3D looks: the titles of the left, bottom and depth axes, each in its
+/// colour after a short line of it, in three rows. It stands beside the chart: the 3D graph
+/// is a native window that would cover a widget laid over it.
+class TMapChartLegend final : public QWidget {
+public:
+    TMapChartLegend(const TQtMapChart& chart, QWidget* parent);
+    /// The tops of the three rows of a legend of that height whose first row starts at top.
+    [[nodiscard]] static std::array<int, 3> RowTops(int top, int height);
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    [[nodiscard]] std::array<std::pair<QString, QColor>, 3> Rows() const;
+    const TQtMapChart& chart_;
 };
 
 /// The map frame's chart: a Qt Charts view for the flat look and, made when first needed,
@@ -150,6 +181,10 @@ public:
     std::function<void(bool rightButton, int x, int y)> OnMousePress3D;
     std::function<void()> OnMouseRelease3D;
     std::function<void(const std::string& series, int index)> OnSurfacePick;
+    void SetLegendActive(bool active) override;
+    /// The legend the frame placed beside the chart (null: none); shown while the legend is
+    /// active in a 3D look.
+    void SetLegend(TMapChartLegend* legend);
     /// The series whose points a click can hit.
     std::string ClickableSeries = "WykresPunktyMnoznika";
 
@@ -173,4 +208,6 @@ private:
     std::vector<TQtSurfaceSeries*> surfaces_;
     std::vector<TQt3DPointSeries*> points3D_;
     std::optional<TMapChartTheme> theme_;
+    QPointer<TMapChartLegend> legend_;
+    void UpdateLegend();
 };

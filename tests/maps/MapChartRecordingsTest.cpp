@@ -1,0 +1,137 @@
+// The maps of an oscilloscope recording on the map chart: shown read-only from an opened
+// recording, saved into a new one, and the live maps again when the recording is closed.
+
+#include "MapChartFrameRig.h"
+
+#include "TCzytnikPlikuOscyloskopu.h"
+#include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
+#include "TStrukturaPlikuOscyloskopu_v1_10.h"
+
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+using L14 = TStrukturaPlikuOscyloskopu_VarkOscV2_v14;
+
+class MapChartRecordings : public MapChartFrame {
+protected:
+    // A version-14 recording whose petrol map holds the points (time, pressure) at the slot of
+    // their pressure, as the file keeps them.
+    static std::unique_ptr<L14> Recording(const std::vector<std::pair<double, double>>& petrol) {
+        auto layout = std::make_unique<L14>();
+        for (auto* vector : {&layout->PetrolMapX, &layout->PetrolMapY, &layout->GasMapX, &layout->GasMapY}) {
+            vector->assign(256, 0.0);
+        }
+        for (const auto& [time, pressure] : petrol) {
+            const auto slot = static_cast<std::size_t>(pressure);
+            layout->PetrolMapX[slot] = time;
+            layout->PetrolMapY[slot] = pressure;
+        }
+        return layout;
+    }
+    static std::vector<std::pair<double, double>> FivePoints() {
+        return {{2.0, 20.0}, {3.0, 30.0}, {4.0, 41.0}, {5.0, 52.0}, {6.0, 60.0}};
+    }
+};
+
+TEST_F(MapChartRecordings, FivePointsOfARecordingAreFittedWhateverTheControllerPermits) {
+    ASSERT_FALSE(Logic().CanApproximatePetrolMap());
+    const auto layout = Recording(FivePoints());
+    Chart().ShowMapsFromOscFile(layout.get());
+    EXPECT_TRUE(Chart().FileMode);
+    EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), 5);
+    EXPECT_GT(Chart().WykresMapaBenzAproksymacja->GetCount(), 0);
+    EXPECT_FALSE(Chart().WykresMnoznik->IsActive()) << "the recording is shown read-only";
+    EXPECT_FALSE(frame->ChartMap->isEnabled());
+    EXPECT_FALSE(frame->Button3DView->isEnabled());
+
+    // Refreshes leave the recording's maps alone.
+    CollectMaps(0x03);
+    EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), 5);
+}
+
+TEST_F(MapChartRecordings, ARecordingWithoutPointsShowsNoMapAndRefusesTheDeviation) {
+    const auto layout = Recording({});
+    Chart().ShowMapsFromOscFile(layout.get());
+    for (const TMapChartSeries* series : {Chart().WykresMapaBenz, Chart().WykresMapaGaz,
+                                          Chart().WykresMapaBenzAproksymacja, Chart().WykresMapaGazAproksymacja}) {
+        EXPECT_EQ(series->GetCount(), 0);
+    }
+    EXPECT_FALSE(Chart().ShowDeviationView());
+}
+
+TEST_F(MapChartRecordings, ASaveWhileARecordingIsShownWritesItsMaps) {
+    CollectMaps(0x03);
+    ASSERT_GT(Chart().WykresMapaBenz->GetCount(), 5);
+    const auto shown = Recording(FivePoints());
+    Chart().ShowMapsFromOscFile(shown.get());
+    L14 saved;
+    Chart().SaveMapsToOscFile(&saved);
+    EXPECT_EQ(saved.PetrolMapX, shown->PetrolMapX);
+    EXPECT_EQ(saved.PetrolMapY, shown->PetrolMapY);
+    EXPECT_EQ(saved.GasMapX.size(), 256u);
+}
+
+TEST_F(MapChartRecordings, ClosingTheRecordingReturnsToTheLiveMaps) {
+    CollectMaps(0x03);
+    const int live = Chart().WykresMapaBenz->GetCount();
+    ASSERT_GT(live, 5);
+    const auto shown = Recording(FivePoints());
+    Chart().ShowMapsFromOscFile(shown.get());
+    ASSERT_EQ(Chart().WykresMapaBenz->GetCount(), 5);
+
+    Chart().ShowLiveMaps();
+    EXPECT_FALSE(Chart().FileMode);
+    EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), live);
+    EXPECT_TRUE(Chart().WykresMnoznik->IsActive());
+    EXPECT_TRUE(frame->ChartMap->isEnabled());
+    EXPECT_TRUE(frame->Button3DView->isEnabled());
+}
+
+TEST_F(MapChartRecordings, ARecordingWithoutMapsOrNoneKeepsTheMapsShownBefore) {
+    const auto shown = Recording(FivePoints());
+    Chart().ShowMapsFromOscFile(shown.get());
+    TStrukturaPlikuOscyloskopu_v1_10 old;
+    Chart().ShowMapsFromOscFile(&old);
+    EXPECT_TRUE(Chart().FileMode);
+    EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), 5);
+    EXPECT_GT(Chart().WykresMapaBenzAproksymacja->GetCount(), 0);
+
+    Chart().ShowLiveMaps();
+    Chart().ShowMapsFromOscFile(nullptr);
+    EXPECT_FALSE(Chart().FileMode) << "no recording, no file mode";
+}
+
+TEST_F(MapChartRecordings, LivePointsComeBackFromAVersionFourteenFile) {
+    CollectMaps(0x03);
+    const TMapApproximation live = Chart().GetPetrolMap();
+    L14 recording;
+    recording.BeginRecording();
+    Chart().SaveMapsToOscFile(&recording);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = folder.filePath(QStringLiteral("maps.osc")).toStdString();
+    TCzytnikPlikuOscyloskopu reader;
+    ASSERT_TRUE(reader.Save(path, recording));
+    ASSERT_TRUE(reader.Load(path));
+    Chart().ShowMapsFromOscFile(reader.GetLayout());
+
+    int points = 0;
+    for (std::size_t k = 0; k < live.Times.size(); ++k) {
+        if (live.Times[k] <= 0.01) {
+            continue;
+        }
+        ++points;
+        bool found = false;
+        for (int i = 0; i < Chart().WykresMapaBenz->GetCount() && !found; ++i) {
+            found = std::fabs(Chart().WykresMapaBenz->GetX(i) - live.Times[k]) <= 0.1 + 1e-9 &&
+                    std::fabs(Chart().WykresMapaBenz->GetY(i) - live.Pressures[k]) <= 1.0 + 1e-9;
+        }
+        EXPECT_TRUE(found) << live.Times[k] << " ms at " << live.Pressures[k] << " kPa";
+    }
+    EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), points);
+}
+
+} // namespace
