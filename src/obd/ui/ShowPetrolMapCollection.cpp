@@ -5,6 +5,6 @@
 
 void ShowPetrolMapCollection() {
     if (const std::shared_ptr<TGuiWykresMap>& chart = GuiLogicOf<TGuiWykresMap>()) {
-        chart->OnShowRequest.Fire(chart.get());
+        chart->ShowCollectionState();
     }
 }
