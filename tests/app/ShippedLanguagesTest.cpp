@@ -28,7 +28,9 @@ const std::vector<std::string> kKeysInUse = {
     // oscilloscope recordings
     "1550", "1560", "1561", "1562", "1563", "1565",
     // map chart
-    "411", "412", "413", "414", "425_V2", "432", "443", "486", "421", "Map3D_ThemeNotLoaded"};
+    "411", "412", "413", "414", "425_V2", "432", "443", "486", "421", "Map3D_ThemeNotLoaded",
+    // correction editors
+    "471", "472", "476", "477"};
 
 struct Shipped {
     const char* file;
