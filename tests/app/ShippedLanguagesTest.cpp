@@ -30,7 +30,7 @@ const std::vector<std::string> kKeysInUse = {
     // map chart
     "411", "412", "413", "414", "425_V2", "432", "443", "486", "421", "Map3D_ThemeNotLoaded",
     // correction editors
-    "471", "472", "476", "477"};
+    "471", "472", "476", "477", "480_1", "480_2", "481", "482", "485_H", "487"};
 
 struct Shipped {
     const char* file;
