@@ -41,15 +41,19 @@ private:
     TCorrectionCurveEditor& editor_;
 };
 
-QValueAxis* Axis(QChart* chart, Qt::Alignment side, double min, double max, double tick) {
+QValueAxis* Axis(QChart* chart, Qt::Alignment side, double min, double max, double tick, int labelEvery = 1) {
     auto* axis = new QValueAxis(chart);
     axis->setRange(min, max);
     if (tick > 0.0) {
         axis->setTickType(QValueAxis::TicksDynamic);
         axis->setTickAnchor(min);
-        axis->setTickInterval(tick);
+        axis->setTickInterval(labelEvery * tick);
+        axis->setMinorTickCount(labelEvery - 1);
     }
     axis->setLabelFormat(tick > 0.0 && tick < 1.0 ? "%.1f" : "%.0f");
+    QFont labels = axis->labelsFont();
+    labels.setPointSizeF(labels.pointSizeF() * 0.8);
+    axis->setLabelsFont(labels);
     chart->addAxis(axis, side);
     return axis;
 }
@@ -57,8 +61,9 @@ QValueAxis* Axis(QChart* chart, Qt::Alignment side, double min, double max, doub
 template <class TSeries> TSeries* Series(QChart* chart, const char* name, const QColor& colour) {
     auto* series = new TSeries(chart);
     series->setObjectName(QLatin1String(name));
-    series->setColor(colour);
     chart->addSeries(series);
+    // After adding: the chart's theme colours a series as it takes it.
+    series->setColor(colour);
     for (QAbstractAxis* axis : chart->axes()) {
         if (axis->alignment() == Qt::AlignLeft || axis->alignment() == Qt::AlignBottom) {
             series->attachAxis(axis);
@@ -129,7 +134,8 @@ void BuildCorrectionCurveFrame(QWidget* frame, TCorrectionCurveEditor& editor) {
     chart->setObjectName(QStringLiteral("Chart1"));
     chart->legend()->hide();
     chart->setMargins(QMargins(4, 4, 4, 4));
-    Axis(chart, Qt::AlignBottom, settings.xMin, settings.xMax, settings.xTick);
+    // A label at every other step, a grid line at each: negative labels need the room.
+    Axis(chart, Qt::AlignBottom, settings.xMin, settings.xMax, settings.xTick, 2);
     Axis(chart, Qt::AlignLeft, -50.0, 50.0, 10.0);
     auto* right = Axis(chart, Qt::AlignRight, 0.0, 255.0, 0.0);
     right->setLabelsVisible(false);

@@ -92,6 +92,9 @@ TFrameKorekcjaOdObrotow::TFrameKorekcjaOdObrotow(QWidget* owner)
     StringGrid->setObjectName(QStringLiteral("StringGrid"));
     StringGrid->horizontalHeader()->hide();
     StringGrid->verticalHeader()->hide();
+    // The layout divides the width among all columns, however narrow they get.
+    StringGrid->horizontalHeader()->setMinimumSectionSize(1);
+    StringGrid->verticalHeader()->setMinimumSectionSize(1);
     StringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -134,11 +137,6 @@ TFrameKorekcjaOdObrotow::~TFrameKorekcjaOdObrotow() {
     qApp->removeEventFilter(this);
 }
 
-void TFrameKorekcjaOdObrotow::resizeEvent(QResizeEvent* event) {
-    TLogicWindowShell::resizeEvent(event);
-    GetGuiLogic().OnFrameResize();
-}
-
 bool TFrameKorekcjaOdObrotow::eventFilter(QObject* watched, QEvent* event) {
     TGuiKorekcjaOdObrotow& logic = GetGuiLogic();
     const QEvent::Type type = event->type();
@@ -168,6 +166,10 @@ bool TFrameKorekcjaOdObrotow::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::FocusOut) {
             logic.CommitAxisEditor(true);
         }
+        return false;
+    }
+    if (watched == StringGrid->viewport() && type == QEvent::Resize) {
+        logic.OnFrameResize();
         return false;
     }
     if (watched == StringGrid && type == QEvent::KeyPress) {

@@ -19,6 +19,5 @@ public:
     QPushButton* ButtonKasujMape = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
