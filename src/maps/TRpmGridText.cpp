@@ -60,7 +60,8 @@ int FirstColumnWidth(int clientWidth) {
 std::vector<QStringList> SplitBlock(const QString& text) {
     std::vector<QStringList> lines;
     QString normalised = text;
-    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QStringList rawLines = normalised.split(QLatin1Char('\n'));
     // The last line break ends the block rather than starting an empty line.
     if (!rawLines.isEmpty() && rawLines.last().isEmpty()) {

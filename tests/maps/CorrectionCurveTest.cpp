@@ -2,15 +2,12 @@
 // editor on generation 2, the pressure editor on generation 8. Binding, loading, the write of
 // curve and points one second after the last change, keys, mouse and the live cursor.
 
-#include "../controllers/KontrolerVark_v2TestRig.h"
-#include "RealLogicCreatorV4.h"
-#include "RealLogicCreatorV7.h"
-#include "RealLogicCreatorV8.h"
 #include "TFrameKorekcjaOdCisnienia.h"
 #include "TFrameKorekcjaOdTemperatury.h"
 #include "TLibLinia.h"
 #include "TLibPunktNaLinii.h"
 #include "Translate.h"
+#include "WindowOnSimulatorRig.h"
 
 #include <QChart>
 #include <QLabel>
@@ -39,10 +36,10 @@ constexpr std::uint8_t kPressureRequest = 115;
 constexpr std::size_t kGasTemperatureLive = 45;
 
 template <class TFrame, class TModel, int kGeneration>
-class CurveEditorOn : public ConnectedAndRecorded<TModel, kGeneration> {
+class CurveEditorOn : public WindowOnSimulator<TModel, kGeneration> {
 protected:
     void SetUp() override {
-        ConnectedAndRecorded<TModel, kGeneration>::SetUp();
+        WindowOnSimulator<TModel, kGeneration>::SetUp();
         if (this->HasFatalFailure()) {
             return;
         }
@@ -50,8 +47,8 @@ protected:
         this->Logic().AllowWriting();
         frame = std::make_unique<TFrame>(nullptr);
         frame->resize(600, 400);
-        frame->SetVirtualVark(std::shared_ptr<TAVirtualVark>(std::shared_ptr<void>(), this->model.get()));
-        Refresh();
+        frame->SetVirtualVark(this->Shared());
+        this->Refresh();
         this->port->ClearLog();
     }
     void TearDown() override {
@@ -62,37 +59,20 @@ protected:
     [[nodiscard]] TLibLinia& Curve() const { return Editor().GetCurve(); }
     [[nodiscard]] TLibPunktNaLinii* Point(unsigned i) const { return Editor().GetPoint(i); }
     void Key(int key, bool shift = false, bool ctrl = false) { Editor().OnKeyEditKeyDown(key, shift, ctrl); }
-    void Refresh() {
-        for (int i = 0; i < 500 && (this->model->GetMainQueue().HasPendingPackets() ||
-                                    this->model->GetSecondQueue().HasPendingPackets());
-             ++i) {
-            frame->Process();
-            this->Tick();
-        }
-        frame->Process();
-        this->Tick();
-        frame->Process();
-    }
+    void ProcessWindows() override { frame->Process(); }
     void RunFor(TMillis ms) {
         for (TMillis t = 0; t < ms; t += 20) {
             frame->Process();
             this->Tick(20);
         }
-        Refresh();
-    }
-    void ControllerSettings(std::size_t offset, const TBytes& bytes) {
-        this->sim.SetImageBytes(offset, bytes);
-        (void)this->model->GetSettingsReadPacket()->Enqueue();
-        Refresh();
+        this->Refresh();
     }
     template <class TSeries> TSeries* Series(const char* name) const {
-        return frame->template findChild<TCorrectionCurveView*>("ChartView")->chart()->template findChild<TSeries*>(
-            QLatin1String(name));
+        return frame->template findChild<TCorrectionCurveView*>("ChartView")
+            ->chart()
+            ->template findChild<TSeries*>(QLatin1String(name));
     }
 
-    RealLogicCreatorV4 creatorV4;
-    RealLogicCreatorV7 creatorV7;
-    RealLogicCreatorV8 creatorV8;
     std::unique_ptr<TFrame> frame;
 };
 
@@ -122,7 +102,7 @@ TEST_F(TemperatureEditor, BindingAndLoadingWriteNothing) {
     EXPECT_DOUBLE_EQ(Point(2)->GetX(), 20.0);
     EXPECT_DOUBLE_EQ(Point(3)->GetX(), 50.0);
     EXPECT_FALSE(Point(4)->IsOnLine());
-    frame->SetVirtualVark(std::shared_ptr<TAVirtualVark>(std::shared_ptr<void>(), model.get()));
+    frame->SetVirtualVark(Shared());
     RunFor(2000);
     EXPECT_EQ(FramesOfCommand(kTemperatureRequest), 0);
     EXPECT_EQ(Series<QLineSeries>("WykresMnoznik")->count(), 26);
@@ -225,7 +205,8 @@ TEST_F(TemperatureEditor, ClicksOnThePointsSelectThem) {
     const QPointF at = view->mapFromScene(chart->mapToScene(chart->mapToPosition(points->at(3), points)));
     view->ClickAt(at, false);
     EXPECT_EQ(Editor().GetActivePoint(), Point(3));
-    const QPointF empty = view->mapFromScene(chart->mapToScene(chart->mapToPosition(QPointF(70, 20), points)));
+    const QPointF empty =
+        view->mapFromScene(chart->mapToScene(chart->mapToPosition(QPointF(70, 20), points)));
     view->ClickAt(empty, false);
     EXPECT_EQ(Editor().GetActivePoint(), nullptr);
     view->ClickAt(empty, true);

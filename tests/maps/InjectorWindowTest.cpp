@@ -1,8 +1,6 @@
 // The injector-corrections window on models answered by the simulated controller: its width by
 // the bank parameters, the rows by the cylinder count, and the bank switches.
 
-#include "../controllers/KontrolerVark_v2TestRig.h"
-#include "RealLogicCreatorV4.h"
 #include "TFormKorekcjeWtr.h"
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkGroupBox.h"
@@ -10,6 +8,7 @@
 #include "TIlxVarkLabel.h"
 #include "TIlxVarkRXSpinEdit.h"
 #include "Translate.h"
+#include "WindowOnSimulatorRig.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -19,42 +18,28 @@ namespace {
 constexpr std::size_t kBankBitsAt = 1343;
 constexpr std::uint8_t kBankRequest = 81;
 
-template <class TModel, int kGeneration> class InjectorWindowOn : public ConnectedAndRecorded<TModel, kGeneration> {
+template <class TModel, int kGeneration>
+class InjectorWindowOn : public WindowOnSimulator<TModel, kGeneration> {
 protected:
     void SetUp() override {
-        ConnectedAndRecorded<TModel, kGeneration>::SetUp();
+        WindowOnSimulator<TModel, kGeneration>::SetUp();
         if (this->HasFatalFailure()) {
             return;
         }
-        SetTranslateHook([](const std::string& key) { return key == "1915_1" ? std::string("Bank") : "[" + key + "]"; });
+        SetTranslateHook(
+            [](const std::string& key) { return key == "1915_1" ? std::string("Bank") : "[" + key + "]"; });
         this->Logic().AllowWriting();
         form = std::make_unique<TFormKorekcjeWtr>(nullptr);
         form->SetLanguageFileName(std::string(ZEMO_SOURCE_DIR) + "/Lang/English.lng");
-        form->SetVirtualVark(std::shared_ptr<TAVirtualVark>(std::shared_ptr<void>(), this->model.get()));
-        Refresh();
+        form->SetVirtualVark(this->Shared());
+        this->Refresh();
     }
     void TearDown() override {
         form.reset();
         SetTranslateHook({});
     }
-    void Refresh() {
-        for (int i = 0; i < 500 && (this->model->GetMainQueue().HasPendingPackets() ||
-                                    this->model->GetSecondQueue().HasPendingPackets());
-             ++i) {
-            form->Process();
-            this->Tick();
-        }
-        form->Process();
-        this->Tick();
-        form->Process();
-    }
-    void ControllerSettings(std::size_t offset, const TBytes& bytes) {
-        this->sim.SetImageBytes(offset, bytes);
-        (void)this->model->GetSettingsReadPacket()->Enqueue();
-        Refresh();
-    }
+    void ProcessWindows() override { form->Process(); }
 
-    RealLogicCreatorV4 creatorV4;
     std::unique_ptr<TFormKorekcjeWtr> form;
 };
 

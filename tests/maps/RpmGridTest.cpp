@@ -2,10 +2,7 @@
 // chart's correction map: texts, colours, axes, cursor, deviation view and its editing (keys,
 // clipboard, axis editor, lock menu).
 
-#include "../controllers/KontrolerVark_v2TestRig.h"
 #include "MessageBoxFlags.h"
-#include "RealLogicCreatorV4.h"
-#include "RealLogicCreatorV7.h"
 #include "RecordingDialogPresenter.h"
 #include "TDialogBox.h"
 #include "TEditableMapPoint.h"
@@ -16,14 +13,15 @@
 #include "TRpmGridText.h"
 #include "TVark_v7.h"
 #include "Translate.h"
+#include "WindowOnSimulatorRig.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -42,7 +40,8 @@ TEST(RpmGridArithmetic, CursorCellsOnTheDefaultAxes) {
     for (int k = 0; k < 13; ++k) {
         speeds.push_back(500.0 * k);
     }
-    const std::vector<std::pair<double, int>> columns = {{3.0, 4}, {2.96, 4}, {2.94, 3}, {30.0, 26}, {0.0, 0}};
+    const std::vector<std::pair<double, int>> columns = {
+        {3.0, 4}, {2.96, 4}, {2.94, 3}, {30.0, 26}, {0.0, 0}};
     for (const auto& [t, column] : columns) {
         EXPECT_EQ(rpmgrid::CursorColumn(t, times), column) << t;
     }
@@ -61,21 +60,23 @@ TEST(RpmGridArithmetic, NumbersUseTheGridsCommaOnly) {
     for (const char* bad : {"abc", "1.5", "", "1,2,3", "-"}) {
         EXPECT_FALSE(rpmgrid::Parse(bad).has_value()) << bad;
     }
-    EXPECT_EQ(QLocale().decimalPoint(), QLocale::system().decimalPoint()) << "the program's locale is untouched";
+    EXPECT_EQ(QLocale().decimalPoint(), QLocale::system().decimalPoint())
+        << "the program's locale is untouched";
     const std::vector<QStringList> lines = rpmgrid::SplitBlock("1\t2\t\r\n \"3 4\"  \"a\"\"b\"\r\n");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], (QStringList{"1", "2"}));
     EXPECT_EQ(lines[1], (QStringList{"3 4", "a\"b"}));
 }
 
-template <class TModel, int kGeneration> class RpmGridOn : public ConnectedAndRecorded<TModel, kGeneration> {
+template <class TModel, int kGeneration> class RpmGridOn : public WindowOnSimulator<TModel, kGeneration> {
 protected:
     void SetUp() override {
-        ConnectedAndRecorded<TModel, kGeneration>::SetUp();
+        WindowOnSimulator<TModel, kGeneration>::SetUp();
         if (this->HasFatalFailure()) {
             return;
         }
-        SetTranslateHook([](const std::string& key) { return key == "487" ? std::string("bad %1") : "[" + key + "]"; });
+        SetTranslateHook(
+            [](const std::string& key) { return key == "487" ? std::string("bad %1") : "[" + key + "]"; });
         auto owned = std::make_unique<RecordingDialogPresenter>();
         presenter = owned.get();
         SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
@@ -84,12 +85,11 @@ protected:
         GuiLogicOf<TGuiWykresMap>() = chart;
         frame = std::make_unique<TFrameKorekcjaOdObrotow>(nullptr);
         frame->resize(640, 360);
-        const std::shared_ptr<TAVirtualVark> shared(std::shared_ptr<void>(), this->model.get());
-        frame->SetVirtualVark(shared);
-        chart->SetVirtualVark(shared);
+        frame->SetVirtualVark(this->Shared());
+        chart->SetVirtualVark(this->Shared());
         // A flat map that the controller then reports with a few values.
         TBytes cells(338, 128);
-        ControllerSettings(kCorrectionAt, cells);
+        this->ControllerSettings(kCorrectionAt, cells);
         this->port->ClearLog();
     }
     void TearDown() override {
@@ -99,25 +99,9 @@ protected:
         SetDialogBox(nullptr);
         SetTranslateHook({});
     }
-    void Refresh() {
-        for (int i = 0; i < 500 && (this->model->GetMainQueue().HasPendingPackets() ||
-                                    this->model->GetSecondQueue().HasPendingPackets());
-             ++i) {
-            Process();
-            this->Tick();
-        }
-        Process();
-        this->Tick();
-        Process();
-    }
-    void Process() {
+    void ProcessWindows() override {
         chart->Process();
         frame->Process();
-    }
-    void ControllerSettings(std::size_t offset, const TBytes& bytes) {
-        this->sim.SetImageBytes(offset, bytes);
-        (void)this->model->GetSettingsReadPacket()->Enqueue();
-        Refresh();
     }
     [[nodiscard]] TGuiKorekcjaOdObrotow& Grid() const { return frame->GetGuiLogic(); }
     [[nodiscard]] TEditableMap_v2& Map() const { return *chart->GetEditableMap(); }
@@ -136,8 +120,6 @@ protected:
         QApplication::sendEvent(frame->StringGrid, &event);
     }
 
-    RealLogicCreatorV4 creatorV4;
-    RealLogicCreatorV7 creatorV7;
     RecordingDialogPresenter* presenter = nullptr;
     std::shared_ptr<TGuiWykresMap> chart;
     std::unique_ptr<TFrameKorekcjaOdObrotow> frame;
@@ -151,7 +133,8 @@ TEST_F(RpmGridV2, ShowsTheDefaultAxesAndTheMapsValuesInPaletteColours) {
     EXPECT_EQ(Text(26, 0), "25");
     EXPECT_EQ(Text(0, 1), "6000");
     EXPECT_EQ(Text(0, 13), "0");
-    const std::vector<std::pair<double, int>> cases = {{-50, 0}, {-1, 12}, {0, 13}, {1, 14}, {4, 15}, {50, 26}};
+    const std::vector<std::pair<double, int>> cases = {{-50, 0}, {-1, 12}, {0, 13},
+                                                       {1, 14},  {4, 15},  {50, 26}};
     int c = 1;
     for (const auto& [value, index] : cases) {
         SetCell(c++, 5, value);
@@ -339,6 +322,22 @@ TEST_F(RpmGridV4, AxisEditorTakesDigitsAndOneCommaOnly) {
     EXPECT_EQ(Text(5, 0), "4,0");
 }
 
+TEST_F(RpmGridV4, AnEditBetweenNeighboursWithNoRoomIsRefused) {
+    frame->show();
+    // 9 typed at 4,0 shows 9,0 until the controller answers with 4,9; meanwhile the next label
+    // (5,0) lies between 9,0 and 6,0, where no point fits.
+    Grid().ShowAxisEditor(5, 0);
+    Grid().AxisEditor()->setText("9");
+    Grid().CommitAxisEditor(false);
+    Grid().ShowAxisEditor(6, 0);
+    Grid().AxisEditor()->setText("7");
+    Grid().CommitAxisEditor(false);
+    EXPECT_EQ(Text(6, 0), "5,0") << "the label keeps the stored point";
+    Refresh();
+    EXPECT_NEAR(V4().GetInjectionTimeAxis()[4], 4.9, 1e-9);
+    EXPECT_NEAR(V4().GetInjectionTimeAxis()[5], 5.0, 1e-9);
+}
+
 class RpmGridV7 : public RpmGridOn<TVark_v7, 7> {};
 
 TEST_F(RpmGridV7, TheLockMenuWaitsForTheControllerAndWritesAllFlags) {
@@ -387,13 +386,13 @@ TEST_F(RpmGridV7, HomeShowsTheLimitedDeviationOnItsColour) {
     ASSERT_DOUBLE_EQ(Par(1310).GetValue(), 1.0);
     QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
     QApplication::sendEvent(frame.get(), &home);
-    Process();
+    ProcessWindows();
     EXPECT_TRUE(Grid().DeviationHeld());
     EXPECT_DOUBLE_EQ(Grid().Deviation(), 99.0);
     EXPECT_EQ(TGuiWykresMap::ColourIndexOfValue(Grid().Palette(), Grid().Deviation(), 50, -50), 26);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Home, Qt::NoModifier);
     QApplication::sendEvent(frame.get(), &release);
-    Process();
+    ProcessWindows();
     EXPECT_FALSE(Grid().DeviationHeld());
 }
 

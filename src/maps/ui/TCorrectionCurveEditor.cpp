@@ -52,7 +52,8 @@ void SetAxisTitle(QChart* chart, Qt::Alignment side, const std::string& title) {
 
 } // namespace
 
-TCorrectionCurveEditor::TCorrectionCurveEditor(const TCorrectionCurveSettings& settings) : settings_(settings) {
+TCorrectionCurveEditor::TCorrectionCurveEditor(const TCorrectionCurveSettings& settings)
+    : settings_(settings) {
     for (TImprovedVCLTimer* timer : {&PointsWriteTimer, &CurveWriteTimer}) {
         timer->SetEnabled(false);
         timer->SetInterval(1000);
@@ -143,7 +144,8 @@ void TCorrectionCurveEditor::LoadFromController() {
         return;
     }
     if (ParPoints != nullptr && ParPoints->IsChanged()) {
-        for (unsigned k = 0; k < settings_.movablePoints && static_cast<int>(k) < ParPoints->GetCount(); ++k) {
+        for (unsigned k = 0; k < settings_.movablePoints && static_cast<int>(k) < ParPoints->GetCount();
+             ++k) {
             const double x = ParPoints->GetValueAt(k);
             TLibPunktNaLinii* point = CorrectionPoints[k + 2].get();
             if (x > settings_.attachAbove) {
@@ -201,7 +203,8 @@ void TCorrectionCurveEditor::RedrawPoints(void* /*sender*/) {
     if (WykresPunktyMnoznika != nullptr) {
         QList<QPointF> points;
         for (const auto& point : CorrectionPoints) {
-            points.append(point->IsOnLine() ? QPointF(point->GetX(), point->GetY()) : QPointF(kOffChart, kOffChart));
+            points.append(point->IsOnLine() ? QPointF(point->GetX(), point->GetY())
+                                            : QPointF(kOffChart, kOffChart));
         }
         WykresPunktyMnoznika->replace(points);
     }

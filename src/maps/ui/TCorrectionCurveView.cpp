@@ -97,7 +97,8 @@ void TCorrectionCurveView::ClickAt(QPointF position, bool rightButton) {
         for (qsizetype i = 0; i < all.size(); ++i) {
             const QPointF at = owner->mapToPosition(all[i], points);
             if (QLineF(at, inChart).length() <= kHitRadius) {
-                editor_.OnChartClickSeries(static_cast<int>(i), rightButton, owner->mapToValue(inChart, points).x());
+                editor_.OnChartClickSeries(static_cast<int>(i), rightButton,
+                                           owner->mapToValue(inChart, points).x());
                 return;
             }
         }

@@ -43,7 +43,8 @@ QPixmap BankPicture(bool active) {
 
 } // namespace
 
-TFormKorekcjeWtr::TFormKorekcjeWtr(QWidget* owner) : TProgramWindowShell("TFormKorekcjeWtr", TKind::Form, owner) {
+TFormKorekcjeWtr::TFormKorekcjeWtr(QWidget* owner)
+    : TProgramWindowShell("TFormKorekcjeWtr", TKind::Form, owner) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Ustawienia wtrysku"));

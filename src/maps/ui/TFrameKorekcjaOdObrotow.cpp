@@ -29,7 +29,8 @@ public:
     TRpmCellDelegate(const TGuiKorekcjaOdObrotow& logic, QObject* parent)
         : QStyledItemDelegate(parent), logic_(logic) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const int c = index.column();
         const int r = index.row();
         const bool fixed = c == 0 || r == 0;
@@ -128,7 +129,8 @@ TFrameKorekcjaOdObrotow::TFrameKorekcjaOdObrotow(QWidget* owner)
     row->addWidget(ButtonKasujMape);
     layout->addWidget(bottom);
 
-    GetGuiLogic().SetControls(this, StringGrid, CheckBoxZmieniajSasiednie, CheckBoxWyswietlWartosci, ButtonKasujMape);
+    GetGuiLogic().SetControls(this, StringGrid, CheckBoxZmieniajSasiednie, CheckBoxWyswietlWartosci,
+                              ButtonKasujMape);
     // One filter for the grid, its axis editor and the Home key anywhere in the program.
     qApp->installEventFilter(this);
 }
@@ -142,7 +144,8 @@ bool TFrameKorekcjaOdObrotow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     // The deviation view follows the Home key wherever the program has the focus.
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Home && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Home &&
+        !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
         logic.SetHomeKeyDown(type == QEvent::KeyPress);
     } else if (type == QEvent::ApplicationDeactivate) {
         logic.SetHomeKeyDown(false);

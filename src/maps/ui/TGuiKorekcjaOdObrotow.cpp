@@ -186,7 +186,8 @@ void TGuiKorekcjaOdObrotow::Process() {
         for (int j = 0; j < kMapRows; ++j) {
             for (int k = 0; k < kMapColumns; ++k) {
                 lockFlags_[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] =
-                    static_cast<unsigned char>(ParLockMap->GetValueAt(static_cast<unsigned>(j * kMapColumns + k)));
+                    static_cast<unsigned char>(
+                        ParLockMap->GetValueAt(static_cast<unsigned>(j * kMapColumns + k)));
             }
         }
         lockReported_ = true;
@@ -273,8 +274,8 @@ void TGuiKorekcjaOdObrotow::UpdateCursor() {
     }
     deviation_ = 0.0;
     if (modelV7_ != nullptr && petrol3D_ != nullptr && gas3D_ != nullptr && ParGasValve != nullptr &&
-        ParGasValve->GetValue() == 1.0 && ParDeviationValid != nullptr && ParDeviationValid->GetValue() == 1.0 &&
-        ParDeviation != nullptr) {
+        ParGasValve->GetValue() == 1.0 && ParDeviationValid != nullptr &&
+        ParDeviationValid->GetValue() == 1.0 && ParDeviation != nullptr) {
         deviationSeen_ = true;
         deviation_ = std::clamp(ParDeviation->GetValue(), -99.0, 99.0);
     }
@@ -400,7 +401,8 @@ TGuiKorekcjaOdObrotow::TGridRect TGuiKorekcjaOdObrotow::Selection() const {
         const int r = std::max(grid_->currentRow(), 1);
         return {c, r, c, r};
     }
-    TGridRect rect{ranges[0].leftColumn(), ranges[0].topRow(), ranges[0].rightColumn(), ranges[0].bottomRow()};
+    TGridRect rect{ranges[0].leftColumn(), ranges[0].topRow(), ranges[0].rightColumn(),
+                   ranges[0].bottomRow()};
     for (const auto& range : ranges) {
         rect.Left = std::min(rect.Left, range.leftColumn());
         rect.Top = std::min(rect.Top, range.topRow());
@@ -462,13 +464,15 @@ bool TGuiKorekcjaOdObrotow::OnGridKeyDown(int key, bool shift, bool ctrl) {
         const double step = shift ? 10.0 : 1.0;
         const bool spread = neighbours_ == nullptr || neighbours_->isChecked();
         if (key == Qt::Key_Up) {
-            SelectionEdit(spread ? [](TEditableMap_v2& map, double d) { map.IncreaseSelectedWithNeighbours(d); }
-                                 : [](TEditableMap_v2& map, double d) { map.IncreaseSelected(d); },
-                          step);
+            SelectionEdit(
+                spread ? [](TEditableMap_v2& map, double d) { map.IncreaseSelectedWithNeighbours(d); }
+                       : [](TEditableMap_v2& map, double d) { map.IncreaseSelected(d); },
+                step);
         } else {
-            SelectionEdit(spread ? [](TEditableMap_v2& map, double d) { map.DecreaseSelectedWithNeighbours(d); }
-                                 : [](TEditableMap_v2& map, double d) { map.DecreaseSelected(d); },
-                          step);
+            SelectionEdit(
+                spread ? [](TEditableMap_v2& map, double d) { map.DecreaseSelectedWithNeighbours(d); }
+                       : [](TEditableMap_v2& map, double d) { map.DecreaseSelected(d); },
+                step);
         }
         return true;
     }
@@ -541,7 +545,8 @@ void TGuiKorekcjaOdObrotow::ShowError(const QString& text) {
 
 bool TGuiKorekcjaOdObrotow::OnGridMouseDown(int c, int r, bool rightButton, QPoint globalPosition) {
     const bool header = c == 0 || r == 0;
-    if (ParTimeTable != nullptr && ((c == 0 && r >= 2 && r <= kRows - 2) || (r == 0 && c >= 2 && c <= kColumns - 2))) {
+    if (ParTimeTable != nullptr &&
+        ((c == 0 && r >= 2 && r <= kRows - 2) || (r == 0 && c >= 2 && c <= kColumns - 2))) {
         ShowAxisEditor(c, r);
     } else if (axisEditor_ != nullptr) {
         CommitAxisEditor(true);
@@ -640,7 +645,8 @@ void TGuiKorekcjaOdObrotow::SetLockFlags(unsigned char flag) {
     map_->ClearSelection();
     SelectMapRange(Selection());
     for (const TEditableMapPoint* point : map_->GetSelectedPoints()) {
-        lockFlags_[static_cast<std::size_t>(point->GetColumn())][static_cast<std::size_t>(point->GetRow())] = flag;
+        lockFlags_[static_cast<std::size_t>(point->GetColumn())][static_cast<std::size_t>(point->GetRow())] =
+            flag;
     }
     for (int j = 0; j < kMapRows; ++j) {
         for (int k = 0; k < kMapColumns; ++k) {
@@ -661,10 +667,11 @@ void TGuiKorekcjaOdObrotow::OnTurnOffAutoAdaptacjeClick() {
 
 void TGuiKorekcjaOdObrotow::OnClearMapClick() {
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
-    if (box != nullptr &&
-        box->Show(TDialogBox::Question, ::Translate("486"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
-        if (auto* logic = modelV2_ != nullptr ? dynamic_cast<TKontrolerVark_v2*>(modelV2_->GetControllerLogic())
-                                              : nullptr) {
+    if (box != nullptr && box->Show(TDialogBox::Question, ::Translate("486"),
+                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
+        if (auto* logic = modelV2_ != nullptr
+                              ? dynamic_cast<TKontrolerVark_v2*>(modelV2_->GetControllerLogic())
+                              : nullptr) {
             logic->ClearRpmCorrectionMap();
         }
     }
