@@ -22,7 +22,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -223,6 +225,24 @@ TEST_F(RpmGridV2, LabelsHaveNoEditorAndTheRightButtonNoMenu) {
     EXPECT_FALSE(Grid().OnGridMouseDown(5, 5, false, {})) << "a data cell is the grid's to select";
 }
 
+TEST_F(RpmGridV2, BoxesAreKeptInTheSettingsFileAndHideOnlyTheNumbers) {
+    QTemporaryDir folder;
+    QSettings ini(folder.filePath("zemo.ini"), QSettings::IniFormat);
+    frame->CheckBoxZmieniajSasiednie->setChecked(false);
+    frame->CheckBoxWyswietlWartosci->setChecked(false);
+    Grid().LoadSettings(ini);
+    EXPECT_TRUE(frame->CheckBoxZmieniajSasiednie->isChecked()) << "both default to on";
+    EXPECT_TRUE(frame->CheckBoxWyswietlWartosci->isChecked());
+    frame->CheckBoxWyswietlWartosci->setChecked(false);
+    Grid().SaveSettings(ini);
+    EXPECT_EQ(ini.value("FormRPMCorrection/ShowValues").toBool(), false);
+    EXPECT_EQ(ini.value("FormRPMCorrection/ChangeNeighbour").toBool(), true);
+    frame->CheckBoxWyswietlWartosci->setChecked(true);
+    Grid().LoadSettings(ini);
+    EXPECT_FALSE(Grid().ShowsValues());
+    EXPECT_EQ(Text(0, 1), "6000") << "the labels stay";
+}
+
 class RpmGridV4 : public RpmGridOn<TVark_v4, 4> {
 protected:
     void SetUp() override {
@@ -260,9 +280,14 @@ protected:
     }
 };
 
-TEST_F(RpmGridV4, ShowsTheControllersAxesWithAComma) {
+TEST_F(RpmGridV4, ShowsTheControllersAxesWithACommaAndPlacesTheCursorOnThem) {
     EXPECT_EQ(Text(13, 0), "12,5");
     EXPECT_EQ(Text(0, 1), "6000");
+    Par(1010).SetValue(12.47);
+    Par(1030).SetValue(800);
+    Grid().UpdateCursor();
+    EXPECT_EQ(Grid().CursorColumn(), 13) << "12.47 ms counts as the point 12.5";
+    EXPECT_EQ(Grid().CursorRow(), 12) << "800 rpm";
 }
 
 TEST_F(RpmGridV4, AxisEditorLimitsThePointByItsNeighbours) {
