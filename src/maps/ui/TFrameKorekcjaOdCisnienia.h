@@ -1,10 +1,14 @@
 #pragma once
 
-#include "TProgramWindowShell.h"
+#include "TCorrectionCurveView.h"
+#include "TGuiKorekcjaOdCisnienia.h"
+#include "TLogicWindowShell.h"
 
 /// The pressure correction frame.
-class TFrameKorekcjaOdCisnienia : public TProgramWindowShell {
+class TFrameKorekcjaOdCisnienia : public TLogicWindowShell<TGuiKorekcjaOdCisnienia> {
 public:
     explicit TFrameKorekcjaOdCisnienia(QWidget* owner)
-        : TProgramWindowShell("TFrameKorekcjaOdCisnienia", TKind::Frame, owner) {}
+        : TLogicWindowShell("TFrameKorekcjaOdCisnienia", TKind::Frame, owner) {
+        BuildCorrectionCurveFrame(this, GetGuiLogic());
+    }
 };

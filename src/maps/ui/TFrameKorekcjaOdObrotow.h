@@ -3,9 +3,21 @@
 #include "TGuiKorekcjaOdObrotow.h"
 #include "TLogicWindowShell.h"
 
-/// The rpm correction frame.
+class QCheckBox;
+class QPushButton;
+class QTableWidget;
+
+/// The rpm correction frame: the grid over two check boxes and the clear button.
 class TFrameKorekcjaOdObrotow : public TLogicWindowShell<TGuiKorekcjaOdObrotow> {
 public:
-    explicit TFrameKorekcjaOdObrotow(QWidget* owner)
-        : TLogicWindowShell("TFrameKorekcjaOdObrotow", TKind::Frame, owner) {}
+    explicit TFrameKorekcjaOdObrotow(QWidget* owner);
+    ~TFrameKorekcjaOdObrotow() override;
+
+    QTableWidget* StringGrid = nullptr;
+    QCheckBox* CheckBoxZmieniajSasiednie = nullptr;
+    QCheckBox* CheckBoxWyswietlWartosci = nullptr;
+    QPushButton* ButtonKasujMape = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -1,10 +1,14 @@
 #pragma once
 
-#include "TProgramWindowShell.h"
+#include "TCorrectionCurveView.h"
+#include "TGuiKorekcjaOdTemperatury.h"
+#include "TLogicWindowShell.h"
 
 /// The temperature correction frame.
-class TFrameKorekcjaOdTemperatury : public TProgramWindowShell {
+class TFrameKorekcjaOdTemperatury : public TLogicWindowShell<TGuiKorekcjaOdTemperatury> {
 public:
     explicit TFrameKorekcjaOdTemperatury(QWidget* owner)
-        : TProgramWindowShell("TFrameKorekcjaOdTemperatury", TKind::Frame, owner) {}
+        : TLogicWindowShell("TFrameKorekcjaOdTemperatury", TKind::Frame, owner) {
+        BuildCorrectionCurveFrame(this, GetGuiLogic());
+    }
 };

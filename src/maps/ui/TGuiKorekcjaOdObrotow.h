@@ -1,19 +1,149 @@
 #pragma once
 
+#include "TColorHls.h"
 #include "TGuiLogic.h"
 #include "TSettingsRegistration.h"
 
-class QSettings;
+#include <QObject>
 
-/// The rpm-correction logic; it owns the section "FormRPMCorrection" of the settings ini file.
+#include <array>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSettings;
+class QTableWidget;
+class QWidget;
+class TAVirtualVarkParamHandler;
+class TAVirtualVarkScalarParam;
+class TEditableMap_v2;
+class TGuiWykresMap;
+class TVark_v2;
+class TVark_v7;
+
+/// The rpm-correction grid: a coloured table of the map chart's correction map (the same
+/// `TEditableMap_v2`, so the grid, the chart and parameter 1210 stay in step), its axes, the
+/// live operating point, the deviation view and its editing (keys, clipboard, axis points,
+/// the auto-adaptation lock menu, clearing). It never writes 1210 itself: the map chart does.
 class TGuiKorekcjaOdObrotow : public TGuiLogic {
 public:
-    TGuiKorekcjaOdObrotow() : settings_("TGuiKorekcjaOdObrotow", *this) {}
+    /// A rectangle of grid cells (columns Left..Right, rows Top..Bottom).
+    struct TGridRect {
+        int Left;
+        int Top;
+        int Right;
+        int Bottom;
+    };
 
-    // The editor has no settings of its own yet.
-    void SaveSettings(QSettings& /*ini*/) {}
-    void LoadSettings(QSettings& /*ini*/) {}
+    TGuiKorekcjaOdObrotow();
+    ~TGuiKorekcjaOdObrotow() override;
+
+    void SetControls(QWidget* frame, QTableWidget* grid, QCheckBox* neighbours, QCheckBox* showValues,
+                     QPushButton* clear);
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
+    void Process() override;
+    void SaveSettings(QSettings& ini);
+    void LoadSettings(QSettings& ini);
+    void OnControllerConnected(void* sender);
+
+    void ReadInjectionTimeAxis();
+    void ReadRpmAxis();
+    void UpdateCursor();
+    void OnMapOutputChanged(void* sender);
+    void OnFrameResize();
+    void RedrawGrid();
+
+    /// Qt key codes; true when the key was used (the grid does not see it then).
+    bool OnGridKeyDown(int key, bool shift, bool ctrl);
+    /// A press on grid cell (c, r); true when it was used (the grid does not see it then).
+    bool OnGridMouseDown(int c, int r, bool rightButton, QPoint globalPosition);
+    void ShowAxisEditor(int column, int row);
+    /// With `byLeaving` the edit is written only when its value changed.
+    void CommitAxisEditor(bool byLeaving);
+    void OnTurnOnAutoAdaptacjeClick();
+    void OnTurnOffAutoAdaptacjeClick();
+    void OnClearMapClick();
+    void Copy();
+    void Paste();
+    /// The Home key of the application's own key events (the deviation view).
+    void SetHomeKeyDown(bool down) { homeDown_ = down; }
+
+    [[nodiscard]] TGridRect Selection() const;
+    void SetSelection(const TGridRect& rect);
+    [[nodiscard]] int CursorColumn() const { return cursorColumn_; }
+    [[nodiscard]] int CursorRow() const { return cursorRow_; }
+    [[nodiscard]] TColor CellColour(int c, int r) const;
+    [[nodiscard]] bool IsLocked(int c, int r) const;
+    [[nodiscard]] bool HasLockMap() const { return ParLockMap != nullptr; }
+    [[nodiscard]] bool DeviationHeld() const { return deviationHeld_; }
+    [[nodiscard]] bool DeviationSeen() const { return deviationSeen_; }
+    [[nodiscard]] double Deviation() const { return deviation_; }
+    [[nodiscard]] const std::vector<TColor>& Palette() const { return palette_; }
+    [[nodiscard]] bool SmallHeaderFont() const { return smallHeaderFont_; }
+    [[nodiscard]] bool ShowsValues() const;
+    [[nodiscard]] QLineEdit* AxisEditor() const { return axisEditor_; }
+    [[nodiscard]] QMenu* LockMenu() const { return lockMenu_; }
+    [[nodiscard]] QAction* TurnOnItem() const { return turnOnItem_; }
+    [[nodiscard]] QAction* TurnOffItem() const { return turnOffItem_; }
+    [[nodiscard]] const std::vector<double>& InjectionTimeAxis() const { return injectionTimeAxis_; }
+    [[nodiscard]] const std::vector<double>& RpmAxis() const { return rpmAxis_; }
 
 private:
+    void BuildExtraControls();
+    void SetCellText(int c, int r, const QString& text);
+    [[nodiscard]] QString CellText(int c, int r) const;
+    void SelectionEdit(void (*edit)(TEditableMap_v2&, double), double step);
+    void SelectMapRange(const TGridRect& rect);
+    void SetLockFlags(unsigned char flag);
+    void RedrawCell(int c, int r);
+    void WriteInjectionTimeAxis();
+    void WriteRpmAxis();
+    void ShowError(const QString& text);
+
+    bool initialised_ = false;
+    TVark_v2* modelV2_ = nullptr;
+    TVark_v7* modelV7_ = nullptr;
+    TAVirtualVarkScalarParam* ParInjectionTime = nullptr;
+    TAVirtualVarkScalarParam* ParSpeed = nullptr;
+    TAVirtualVarkScalarParam* ParGasValve = nullptr;
+    int cursorColumn_ = 0;
+    int cursorRow_ = 0;
+    bool smallHeaderFont_ = true;
+    TAVirtualVarkParamHandler* petrol3D_ = nullptr;
+    TAVirtualVarkParamHandler* gas3D_ = nullptr;
+    bool homeDown_ = false;
+    bool deviationHeld_ = false;
+    bool deviationSeen_ = false;
+    double deviation_ = 0.0;
+    TAVirtualVarkScalarParam* ParDeviation = nullptr;
+    TAVirtualVarkScalarParam* ParDeviationValid = nullptr;
+    std::shared_ptr<TGuiWykresMap> chart_;
+    TEditableMap_v2* map_ = nullptr;
+    std::vector<TColor> palette_;
+    std::vector<TColor> cellColours_;
+    std::vector<std::array<unsigned char, 14>> lockFlags_;
+    bool lockReported_ = false;
+    int editedColumn_ = 0;
+    int editedRow_ = 0;
+    TAVirtualVarkScalarParam* ParTimeTable = nullptr;
+    TAVirtualVarkScalarParam* ParRpmTable = nullptr;
+    TAVirtualVarkScalarParam* ParLockMap = nullptr;
+    std::vector<double> injectionTimeAxis_;
+    std::vector<double> rpmAxis_;
+
+    QWidget* frame_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+    QCheckBox* neighbours_ = nullptr;
+    QCheckBox* showValues_ = nullptr;
+    QPushButton* clear_ = nullptr;
+    QLineEdit* axisEditor_ = nullptr;
+    QMenu* lockMenu_ = nullptr;
+    QAction* turnOnItem_ = nullptr;
+    QAction* turnOffItem_ = nullptr;
+
     TSettingsRegistration<TGuiKorekcjaOdObrotow> settings_;
 };

@@ -1,0 +1,315 @@
+#include "TCorrectionCurveEditor.h"
+
+#include "TAVirtualVark.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TLibLinia.h"
+#include "TLibPunktNaLinii.h"
+#include "Translate.h"
+
+#include <QChart>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
+constexpr int kKeyInsert = 45;
+constexpr int kKeyDelete = 46;
+constexpr double kYMin = -50.0;
+constexpr double kYMax = 50.0;
+// Where a point the chart should not show is drawn.
+constexpr double kOffChart = -100.0;
+
+TAVirtualVarkScalarParam* Scalar(TAVirtualVark* model, int number) {
+    TAVirtualVarkScalarParam* param = nullptr;
+    return model != nullptr && model->GetScalarParam(number, param) ? param : nullptr;
+}
+
+void Restart(TImprovedVCLTimer& timer) {
+    timer.SetEnabled(false);
+    timer.SetEnabled(true);
+}
+
+void SetAxisTitle(QChart* chart, Qt::Alignment side, const std::string& title) {
+    if (chart == nullptr) {
+        return;
+    }
+    const auto axes = chart->axes(side == Qt::AlignBottom ? Qt::Horizontal : Qt::Vertical);
+    for (QAbstractAxis* axis : axes) {
+        if (axis->alignment() == side) {
+            axis->setTitleText(QString::fromStdString(title));
+        }
+    }
+}
+
+} // namespace
+
+TCorrectionCurveEditor::TCorrectionCurveEditor(const TCorrectionCurveSettings& settings)
+    : settings_(settings) {
+    for (TImprovedVCLTimer* timer : {&PointsWriteTimer, &CurveWriteTimer}) {
+        timer->SetEnabled(false);
+        timer->SetInterval(1000);
+    }
+    PointsWriteTimer.OnTimer = [this](void*) { OnPointsWriteTimer(); };
+    CurveWriteTimer.OnTimer = [this](void*) { OnCurveWriteTimer(); };
+
+    CorrectionCurve = std::make_unique<TLibLinia>();
+    CorrectionCurve->SetXGrid(settings_.nodes, settings_.xMin, settings_.xMax);
+    CorrectionCurve->SetYGrid(100, kYMin, kYMax);
+    CorrectionCurve->OnValuesChanged.Add(this, &TCorrectionCurveEditor::RedrawCurve);
+    CorrectionCurve->OnValuesChanged.Add(this, &TCorrectionCurveEditor::RestartCurveWriteTimer);
+    CorrectionCurve->OnValuesChanged.Add(this, &TCorrectionCurveEditor::RedrawPoints);
+    CorrectionCurve->OnPointAttached.Add(this, &TCorrectionCurveEditor::RestartPointsWriteTimer);
+    for (unsigned i = 0; i < settings_.movablePoints + 2; ++i) {
+        auto point = std::make_unique<TLibPunktNaLinii>();
+        point->SetParkPosition(settings_.parkX, 0.0);
+        point->OnChanged.Add(this, &TCorrectionCurveEditor::RedrawPoints);
+        for (TNotifyEventList* list :
+             {&point->OnMovedLeft, &point->OnMovedRight, &point->OnAttached, &point->OnDetached}) {
+            list->Add(this, &TCorrectionCurveEditor::RestartPointsWriteTimer);
+        }
+        CorrectionCurve->AddPoint(point.get());
+        CorrectionPoints.push_back(std::move(point));
+    }
+}
+
+TCorrectionCurveEditor::~TCorrectionCurveEditor() {
+    // The points leave the curve before it goes; their leaving writes nothing.
+    CorrectionPoints.clear();
+    CorrectionCurve.reset();
+}
+
+void TCorrectionCurveEditor::SetControls(QChart* chart, QLineSeries* curve, QScatterSeries* points,
+                                         QScatterSeries* active, QScatterSeries* cursor, QLineSeries* cursorY,
+                                         QLineEdit* keyEdit, QLabel* readoutX, QLabel* readoutY) {
+    Chart1 = chart;
+    WykresMnoznik = curve;
+    WykresPunktyMnoznika = points;
+    WykresPunktMnoznikaAktywny = active;
+    WykresWskaznik = cursor;
+    WykresWskaznikY = cursorY;
+    KlawiaturaWykresuMapa = keyEdit;
+    LebelPozycjaWskX = readoutX;
+    LebelPozycjaWskY = readoutY;
+}
+
+void TCorrectionCurveEditor::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
+    if (WykresWskaznik != nullptr) {
+        WykresWskaznik->replace(QList<QPointF>{QPointF(0, 0)});
+    }
+    if (WykresWskaznikY != nullptr) {
+        WykresWskaznikY->replace(QList<QPointF>{QPointF(0, 0), QPointF(0, 0)});
+    }
+    TGuiLogic::SetVirtualVark(std::move(model));
+    SetAxisTitle(Chart1, Qt::AlignLeft, ::Translate(settings_.leftTitleKey));
+    SetAxisTitle(Chart1, Qt::AlignBottom, ::Translate(settings_.bottomTitleKey));
+    SetAxisTitle(Chart1, Qt::AlignRight, "");
+    ParCursor = Scalar(model_.get(), settings_.cursorParam);
+    ParCurve = Scalar(model_.get(), settings_.curveParam);
+    ParPoints = Scalar(model_.get(), settings_.pointsParam);
+    (void)CorrectionPoints[0]->MoveTo(settings_.xMin);
+    (void)CorrectionPoints[1]->MoveTo(settings_.xMax);
+    // Laying the end points is no edit for the controller.
+    PointsWriteTimer.SetEnabled(false);
+    RedrawPoints();
+}
+
+void TCorrectionCurveEditor::Process() {
+    CurveWriteTimer.CheckElapsed();
+    PointsWriteTimer.CheckElapsed();
+    LoadFromController();
+    if (ParCursor != nullptr && ParCursor->IsChanged()) {
+        UpdateLiveCursor();
+    }
+}
+
+void TCorrectionCurveEditor::LoadFromController() {
+    if (ParCurve != nullptr && ParCurve->IsChanged()) {
+        std::vector<double> values(CorrectionCurve->GetCount());
+        for (unsigned i = 0; i < values.size() && static_cast<int>(i) < ParCurve->GetCount(); ++i) {
+            values[i] = ParCurve->GetValueAt(i);
+        }
+        CorrectionCurve->SetValues(values);
+        CurveWriteTimer.SetEnabled(false);
+    }
+    if (settings_.pointsNeedCurve && ParCurve == nullptr) {
+        return;
+    }
+    if (ParPoints != nullptr && ParPoints->IsChanged()) {
+        for (unsigned k = 0; k < settings_.movablePoints && static_cast<int>(k) < ParPoints->GetCount();
+             ++k) {
+            const double x = ParPoints->GetValueAt(k);
+            TLibPunktNaLinii* point = CorrectionPoints[k + 2].get();
+            if (x > settings_.attachAbove) {
+                (void)point->MoveTo(x);
+            } else {
+                point->Detach();
+            }
+        }
+        PointsWriteTimer.SetEnabled(false);
+    }
+}
+
+void TCorrectionCurveEditor::OnCurveWriteTimer() {
+    CurveWriteTimer.SetEnabled(false);
+    if (ParCurve == nullptr) {
+        return;
+    }
+    for (unsigned i = 0; i < CorrectionCurve->GetCount() && static_cast<int>(i) < ParCurve->GetCount(); ++i) {
+        ParCurve->SetValueAt(i, CorrectionCurve->GetValue(i));
+    }
+}
+
+void TCorrectionCurveEditor::OnPointsWriteTimer() {
+    PointsWriteTimer.SetEnabled(false);
+    if (ParPoints == nullptr) {
+        return;
+    }
+    for (unsigned k = 0; k < settings_.movablePoints && static_cast<int>(k) < ParPoints->GetCount(); ++k) {
+        // A detached point stands at its park x, the controller's mark of an empty slot.
+        ParPoints->SetValueAt(k, CorrectionPoints[k + 2]->GetX());
+    }
+}
+
+void TCorrectionCurveEditor::RestartCurveWriteTimer(void* /*sender*/) {
+    Restart(CurveWriteTimer);
+}
+
+void TCorrectionCurveEditor::RestartPointsWriteTimer(void* /*sender*/) {
+    Restart(PointsWriteTimer);
+}
+
+void TCorrectionCurveEditor::RedrawCurve(void* /*sender*/) {
+    if (WykresMnoznik == nullptr) {
+        return;
+    }
+    QList<QPointF> nodes;
+    nodes.reserve(static_cast<qsizetype>(CorrectionCurve->GetCount()));
+    for (unsigned i = 0; i < CorrectionCurve->GetCount(); ++i) {
+        nodes.append(QPointF(CorrectionCurve->IndexToX(i), CorrectionCurve->GetValue(i)));
+    }
+    WykresMnoznik->replace(nodes);
+}
+
+void TCorrectionCurveEditor::RedrawPoints(void* /*sender*/) {
+    if (WykresPunktyMnoznika != nullptr) {
+        QList<QPointF> points;
+        for (const auto& point : CorrectionPoints) {
+            points.append(point->IsOnLine() ? QPointF(point->GetX(), point->GetY())
+                                            : QPointF(kOffChart, kOffChart));
+        }
+        WykresPunktyMnoznika->replace(points);
+    }
+    const auto selected = std::find_if(CorrectionPoints.begin(), CorrectionPoints.end(),
+                                       [this](const auto& point) { return point.get() == ActivePoint; });
+    QPointF active(kOffChart, kOffChart);
+    if (ActivePoint != nullptr && selected != CorrectionPoints.end()) {
+        active = QPointF(ActivePoint->GetX(), ActivePoint->GetY());
+        if (LebelPozycjaWskX != nullptr) {
+            LebelPozycjaWskX->setText(QString::number(ActivePoint->GetX(), 'f', settings_.xDecimals));
+        }
+        if (LebelPozycjaWskY != nullptr) {
+            LebelPozycjaWskY->setText(QString::number(ActivePoint->GetY(), 'f', 0));
+        }
+    }
+    if (WykresPunktMnoznikaAktywny != nullptr) {
+        WykresPunktMnoznikaAktywny->replace(QList<QPointF>{active});
+    }
+    UpdateLiveCursor();
+}
+
+void TCorrectionCurveEditor::UpdateLiveCursor() {
+    const double v = ParCursor != nullptr ? ParCursor->GetValue() : 0.0;
+    const double x = std::clamp(v, settings_.xMin, settings_.xMax);
+    const double y = CorrectionCurve->Interpolate(v);
+    if (WykresWskaznik != nullptr) {
+        WykresWskaznik->replace(QList<QPointF>{QPointF(x, y)});
+    }
+    if (WykresWskaznikY != nullptr) {
+        WykresWskaznikY->replace(QList<QPointF>{QPointF(x, kYMin), QPointF(x, kYMax)});
+    }
+}
+
+void TCorrectionCurveEditor::FocusKeyEdit() {
+    if (KlawiaturaWykresuMapa != nullptr && KlawiaturaWykresuMapa->isEnabled()) {
+        KlawiaturaWykresuMapa->setFocus(Qt::MouseFocusReason);
+    }
+}
+
+void TCorrectionCurveEditor::SetActivePoint(TLibPunktNaLinii* point) {
+    ActivePoint = point;
+    RedrawPoints();
+}
+
+void TCorrectionCurveEditor::OnChartClickBackground(bool rightButton, double x) {
+    FocusKeyEdit();
+    SetActivePoint(rightButton ? CorrectionCurve->AttachFreePointAt(x) : nullptr);
+}
+
+void TCorrectionCurveEditor::OnChartClickSeries(int index, bool rightButton, double x) {
+    if (index >= 0 && static_cast<std::size_t>(index) < CorrectionPoints.size()) {
+        FocusKeyEdit();
+        const TLibPunktNaLinii* point = CorrectionPoints[static_cast<std::size_t>(index)].get();
+        SetActivePoint(point->IsOnLine() ? CorrectionCurve->FindPointAt(point->GetX()) : nullptr);
+    }
+    if (rightButton) {
+        OnChartClickBackground(true, x);
+    }
+}
+
+void TCorrectionCurveEditor::OnKeyEditExit() {
+    SetActivePoint(nullptr);
+}
+
+void TCorrectionCurveEditor::OnKeyEditKeyDown(int key, bool shift, bool ctrl) {
+    const unsigned n = shift ? 3 : 1;
+    TLibPunktNaLinii* point = ActivePoint;
+    if (ctrl) {
+        if (key == kKeyLeft) {
+            SetActivePoint(point != nullptr ? CorrectionCurve->FindPointLeftOf(point->GetX())
+                                            : CorrectionCurve->FindPointAt(settings_.xMax));
+        } else if (key == kKeyRight) {
+            SetActivePoint(point != nullptr ? CorrectionCurve->FindPointRightOf(point->GetX())
+                                            : CorrectionCurve->FindPointAt(settings_.xMin));
+        }
+        return;
+    }
+    switch (key) {
+    case kKeyInsert:
+        if (point != nullptr) {
+            SetActivePoint(CorrectionCurve->AttachFreePointAt(point->GetX() + settings_.insertOffset));
+        }
+        break;
+    case kKeyDelete:
+        if (point != nullptr) {
+            TLibPunktNaLinii* next = CorrectionCurve->FindPointRightOf(point->GetX());
+            point->Detach();
+            SetActivePoint(next);
+        }
+        break;
+    case kKeyLeft:
+    case kKeyRight:
+        if (point != nullptr) {
+            key == kKeyLeft ? point->MoveLeft(n) : point->MoveRight(n);
+        }
+        break;
+    case kKeyUp:
+    case kKeyDown:
+        if (point != nullptr) {
+            key == kKeyUp ? point->MoveUp(n) : point->MoveDown(n);
+        } else {
+            key == kKeyUp ? CorrectionCurve->ShiftUp(n) : CorrectionCurve->ShiftDown(n);
+        }
+        break;
+    default:
+        break;
+    }
+}
