@@ -76,21 +76,28 @@ public:
     /// bytes are waiting, something is due now or the port is not open. Blocking waits call
     /// it between scheduler steps so that they do not spin a core.
     void WaitForActivity(TMillis until);
-    /// The longest one exchange of these sizes can take on this port, from the request
-    /// being written to the end of the gap after it, at the current line speed: the bound
-    /// of a wait for one try of a request.
     /// How soon the port's own timer should run the next step, in ms: at once while a
-    /// request waits to go out, a little later while an answer is awaited, and at the idle
-    /// pace otherwise (the processing tick and every channel poll also run the step).
+    /// request waits to go out; while an answer is awaited, once the line can have carried
+    /// what the answer still lacks (at least a little later, at most at the next deadline);
+    /// and at the idle pace otherwise (the processing tick and every channel poll also run
+    /// the step).
     [[nodiscard]] int GetStepInterval() const;
     static constexpr int kAwaitingStepInterval = 5;
     static constexpr int kIdleStepInterval = 16;
+    /// The longest one exchange of these sizes can take on this port, from the request
+    /// being written to the end of the gap after it, at the current line speed: the bound
+    /// of a wait for one try of a request.
     [[nodiscard]] TMillis GetExchangeBound(std::uint32_t requestLength, std::uint32_t answerLength,
                                            std::uint32_t extraAnswerTime, std::uint32_t gap) const;
 
 protected:
     /// One scheduler step: writing, reading, matching, deadlines.
     virtual void Process();
+    /// A channel asked to send: a real port has its own timer run a step soon.
+    virtual void OnSendRequested() {}
+    /// Whether a request waits to go out or an answer is awaited; otherwise a step of the
+    /// port's own timer finds nothing to do.
+    [[nodiscard]] bool IsExchangeUnderway() const;
     /// Sleeps at most ms, or less when the device receives bytes. Returns at once here;
     /// the real ports wait on their device.
     virtual void WaitForInput(TMillis ms);

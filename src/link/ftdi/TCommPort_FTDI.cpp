@@ -28,9 +28,20 @@ TCommPort_FTDI::TCommPort_FTDI(std::unique_ptr<TFtdiDriver> driver)
     stepTimer_->setInterval(1);
     QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] {
         OnTimer();
-        // Idle, the step only costs: the pace drops until a request is on its way.
-        stepTimer_->setInterval(GetStepInterval());
+        // Idle, the step only costs: the timer rests until a request is on its way (the
+        // processing tick still runs a step now and then).
+        if (IsExchangeUnderway()) {
+            stepTimer_->setInterval(GetStepInterval());
+        } else {
+            stepTimer_->stop();
+        }
     });
+}
+
+void TCommPort_FTDI::OnSendRequested() {
+    if (GetOpenedFlag()) {
+        stepTimer_->start(1);
+    }
 }
 
 TCommPort_FTDI::~TCommPort_FTDI() {

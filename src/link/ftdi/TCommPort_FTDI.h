@@ -62,6 +62,8 @@ public:
 protected:
     /// Waits on the calling thread; tests replace it so that they need not wait.
     virtual void Pause(TMillis ms);
+    /// Wakes the resting step timer.
+    void OnSendRequested() override;
     /// Waits for the driver's reader to collect bytes.
     void WaitForInput(TMillis ms) override;
 

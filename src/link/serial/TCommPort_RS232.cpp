@@ -25,9 +25,20 @@ TCommPort_RS232::TCommPort_RS232(std::unique_ptr<TSerialPortEnumerator> enumerat
     stepTimer_->setInterval(1);
     QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] {
         OnTimer();
-        // Idle, the step only costs: the pace drops until a request is on its way.
-        stepTimer_->setInterval(GetStepInterval());
+        // Idle, the step only costs: the timer rests until a request is on its way (the
+        // processing tick still runs a step now and then).
+        if (IsExchangeUnderway()) {
+            stepTimer_->setInterval(GetStepInterval());
+        } else {
+            stepTimer_->stop();
+        }
     });
+}
+
+void TCommPort_RS232::OnSendRequested() {
+    if (GetOpenedFlag()) {
+        stepTimer_->start(1);
+    }
 }
 
 TCommPort_RS232::~TCommPort_RS232() {

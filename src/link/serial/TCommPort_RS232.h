@@ -64,6 +64,8 @@ public:
 protected:
     /// Waits on the calling thread; tests replace it so that they need not wait.
     virtual void Pause(TMillis ms);
+    /// Wakes the resting step timer.
+    void OnSendRequested() override;
     /// Polls the device for input.
     void WaitForInput(TMillis ms) override;
 
