@@ -2,6 +2,7 @@
 
 #include "TScopeGuard.h"
 
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -38,6 +39,7 @@ TVirtualVarkCommPort::TVirtualVarkCommPort() {
 }
 
 TVirtualVarkCommPort::~TVirtualVarkCommPort() {
+    StopOwnTimer();
     for (TVirtualVarkCommPortSocket* channel : channels_) {
         channel->port_ = nullptr;
     }
@@ -442,4 +444,41 @@ int TVirtualVarkCommPort::GetStepInterval() const {
     const TMillis untilWhole =
         std::max<TMillis>(kAwaitingStepInterval, LineTime(static_cast<std::uint32_t>(lacking), 1.0, 0.0));
     return static_cast<int>(std::clamp<TMillis>(untilDeadline, 1, untilWhole));
+}
+
+void TVirtualVarkCommPort::StartOwnTimer() {
+    if (!ownTimer_) {
+        ownTimer_ = std::make_unique<QTimer>();
+        ownTimer_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(ownTimer_.get(), &QTimer::timeout, [this] { OnOwnTimer(); });
+    }
+    ownTimerOn_ = true;
+    ownTimer_->start(1);
+}
+
+void TVirtualVarkCommPort::StopOwnTimer() {
+    ownTimerOn_ = false;
+    if (ownTimer_) {
+        ownTimer_->stop();
+    }
+}
+
+void TVirtualVarkCommPort::OnOwnTimer() {
+    OnTimer();
+    if (!ownTimerOn_) {
+        return;
+    }
+    // Idle, the step only costs: the timer rests until a request is on its way (the
+    // processing tick still runs a step now and then).
+    if (IsExchangeUnderway()) {
+        ownTimer_->setInterval(GetStepInterval());
+    } else {
+        ownTimer_->stop();
+    }
+}
+
+void TVirtualVarkCommPort::OnSendRequested() {
+    if (ownTimerOn_ && ownTimer_) {
+        ownTimer_->start(1);
+    }
 }

@@ -24,6 +24,8 @@
 /// `Close` and `SetBaudRate`, which the real ports implement. The scheduler step is
 /// `OnTimer`: a real port calls it from its own 1 ms timer, the application calls it on
 /// every processing tick and each channel `Poll` calls it; tests call it directly.
+class QTimer;
+
 class TVirtualVarkCommPort {
 public:
     /// Shows a composed driver-problem text to the user.
@@ -93,11 +95,11 @@ public:
 protected:
     /// One scheduler step: writing, reading, matching, deadlines.
     virtual void Process();
-    /// A channel asked to send: a real port has its own timer run a step soon.
-    virtual void OnSendRequested() {}
-    /// Whether a request waits to go out or an answer is awaited; otherwise a step of the
-    /// port's own timer finds nothing to do.
-    [[nodiscard]] bool IsExchangeUnderway() const;
+    /// The real ports' own timer, which runs the scheduler step from the event loop while
+    /// the device is open: at the pace of `GetStepInterval` while an exchange is under way,
+    /// resting in between until a channel asks to send.
+    void StartOwnTimer();
+    void StopOwnTimer();
     /// Sleeps at most ms, or less when the device receives bytes. Returns at once here;
     /// the real ports wait on their device.
     virtual void WaitForInput(TMillis ms);
@@ -126,6 +128,12 @@ private:
     [[nodiscard]] TMillis LineTime(std::uint32_t bytes, double factor, double extra) const;
     /// The first moment a scheduler step has something to do without new bytes.
     [[nodiscard]] TMillis NextDeadline() const;
+    /// Whether a request waits to go out or an answer is awaited; otherwise a step of the
+    /// own timer finds nothing to do.
+    [[nodiscard]] bool IsExchangeUnderway() const;
+    /// A channel asked to send: the own timer, when it runs the port, wakes at once.
+    void OnSendRequested();
+    void OnOwnTimer();
 
     // The channel's Cancel makes the line free at once when it was the last one written.
     friend class TVirtualVarkCommPortSocket;
@@ -143,4 +151,6 @@ private:
     bool inStep_ = false;
     TErrorHandler errorHandler_;
     std::string lastErrorText_;
+    std::unique_ptr<QTimer> ownTimer_;
+    bool ownTimerOn_ = false;
 };

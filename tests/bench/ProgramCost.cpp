@@ -3,7 +3,8 @@
 // pseudo-terminal and reads its live data, and while it sits idle with no port to connect
 // to. Also the main thread's wake-ups a second. A measuring tool, run by hand:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/program_cost [seconds] [generation]
-// Without an X server the program runs offscreen. Defaults: 30 s, generation 2.
+// Without an X server the program runs offscreen. Defaults: 30 s, generation 2. The
+// environment variable ZEMO_PROGRAM names another build of the program to measure.
 
 #include "PtySimulator.h"
 #include "RunEventsUntil.h"
@@ -90,7 +91,9 @@ public:
         process_.setProcessEnvironment(environment);
         QObject::connect(&process_, &QProcess::readyReadStandardError,
                          [this] { log_ += process_.readAllStandardError(); });
-        process_.start(ZEMO_PROGRAM, {});
+        // Another build of the program may be measured against this one.
+        const QString program = qEnvironmentVariable("ZEMO_PROGRAM", ZEMO_PROGRAM);
+        process_.start(program, {});
         (void)process_.waitForStarted(10000);
     }
     ~TProgram() {
