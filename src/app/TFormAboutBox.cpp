@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int pixelSize, bool bold) {
@@ -35,6 +37,10 @@ std::string FileVersion() {
     }
     return QCoreApplication::applicationVersion().toStdString();
 }
+
+// Where the word "version" ends, and its design width.
+constexpr int kVersionWordRight = 187;
+constexpr int kVersionWordWidth = 45;
 
 } // namespace
 
@@ -70,7 +76,7 @@ TFormAboutBox::TFormAboutBox(QWidget* owner) : TProgramWindowShell("TFormAboutBo
 
     IlxVarkLabel1 = Attach(new TIlxVarkLabel(this));
     IlxVarkLabel1->setObjectName(QStringLiteral("IlxVarkLabel1"));
-    IlxVarkLabel1->setGeometry(142, 110, 45, 16);
+    IlxVarkLabel1->setGeometry(kVersionWordRight - kVersionWordWidth, 110, kVersionWordWidth, 16);
     IlxVarkLabel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont bold = IlxVarkLabel1->font();
     bold.setPixelSize(13);
@@ -86,13 +92,14 @@ TFormAboutBox::TFormAboutBox(QWidget* owner) : TProgramWindowShell("TFormAboutBo
     LabelExeVersion->setText(QString::fromStdString(FileVersion()));
 
     Label3 = MakeLabel(this, "Label3", 8, 158, 16, true);
-    Label3->setFixedSize(288, 100);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QString contact;
     for (const char* line : zemo_edition::kContactLines) {
         contact += QString::fromUtf8(line) + '\n';
     }
     Label3->setText(contact);
+    // The design width at least, the widest contact line at the program's font if more.
+    Label3->setFixedSize(std::max(288, Label3->sizeHint().width()), 100);
     SetTextColour(Label3, Qt::black);
 
     LabelWWW = MakeLabel(this, "LabelWWW", 8, 277, 13, false);
@@ -122,4 +129,7 @@ void TFormAboutBox::LabelWWWClick() {
 
 void TFormAboutBox::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/) {
     setWindowTitle(QString::fromStdString(LangTranslator.Translate("900")));
+    // The translated word grows to the left; it ends where the version number starts.
+    const int width = std::max(kVersionWordWidth, IlxVarkLabel1->sizeHint().width());
+    IlxVarkLabel1->setGeometry(kVersionWordRight - width, IlxVarkLabel1->y(), width, IlxVarkLabel1->height());
 }

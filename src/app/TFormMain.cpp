@@ -42,6 +42,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,7 +87,9 @@ TPanel* MakeStatusPanel(QWidget* parent, TPanel* panel, const char* name, int wi
     panel->setFrameShadow(QFrame::Sunken);
     panel->setFixedHeight(20);
     if (width > 0) {
-        panel->setFixedWidth(width);
+        // The design width at least; a longer caption widens the panel.
+        panel->setMinimumWidth(width);
+        panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     return panel;
 }
@@ -146,10 +150,16 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
+// The design width of the command buttons; the least they take.
+constexpr int kCommandButtonWidth = 155;
+
 TIlxVarkBitBtn* MakeCommandButton(QWidget* parent, const char* name, const char* key) {
     auto* button = new TIlxVarkBitBtn(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(155, 40);
+    // The design size at least; a longer caption widens the column.
+    button->setMinimumSize(kCommandButtonWidth, 40);
+    button->setFixedHeight(40);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QFont bold = button->font();
     bold.setBold(true);
     bold.setPixelSize(13);
@@ -191,7 +201,9 @@ TFormMain::TFormMain(QWidget* parent)
 
     PanelLewy = new QFrame(Panel11);
     PanelLewy->setObjectName(QStringLiteral("PanelLewy"));
-    PanelLewy->setFixedWidth(165);
+    // The design width at least; as wide as the indicators need in the language in use.
+    PanelLewy->setMinimumWidth(165);
+    PanelLewy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* left = new QVBoxLayout(PanelLewy);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
@@ -404,7 +416,8 @@ QWidget* TFormMain::BuildPages() {
 QWidget* TFormMain::BuildCommandColumn() {
     Panel10 = new QFrame(Panel11);
     Panel10->setObjectName(QStringLiteral("Panel10"));
-    Panel10->setFixedWidth(165);
+    Panel10->setMinimumWidth(165);
+    Panel10->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(Panel10);
     column->setContentsMargins(5, 5, 5, 5);
     ButtonOdczytUstawien = MakeCommandButton(Panel10, "ButtonOdczytUstawien", "90");
@@ -474,6 +487,10 @@ void TFormMain::CreateFrames() {
     mapChart_ = new TFrameWykresMap(Panel6);
     Host(Panel6, mapChart_);
     recorder_ = new TFrameRejestrator(TabRejestrator);
+    // The recorder tab opens, closes and moves recordings through its oscilloscope seam
+    // (`TFrameRejestrator::SetOscilloscope`) and follows the view through
+    // `OnOscilloscopeFileShown` / `OnOscilloscopeFileClosed`; left unset until the
+    // oscilloscope opens files, an open there does nothing but log.
     TabRejestrator->layout()->addWidget(recorder_);
     recorder_->setVisible(true);
     // The indicators follow the oscilloscope's series, so they come after it; the injection
@@ -523,7 +540,9 @@ void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     model_ = model;
     IlxVirtualVarkSource1->SetVirtualVark(model_.get());
     vark_ = dynamic_cast<TVark_v2*>(model_.get());
-    PanelLewy->setFixedWidth(165);
+    // The design width at least; as wide as the indicators need in the language in use.
+    PanelLewy->setMinimumWidth(165);
+    PanelLewy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     const struct {
         QWidget* page;
@@ -547,6 +566,10 @@ void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     versionPanel_->SetVirtualVark(model_);
     connectionStatus_->SetVirtualVark(model_);
     IlxVirtualVarkSource1->Initialize();
+    // The command column is as wide as the widest caption of the language in use needs.
+    for (TIlxVarkBitBtn* button : {ButtonOdczytUstawien, ButtonZapisUstawien, ButtonUstawieniaFabryczne}) {
+        button->setMinimumWidth(std::max(kCommandButtonWidth, button->sizeHint().width()));
+    }
 }
 
 void TFormMain::Process() {
@@ -922,8 +945,16 @@ void TFormMain::MainMenuDokumentacjaClick() {
     if (const TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
         folder = application->GetProgramFolder();
     }
-    // Whatever the desktop does with a missing folder is all that is shown.
-    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder) + "/Docs"));
+    const QString docs = QString::fromStdString(folder) + "/Docs";
+    if (!QFileInfo(docs).isDir()) {
+        // The desktop would say nothing at all about a folder that is not there.
+        if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+            box->AddTextArg("%s", QDir::toNativeSeparators(docs).toStdString());
+            (void)box->Show(TDialogBox::Information, Translate("5_V1"), MB_OK);
+        }
+        return;
+    }
+    (void)QDesktopServices::openUrl(QUrl::fromLocalFile(docs));
 }
 
 void TFormMain::MainMenuInformacjaosterownikuClick() {

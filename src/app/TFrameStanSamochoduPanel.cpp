@@ -61,8 +61,20 @@ void TFrameStanSamochoduPanel::BindWindow(const std::shared_ptr<TAVirtualVark>& 
 }
 
 void TFrameStanSamochoduPanel::ProcessWindow() {
-    const bool changed =
-        (ignition_ != nullptr && ignition_->IsChanged()) || (gasValve_ != nullptr && gasValve_->IsChanged());
+    live_.Bind(GetKeptModel());
+    const bool currentChanged = live_.Update();
+    if (!live_.IsCurrent()) {
+        if (currentChanged) {
+            // Ignition and valve as last read are no news of the car: the panel says nothing.
+            Panel1->SetCaption(QString());
+            QPalette palette = Panel1->palette();
+            palette.setColor(QPalette::Window, kNoStateColour);
+            Panel1->setPalette(palette);
+        }
+        return;
+    }
+    const bool changed = currentChanged || (ignition_ != nullptr && ignition_->IsChanged()) ||
+                         (gasValve_ != nullptr && gasValve_->IsChanged());
     if (!changed || ignition_ == nullptr || gasValve_ == nullptr) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TLiveValueWatch.h"
 #include "TProgramWindowShell.h"
 
 #include <QColor>
@@ -35,6 +36,10 @@ protected:
     void ProcessWindow() override;
 
 private:
+    /// The panel's colour while it has no current state to show.
+    static inline const QColor kNoStateColour{128, 128, 128};
+
+    TLiveValueWatch live_;
     TAVirtualVarkScalarParam* ignition_ = nullptr;
     TAVirtualVarkScalarParam* gasValve_ = nullptr;
 };

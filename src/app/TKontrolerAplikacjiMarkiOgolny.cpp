@@ -256,6 +256,12 @@ void TKontrolerAplikacjiMarkiOgolny::Start() {
     changer_.AddControls(windows);
     QWidget* main = MainWindow();
     changer_.RemoveControl(main);
+    if (const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>()) {
+        if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
+            view->SetRecorderServices({application->GetInitialiser().get(), [this] { return GetWebAddress(); },
+                                       [this] { return GetBrandMessageText(); }});
+        }
+    }
     if (QWidget* oscilloscope = FindProgramWidget("TFrameOscyloskop")) {
         for (const char* button :
              {"ButtonEject", "ButtonPlay", "ButtonRec", "ButtonStop", "ButtonZmniejsz", "ButtonZwieksz"}) {
@@ -362,6 +368,8 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
 
 void TKontrolerAplikacjiMarkiOgolny::SetLanguageFile(const std::string& path) {
     translator_->SetLanguageFileName(path);
+    // Qt's own buttons and dialogs speak the same language as the program's texts.
+    (void)qtTranslations_.Follow(path);
     for (const std::string& name : LanguageOrder()) {
         if (TProgramWindow* window = FindProgramWindow(name)) {
             window->SetLanguageFileName(path);

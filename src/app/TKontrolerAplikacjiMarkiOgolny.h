@@ -3,6 +3,7 @@
 #include "TChoicePresenter.h"
 #include "TDialogPresenter.h"
 #include "TKontrolerAplikacjiMarki.h"
+#include "TQtTranslations.h"
 #include "TVCLControlsChanger.h"
 
 #include <QObject>
@@ -139,4 +140,5 @@ private:
     std::weak_ptr<void> installedDialogBox_;
     std::unique_ptr<TChoicePresenter> chooser_;
     std::string settingsFileFolder_;
+    TQtTranslations qtTranslations_;
 };

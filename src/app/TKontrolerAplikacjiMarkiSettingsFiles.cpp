@@ -7,6 +7,7 @@
 #include "Translate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -31,6 +32,12 @@ bool TKontrolerAplikacjiMarkiOgolny::ChooseSettingsFile(bool save, std::string& 
         chooser_ = std::make_unique<TQtChoicePresenter>();
     }
     std::string chosen = settingsFileFolder_;
+    if (chosen.empty()) {
+        // Not the process's working folder, which means nothing to the user: where the
+        // program keeps its own settings file, or the user's home.
+        const QString data = QDir::cleanPath(QString::fromStdString(GetDataFolder()));
+        chosen = (QFileInfo(data).isDir() ? data : QDir::homePath()).toStdString();
+    }
     const bool taken =
         save ? chooser_->ChooseFileToSave(Translate("91"), Translate("91_V1"), kSettingsExtension, chosen)
              : chooser_->ChooseFileToOpen(Translate("90"), Translate("90_V1"), chosen);
@@ -52,6 +59,6 @@ void TKontrolerAplikacjiMarkiOgolny::LoadSettingsFileWithDialog() {
 void TKontrolerAplikacjiMarkiOgolny::SaveSettingsFileWithDialog() {
     std::string path;
     if (GetKontrolerAplikacji() != nullptr && ChooseSettingsFile(true, path)) {
-        WithHourglass(MainWindow(), [&path] { GetKontrolerAplikacji()->SaveSettingsFile(path); });
+        WithHourglass(MainWindow(), [&path] { (void)GetKontrolerAplikacji()->SaveSettingsFile(path); });
     }
 }

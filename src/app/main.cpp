@@ -1,25 +1,10 @@
+#include "DecimalComma.h"
+#include "ProgramForms.h"
 #include "TCommPort_FTDI.h"
 #include "TCommPort_RS232.h"
 #include "TDialogBox.h"
 #include "TFixedSerialPortList.h"
-#include "TFormAboutBox.h"
-#include "TFormAktualizacjaAdapteraOBD.h"
-#include "TFormAktualizacjaRejestratora.h"
-#include "TFormAktualizacjaSter.h"
-#include "TFormAutoAdaptacja.h"
-#include "TFormAutoSearch.h"
-#include "TFormBledyOBD.h"
-#include "TFormKorekcjeWtr.h"
-#include "TFormInfoOSter.h"
 #include "TFormMain.h"
-#include "TFormMsgBoxMapaNieZebrana.h"
-#include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
-#include "TFormOpcjeProgramu.h"
-#include "TFormOscyloskopSearch.h"
-#include "TFormOstrzezenieNieuprawnienia.h"
-#include "TFormRamkaZamrozona.h"
-#include "TFormUstawCzas.h"
-#include "TFormUstawienieLED.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerAplikacjiMarkiOgolny.h"
 #include "TKontrolerAplikacjiMarkiZemo.h"
@@ -41,27 +26,6 @@
 
 namespace {
 
-// The windows other than the main window, owned by it; none is shown here.
-void CreateForms(QWidget& owner) {
-    new TFormAboutBox(&owner);
-    new TFormAktualizacjaAdapteraOBD(&owner);
-    new TFormAktualizacjaRejestratora(&owner);
-    new TFormAktualizacjaSter(&owner);
-    new TFormAutoAdaptacja(&owner);
-    new TFormAutoSearch(&owner);
-    new TFormBledyOBD(&owner);
-    new TFormInfoOSter(&owner);
-    new TFormKorekcjeWtr(&owner);
-    new TFormMsgBoxMapaNieZebrana(&owner);
-    new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner);
-    new TFormOpcjeProgramu(&owner);
-    new TFormOscyloskopSearch(&owner);
-    new TFormOstrzezenieNieuprawnienia(&owner);
-    new TFormRamkaZamrozona(&owner);
-    new TFormUstawCzas(&owner);
-    new TFormUstawienieLED(&owner);
-}
-
 int Run() {
     TApplicationParts parts;
     parts.powerEvents = std::make_unique<TLogindPowerEvents>();
@@ -76,7 +40,7 @@ int Run() {
     controller->SetBrandController(std::make_unique<TKontrolerAplikacjiMarkiZemo>());
 
     auto mainWindow = std::make_unique<TFormMain>();
-    CreateForms(*mainWindow);
+    CreateProgramForms(*mainWindow);
     // The session's end closes the main window the normal way, settings saved.
     const TTerminationSignal termination([&mainWindow, &controller] {
         // A search or recognition under way is stopped first, so that it ends quietly; every
@@ -118,6 +82,8 @@ int main(int argc, char* argv[]) {
     TZemoApplication application(argc, argv);
     QApplication::setApplicationName("Zemo");
     QApplication::setApplicationVersion(ZEMO_VERSION_TEXT);
+    // Before any window exists: every number shown or typed with decimals uses the comma.
+    UseDecimalCommaEverywhere();
     // Models build their generation's controller logic.
     InstallLogicCreators();
     try {

@@ -11,6 +11,7 @@
 #include "TKontrolerVark_v2.h"
 #include "TLockFileInstanceGuard.h"
 #include "TPortAutoSearch.h"
+#include "TPortOpenFailure.h"
 #include "TPowerEvents.h"
 #include "TSingleInstanceGuard.h"
 #include "TVark_v2.h"
@@ -269,7 +270,11 @@ void TKontrolerAplikacji::Identify() {
     if (init.IsOffline()) {
         Disconnect();
         if (box) {
-            box->AddTextArg("%s", currentPort_ ? currentPort_->GetLastErrorText() : std::string());
+            // The port by name, and why in the program's language where the cause is a common one.
+            box->AddTextArg("%s", CurrentPortName());
+            box->AddTextArg(
+                "%s", PortOpenReasonText(currentPort_ ? currentPort_->GetLastErrorText() : std::string(),
+                                         ::Translate("801_Dialout"), ::Translate));
         }
         ShowApplicationMessage(TDialogBox::Warning, "800");
     } else if (init.IsUnknownAnswer()) {

@@ -145,8 +145,9 @@ public:
     /// connected and adopted with its hardware offline, at most once per load.
     void LoadSettingsFile(const std::string& path);
     /// Saves the model's settings to the file; an existing file is replaced only by a
-    /// complete new one, so a refused or failed save leaves it as it was.
-    void SaveSettingsFile(const std::string& path);
+    /// complete new one, so a refused or failed save leaves it as it was. False after a
+    /// failure, which was shown.
+    [[nodiscard]] bool SaveSettingsFile(const std::string& path);
     /// Asks, then restores the factory settings: the controller's own when connected, this
     /// program's copy offline. Every window shows afterwards what the model holds.
     void RestoreFactorySettings();

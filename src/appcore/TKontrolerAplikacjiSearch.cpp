@@ -125,7 +125,7 @@ void TKontrolerAplikacji::SearchPorts() {
     std::string message = ::Translate("801");
     if (searchOpenFailure_) {
         message += "\n" + PortOpenFailureText(*searchOpenFailure_, ::Translate("801_PortFailed"),
-                                              ::Translate("801_Dialout"));
+                                              ::Translate("801_Dialout"), ::Translate);
     }
     ShowApplicationText(TDialogBox::Warning, message);
     OnPortProbing.Fire(nullptr);

@@ -99,28 +99,31 @@ void TKontrolerAplikacji::LoadSettingsFile(const std::string& path) {
     }
 }
 
-void TKontrolerAplikacji::SaveSettingsFile(const std::string& path) {
+bool TKontrolerAplikacji::SaveSettingsFile(const std::string& path) {
     if (!model_) {
-        return;
+        return false;
     }
     TKontrolerVark_v2* logic = LogicOfModel(model_);
     if (logic == nullptr) {
         ShowSaveFailed({});
-        return;
+        return false;
     }
     TSerializacjaDanych out;
     std::string reasonKey;
     if (!logic->TrySaveSettings(out, reasonKey)) {
         ShowSaveFailed(Translate(reasonKey));
-        return;
+        return false;
     }
     try {
         if (!out.SaveToFile(path)) {
             ShowSaveFailed(Translate("804_2"));
+            return false;
         }
     } catch (const std::exception& failure) {
         ShowSaveFailed(failure.what());
+        return false;
     }
+    return true;
 }
 
 void TKontrolerAplikacji::RestoreFactorySettings() {

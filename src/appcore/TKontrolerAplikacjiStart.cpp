@@ -18,6 +18,7 @@ namespace {
 
 const char* const kStartFailure = "TKontrolerAplikacji::StartAplikacji() - ";
 const char* const kInstanceNameSuffix = " Gas program";
+const char* const kMissingFileCaption = " - Error / Błąd";
 
 bool FileExists(const std::string& path) {
     return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
@@ -44,7 +45,8 @@ bool TKontrolerAplikacji::CheckRequiredFiles() {
                              "'. Zainstaluj program ponownie!";
     if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
         // Shown as it stands: a path may hold anything the dialog box would otherwise rework.
-        (void)box->MessageBox(text, Translate("1401"), MB_OK | MB_ICONSTOP);
+        // No language file means no translated caption either: the caption speaks both languages.
+        (void)box->MessageBox(text, Brand().GetBrandName() + kMissingFileCaption, MB_OK | MB_ICONSTOP);
     }
     return false;
 }

@@ -2,12 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 // One pass over the template, each placeholder filled once: the values are the system's texts
 // and may hold anything, a placeholder among it.
-std::string Fill(const std::string& text, const TPortOpenFailure& failure) {
+std::string Fill(const std::string& text, const TPortOpenFailure& failure, const std::string& reason) {
     std::string out;
     bool portDone = false;
     bool reasonDone = false;
@@ -18,7 +19,7 @@ std::string Fill(const std::string& text, const TPortOpenFailure& failure) {
             i += 6;
             portDone = true;
         } else if (!reasonDone && text.compare(i, 8, "%REASON%") == 0) {
-            out += failure.reason;
+            out += reason;
             i += 8;
             reasonDone = true;
         } else {
@@ -40,9 +41,41 @@ bool IsPermissionError(const std::string& reason) {
     return false;
 }
 
+std::string PortOpenReasonKey(const std::string& reason) {
+    // The port keeps the system's wording of the error; a text of its own is no common cause.
+    static const std::pair<int, const char*> kCauses[] = {
+        {ENOENT, "800_NoDevice"},   {ENODEV, "800_NoDevice"},  {ENXIO, "800_NoDevice"},
+        {EACCES, "800_Permission"}, {EPERM, "800_Permission"}, {EBUSY, "800_Busy"},
+    };
+    for (const auto& [error, key] : kCauses) {
+        if (reason == std::strerror(error)) {
+            return key;
+        }
+    }
+    return {};
+}
+
+namespace {
+
+std::string ShownReason(const std::string& reason, const TTranslateKey& translate) {
+    const std::string key = PortOpenReasonKey(reason);
+    return key.empty() || !translate ? reason : translate(key);
+}
+
+} // namespace
+
+std::string PortOpenReasonText(const std::string& reason, const std::string& permissionHint,
+                               const TTranslateKey& translate) {
+    std::string text = ShownReason(reason, translate);
+    if (IsPermissionError(reason)) {
+        text += "\n" + permissionHint;
+    }
+    return text;
+}
+
 std::string PortOpenFailureText(const TPortOpenFailure& failure, const std::string& lineText,
-                                const std::string& permissionHint) {
-    std::string text = Fill(lineText, failure);
+                                const std::string& permissionHint, const TTranslateKey& translate) {
+    std::string text = Fill(lineText, failure, ShownReason(failure.reason, translate));
     if (IsPermissionError(failure.reason)) {
         text += "\n" + permissionHint;
     }

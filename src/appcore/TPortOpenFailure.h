@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 /// A port that the automatic search could not open, and why. During a search such a port
@@ -14,7 +15,21 @@ struct TPortOpenFailure {
 /// True when the reason is the system's refusal of access to the device.
 [[nodiscard]] bool IsPermissionError(const std::string& reason);
 
+/// The text key that says the reason in the program's language for the common causes (no such
+/// device, access refused, port in use); empty for any other reason.
+[[nodiscard]] std::string PortOpenReasonKey(const std::string& reason);
+
+using TTranslateKey = std::function<std::string(const std::string&)>;
+
+/// The reason as the user reads it: in the program's language for the common causes, the
+/// system's own text otherwise (and always without `translate`); for a permission error
+/// followed by `permissionHint` on a line of its own.
+[[nodiscard]] std::string PortOpenReasonText(const std::string& reason, const std::string& permissionHint,
+                                             const TTranslateKey& translate = {});
+
 /// The line that names the port and its reason: `lineText` with "%PORT%" and "%REASON%" filled
-/// in, followed, for a permission error, by `permissionHint` on a line of its own.
+/// in (the reason as `PortOpenReasonText` gives it), followed, for a permission error, by
+/// `permissionHint` on a line of its own.
 [[nodiscard]] std::string PortOpenFailureText(const TPortOpenFailure& failure, const std::string& lineText,
-                                              const std::string& permissionHint);
+                                              const std::string& permissionHint,
+                                              const TTranslateKey& translate = {});

@@ -1,24 +1,100 @@
 #include "TIKPrzerwanieKalibracji.h"
 
+#include "MessageBoxFlags.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TDialogBox.h"
+#include "TListaInstrukcji_v2.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
+#include "TVirtualVarkHardParameter.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int kFirstInjectorSwitch = 1061;
+
+} // namespace
+
+TIKPrzerwanieKalibracji::TAwaitedWrite::TAwaitedWrite(std::shared_ptr<TVirtualVarkTransmissionPacket> packet)
+    : packet_(std::move(packet)) {
+    packet_->OnSent.Add(this, &TAwaitedWrite::OnSent);
+    packet_->OnSucceeded.Add(this, &TAwaitedWrite::OnSucceeded);
+    packet_->OnFailed.Add(this, &TAwaitedWrite::OnFailed);
+}
+
+TIKPrzerwanieKalibracji::TAwaitedWrite::~TAwaitedWrite() {
+    packet_->OnSent.RemoveObject(this);
+    packet_->OnSucceeded.RemoveObject(this);
+    packet_->OnFailed.RemoveObject(this);
+}
+
+void TIKPrzerwanieKalibracji::TAwaitedWrite::OnSucceeded() {
+    // An exchange already under way when the write was awaited carries older bytes.
+    if (sent_) {
+        succeeded_ = true;
+    }
+}
 
 TIKPrzerwanieKalibracji::TIKPrzerwanieKalibracji(TColor colour) : Colour(colour) {}
+
+TIKPrzerwanieKalibracji::~TIKPrzerwanieKalibracji() = default;
 
 void TIKPrzerwanieKalibracji::Start() {
     SetInfoColor(Colour);
     SetStatusText(TranslateLabel("201"));
     SetInfoText("");
+    // Without a START of this program (a stand-alone STOP) nothing of a run is held.
+    TSettingsBeforeCalibration* held =
+        List != nullptr && List->SettingsBeforeStart.IsHeld() && VirtualVark ? &List->SettingsBeforeStart : nullptr;
+
+    // The switches go out with the switch to petrol, in one request.
+    if (held != nullptr && held->RestoreCylinders(*VirtualVark)) {
+        if (const auto* injector = dynamic_cast<TVirtualVarkHardParameter*>(LookUp(kFirstInjectorSwitch))) {
+            Await(injector->GetPacket());
+        }
+    }
     SetAndSend(LookUp(1310), 0.0);
+    // The model's values go back in any case; the controller's only when the run sent it
+    // others, since the hysteresis the request also carries is one the controller never
+    // reports.
+    if (held != nullptr) {
+        (void)held->RestoreCalibrationValues(*VirtualVark);
+        if (held->WereCalibrationValuesSent() && Vark != nullptr) {
+            if (const auto packet = Vark->CalibrationValuesPacket()) {
+                Await(packet.get());
+                packet->Enqueue();
+            }
+        }
+    }
+    // Queued after the write backs, so that the image it answers already holds them.
     if (Vark != nullptr) {
         if (const auto packet = Vark->AbortCalibrationPacket()) {
             packet->Enqueue();
         }
     }
+    WriteBackCounter.SetInterval(kWriteBackSeconds);
+    WriteBackCounter.Start();
+}
+
+void TIKPrzerwanieKalibracji::Await(TVirtualVarkTransmissionPacket* packet) {
+    if (packet != nullptr) {
+        WritesBack.push_back(std::make_unique<TAwaitedWrite>(packet->shared_from_this()));
+    }
 }
 
 void TIKPrzerwanieKalibracji::Execute() {
-    SetDone();
+    const bool failed = std::any_of(WritesBack.begin(), WritesBack.end(),
+                                    [](const auto& write) { return write->HasFailed(); });
+    const bool waiting = std::any_of(WritesBack.begin(), WritesBack.end(),
+                                     [](const auto& write) { return write->IsWaiting(); });
+    if (failed || (waiting && WriteBackCounter.IsElapsed())) {
+        (void)ShowBox(TDialogBox::Warning, "202_70", MB_OK);
+        SetDone();
+    } else if (!waiting) {
+        SetDone();
+    }
 }
 
 void TIKPrzerwanieKalibracji::Finish() {}

@@ -2,6 +2,7 @@
 
 #include "MessageBoxFlags.h"
 #include "TDialogBox.h"
+#include "TListaInstrukcji_v2.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
 
@@ -13,6 +14,10 @@ TIKStartKalibracji::~TIKStartKalibracji() {
 
 void TIKStartKalibracji::Start() {
     TInstrukcja_v2::Start();
+    // Before anything of the run reaches the model or the controller.
+    if (List != nullptr && VirtualVark) {
+        List->SettingsBeforeStart.Hold(*VirtualVark);
+    }
     ParMultiplier = LookUp(181);
     if (Vark != nullptr) {
         Packet = Vark->StartCalibrationPacket();

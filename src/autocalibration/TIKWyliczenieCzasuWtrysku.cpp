@@ -3,6 +3,7 @@
 #include "MessageBoxFlags.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TDialogBox.h"
+#include "TListaInstrukcji_v2.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
 #include "TVirtualVarkHardParameter.h"
@@ -84,6 +85,9 @@ void TIKWyliczenieCzasuWtrysku::Finish() {
     }
     if (Vark != nullptr) {
         if (const auto packet = Vark->CalibrationValuesPacket()) {
+            if (List != nullptr) {
+                List->SettingsBeforeStart.NoteCalibrationValuesSent();
+            }
             packet->Enqueue();
         }
     }

@@ -38,4 +38,5 @@ void TListaInstrukcji_v2::Clear() {
     GasPressureAsked = false;
     LowRpmAsked = false;
     GasTemperatureAsked = false;
+    SettingsBeforeStart.Clear();
 }

@@ -2,6 +2,7 @@
 
 #include "TListaInstrukcji.h"
 #include "TNotifyEventList.h"
+#include "TSettingsBeforeCalibration.h"
 
 #include <memory>
 
@@ -24,7 +25,8 @@ public:
     /// Binds every step already added, and every step added later, to these values.
     virtual void Bind(std::shared_ptr<TAVirtualVark> model, TIlxVarkLangTranslator* translator,
                       TCalibrationLabel* statusLabel, TCalibrationLabel* infoLabel);
-    /// Deletes the steps; a new run asks each once-per-run question again.
+    /// Deletes the steps; a new run asks each once-per-run question again and holds the
+    /// controller's settings anew.
     void Clear() override;
 
     // Questions asked once per run.
@@ -32,6 +34,10 @@ public:
     bool GasPressureAsked = false;
     bool LowRpmAsked = false;
     bool GasTemperatureAsked = false;
+
+    /// What the run may change on the controller, as held before it started; the abort
+    /// step puts it back.
+    TSettingsBeforeCalibration SettingsBeforeStart;
 
     /// Fired with a null sender when a step ends the calibration.
     TNotifyEventList OnAbort;

@@ -31,6 +31,11 @@ TKontrolerVark_v2::~TKontrolerVark_v2() {
     for (TVirtualVarkEvent* event : subscribedEvents_) {
         event->RemoveObject(this);
     }
+    // The transfer channel goes with this logic: a queue left on it would point at nothing.
+    if (firmwareRunning_ && mainQueue_ != nullptr) {
+        mainQueue_->ClearAll();
+        mainQueue_->SetSocket(nullptr);
+    }
 }
 
 void TKontrolerVark_v2::Subscribe(TVirtualVarkEvent& event, void (TKontrolerVark_v2::*handler)()) {

@@ -4,6 +4,7 @@
 #include "TAKontrolerVark_v2.h"
 #include "THardwareIdentityRecord.h"
 #include "TVark_v2.h"
+#include "TVirtualVarkCommPortSocket.h"
 #include "TVirtualVarkEvent.h"
 #include "TVirtualVarkTimeCounter.h"
 
@@ -20,6 +21,7 @@ class TAVirtualVark2DParam;
 class TAVirtualVarkScalarParam;
 class TVVTransmissionCombinedPacket_v2;
 class TVirtualVarkCommPort;
+class TVirtualVarkCommPortSocket;
 class TVirtualVarkHardParameter;
 class TVirtualVarkInternalParam;
 class TVirtualVarkTransmissionQueue_v2;
@@ -168,25 +170,48 @@ public:
     /// `OnForeignPcModification`); true without a connection.
     [[nodiscard]] virtual bool IsWritingAllowed();
 
-    // Firmware transfer: the least the model and the recognition rely on.
+    // Firmware transfer: the upload of an image into the controller's bootloader, in
+    // segments of `kFirmwareSegmentLength` bytes each followed by its sum, over a channel of
+    // the firmware port while both queues confirm every packet unsent.
+    static constexpr std::size_t kFirmwareSegmentLength = 272;
+    /// A segment goes out at most this many times.
+    static constexpr std::uint32_t kFirmwareMaxSendings = 4;
+    static constexpr double kFirstSegmentDelaySeconds = 0.55;
+    static constexpr double kFirmwareEndDelaySeconds = 2.0;
+    static constexpr std::uint32_t kSegmentExtraAnswerMs = 100;
+    static constexpr std::uint32_t kBootloaderCheckExtraAnswerMs = 500;
+    static constexpr TMillis kSettleBeforeFirmwareMs = 500;
+    static constexpr TMillis kSettleAfterFirmwareMs = 100;
+    /// The text a failed step raises.
+    static constexpr const char* kFirmwareStepError = "Error! WysylajSegmentyFirmware";
+
     virtual void SetFirmwareUpdateAvailable();
     virtual void StartFirmwareTransfer();
-    /// Does nothing while no transfer runs.
+    /// One step of the transfer; does nothing while no transfer runs. A failure inside the
+    /// step ends the transfer at once (queues emptied and released, the model disconnected)
+    /// and raises `Exception` with `kFirmwareStepError`.
     virtual void StepFirmwareTransfer();
     virtual void ReservedFirmwareOperation();
     /// The controller can only be updated: update-only and update-available both set.
     void EnterUpdateOnlyMode() override;
     void SetBootloaderMode(bool on) override;
     [[nodiscard]] bool IsBootloaderMode() override;
-    /// The model's port becomes the firmware port.
+    /// The model's port becomes the firmware port (kept as it is while a transfer runs).
     virtual void UseModelPortForFirmware();
-    /// An empty pointer removes the firmware port.
+    /// An empty pointer removes the firmware port. While a transfer runs the channel stays.
     void SetFirmwarePort(std::shared_ptr<TVirtualVarkCommPort> port) override;
     [[nodiscard]] virtual bool IsFirmwareUpdateAvailable();
     [[nodiscard]] virtual bool IsFirmwareUpdateIdle();
+    /// Ends a running transfer as failed; the queues are released once the end delay passed.
     virtual void AbortFirmwareUpdate();
-    [[nodiscard]] virtual int GetFirmwareUpdateProgress();
+    /// Segment index / segment count x 99 + 1; 0 before any image was taken.
+    [[nodiscard]] virtual double GetFirmwareUpdateProgress();
     [[nodiscard]] virtual bool IsFirmwareUpdateSucceeded();
+    /// The 2 s after a transfer ended or was aborted, in which no new one starts.
+    [[nodiscard]] virtual bool IsFirmwareEndDelayRunning();
+    /// The text key of why the last start was refused or the last transfer failed; empty
+    /// after a success or before any start.
+    [[nodiscard]] const std::string& GetFirmwareFailureKey() const { return firmwareFailureKey_; }
     [[nodiscard]] const std::shared_ptr<TVirtualVarkCommPort>& GetFirmwarePort() const {
         return firmwarePort_;
     }
@@ -303,6 +328,9 @@ protected:
     /// Runs the model until its main queue is idle, for at most a bounded time; false when
     /// the bound passed first.
     [[nodiscard]] bool WaitForMainQueueIdle();
+    /// Lets the firmware port read for this long without holding up anything else; the
+    /// link watchdog is reset before and after.
+    void SettleFirmwarePort(TMillis ms);
 
 private:
     /// Adds the handler and remembers the event, so that the destructor can leave it again.
@@ -355,10 +383,36 @@ private:
     bool restrictionsWritten_ = true;
 
     // Firmware transfer.
+    /// Refuses the start under way: running ends, the main queue gets its own channel back.
+    void RefuseFirmwareStart(const char* key);
+    /// The check that the controller on a foreign port is a bootloader of the image's model.
+    [[nodiscard]] bool CheckForeignBootloader();
+    /// The bootloader information asked through the main queue on the transfer channel.
+    [[nodiscard]] bool ReadBootloaderInfoOnChannel();
+    /// Polls the transfer channel until its exchange ended or the bound passed.
+    [[nodiscard]] bool WaitForTransferChannel();
+    void SendFirmwareSegment();
+    void TakeSegmentAnswer();
+    /// State 4's work: the queues emptied and released, the model without port and link.
+    void FinishFirmwareTransfer();
+    void FailFirmwareTransfer(const char* key);
+
     std::shared_ptr<TVirtualVarkCommPort> firmwarePort_;
+    std::unique_ptr<TVirtualVarkCommPortSocket> transferChannel_;
     bool firmwareUpdateAvailable_ = false;
     bool bootloaderMode_ = false;
+    bool firmwareRunning_ = false;
+    bool transferActive_ = false;
+    bool firmwareSucceeded_ = false;
     bool updateOnlyMode_ = false;
+    TBytes firmwareImage_;
+    std::uint8_t transferState_ = 0;
+    TVirtualVarkTimeCounter firstSegmentDelay_;
+    TVirtualVarkTimeCounter endDelay_;
+    std::uint32_t segmentIndex_ = 0;
+    std::uint32_t attempts_ = 0;
+    std::uint32_t segmentCount_ = 0;
+    std::string firmwareFailureKey_;
 
     std::int32_t loadedFileVersion_ = 0;
     std::string fileProblemKey_;

@@ -145,7 +145,7 @@ bool TKontrolerVark_v4::StartAdapterUpdate(TBytes image) {
         return false;
     }
     if (modelV4_ == nullptr || !GetFirmwarePort() || !modelV4_->IsConnected() || IsAdapterUpdateRunning() ||
-        !IsFirmwareUpdateIdle() || modelV4_->GetOwnSequencer().IsRunning()) {
+        !IsFirmwareUpdateIdle() || IsFirmwareEndDelayRunning() || modelV4_->GetOwnSequencer().IsRunning()) {
         return false;
     }
     ResetLinkWatchdog();
@@ -383,14 +383,5 @@ double TKontrolerVark_v4::GetAdapterUpdateProgress() {
 }
 
 void TKontrolerVark_v4::Settle(TMillis ms) {
-    ResetLinkWatchdog();
-    const TMillis end = NowMs() + ms;
-    if (const std::shared_ptr<TVirtualVarkCommPort> port = GetFirmwarePort()) {
-        // The port keeps reading meanwhile, so a late answer does not pile up.
-        while (NowMs() < end && port->IsOpen()) {
-            port->OnTimer();
-            port->WaitForActivity(end);
-        }
-    }
-    ResetLinkWatchdog();
+    SettleFirmwarePort(ms);
 }

@@ -74,10 +74,12 @@ TIlxVarkComboBox_2wer::~TIlxVarkComboBox_2wer() = default;
 
 void TIlxVarkComboBox_2wer::Initialize() {
     handler_ = nullptr;
+    texts_ = nullptr;
     TAVirtualVarkScalarParam* scalar = FindScalar(vvParameterNumber_, vvParameterScalarIndex_);
     TAVirtualVarkParamWithString* texts = nullptr;
     if (scalar != nullptr && Model()->GetParamWithString(vvParameterNumber_, texts) && texts != nullptr) {
         handler_ = scalar;
+        texts_ = texts;
         Refill(scalar, *texts);
     }
     availability_.Apply(this, vvParameterNumber_, handler_ != nullptr);
@@ -131,14 +133,18 @@ void TIlxVarkComboBox_2wer::Przerysuj() {
         return;
     }
     TakeParamValue();
+    const QSignalBlocker blocker(this);
     for (int i = 0; i < count(); ++i) {
         const TIlxVarkComboBoxValue* item = ItemValue(i);
         if (item != nullptr && item->GetValue() == vvParameterValue_) {
-            const QSignalBlocker blocker(this);
             setCurrentIndex(i);
             return;
         }
     }
+    // A value that no item has (a code the parameter does not know) must not leave an
+    // earlier choice on show: the box shows the parameter's own text instead.
+    setCurrentIndex(-1);
+    setPlaceholderText(texts_ != nullptr ? QString::fromStdString(texts_->GetValueText()) : QString());
 }
 
 void TIlxVarkComboBox_2wer::OnSelectEvent(int index) {

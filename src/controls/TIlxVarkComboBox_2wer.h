@@ -30,7 +30,8 @@ public:
     void Initialize();
     /// Redraws on a change of the parameter, then tells `vvOnValuesRefresh`.
     void Process();
-    /// Selects the first item whose value equals the parameter's; none: the selection stays.
+    /// Selects the first item whose value equals the parameter's; none: no item is selected
+    /// and the box shows the parameter's text for its value.
     void Przerysuj();
 
     /// The combo box's name for setting the index of the value.
@@ -85,4 +86,5 @@ private:
     int itemHeight_ = 0;
     int droppedWidth_ = 0;
     std::vector<std::unique_ptr<TIlxVarkComboBoxValue>> values_;
+    TAVirtualVarkParamWithString* texts_ = nullptr;
 };

@@ -11,7 +11,15 @@ void TIlxVarkLabelValue::Initialize() {
 
 void TIlxVarkLabelValue::Przerysuj() {
     TakeParamValue();
-    setText(QString::fromStdString(FormatFloat(vvFloatFormat_, vvParameterValue_)));
+    setText(noCurrentValue_ ? QString()
+                            : QString::fromStdString(FormatFloat(vvFloatFormat_, vvParameterValue_)));
+}
+
+void TIlxVarkLabelValue::SetNoCurrentValue(bool none) {
+    if (none != noCurrentValue_) {
+        noCurrentValue_ = none;
+        Przerysuj();
+    }
 }
 
 void TIlxVarkLabelValue::SetFloatFormat(const std::string& format) {

@@ -1,6 +1,8 @@
 #include "TIlxVarkRXSpinEdit.h"
 
+#include "DecimalComma.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TVirtualVarkScalarParam.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -16,13 +19,69 @@ constexpr double kNoLimit = 99999999.0;
 // What Home and End write; the parameter limits them to its own range.
 constexpr double kHomeValue = -9999999.0;
 constexpr double kEndValue = 9999999.0;
+// More would show noise of the conversion rather than the controller's steps.
+constexpr int kMostDecimals = 6;
+
+// The decimals that tell two neighbouring values of the resolution apart: 0.01 needs 2,
+// 0.2 and 0.5 need 1, 1/17 needs 2.
+int DecimalsOf(double resolution) {
+    if (!std::isfinite(resolution) || resolution <= 0) {
+        return 0;
+    }
+    int decimals = 0;
+    while (decimals < kMostDecimals && std::pow(10.0, -decimals) > resolution * (1 + 1e-9)) {
+        ++decimals;
+    }
+    return decimals;
+}
 
 } // namespace
 
 TIlxVarkRXSpinEdit::TIlxVarkRXSpinEdit(QWidget* parent) : TIlxVarkScalarBound(parent) {
+    setLocale(DecimalCommaLocale());
     setDecimals(0);
     setSingleStep(1);
     ApplyRange();
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
+}
+
+void TIlxVarkRXSpinEdit::SetDecimal(int decimals) {
+    decimal_ = decimals;
+    ApplyDecimals();
+    // The held value again in the new decimals; the parameter is read at the next redraw.
+    const QSignalBlocker blocker(this);
+    setValue(vvParameterValue_);
+}
+
+void TIlxVarkRXSpinEdit::ApplyDecimals() {
+    int decimals = decimal_;
+    if (const auto* param = dynamic_cast<const TVirtualVarkScalarParam*>(handler_)) {
+        decimals = std::max(decimals, DecimalsOf(param->GetResolution()));
+    }
+    if (decimals != this->decimals()) {
+        const QSignalBlocker blocker(this);
+        setDecimals(decimals);
+        ApplyRange();
+    }
+}
+
+QString TIlxVarkRXSpinEdit::textFromValue(double value) const {
+    return locale().toString(value, 'f', decimals());
+}
+
+double TIlxVarkRXSpinEdit::valueFromText(const QString& text) const {
+    return QDoubleSpinBox::valueFromText(WithDecimalComma(text));
+}
+
+QValidator::State TIlxVarkRXSpinEdit::validate(QString& text, int& pos) const {
+    if (locale().decimalPoint() == DecimalCommaLocale().decimalPoint()) {
+        text = WithDecimalComma(text);
+    }
+    return QDoubleSpinBox::validate(text, pos);
+}
+
+double TIlxVarkRXSpinEdit::Stepped(double by) const {
+    return std::clamp(vvParameterValue_ + by, minimum(), maximum());
 }
 
 void TIlxVarkRXSpinEdit::ApplyRange() {
@@ -54,6 +113,7 @@ bool TIlxVarkRXSpinEdit::GetEditorEnabled() const {
 
 void TIlxVarkRXSpinEdit::Initialize() {
     LookUpScalar();
+    ApplyDecimals();
     TranslateHint(this);
 }
 
@@ -63,7 +123,9 @@ void TIlxVarkRXSpinEdit::Przerysuj() {
         vvParameterValue_ = std::clamp(vvParameterValue_, minValue_, maxValue_);
     }
     const QSignalBlocker blocker(this);
+    // The text rounds; the held value stays the parameter's, so steps start from it.
     setValue(vvParameterValue_);
+    typed_ = false;
 }
 
 void TIlxVarkRXSpinEdit::SetIncrementByVark(bool byVark) {
@@ -101,7 +163,7 @@ void TIlxVarkRXSpinEdit::FinishWrite(double old) {
     WriteIfDifferent(vvParameterValue_);
 }
 
-void TIlxVarkRXSpinEdit::ButtonClick(bool up) {
+void TIlxVarkRXSpinEdit::ButtonClick(bool up, double editorValue) {
     const TNotifyEvent& notification = up ? OnTopClickVV : OnBottomClickVV;
     if (notification) {
         notification(this);
@@ -114,17 +176,17 @@ void TIlxVarkRXSpinEdit::ButtonClick(bool up) {
     if (vvIncrementByVark_) {
         StepByVark(up, 1);
     } else {
-        WriteIfDifferent(value());
+        WriteIfDifferent(editorValue);
     }
     FinishWrite(old);
 }
 
 void TIlxVarkRXSpinEdit::OnTopClickEvent() {
-    ButtonClick(true);
+    ButtonClick(true, Stepped(singleStep()));
 }
 
 void TIlxVarkRXSpinEdit::OnBottomClickEvent() {
-    ButtonClick(false);
+    ButtonClick(false, Stepped(-singleStep()));
 }
 
 void TIlxVarkRXSpinEdit::OnKeyDownEvent(int key) {
@@ -140,8 +202,11 @@ void TIlxVarkRXSpinEdit::OnKeyDownEvent(int key) {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        interpretText();
-        WriteIfDifferent(value());
+        // The text shown untouched is only a rounding of the parameter's value.
+        if (typed_) {
+            interpretText();
+            WriteIfDifferent(value());
+        }
         break;
     case Qt::Key_Home:
         WriteIfDifferent(kHomeValue);
@@ -154,17 +219,21 @@ void TIlxVarkRXSpinEdit::OnKeyDownEvent(int key) {
         if (vvIncrementByVark_) {
             StepByVark(key == Qt::Key_PageUp, static_cast<int>(vvPageUpDownIncrement_));
         } else {
-            WriteIfDifferent(key == Qt::Key_PageUp ? value() + pageStep : value() - pageStep);
+            WriteIfDifferent(vvParameterValue_ + (key == Qt::Key_PageUp ? pageStep : -pageStep));
         }
         break;
     default:
+        // A redraw now would throw away what the user is typing; Enter takes it.
+        if (typed_) {
+            return;
+        }
         break;
     }
     FinishWrite(old);
 }
 
 void TIlxVarkRXSpinEdit::stepBy(int steps) {
-    QDoubleSpinBox::stepBy(steps);
+    // The step starts from the held value, not from the rounded text; the handlers redraw.
     if (steps > 0) {
         OnTopClickEvent();
     } else if (steps < 0) {

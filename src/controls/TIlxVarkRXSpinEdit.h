@@ -11,6 +11,11 @@
 /// a shown value that differs from the parameter's written back to it. A value is never
 /// written when it equals the parameter's, so a key that changes nothing leaves the
 /// controller's setting alone.
+///
+/// The editor holds the parameter's exact value (`GetValue`) and steps from it; the text
+/// shows it rounded to `Decimal` places, or to as many as the parameter's resolution needs
+/// when that is more, with the decimal comma (a typed point is taken as a comma). Enter
+/// writes only a value the user typed: the text shown is a rounding, never a setting.
 class TIlxVarkRXSpinEdit : public TIlxVarkScalarBound<TIlxVarkRXSpinEdit, QDoubleSpinBox> {
 public:
     // Any number and index are taken; a change of language also redraws.
@@ -30,7 +35,9 @@ public:
     [[nodiscard]] double GetMaxValue() const { return maxValue_; }
     void SetIncrement(double increment) { setSingleStep(increment); }
     [[nodiscard]] double GetIncrement() const { return singleStep(); }
-    void SetDecimal(int decimals) { setDecimals(decimals); }
+    /// The decimals shown at the least; a finer parameter resolution shows more.
+    void SetDecimal(int decimals);
+    [[nodiscard]] int GetDecimal() const { return decimal_; }
     /// Whether text may be typed; the buttons and keys work either way.
     void SetEditorEnabled(bool enabled);
     [[nodiscard]] bool GetEditorEnabled() const;
@@ -56,13 +63,21 @@ public:
 
 protected:
     void stepBy(int steps) override;
+    [[nodiscard]] QString textFromValue(double value) const override;
+    [[nodiscard]] double valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& text, int& pos) const override;
     void keyPressEvent(QKeyEvent* event) override;
     /// The wheel steps only the editor that has the focus; over any other it scrolls the window.
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void ApplyRange();
-    void ButtonClick(bool up);
+    /// The decimals of the text: the window's, or more where the parameter's resolution needs them.
+    void ApplyDecimals();
+    /// The held value moved by the editor's step, within the editor's limits.
+    [[nodiscard]] double Stepped(double by) const;
+    /// A button: `editorValue` is the held value moved by the editor's step.
+    void ButtonClick(bool up, double editorValue);
     void StepByVark(bool up, int times);
     void WriteIfDifferent(double value);
     /// What every button and key ends with: the veto, the redraw and the write-back.
@@ -72,4 +87,7 @@ private:
     double maxValue_ = 0;
     bool vvIncrementByVark_ = false;
     double vvPageUpDownIncrement_ = 10;
+    int decimal_ = 0;
+    /// The user typed into the text since the last redraw.
+    bool typed_ = false;
 };

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-/// Asks the user to choose a file or a colour. The program asks through Qt's file and colour
+/// Asks the user to choose a file, a folder or a colour. The program asks through Qt's file and colour
 /// dialogs; tests answer from a script. Like the dialog box's presenter, it only asks: what
 /// to do with the answer stays with the caller.
 class TChoicePresenter {
@@ -23,6 +23,9 @@ public:
     [[nodiscard]] virtual bool ChooseFileToSave(const std::string& title, const std::string& filter,
                                                 const std::string& defaultExtension,
                                                 std::string& fileName) = 0;
+    /// A folder: true and its path in `folder` when the user chose one, false when the
+    /// choice was cancelled (`folder`, the proposed folder on entry, then stays as it was).
+    [[nodiscard]] virtual bool ChooseFolder(const std::string& title, std::string& folder) = 0;
     /// A colour as 0xRRGGBB: true and the chosen colour when the user confirmed, false when
     /// the choice was cancelled (`rgb`, the proposed colour on entry, then stays as it was).
     [[nodiscard]] virtual bool ChooseColor(std::uint32_t& rgb) = 0;

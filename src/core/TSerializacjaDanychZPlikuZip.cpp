@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -51,29 +53,10 @@ std::string ReadFailure(const std::string& member, zip_error_t* error) {
     return "Cannot read \"" + member + "\" from the archive: " + why;
 }
 
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::optional<zip_uint64_t> FindMember(zip_t* archive, const std::string& member) {
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    std::optional<zip_uint64_t> caseless;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-        if (name == nullptr) {
-            continue;
-        }
-        if (member == name) {
-            return static_cast<zip_uint64_t>(i);
-        }
-        if (!caseless && EqualIgnoringAsciiCase(member, name)) {
-            caseless = static_cast<zip_uint64_t>(i);
-        }
-    }
-    return caseless;
+std::string AsciiLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
 /// The member's bytes, or nothing (with the reason) when it cannot be read in full with an
@@ -126,14 +109,62 @@ std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t
 
 } // namespace
 
+// The open archive and where its members are by name, built once when it is opened.
+struct TSerializacjaDanychZPlikuZip::TOpenArchive {
+    ArchivePtr archive;
+    std::unordered_map<std::string, zip_uint64_t> exact;
+    std::unordered_map<std::string, zip_uint64_t> caseless;
+
+    explicit TOpenArchive(ArchivePtr opened) : archive(std::move(opened)) {
+        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const auto index = static_cast<zip_uint64_t>(i);
+            if (const char* name = zip_get_name(archive.get(), index, 0)) {
+                // Of equal names the first in the archive's order counts.
+                exact.emplace(name, index);
+                caseless.emplace(AsciiLower(name), index);
+            }
+        }
+    }
+
+    /// The member of that name, else the first whose name differs only in ASCII case.
+    [[nodiscard]] std::optional<zip_uint64_t> Find(const std::string& member) const {
+        if (const auto found = exact.find(member); found != exact.end()) {
+            return found->second;
+        }
+        if (const auto found = caseless.find(AsciiLower(member)); found != caseless.end()) {
+            return found->second;
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] zip_uint64_t Count() const {
+        return static_cast<zip_uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(archive.get(), 0), 0));
+    }
+};
+
 TSerializacjaDanychZPlikuZip::TSerializacjaDanychZPlikuZip() = default;
 
 TSerializacjaDanychZPlikuZip::~TSerializacjaDanychZPlikuZip() = default;
 
 void TSerializacjaDanychZPlikuZip::SetArchive(const std::string& archiveFileName,
                                               const std::string& password) {
+    open_.reset();
     password_ = password;
     archiveFileName_ = archiveFileName;
+}
+
+TSerializacjaDanychZPlikuZip::TOpenArchive* TSerializacjaDanychZPlikuZip::Archive() {
+    if (!open_) {
+        ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_RDONLY, lastErrorText_);
+        if (!archive) {
+            return nullptr;
+        }
+        open_ = std::make_unique<TOpenArchive>(std::move(archive));
+    }
+    // A failure of an earlier operation is no failure of the next.
+    zip_error_clear(open_->archive.get());
+    return open_.get();
 }
 
 std::string TSerializacjaDanychZPlikuZip::GetArchiveFileName() const {
@@ -143,14 +174,13 @@ std::string TSerializacjaDanychZPlikuZip::GetArchiveFileName() const {
 std::vector<std::string> TSerializacjaDanychZPlikuZip::GetMemberNames() {
     std::vector<std::string> names;
     try {
-        const ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_RDONLY, lastErrorText_);
-        if (!archive) {
+        const TOpenArchive* open = Archive();
+        if (open == nullptr) {
             return names;
         }
-        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-        names.resize(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
+        names.resize(static_cast<std::size_t>(open->Count()));
         for (std::size_t i = 0; i < names.size(); ++i) {
-            if (const char* name = zip_get_name(archive.get(), i, 0)) {
+            if (const char* name = zip_get_name(open->archive.get(), i, 0)) {
                 names[i] = name;
             }
         }
@@ -172,15 +202,14 @@ bool TSerializacjaDanychZPlikuZip::LoadFromIndex(std::uint64_t index) {
 bool TSerializacjaDanychZPlikuZip::LoadMember(const std::string& label, const std::string* name,
                                               std::uint64_t index) {
     try {
-        const ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_RDONLY, lastErrorText_);
-        if (!archive) {
+        const TOpenArchive* open = Archive();
+        if (open == nullptr) {
             return false;
         }
         std::optional<zip_uint64_t> found;
         if (name != nullptr) {
-            found = FindMember(archive.get(), *name);
-        } else if (index < static_cast<zip_uint64_t>(
-                               std::max<zip_int64_t>(zip_get_num_entries(archive.get(), 0), 0))) {
+            found = open->Find(*name);
+        } else if (index < open->Count()) {
             found = index;
         }
         if (!found) {
@@ -189,7 +218,7 @@ bool TSerializacjaDanychZPlikuZip::LoadMember(const std::string& label, const st
             return false;
         }
         std::optional<std::vector<std::uint8_t>> bytes =
-            ReadMember(archive.get(), *found, label, password_, lastErrorText_);
+            ReadMember(open->archive.get(), *found, label, password_, lastErrorText_);
         if (!bytes) {
             return false;
         }
@@ -204,12 +233,31 @@ bool TSerializacjaDanychZPlikuZip::LoadMember(const std::string& label, const st
 
 std::int64_t TSerializacjaDanychZPlikuZip::GetMemberCount() {
     try {
-        const ArchivePtr archive = OpenArchive(archiveFileName_, ZIP_RDONLY, lastErrorText_);
-        if (!archive) {
+        const TOpenArchive* open = Archive();
+        if (open == nullptr) {
             return -1;
         }
         lastErrorText_.clear();
-        return std::max<zip_int64_t>(zip_get_num_entries(archive.get(), 0), 0);
+        return static_cast<std::int64_t>(open->Count());
+    } catch (...) {
+        lastErrorText_ = "Not enough memory to open the archive \"" + archiveFileName_ + "\"";
+        return -1;
+    }
+}
+
+std::int64_t TSerializacjaDanychZPlikuZip::GetMemberSize(std::uint64_t index) {
+    try {
+        const TOpenArchive* open = Archive();
+        if (open == nullptr || index >= open->Count()) {
+            return -1;
+        }
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(open->archive.get(), index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
+            stat.size > static_cast<zip_uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return -1;
+        }
+        return static_cast<std::int64_t>(stat.size);
     } catch (...) {
         lastErrorText_ = "Not enough memory to open the archive \"" + archiveFileName_ + "\"";
         return -1;
@@ -222,6 +270,8 @@ std::string TSerializacjaDanychZPlikuZip::GetLastErrorText() const {
 
 bool TSerializacjaDanychZPlikuZip::SaveToFile(const std::string& member) {
     try {
+        // The archive read so far is about to be replaced: the next read opens the new one.
+        open_.reset();
         // The archive is what gets replaced; a file named like the member is no concern.
         if (IsReadOnlyFile(archiveFileName_)) {
             lastErrorText_ = "The archive \"" + archiveFileName_ + "\" is read-only";

@@ -3,6 +3,7 @@
 #include "TSerializacjaDanych.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 /// false or as an empty member list, with its reason in `GetLastErrorText`; nothing
 /// throws. The password is the caller's: it is kept in memory for the archive's
 /// operations until the next `SetArchive` and never written anywhere.
+///
+/// The archive is opened at its first use after `SetArchive` and stays open for the
+/// operations that follow, until the next `SetArchive`, a `SaveToFile` or the stream's end:
+/// a package of thousands of members is listed and read in one pass, not reopened for each.
 class TSerializacjaDanychZPlikuZip : public TSerializacjaDanych {
 public:
     /// Members above this many bytes are refused: no update package comes near it, and a
@@ -47,13 +52,23 @@ public:
     [[nodiscard]] virtual std::vector<std::string> GetMemberNames();
     /// How many members the archive holds; -1 when it cannot be opened.
     [[nodiscard]] virtual std::int64_t GetMemberCount();
+    /// The uncompressed size of the member at that place, without reading it; -1 when the
+    /// archive cannot be opened, there is no such member or its size is not recorded.
+    [[nodiscard]] virtual std::int64_t GetMemberSize(std::uint64_t index);
     /// Why the last failed operation failed, in words for the user.
     [[nodiscard]] std::string GetLastErrorText() const;
 
 private:
+    struct TOpenArchive;
+
     std::string archiveFileName_;
     std::string password_;
     std::string lastErrorText_;
+    /// The archive named last, once an operation opened it.
+    std::unique_ptr<TOpenArchive> open_;
 
+    /// The archive named last, opened now unless it is open already; null (with the reason
+    /// in the last error text) when it cannot be opened.
+    [[nodiscard]] TOpenArchive* Archive();
     [[nodiscard]] bool LoadMember(const std::string& label, const std::string* name, std::uint64_t index);
 };

@@ -29,6 +29,8 @@ std::string TVVPar_ModelSterownika::GetClassName() const {
     return "TVVPar_ModelSterownika";
 }
 
+void TVVPar_ModelSterownika::SetShowUnknownCode(bool /*on*/) {}
+
 void TVVPar_ModelSterownika::OnLinkedValueChanged() {
     TVVPar_template1ByteCustomParam::DecodeBytes();
     ClearOptions();

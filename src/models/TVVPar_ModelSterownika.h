@@ -24,6 +24,8 @@ public:
     /// without that parameter leaves the name alone.
     void AttachController(TAVirtualVark* controller) override;
     [[nodiscard]] std::string GetClassName() const override;
+    /// Every model code is shown by the variant's name: none shows as unknown.
+    void SetShowUnknownCode(bool on) override;
     /// A new code of its own rebuilds the name too, so the single option always carries the
     /// value shown.
     void DecodeBytes() override;

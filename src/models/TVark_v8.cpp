@@ -58,7 +58,7 @@ TVark_v8::TVark_v8(std::shared_ptr<TVirtualVarkCommPort> port, const std::string
     ChangeInjectorTypes();
     ChangeInheritedRequests();
     FillRequestsV8();
-    settingsDecoderV8_ = MakeDecoder(TAnswerV2::Settings, ParamRowsV8(), kSettingsImageLengthV8);
+    settingsDecoderV8_ = MakeDecoder(TAnswerV2::Settings, SettingsImageRowsV8(), kSettingsImageLengthV8);
     liveDecoderV8_ = MakeDecoder(TAnswerV2::Live, ParamRowsV8(), kLiveBlockLengthV7);
 }
 
@@ -229,7 +229,9 @@ bool TVark_v8::DecodeSettingsImage(const TBytes& payload) {
     if (payload.size() < kSettingsImageLengthV8) {
         return false;
     }
-    (void)TBase::DecodeSettingsImage(payload);
+    // Generation 7's decoding would put bytes that generation 8 gives to other parameters
+    // into the spares; this generation's table takes over from generation 6.
+    (void)TVark_v6::DecodeSettingsImage(payload);
     return settingsDecoderV8_->Store(payload);
 }
 

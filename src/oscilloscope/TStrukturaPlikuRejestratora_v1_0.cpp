@@ -10,6 +10,7 @@
 #include "TVark_v2.h"
 #include "Translate.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -62,7 +63,11 @@ void TStrukturaPlikuRejestratora_v1_0::ReadHeader(std::shared_ptr<TSerializacjaD
         const std::uint8_t low = Stream->ReadByte();
         Stream->Skip(-3);
         const std::size_t recordSize = static_cast<std::size_t>(high) * 256U + low;
-        if (recordSize < kSmallestRecord) {
+        // A record shorter than the generation's live answer would decode nothing and show
+        // the model's start values as if recorded: such a file is a layout this program
+        // does not know.
+        const auto liveAnswer = static_cast<std::size_t>(std::max(0, Model->GetLiveDataPacket()->GetAnswerLength()));
+        if (recordSize < std::max(kSmallestRecord, liveAnswer)) {
             Refuse();
             return;
         }

@@ -72,7 +72,7 @@ std::optional<std::int8_t> TVVParCodeTable::CodeOf(double value) const {
 }
 
 std::optional<std::int8_t> TVVParCodeTable::CodeToReEncode(std::uint8_t current, double value) const {
-    if (HasCode(current) || keepValueOnUnknownCode_) {
+    if (HasCode(current) || keepValueOnUnknownCode_ || showUnknownCode_) {
         return std::nullopt;
     }
     for (std::size_t i = values_.size(); i-- > 0;) {
@@ -94,4 +94,8 @@ bool TVVParCodeTable::TakeDefaultWrite(std::uint8_t code) {
     }
     defaultWrittenFor_ = code;
     return true;
+}
+
+std::string TVVParCodeTable::UnknownCodeText(std::uint8_t code) {
+    return std::to_string(code) + " ?";
 }

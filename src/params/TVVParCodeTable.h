@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 /// The code table of the choice converters: controller codes mapped to values, in the
@@ -13,6 +14,9 @@
 /// Codes are compared as 8-bit patterns: a code given as -1 matches 0xFF.
 class TVVParCodeTable {
 public:
+    /// The value of a converter that shows an unknown code; no table offers it.
+    static constexpr double kUnknownValue = -1.0;
+
     /// What happens to the default when `RemoveValue` removes the default's value.
     enum class TRemovedDefault {
         Stays,       ///< the default keeps the removed value
@@ -37,7 +41,7 @@ public:
     [[nodiscard]] std::optional<std::int8_t> CodeOf(double value) const;
     /// The code that replaces an unknown current code when the converter re-encodes: that
     /// of the last entry with this value. None when the current code is known, with keep
-    /// value on unknown code, or when no entry has the value.
+    /// value or show unknown code on, or when no entry has the value.
     [[nodiscard]] std::optional<std::int8_t> CodeToReEncode(std::uint8_t current, double value) const;
 
     void SetDefaultValue(double value);
@@ -47,12 +51,20 @@ public:
     [[nodiscard]] bool IsWriteDefault() const { return writeDefault_; }
     void SetKeepValueOnUnknownCode(bool on) { keepValueOnUnknownCode_ = on; }
     [[nodiscard]] bool IsKeepValueOnUnknownCode() const { return keepValueOnUnknownCode_; }
+    /// An unknown code shows as unknown: the converter's value becomes `kUnknownValue`, its
+    /// text names the code, and nothing is written back, whatever the default and the other
+    /// settings say.
+    void SetShowUnknownCode(bool on) { showUnknownCode_ = on; }
+    [[nodiscard]] bool IsShowUnknownCode() const { return showUnknownCode_; }
     /// Whether the default may be written back for this unknown code: once for each code
     /// the controller reports. A write the link refused or failed returns the same code,
     /// and issuing it again on every decode would never end.
     [[nodiscard]] bool TakeDefaultWrite(std::uint8_t code);
     /// A known code arrived: a later unknown one may have its default written again.
     void ForgetDefaultWrite() { defaultWrittenFor_.reset(); }
+
+    /// How a code that no entry has is shown: its number and a question mark.
+    [[nodiscard]] static std::string UnknownCodeText(std::uint8_t code);
 
 private:
     [[nodiscard]] std::optional<std::size_t> FindCode(std::uint8_t code) const;
@@ -64,5 +76,6 @@ private:
     bool defaultSet_ = false;
     double defaultValue_ = -1.0;
     bool keepValueOnUnknownCode_ = false;
+    bool showUnknownCode_ = false;
     std::optional<std::uint8_t> defaultWrittenFor_;
 };

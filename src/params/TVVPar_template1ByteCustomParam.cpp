@@ -20,6 +20,7 @@ void TVVPar_template1ByteCustomParam::SetValueAt(unsigned index, double value) {
     Values().at(index) = value;
     BeginWrite();
     Bytes()[0] = static_cast<std::uint8_t>(*code);
+    unknownCode_.reset();
     RequestTransfer();
 }
 
@@ -32,6 +33,7 @@ void TVVPar_template1ByteCustomParam::DecodeBytes() {
         return;
     }
     SetBytesChanged(false);
+    unknownCode_.reset();
     if (const std::optional<double> known = table_.ValueOf(Bytes()[0])) {
         Values()[0] = *known;
         table_.ForgetDefaultWrite();
@@ -40,7 +42,11 @@ void TVVPar_template1ByteCustomParam::DecodeBytes() {
             OnUnknownCode.Fire();
         }
         // A code that a subscriber has just added keeps the value until the next decode.
-        if (!table_.HasCode(Bytes()[0]) && !table_.IsKeepValueOnUnknownCode() && table_.IsDefaultSet()) {
+        const bool added = table_.HasCode(Bytes()[0]);
+        if (!added && table_.IsShowUnknownCode()) {
+            Values()[0] = TVVParCodeTable::kUnknownValue;
+            unknownCode_ = Bytes()[0];
+        } else if (!added && !table_.IsKeepValueOnUnknownCode() && table_.IsDefaultSet()) {
             Values()[0] = table_.GetDefaultValue();
             if (table_.IsWriteDefault() && table_.TakeDefaultWrite(Bytes()[0])) {
                 SetValue(table_.GetDefaultValue());
@@ -65,18 +71,28 @@ void TVVPar_template1ByteCustomParam::AddCode(std::int8_t code, double value) {
     if (table_.AddCode(code, value)) {
         SetDefaultValue(value);
     }
+    TableChanged();
 }
 
 void TVVPar_template1ByteCustomParam::RemoveValue(double value) {
     table_.RemoveValue(value, TVVParCodeTable::TRemovedDefault::Stays);
+    TableChanged();
 }
 
 void TVVPar_template1ByteCustomParam::ClearCodes() {
     table_.ClearCodes();
+    TableChanged();
 }
 
 void TVVPar_template1ByteCustomParam::CopySettingsFrom(const TVVPar_template1ByteCustomParam& source) {
     table_ = source.table_;
+    TableChanged();
+}
+
+void TVVPar_template1ByteCustomParam::TableChanged() {
+    if (table_.IsShowUnknownCode() && (unknownCode_ || !table_.HasCode(Bytes()[0]))) {
+        SetBytesChanged(true);
+    }
 }
 
 void TVVPar_template1ByteCustomParam::SetWriteDefault(bool on) {
@@ -94,4 +110,9 @@ void TVVPar_template1ByteCustomParam::GetCodes(std::vector<std::int8_t>& codes,
 
 void TVVPar_template1ByteCustomParam::SetKeepValueOnUnknownCode(bool on) {
     table_.SetKeepValueOnUnknownCode(on);
+}
+
+void TVVPar_template1ByteCustomParam::SetShowUnknownCode(bool on) {
+    table_.SetShowUnknownCode(on);
+    TableChanged();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,22 @@ public:
     /// An unknown code leaves value 0 as it was and writes nothing back, whatever the
     /// default and write-default settings (`OnUnknownCode` still fires).
     virtual void SetKeepValueOnUnknownCode(bool on);
+    /// An unknown code shows as unknown: value 0 becomes `TVVParCodeTable::kUnknownValue`
+    /// and nothing is written back, whatever the other settings (`OnUnknownCode` still
+    /// fires). A later change of the table decodes the code again.
+    virtual void SetShowUnknownCode(bool on);
+    /// The controller's code, while it shows as unknown.
+    [[nodiscard]] std::optional<std::uint8_t> GetUnknownCode() const { return unknownCode_; }
 
     /// Fired inside `DecodeBytes` when the controller reports a code the table lacks; a
     /// subscriber may change the table.
     TVirtualVarkEvent OnUnknownCode;
 
 private:
+    /// After a change of the table: a code shown as unknown, or one the table no longer
+    /// has, is decoded again in the next cycle.
+    void TableChanged();
+
     TVVParCodeTable table_;
+    std::optional<std::uint8_t> unknownCode_;
 };

@@ -1,5 +1,6 @@
 #include "TVVPar_template1ByteCustomStringParam.h"
 
+#include <optional>
 #include <utility>
 
 TVVPar_template1ByteCustomStringParam::TVVPar_template1ByteCustomStringParam(
@@ -7,3 +8,10 @@ TVVPar_template1ByteCustomStringParam::TVVPar_template1ByteCustomStringParam(
     : TVirtualVarkParamWithString(translator), TVVPar_template1ByteCustomParam(std::move(packet)) {}
 
 TVVPar_template1ByteCustomStringParam::~TVVPar_template1ByteCustomStringParam() = default;
+
+std::string TVVPar_template1ByteCustomStringParam::GetValueText() const {
+    if (const std::optional<std::uint8_t> code = GetUnknownCode()) {
+        return TVVParCodeTable::UnknownCodeText(*code);
+    }
+    return TVirtualVarkParamWithString::GetValueText();
+}

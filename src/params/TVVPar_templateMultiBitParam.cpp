@@ -40,6 +40,7 @@ void TVVPar_templateMultiBitParam::SetValueAt(unsigned index, double value) {
         Values()[0] = value;
         BeginWrite();
         WriteCode(*code);
+        unknownCode_.reset();
     }
     RequestTransfer();
 }
@@ -55,6 +56,7 @@ void TVVPar_templateMultiBitParam::DecodeBytes() {
     SetBytesChanged(false);
     const double previous = Values()[0];
     Values()[0] = 0.0;
+    unknownCode_.reset();
     if (const std::optional<double> known = table_.ValueOf(CurrentCode())) {
         Values()[0] = *known;
         table_.ForgetDefaultWrite();
@@ -65,7 +67,10 @@ void TVVPar_templateMultiBitParam::DecodeBytes() {
         // Unlike the byte table, the default shows whether or not one was set, and a code
         // that a subscriber has just added shows its value at once when keeping the value.
         const std::optional<double> added = table_.ValueOf(CurrentCode());
-        if (table_.IsKeepValueOnUnknownCode()) {
+        if (!added && table_.IsShowUnknownCode()) {
+            Values()[0] = TVVParCodeTable::kUnknownValue;
+            unknownCode_ = CurrentCode();
+        } else if (table_.IsKeepValueOnUnknownCode() || table_.IsShowUnknownCode()) {
             Values()[0] = added ? *added : previous;
         } else if (!added) {
             Values()[0] = table_.GetDefaultValue();
@@ -97,19 +102,29 @@ void TVVPar_templateMultiBitParam::AddCode(std::int8_t code, double value) {
     if (table_.AddCode(code, value)) {
         SetDefaultValue(value);
     }
+    TableChanged();
 }
 
 void TVVPar_templateMultiBitParam::RemoveValue(double value) {
     table_.RemoveValue(value, TVVParCodeTable::TRemovedDefault::MovesToFirst);
+    TableChanged();
 }
 
 void TVVPar_templateMultiBitParam::ClearCodes() {
     table_.ClearCodes();
+    TableChanged();
 }
 
 void TVVPar_templateMultiBitParam::CopySettingsFrom(const TVVPar_templateMultiBitParam& source) {
     bitCount_ = source.bitCount_;
     table_ = source.table_;
+    TableChanged();
+}
+
+void TVVPar_templateMultiBitParam::TableChanged() {
+    if (table_.IsShowUnknownCode() && (unknownCode_ || !table_.HasCode(CurrentCode()))) {
+        SetBytesChanged(true);
+    }
 }
 
 void TVVPar_templateMultiBitParam::SetDefaultValue(double value) {
@@ -120,6 +135,15 @@ void TVVPar_templateMultiBitParam::SetWriteDefault(bool on) {
     table_.SetWriteDefault(on);
 }
 
+void TVVPar_templateMultiBitParam::GetCodes(std::vector<std::int8_t>& codes, std::vector<double>& values) const {
+    table_.GetCodes(codes, values);
+}
+
 void TVVPar_templateMultiBitParam::SetKeepValueOnUnknownCode(bool on) {
     table_.SetKeepValueOnUnknownCode(on);
+}
+
+void TVVPar_templateMultiBitParam::SetShowUnknownCode(bool on) {
+    table_.SetShowUnknownCode(on);
+    TableChanged();
 }

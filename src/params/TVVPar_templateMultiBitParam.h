@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 /// n controller bit entries forming a code (entry 0 least significant) that a table maps to
 /// values: a choice stored in bits. A code the table lacks fires `OnUnknownCode` and shows
@@ -46,10 +48,19 @@ public:
     virtual void SetDefaultValue(double value);
     /// An unknown code is replaced by the default's code in the controller too.
     virtual void SetWriteDefault(bool on);
+    /// Replaces both lists with copies of the table.
+    virtual void GetCodes(std::vector<std::int8_t>& codes, std::vector<double>& values) const;
     /// An unknown code leaves value 0 as it was and writes nothing back, whatever the
     /// default and write-default settings (`OnUnknownCode` still fires, and a code that
     /// its subscriber adds shows its value).
     virtual void SetKeepValueOnUnknownCode(bool on);
+    /// An unknown code shows as unknown: value 0 becomes `TVVParCodeTable::kUnknownValue`
+    /// and nothing is written back, whatever the other settings (`OnUnknownCode` still
+    /// fires, and a code that its subscriber adds shows its value). A later change of the
+    /// table decodes the code again.
+    virtual void SetShowUnknownCode(bool on);
+    /// The controller's code, while it shows as unknown.
+    [[nodiscard]] std::optional<std::uint8_t> GetUnknownCode() const { return unknownCode_; }
 
     /// Fired inside `DecodeBytes` when the controller reports a code the table lacks; a
     /// subscriber may change the table.
@@ -58,7 +69,11 @@ public:
 private:
     [[nodiscard]] std::uint8_t CurrentCode() const;
     void WriteCode(std::int8_t code);
+    /// After a change of the table: a code shown as unknown, or one the table no longer
+    /// has, is decoded again in the next cycle.
+    void TableChanged();
 
     unsigned bitCount_;
     TVVParCodeTable table_;
+    std::optional<std::uint8_t> unknownCode_;
 };

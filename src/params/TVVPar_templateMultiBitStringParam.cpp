@@ -1,5 +1,6 @@
 #include "TVVPar_templateMultiBitStringParam.h"
 
+#include <optional>
 #include <utility>
 
 TVVPar_templateMultiBitStringParam::TVVPar_templateMultiBitStringParam(
@@ -8,3 +9,10 @@ TVVPar_templateMultiBitStringParam::TVVPar_templateMultiBitStringParam(
     : TVirtualVarkParamWithString(translator), TVVPar_templateMultiBitParam(std::move(packet), bitCount) {}
 
 TVVPar_templateMultiBitStringParam::~TVVPar_templateMultiBitStringParam() = default;
+
+std::string TVVPar_templateMultiBitStringParam::GetValueText() const {
+    if (const std::optional<std::uint8_t> code = GetUnknownCode()) {
+        return TVVParCodeTable::UnknownCodeText(*code);
+    }
+    return TVirtualVarkParamWithString::GetValueText();
+}

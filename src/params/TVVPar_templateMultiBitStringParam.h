@@ -4,6 +4,7 @@
 #include "TVirtualVarkParamWithString.h"
 
 #include <memory>
+#include <string>
 
 class TVirtVarkLangTranslator;
 
@@ -17,4 +18,7 @@ public:
     TVVPar_templateMultiBitStringParam(std::shared_ptr<TVVTransmissionCombinedPacket> packet,
                                        unsigned bitCount, TVirtVarkLangTranslator* translator);
     ~TVVPar_templateMultiBitStringParam() override;
+
+    /// A code the table does not know shows as its number and a question mark.
+    [[nodiscard]] std::string GetValueText() const override;
 };

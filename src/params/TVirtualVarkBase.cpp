@@ -120,6 +120,13 @@ TAVirtualVark::TFailed TVirtualVarkBase::Disconnect() {
     return failed;
 }
 
+void TVirtualVarkBase::ReleasePort() {
+    queue_->ClearAll();
+    queue_->SetSocket(nullptr);
+    channel_.reset();
+    port_.reset();
+}
+
 bool TVirtualVarkBase::IsBusy() {
     return queue_->IsBusy();
 }

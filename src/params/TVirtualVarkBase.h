@@ -110,6 +110,9 @@ public:
     [[nodiscard]] TVirtVarkLangTranslator& GetTranslator() { return *translator_; }
     /// None for an offline model.
     [[nodiscard]] const std::shared_ptr<TVirtualVarkCommPort>& GetPort() const { return port_; }
+    /// The model lets go of its port without closing it (its owner keeps it): the queue
+    /// loses its channel, and a later `Disconnect` leaves the port as it is.
+    void ReleasePort();
     [[nodiscard]] TVirtualVarkCommPortSocket* GetChannel() const { return channel_.get(); }
     [[nodiscard]] bool IsInitialized() const { return initialised_; }
 

@@ -12,10 +12,17 @@ void TCzytnikAktualizacjiRejestratora::SortImages() {
     });
 }
 
+namespace {
+
+bool SameVersion(const TCzytnikAktualizacjiRejestratora::dataStruct& a,
+                 const TCzytnikAktualizacjiRejestratora::dataStruct& b) {
+    return a.major == b.major && a.minor == b.minor && a.build == b.build;
+}
+
+} // namespace
+
 void TCzytnikAktualizacjiRejestratora::RemoveDuplicates() {
-    KeepFirstOfEqual(images_, [](const dataStruct& a, const dataStruct& b) {
-        return a.major == b.major && a.minor == b.minor && a.build == b.build;
-    });
+    KeepFirstOfEqual(images_, SameVersion);
 }
 
 bool TCzytnikAktualizacjiRejestratora::LoadAll(TAVirtualVark* model) {
@@ -29,6 +36,10 @@ void TCzytnikAktualizacjiRejestratora::TakeBackImages(std::size_t count) {
 
 bool TCzytnikAktualizacjiRejestratora::ReadMembers(TAVirtualVark* /*model*/) {
     for (std::uint64_t index = 0; index < GetMemberCount(); ++index) {
+        if (MemberSize(index) > kLargestImage) {
+            Log(Where(index) + ": larger than any recorder image; passed over unread");
+            continue;
+        }
         if (!ExtractMember(index)) {
             return false;
         }
@@ -58,6 +69,12 @@ bool TCzytnikAktualizacjiRejestratora::ReadMembers(TAVirtualVark* /*model*/) {
         image.date = TStoredDateTime::Read(member).Encode().value_or(0.0);
         image.versionText = std::to_string(image.major) + "." + std::to_string(image.minor) + "." +
                             std::to_string(image.build);
+        // The first loaded of equal versions is the one kept: a repeat is not copied at all.
+        if (std::any_of(images_.begin(), images_.end(),
+                        [&image](const dataStruct& kept) { return SameVersion(kept, image); })) {
+            CountRepeat();
+            continue;
+        }
         image.image = std::make_shared<TSerializacjaDanych>();
         image.image->Append(member);
         image.image->SetPosition(0);

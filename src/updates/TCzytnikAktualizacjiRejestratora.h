@@ -3,6 +3,7 @@
 #include "TCzytnikAktualizacjiZDysku.h"
 #include "TDateTimeValue.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +13,15 @@ class TSerializacjaDanych;
 /// The reader of data-recorder firmware: every member named "IlxRejestratorFirmwareObraz"
 /// in its 30-byte object-name field, of format 0 or 1, with a firmware body after its
 /// 41-byte header. The image is the whole member, header included, as the recorder takes
-/// it. Repeats share major, minor and build; the list is newest version first.
+/// it. Repeats share major, minor and build; of those only the first loaded is kept (the
+/// others are passed over before they are copied). The list is newest version first.
 class TCzytnikAktualizacjiRejestratora : public TCzytnikAktualizacjiZDysku {
 public:
     static constexpr const char* kObjectName = "IlxRejestratorFirmwareObraz";
     static constexpr int kHeaderLength = 41;
+    /// No recorder image comes near this size: a larger member is passed over unread, so a
+    /// package cannot make the program hold huge members.
+    static constexpr std::int64_t kLargestImage = 1024 * 1024;
 
     struct dataStruct {
         std::string versionText;

@@ -91,6 +91,7 @@ bool TCzytnikAktualizacjiZDysku::OpenArchive(const std::string& path) {
 
 bool TCzytnikAktualizacjiZDysku::ReadArchive(TAVirtualVark* model) {
     const std::size_t before = ImageCount();
+    repeatsInArchive_ = 0;
     problem_ = "a member is damaged or malformed";
     bool read = false;
     try {
@@ -112,7 +113,7 @@ bool TCzytnikAktualizacjiZDysku::LoadAll(TAVirtualVark* model) {
         for (auto file = files_.begin(); file != files_.end();) {
             const std::size_t before = ImageCount();
             if (OpenArchive(*file) && ReadArchive(model)) {
-                imagesFrom_[*file] = static_cast<unsigned>(ImageCount() - before);
+                imagesFrom_[*file] = static_cast<unsigned>(ImageCount() - before) + repeatsInArchive_;
                 ++file;
             } else if (!HasPackageKey()) {
                 // The key went away meanwhile: nothing can be told about the rest.

@@ -80,6 +80,12 @@ protected:
     /// Loads member index of the current archive into the archive stream. On failure shows
     /// "1031_1" as an error box unless a load runs, and returns false.
     [[nodiscard]] bool ExtractMember(std::uint64_t index);
+    /// The size of member index of the current archive, without extracting it; -1 when not
+    /// known.
+    [[nodiscard]] std::int64_t MemberSize(std::uint64_t index) { return archive_.GetMemberSize(index); }
+    /// Tells that the derived reader passed over an image equal to one it holds already; the
+    /// image still counts for `GetImagesFrom`.
+    void CountRepeat() { ++repeatsInArchive_; }
     /// The archive stream holding the member extracted last.
     [[nodiscard]] TSerializacjaDanychZPlikuZip& Member() { return archive_; }
     void Log(const std::string& note);
@@ -114,6 +120,8 @@ private:
 
     TSerializacjaDanychZPlikuZip archive_;
     std::uint64_t memberCount_ = 0;
+    /// Images of the current archive passed over as repeats.
+    unsigned repeatsInArchive_ = 0;
     bool loading_ = false;
     std::string fileMask_ = "*.*";
     std::set<std::string> files_;

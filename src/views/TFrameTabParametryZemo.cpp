@@ -237,7 +237,9 @@ TIlxVarkRXSpinEdit* TFrameTabParametryZemo::Spin(TIlxVarkPanel* row, const char*
 TIlxVarkComboBox_2wer* TFrameTabParametryZemo::Combo(TIlxVarkPanel* row, const char* name, int number) {
     auto* combo = Attach(new TIlxVarkComboBox_2wer(row));
     combo->setObjectName(QString::fromLatin1(name));
-    combo->setFixedWidth(kControlWidth);
+    // The design width at least; the longest option of the language in use if more.
+    combo->setMinimumWidth(kControlWidth);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo->SetParameterNumber(number);
     row->layout()->addWidget(combo);
     return combo;
@@ -375,6 +377,8 @@ void TFrameTabParametryZemo::BuildGasControllerPage() {
         edit = Spin(Row(pressure, name, key, caption, (std::string(key) + "_H").c_str()),
                     (std::string("RXSpinEdit") + name).c_str(), number);
         edit->SetMaxValue(1000);
+        // A fractional editor without decimals of its own shows two.
+        edit->SetDecimal(2);
         edit->SetIncrementByVark(true);
     }
 

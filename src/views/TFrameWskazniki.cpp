@@ -1,6 +1,7 @@
 #include "TFrameWskazniki.h"
 
 #include "ApplicationModel.h"
+#include "FormatFloat.h"
 #include "PaintedPictures.h"
 #include "TColorQt.h"
 #include "TGuiOscyloskop.h"
@@ -19,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <string>
 
 namespace {
 
@@ -57,7 +60,9 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner)
     frameLayout->setContentsMargins(0, 0, 0, 0);
     PanelMain = new QFrame(this);
     PanelMain->setObjectName("PanelMain");
-    PanelMain->setFixedWidth(kPanelMainWidth);
+    // The design width at least; the rows' captions and values of the language in use if more.
+    PanelMain->setMinimumWidth(kPanelMainWidth);
+    PanelMain->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     frameLayout->addWidget(PanelMain);
     frameLayout->addStretch();
     auto* column = new QVBoxLayout(PanelMain);
@@ -75,7 +80,8 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner)
     PanelCzasWtr->setFixedHeight(kPanelCzasWtrHeight);
     auto* czasWtrLayout = new QVBoxLayout(PanelCzasWtr);
     czasWtrLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(PanelCzasWtr);
+    // Aligned, so that its own width never caps the column's.
+    column->addWidget(PanelCzasWtr, 0, Qt::AlignLeft);
 
     IlxVarkGroupBox2 = AddGroup("IlxVarkGroupBox2", "TEMPERATURA  [°C]", "625");
     const TRowControls gasTemperature = AddRow(IlxVarkGroupBox2, "IlxVarkPanel22", "TemperaturaGaz", "Gaz",
@@ -190,6 +196,11 @@ TFrameWskazniki::TRowControls TFrameWskazniki::AddRow(TIlxVarkGroupBox* group, c
     SetFontColor(*value, kNavy);
     value->SetFloatFormat(floatFormat);
     value->SetParameterNumber(parameter);
+    // Room for the widest value the row shows, so that a value never pushes its caption
+    // out of sight and the column does not change width with the values.
+    const double widest = std::string(floatFormat).find('.') != std::string::npos ? -88.88 : 8888.0;
+    value->setMinimumWidth(
+        value->fontMetrics().horizontalAdvance(QString::fromStdString(FormatFloat(floatFormat, widest))));
 
     TIlxVarkCheckBox* box =
         SeriesCheckBox(panel, (std::string("CheckBox") + name).c_str(), boxHintKey, &LangTranslator);
@@ -239,7 +250,8 @@ void TFrameWskazniki::BuildInjectorSwitches() {
     GroupBoxAktyWtr->setFixedSize(kPanelMainWidth, 53);
     GroupBoxAktyWtr->SetParameterNumber(TGuiPrzelacznikiWtryskiwaczy::kCylinderCount);
     GroupBoxAktyWtr->SetCaptionTranslate("650");
-    static_cast<QVBoxLayout*>(PanelMain->layout())->addWidget(GroupBoxAktyWtr);
+    // Aligned, so that its fixed width never caps the column's.
+    static_cast<QVBoxLayout*>(PanelMain->layout())->addWidget(GroupBoxAktyWtr, 0, Qt::AlignLeft);
     const QPixmap inactive = InjectorPicture(QColor(200, 200, 200));
     for (int k = 1; k <= 8; ++k) {
         auto* panel = Attach(new TIlxVarkPanel(GroupBoxAktyWtr));
@@ -307,4 +319,8 @@ void TFrameWskazniki::Process() {
     IlxVirtualVarkSource1->Process();
     GetGuiLogic().Process();
     switches_->Process();
+    live_.Bind(model_, frozen_);
+    if (live_.Update()) {
+        TLiveValueWatch::ShowCurrent(this, live_.IsCurrent());
+    }
 }

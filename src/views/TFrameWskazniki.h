@@ -2,6 +2,7 @@
 
 #include "TGuiPrzelacznikiWtryskiwaczy.h"
 #include "TGuiWskazniki.h"
+#include "TLiveValueWatch.h"
 #include "TLogicWindowShell.h"
 #include "TOscilloscopeFollower.h"
 
@@ -97,6 +98,7 @@ private:
 
     std::shared_ptr<TGuiPrzelacznikiWtryskiwaczy> switches_;
     std::shared_ptr<TAVirtualVark> model_;
+    TLiveValueWatch live_;
     bool fileShownPending_ = false;
     bool fileClosedPending_ = false;
     bool frozen_ = false;

@@ -16,6 +16,7 @@
 #include <QLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,9 +91,11 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
             auto* label = new TIlxVarkLabel(row);
             label->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(kk));
             label->setText(QStringLiteral("%1%2").arg(QLatin1Char(prefix[5])).arg(kk));
-            label->setGeometry(left, 0, width, kRowHeight);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setFont(BoldFont(*label, 13));
+            // Right-aligned: a wider name grows to the left, never under its check box.
+            const int shown = std::max(width, label->fontMetrics().horizontalAdvance(label->text()) + 1);
+            label->setGeometry(left + width - shown, 0, shown, kRowHeight);
             SetFontColor(*label, color);
             label->setCursor(Qt::PointingHandCursor);
             label->SetShowHint(true);
@@ -168,6 +171,10 @@ void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark
 
 void TFrameWskaznikiCzasuWtr::Process() {
     IlxVirtualVarkSource1->Process();
+    live_.Bind(model_, fileMode_);
+    if (live_.Update()) {
+        TLiveValueWatch::ShowCurrent(this, live_.IsCurrent());
+    }
 }
 
 void TFrameWskaznikiCzasuWtr::OnOscFileShown() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TLiveValueWatch.h"
 #include "TOscilloscopeFollower.h"
 #include "TProgramWindowShell.h"
 
@@ -52,6 +53,7 @@ public:
 private:
     bool fileMode_ = false;
     std::shared_ptr<TAVirtualVark> model_;
+    TLiveValueWatch live_;
     TOscilloscopeFollower<TFrameWskaznikiCzasuWtr> oscilloscope_{
         this, &TFrameWskaznikiCzasuWtr::OnOscFileShown, &TFrameWskaznikiCzasuWtr::OnOscFileClosed,
         &TFrameWskaznikiCzasuWtr::Process};

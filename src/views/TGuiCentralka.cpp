@@ -72,7 +72,15 @@ void TGuiCentralka::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
 }
 
 void TGuiCentralka::Process() {
-    if (!Changed(ignition_) && !Changed(valve_) && !Changed(automatic_)) {
+    live_.Bind(model_);
+    const bool liveChanged = live_.Update();
+    if (!live_.IsCurrent()) {
+        if (liveChanged) {
+            ShowNoState();
+        }
+        return;
+    }
+    if (!liveChanged && !Changed(ignition_) && !Changed(valve_) && !Changed(automatic_)) {
         return;
     }
     const double ignition = ValueOf(ignition_);
@@ -92,12 +100,23 @@ void TGuiCentralka::Process() {
         }
     }
     const bool notOnGas = ignition == 0.0 || (valve == 0.0 && automatic == 0.0);
-    const std::array<double, 5>& switchValues = notOnGas ? kFixedSwitchValues : kLevelSwitchValues;
+    SetSwitchValues(notOnGas ? kFixedSwitchValues : kLevelSwitchValues);
+}
+
+void TGuiCentralka::SetSwitchValues(const std::array<double, 5>& switchValues) {
     for (std::size_t i = 0; i < leds_.size(); ++i) {
         if (leds_[i] != nullptr) {
             leds_[i]->SetSwitchValue(switchValues[i]);
         }
     }
+}
+
+void TGuiCentralka::ShowNoState() {
+    blinkTimer_.stop();
+    if (fuelLed_ != nullptr) {
+        fuelLed_->SetBrushColor(ToQColor(kDark));
+    }
+    SetSwitchValues(kNoStateSwitchValues);
 }
 
 void TGuiCentralka::OnBlinkTimer() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TGuiLogic.h"
+#include "TLiveValueWatch.h"
 
 #include <QTimer>
 
@@ -27,6 +28,8 @@ public:
     /// The LEDs' switch values: the level shown, or the fixed pattern of a car not on gas.
     static constexpr std::array<double, 5> kLevelSwitchValues = {0.5, 0.5, 1.5, 2.5, 3.5};
     static constexpr std::array<double, 5> kFixedSwitchValues = {-99, 99, 99, 99, 99};
+    /// Every LED dark: no current state of the car since the link was lost.
+    static constexpr std::array<double, 5> kNoStateSwitchValues = {99, 99, 99, 99, 99};
 
     TGuiCentralka();
     TGuiCentralka(const TGuiCentralka&) = delete;
@@ -37,7 +40,8 @@ public:
                      TIlxVarkLabel* buttonLabel);
 
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
-    /// Follows the ignition, the valve and the automatic change-over when one of them changed.
+    /// Follows the ignition, the valve and the automatic change-over when one of them changed;
+    /// from a lost link until the next live answer every LED is dark.
     void Process() override;
 
     void OnBlinkTimer();
@@ -49,6 +53,10 @@ public:
     [[nodiscard]] bool IsBlinking() const { return blinkTimer_.isActive(); }
 
 private:
+    void ShowNoState();
+    void SetSwitchValues(const std::array<double, 5>& switchValues);
+
+    TLiveValueWatch live_;
     bool initialized_ = false;
     TAVirtualVarkScalarParam* ignition_ = nullptr;
     TAVirtualVarkScalarParam* valve_ = nullptr;

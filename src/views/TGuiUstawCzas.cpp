@@ -11,13 +11,40 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QValidator>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace {
 
 constexpr int kSecondsPerHour = 3600;
+// The most digits of a typed distance.
+constexpr int kDistanceDigits = 6;
+
+/// The distance field takes up to six digits, or the no-service entry whole: a length limit
+/// alone would cut that entry's text short in the field.
+class TDistanceValidator final : public QValidator {
+public:
+    explicit TDistanceValidator(QObject* parent) : QValidator(parent) {}
+
+    void SetNoService(const QString& text) { noService_ = text; }
+
+    State validate(QString& input, int& /*pos*/) const override {
+        if (!noService_.isEmpty() && input == noService_) {
+            return Acceptable;
+        }
+        if (input.size() <= kDistanceDigits &&
+            std::all_of(input.begin(), input.end(), [](QChar c) { return c.isDigit(); })) {
+            return input.isEmpty() ? Intermediate : Acceptable;
+        }
+        return noService_.startsWith(input) ? Intermediate : Invalid;
+    }
+
+private:
+    QString noService_;
+};
 
 const char* const kDistances[] = {"1000", "2000", "5000", "10000", "20000", "50000", "100000"};
 
@@ -88,7 +115,7 @@ void TGuiUstawCzas::SetControls(TProgramWindow* form, QComboBox* distance, QWidg
     distance_ = distance;
     distance_->setEditable(true);
     distance_->setInsertPolicy(QComboBox::NoInsert);
-    distance_->lineEdit()->setMaxLength(6);
+    distance_->setValidator(new TDistanceValidator(distance_));
     HookField(distance_->lineEdit(), this, &TGuiUstawCzas::OnComboKeyPress);
     QObject::connect(distance_, &QComboBox::activated, distance_, [this](int) { Recompute(); });
     kmPerHour_ = kmPerHour;
@@ -107,6 +134,10 @@ void TGuiUstawCzas::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     TGuiLogic::SetVirtualVark(std::move(model));
     noServiceText_ = QString::fromStdString(::Translate("1202"));
     if (distance_ != nullptr) {
+        if (auto* validator =
+                dynamic_cast<TDistanceValidator*>(const_cast<QValidator*>(distance_->validator()))) {
+            validator->SetNoService(noServiceText_);
+        }
         distance_->clear();
         distance_->addItem(noServiceText_);
         for (const char* distance : kDistances) {

@@ -27,6 +27,13 @@ int TNiceGauge::GetPercentDone() const {
     return span == 0 ? 0 : (progress_ - minValue_) * 100 / span;
 }
 
+void TNiceGauge::SetNoCurrentValue(bool none) {
+    if (none != noCurrentValue_) {
+        noCurrentValue_ = none;
+        update();
+    }
+}
+
 void TNiceGauge::SetForeColor(const QColor& color) {
     foreColor_ = color;
     update();
@@ -40,6 +47,9 @@ void TNiceGauge::SetBackColor(const QColor& color) {
 void TNiceGauge::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.fillRect(rect(), backColor_);
+    if (noCurrentValue_) {
+        return;
+    }
     const int filled = width() * GetPercentDone() / 100;
     painter.fillRect(QRect(0, 0, filled, height()), foreColor_);
     const QString text = QString::number(GetPercentDone()) + QLatin1Char('%');

@@ -18,6 +18,9 @@ public:
     void SetRange(int minValue, int maxValue);
     /// The filled share, 0..100 whole percent.
     [[nodiscard]] int GetPercentDone() const;
+    /// Without a current value the gauge shows only its background, no bar and no text.
+    void SetNoCurrentValue(bool none);
+    [[nodiscard]] bool HasNoCurrentValue() const { return noCurrentValue_; }
     void SetForeColor(const QColor& color);
     [[nodiscard]] const QColor& GetForeColor() const { return foreColor_; }
     void SetBackColor(const QColor& color);
@@ -33,6 +36,7 @@ private:
     int minValue_ = 0;
     int maxValue_ = 100;
     int progress_ = 0;
+    bool noCurrentValue_ = false;
     QColor foreColor_ = Qt::black;
     QColor backColor_ = Qt::white;
 };

@@ -3,6 +3,9 @@
 
 #include "BrandRig.h"
 
+#include "TQtTranslations.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -168,6 +171,24 @@ TEST(BrandTexts, TranslateAnswersForEveryStateOfTheLanguage) {
         rig.app.reset();
         EXPECT_EQ(Translate("801"), "err");
     }
+}
+
+TEST(BrandTexts, QtsOwnTextsFollowTheProgramsLanguage) {
+    // The buttons of every question box, as Qt names them.
+    const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes").toStdString(); };
+    BrandRig rig;
+    const struct {
+        const char* file;
+        const char* yes;
+    } steps[] = {{"Polish.lng", "&Tak"}, {"English.lng", "&Yes"}, {"Polish.lng", "&Tak"}};
+    for (const auto& step : steps) {
+        rig.app->SetLanguageFile(rig.LangFile(step.file));
+        EXPECT_EQ(yes(), step.yes) << step.file;
+    }
+    rig.app.reset();
+    EXPECT_EQ(TQtTranslations::QtLanguageOf("/x/Lang/Russian.lng"), "ru");
+    EXPECT_EQ(TQtTranslations::QtLanguageOf("/x/Lang/English.lng"), "");
+    EXPECT_EQ(TQtTranslations::QtLanguageOf("/x/Lang/Klingon.lng"), "");
 }
 
 TEST(BrandTexts, CharacterSetFollowsTheFirstLanguageNamed) {

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSettings>
@@ -341,6 +342,23 @@ TEST_F(MainWindow, TheCarStatePanelFollowsIgnitionAndValveFromTheController) {
         EXPECT_EQ(frame->Panel1->GetCaption().toStdString(), c.text);
         EXPECT_EQ(frame->Panel1->palette().color(QPalette::Window), c.colour);
     }
+    // A lost link leaves no state to show until the next live answer.
+    sim.SetLiveByte(1, 0x01);
+    sim.SetLiveByte(2, 0x01);
+    ASSERT_FALSE(model->Disconnect());
+    frame->Process();
+    EXPECT_EQ(frame->Panel1->GetCaption().toStdString(), "");
+    // The application connects again: a new model, bound to every window.
+    std::unique_ptr<TVark_v2> lost = std::move(model);
+    port = std::make_shared<InMemoryPort>();
+    model = ConnectedModel(port, sim);
+    ASSERT_NE(model, nullptr);
+    frame->SetVirtualVark(std::shared_ptr<TVark_v2>(model.get(), [](TVark_v2*) {}));
+    frame->Process();
+    EXPECT_EQ(frame->Panel1->GetCaption().toStdString(), "");
+    ReadLive([frame] { frame->Process(); });
+    EXPECT_EQ(frame->Panel1->GetCaption().toStdString(), "Gas");
+    form.reset(); // before the lost model its windows were bound to
 }
 
 TEST_F(MainWindow, TheAboutBoxShowsTheVersionAndOpensItsWebAddressInTheBrowser) {
@@ -361,10 +379,22 @@ TEST_F(MainWindow, TheAboutBoxShowsTheVersionAndOpensItsWebAddressInTheBrowser) 
                       Qt::NoModifier);
     QApplication::sendEvent(about->LabelWWW, &press);
     QApplication::sendEvent(about->LabelWWW, &release);
+    ASSERT_TRUE(QDir(rig.folder.path()).mkdir("Docs"));
     form->MainMenuDokumentacja->trigger();
     ASSERT_EQ(urls.opened.size(), 2U);
     EXPECT_EQ(urls.opened[0], QUrl("https://zemo.example/"));
     EXPECT_EQ(urls.opened[1], QUrl::fromLocalFile(rig.folder.path() + "/Docs"));
+}
+
+TEST_F(MainWindow, TheDocumentationWithoutItsFolderSaysItIsNotInstalled) {
+    UrlRecorder urls;
+    rig.presenter->boxes.clear();
+    form->MainMenuDokumentacja->trigger();
+    EXPECT_TRUE(urls.opened.empty());
+    ASSERT_EQ(rig.presenter->boxes.size(), 1U);
+    EXPECT_NE(rig.presenter->boxes[0].text.find((rig.folder.path() + "/Docs").toStdString()),
+              std::string::npos)
+        << rig.presenter->boxes[0].text;
 }
 
 TEST_F(MainWindow, TheErrorsPageButtonIsOliveWithMessagesAndRedWithCurrentErrors) {
@@ -398,7 +428,7 @@ TEST(LanguageFiles, HoldEveryTextOfTheMainWindow) {
               "4",     "1034",  "5",     "6",    "6_V1", "6_V2", "7",      "10",    "200",   "300",
               "400",   "550",   "410",   "440",  "470",  "480",  "475",    "1800",  "90",    "90_H",
               "91",    "91_H",  "92",    "92_H", "900",  "901",  "1000_1", "700_1", "700_2", "700_3",
-              "720_1", "720_2", "720_3", "2100", "2101", "2110"}) {
+              "720_1", "720_2", "720_3", "2100", "2101", "2110", "5_V1"}) {
             EXPECT_EQ(translator.Translate(key).find(" -Err in transl."), std::string::npos)
                 << file << " " << key;
         }

@@ -126,12 +126,15 @@ TEST(PlaceholderWindows, FanOutsReachEveryWindowOnceInTheirOrder) {
           "TFormAutoAdaptacja", "TFormBledyOBD", "TFormKorekcjeWtr", "TFormMsgBoxMapaNieZebrana",
           "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormMain", "TFormRamkaZamrozona",
           "TFrameAutoKalibracja", "TFrameKorekcjaOdCisnienia", "TFrameKorekcjaOdTemperatury",
-          "TFrameKorekcjaOdObrotow", "TFrameOscyloskop", "TFrameRejestrator", "TFrameWykresMap"}},
+          // the search window is refreshed by the oscilloscope's own refresh
+          "TFrameKorekcjaOdObrotow", "TFrameOscyloskop", "TFormOscyloskopSearch", "TFrameRejestrator",
+          "TFrameWykresMap"}},
         {"language",
          [&] { rig.brandController->SetLanguageFile(english); },
          {"TFormAktualizacjaAdapteraOBD", "TFormAktualizacjaRejestratora", "TFormAktualizacjaSter",
-          "TFormAutoAdaptacja", "TFormKorekcjeWtr", "TFormMsgBoxMapaNieZebrana",
-          "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormMain", "TFormOscyloskopSearch",
+          "TFormAutoAdaptacja", "TFormBledyOBD", "TFormRamkaZamrozona", "TFormKorekcjeWtr",
+          "TFormMsgBoxMapaNieZebrana", "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormMain",
+          "TFormOscyloskopSearch",
           "TFrameAutoKalibracja", "TFrameKorekcjaOdTemperatury", "TFrameOscyloskop", "TFrameWykresMap"}},
     };
     for (const auto& c : cases) {
@@ -207,19 +210,19 @@ TEST(PlaceholderWindows, RecorderStatusTimerFollowsThePage) {
             recorder.Deactivate();
         }
         EXPECT_EQ(recorder.GetStatusTimer().isActive(), step.active);
-        EXPECT_EQ(recorder.GetStatusTimer().interval(), 3000);
+        EXPECT_EQ(recorder.GetStatusTimer().interval(), 1000);
     }
 }
 
 TEST(PlaceholderWindows, RecorderKeepsItsDividerWhenNeverLaidOut) {
     BrandRig rig;
     QSettings ini(rig.folder.filePath("recorder.ini"), QSettings::IniFormat);
-    ini.setValue("DataRecorder/Splitter1Position", 123);
+    ini.setValue("DataRecorder/Splitter1Position", 234);
     TFrameRejestrator recorder(nullptr);
     recorder.LoadSettings(ini);
     ini.clear();
     recorder.SaveSettings(ini);
-    EXPECT_EQ(ini.value("DataRecorder/Splitter1Position").toInt(), 123);
+    EXPECT_EQ(ini.value("DataRecorder/Splitter1Position").toInt(), 234);
 }
 
 TEST(PlaceholderWindows, UnknownChartThemeIsOneWarning) {

@@ -6,6 +6,8 @@
 
 #include "ScriptedChoicePresenter.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace brand {
@@ -28,8 +30,12 @@ TEST(SettingsFileDialogs, TheChosenFolderStartsBothDialogsAndCancelKeepsIt) {
     rig.brandController->LoadSettingsFileWithDialog();
 
     ASSERT_EQ(chooser->questions.size(), 4u);
+    // Until a file is chosen the dialogs start where the program keeps its settings file.
+    const std::string data =
+        QDir::cleanPath(QString::fromStdString(rig.brandController->GetDataFolder())).toStdString();
+    ASSERT_FALSE(data.empty());
     const std::vector<std::pair<std::string, std::string>> asked = {
-        {"open", ""}, {"open", ""}, {"save", folder}, {"open", folder}};
+        {"open", data}, {"open", data}, {"save", folder}, {"open", folder}};
     for (std::size_t i = 0; i < asked.size(); ++i) {
         EXPECT_EQ(chooser->questions[i].kind, asked[i].first) << i;
         EXPECT_EQ(chooser->questions[i].proposed, asked[i].second) << i;

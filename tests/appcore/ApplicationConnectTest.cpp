@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 false,
                                 {"800"},
-                                "No such file or directory",
+                                "/dev/zemo-no-such-line [800_NoDevice]",
                                 TKontrolerAplikacji::kStateDisconnect,
                                 0,
                                 0},

@@ -42,6 +42,7 @@ TEST(StartUpEnds, WithoutTheLanguageFileAfterOneBoxInBothLanguages) {
     EXPECT_EQ(rig.presenter->boxes[0].text, "File '" + name +
                                                 "' not found. Reinstall program!\n \nNieznaleziono pliku '" +
                                                 name + "'. Zainstaluj program ponownie!");
+    EXPECT_EQ(rig.presenter->boxes[0].caption, "Zemo - Error / Błąd") << "a caption of its own, untranslated";
     EXPECT_EQ(rig.brand->Count("Start"), 0);
     EXPECT_EQ(rig.brand->Count("OnStarted"), 0);
     EXPECT_EQ(rig.app->GetModel(), nullptr);

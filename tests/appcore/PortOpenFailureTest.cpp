@@ -41,6 +41,33 @@ TEST(PortOpenFailureText, NamesThePortAndItsReasonAndHintsAtTheGroupOnlyForAPerm
     EXPECT_EQ(PortOpenFailureText({"%REASON%", "gone"}, "%PORT% / %REASON%", "-"), "%REASON% / gone");
 }
 
+TEST(PortOpenFailureText, SaysTheCommonCausesInTheProgramsLanguageAndOthersAsTheSystemDoes) {
+    const auto translate = [](const std::string& key) { return "<" + key + ">"; };
+    const struct {
+        int error;
+        const char* shown;
+    } cases[] = {
+        {ENOENT, "<800_NoDevice>"},
+        {ENODEV, "<800_NoDevice>"},
+        {ENXIO, "<800_NoDevice>"},
+        {EACCES, "<800_Permission>\nhint"},
+        {EPERM, "<800_Permission>\nhint"},
+        {EBUSY, "<800_Busy>"},
+        {EIO, nullptr},
+        {ENOTTY, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string system = std::strerror(c.error);
+        SCOPED_TRACE(system);
+        EXPECT_EQ(PortOpenReasonText(system, "hint", translate), c.shown != nullptr ? c.shown : system);
+        EXPECT_EQ(PortOpenFailureText({"ttyS0", system}, "%PORT%: %REASON%", "hint", translate),
+                  "ttyS0: " + (c.shown != nullptr ? std::string(c.shown) : system));
+    }
+    // A text of the port's own is never taken for a common cause.
+    EXPECT_EQ(PortOpenReasonText("Not a character device: /dev/null", "hint", translate),
+              "Not a character device: /dev/null");
+}
+
 class SearchFindingNothing : public testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(rig.Start().endNow); }
@@ -73,6 +100,9 @@ TEST(LanguageFiles, HoldTheTextsOfAPortThatWouldNotOpen) {
         EXPECT_NE(line.find("%PORT%"), std::string::npos) << file;
         EXPECT_NE(line.find("%REASON%"), std::string::npos) << file;
         EXPECT_NE(translator.Translate("801_Dialout").find("dialout"), std::string::npos) << file;
+        for (const char* key : {"800_NoDevice", "800_Permission", "800_Busy"}) {
+            EXPECT_EQ(translator.Translate(key).find("Err in transl"), std::string::npos) << file << key;
+        }
     }
 }
 

@@ -75,7 +75,7 @@ class OfflineLoad : public SettingsFiles, public testing::WithParamInterface<Loa
 TEST_P(OfflineLoad, ReportsItsOutcomeAndChangesTheModelOnlyWhenLoaded) {
     // The program's own file, with another threshold than the model holds now.
     ScalarOf(*rig.app->GetModel(), kReducerThreshold).SetValue(60);
-    rig.app->SaveSettingsFile(Path("own.ust"));
+    (void)rig.app->SaveSettingsFile(Path("own.ust"));
     ScalarOf(*rig.app->GetModel(), kReducerThreshold).SetValue(40);
     const QByteArray saved = Read(Path("own.ust"));
     const TBytes own(saved.begin(), saved.end());
@@ -128,7 +128,7 @@ TEST_F(SettingsFiles, OfflineTheModelTakesTheFilesHardware) {
 TEST_F(SettingsFiles, ASaveOntoAReadOnlyFileSays804AndLeavesTheOldFile) {
     const std::string path = Write("old.ust", {'o', 'l', 'd'});
     QFile::setPermissions(QString::fromStdString(path), QFileDevice::ReadOwner);
-    rig.app->SaveSettingsFile(path);
+    (void)rig.app->SaveSettingsFile(path);
     EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"804"});
     EXPECT_NE(rig.presenter->boxes.at(0).text.find("[804_2]"), std::string::npos) << "the reason is given";
     EXPECT_EQ(Read(path), QByteArray("old"));
@@ -253,7 +253,7 @@ TEST_F(ConnectedSettingsFiles, ALoadTheControllerDoesNotAnswerSaysSoAndSendsNoSe
 TEST_F(ConnectedSettingsFiles, ASaveThatCannotReadTheControllerSays804WithTheReason) {
     const std::string path = Write("old.ust", {'o', 'l', 'd'});
     controller.SetSilent(true);
-    rig.app->SaveSettingsFile(path);
+    (void)rig.app->SaveSettingsFile(path);
     // The silent controller is also reported lost ("801") while the save waits for it.
     ASSERT_FALSE(rig.presenter->boxes.empty());
     EXPECT_EQ(rig.BoxKeys().back(), "804");

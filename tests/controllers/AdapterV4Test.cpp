@@ -237,6 +237,18 @@ TEST_F(AdapterUpdateV4, AnImageOfNoWholeSegmentsTouchesNothing) {
     EXPECT_TRUE(Heard().empty());
 }
 
+TEST_F(AdapterUpdateV4, NothingStartsWhileTheControllerUploadEnds) {
+    LogicV4().AllowWriting();
+    LogicV4().StartFirmwareUpdate(3, TBytes(272, 0x21));
+    ASSERT_TRUE(LogicV4().IsFirmwareUpdateRunning()) << LogicV4().GetFirmwareFailureKey();
+    LogicV4().AbortFirmwareUpdate();
+    ASSERT_TRUE(LogicV4().IsFirmwareUpdateIdle());
+    sim.Adapter().ClearHeard();
+    EXPECT_FALSE(LogicV4().StartAdapterUpdate(Image(1)));
+    EXPECT_FALSE(LogicV4().IsAdapterUpdateRunning());
+    EXPECT_TRUE(Heard().empty());
+}
+
 TEST_F(AdapterUpdateV4, ASilentControllerKeepsTheUpdateFromStarting) {
     sim.SetSilent(true);
     EXPECT_FALSE(LogicV4().StartAdapterUpdate(Image(1)));

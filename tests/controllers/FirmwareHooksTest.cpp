@@ -1,6 +1,5 @@
-// What the model and the recognition rely on of the firmware transfer before the upload
-// exists: the update-available and update-only flags, the firmware port, and a transfer that
-// never starts, so that nothing is ever reported as updated.
+// What the model and the recognition rely on of the firmware transfer: the update-available
+// and update-only flags, the firmware port, and no transfer before one is started.
 
 #include "KontrolerVark_v2TestRig.h"
 
@@ -37,15 +36,14 @@ TEST_F(FirmwareHooks, UpdateOnlyModeRefusesTheFactorySettingsWithoutTraffic) {
     EXPECT_TRUE(Wire().empty());
 }
 
-TEST_F(FirmwareHooks, NoUploadRunsOrSucceeds) {
+TEST_F(FirmwareHooks, BeforeAnyStartNothingRunsOrSucceeds) {
     Logic().SetBootloaderMode(true);
     EXPECT_TRUE(Logic().IsBootloaderMode());
-    Logic().StartFirmwareUpdate(3, TBytes(272, 0));
     Ticks(10);
     EXPECT_FALSE(Logic().IsFirmwareUpdateRunning());
     EXPECT_TRUE(Logic().IsFirmwareUpdateIdle());
     EXPECT_FALSE(Logic().IsFirmwareUpdateSucceeded());
-    EXPECT_EQ(Logic().GetFirmwareUpdateProgress(), 0);
+    EXPECT_EQ(Logic().GetFirmwareUpdateProgress(), 0.0);
     EXPECT_TRUE(Wire().empty());
 }
 

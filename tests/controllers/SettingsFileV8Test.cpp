@@ -18,6 +18,7 @@
 #include "TKontrolerVark_v6.h"
 #include "TKontrolerVark_v7.h"
 #include "TKontrolerVark_v8.h"
+#include "ParamTableV8.h"
 #include "TVark_v6.h"
 #include "TVark_v7.h"
 #include "TVark_v10.h"
@@ -449,6 +450,44 @@ TEST_P(FromGeneration8, AWithdrawnInjectorTypeBecomesItsReplacementWithTheFilesT
                 EXPECT_EQ(RawByte(*target.model, number), raw) << number;
             }
         }
+    }
+}
+
+TEST_P(FromGeneration8, TheImageBytesOfTheGenerationSevenSparesGoToTheirGenerationEightSettings) {
+    // Bytes 1394 and 1400 to 1403 filled the spares in generation 7; from generation 8 on the
+    // spares keep what they hold, also through a file.
+    const std::pair<int, std::uint8_t> spares[] = {{1322, 0xA1}, {1350, 0xA2}, {1351, 0xA3}, {1352, 0xA4}, {1353, 0xA5}};
+    const std::pair<int, std::uint8_t> owners[] = {{823, 0x31}, {1402, 0x5A}, {2200, 0x14}, {2201, 0x3C}, {2202, 0x1E}};
+    source = GetParam().make();
+    for (const auto& [number, raw] : spares) {
+        source.model->GetHardParam(number)->SetByte(0, raw);
+    }
+    TBytes image(kSettingsImageLengthV8, 0);
+    image[1394] = owners[0].second;
+    for (std::size_t i = 1; i < std::size(owners); ++i) {
+        image[1399 + i] = owners[i].second;
+    }
+    ASSERT_TRUE(source.model->DecodeSettingsImage(image));
+    source.model->Process();
+    for (const auto& [number, raw] : spares) {
+        EXPECT_EQ(RawByte(*source.model, number), raw) << number;
+    }
+    for (const auto& [number, raw] : owners) {
+        EXPECT_EQ(RawByte(*source.model, number), raw) << number;
+    }
+
+    const TBytes file = SavedSettings(source.Logic());
+    const TSubject target = GetParam().make();
+    ASSERT_EQ(LoadInto(target.Logic(), file), TKontrolerVark_v2::kLoaded);
+    target.model->Process();
+    for (const auto& [number, raw] : spares) {
+        if (number != 1322) { // a file carries 0 in its place
+            EXPECT_EQ(RawByte(*target.model, number), raw) << number;
+        }
+    }
+    EXPECT_NE(RawByte(*target.model, 1322), owners[0].second);
+    for (const auto& [number, raw] : owners) {
+        EXPECT_EQ(RawByte(*target.model, number), raw) << number;
     }
 }
 

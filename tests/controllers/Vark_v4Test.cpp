@@ -142,9 +142,11 @@ TEST_F(OfflineV4, TheImageFillsTheSwitchesBankFlagsAndTwoByteDuration) {
     for (const int on : {725, 720, 715}) {
         EXPECT_DOUBLE_EQ(ScalarOf(model, on).GetValue(), 1.0) << on;
     }
-    for (const int off : {224, 170, 221, 220}) {
+    for (const int off : {170, 221, 220}) {
         EXPECT_DOUBLE_EQ(ScalarOf(model, off).GetValue(), 0.0) << off;
     }
+    // The heater switch has its codes only from a controller logic.
+    EXPECT_EQ(model.GetHardParam(224)->GetBit(0), 0);
     // 1 means bank 1: injectors 1 and 8 on bank 1, the rest on bank 2.
     for (int number = kFirstBankFlag; number <= kLastBankFlag; ++number) {
         EXPECT_DOUBLE_EQ(ScalarOf(model, number).GetValue(), number == 2011 || number == 2018 ? 1.0 : 0.0);

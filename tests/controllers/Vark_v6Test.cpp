@@ -101,11 +101,12 @@ TEST(Vark_v6Model, DecodesTheEmulationTargetsAndLoopFlagAndTakesNoShortImage) {
                                         {220, 1.0},
                                         {720, 0.0},
                                         {715, 0.0},
-                                        {224, 0.0},
                                         {170, 0.0},
                                         {221, 0.0}}) {
         EXPECT_DOUBLE_EQ(ScalarOf(model, number).GetValue(), value) << number;
     }
+    // The heater switch has its codes only from a controller logic.
+    EXPECT_EQ(model.GetHardParam(224)->GetBit(0), 0);
     EXPECT_DOUBLE_EQ(ScalarOf(model, 901).GetValue(), 0.498046875);
     EXPECT_NEAR(ScalarOf(model, 910).GetValue(), 0.0, 1e-9);
     EXPECT_NEAR(ScalarOf(model, 911).GetValue(), 24.9984, 1e-9);

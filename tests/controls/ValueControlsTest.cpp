@@ -8,6 +8,7 @@
 #include "TIlxVarkImage.h"
 #include "TIlxVarkImageSetSwitch.h"
 #include "TIlxVarkImageSwitch.h"
+#include "TIlxVarkLabelStringValue.h"
 #include "TIlxVarkLabelValue.h"
 #include "TIlxVarkRXSpinEdit.h"
 #include "TIlxVarkRadioButton.h"
@@ -323,6 +324,32 @@ TEST_F(BoundControls, TheWheelOverAControlWithoutFocusWritesNothing) {
     EXPECT_EQ(combo->currentIndex(), 4);
     EXPECT_DOUBLE_EQ(spin->value(), 20);
     EXPECT_TRUE(Wire().empty());
+}
+
+// A code the parameter's table does not know is shown as unknown, never as the last choice.
+TEST_F(BoundControls, AnUnknownCodeShowsAsUnknownInTheComboBoxAndTheTextLabel) {
+    ControllerHolds(kInjectorTypeAt, 4);
+    auto* combo = Add<TIlxVarkComboBox_2wer>();
+    combo->SetParameterNumber(kInjectorType);
+    auto* label = Add<TIlxVarkLabelStringValue>();
+    label->SetParameterNumber(kInjectorType);
+    Bind();
+    combo->Przerysuj();
+    ASSERT_EQ(combo->currentIndex(), 4);
+
+    ControllerHolds(kInjectorTypeAt, 200);
+    combo->Przerysuj();
+    label->Przerysuj();
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(combo->placeholderText(), "200 ?");
+    EXPECT_EQ(label->text(), "200 ?");
+
+    ControllerHolds(kInjectorTypeAt, 3);
+    combo->Przerysuj();
+    EXPECT_EQ(combo->currentIndex(), 3);
+    SettleWrites();
+    EXPECT_EQ(WritesOf(kInjectorTypeRequest), 0);
+    EXPECT_EQ(sim.ImageByte(kInjectorTypeAt), 3);
 }
 
 TEST(ComboBoxDrawing, DropDownWidthFollowsTheWidestTextAndTheScrollBar) {

@@ -123,6 +123,33 @@ TEST_F(ZipStreamTest, MembersLoadByTheirPlaceInTheArchive) {
     EXPECT_FALSE(stream.LoadFromIndex(0));
 }
 
+// One archive stays open for every member read after `SetArchive`: reading the members of a
+// package does not open it again for each of them.
+TEST_F(ZipStreamTest, TheArchiveStaysOpenUntilTheNextSetArchive) {
+    MakePackage();
+    stream.SetArchive(Path("package.zip"), password);
+    ASSERT_EQ(stream.GetMemberCount(), 3);
+    EXPECT_EQ(stream.GetMemberSize(0), first.size());
+    EXPECT_EQ(stream.GetMemberSize(1), 0);
+    EXPECT_EQ(stream.GetMemberSize(3), -1);
+
+    // Renaming another archive over it changes nothing for the one open.
+    Zip({"-P", QString::fromStdString(password), "other.zip", "empty.bin"});
+    ASSERT_TRUE(QFile::remove(dir.filePath("package.zip")));
+    ASSERT_TRUE(QFile::rename(dir.filePath("other.zip"), dir.filePath("package.zip")));
+    ASSERT_TRUE(stream.LoadFromIndex(2));
+    EXPECT_EQ(stream.ReadFixedString(13), "second member");
+    ASSERT_TRUE(stream.LoadFromFile("first.bin"));
+    EXPECT_EQ(Content(stream), ToBytes(first));
+
+    // Naming it again opens what is there now.
+    stream.SetArchive(Path("package.zip"), password);
+    EXPECT_EQ(stream.GetMemberNames(), std::vector<std::string>{"empty.bin"});
+    EXPECT_FALSE(stream.LoadFromFile("first.bin"));
+    stream.SetArchive(Path("missing.zip"), password);
+    EXPECT_EQ(stream.GetMemberSize(0), -1);
+}
+
 TEST_F(ZipStreamTest, AFailedLoadKeepsTheContentAndPosition) {
     MakePackage();
     stream.SetArchive(Path("package.zip"), password);

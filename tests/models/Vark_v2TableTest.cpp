@@ -7,6 +7,7 @@
 #include "TAVirtualVarkParamWithString.h"
 #include "TVVCmd_templateSimple.h"
 #include "TVVInstrukcjaIOS.h"
+#include "TVVParCodeTable.h"
 #include "TVVParConv_SekNaHHMMSS.h"
 #include "TVVPar_AktywnoscWtrGazowego.h"
 #include "TVVPar_CzujnikPoziomuGazu_Rodzaj.h"
@@ -293,8 +294,9 @@ TEST_F(V2Table, ErrorFlagsAreInvertedWithOneTextEach) {
     EXPECT_EQ(Hard(model, 1521).GetPacket(), model.GetRequest({0x10, 0x00}).get());
 }
 
-// An unknown code must never make the program rewrite a controller setting on its own.
-TEST_F(V2Table, UnknownSensorCodeKeepsTheValueAndWritesNothing) {
+// An unknown code must never make the program rewrite a controller setting on its own, nor
+// show a value the controller does not hold.
+TEST_F(V2Table, UnknownSensorCodeShowsAsUnknownAndWritesNothing) {
     struct TCase {
         int number;
         std::uint8_t known;
@@ -308,7 +310,8 @@ TEST_F(V2Table, UnknownSensorCodeKeepsTheValueAndWritesNothing) {
         ASSERT_EQ(Scalar(model, c.number).GetValue(), c.known);
         Hard(model, c.number).SetByte(0, 200);
         model.Process();
-        EXPECT_EQ(Scalar(model, c.number).GetValue(), c.known);
+        EXPECT_EQ(Scalar(model, c.number).GetValue(), TVVParCodeTable::kUnknownValue);
+        EXPECT_EQ(Object<TAVirtualVarkParamWithString>(model, c.number).GetValueText(), "200 ?");
         EXPECT_FALSE(Queued(c.request));
         EXPECT_TRUE(model.GetMainQueue().IsListEmpty());
     }
@@ -316,18 +319,20 @@ TEST_F(V2Table, UnknownSensorCodeKeepsTheValueAndWritesNothing) {
     // The heater switch starts without codes: whatever the controller reports is unknown.
     Hard(model, 224).SetBitFromByte(0, 0x08, 0x08);
     model.Process();
-    EXPECT_EQ(Scalar(model, 224).GetValue(), 0.0);
+    EXPECT_EQ(Scalar(model, 224).GetValue(), TVVParCodeTable::kUnknownValue);
+    EXPECT_EQ(Object<TAVirtualVarkParamWithString>(model, 224).GetValueText(), "1 ?");
     EXPECT_FALSE(Queued({0x45, std::nullopt}));
     EXPECT_FALSE(Scalar(model, 224).IsTransferRequested());
 
     // So does the cylinder count: writing 4 cylinders into a controller whose count the PC
-    // does not know would be a fault.
+    // does not know would be a fault, and so would showing 3.
     Hard(model, 102).SetByte(0, 2);
     model.Process();
     ASSERT_EQ(Scalar(model, 102).GetValue(), 3.0);
     Hard(model, 102).SetByte(0, 7);
     model.Process();
-    EXPECT_EQ(Scalar(model, 102).GetValue(), 3.0);
+    EXPECT_EQ(Scalar(model, 102).GetValue(), TVVParCodeTable::kUnknownValue);
+    EXPECT_EQ(Object<TAVirtualVarkParamWithString>(model, 102).GetValueText(), "7 ?");
     EXPECT_FALSE(Queued({0x1B, std::nullopt}));
     EXPECT_EQ(Hard(model, 102).GetByte(0), 7);
 }

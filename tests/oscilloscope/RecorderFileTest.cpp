@@ -125,24 +125,33 @@ TEST_F(RecorderFile, AGenerationFourFileHasLongerRecordsAndItsAdaptationShown) {
     }
 }
 
+// A file of the generation of `row` whose first record says it is `length` bytes long: three
+// records of that length and one cut short.
+Bytes FileOfGeneration(const Bytes& header, const TModelFactoryRow& row, std::size_t length) {
+    Bytes bytes(header.begin(), header.begin() + kHeader);
+    bytes[29] = static_cast<std::uint8_t>(row.majorVersion);
+    for (int k = 0; k < 3; ++k) {
+        Bytes record(length, 0);
+        record[0] = 0xF0;
+        record[1] = static_cast<std::uint8_t>(length >> 8U);
+        record[2] = static_cast<std::uint8_t>(length);
+        record[3] = 1;
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    bytes.resize(bytes.size() + length - 1);
+    return bytes;
+}
+
+std::size_t LiveAnswerLength(const TModelFactoryRow& row) {
+    const std::unique_ptr<TVark_v2> probe = row.construct(nullptr, "");
+    return static_cast<std::size_t>(probe->GetLiveDataPacket()->GetAnswerLength());
+}
+
 TEST_F(RecorderFile, EveryGenerationBuiltReadsRecordsOfItsOwnAnswerLength) {
     for (const TModelFactoryRow& row : ModelFactoryTable()) {
         SCOPED_TRACE("generation " + std::to_string(row.majorVersion));
-        const std::unique_ptr<TVark_v2> probe = row.construct(nullptr, "");
-        const auto length = static_cast<std::size_t>(probe->GetLiveDataPacket()->GetAnswerLength());
-
-        Bytes bytes(gen2.begin(), gen2.begin() + kHeader);
-        bytes[29] = static_cast<std::uint8_t>(row.majorVersion);
-        for (int k = 0; k < 3; ++k) {
-            Bytes record(length, 0);
-            record[0] = 0xF0;
-            record[1] = static_cast<std::uint8_t>(length >> 8U);
-            record[2] = static_cast<std::uint8_t>(length);
-            record[3] = 1;
-            bytes.insert(bytes.end(), record.begin(), record.end());
-        }
-        bytes.resize(bytes.size() + length - 1);
-        ASSERT_TRUE(reader.Open(Write(bytes)));
+        const std::size_t length = LiveAnswerLength(row);
+        ASSERT_TRUE(reader.Open(Write(FileOfGeneration(gen2, row, length))));
         ASSERT_NE(Layout(), nullptr);
         EXPECT_EQ(Layout()->GetRecordSize(), length);
         EXPECT_EQ(Layout()->GetRecordCount(), 3u);
@@ -152,6 +161,20 @@ TEST_F(RecorderFile, EveryGenerationBuiltReadsRecordsOfItsOwnAnswerLength) {
         EXPECT_FALSE(Layout()->ReadRecord(3));
     }
     EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(RecorderFile, EveryGenerationRefusesRecordsShorterThanItsLiveAnswer) {
+    for (const TModelFactoryRow& row : ModelFactoryTable()) {
+        const std::size_t length = LiveAnswerLength(row);
+        for (const std::size_t shorter : {length - 1, std::size_t{5}}) {
+            SCOPED_TRACE("generation " + std::to_string(row.majorVersion) + ", records of " +
+                         std::to_string(shorter) + " bytes");
+            presenter->boxes.clear();
+            EXPECT_TRUE(reader.Open(Write(FileOfGeneration(gen2, row, shorter))));
+            EXPECT_EQ(reader.GetLayout(), nullptr);
+            EXPECT_EQ(Boxes(), (std::vector<Shown>{{"[581 www.zemo.test]", false}}));
+        }
+    }
 }
 
 TEST_F(RecorderFile, ARecordIsDecodedWithoutCheckingItsSum) {

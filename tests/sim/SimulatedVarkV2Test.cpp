@@ -540,3 +540,48 @@ TEST(SimulatedVarkV2Port, PacedAnswersArriveAtTheLineRate) {
     sim.SetLineRate(19200);
     EXPECT_EQ(sim.LineTime(1026), 535);
 }
+
+// --- The bootloader ---
+
+TEST(SimulatedVarkV2Bootloader, AnswersItsOwnRequestsAndTakesSegmentsBySum) {
+    S sim;
+    sim.EnterBootloader();
+    // Information of the default controller: the answer the application gives to F0 08 08 00.
+    const TBytes info{0xF0, 0x00, 0x14, 0x08, 1, 2, 1, 2, 0x07, 0xDB, 9, 15, 45, 3, 0, 1, 4, 1, 0, 0x42};
+    EXPECT_EQ(sim.Answer({0xF0, 0x0C, 0x00, 0xFC, 0xAA, 0x0C, 0x00, 0xB6}), info) << "the recognition's probe";
+    EXPECT_EQ(sim.Answer({0xF0, 0x0C, 0x01, 0xFD}), info) << "the check";
+    EXPECT_EQ(sim.Answer({0xF0, 0x0C, 0x01, 0xFE}), std::nullopt) << "a wrong sum";
+    EXPECT_EQ(sim.Answer({0xF0, 0x01, 0x01, 0xF2}), std::nullopt) << "no live data";
+    EXPECT_EQ(sim.Answer({0xF0, 0x08, 0x08, 0x00}), info);
+
+    sim.ExpectFirmware(2 * 272, 7, 3);
+    TBytes segment(272, 0x00);
+    segment[270] = 0xFF;
+    segment[271] = 0x02;
+    segment.push_back(0x01);
+    TBytes wrong = segment;
+    wrong.back() = 0x02;
+    EXPECT_EQ(sim.Answer(wrong), (TBytes{0x01}));
+    sim.ScriptSegmentAnswers({std::nullopt, 0x01});
+    EXPECT_EQ(sim.Answer(segment), std::nullopt);
+    EXPECT_EQ(sim.Answer(segment), (TBytes{0x01}));
+    EXPECT_EQ(sim.Answer(segment), (TBytes{0x00}));
+    EXPECT_TRUE(sim.InBootloader()) << "half the image";
+    EXPECT_EQ(sim.Answer(segment), (TBytes{0x00}));
+    EXPECT_FALSE(sim.InBootloader());
+    EXPECT_EQ(sim.ImageBytes(0, 2), (TBytes{7, 3}));
+    EXPECT_EQ(sim.CapturedImage().size(), 544U);
+    EXPECT_EQ(sim.SegmentsHeard(), 5);
+}
+
+TEST(SimulatedVarkV2Bootloader, TheApplicationHandsOverOnlyAfterTheInformationRequest) {
+    S sim;
+    const TBytes segment(273, 0x11);
+    EXPECT_EQ(sim.Answer(segment), std::nullopt);
+    EXPECT_FALSE(sim.InBootloader());
+    ASSERT_TRUE(sim.Answer({0xF0, 0x08, 0x08, 0x00}));
+    TBytes good(272, 0x01);
+    good.push_back(0x10);
+    EXPECT_EQ(sim.Answer(good), (TBytes{0x00}));
+    EXPECT_TRUE(sim.InBootloader());
+}

@@ -200,6 +200,18 @@ void PtySimulator::Run() {
 
 void PtySimulator::TakeFrames(TBytes& pending) {
     while (lineUp_ && !stop_) {
+        if (simulator_.TakesSegment(pending)) {
+            constexpr std::size_t kSegmentFrame = SimulatedVarkV2::kSegmentLength + 1;
+            if (pending.size() < kSegmentFrame) {
+                return; // the rest of the segment is still on its way
+            }
+            const TBytes segment(pending.begin(), pending.begin() + kSegmentFrame);
+            pending.erase(pending.begin(), pending.begin() + kSegmentFrame);
+            if (const std::optional<TBytes> answer = simulator_.Answer(segment)) {
+                Deliver(*answer);
+            }
+            continue;
+        }
         pending.erase(pending.begin(),
                       std::find(pending.begin(), pending.end(), SimulatedVarkV2::kStartByte));
         if (pending.size() < 2) {

@@ -13,7 +13,7 @@
 class ScriptedChoicePresenter final : public TChoicePresenter {
 public:
     struct Question {
-        std::string kind; // "open", "save" or "colour"
+        std::string kind; // "open", "save", "folder" or "colour"
         std::string title;
         std::string filter;
         std::string proposed;
@@ -32,6 +32,10 @@ public:
         (void)defaultExtension;
         questions.push_back({"save", title, filter, fileName});
         return Take(files_, fileName);
+    }
+    bool ChooseFolder(const std::string& title, std::string& folder) override {
+        questions.push_back({"folder", title, "", folder});
+        return Take(files_, folder);
     }
     bool ChooseColor(std::uint32_t& rgb) override {
         questions.push_back({"colour", "", "", std::to_string(rgb)});

@@ -415,13 +415,38 @@ SimulatedVarkV2::SimulatedVarkV2(int generation)
     image_[kFirmwareInfoStart] = static_cast<std::uint8_t>(generation);
 }
 
-std::optional<TBytes> SimulatedVarkV2::Answer(const TBytes& request) {
+std::optional<TBytes> SimulatedVarkV2::Answer(const TBytes& written) {
     const std::lock_guard lock(mutex_);
-    requests_.push_back(request);
-    if (silent_ || !Understands(request) || !HeardThisTry(request)) {
+    requests_.push_back(written);
+    // A write that carries a request to this controller followed by one to another address
+    // (the recognition's probe) is heard as that first request.
+    TBytes request = written;
+    if (!bootloader_ && request.size() > 4 && request[0] == kStartByte) {
+        const std::optional<std::size_t> length = RequestLengthOf(request);
+        if (length && *length < request.size() && request[*length] != kStartByte) {
+            request.resize(*length);
+        }
+    }
+    if (handOver_ && request.size() == kSegmentLength + 1 && !Understands(request)) {
+        // The application hands over to its bootloader, which takes this first segment; it
+        // has done so even when the line to it is dead.
+        bootloader_ = true;
+        receiving_ = true;
+        captured_.clear();
+    }
+    handOver_ = false;
+    if (silent_) {
+        return std::nullopt;
+    }
+    if (bootloader_) {
+        return AnswerAsBootloader(request);
+    }
+    if (!Understands(request) || !HeardThisTry(request)) {
         return std::nullopt;
     }
     const std::uint8_t command = request[1];
+    // Asked for its bootloader's information, the application stands ready to hand over.
+    handOver_ = command == 0x08;
     if (command == kAdapterTunnel) {
         std::optional<TBytes> adapterAnswer = adapter_.Answer(request);
         if (!adapterAnswer) {
@@ -510,6 +535,9 @@ std::optional<std::size_t> SimulatedVarkV2::RequestLength(std::uint8_t command) 
 }
 
 std::optional<std::size_t> SimulatedVarkV2::RequestLengthOf(const TBytes& start) const {
+    if (bootloader_) {
+        return receiving_ ? kSegmentLength + 1 : 4;
+    }
     if (start.size() < 2) {
         return std::nullopt;
     }
@@ -527,6 +555,9 @@ std::optional<std::size_t> SimulatedVarkV2::RequestLengthOf(const TBytes& start)
 }
 
 bool SimulatedVarkV2::Understands(const TBytes& request) const {
+    if (bootloader_) {
+        return request.size() == (receiving_ ? kSegmentLength + 1 : 4);
+    }
     if (request.size() < 3 || request[0] != kStartByte) {
         return false;
     }

@@ -170,7 +170,37 @@ public:
     /// Generations 9 and 10: the highest injector-type index that command 125 answers.
     void SetMaxInjectorIndex(std::uint8_t index);
 
+    // The bootloader, framed on its own: it hears four-byte requests (address, command,
+    // sub-command, sum) and answers the recognition's probe (settings read, sub-command 0),
+    // the bootloader check (settings read, sub-command 1) and the bootloader-information
+    // request alike with the bootloader information; after that request every 273 bytes are
+    // one segment, 272 image bytes and their sum, answered by the single byte 00 (accepted)
+    // or 01 (wrong sum). An application controller that answered the information request
+    // hands over to its bootloader when the next frame is a segment.
+    static constexpr std::size_t kSegmentLength = 272;
+    /// The controller answers from its bootloader from now on, as after a failed update.
+    void EnterBootloader();
+    [[nodiscard]] bool InBootloader() const;
+    /// The answers to the next segments, one each; no value keeps silent. A scripted 00
+    /// accepts the segment whatever its sum. Once used up, the sum decides.
+    void ScriptSegmentAnswers(std::vector<std::optional<std::uint8_t>> answers);
+    /// The length of the image being uploaded and the version it carries: once that many
+    /// bytes were accepted the controller restarts its application with this version.
+    /// Without it the bootloader never restarts.
+    void ExpectFirmware(std::size_t length, std::uint8_t major, std::uint8_t minor);
+    /// The bytes of the accepted segments since the bootloader began to receive.
+    [[nodiscard]] TBytes CapturedImage() const;
+    /// Frames taken as segments, accepted or not.
+    [[nodiscard]] int SegmentsHeard() const;
+    /// For a line reader: the bytes that start here are a segment, cut by its length alone.
+    [[nodiscard]] bool TakesSegment(const TBytes& pending) const;
+
 private:
+    /// The bootloader's answer to a frame it hears; none for silence.
+    std::optional<TBytes> AnswerAsBootloader(const TBytes& request);
+    std::optional<TBytes> TakeSegment(const TBytes& segment);
+    [[nodiscard]] TBytes BootloaderInfoFrame() const;
+
     struct TTry {
         TBytes request;
         int count = 0;
@@ -203,6 +233,15 @@ private:
     int onlyOnTry_ = 0;
     TTry try_;
     std::uint32_t lineRate_ = 9600;
+    bool bootloader_ = false;
+    bool receiving_ = false;
+    bool handOver_ = false;
+    std::vector<std::optional<std::uint8_t>> segmentScript_;
+    std::size_t expectedLength_ = 0;
+    std::uint8_t newMajor_ = 0;
+    std::uint8_t newMinor_ = 0;
+    TBytes captured_;
+    int segmentsHeard_ = 0;
     SimulatedObdAdapter adapter_;
     SimulatedVarkV7Part v7_;
     SimulatedVarkV8Part v8_;

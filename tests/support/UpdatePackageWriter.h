@@ -6,8 +6,8 @@
 #include <vector>
 
 /// Writes update packages for tests: zip archives whose members are encrypted with the
-/// traditional PKWARE method and stored without compression, packed with libzip, in the
-/// order they were added.
+/// traditional PKWARE method and stored without compression (zero-filled ones compressed),
+/// packed with libzip, in the order they were added.
 class UpdatePackageWriter {
 public:
     using Bytes = std::vector<std::uint8_t>;
@@ -15,15 +15,27 @@ public:
     explicit UpdatePackageWriter(std::string password) : password_(std::move(password)) {}
 
     UpdatePackageWriter& Add(const std::string& name, Bytes content) {
-        members_.emplace_back(name, std::move(content));
+        members_.push_back({name, std::move(content), 0});
+        return *this;
+    }
+    /// A member of `size` bytes that starts with `head` and goes on with zero bytes; it is
+    /// compressed and made while the archive is written, so a huge member costs a small
+    /// file and little memory.
+    UpdatePackageWriter& AddZeroFilled(const std::string& name, Bytes head, std::uint64_t size) {
+        members_.push_back({name, std::move(head), size});
         return *this;
     }
     /// Writes the archive, replacing any file there; false with the reason in error.
     [[nodiscard]] bool Write(const std::string& path, std::string& error) const;
 
 private:
+    struct Member {
+        std::string name;
+        Bytes content;
+        std::uint64_t zeroFilledSize = 0; ///< 0: the content is the member
+    };
     std::string password_;
-    std::vector<std::pair<std::string, Bytes>> members_;
+    std::vector<Member> members_;
 };
 
 /// The header fields of a controller or OBD-adapter firmware object; the defaults make a

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -123,8 +126,8 @@ TEST(RecorderPackage, RepeatsShareTheVersionAndTheFirstLoadedStays) {
         return RecorderObject(fields);
     };
     PackageFolder folder;
-    folder.Package("a.fpg", {version(42, 18, 1), version(43, 0, 1), version(42, 18, 2)});
-    folder.Package("b.fpg", {version(50, 1, 3), version(43, 0, 4), FirmwareObject({})});
+    const std::string a = folder.Package("a.fpg", {version(42, 18, 1), version(43, 0, 1), version(42, 18, 2)});
+    const std::string b = folder.Package("b.fpg", {version(50, 1, 3), version(43, 0, 4), FirmwareObject({})});
     TCzytnikAktualizacjiRejestratora reader;
     Refresh(reader, folder, static_cast<TAVirtualVark*>(nullptr));
 
@@ -138,6 +141,78 @@ TEST(RecorderPackage, RepeatsShareTheVersionAndTheFirstLoadedStays) {
     // 4.3.0 and 4.2.18 as a.fpg holds them first: built on the 1st.
     EXPECT_DOUBLE_EQ(days[1], kDefaultDate);
     EXPECT_DOUBLE_EQ(days[2], kDefaultDate);
+    // Repeats still count as what a package holds.
+    EXPECT_EQ(reader.GetImagesFrom(a), 3U);
+    EXPECT_EQ(reader.GetImagesFrom(b), 2U);
+}
+
+TEST(RecorderPackage, AMemberLargerThanAnyRecorderImageIsPassedOverUnread) {
+    constexpr auto kLargest = static_cast<std::uint64_t>(TCzytnikAktualizacjiRejestratora::kLargestImage);
+    PackageFolder folder;
+    UpdatePackageWriter writer(kPassword);
+    Bytes largest = RecorderObject(With<RecorderObjectFields>([](auto& f) { f.version = 43; }));
+    largest.resize(kLargest);
+    writer.Add("largest", largest);
+    Bytes larger = RecorderObject(With<RecorderObjectFields>([](auto& f) { f.version = 44; }));
+    larger.resize(kLargest + 1);
+    writer.Add("larger", larger);
+    writer.Add("small", RecorderObject({}));
+    std::string error;
+    ASSERT_TRUE(writer.Write(folder.Firmware() + "p.fpg", error)) << error;
+
+    TCzytnikAktualizacjiRejestratora reader;
+    Refresh(reader, folder, static_cast<TAVirtualVark*>(nullptr));
+    ASSERT_EQ(reader.GetCount(), 2);
+    EXPECT_EQ(reader.GetVersionText(0), "4.3.18");
+    EXPECT_EQ(reader.GetImageStream(0)->GetSize(), static_cast<int>(kLargest));
+    EXPECT_EQ(reader.GetVersionText(1), "4.2.18");
+    ASSERT_EQ(reader.GetLog().size(), 1U);
+    EXPECT_NE(reader.GetLog()[0].find("member 2"), std::string::npos) << reader.GetLog()[0];
+}
+
+// The most this process has held in memory since the last reset, in bytes; nothing when the
+// system does not tell.
+std::optional<long long> PeakResident() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::istringstream fields(line.substr(6));
+            long long kib = 0;
+            fields >> kib;
+            return kib * 1024;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ResetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+TEST(RecorderPackage, APackageOfHugeMembersIsReadInLittleMemory) {
+    // Ten members of 60 MiB that compress to a small package.
+    PackageFolder folder;
+    UpdatePackageWriter writer(kPassword);
+    for (int i = 0; i < 10; ++i) {
+        writer.AddZeroFilled("m" + std::to_string(i),
+                             RecorderObject(With<RecorderObjectFields>([](auto& f) { f.body.clear(); })),
+                             60ULL * 1024 * 1024);
+    }
+    std::string error;
+    ASSERT_TRUE(writer.Write(folder.Firmware() + "huge.fpg", error)) << error;
+    ASSERT_TRUE(ResetPeakResident()) << "the peak memory of the process cannot be measured here";
+    const std::optional<long long> before = PeakResident();
+    ASSERT_TRUE(before);
+
+    TCzytnikAktualizacjiRejestratora reader;
+    Refresh(reader, folder, static_cast<TAVirtualVark*>(nullptr));
+    EXPECT_EQ(reader.GetCount(), 0);
+    EXPECT_EQ(reader.GetLog().size(), 10U);
+    EXPECT_LT(PeakResident().value_or(0) - *before, 100LL * 1000 * 1000);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The in-car switch panel on a generation-2 controller: the fuel LED and the gas-level LEDs'
-// pattern by ignition, valve and automatic change-over, the blinking while connected, the
-// "B/G" button that changes the fuel at the controller, and the LEDs that open the
-// LED-threshold window.
+// pattern by ignition, valve and automatic change-over (all dark from a lost link until the
+// next live answer), the blinking while connected, the "B/G" button that changes the fuel at
+// the controller, and the LEDs that open the LED-threshold window.
 
 #include "TColorQt.h"
 #include "TFormUstawienieLED.h"
@@ -84,6 +84,30 @@ TEST_F(InCarPanel, TheFuelLedBlinksOnlyWhileConnected) {
     form->GetGuiLogic().OnBlinkTimer();
     EXPECT_EQ(FuelLed(), first);
     form->SetVirtualVark(Shared());
+}
+
+TEST_F(InCarPanel, EveryLedIsDarkFromALostLinkUntilTheNextLiveAnswer) {
+    Car(false, false, false);
+    Car(true, false, true);
+    ASSERT_TRUE(form->GetGuiLogic().IsBlinking());
+    ASSERT_FALSE(model->Disconnect()); // as the controller logic does when the link is lost
+    form->Process();
+    EXPECT_FALSE(form->GetGuiLogic().IsBlinking());
+    EXPECT_EQ(FuelLed(), TGuiCentralka::kDark);
+    EXPECT_EQ(SwitchValues(), TGuiCentralka::kNoStateSwitchValues);
+
+    // The application connects again and binds the new model; its first live answer counts.
+    std::unique_ptr<TVark_v2> lost = std::move(model);
+    port = std::make_shared<InMemoryPort>();
+    model = ConnectedModel(port, sim);
+    ASSERT_NE(model, nullptr);
+    form->SetVirtualVark(Shared());
+    form->Process();
+    EXPECT_EQ(SwitchValues(), TGuiCentralka::kNoStateSwitchValues);
+    Car(true, true, false);
+    EXPECT_EQ(FuelLed(), TGuiCentralka::kGreen);
+    EXPECT_EQ(SwitchValues(), TGuiCentralka::kLevelSwitchValues);
+    form.reset(); // before the lost model it was bound to
 }
 
 TEST_F(InCarPanel, PressingTheButtonOrItsLabelChangesTheFuelAtTheController) {

@@ -1,7 +1,7 @@
 // The indicators column on a generation-2 controller: the grey state of box 1 of an
 // injection-time column and the remembered states of boxes 2..8, the column's part of the
-// settings file, colours chosen on the names, the values shown, and the column following the
-// oscilloscope into a recording and back.
+// settings file, colours chosen on the names, the values shown (none from a lost link until
+// the next live answer), and the column following the oscilloscope into a recording and back.
 
 #include "Exception.h"
 #include "IndicatorsRig.h"
@@ -45,6 +45,46 @@ std::vector<bool> Enabled(const std::array<TIlxVarkCheckBox*, 8>& boxes) {
         enabled.push_back(boxes[k]->isEnabled());
     }
     return enabled;
+}
+
+// What a live display shows after the link is lost: nothing, until the controller answers a
+// live read again; a settings read on the way is no live answer.
+TEST_F(Indicators, LiveValuesAreBlankFromALostLinkUntilTheNextLiveAnswer) {
+    const auto shown = [this] {
+        return std::vector<std::string>{
+            frame->LabelValueCisnienieGazu->text().toStdString(), frame->LabelValueRPM->text().toStdString(),
+            times->LabelValueGaz[0]->text().toStdString(), times->LabelValueBenz[0]->text().toStdString()};
+    };
+    const std::vector<std::string> blank(4);
+    Live(kGasPressureAt, {0, 111});
+    const std::vector<std::string> live = shown();
+    EXPECT_EQ(live[0], "1,11");
+    for (const std::string& text : live) {
+        EXPECT_FALSE(text.empty());
+    }
+    EXPECT_FALSE(frame->GaugeObciazenia->HasNoCurrentValue());
+
+    ASSERT_FALSE(model->Disconnect()); // as the controller logic does when the link is lost
+    ProcessWindows();
+    EXPECT_EQ(shown(), blank);
+    EXPECT_TRUE(frame->GaugeObciazenia->HasNoCurrentValue());
+
+    // The application connects again: a new model, bound to every window.
+    std::unique_ptr<TVark_v2> lost = std::move(model);
+    port = std::make_shared<InMemoryPort>();
+    model = ConnectedModel(port, sim);
+    ASSERT_NE(model, nullptr);
+    Bind(Shared());
+    ProcessWindows();
+    EXPECT_EQ(shown(), blank) << "a new connection before its first live answer";
+    ReadSettingsLive();
+    EXPECT_EQ(shown(), blank) << "the settings are no live answer";
+
+    Live(kGasPressureAt, {0, 150});
+    EXPECT_EQ(shown()[0], "1,50");
+    EXPECT_FALSE(shown()[1].empty());
+    EXPECT_FALSE(frame->GaugeObciazenia->HasNoCurrentValue());
+    frame.reset(); // before the lost model it was bound to
 }
 
 TEST_F(Indicators, BoxesTwoToEightAreReplacedByBoxesThatRememberTheirState) {

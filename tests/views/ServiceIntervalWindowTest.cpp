@@ -4,6 +4,7 @@
 
 #include "TFormUstawCzas.h"
 #include "TIlxVarkBitBtn.h"
+#include "Translate.h"
 #include "ViewsRig.h"
 
 #include <QComboBox>
@@ -116,6 +117,18 @@ TEST_F(ServiceWindow, OnlyDigitsCanBeTyped) {
     form->EditKilometry->setText("4,"); // pasted
     QTest::keyClicks(form->ComboBox1->lineEdit(), "0");
     EXPECT_EQ(form->EditKilometry->text(), "") << "typing a distance empties a speed that is no whole number";
+}
+
+TEST_F(ServiceWindow, TheNoServiceEntryShowsWholeAndADistanceTakesSixDigits) {
+    SetTranslateHook(
+        [](const std::string& key) { return key == "1202" ? std::string("No service planned") : key; });
+    form->SetVirtualVark(Shared());
+    form->ComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(form->ComboBox1->lineEdit()->text().toStdString(), "No service planned");
+    form->ComboBox1->setEditText("");
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "12345678");
+    EXPECT_EQ(form->ComboBox1->currentText().toStdString(), "123456");
+    SetTranslateHook({});
 }
 
 TEST_F(ServiceWindow, ShowingResetsTheChoiceAndTheLabels) {

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 TPanel::TPanel(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
 }
@@ -11,7 +13,25 @@ void TPanel::SetCaption(const QString& caption) {
         return;
     }
     caption_ = caption;
+    updateGeometry();
     update();
+}
+
+QSize TPanel::WithCaption(QSize size) const {
+    if (caption_.isEmpty()) {
+        return size;
+    }
+    // The caption is drawn centred in the contents: room for it and a little air.
+    const int need = fontMetrics().size(0, caption_).width() + 2 * frameWidth() + 6;
+    return {std::max(size.width(), need), size.height()};
+}
+
+QSize TPanel::minimumSizeHint() const {
+    return WithCaption(QFrame::minimumSizeHint());
+}
+
+QSize TPanel::sizeHint() const {
+    return WithCaption(QFrame::sizeHint());
 }
 
 void TPanel::paintEvent(QPaintEvent* event) {

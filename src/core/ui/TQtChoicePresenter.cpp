@@ -54,6 +54,16 @@ bool TQtChoicePresenter::ChooseFileToSave(const std::string& title, const std::s
     return RunFileDialog(*dialog, fileName);
 }
 
+bool TQtChoicePresenter::ChooseFolder(const std::string& title, std::string& folder) {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), QString::fromStdString(title), QString::fromStdString(folder));
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    folder = chosen.toStdString();
+    return true;
+}
+
 bool TQtChoicePresenter::ChooseColor(std::uint32_t& rgb) {
     const QColor chosen = QColorDialog::getColor(QColor::fromRgb(static_cast<QRgb>(rgb & 0xFFFFFFu)),
                                                  QApplication::activeWindow());

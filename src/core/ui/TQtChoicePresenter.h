@@ -15,6 +15,7 @@ public:
                                         std::string& fileName) override;
     [[nodiscard]] bool ChooseFileToSave(const std::string& title, const std::string& filter,
                                         const std::string& defaultExtension, std::string& fileName) override;
+    [[nodiscard]] bool ChooseFolder(const std::string& title, std::string& folder) override;
     [[nodiscard]] bool ChooseColor(std::uint32_t& rgb) override;
 
     /// The file dialog that the file choices show for these arguments, not yet shown.

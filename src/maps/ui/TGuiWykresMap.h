@@ -10,6 +10,8 @@ class QSettings;
 /// The map-chart logic: which view the chart shows and how it looks. One instance, created by
 /// the map-chart frame and reached through `GuiLogicOf<TGuiWykresMap>()`; it owns the
 /// section "Map3D" of the settings ini file.
+class TStrukturaPlikuOscyloskopu;
+
 class TGuiWykresMap : public TGuiLogic {
 public:
     TGuiWykresMap() : settings_("TGuiWykresMap", *this) {}
@@ -20,6 +22,12 @@ public:
     /// still empty.
     [[nodiscard]] bool ShowDeviationView();
     [[nodiscard]] bool IsDeviationView() const { return deviationView_; }
+
+    // The maps of an oscilloscope recording: copied into one being saved, shown from one
+    // opened, and the live maps again when it is closed.
+    void SaveMapsToOscFile(TStrukturaPlikuOscyloskopu* /*layout*/) {}
+    void ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* /*layout*/) {}
+    void ShowLiveMaps() {}
 
     /// The chart asks to be shown (its map-collection state changed).
     TNotifyEventList OnShowRequest;

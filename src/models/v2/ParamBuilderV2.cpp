@@ -227,21 +227,24 @@ void ApplySetupV2(const TParamRowV2& row, TVirtualVarkInternalParam& object, TVi
         bitCodes == nullptr) {
         Fail(n, row.cls, "a default needs a code table");
     }
-    // Every code table of the controller keeps a code it does not know: the PC not knowing
-    // a code is no reason to overwrite the controller's setting with a default. A rule
-    // that narrows a setting's choices on purpose may switch this off later.
+    // Every code table of the controller keeps a code it does not know and shows it as
+    // unknown: the PC not knowing a code is no reason to overwrite the controller's setting
+    // with a default, nor to show one. A rule that narrows a setting's choices on purpose
+    // may switch the keeping off later.
     if (byteCodes != nullptr) {
         if (setup.defaultValue) {
             byteCodes->SetDefaultValue(*setup.defaultValue);
         }
         byteCodes->SetWriteDefault(setup.writeDefault);
         byteCodes->SetKeepValueOnUnknownCode(true);
+        byteCodes->SetShowUnknownCode(true);
     } else if (bitCodes != nullptr) {
         if (setup.defaultValue) {
             bitCodes->SetDefaultValue(*setup.defaultValue);
         }
         bitCodes->SetWriteDefault(setup.writeDefault);
         bitCodes->SetKeepValueOnUnknownCode(true);
+        bitCodes->SetShowUnknownCode(true);
     }
     if (setup.madeUnavailable) {
         registry.DisableParam(&object, static_cast<std::uint32_t>(n));

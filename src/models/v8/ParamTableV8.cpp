@@ -6,6 +6,7 @@
 #include "ParamTableV8.h"
 
 #include "ParamTableV2Notation.h"
+#include "ParamTableV7.h"
 #include "RequestItemsV2.h"
 
 using namespace v2notation;
@@ -63,6 +64,34 @@ std::vector<TParamRowV2> ParamRowsV8() {
     for (const TParamRowV8& row : ParamTableV8()) {
         rows.push_back(row.row);
     }
+    return rows;
+}
+
+std::vector<TParamRowV2> SettingsImageRowsV8() {
+    const std::vector<TParamRowV2> own = ParamRowsV8();
+    // A whole byte of generation 8 takes its byte from every parameter of generation 7; a bit
+    // takes only that bit.
+    const auto takenByV8 = [&own](const TReadFromV2& from) {
+        for (const TParamRowV2& row : own) {
+            for (const TReadFromV2& mine : row.readFrom) {
+                const bool overlap = mine.answer == TAnswerV2::Settings &&
+                                     mine.answerByte < from.answerByte + from.count &&
+                                     from.answerByte < mine.answerByte + mine.count;
+                if (overlap && (mine.store == TStoreV2::Bytes || (from.store == TStoreV2::Bit && mine.mask == from.mask))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    std::vector<TParamRowV2> rows;
+    for (TParamRowV2 row : ParamRowsV7()) {
+        std::erase_if(row.readFrom, [&](const TReadFromV2& from) {
+            return from.answer == TAnswerV2::Settings && takenByV8(from);
+        });
+        rows.push_back(std::move(row));
+    }
+    rows.insert(rows.end(), own.begin(), own.end());
     return rows;
 }
 

@@ -32,6 +32,10 @@ struct TParamRowV8 {
 [[nodiscard]] const std::vector<TParamRowV8>& ParamTableV8();
 /// Only the generation-2 rows of the generation-8 table, for the answer decoders.
 [[nodiscard]] std::vector<TParamRowV2> ParamRowsV8();
+/// The rows that decode what the generation-8 settings image holds beyond generation 6's part:
+/// generation 7's rows without the bytes generation 8 gives to other parameters, then
+/// generation 8's own. The spare parameters those bytes filled in generation 7 keep their bytes.
+[[nodiscard]] std::vector<TParamRowV2> SettingsImageRowsV8();
 
 /// Injector types that generation 8 no longer offers, in the order they are removed.
 [[nodiscard]] const std::vector<double>& WithdrawnInjectorTypesV8();

@@ -21,6 +21,9 @@ void TFormAutoAdaptacja::ShowNormal() {
 }
 
 void TFormAutoAdaptacja::SetLanguageFileName(const std::string& path) {
-    // No child windows yet.
     TLogicWindowShell::SetLanguageFileName(path);
+    // The brand controller's language fan-out leaves the OBD windows to this one.
+    if (TProgramWindow* codes = FindProgramWindow("TFormBledyOBD")) {
+        codes->SetLanguageFileName(path);
+    }
 }

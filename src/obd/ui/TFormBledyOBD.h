@@ -1,9 +1,75 @@
 #pragma once
 
-#include "TProgramWindowShell.h"
+#include "TObdCodeTexts.h"
+#include "TObdWindowShell.h"
 
-/// The OBD trouble-code window.
-class TFormBledyOBD : public TProgramWindowShell {
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TIlxVarkBitBtn;
+
+/// The OBD trouble-code window: the car's stored codes (left) and pending codes (right) with
+/// their descriptions, read through the OBD adapter behind a controller of generation 4 or
+/// later. It stays on top of the other windows and is shown without blocking; every showing
+/// reads the codes again. From it the codes are cleared and the freeze frames opened.
+class TFormBledyOBD : public TObdWindowShell {
 public:
-    explicit TFormBledyOBD(QWidget* owner) : TProgramWindowShell("TFormBledyOBD", TKind::Form, owner) {}
+    explicit TFormBledyOBD(QWidget* owner);
+
+    /// Loads the descriptions of the language (the file beside the language file) and hands
+    /// the path on to the freeze-frame window.
+    void SetLanguageFileName(const std::string& path) override;
+
+    /// Codes per grid visible without scrolling.
+    static constexpr int kVisibleCodes = 14;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QTableWidget* StringGridBledyZarejestrowane;
+    QTableWidget* StringGridBledyOczekujace;
+    QLabel* ImageLupkaBledyZarejestrowane;
+    QLabel* ImageLupkaBledyOczekujace;
+    QLabel* ZnakZapytania1;
+    QLabel* ZnakZapytania2;
+    TIlxVarkBitBtn* ButtonKasujBledy;
+    TIlxVarkBitBtn* ButtonRamkaZamrozona;
+    QPushButton* ButtonRefresh;
+    QPushButton* ButtonExit;
+
+    double Scale = 1.0;
+
+    /// The descriptions of the current language.
+    [[nodiscard]] const TObdCodeTexts& CodeTexts() const { return codeTexts_; }
+
+    // Handlers of the window's buttons and timer.
+    void ButtonRefreshClick() { ReadCodes(); }
+    void ButtonKasujBledyClick();
+    void ButtonRamkaZamrozonaClick();
+
+protected:
+    void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    void OnShown() override { ReadCodes(); }
+
+private:
+    void ReadCodes() { StartRun(false); }
+    /// Reads the codes, after clearing them when asked to.
+    void StartRun(bool clearFirst);
+    /// Blanks both grids and shows the magnifiers until the logic's run ends.
+    void BeginWaiting();
+    /// A run the logic did not start ends at once as a failed read.
+    void EndWaitingFailed();
+    void OnStoredCodes();
+    void OnPendingCodes();
+    void ShowCodes(QTableWidget* grid, QLabel* questionMark, bool read,
+                   const std::vector<std::string>& codes);
+    void SetButtonsEnabled(bool enabled);
+    [[nodiscard]] QStringList Headers() const;
+
+    int StoredGridWidth = 0;
+    int PendingGridWidth = 0;
+    TObdCodeTexts codeTexts_;
 };

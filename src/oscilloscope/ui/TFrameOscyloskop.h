@@ -3,18 +3,41 @@
 #include "TGuiOscyloskop.h"
 #include "TLogicWindowShell.h"
 
-class QToolButton;
+#include <QStyle>
 
-/// The live-oscilloscope frame: the recording buttons over an empty chart area. The main
-/// window moves it between the pages that host it.
+class QChart;
+class QChartView;
+class QScrollBar;
+class TIlxVarkBitBtn;
+
+/// The live-oscilloscope frame: the chart of the 49 signals with its player buttons and the
+/// scroll bar of a shown recording. Its logic does all the work; the frame builds the
+/// controls and hands them over. The main window moves it between the pages that host it.
 class TFrameOscyloskop : public TLogicWindowShell<TGuiOscyloskop> {
 public:
     explicit TFrameOscyloskop(QWidget* owner);
+    /// The logic may outlive the frame (whoever holds it): it no longer reaches the controls.
+    ~TFrameOscyloskop() override;
 
-    QToolButton* ButtonEject;
-    QToolButton* ButtonPlay;
-    QToolButton* ButtonRec;
-    QToolButton* ButtonStop;
-    QToolButton* ButtonZmniejsz;
-    QToolButton* ButtonZwieksz;
+    QChartView* ChartOscyloskop;
+    QChart* Chart;
+    TIlxVarkBitBtn* ButtonPlay;
+    TIlxVarkBitBtn* ButtonStop;
+    TIlxVarkBitBtn* ButtonRec;
+    TIlxVarkBitBtn* ButtonEject;
+    TIlxVarkBitBtn* ButtonZmniejsz;
+    TIlxVarkBitBtn* ButtonZwieksz;
+    TIlxVarkBitBtn* ButtonLupka;
+    TIlxVarkBitBtn* ButtonSearchWTyl;
+    TIlxVarkBitBtn* ButtonSearchWPrzod;
+    QScrollBar* ScrollBar;
+
+protected:
+    /// Keeps the buttons at the chart's lower left as the chart resizes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TIlxVarkBitBtn* MakeButton(const char* name, QStyle::StandardPixmap icon, const char* text, const char* hint,
+                               const char* hintKey);
+    void PlaceButtons();
 };

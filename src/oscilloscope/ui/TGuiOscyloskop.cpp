@@ -1,46 +1,318 @@
 #include "TGuiOscyloskop.h"
 
-void TGuiOscyloskop::AddSample() {
-    // The chart keeps no samples yet.
+#include "TFormOscyloskopSearch.h"
+#include "TGuiWykresMap.h"
+#include "TIlxVarkBitBtn.h"
+#include "TOscTraceItem.h"
+#include "TProgramWindow.h"
+#include "TQtChoicePresenter.h"
+#include "Translate.h"
+
+#include <QApplication>
+#include <cmath>
+#include <QChartView>
+#include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
+#include <QScrollBar>
+#include <QValueAxis>
+
+namespace {
+
+/// The one search window, reached through the window register; null before it exists.
+TFormOscyloskopSearch* SearchWindow() {
+    return dynamic_cast<TFormOscyloskopSearch*>(FindProgramWindow("TFormOscyloskopSearch"));
 }
 
-void TGuiOscyloskop::SetInjectorSeries(TInjectorLooks& looks, const std::vector<bool>& active, TColor color) {
-    const std::vector<TColor> shades = LighterShades(color, kInjectorSeries);
-    for (std::size_t k = 0; k < looks.size(); ++k) {
-        looks[k] = {k < active.size() && active[k], shades[k]};
+constexpr int kSmallScrollStep = 5;
+/// About as many grid lines as on the default window: every 20 of 200 samples, every 0.5 of 5.
+constexpr double kBottomTicks = 10.0;
+constexpr double kLeftTicks = 10.0;
+
+/// The round step (1, 2 or 5 times a power of ten) that divides the span into at most about
+/// that many parts, so that a wide window does not draw a line for every few samples.
+double RoundStep(double span, double parts) {
+    if (!(span > 0.0)) {
+        return 1.0;
+    }
+    const double raw = span / parts;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (factor * power >= raw * 0.999) {
+            return factor * power;
+        }
+    }
+    return 10.0 * power;
+}
+constexpr int kLargeScrollStep = 20;
+
+} // namespace
+
+TGuiOscyloskop::TGuiOscyloskop() : chooser_(std::make_unique<TQtChoicePresenter>()) {
+    SetChooser(chooser_.get());
+}
+
+TGuiOscyloskop::~TGuiOscyloskop() = default;
+
+void TGuiOscyloskop::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
+    (void)Bind(std::move(model));
+}
+
+void TGuiOscyloskop::BindModel(const std::shared_ptr<TAVirtualVark>& model) {
+    if (!ControlsHooked) {
+        HookControls();
+    }
+    TOscyloskopCore::BindModel(model);
+    if (ChartOscyloskop != nullptr) {
+        ChartOscyloskop->setToolTip(QString::fromStdString(Translate("1500")));
+    }
+    if (TProgramWindow* search = FindProgramWindow("TFormOscyloskopSearch")) {
+        search->SetVirtualVark(FileVark);
     }
 }
 
-std::vector<TColor> TGuiOscyloskop::ColorsOf(const TInjectorLooks& looks) {
-    std::vector<TColor> colors;
-    colors.reserve(looks.size());
-    for (const TSeriesLook& look : looks) {
-        colors.push_back(look.color);
+void TGuiOscyloskop::ForgetControls() {
+    ChartOscyloskop = nullptr;
+    AxisBottom = nullptr;
+    AxisLeft = nullptr;
+    Traces = nullptr;
+    KursorOscyloskopu = nullptr;
+    ButtonPlay = ButtonStop = ButtonRec = ButtonEject = nullptr;
+    ButtonZmniejsz = ButtonZwieksz = ButtonLupka = ButtonSearchWTyl = ButtonSearchWPrzod = nullptr;
+    ScrollBar = nullptr;
+    zoomBand_ = nullptr;
+}
+
+void TGuiOscyloskop::Process() {
+    if (TProgramWindow* search = FindProgramWindow("TFormOscyloskopSearch")) {
+        search->Process();
     }
-    return colors;
 }
 
-std::vector<bool> TGuiOscyloskop::ActiveOf(const TInjectorLooks& looks) {
-    std::vector<bool> active;
-    active.reserve(looks.size());
-    for (const TSeriesLook& look : looks) {
-        active.push_back(look.active);
+void TGuiOscyloskop::HookControls() {
+    ControlsHooked = true;
+    for (TIlxVarkBitBtn* zoom : {ButtonZmniejsz, ButtonZwieksz}) {
+        if (zoom != nullptr) {
+            zoom->setEnabled(false);
+        }
     }
-    return active;
+    ApplyInjectionDefaults();
+    const std::pair<TIlxVarkBitBtn*, void (TOscyloskopCore::*)()> clicks[] = {
+        {ButtonPlay, &TOscyloskopCore::ButtonPlayClick},   {ButtonStop, &TOscyloskopCore::ButtonStopClick},
+        {ButtonRec, &TOscyloskopCore::ButtonRecClick},     {ButtonEject, &TOscyloskopCore::ButtonEjectClick},
+        {ButtonZmniejsz, &TOscyloskopCore::NarrowView},    {ButtonZwieksz, &TOscyloskopCore::WidenView},
+    };
+    for (const auto& [button, click] : clicks) {
+        if (button != nullptr) {
+            QObject::connect(button, &QPushButton::clicked, button, [this, click = click] { (this->*click)(); });
+        }
+    }
+    const std::pair<TIlxVarkBitBtn*, void (*)(TFormOscyloskopSearch&)> searches[] = {
+        {ButtonLupka, [](TFormOscyloskopSearch& search) { search.show(); }},
+        {ButtonSearchWTyl, [](TFormOscyloskopSearch& search) { search.SelectPreviousResult(); }},
+        {ButtonSearchWPrzod, [](TFormOscyloskopSearch& search) { search.SelectNextResult(); }}};
+    for (const auto& [button, act] : searches) {
+        if (button != nullptr) {
+            QObject::connect(button, &QPushButton::clicked, button, [act = act] {
+                if (TFormOscyloskopSearch* search = SearchWindow()) {
+                    act(*search);
+                }
+            });
+        }
+    }
+    // Holding a zoom button repeats its step.
+    const std::pair<TIlxVarkBitBtn*, TImprovedVCLTimer*> repeats[] = {{ButtonZmniejsz, &TimerZmniejsz},
+                                                                      {ButtonZwieksz, &TimerZwieksz}};
+    for (const auto& [button, timer] : repeats) {
+        if (button != nullptr) {
+            QObject::connect(button, &QPushButton::pressed, button, [timer = timer] { timer->SetEnabled(true); });
+            QObject::connect(button, &QPushButton::released, button, [timer = timer] { timer->SetEnabled(false); });
+        }
+    }
+    if (ScrollBar != nullptr) {
+        ScrollBar->setSingleStep(kSmallScrollStep);
+        ScrollBar->setPageStep(kLargeScrollStep);
+        QObject::connect(ScrollBar, &QScrollBar::valueChanged, ScrollBar,
+                         [this](int position) { SetScrollPosition(position); });
+    }
+    ResetView();
+    if (KursorOscyloskopu != nullptr) {
+        KursorOscyloskopu->setVisible(false);
+    }
+    ShowSearchButtons(false);
 }
 
-void TGuiOscyloskop::SetWykresyCzasBenz(const std::vector<bool>& active, TColor color) {
-    SetInjectorSeries(petrol_, active, color);
+void TGuiOscyloskop::SeriesChanged() {
+    if (Traces != nullptr) {
+        Traces->Rebuild();
+    }
 }
 
-void TGuiOscyloskop::SetWykresyCzasGaz(const std::vector<bool>& active, TColor color) {
-    SetInjectorSeries(gas_, active, color);
+void TGuiOscyloskop::LookChanged() {
+    SeriesChanged();
 }
 
-std::vector<TColor> TGuiOscyloskop::GetWykresyCzasBenzColors() const {
-    return ColorsOf(petrol_);
+void TGuiOscyloskop::ViewChanged() {
+    if (AxisBottom != nullptr) {
+        AxisBottom->setTickInterval(RoundStep(View.bottomMax - View.bottomMin, kBottomTicks));
+        AxisBottom->setRange(View.bottomMin, View.bottomMax);
+        AxisLeft->setTickInterval(RoundStep(View.leftMax - View.leftMin, kLeftTicks));
+        AxisLeft->setRange(View.leftMin, View.leftMax);
+    }
+    if (ScrollBar != nullptr) {
+        const QSignalBlocker quiet(ScrollBar);
+        ScrollBar->setRange(0, View.scrollMax);
+        ScrollBar->setValue(View.scrollPosition);
+        ScrollBar->setVisible(View.scrollVisible);
+    }
+    if (ButtonZmniejsz != nullptr) {
+        ButtonZmniejsz->setEnabled(View.fileControls);
+        ButtonZwieksz->setEnabled(View.fileControls);
+    }
+    if (ControlsHooked) {
+        ShowSearchButtons(View.fileControls && !toolbarFolded_);
+    }
+    if (ChartOscyloskop != nullptr) {
+        ChartOscyloskop->chart()->setTitle(QString::fromStdString(View.title));
+    }
+    if (KursorOscyloskopu != nullptr) {
+        KursorOscyloskopu->setVisible(View.cursorActive);
+    }
+    PlaceCursor();
+    SeriesChanged();
 }
 
-std::vector<TColor> TGuiOscyloskop::GetWykresyCzasGazColors() const {
-    return ColorsOf(gas_);
+void TGuiOscyloskop::PlaceCursor() {
+    if (KursorOscyloskopu == nullptr || ChartOscyloskop == nullptr) {
+        return;
+    }
+    const QRectF plot = ChartOscyloskop->chart()->plotArea();
+    const double width = View.bottomMax - View.bottomMin;
+    const double x = width > 0.0 ? plot.left() + (View.cursorX - View.bottomMin) * plot.width() / width : plot.left();
+    KursorOscyloskopu->setLine(x, plot.top(), x, plot.bottom());
+}
+
+void TGuiOscyloskop::ChartPlotChanged() {
+    PlaceCursor();
+    SeriesChanged();
+}
+
+void TGuiOscyloskop::ShowSearchButtons(bool shown) {
+    for (TIlxVarkBitBtn* search : {ButtonLupka, ButtonSearchWTyl, ButtonSearchWPrzod}) {
+        if (search != nullptr) {
+            search->setVisible(shown);
+        }
+    }
+}
+
+void TGuiOscyloskop::ChartOscyloskopClick() {
+    if (ButtonPlay == nullptr) {
+        return;
+    }
+    toolbarFolded_ = !toolbarFolded_;
+    for (TIlxVarkBitBtn* button : {ButtonPlay, ButtonStop, ButtonRec, ButtonEject, ButtonZmniejsz, ButtonZwieksz}) {
+        button->setVisible(!toolbarFolded_);
+    }
+    ShowSearchButtons(!toolbarFolded_ && IsFileMode());
+}
+
+double TGuiOscyloskop::BottomAt(double pixel) const {
+    const QRectF plot = ChartOscyloskop->chart()->plotArea();
+    return View.bottomMin + (pixel - plot.left()) * (View.bottomMax - View.bottomMin) / std::max(1.0, plot.width());
+}
+
+double TGuiOscyloskop::LeftAt(double pixel) const {
+    const QRectF plot = ChartOscyloskop->chart()->plotArea();
+    return View.leftMax - (pixel - plot.top()) * (View.leftMax - View.leftMin) / std::max(1.0, plot.height());
+}
+
+void TGuiOscyloskop::ChartMouseMoved(const QPointF& at) {
+    if (ChartOscyloskop == nullptr) {
+        return;
+    }
+    const QRectF plot = ChartOscyloskop->chart()->plotArea();
+    MouseMoved(BottomAt(at.x()), at.x() < plot.left(), at.x() > plot.right());
+    if (IsFileMode()) {
+        ChartOscyloskop->setCursor(EdgeScrollArmed ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    }
+    if (panFrom_) {
+        PanTo(panBottom_ - (BottomAt(at.x()) - BottomAt(panFrom_->x())));
+    }
+    if (zoomFrom_ && zoomBand_ != nullptr) {
+        zoomBand_->setRect(QRectF(*zoomFrom_, at).normalized());
+        zoomBand_->setVisible(true);
+    }
+    PlaceCursor();
+}
+
+void TGuiOscyloskop::ChartMousePressed(const QPointF& at, Qt::MouseButton button) {
+    MousePressed();
+    if (button == Qt::RightButton) {
+        panFrom_ = at;
+        panBottom_ = View.bottomMin;
+    } else if (button == Qt::LeftButton) {
+        zoomFrom_ = at;
+    }
+}
+
+void TGuiOscyloskop::ChartMouseReleased(const QPointF& at) {
+    MouseReleased();
+    panFrom_.reset();
+    if (!zoomFrom_) {
+        return;
+    }
+    const QPointF from = *zoomFrom_;
+    zoomFrom_.reset();
+    if (zoomBand_ != nullptr) {
+        zoomBand_->setVisible(false);
+    }
+    constexpr double kDragPixels = 4.0;
+    if (std::abs(at.x() - from.x()) < kDragPixels && std::abs(at.y() - from.y()) < kDragPixels) {
+        ChartOscyloskopClick();
+    } else if (at.x() < from.x() || at.y() < from.y()) {
+        // A rectangle drawn backwards undoes the zoom.
+        UndoZoom();
+    } else {
+        ZoomTo(BottomAt(from.x()), BottomAt(at.x()), LeftAt(at.y()), LeftAt(from.y()));
+    }
+}
+
+void TGuiOscyloskop::Busy(bool busy) {
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_ = true;
+    } else if (busy_) {
+        QApplication::restoreOverrideCursor();
+        busy_ = false;
+    }
+}
+
+void TGuiOscyloskop::ShowRecordingMaps(TStrukturaPlikuOscyloskopu& layout) {
+    if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
+        maps->ShowMapsFromOscFile(&layout);
+    }
+}
+
+void TGuiOscyloskop::ShowLiveMaps() {
+    if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
+        maps->ShowLiveMaps();
+    }
+}
+
+void TGuiOscyloskop::SaveMapsInto(TStrukturaPlikuOscyloskopu& layout) {
+    if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
+        maps->SaveMapsToOscFile(&layout);
+    }
+}
+
+void TGuiOscyloskop::SearchFollowsFile() {
+    if (TFormOscyloskopSearch* search = SearchWindow()) {
+        search->SetVirtualVark(FileVark);
+        search->ClearResults();
+    }
+}
+
+void TGuiOscyloskop::CloseSearch() {
+    if (TFormOscyloskopSearch* search = SearchWindow()) {
+        search->close();
+    }
 }

@@ -1,87 +1,98 @@
 #pragma once
 
-#include "TColorHls.h"
 #include "TGuiLogic.h"
-#include "TNotifyEventList.h"
+#include "TOscyloskopCore.h"
 
-#include <array>
+#include <QPointF>
+
 #include <memory>
-#include <vector>
+#include <optional>
 
-class TAVirtualVark;
+class QChart;
+class QChartView;
+class QGraphicsLineItem;
+class QGraphicsRectItem;
+class QScrollBar;
+class QValueAxis;
+class TIlxVarkBitBtn;
+class TOscTraceItem;
+class TQtChoicePresenter;
 
 /// The live-oscilloscope logic: which series are shown in which colours, the samples of the
-/// live data, and the recording shown instead of live data. One instance, created by the
-/// oscilloscope frame and reached through `GuiLogicOf<TGuiOscyloskop>()`.
-class TGuiOscyloskop : public TGuiLogic {
+/// live data, and the recording shown instead of live data, on the frame's chart. One
+/// instance, created by the oscilloscope frame and reached through
+/// `GuiLogicOf<TGuiOscyloskop>()`; without a frame it keeps its series all the same.
+class TGuiOscyloskop : public TGuiLogic, public TOscyloskopCore {
 public:
-    static constexpr int kInjectorSeries = 8;
-    enum TSeries {
-        CisnGazu,
-        CisnMAP,
-        Lambda1,
-        Lambda2,
-        Zasilanie,
-        RPM,
-        Obciazenie,
-        TempGazu,
-        TempReduktora,
-        SeriesCount
-    };
+    TGuiOscyloskop();
+    ~TGuiOscyloskop() override;
 
-    /// One live block arrived: recorded as a sample while recording or showing live data.
-    void AddSample();
+    /// Binds the keepers to the model; the first bind also wires the frame's controls. An
+    /// empty model keeps the binding there is.
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
+    /// Refreshes the search window when there is one.
+    void Process() override;
 
-    // A single series: shown or hidden, and its colour.
-    void SetWykresCisnGazu(bool active, TColor color) { Set(CisnGazu, active, color); }
-    void SetWykresCisnMAP(bool active, TColor color) { Set(CisnMAP, active, color); }
-    void SetWykresLambda1(bool active, TColor color) { Set(Lambda1, active, color); }
-    void SetWykresLambda2(bool active, TColor color) { Set(Lambda2, active, color); }
-    void SetWykresZasilanie(bool active, TColor color) { Set(Zasilanie, active, color); }
-    void SetWykresRPM(bool active, TColor color) { Set(RPM, active, color); }
-    void SetWykresObciazenie(bool active, TColor color) { Set(Obciazenie, active, color); }
-    void SetWykresTempGazu(bool active, TColor color) { Set(TempGazu, active, color); }
-    void SetWykresTempReduktora(bool active, TColor color) { Set(TempReduktora, active, color); }
+    /// A click on the chart folds the tool bar away, or unfolds it.
+    void ChartOscyloskopClick();
+    // The mouse over the chart (positions in the chart's scene): the cursor follows it, a
+    // left-button rectangle zooms (drawn backwards it undoes the zoom), the right button
+    // drags the view, and a button held at either edge of a recording scrolls it.
+    void ChartMouseMoved(const QPointF& at);
+    void ChartMousePressed(const QPointF& at, Qt::MouseButton button);
+    void ChartMouseReleased(const QPointF& at);
+    /// The chart's plot area moved or changed size.
+    void ChartPlotChanged();
+    /// The rectangle shown while the user draws a zoom.
+    void SetZoomBand(QGraphicsRectItem* band) { zoomBand_ = band; }
 
-    /// Injection-time series 1..8: series k is shown when flag k is set (a missing flag is
-    /// clear); series 1 takes the colour, the others lighter shades of it.
-    void SetWykresyCzasBenz(const std::vector<bool>& active, TColor color);
-    void SetWykresyCzasGaz(const std::vector<bool>& active, TColor color);
-    /// The colours of the eight series, always eight.
-    [[nodiscard]] std::vector<TColor> GetWykresyCzasBenzColors() const;
-    [[nodiscard]] std::vector<TColor> GetWykresyCzasGazColors() const;
+    // The frame's controls, handed over right after construction.
+    QChartView* ChartOscyloskop = nullptr;
+    QValueAxis* AxisBottom = nullptr;
+    QValueAxis* AxisLeft = nullptr;
+    TOscTraceItem* Traces = nullptr;
+    QGraphicsLineItem* KursorOscyloskopu = nullptr;
+    TIlxVarkBitBtn* ButtonPlay = nullptr;
+    TIlxVarkBitBtn* ButtonStop = nullptr;
+    TIlxVarkBitBtn* ButtonRec = nullptr;
+    TIlxVarkBitBtn* ButtonEject = nullptr;
+    TIlxVarkBitBtn* ButtonZmniejsz = nullptr;
+    TIlxVarkBitBtn* ButtonZwieksz = nullptr;
+    TIlxVarkBitBtn* ButtonLupka = nullptr;
+    TIlxVarkBitBtn* ButtonSearchWTyl = nullptr;
+    TIlxVarkBitBtn* ButtonSearchWPrzod = nullptr;
+    QScrollBar* ScrollBar = nullptr;
 
-    // What the chart shows: a single series, and which injection-time series.
-    [[nodiscard]] bool IsWykresActive(TSeries series) const { return series_[series].active; }
-    [[nodiscard]] TColor GetWykresColor(TSeries series) const { return series_[series].color; }
-    [[nodiscard]] std::vector<bool> GetWykresyCzasBenzActive() const { return ActiveOf(petrol_); }
-    [[nodiscard]] std::vector<bool> GetWykresyCzasGazActive() const { return ActiveOf(gas_); }
+    /// The frame goes: every control pointer is cleared, the series stay.
+    void ForgetControls();
 
-    /// The model built for the recording on show; null while live data is shown.
-    [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetFileModel() const { return fileModel_; }
-    void SetFileModel(std::shared_ptr<TAVirtualVark> model) { fileModel_ = std::move(model); }
+    /// Set by the first bind, which wires the controls once for the life of the program.
+    bool ControlsHooked = false;
 
-    /// A recording is shown (its model exists).
-    TNotifyEventList OnFileShown;
-    /// Live data is shown again, or another recording replaces the one shown.
-    TNotifyEventList OnFileClosed;
-    /// The recording's model received the values at the chart cursor.
-    TNotifyEventList OnCursorValues;
+protected:
+    void BindModel(const std::shared_ptr<TAVirtualVark>& model) override;
+    void SeriesChanged() override;
+    void LookChanged() override;
+    void ViewChanged() override;
+    void Busy(bool busy) override;
+    void ShowRecordingMaps(TStrukturaPlikuOscyloskopu& layout) override;
+    void ShowLiveMaps() override;
+    void SaveMapsInto(TStrukturaPlikuOscyloskopu& layout) override;
+    void SearchFollowsFile() override;
+    void CloseSearch() override;
 
 private:
-    struct TSeriesLook {
-        bool active = false;
-        TColor color = 0;
-    };
-    using TInjectorLooks = std::array<TSeriesLook, kInjectorSeries>;
+    void HookControls();
+    void ShowSearchButtons(bool shown);
+    void PlaceCursor();
+    [[nodiscard]] double BottomAt(double pixel) const;
+    [[nodiscard]] double LeftAt(double pixel) const;
 
-    void Set(TSeries series, bool active, TColor color) { series_[series] = {active, color}; }
-    static void SetInjectorSeries(TInjectorLooks& looks, const std::vector<bool>& active, TColor color);
-    static std::vector<TColor> ColorsOf(const TInjectorLooks& looks);
-    static std::vector<bool> ActiveOf(const TInjectorLooks& looks);
-
-    std::array<TSeriesLook, SeriesCount> series_{};
-    TInjectorLooks petrol_{};
-    TInjectorLooks gas_{};
-    std::shared_ptr<TAVirtualVark> fileModel_;
+    std::unique_ptr<TQtChoicePresenter> chooser_;
+    bool toolbarFolded_ = false;
+    bool busy_ = false;
+    std::optional<QPointF> panFrom_;
+    double panBottom_ = 0.0;
+    std::optional<QPointF> zoomFrom_;
+    QGraphicsRectItem* zoomBand_ = nullptr;
 };

@@ -3,11 +3,29 @@
 #include "TGuiAktualizacjaSter.h"
 #include "TLogicWindowShell.h"
 
-/// The controller firmware-update window, shown modally.
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class TIlxVarkBitBtn;
+class TIlxVarkGroupBox;
+
+/// The controller firmware-update window, shown modally: the controller's row, the images
+/// of the packages found, the progress of an upload and the two buttons.
 class TFormAktualizacjaSter : public TLogicWindowShell<TGuiAktualizacjaSter> {
 public:
-    explicit TFormAktualizacjaSter(QWidget* owner)
-        : TLogicWindowShell("TFormAktualizacjaSter", TKind::Form, owner) {
-        GetGuiLogic().SetWindow(this);
-    }
+    explicit TFormAktualizacjaSter(QWidget* owner);
+
+    TIlxVarkGroupBox* IlxVarkGroupBox1;
+    QTableView* DrawGrid1;
+    TIlxVarkGroupBox* IlxVarkGroupBox2;
+    QTableView* DrawGrid2;
+    QProgressBar* CGauge1;
+    TIlxVarkBitBtn* ButtonWczytajAkt;
+    TIlxVarkBitBtn* ButtonAktualizuj;
+
+protected:
+    void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };

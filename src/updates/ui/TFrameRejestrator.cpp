@@ -1,54 +1,326 @@
 #include "TFrameRejestrator.h"
 
-#include <QFrame>
+#include "MessageBoxFlags.h"
+#include "TColorQt.h"
+#include "TDialogBox.h"
+#include "TProgramWindow.h"
+#include "TQtChoicePresenter.h"
+#include "TQtRecognitionPump.h"
+#include "TRecorderFiles.h"
+#include "TRecorderLink.h"
+#include "TRecorderVolumes.h"
+#include "Translate.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QtDebug>
 
 namespace {
 
 const char* const kSplitterKey = "DataRecorder/Splitter1Position";
+constexpr int kDeleteKey = 46;
+constexpr int kEnterKey = 13;
+constexpr TColor kSelectedRowColour = 14803425;
+constexpr TColor kOpenedRowColour = 8454016;
+constexpr int kMarkRole = Qt::UserRole + 1;
 
-QFrame* MakePanel(QSplitter* splitter, const char* name) {
-    auto* panel = new QFrame(splitter);
-    panel->setObjectName(QString::fromLatin1(name));
-    splitter->addWidget(panel);
-    return panel;
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString Caption(const char* key) {
+    return Text(Translate(key));
+}
+
+QPushButton* MakeButton(QWidget* parent, QLayout* layout, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setMinimumSize(80, 26);
+    layout->addWidget(button);
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
 }
 
 } // namespace
 
-TFrameRejestrator::TFrameRejestrator(QWidget* owner)
-    : TProgramWindowShell("TFrameRejestrator", TKind::Frame, owner), statusTimer_(new QTimer(this)) {
+/// Paints the grid as the recorder's list: white rows, the selected one grey, the opened one
+/// green, bold texts but the description, and an arrow instead of the last sample on the
+/// rows of later marks.
+class TFrameRejestrator::TGridDelegate final : public QStyledItemDelegate {
+public:
+    explicit TGridDelegate(TFrameRejestrator& frame) : QStyledItemDelegate(&frame), frame_(frame) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const int row = index.row() + 1;
+        QColor brush = Qt::white;
+        if (row == frame_.GetSelectedRow()) {
+            brush = ToQColor(kSelectedRowColour);
+        }
+        if (row == frame_.GetOpenedRow()) {
+            brush = ToQColor(kOpenedRowColour);
+        }
+        painter->save();
+        painter->fillRect(option.rect, brush);
+        const QRect inner = option.rect.adjusted(1, 1, -1, -1);
+        if (index.column() == 2 && index.data(kMarkRole).toBool()) {
+            painter->drawPixmap((inner.left() + inner.right()) / 2, inner.top(), frame_.GetArrowImage());
+        } else {
+            QFont font = option.font;
+            font.setPointSize(8);
+            font.setBold(index.column() < 3);
+            painter->setFont(font);
+            painter->setPen(Qt::black);
+            painter->drawText(inner, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
+                              index.data(Qt::DisplayRole).toString());
+        }
+        painter->restore();
+    }
+
+private:
+    TFrameRejestrator& frame_;
+};
+
+TFrameRejestrator::TFrameRejestrator(QWidget* owner, std::shared_ptr<TRecorderLink> link)
+    : TProgramWindowShell("TFrameRejestrator", TKind::Frame, owner), link_(std::move(link)) {
+    if (!link_) {
+        link_ = std::make_shared<TRecorderLink>(std::make_shared<TSystemRecorderVolumes>(),
+                                                std::make_shared<TQtRecognitionPump>());
+    }
+    BuildForm();
+    TimerRefresStatus = new QTimer(this);
+    TimerRefresStatus->setObjectName(QStringLiteral("TimerRefresStatus"));
+    TimerRefresStatus->setInterval(kStatusIntervalMs);
+    connect(TimerRefresStatus, &QTimer::timeout, this, [this] { TimerRefresStatusTimer(); });
+    link_->SetRefreshNeeded(true);
+    PanelOscyloskop->hide();
+    ButtonZamknij->setEnabled(false);
+    ButtonOtworz->setEnabled(false);
+    blink_.SetInterval(kBlinkSeconds);
+    blink_.OnElapsed.Add(this, &TFrameRejestrator::OnBlinkElapsed);
+    blink_.Start();
+    BuildArrowImage();
+}
+
+TFrameRejestrator::~TFrameRejestrator() = default;
+
+void TFrameRejestrator::BuildForm() {
     auto* layout = new QVBoxLayout(this);
-    Splitter1 = new QSplitter(Qt::Vertical, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    layout->addWidget(Splitter1);
-    PanelStatus = MakePanel(Splitter1, "PanelStatus");
-    PanelOscyloskop = MakePanel(Splitter1, "PanelOscyloskop");
+    layout->setContentsMargins(0, 0, 0, 0);
+    SplitterMapyIOsc = new QSplitter(Qt::Vertical, this);
+    SplitterMapyIOsc->setObjectName(QStringLiteral("SplitterMapyIOsc"));
+    SplitterMapyIOsc->setChildrenCollapsible(false);
+    layout->addWidget(SplitterMapyIOsc);
+
+    PanelRejestrator = new QFrame(SplitterMapyIOsc);
+    PanelRejestrator->setObjectName(QStringLiteral("PanelRejestrator"));
+    PanelRejestrator->setMinimumHeight(kPanelMinimumHeight);
+    auto* panelLayout = new QVBoxLayout(PanelRejestrator);
+    panelLayout->setContentsMargins(2, 2, 2, 2);
+
+    auto* top = new QHBoxLayout;
+    GroupBox1 = new QGroupBox(QStringLiteral("Rejestrator VARK"), PanelRejestrator);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    QFont bold = GroupBox1->font();
+    bold.setBold(true);
+    GroupBox1->setFont(bold);
+    auto* status = new QGridLayout(GroupBox1);
+    Label2 = MakeLabel(GroupBox1, "Label2", "Status:");
+    LabelStatus = MakeLabel(GroupBox1, "LabelStatus", "Rejestrator nieobecny");
+    Label3 = MakeLabel(GroupBox1, "Label3", "Firmware:");
+    LabelFirmware = MakeLabel(GroupBox1, "LabelFirmware", "-");
+    Label6 = MakeLabel(GroupBox1, "Label6", "Data:");
+    LabelData = MakeLabel(GroupBox1, "LabelData", "-");
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2->setMinimumWidth(135);
+    status->setVerticalSpacing(2);
+    status->addWidget(Label2, 0, 0);
+    status->addWidget(LabelStatus, 0, 1, 1, 3);
+    status->addWidget(Label3, 1, 0, Qt::AlignRight);
+    status->addWidget(LabelFirmware, 1, 1);
+    status->addWidget(Label6, 1, 2, Qt::AlignRight);
+    status->addWidget(LabelData, 1, 3);
+    status->setColumnStretch(4, 1);
+    status->setHorizontalSpacing(8);
+    for (QLabel* label : {LabelStatus, LabelFirmware, LabelData}) {
+        label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    }
+    for (QLabel* value : {LabelFirmware, LabelData}) {
+        QFont regular = value->font();
+        regular.setBold(false);
+        value->setFont(regular);
+    }
+    top->addWidget(GroupBox1, 1);
+
+    GroupBox2 = new QGroupBox(PanelRejestrator);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto* modes = new QHBoxLayout(GroupBox2);
+    ButtonAuto = new QToolButton(GroupBox2);
+    ButtonAuto->setObjectName(QStringLiteral("ButtonAuto"));
+    ButtonAuto->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+    ButtonFolder = new QToolButton(GroupBox2);
+    ButtonFolder->setObjectName(QStringLiteral("ButtonFolder"));
+    ButtonFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    for (QToolButton* button : {ButtonAuto, ButtonFolder}) {
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setIconSize(QSize(24, 24));
+        modes->addWidget(button);
+    }
+    ButtonAuto->setChecked(true);
+    top->addWidget(GroupBox2);
+    ButtonAktualizacja = new QPushButton(QStringLiteral("Aktualizacja"), PanelRejestrator);
+    ButtonAktualizacja->setObjectName(QStringLiteral("ButtonAktualizacja"));
+    top->addWidget(ButtonAktualizacja, 0, Qt::AlignVCenter);
+    panelLayout->addLayout(top);
+
+    StringGrid = new QTableWidget(0, 4, PanelRejestrator);
+    StringGrid->setObjectName(QStringLiteral("StringGrid"));
+    StringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    StringGrid->verticalHeader()->hide();
+    StringGrid->horizontalHeader()->setStretchLastSection(true);
+    QFont headerFont = StringGrid->horizontalHeader()->font();
+    headerFont.setBold(true);
+    StringGrid->horizontalHeader()->setFont(headerFont);
+    StringGrid->setItemDelegate(new TGridDelegate(*this));
+    StringGrid->installEventFilter(this);
+    panelLayout->addWidget(StringGrid, 1);
+
+    Panel1 = new QFrame(PanelRejestrator);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* buttons = new QHBoxLayout(Panel1);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch(1);
+    ButtonClear = MakeButton(Panel1, buttons, "ButtonClear", "Clear");
+    ButtonOtworz = MakeButton(Panel1, buttons, "ButtonOtworz", "Otworz");
+    ButtonZamknij = MakeButton(Panel1, buttons, "ButtonZamknij", "Zamknij");
+    panelLayout->addWidget(Panel1);
+
+    PanelOscyloskop = new QFrame(SplitterMapyIOsc);
+    PanelOscyloskop->setObjectName(QStringLiteral("PanelOscyloskop"));
     PanelOscyloskop->setLayout(new QVBoxLayout);
-    statusTimer_->setInterval(kStatusIntervalMs);
-    connect(statusTimer_, &QTimer::timeout, this, [this] { RefreshStatus(); });
+    PanelOscyloskop->setMinimumHeight(kSplitterMinSize);
+    SplitterMapyIOsc->addWidget(PanelRejestrator);
+    SplitterMapyIOsc->addWidget(PanelOscyloskop);
+    SplitterMapyIOsc->setStretchFactor(1, 1);
+
+    connect(ButtonOtworz, &QPushButton::clicked, this, [this] { ButtonOtworzClick(); });
+    connect(ButtonZamknij, &QPushButton::clicked, this, [this] { ButtonZamknijClick(); });
+    connect(ButtonClear, &QPushButton::clicked, this, [this] { ButtonClearClick(); });
+    connect(ButtonAktualizacja, &QPushButton::clicked, this, [this] { ButtonAktualizacjaClick(); });
+    connect(ButtonAuto, &QToolButton::clicked, this, [this] { ButtonAutoClick(); });
+    connect(ButtonFolder, &QToolButton::clicked, this, [this] { ButtonFolderClick(); });
+    connect(StringGrid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int /*column*/, int /*previousRow*/, int /*previousColumn*/) {
+                StringGridSelectCell(row + 1);
+            });
+    connect(StringGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int /*column*/) {
+        if (row + 1 > 0) {
+            StringGridSelectCell(row + 1);
+            ButtonOtworzClick();
+        }
+    });
+}
+
+void TFrameRejestrator::BuildArrowImage() {
+    QPixmap arrow(35, 15);
+    arrow.fill(Qt::transparent);
+    QPainter painter(&arrow);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(QPolygon({QPoint(20, 2), QPoint(20, 12), QPoint(35, 7)}));
+    painter.drawPolyline(QPolygon({QPoint(0, 0), QPoint(0, 7), QPoint(25, 7)}));
+    painter.end();
+    arrow_ = arrow;
+}
+
+void TFrameRejestrator::SetChoicePresenter(std::unique_ptr<TChoicePresenter> chooser) {
+    chooser_ = std::move(chooser);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Binding, showing, settings
+
+void TFrameRejestrator::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/) {
+    GroupBox1->setTitle(Caption("550"));
+    Label2->setText(Caption("551") + ":");
+    Label3->setText(Caption("552") + ":");
+    Label6->setText(Caption("553") + ":");
+    ButtonAktualizacja->setText(Caption("555"));
+    StringGrid->setHorizontalHeaderLabels({Caption("560"), Caption("561"), Caption("562"), Caption("563")});
+    FrameResize();
+    ButtonOtworz->setText(Caption("565"));
+    ButtonZamknij->setText(Caption("566"));
+    ButtonClear->setText(Caption("568"));
+    StringGrid->verticalHeader()->setDefaultSectionSize(16);
+    ShowStatus();
+    BuildArrowImage();
+    link_->SetRefreshNeeded(true);
+}
+
+void TFrameRejestrator::ShowStatus() {
+    const bool present = link_->IsPresent();
+    LabelStatus->setText(Caption(present ? "551_V2" : "551_V1"));
+    QPalette palette = LabelStatus->palette();
+    palette.setColor(QPalette::WindowText, present ? QColor(0, 128, 0) : QColor(0, 0, 128));
+    LabelStatus->setPalette(palette);
 }
 
 void TFrameRejestrator::Activate() {
-    statusTimer_->start();
-    RefreshStatus();
-    updateGeometry();
+    active_ = true;
+    TimerRefresStatus->start();
+    TimerRefresStatusTimer();
+    FrameResize();
 }
 
 void TFrameRejestrator::Deactivate() {
-    statusTimer_->stop();
+    active_ = false;
+    TimerRefresStatus->stop();
 }
 
-void TFrameRejestrator::RefreshStatus() {
-    // No recorder is reached yet.
+void TFrameRejestrator::resizeEvent(QResizeEvent* event) {
+    TProgramWindowShell::resizeEvent(event);
+    FrameResize();
+}
+
+void TFrameRejestrator::FrameResize() {
+    // The description takes what is left; the others are wide enough for their headers.
+    const QHeaderView* header = StringGrid->horizontalHeader();
+    const int widths[] = {140, 120, 80};
+    for (int column = 0; column < 3; ++column) {
+        StringGrid->setColumnWidth(column, std::max(widths[column], header->sectionSizeHint(column)));
+    }
 }
 
 void TFrameRejestrator::SaveSettings(QSettings& ini) {
-    const QList<int> sizes = Splitter1->sizes();
-    const bool laidOut = !sizes.isEmpty() && sizes.first() + sizes.last() > 0;
+    const QList<int> sizes = SplitterMapyIOsc->sizes();
+    const bool laidOut = !sizes.isEmpty() && sizes.first() > 0;
     const int position = laidOut ? sizes.first() : splitterPosition_;
     if (position >= 0) {
         ini.setValue(kSplitterKey, position);
@@ -57,14 +329,347 @@ void TFrameRejestrator::SaveSettings(QSettings& ini) {
 
 void TFrameRejestrator::LoadSettings(QSettings& ini) {
     bool ok = false;
-    const int position = ini.value(kSplitterKey).toInt(&ok);
+    int position = ini.value(kSplitterKey, height() / 2).toInt(&ok);
     if (!ok || position < 0) {
+        position = height() / 2;
+    }
+    splitterPosition_ = std::max(position, kPanelMinimumHeight);
+    const QList<int> sizes = SplitterMapyIOsc->sizes();
+    const int total = sizes.isEmpty() ? 0 : sizes.first() + sizes.last();
+    if (total > splitterPosition_) {
+        SplitterMapyIOsc->setSizes({splitterPosition_, total - splitterPosition_});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The status tick
+
+void TFrameRejestrator::TimerRefresStatusTimer() {
+    if (!isVisible() || !TimerRefresStatus->isActive()) {
         return;
     }
-    splitterPosition_ = position;
-    const QList<int> sizes = Splitter1->sizes();
-    const int total = sizes.isEmpty() ? 0 : sizes.first() + sizes.last();
-    if (total > position) {
-        Splitter1->setSizes({position, total - position});
+    TimerRefresStatus->stop();
+    DetectRecorder();
+    if (link_->IsRefreshNeeded()) {
+        link_->SetRefreshNeeded(false);
+        if (!folderMode_) {
+            (void)link_->ReadConfig();
+        }
+        ReloadRecordings();
+        if (link_->IsPresent()) {
+            ShowStatus();
+            LabelStatus->show();
+            blink_.Stop();
+            ButtonClear->setEnabled(true);
+            ButtonAktualizacja->setEnabled(!folderMode_);
+            // A folder is no recorder: nothing is sent.
+            if (!folderMode_) {
+                RefreshTowardsRecorder();
+            }
+            OnRecorderFound.Fire(this);
+        } else {
+            CloseShownRecording();
+            selectedRow_ = -1;
+            openedRow_ = -1;
+            ShowStatus();
+            LabelStatus->hide();
+            LabelFirmware->setText(QStringLiteral("-"));
+            LabelData->setText(QStringLiteral("-"));
+            ButtonOtworz->setEnabled(false);
+            ButtonClear->setEnabled(false);
+            ButtonAktualizacja->setEnabled(false);
+            blink_.Start();
+            OnRecorderLost.Fire(this);
+        }
     }
+    if (active_) {
+        TimerRefresStatus->start();
+    }
+}
+
+void TFrameRejestrator::DetectRecorder() {
+    if (!folderMode_) {
+        (void)link_->DetectRecorder();
+        return;
+    }
+    LabelFirmware->setText(QStringLiteral("-"));
+    LabelData->setText(QStringLiteral("-"));
+    const bool hasRecordings =
+        !TRecordingsList::ListRecordingFiles(chosenFolder_).empty() ||
+        QFile::exists(QString::fromStdString(chosenFolder_) + TRecordingsList::kInfoLog);
+    (void)link_->DetectFolder(chosenFolder_, hasRecordings);
+}
+
+void TFrameRejestrator::RefreshTowardsRecorder() {
+    bool answered = false;
+    if (const std::optional<std::string> version = link_->ReadFirmwareVersion(answered)) {
+        LabelFirmware->setText(Text(*version));
+    } else if (!answered) {
+        LabelFirmware->setText(QStringLiteral("-"));
+    }
+    const std::optional<QDateTime> clock = link_->SetRecorderClock();
+    LabelData->setText(clock ? QLocale::system().toString(*clock, QLocale::ShortFormat)
+                             : QStringLiteral("-"));
+    (void)link_->SendCommand(TRecorderLink::kCommand2);
+    TRecorderLink::TReplyData discarded{};
+    (void)link_->ReadReply(discarded);
+    (void)link_->ReadReply(discarded);
+
+    int code = 0;
+    std::string text;
+    if (!link_->ReadLastError(code, text)) {
+        return;
+    }
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    const auto acknowledge = [this] { link_->AcknowledgeError([this] { ExpectNoReplyAndRefresh(); }); };
+    if (code == 125) {
+        acknowledge();
+        if (box) {
+            (void)box->Show(TDialogBox::Warning, Translate("558"), MB_OK);
+        }
+        return;
+    }
+    if (box) {
+        box->AddTextArg("%s", TRecordingsList::Printable(text));
+        if (box->Show(TDialogBox::Warning, Translate("557"), MB_YESNO) == IDYES) {
+            acknowledge();
+        }
+    }
+}
+
+void TFrameRejestrator::ExpectNoReplyAndRefresh() {
+    link_->SetNoReply();
+    link_->DropPresence();
+    TimerRefresStatusTimer();
+}
+
+void TFrameRejestrator::OnBlinkElapsed() {
+    if (link_->IsPresent()) {
+        LabelStatus->show();
+        return;
+    }
+    blink_.Start();
+    LabelStatus->setVisible(LabelStatus->isHidden());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list
+
+void TFrameRejestrator::ReloadRecordings() {
+    recordings_.ReloadRecordings(link_->IsPresent(), link_->GetRecordingsFolder());
+    // The rows are new: an old row number would point at another recording.
+    selectedRow_ = -1;
+    openedRow_ = -1;
+    FillGrid();
+}
+
+void TFrameRejestrator::FillGrid() {
+    const QSignalBlocker blocker(StringGrid);
+    const std::vector<TZdarzenieRekordu*>& rows = recordings_.GetRows();
+    StringGrid->clearContents();
+    StringGrid->setRowCount(static_cast<int>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TZdarzenieRekordu& event = *rows[i];
+        const bool mark = event.kind == TZdarzenieRekordu::kMarkKind && !event.start;
+        const auto row = static_cast<int>(i);
+        StringGrid->setItem(row, 0, new QTableWidgetItem(Text(TRecordingsList::Printable(event.timeText))));
+        StringGrid->setItem(row, 1,
+                            new QTableWidgetItem(Text(TRecordingsList::Printable(event.record->key))));
+        auto* last = new QTableWidgetItem(mark ? QString() : Text(event.record->lastSampleText));
+        last->setData(kMarkRole, mark);
+        StringGrid->setItem(row, 2, last);
+        StringGrid->setItem(row, 3,
+                            new QTableWidgetItem(Text(TRecordingsList::Printable(event.description))));
+    }
+    StringGrid->setCurrentCell(-1, -1);
+    ButtonOtworz->setEnabled(false);
+    StringGrid->viewport()->update();
+}
+
+void TFrameRejestrator::StringGridSelectCell(int row) {
+    selectedRow_ = row;
+    ButtonOtworz->setEnabled(row >= 1);
+    StringGrid->viewport()->update();
+}
+
+bool TFrameRejestrator::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StringGrid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            StringGridKeyDown(kDeleteKey);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            StringGridKeyDown(kEnterKey);
+            return true;
+        }
+    }
+    return TProgramWindowShell::eventFilter(watched, event);
+}
+
+void TFrameRejestrator::StringGridKeyDown(int key) {
+    if (key == kEnterKey) {
+        ButtonOtworzClick();
+        return;
+    }
+    const TZdarzenieRekordu* event = recordings_.RowEvent(selectedRow_);
+    if (key != kDeleteKey || event == nullptr) {
+        return;
+    }
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    if (!box) {
+        return;
+    }
+    const TRekordRejestratora& record = *event->record;
+    box->AddTextArg("%s", TRecordingsList::Printable(record.key.empty() ? record.name : record.key));
+    if (box->Show(TDialogBox::Question, Translate("567"), MB_YESNO) != IDYES) {
+        return;
+    }
+    if (selectedRow_ == openedRow_) {
+        CloseShownRecording();
+    }
+    const TRecordingsList::TOutcome outcome =
+        recordings_.DeleteRecording(record, link_->GetRecordingsFolder());
+    ReloadRecordings();
+    ShowDeleteFailure(outcome);
+}
+
+void TFrameRejestrator::ShowDeleteFailure(const TRecordingsList::TOutcome& outcome) {
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    if (outcome.ok || !box) {
+        return;
+    }
+    if (outcome.key == "804") {
+        box->AddTextArg("%s", TRecordingsList::Printable(outcome.name + ": " + outcome.reason));
+    } else {
+        box->AddTextArg("%s", TRecordingsList::Printable(outcome.name));
+        box->AddTextArg("%s", TRecordingsList::Printable(outcome.reason));
+    }
+    (void)box->Show(TDialogBox::Error, Translate(outcome.key), MB_OK);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+bool TFrameRejestrator::OpenRecording(const std::string& path) {
+    if (!oscilloscope_.openFile) {
+        qInfo("Recording %s not opened: no oscilloscope takes recordings", path.c_str());
+        return false;
+    }
+    return oscilloscope_.openFile(path);
+}
+
+void TFrameRejestrator::GoToSample(const TZdarzenieRekordu& event) {
+    if (event.kind == TZdarzenieRekordu::kMarkKind && oscilloscope_.goToSample) {
+        oscilloscope_.goToSample(event.sample);
+    }
+}
+
+void TFrameRejestrator::CloseShownRecording() {
+    if (!PanelOscyloskop->isHidden() && oscilloscope_.closeFile) {
+        oscilloscope_.closeFile();
+    }
+}
+
+void TFrameRejestrator::ButtonOtworzClick() {
+    if (!openGuard_) {
+        return;
+    }
+    openGuard_ = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TZdarzenieRekordu* selected = recordings_.RowEvent(selectedRow_);
+    const TZdarzenieRekordu* opened = recordings_.RowEvent(openedRow_);
+    if (selectedRow_ < 1) {
+        if (oscilloscope_.closeFile) {
+            oscilloscope_.closeFile();
+        }
+    } else if (selected == nullptr) {
+        // A row beyond the list: nothing to open.
+    } else if (opened != nullptr && opened->record == selected->record) {
+        openedRow_ = selectedRow_;
+        GoToSample(*selected);
+    } else if (OpenRecording(selected->record->path)) {
+        openedRow_ = selectedRow_;
+        GoToSample(*selected);
+        if (StringGrid->isVisible()) {
+            StringGrid->setFocus();
+        }
+    } else {
+        openedRow_ = -1;
+    }
+    QApplication::restoreOverrideCursor();
+    StringGrid->viewport()->update();
+    openGuard_ = true;
+}
+
+void TFrameRejestrator::OnOscilloscopeFileShown() {
+    PanelOscyloskop->show();
+    ButtonZamknij->setEnabled(true);
+}
+
+void TFrameRejestrator::OnOscilloscopeFileClosed() {
+    PanelOscyloskop->hide();
+    ButtonZamknij->setEnabled(false);
+    openedRow_ = -1;
+    StringGrid->viewport()->update();
+}
+
+void TFrameRejestrator::ButtonZamknijClick() {
+    CloseShownRecording();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deleting all, modes, the update window
+
+void TFrameRejestrator::ButtonClearClick() {
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    if (!link_->IsPresent() || !box) {
+        return;
+    }
+    box->AddTextArg("%s", TRecordingsList::Printable(link_->GetRecordingsFolder()));
+    if (box->Show(TDialogBox::Question, Translate("569"), MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+        return;
+    }
+    ButtonZamknijClick();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TRecordingsList::TOutcome outcome = recordings_.DeleteAll(link_->GetRecordingsFolder());
+    ReloadRecordings();
+    QApplication::restoreOverrideCursor();
+    ShowDeleteFailure(outcome);
+}
+
+void TFrameRejestrator::ButtonAktualizacjaClick() {
+    if (TProgramWindow* update = FindProgramWindow("TFormAktualizacjaRejestratora")) {
+        (void)update->ShowModal();
+    }
+}
+
+void TFrameRejestrator::ButtonAutoClick() {
+    chosenFolder_.clear();
+    folderMode_ = false;
+    link_->RequestScan();
+    DetectRecorder();
+}
+
+void TFrameRejestrator::ButtonFolderClick() {
+    if (!chooser_) {
+        chooser_ = std::make_unique<TQtChoicePresenter>();
+    }
+    std::string folder = chosenFolder_;
+    if (chooser_->ChooseFolder("Pick a Directory", folder) && !folder.empty()) {
+        chosenFolder_ = WithTrailingSlash(folder);
+        link_->DropPresence();
+        folderMode_ = true;
+        ButtonFolder->setChecked(true);
+    } else {
+        chosenFolder_.clear();
+        folderMode_ = false;
+        link_->RequestScan();
+        ButtonAuto->setChecked(true);
+    }
+    DetectRecorder();
+}
+
+std::string TFrameRejestrator::GetFirmwareText() const {
+    return LabelFirmware->text().toStdString();
 }

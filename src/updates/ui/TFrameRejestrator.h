@@ -1,37 +1,146 @@
 #pragma once
 
+#include "TNotifyEventList.h"
 #include "TProgramWindowShell.h"
+#include "TRecordingsList.h"
+#include "TTimeCounter.h"
+
+#include <QPixmap>
+
+#include <functional>
+#include <memory>
+#include <string>
 
 class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
 class QSplitter;
+class QTableWidget;
 class QTimer;
+class QToolButton;
+class TChoicePresenter;
+class TRecorderLink;
 
-/// The recorder tab: the recorder's status beside `PanelOscyloskop`, which hosts the
-/// oscilloscope frame while the recorder page is shown. It owns the section "DataRecorder" of
-/// the settings ini file.
+/// The recorder tab: whether the data recorder is connected, its firmware and the date set
+/// into it, its recordings with their events, opened in the oscilloscope view below the list
+/// (`PanelOscyloskop`) and deleted one by one or all at once; instead of the recorder it can
+/// also list the recordings of any folder. It owns the section "DataRecorder" of the
+/// settings ini file.
 class TFrameRejestrator : public TProgramWindowShell {
 public:
-    static constexpr int kStatusIntervalMs = 3000;
+    static constexpr int kStatusIntervalMs = 1000;
+    static constexpr double kBlinkSeconds = 0.3;
+    static constexpr int kPanelMinimumHeight = 170;
+    static constexpr int kSplitterMinSize = 100;
 
-    explicit TFrameRejestrator(QWidget* owner);
+    /// How the tab reaches the oscilloscope view. Unset parts do nothing: an open then
+    /// fails (and is logged), as when the file cannot be read.
+    struct TOscilloscopeSeam {
+        std::function<bool(const std::string& path)> openFile;
+        std::function<void()> closeFile;
+        std::function<void(double sample)> goToSample;
+    };
 
-    /// The recorder page was shown: the status is refreshed now and every 3 s.
+    /// `link` talks to the recorder; by default the system's volumes, sleeping between polls.
+    explicit TFrameRejestrator(QWidget* owner, std::shared_ptr<TRecorderLink> link = nullptr);
+    ~TFrameRejestrator() override;
+
+    /// The recorder page was shown: the status is refreshed now and every second.
     void Activate();
     /// The page was hidden: the status is no longer refreshed.
     void Deactivate();
-    [[nodiscard]] const QTimer& GetStatusTimer() const { return *statusTimer_; }
+    [[nodiscard]] const QTimer& GetStatusTimer() const { return *TimerRefresStatus; }
 
     void SaveSettings(QSettings& ini) override;
     void LoadSettings(QSettings& ini) override;
 
-    QSplitter* Splitter1;
-    QFrame* PanelStatus;
+    void SetOscilloscope(TOscilloscopeSeam seam) { oscilloscope_ = std::move(seam); }
+    /// The oscilloscope shows a recording (whoever opened it) / returned to live data.
+    void OnOscilloscopeFileShown();
+    void OnOscilloscopeFileClosed();
+    /// Where the folder of folder mode is asked for (Qt's folder dialog unless replaced).
+    void SetChoicePresenter(std::unique_ptr<TChoicePresenter> chooser);
+
+    // The form's events.
+    void TimerRefresStatusTimer();
+    void ExpectNoReplyAndRefresh();
+    void StringGridSelectCell(int row);
+    void StringGridKeyDown(int key);
+    void ButtonOtworzClick();
+    void ButtonZamknijClick();
+    void ButtonClearClick();
+    void ButtonAktualizacjaClick();
+    void ButtonAutoClick();
+    void ButtonFolderClick();
+    void FrameResize();
+    void ReloadRecordings();
+
+    [[nodiscard]] std::string GetFirmwareText() const;
+    [[nodiscard]] TRecorderLink& GetLink() { return *link_; }
+    [[nodiscard]] const TRecordingsList& GetRecordings() const { return recordings_; }
+    [[nodiscard]] int GetSelectedRow() const { return selectedRow_; }
+    [[nodiscard]] int GetOpenedRow() const { return openedRow_; }
+    [[nodiscard]] bool IsFolderMode() const { return folderMode_; }
+    [[nodiscard]] const std::string& GetChosenFolder() const { return chosenFolder_; }
+    [[nodiscard]] const QPixmap& GetArrowImage() const { return arrow_; }
+
+    TNotifyEventList OnRecorderFound;
+    TNotifyEventList OnRecorderLost;
+
+    QFrame* PanelRejestrator;
+    QGroupBox* GroupBox1;
+    QLabel* Label2;
+    QLabel* LabelStatus;
+    QLabel* Label3;
+    QLabel* LabelFirmware;
+    QLabel* Label6;
+    QLabel* LabelData;
+    QGroupBox* GroupBox2;
+    QToolButton* ButtonAuto;
+    QToolButton* ButtonFolder;
+    QPushButton* ButtonAktualizacja;
+    QTableWidget* StringGrid;
+    QFrame* Panel1;
+    QPushButton* ButtonClear;
+    QPushButton* ButtonOtworz;
+    QPushButton* ButtonZamknij;
+    QSplitter* SplitterMapyIOsc;
     QFrame* PanelOscyloskop;
+    QTimer* TimerRefresStatus;
+
+protected:
+    void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void RefreshStatus();
+    class TGridDelegate;
 
-    QTimer* statusTimer_;
+    void BuildForm();
+    void DetectRecorder();
+    void RefreshTowardsRecorder();
+    void ShowStatus();
+    void FillGrid();
+    void OnBlinkElapsed();
+    void CloseShownRecording();
+    [[nodiscard]] bool OpenRecording(const std::string& path);
+    void GoToSample(const TZdarzenieRekordu& event);
+    void ShowDeleteFailure(const TRecordingsList::TOutcome& outcome);
+    void BuildArrowImage();
+
+    std::shared_ptr<TRecorderLink> link_;
+    std::unique_ptr<TChoicePresenter> chooser_;
+    TRecordingsList recordings_;
+    TOscilloscopeSeam oscilloscope_;
+    TTimeCounter blink_;
+    QPixmap arrow_;
+    bool active_ = false;
+    bool openGuard_ = true;
+    bool folderMode_ = false;
+    std::string chosenFolder_;
+    int selectedRow_ = -1;
+    int openedRow_ = -1;
     /// The divider's position as last loaded, kept for a splitter that was never laid out.
     int splitterPosition_ = -1;
 };

@@ -18,6 +18,8 @@ protected:
         }
         return window_->ShowModal();
     }
+    /// The window, none before it was set or after it went.
+    [[nodiscard]] TProgramWindowShell* Window() const { return window_.data(); }
 
 private:
     QPointer<TProgramWindowShell> window_;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,13 +21,21 @@ constexpr int kRowTop = 24;
 constexpr int kRowStep = 24;
 constexpr int kReadoutLeft = 170;
 constexpr int kReadoutStep = 50;
+constexpr int kCaptionWidth = 160;
+constexpr QSize kDesignSize{440, 407};
+constexpr int kDesignGridWidth = 432;
+// The register's first three columns take these shares of its width, the last the rest.
+constexpr double kColumnShares[] = {0.46, 0.2, 0.16};
+constexpr double kLastColumnShare = 0.18;
+// Room around a cell's text.
+constexpr int kCellPadding = 10;
 
 } // namespace
 
 TFormInfoOSter::TFormInfoOSter(QWidget* owner) : TLogicWindowShell("TFormInfoOSter", TKind::Form, owner) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(440, 407);
+    setFixedSize(kDesignSize);
 
     IlxVarkGroupBox1 = Attach(new TIlxVarkGroupBox(this));
     IlxVarkGroupBox1->setObjectName("IlxVarkGroupBox1");
@@ -72,7 +81,7 @@ TFormInfoOSter::TFormInfoOSter(QWidget* owner) : TLogicWindowShell("TFormInfoOSt
     for (int row = 0; row < 5; ++row) {
         const auto& readout = readouts[row];
         const int y = kRowTop + row * kRowStep;
-        (void)caption(readout.caption, 8, y, 160);
+        rowCaptions_[static_cast<std::size_t>(row)] = caption(readout.caption, 8, y, kCaptionWidth);
         for (int i = 0; i < 3; ++i) {
             auto* value = Attach(new TIlxVarkLabelValue(IlxVarkGroupBox1));
             value->setObjectName(QLatin1String(readout.names[i]));
@@ -105,7 +114,7 @@ TFormInfoOSter::TFormInfoOSter(QWidget* owner) : TLogicWindowShell("TFormInfoOSt
 
     StringGrid1 = new QTableWidget(TGuiInfoOSter::kRows, TGuiInfoOSter::kColumns, this);
     StringGrid1->setObjectName("StringGrid1");
-    StringGrid1->setGeometry(4, 168, 432, 184);
+    StringGrid1->setGeometry(4, 168, kDesignGridWidth, 184);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setMinimumSectionSize(1);
@@ -136,6 +145,53 @@ TFormInfoOSter::TFormInfoOSter(QWidget* owner) : TLogicWindowShell("TFormInfoOSt
     logic.SetGrid(StringGrid1);
     logic.SetIdentityLabels(LabelNumerSeryjnySter, LabelKodKomputera);
     SetKeepsModel(true);
+}
+
+void TFormInfoOSter::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
+    TLogicWindowShell::SetVirtualVark(model);
+    if (FitTexts()) {
+        // The register lays its columns out by its width at binding.
+        GetGuiLogic().SetVirtualVark(model);
+    }
+}
+
+bool TFormInfoOSter::FitTexts() {
+    int widest = kCaptionWidth;
+    for (const QLabel* label : rowCaptions_) {
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()) + 2);
+    }
+    const int extra = widest - kCaptionWidth;
+    const int shift = extra - captionExtra_;
+    // Everything right of the captions moves with their right edge.
+    for (QWidget* child : IlxVarkGroupBox1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (shift != 0 && child->x() >= kReadoutLeft + captionExtra_) {
+            child->move(child->x() + shift, child->y());
+        }
+    }
+    captionExtra_ = extra;
+    for (QLabel* label : rowCaptions_) {
+        label->resize(widest, label->height());
+    }
+
+    double gridWidth = kDesignGridWidth;
+    for (int column = 0; column < StringGrid1->columnCount(); ++column) {
+        int need = 0;
+        for (int row = 0; row < StringGrid1->rowCount(); ++row) {
+            if (const QTableWidgetItem* item = StringGrid1->item(row, column)) {
+                need =
+                    std::max(need, StringGrid1->fontMetrics().horizontalAdvance(item->text()) + kCellPadding);
+            }
+        }
+        const double share = column < 3 ? kColumnShares[column] : kLastColumnShare;
+        gridWidth = std::max(gridWidth, std::ceil((need + 2) / share));
+    }
+    const int boxWidth = kDesignGridWidth + extra;
+    const int width = std::max(boxWidth, static_cast<int>(gridWidth));
+    IlxVarkGroupBox1->resize(width, IlxVarkGroupBox1->height());
+    const bool gridResized = width != StringGrid1->width();
+    StringGrid1->resize(width, StringGrid1->height());
+    setFixedSize(std::max(kDesignSize.width(), width + 8), kDesignSize.height());
+    return gridResized;
 }
 
 void TFormInfoOSter::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {

@@ -3,6 +3,9 @@
 #include "TGuiInfoOSter.h"
 #include "TLogicWindowShell.h"
 
+#include <array>
+#include <memory>
+
 class QLabel;
 class QTableWidget;
 class TAVirtualVarkScalarParam;
@@ -17,6 +20,10 @@ class TIlxVarkLabelValue;
 class TFormInfoOSter : public TLogicWindowShell<TGuiInfoOSter> {
 public:
     explicit TFormInfoOSter(QWidget* owner);
+
+    /// Binds, then widens the window where the texts of the language in use need more room
+    /// than the design gives (the design size is the least).
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
 
     /// Shows the window modally while the kept model is connected; 0 without showing otherwise.
     int ShowModal() override;
@@ -53,6 +60,11 @@ protected:
     void ProcessWindow() override;
 
 private:
+    /// Widens the captions and the register to their texts; true when the register's width changed.
+    bool FitTexts();
+
+    std::array<QLabel*, 5> rowCaptions_{};
+    int captionExtra_ = 0;
     TAVirtualVarkScalarParam* petrolTime_ = nullptr;
     TAVirtualVarkScalarParam* gasTime_ = nullptr;
 };

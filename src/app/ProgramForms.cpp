@@ -1,0 +1,39 @@
+#include "ProgramForms.h"
+
+#include "TFormAboutBox.h"
+#include "TFormAktualizacjaAdapteraOBD.h"
+#include "TFormAktualizacjaRejestratora.h"
+#include "TFormAktualizacjaSter.h"
+#include "TFormAutoAdaptacja.h"
+#include "TFormAutoSearch.h"
+#include "TFormBledyOBD.h"
+#include "TFormInfoOSter.h"
+#include "TFormKorekcjeWtr.h"
+#include "TFormMsgBoxMapaNieZebrana.h"
+#include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
+#include "TFormOpcjeProgramu.h"
+#include "TFormOscyloskopSearch.h"
+#include "TFormOstrzezenieNieuprawnienia.h"
+#include "TFormRamkaZamrozona.h"
+#include "TFormUstawCzas.h"
+#include "TFormUstawienieLED.h"
+
+void CreateProgramForms(QWidget& owner) {
+    new TFormAboutBox(&owner);
+    new TFormAktualizacjaAdapteraOBD(&owner);
+    new TFormAktualizacjaRejestratora(&owner);
+    new TFormAktualizacjaSter(&owner);
+    new TFormAutoAdaptacja(&owner);
+    new TFormAutoSearch(&owner);
+    new TFormBledyOBD(&owner);
+    new TFormInfoOSter(&owner);
+    new TFormKorekcjeWtr(&owner);
+    new TFormMsgBoxMapaNieZebrana(&owner);
+    new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner);
+    new TFormOpcjeProgramu(&owner);
+    new TFormOscyloskopSearch(&owner);
+    new TFormOstrzezenieNieuprawnienia(&owner);
+    new TFormRamkaZamrozona(&owner);
+    new TFormUstawCzas(&owner);
+    new TFormUstawienieLED(&owner);
+}

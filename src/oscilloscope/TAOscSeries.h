@@ -1,0 +1,35 @@
+#pragma once
+
+#include "TColorHls.h"
+
+#include <cstddef>
+
+/// One line of the oscilloscope chart as the keepers see it: points in ascending x, some of
+/// them gaps (drawn as a break in the line), shown or hidden, in one colour. The chart
+/// draws what the series holds; the series knows nothing of the chart.
+class TAOscSeries {
+public:
+    TAOscSeries() = default;
+    TAOscSeries(const TAOscSeries&) = delete;
+    TAOscSeries& operator=(const TAOscSeries&) = delete;
+    virtual ~TAOscSeries() = default;
+
+    virtual void Add(double x, double y) = 0;
+    /// A point that is not drawn: the line breaks there. Its y value is kept.
+    virtual void AddGap(double x, double y) = 0;
+    virtual void Clear() = 0;
+    /// Room for count points, so that a long fill does not grow the series step by step.
+    virtual void Reserve(std::size_t count) = 0;
+    [[nodiscard]] virtual std::size_t Count() const = 0;
+    [[nodiscard]] virtual double GetX(std::size_t index) const = 0;
+    [[nodiscard]] virtual double GetY(std::size_t index) const = 0;
+    [[nodiscard]] virtual bool IsGap(std::size_t index) const = 0;
+    /// Moves every y value and gap mark one point to the left and drops the last point: the
+    /// x values stay where they were, so a full window scrolls under a fixed axis.
+    virtual void ScrollLeft() = 0;
+
+    virtual void SetActive(bool active) = 0;
+    [[nodiscard]] virtual bool IsActive() const = 0;
+    virtual void SetColor(TColor color) = 0;
+    [[nodiscard]] virtual TColor GetColor() const = 0;
+};

@@ -1,0 +1,831 @@
+#include "TOscyloskopCore.h"
+
+#include "TAVirtualVark.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "MessageBoxFlags.h"
+#include "OscFileChannels.h"
+#include "TCzytnikPlikuOscyloskopu.h"
+#include "TChoicePresenter.h"
+#include "TDialogBox.h"
+#include "TInicjalizatorWersji.h"
+#include "TKontrolerVark_v2.h"
+#include "TOpiekunWykresuUVO2.h"
+#include "TScopeGuard.h"
+#include "TVark_v2.h"
+#include "Translate.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <cmath>
+
+namespace {
+
+using TLayout = TStrukturaPlikuOscyloskopu_VarkOscV2_v14;
+using TLayoutV2 = TStrukturaPlikuOscyloskopu_VarkOscV2_v2;
+
+constexpr int kTimerPeriodMs = 100;
+constexpr double kLeftAxisMax = 5.0;
+constexpr int kDefaultWidth = 200;
+constexpr int kZoomStep = 100;
+/// The edge scrolling's step, the scroll bar's small change.
+constexpr int kSmallScroll = 5;
+constexpr int kAdaptation3dOn = 1232;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clBlue = 0xFF0000;
+
+/// The keeper position of each series other windows set one by one.
+constexpr std::array<int, TOscyloskopCore::SeriesCount> kSingleSeries = {
+    osckeeper::kCisnGazu, osckeeper::kCisnMAP,   osckeeper::kLambda1,  osckeeper::kLambda2,
+    osckeeper::kZasilanie, osckeeper::kRPM,      osckeeper::kObciazenie, osckeeper::kTempGazu,
+    osckeeper::kTempReduktora};
+
+/// Where a recorded channel takes its value: the raw value of a keeper, as a double...
+struct TDoubleChannel {
+    std::vector<double> TLayout::*channel;
+    int keeper;
+};
+/// ...or as a byte; a negative keeper stands for the view's parameter 1232.
+struct TByteChannel {
+    std::vector<std::uint8_t> TLayout::*channel;
+    int keeper;
+};
+
+constexpr int kAdaptation3dChannel = -1;
+
+const std::array<TDoubleChannel, 42> kDoubleChannels = {{
+    {&TLayoutV2::PracaNaGazie, osckeeper::kPracaNaGazie},
+    {&TLayoutV2::RPM, osckeeper::kRPM},
+    {&TLayoutV2::CisnGazu, osckeeper::kCisnGazu},
+    {&TLayoutV2::CisnMAP, osckeeper::kCisnMAP},
+    {&TLayoutV2::Lambda1, osckeeper::kLambda1},
+    {&TLayoutV2::Zasilanie, osckeeper::kZasilanie},
+    {&TLayoutV2::CzasBenz1, osckeeper::kCzasBenz1},
+    {&TLayoutV2::CzasBenz2, osckeeper::kCzasBenz1 + 1},
+    {&TLayoutV2::CzasBenz3, osckeeper::kCzasBenz1 + 2},
+    {&TLayoutV2::CzasBenz4, osckeeper::kCzasBenz1 + 3},
+    {&TLayoutV2::CzasBenz5, osckeeper::kCzasBenz1 + 4},
+    {&TLayoutV2::CzasBenz6, osckeeper::kCzasBenz1 + 5},
+    {&TLayoutV2::CzasBenz7, osckeeper::kCzasBenz1 + 6},
+    {&TLayoutV2::CzasBenz8, osckeeper::kCzasBenz1 + 7},
+    {&TLayoutV2::CzasGaz1, osckeeper::kCzasGaz1},
+    {&TLayoutV2::CzasGaz2, osckeeper::kCzasGaz1 + 1},
+    {&TLayoutV2::CzasGaz3, osckeeper::kCzasGaz1 + 2},
+    {&TLayoutV2::CzasGaz4, osckeeper::kCzasGaz1 + 3},
+    {&TLayoutV2::CzasGaz5, osckeeper::kCzasGaz1 + 4},
+    {&TLayoutV2::CzasGaz6, osckeeper::kCzasGaz1 + 5},
+    {&TLayoutV2::CzasGaz7, osckeeper::kCzasGaz1 + 6},
+    {&TLayoutV2::CzasGaz8, osckeeper::kCzasGaz1 + 7},
+    {&TLayoutV2::TempGazu, osckeeper::kTempGazu},
+    {&TLayoutV2::TempReduktora, osckeeper::kTempReduktora},
+    {&TLayoutV2::Lambda2, osckeeper::kLambda2},
+    {&TLayoutV2::PodgrzewanieWlaczone, osckeeper::kPodgrzewanieWlaczone},
+    {&TLayout::Obciazenie, osckeeper::kObciazenie},
+    {&TLayout::OBD_IloscBledow, osckeeper::kOBD_IloscBledow},
+    {&TLayout::OBD_STFT_B1, osckeeper::kOBD_STFT_B1},
+    {&TLayout::OBD_LTFT_B1, osckeeper::kOBD_LTFT_B1},
+    {&TLayout::OBD_Obroty, osckeeper::kOBD_Obroty},
+    {&TLayout::STFT_B1, osckeeper::kSTFT_B1},
+    {&TLayout::LTFT_B1, osckeeper::kLTFT_B1},
+    {&TLayout::OBD_STFT_B2, osckeeper::kOBD_STFT_B2},
+    {&TLayout::OBD_LTFT_B2, osckeeper::kOBD_LTFT_B2},
+    {&TLayout::STFT_B2, osckeeper::kSTFT_B2},
+    {&TLayout::LTFT_B2, osckeeper::kLTFT_B2},
+    {&TLayout::OBD_PetlaZamknieta, osckeeper::kOBD_PetlaZamknieta},
+    {&TLayout::OBD_KorekcjaWypadkowa_B1, osckeeper::kOBD_KorekcjaWypadkowa_B1},
+    {&TLayout::OBD_KorekcjaWypadkowa_B2, osckeeper::kOBD_KorekcjaWypadkowa_B2},
+    {&TLayout::UVO2_STFT, osckeeper::kUVO2_STFT},
+    {&TLayout::UVO2_Odchylka, osckeeper::kUVO2_Odchylka},
+}};
+
+const std::array<TByteChannel, 7> kByteChannels = {{
+    {&TLayout::OBD_Aktywnosc, osckeeper::kOBD_Aktywnosc},
+    {&TLayout::Par_Mapa_Adaptacja3dWlaczona, kAdaptation3dChannel},
+    {&TLayout::OproznianieWlaczone, osckeeper::kOproznianieWlaczone},
+    {&TLayout::UVO2_WymuszonaPracaNaBenzynie, osckeeper::kUVO2_WymuszonaPracaNaBenzynie},
+    {&TLayout::UVO2_OdchylkaPoprawna, osckeeper::kUVO2_OdchylkaPoprawna},
+    {&TLayout::UVO2_wTrybieOpenLoop, osckeeper::kUVO2_wTrybieOpenLoop},
+    {&TLayout::UVO2_OczekiwanieNaRozgrzanieSilnika, osckeeper::kUVO2_OczekiwanieNaRozgrzanieSilnika},
+}};
+
+/// A byte channel keeps the value truncated toward zero and held to 0..255: a value out of
+/// range records the nearer end instead of its low bits (256 would otherwise read as 0).
+std::uint8_t SaturatedByte(double value) {
+    if (!(value > 0.0)) {
+        return 0;
+    }
+    if (value >= 255.0) {
+        return 255;
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+std::unique_ptr<TOpiekunWykresu> MakeKeeper(TKeeperKind kind) {
+    switch (kind) {
+    case TKeeperKind::Obd:
+        return std::make_unique<TOpiekunWykresuOBD>();
+    case TKeeperKind::Uvo2:
+        return std::make_unique<TOpiekunWykresuUVO2>();
+    case TKeeperKind::Plain:
+        break;
+    }
+    return std::make_unique<TOpiekunWykresu>();
+}
+
+void StopTimer(TImprovedVCLTimer& timer) {
+    timer.SetEnabled(false);
+    timer.SetInterval(kTimerPeriodMs);
+}
+
+} // namespace
+
+TOscyloskopCore::TOscyloskopCore() {
+    StopTimer(TimerZwieksz);
+    StopTimer(TimerZmniejsz);
+    StopTimer(TimerAutoScroll);
+    TimerZwieksz.OnTimer = [this](void*) { WidenView(); };
+    TimerZmniejsz.OnTimer = [this](void*) { NarrowView(); };
+    TimerAutoScroll.OnTimer = [this](void*) { AutoScrollStep(); };
+    const std::span<const TOscKeeperRow> rows = OscKeeperTable();
+    owned_.reserve(rows.size());
+    Keepers.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TOscKeeperRow& row = rows[i];
+        std::unique_ptr<TOpiekunWykresu> keeper = MakeKeeper(row.kind);
+        keeper->Scale = row.scale;
+        keeper->Offset = row.offset;
+        keeper->Series = &series_[i];
+        series_[i].SetActive(row.active);
+        series_[i].SetColor(row.color);
+        Keepers.push_back(keeper.get());
+        owned_.push_back(std::move(keeper));
+    }
+    Keepers[osckeeper::kFakeLine]->Searchable = false;
+}
+
+TOscyloskopCore::~TOscyloskopCore() = default;
+
+bool TOscyloskopCore::Bind(std::shared_ptr<TAVirtualVark> model) {
+    if (!model) {
+        return false;
+    }
+    liveVark_ = model;
+    BindModel(model);
+    return true;
+}
+
+void TOscyloskopCore::BindModel(const std::shared_ptr<TAVirtualVark>& model) {
+    LiveRecording.BeginRecording();
+    VirtualVark = model;
+    const std::span<const TOscKeeperRow> rows = OscKeeperTable();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Keepers[i]->SetParameterNumber(rows[i].parameter);
+        if (auto* gated = dynamic_cast<TOpiekunWykresuOBD*>(Keepers[i])) {
+            gated->SetSecondParameterNumber(rows[i].gate);
+        }
+    }
+    if (!VirtualVark->GetScalarParam(kAdaptation3dOn, Adaptation3dOnParam)) {
+        Adaptation3dOnParam = nullptr;
+    }
+    TOscSeriesData* timeBase = &series_[osckeeper::kFakeLine];
+    for (TOpiekunWykresu* keeper : Keepers) {
+        keeper->TimeBaseSeries = timeBase;
+        keeper->SetVirtualVark(VirtualVark);
+    }
+    series_[osckeeper::kOBD_KorekcjaWypadkowa_B1].SetActive(false);
+    series_[osckeeper::kOBD_KorekcjaWypadkowa_B2].SetActive(false);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (*rows[i].caption != '\0') {
+            Keepers[i]->Caption = OscCaption(rows[i]);
+        }
+        if (!rows[i].searchable) {
+            Keepers[i]->Searchable = false;
+        }
+    }
+    LookChanged();
+}
+
+void TOscyloskopCore::ApplyInjectionDefaults() {
+    if (InjectionSeriesSet) {
+        return;
+    }
+    const std::vector<bool> all(kInjectorSeries, true);
+    SetWykresyCzasGaz(all, clGreen);
+    SetWykresyCzasBenz(all, clBlue);
+}
+
+void TOscyloskopCore::AddSample() {
+    if (!Running) {
+        return;
+    }
+    if (series_[osckeeper::kFakeLine].Count() > kLiveWindow) {
+        for (TOscSeriesData& series : series_) {
+            series.ScrollLeft();
+        }
+    }
+    AppendKeeperSamples(static_cast<int>(series_[osckeeper::kFakeLine].Count()));
+    SeriesChanged();
+    Record();
+}
+
+void TOscyloskopCore::Record() {
+    for (const TDoubleChannel& c : kDoubleChannels) {
+        (LiveRecording.*c.channel).push_back(Keepers[static_cast<std::size_t>(c.keeper)]->GetRawValue());
+    }
+    for (const TByteChannel& c : kByteChannels) {
+        double value = 0.0;
+        if (c.keeper == kAdaptation3dChannel) {
+            value = Adaptation3dOnParam != nullptr ? Adaptation3dOnParam->GetValue() : 0.0;
+        } else {
+            value = Keepers[static_cast<std::size_t>(c.keeper)]->GetRawValue();
+        }
+        (LiveRecording.*c.channel).push_back(SaturatedByte(value));
+    }
+    LiveRecording.AppendSample();
+}
+
+void TOscyloskopCore::AppendKeeperSamples(int index) {
+    for (TOpiekunWykresu* keeper : Keepers) {
+        keeper->AddSample(index);
+    }
+}
+
+void TOscyloskopCore::ClearAllSeries() {
+    for (TOpiekunWykresu* keeper : Keepers) {
+        keeper->Series->Clear();
+    }
+    SeriesChanged();
+}
+
+void TOscyloskopCore::Set(TSeries series, bool active, TColor color) {
+    TOscSeriesData& data = series_[static_cast<std::size_t>(kSingleSeries[series])];
+    data.SetActive(active);
+    data.SetColor(color);
+    LookChanged();
+}
+
+const TOscSeriesData& TOscyloskopCore::SeriesOf(TSeries series) const {
+    return series_[static_cast<std::size_t>(kSingleSeries[series])];
+}
+
+void TOscyloskopCore::SetInjectorSeries(int first, const std::vector<bool>& active, TColor color) {
+    InjectionSeriesSet = true;
+    const std::vector<TColor> shades = LighterShades(color, kInjectorSeries);
+    for (std::size_t k = 0; k < kInjectorSeries; ++k) {
+        TOscSeriesData& series = series_[static_cast<std::size_t>(first) + k];
+        series.SetActive(k < active.size() && active[k]);
+        series.SetColor(shades[k]);
+    }
+    LookChanged();
+}
+
+void TOscyloskopCore::SetWykresyCzasBenz(const std::vector<bool>& active, TColor color) {
+    SetInjectorSeries(osckeeper::kCzasBenz1, active, color);
+}
+
+void TOscyloskopCore::SetWykresyCzasGaz(const std::vector<bool>& active, TColor color) {
+    SetInjectorSeries(osckeeper::kCzasGaz1, active, color);
+}
+
+std::vector<TColor> TOscyloskopCore::ColorsOf(int first) const {
+    std::vector<TColor> colors;
+    for (int k = 0; k < kInjectorSeries; ++k) {
+        colors.push_back(SeriesAt(first + k).GetColor());
+    }
+    return colors;
+}
+
+std::vector<bool> TOscyloskopCore::ActiveOf(int first) const {
+    std::vector<bool> active;
+    for (int k = 0; k < kInjectorSeries; ++k) {
+        active.push_back(SeriesAt(first + k).IsActive());
+    }
+    return active;
+}
+
+std::uint16_t TOscyloskopCore::LightnessOf(TColor color) {
+    return static_cast<std::uint16_t>(ColorToHls(color).lightness);
+}
+
+TColor TOscyloskopCore::ColorWithLightness(TColor color, std::uint16_t lightness) {
+    THlsColor hls = ColorToHls(color);
+    hls.lightness = lightness;
+    return HlsToColor(hls);
+}
+
+// Recordings.
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+void ReportFailure(const std::string& key, const std::string& why) {
+    if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+        box->AddTextArg("%s", why);
+        (void)box->Show(TDialogBox::Error, Translate(key), MB_OK);
+    }
+}
+
+} // namespace
+
+bool TOscyloskopCore::OpenFile(const std::string& fileName) {
+    if (!OpenIdle) {
+        return false;
+    }
+    OpenIdle = false;
+    const TScopeGuard idle([this] {
+        Busy(false);
+        OpenIdle = true;
+    });
+    std::error_code error;
+    if (!std::filesystem::exists(fileName, error)) {
+        return false;
+    }
+    Busy(true);
+    try {
+        if (services_.initialiser == nullptr) {
+            return false;
+        }
+        // The recorder reader goes first, whatever the name: it knows its files by content.
+        {
+            auto reader = std::make_unique<TCzytnikPlikuRejestratora>(services_);
+            if (reader->Open(fileName)) {
+                auto* layout = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(reader->GetLayout());
+                if (layout == nullptr) {
+                    return false;
+                }
+                LeaveShownFile();
+                RecorderReader = std::move(reader);
+                FileMode = true;
+                ShowFile(*layout);
+                ShowLiveMaps();
+                return true;
+            }
+        }
+        TCzytnikPlikuOscyloskopu reader;
+        if (!reader.Load(fileName)) {
+            return false;
+        }
+        LeaveShownFile();
+        FileMode = true;
+        ShowFile(*reader.GetLayout());
+        ShowRecordingMaps(*reader.GetLayout());
+        return true;
+    } catch (const std::exception& e) {
+        ReportFailure("1550_2", e.what());
+        return false;
+    }
+}
+
+void TOscyloskopCore::LeaveShownFile() {
+    if (FileMode) {
+        OnFileClosed.Fire(nullptr);
+    }
+    RecorderLayout = nullptr;
+    RecorderReader.reset();
+}
+
+void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
+    Running = false;
+    ResetView();
+    View.title = layout.Description;
+    View.fileControls = true;
+    View.cursorActive = false;
+    for (TOscSeriesData& series : series_) {
+        series.Clear();
+    }
+    for (TOpiekunWykresu* keeper : Keepers) {
+        keeper->UnbindFile();
+    }
+    FileVark.reset();
+
+    const TOscFileFill fill = FillFromRecording(layout, Keepers);
+    if (fill.samples >= 0) {
+        MaxPoints = fill.samples;
+    }
+    bool adaptationData = fill.adaptationData;
+    recorderWindowValid_ = false;
+    RecorderLayout = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(&layout);
+    if (RecorderLayout != nullptr) {
+        const std::shared_ptr<TVark_v2> model = RecorderLayout->GetModel();
+        auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic());
+        adaptationData = logic != nullptr && logic->IsVariantSix();
+        // The keepers read the recorded controller's parameters by its own generation.
+        BindModel(model);
+        MaxPoints = static_cast<int>(RecorderLayout->GetRecordCount());
+        FileVark = model;
+    } else {
+        std::shared_ptr<TVark_v2> model = services_.initialiser->CreateOscilloscopeModel();
+        if (auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic())) {
+            logic->ForceOfflineVariant();
+        }
+        FileVark = std::move(model);
+    }
+    Keepers[osckeeper::kFakeLine]->FillFromDoubles(std::vector<double>(static_cast<std::size_t>(MaxPoints), 0.0));
+    View.scrollVisible = true;
+    SetScrollMax(std::max(0, MaxPoints - VisiblePoints));
+    for (TOpiekunWykresu* keeper : Keepers) {
+        keeper->BindFile(FileVark);
+    }
+    ScrollBarChange();
+    View.cursorActive = true;
+    ViewChanged();
+    SeriesChanged();
+    SearchFollowsFile();
+    OnFileShown.Fire(nullptr);
+    if (adaptationData) {
+        OnAdaptationDataShown.Fire(nullptr);
+    }
+    if (RecorderLayout != nullptr) {
+        OnRecorderFileShown.Fire(nullptr);
+    }
+}
+
+void TOscyloskopCore::CloseFile() {
+    if (!FileMode) {
+        return;
+    }
+    FileMode = false;
+    ReturnToLive();
+    ShowLiveMaps();
+}
+
+void TOscyloskopCore::ReturnToLive() {
+    Running = true;
+    View.cursorActive = false;
+    View.title.clear();
+    View.fileControls = false;
+    View.scrollVisible = false;
+    if (RecorderLayout != nullptr) {
+        RecorderLayout = nullptr;
+        RecorderReader->Close();
+        recorderWindowValid_ = false;
+    }
+    ResetView();
+    for (TOpiekunWykresu* keeper : Keepers) {
+        keeper->UnbindFile();
+    }
+    OnCursorValues.Fire(nullptr);
+    FileVark.reset();
+    ClearAllSeries();
+    if (liveVark_) {
+        BindModel(liveVark_);
+    }
+    ViewChanged();
+    OnFileClosed.Fire(nullptr);
+}
+
+int TOscyloskopCore::GetSampleCount() const {
+    if (RecorderLayout != nullptr) {
+        return static_cast<int>(RecorderLayout->GetRecordCount());
+    }
+    return static_cast<int>(series_[osckeeper::kFakeLine].Count());
+}
+
+void TOscyloskopCore::LoadSample(int index) {
+    if (!FileMode || !FileVark) {
+        return;
+    }
+    if (RecorderLayout != nullptr) {
+        (void)RecorderLayout->ReadRecord(static_cast<std::uint32_t>(std::max(0, index)));
+        FileVark->Process();
+        return;
+    }
+    for (TOpiekunWykresu* keeper : Keepers) {
+        keeper->WriteValueAt(index);
+    }
+}
+
+void TOscyloskopCore::ButtonPlayClick() {
+    if (FileMode) {
+        // The live recording made before the recording was opened is still unsaved.
+        CloseFile();
+        CloseSearch();
+        return;
+    }
+    LiveRecording.ResetBuffer();
+    Running = true;
+    UndoZoom();
+    ClearAllSeries();
+}
+
+bool TOscyloskopCore::ChooseFile(bool save, std::string& fileName) {
+    if (chooser_ == nullptr) {
+        return false;
+    }
+    fileName = folder_;
+    const std::string filter = Translate("1550");
+    const bool chosen = save ? chooser_->ChooseFileToSave(Translate("1520_H"), filter, "osc", fileName)
+                             : chooser_->ChooseFileToOpen(Translate("1525_H"), filter, fileName);
+    if (chosen) {
+        folder_ = std::filesystem::path(fileName).parent_path().string();
+        if (!folder_.empty()) {
+            folder_ += std::filesystem::path::preferred_separator;
+        }
+    }
+    return chosen;
+}
+
+void TOscyloskopCore::ButtonEjectClick() {
+    std::string fileName;
+    if (ChooseFile(false, fileName)) {
+        (void)OpenFile(fileName);
+    }
+}
+
+void TOscyloskopCore::ButtonRecClick() {
+    if (FileMode && RecorderLayout == nullptr) {
+        return;
+    }
+    std::string fileName;
+    if (!ChooseFile(true, fileName)) {
+        return;
+    }
+    if (FileMode) {
+        SaveRecorderCopy(fileName);
+        return;
+    }
+    SaveMapsInto(LiveRecording);
+    TCzytnikPlikuOscyloskopu reader;
+    // A failed save keeps the chart with the recording: the user may try another place.
+    if (reader.Save(fileName, LiveRecording)) {
+        ClearAllSeries();
+    }
+}
+
+void TOscyloskopCore::SaveRecorderCopy(const std::string& fileName) {
+    const std::string& source = RecorderLayout->FileName;
+    if (SameFile(source, fileName)) {
+        ReportFailure("804", fileName);
+        return;
+    }
+    bool saved = false;
+    std::string why = fileName;
+    try {
+        saved = RecorderLayout->SaveCopyToFile(fileName);
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    if (!saved) {
+        ReportFailure("804", why);
+        return;
+    }
+    std::error_code error;
+    const auto date = std::filesystem::last_write_time(source, error);
+    if (!error) {
+        std::filesystem::last_write_time(fileName, date, error);
+    }
+}
+
+// Navigation.
+
+int TOscyloskopCore::Width() const {
+    return static_cast<int>(View.bottomMax - View.bottomMin);
+}
+
+void TOscyloskopCore::SaveView() {
+    SavedView = {View.bottomMax, View.bottomMin, View.leftMin, View.leftMax,
+                 static_cast<double>(View.scrollPosition)};
+}
+
+void TOscyloskopCore::MoveScroll(int position) {
+    position = std::clamp(position, 0, View.scrollMax);
+    if (position != View.scrollPosition) {
+        View.scrollPosition = position;
+        ScrollBarChange();
+    }
+}
+
+void TOscyloskopCore::SetScrollMax(int max) {
+    View.scrollMax = std::max(0, max);
+    if (View.scrollPosition > View.scrollMax) {
+        MoveScroll(View.scrollMax);
+    }
+}
+
+void TOscyloskopCore::SetScrollPosition(int position) {
+    MoveScroll(position);
+    ViewChanged();
+}
+
+void TOscyloskopCore::ScrollBarChange() {
+    const int width = Width();
+    const double delta = View.scrollPosition - View.bottomMin;
+    View.bottomMin = View.scrollPosition;
+    View.bottomMax = View.scrollPosition + width;
+    // The records of the new window are read before the cursor's values are written, so
+    // that the windows bound to the recording show the cursor's sample.
+    if (RecorderLayout != nullptr) {
+        LoadRecorderWindow();
+    }
+    if (View.cursorActive) {
+        View.cursorX += delta;
+        if (View.cursorX != CursorX) {
+            CursorX = View.cursorX;
+            ShowValuesAt(CursorX);
+        }
+    }
+    if (!Zoomed) {
+        SaveView();
+    }
+    ViewChanged();
+}
+
+void TOscyloskopCore::UndoZoom() {
+    if (Zoomed && !Running) {
+        Zoomed = false;
+        View.bottomMin = SavedView[1];
+        View.bottomMax = SavedView[0];
+        View.leftMin = SavedView[2];
+        View.leftMax = SavedView[3];
+        MoveScroll(static_cast<int>(SavedView[4]));
+        SetScrollMax(MaxPoints - VisiblePoints);
+    } else {
+        Zoomed = false;
+        View.bottomMin = 0.0;
+        View.bottomMax = VisiblePoints;
+        View.leftMin = 0.0;
+        View.leftMax = kLeftAxisMax;
+        MoveScroll(0);
+        SetScrollMax(MaxPoints - VisiblePoints);
+        SaveView();
+        if (RecorderLayout != nullptr) {
+            LoadRecorderWindow();
+        }
+    }
+    ViewChanged();
+}
+
+void TOscyloskopCore::ResetView() {
+    UndoZoom();
+    VisiblePoints = kDefaultWidth;
+    View.bottomMin = 0.0;
+    View.bottomMax = kDefaultWidth;
+    View.leftMin = 0.0;
+    View.leftMax = kLeftAxisMax;
+    MoveScroll(0);
+    SaveView();
+    ViewChanged();
+}
+
+void TOscyloskopCore::ApplyWidth() {
+    View.bottomMin = 0.0;
+    View.bottomMax = VisiblePoints;
+    View.leftMin = 0.0;
+    View.leftMax = kLeftAxisMax;
+    SetScrollMax(MaxPoints - VisiblePoints);
+    MoveScroll(0);
+    Zoomed = false;
+    SaveView();
+    if (RecorderLayout != nullptr) {
+        LoadRecorderWindow();
+    }
+    ViewChanged();
+}
+
+void TOscyloskopCore::NarrowView() {
+    if (VisiblePoints > kDefaultWidth) {
+        VisiblePoints = (VisiblePoints - kZoomStep) / kZoomStep * kZoomStep;
+        ApplyWidth();
+    }
+}
+
+void TOscyloskopCore::WidenView() {
+    if (VisiblePoints < MaxPoints) {
+        VisiblePoints = std::min(VisiblePoints + kZoomStep, MaxPoints);
+        ApplyWidth();
+    }
+}
+
+void TOscyloskopCore::ZoomTo(double bottomMin, double bottomMax, double leftMin, double leftMax) {
+    View.bottomMin = std::min(bottomMin, bottomMax);
+    View.bottomMax = std::max(bottomMin, bottomMax);
+    View.leftMin = std::min(leftMin, leftMax);
+    View.leftMax = std::max(leftMin, leftMax);
+    Zoomed = true;
+    if (View.scrollVisible) {
+        SetScrollMax(static_cast<int>(MaxPoints - (View.bottomMax - View.bottomMin)));
+        MoveScroll(static_cast<int>(View.bottomMin));
+    }
+    ViewChanged();
+}
+
+void TOscyloskopCore::PanTo(double bottomMin) {
+    const double width = View.bottomMax - View.bottomMin;
+    View.bottomMin = bottomMin;
+    View.bottomMax = bottomMin + width;
+    if (View.scrollVisible) {
+        MoveScroll(static_cast<int>(bottomMin));
+    }
+    if (!Zoomed) {
+        SaveView();
+    }
+    ViewChanged();
+}
+
+void TOscyloskopCore::GoToSample(double x) {
+    if (!FileMode) {
+        return;
+    }
+    MoveScroll(static_cast<int>(x - Width() * 0.5));
+    View.cursorX = x;
+    ScrollBarChange();
+    ShowValuesAt(x);
+}
+
+void TOscyloskopCore::ShowValuesAt(double x) {
+    if (!FileMode || !FileVark) {
+        return;
+    }
+    for (TOpiekunWykresu* keeper : Keepers) {
+        keeper->WriteValueAt(x);
+    }
+    FileVark->Process();
+    OnCursorValues.Fire(nullptr);
+}
+
+void TOscyloskopCore::MouseMoved(double x, bool leftEdge, bool rightEdge) {
+    if (View.cursorActive) {
+        View.cursorX = x;
+        if (x != CursorX) {
+            CursorX = x;
+            ShowValuesAt(x);
+        }
+    }
+    EdgeScrollArmed = FileMode && (leftEdge || rightEdge);
+    ScrollLeft = FileMode && leftEdge;
+    ScrollRight = FileMode && rightEdge && !leftEdge;
+}
+
+void TOscyloskopCore::AutoScrollStep() {
+    if (!FileMode) {
+        return;
+    }
+    if (ScrollLeft) {
+        SetScrollPosition(View.scrollPosition - kSmallScroll);
+    }
+    if (ScrollRight) {
+        SetScrollPosition(View.scrollPosition + kSmallScroll);
+    }
+}
+
+void TOscyloskopCore::LoadRecorderWindow() {
+    if (RecorderLayout == nullptr) {
+        return;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(RecorderLayout->FileName, error)) {
+        CloseFile();
+        return;
+    }
+    const int from = View.scrollPosition;
+    const int to = from + Width();
+    const int held = static_cast<int>(series_[osckeeper::kFakeLine].Count());
+    const int keptFrom = std::max(from, recorderFrom_);
+    const int keptTo = std::min(to, recorderFrom_ + held);
+    try {
+        if (!recorderWindowValid_ || keptFrom >= keptTo) {
+            for (TOscSeriesData& series : series_) {
+                series.Clear();
+            }
+            recorderWindowValid_ = true;
+            recorderFrom_ = from;
+            (void)AppendRecords(from, to - from);
+        } else if (keptFrom != from || keptTo != to || held != to - from) {
+            // The records still in view stay; those before and after them are read.
+            std::array<TOscSeriesData, osckeeper::kCount> kept;
+            for (std::size_t k = 0; k < series_.size(); ++k) {
+                series_[k].Keep(static_cast<std::size_t>(keptFrom - recorderFrom_),
+                                static_cast<std::size_t>(keptTo - keptFrom));
+                kept[k].Append(series_[k]);
+                series_[k].Clear();
+            }
+            recorderFrom_ = from;
+            const bool before = AppendRecords(from, keptFrom - from);
+            for (std::size_t k = 0; k < series_.size(); ++k) {
+                series_[k].Append(kept[k]);
+            }
+            if (before) {
+                (void)AppendRecords(keptTo, to - keptTo);
+            }
+        }
+    } catch (const std::exception&) {
+        recorderWindowValid_ = false;
+        CloseFile();
+        return;
+    }
+    SeriesChanged();
+}
+
+bool TOscyloskopCore::AppendRecords(int from, int count) {
+    for (int record = from; record < from + count; ++record) {
+        if (!RecorderLayout->ReadRecord(static_cast<std::uint32_t>(record))) {
+            return false;
+        }
+        AppendKeeperSamples(record);
+    }
+    return true;
+}

@@ -1,0 +1,256 @@
+#pragma once
+
+#include "OscKeeperTable.h"
+#include "TCzytnikPlikuRejestratora.h"
+#include "TImprovedVCLTimer.h"
+#include "TNotifyEventList.h"
+#include "TOscSeriesData.h"
+#include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TAVirtualVark;
+class TAVirtualVarkScalarParam;
+class TChoicePresenter;
+class TOpiekunWykresu;
+
+/// The part of the recording the chart shows and where its controls stand.
+struct TOscViewPort {
+    double bottomMin = 0.0;
+    double bottomMax = 200.0;
+    double leftMin = 0.0;
+    double leftMax = 5.0;
+    int scrollPosition = 0;
+    int scrollMax = 0;
+    bool scrollVisible = false;
+    /// The vertical cursor follows the mouse (only while a recording is shown).
+    bool cursorActive = false;
+    double cursorX = 0.0;
+    /// The chart's title: the shown recording's description, empty in live mode.
+    std::string title;
+    /// The zoom buttons work and the search buttons are offered.
+    bool fileControls = false;
+};
+
+/// What the live oscilloscope knows and decides without a window: the 49 series and their
+/// keepers, which parameter each keeper shows, the scrolling window of the live samples, the
+/// live recording, the looks of the series and the lists through which other windows follow
+/// a shown recording. The window logic puts it on screen.
+class TOscyloskopCore {
+public:
+    static constexpr int kInjectorSeries = 8;
+    /// A live series holds at most this many points plus one.
+    static constexpr std::size_t kLiveWindow = 200;
+
+    /// The series other windows show, hide and colour one by one.
+    enum TSeries { CisnGazu, CisnMAP, Lambda1, Lambda2, Zasilanie, RPM, Obciazenie, TempGazu, TempReduktora, SeriesCount };
+
+    TOscyloskopCore();
+    TOscyloskopCore(const TOscyloskopCore&) = delete;
+    TOscyloskopCore& operator=(const TOscyloskopCore&) = delete;
+    virtual ~TOscyloskopCore();
+
+    /// Makes the model the source of every keeper: numbers, gates, names and parameters
+    /// anew, the live recording started once. An empty model changes nothing (false): the
+    /// view keeps what it was bound to.
+    bool Bind(std::shared_ptr<TAVirtualVark> model);
+    /// The injection-time series shown in shades of green (gas) and blue (petrol), unless
+    /// the indicators have already chosen theirs.
+    void ApplyInjectionDefaults();
+
+    /// One live sample: a point for every keeper at the right end of the window, one
+    /// record in the live recording. Nothing while not running.
+    void AddSample();
+    void AppendKeeperSamples(int index);
+    void ClearAllSeries();
+
+    // A single series: shown or hidden, and its colour.
+    void SetWykresCisnGazu(bool active, TColor color) { Set(CisnGazu, active, color); }
+    void SetWykresCisnMAP(bool active, TColor color) { Set(CisnMAP, active, color); }
+    void SetWykresLambda1(bool active, TColor color) { Set(Lambda1, active, color); }
+    void SetWykresLambda2(bool active, TColor color) { Set(Lambda2, active, color); }
+    void SetWykresZasilanie(bool active, TColor color) { Set(Zasilanie, active, color); }
+    void SetWykresRPM(bool active, TColor color) { Set(RPM, active, color); }
+    void SetWykresObciazenie(bool active, TColor color) { Set(Obciazenie, active, color); }
+    void SetWykresTempGazu(bool active, TColor color) { Set(TempGazu, active, color); }
+    void SetWykresTempReduktora(bool active, TColor color) { Set(TempReduktora, active, color); }
+
+    /// Injection-time series 1..8: series k is shown when flag k is set (a missing flag is
+    /// clear); series 1 takes the colour, the others lighter shades of it.
+    void SetWykresyCzasBenz(const std::vector<bool>& active, TColor color);
+    void SetWykresyCzasGaz(const std::vector<bool>& active, TColor color);
+    /// The colours of the eight series, always eight.
+    [[nodiscard]] std::vector<TColor> GetWykresyCzasBenzColors() const { return ColorsOf(osckeeper::kCzasBenz1); }
+    [[nodiscard]] std::vector<TColor> GetWykresyCzasGazColors() const { return ColorsOf(osckeeper::kCzasGaz1); }
+
+    // What the chart shows: a single series, and which injection-time series.
+    [[nodiscard]] bool IsWykresActive(TSeries series) const { return SeriesOf(series).IsActive(); }
+    [[nodiscard]] TColor GetWykresColor(TSeries series) const { return SeriesOf(series).GetColor(); }
+    [[nodiscard]] std::vector<bool> GetWykresyCzasBenzActive() const { return ActiveOf(osckeeper::kCzasBenz1); }
+    [[nodiscard]] std::vector<bool> GetWykresyCzasGazActive() const { return ActiveOf(osckeeper::kCzasGaz1); }
+
+    [[nodiscard]] static std::uint16_t LightnessOf(TColor color);
+    [[nodiscard]] static TColor ColorWithLightness(TColor color, std::uint16_t lightness);
+
+    // Recordings.
+    /// What the recorder reader needs of the application; its initialiser also builds the
+    /// model of a shown oscilloscope file. Without it recordings are not opened.
+    void SetRecorderServices(TRecorderFileServices services) { services_ = std::move(services); }
+    /// The dialogs that choose a file to open or to save into (not owned).
+    void SetChooser(TChoicePresenter* chooser) { chooser_ = chooser; }
+    /// Shows the recording (a recorder file or an oscilloscope file, recognised by content).
+    /// False, leaving what is shown as it was, when another open runs, the file is missing
+    /// or a reader refused it (the reader has said why). The file shown before is left only
+    /// once the new one has been read.
+    [[nodiscard]] bool OpenFile(const std::string& fileName);
+    /// Back to live data; nothing when no recording is shown.
+    void CloseFile();
+    [[nodiscard]] bool IsFileMode() const { return FileMode; }
+    [[nodiscard]] bool IsRecorderFile() const { return RecorderLayout != nullptr; }
+    [[nodiscard]] int GetSampleCount() const;
+    /// The file model holds the values of sample index (a shown recording only).
+    void LoadSample(int index);
+    /// Play: back to live data from a recording (the unsaved live recording kept), or the
+    /// live recording and the chart started afresh.
+    void ButtonPlayClick();
+    /// Stop: live drawing stops; the chart keeps what it shows.
+    void ButtonStopClick() { Running = false; }
+    /// Rec: saves the live recording, or a copy of the shown recorder file, under a name the
+    /// user chooses.
+    void ButtonRecClick();
+    /// Eject: opens a recording the user chooses.
+    void ButtonEjectClick();
+
+    // Navigation of a shown recording.
+    [[nodiscard]] int Width() const;
+    void ResetView();
+    /// The scroll bar moved to position (clamped to its range).
+    void SetScrollPosition(int position);
+    void ScrollBarChange();
+    void NarrowView();
+    void WidenView();
+    /// A rectangle drawn with the mouse: the chart shows it.
+    void ZoomTo(double bottomMin, double bottomMax, double leftMin, double leftMax);
+    /// A rectangle drawn backwards: the view from before the zoom, or the default one.
+    void UndoZoom();
+    /// The chart was dragged to show bottom from bottomMin.
+    void PanTo(double bottomMin);
+    /// Centres the window on x and puts the cursor there (a shown recording only).
+    void GoToSample(double x);
+    /// The file model holds the values at x and its windows are told (a shown recording only).
+    void ShowValuesAt(double x);
+    /// The mouse moved over the chart: the cursor to x, and whether it is in an edge zone.
+    void MouseMoved(double x, bool leftEdge, bool rightEdge);
+    void MousePressed() { TimerAutoScroll.SetEnabled(EdgeScrollArmed); }
+    void MouseReleased() { TimerAutoScroll.SetEnabled(false); }
+    void AutoScrollStep();
+
+    TOscViewPort View;
+
+    /// The model built for the recording on show; null while live data is shown.
+    [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetFileModel() const { return FileVark; }
+    void SetFileModel(std::shared_ptr<TAVirtualVark> model) { FileVark = std::move(model); }
+
+    /// The series drawn by the keeper at that position of `Keepers`.
+    [[nodiscard]] TOscSeriesData& SeriesAt(int keeper) { return series_.at(static_cast<std::size_t>(keeper)); }
+    [[nodiscard]] const TOscSeriesData& SeriesAt(int keeper) const {
+        return series_.at(static_cast<std::size_t>(keeper));
+    }
+
+    /// A recording is shown (its model exists).
+    TNotifyEventList OnFileShown;
+    /// The shown recording is a recorder file.
+    TNotifyEventList OnRecorderFileShown;
+    /// The shown recording carries adaptation data.
+    TNotifyEventList OnAdaptationDataShown;
+    /// Live data is shown again, or another recording replaces the one shown.
+    TNotifyEventList OnFileClosed;
+    /// The recording's model received the values at the chart cursor.
+    TNotifyEventList OnCursorValues;
+
+    double CursorX = -999999999.0;
+    bool Zoomed = false;
+    /// Bottom-axis maximum and minimum, left-axis minimum and maximum, scroll position.
+    std::array<double, 5> SavedView{};
+    std::shared_ptr<TAVirtualVark> VirtualVark;
+    bool Running = true;
+    /// Width of the bottom axis in samples.
+    int VisiblePoints = 200;
+    int MaxPoints = 500;
+    /// Parameter 1232 of the bound model, recorded with every sample; null without it.
+    TAVirtualVarkScalarParam* Adaptation3dOnParam = nullptr;
+    bool FileMode = false;
+    TStrukturaPlikuOscyloskopu_VarkOscV2_v14 LiveRecording;
+    TImprovedVCLTimer TimerZwieksz;
+    TImprovedVCLTimer TimerZmniejsz;
+    bool InjectionSeriesSet = false;
+    bool OpenIdle = true;
+    bool EdgeScrollArmed = false;
+    bool ScrollLeft = false;
+    bool ScrollRight = false;
+    TImprovedVCLTimer TimerAutoScroll;
+    /// Every keeper, in the order the search window counts them.
+    std::vector<TOpiekunWykresu*> Keepers;
+    std::shared_ptr<TAVirtualVark> FileVark;
+    std::unique_ptr<TCzytnikPlikuRejestratora> RecorderReader;
+    /// The shown recorder file's layout (owned by `RecorderReader`), or null.
+    TStrukturaPlikuRejestratora_v1_0* RecorderLayout = nullptr;
+
+protected:
+    /// The steps of a bind, whoever binds: the application or a shown recorder file.
+    virtual void BindModel(const std::shared_ptr<TAVirtualVark>& model);
+    /// The chart shows `View` anew.
+    virtual void ViewChanged() {}
+    /// An open takes a while: the pointer shows it.
+    virtual void Busy(bool /*busy*/) {}
+    /// The map chart shows the recording's maps, or its live maps again.
+    virtual void ShowRecordingMaps(TStrukturaPlikuOscyloskopu& /*layout*/) {}
+    virtual void ShowLiveMaps() {}
+    /// The map chart copies its maps into the live recording before it is saved.
+    virtual void SaveMapsInto(TStrukturaPlikuOscyloskopu& /*layout*/) {}
+    /// The search window follows the shown recording, or is closed.
+    virtual void SearchFollowsFile() {}
+    virtual void CloseSearch() {}
+    /// The points of the series changed: the chart redraws once.
+    virtual void SeriesChanged() {}
+    /// A series was shown, hidden or coloured.
+    virtual void LookChanged() {}
+
+private:
+    void Set(TSeries series, bool active, TColor color);
+    void SetInjectorSeries(int first, const std::vector<bool>& active, TColor color);
+    [[nodiscard]] const TOscSeriesData& SeriesOf(TSeries series) const;
+    [[nodiscard]] std::vector<TColor> ColorsOf(int first) const;
+    [[nodiscard]] std::vector<bool> ActiveOf(int first) const;
+    void Record();
+    void ShowFile(TStrukturaPlikuOscyloskopu& layout);
+    void ReturnToLive();
+    void LeaveShownFile();
+    void LoadRecorderWindow();
+    void SaveView();
+    void MoveScroll(int position);
+    void SetScrollMax(int max);
+    void ApplyWidth();
+    [[nodiscard]] bool ChooseFile(bool save, std::string& fileName);
+    void SaveRecorderCopy(const std::string& fileName);
+
+    /// Reads records from..from + count - 1 at the end of the series; false at the first
+    /// record that cannot be read.
+    bool AppendRecords(int from, int count);
+    /// The series hold the recorder file's records from `recorderFrom_` on, one per point,
+    /// so that a window that moves decodes only the records that enter it.
+    bool recorderWindowValid_ = false;
+    int recorderFrom_ = 0;
+    TRecorderFileServices services_;
+    TChoicePresenter* chooser_ = nullptr;
+    /// The model the application bound last: the one live data come back to.
+    std::shared_ptr<TAVirtualVark> liveVark_;
+    /// Where the last recording was chosen.
+    std::string folder_;
+
+    std::array<TOscSeriesData, osckeeper::kCount> series_;
+    std::vector<std::unique_ptr<TOpiekunWykresu>> owned_;
+};

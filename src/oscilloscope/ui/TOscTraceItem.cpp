@@ -1,0 +1,83 @@
+#include "TOscTraceItem.h"
+
+#include "OscKeeperTable.h"
+#include "OscTraceStyles.h"
+#include "TColorQt.h"
+#include "TOscyloskopCore.h"
+
+#include <QChart>
+#include <QPainter>
+#include <QValueAxis>
+
+TOscTraceItem::TOscTraceItem(const TOscyloskopCore& view, QChart* chart) : view_(view), chart_(chart) {
+    for (const TOscTraceStyle& style : OscTraceStyles()) {
+        TTrace trace;
+        trace.keeper = OscKeeperIndexOfSeries(style.series);
+        trace.pen = QPen(Qt::black, style.width, style.style, style.flatCap ? Qt::FlatCap : Qt::RoundCap,
+                         Qt::RoundJoin);
+        trace.visible = style.visible;
+        traces_.push_back(std::move(trace));
+    }
+    area_ = chart_->plotArea();
+}
+
+TOscPlotMapping TOscTraceItem::Mapping() const {
+    TOscPlotMapping mapping;
+    const QList<QAbstractAxis*> bottom = chart_->axes(Qt::Horizontal);
+    const QList<QAbstractAxis*> left = chart_->axes(Qt::Vertical);
+    if (!bottom.isEmpty() && !left.isEmpty()) {
+        const auto* x = static_cast<const QValueAxis*>(bottom.first());
+        const auto* y = static_cast<const QValueAxis*>(left.first());
+        mapping.xMin = x->min();
+        mapping.xMax = x->max();
+        mapping.yMin = y->min();
+        mapping.yMax = y->max();
+    }
+    mapping.left = area_.left();
+    mapping.top = area_.top();
+    mapping.width = area_.width();
+    mapping.height = area_.height();
+    return mapping;
+}
+
+bool TOscTraceItem::IsPainted(const TTrace& trace) const {
+    return trace.visible && view_.SeriesAt(trace.keeper).IsActive();
+}
+
+void TOscTraceItem::Rebuild() {
+    const QRectF area = chart_->plotArea();
+    if (area != area_) {
+        prepareGeometryChange();
+        area_ = area;
+    }
+    const TOscPlotMapping mapping = Mapping();
+    for (TTrace& trace : traces_) {
+        // A trace that is not drawn keeps no lines; showing it rebuilds them.
+        if (IsPainted(trace)) {
+            ReduceToColumns(view_.SeriesAt(trace.keeper), mapping, trace.lines);
+        } else {
+            trace.lines.Clear();
+        }
+    }
+    update();
+}
+
+QRectF TOscTraceItem::boundingRect() const {
+    return area_;
+}
+
+void TOscTraceItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*option*/, QWidget* /*widget*/) {
+    painter->setClipRect(area_);
+    for (TTrace& trace : traces_) {
+        if (!IsPainted(trace)) {
+            continue;
+        }
+        trace.pen.setColor(ToQColor(view_.SeriesAt(trace.keeper).GetColor()));
+        painter->setPen(trace.pen);
+        std::size_t start = 0;
+        for (const std::size_t end : trace.lines.runEnds) {
+            painter->drawPolyline(trace.lines.points.data() + start, static_cast<int>(end - start));
+            start = end;
+        }
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "OscColumnReduction.h"
+
+#include <QGraphicsItem>
+#include <QPen>
+
+#include <vector>
+
+class QChart;
+class TOscyloskopCore;
+
+/// The 49 series of the oscilloscope painted over the chart's plot area. The series keep
+/// their points; this item turns only the visible window into lines, at most four points
+/// per pixel column, broken at gaps. The lines are rebuilt once per change of the points
+/// or of the axes, and painted from what was built.
+class TOscTraceItem : public QGraphicsItem {
+public:
+    struct TTrace {
+        int keeper = 0;
+        QPen pen;
+        bool visible = true;
+        TOscPolylines lines;
+    };
+
+    TOscTraceItem(const TOscyloskopCore& view, QChart* chart);
+
+    /// The lines of every series anew, from the points and the current axes.
+    void Rebuild();
+    /// The traces in the chart's order.
+    [[nodiscard]] const std::vector<TTrace>& Traces() const { return traces_; }
+    /// Whether the trace of that keeper is painted now (shown and with a visible line).
+    [[nodiscard]] bool IsPainted(const TTrace& trace) const;
+
+    [[nodiscard]] QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    [[nodiscard]] TOscPlotMapping Mapping() const;
+
+    const TOscyloskopCore& view_;
+    QChart* chart_;
+    std::vector<TTrace> traces_;
+    QRectF area_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "TRekordRejestratora.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// The recordings of the recorder (or of a folder): one record per "*.osc" file with its
+/// events from the index INFO.LOG, sorted by start, and the rows the recorder tab shows (a
+/// record's first event, then each later event of kind 4).
+class TRecordingsList {
+public:
+    /// An index larger than this is not the recorder's and is not read.
+    static constexpr std::int64_t kInfoLogLimit = 16 * 1024 * 1024;
+    static constexpr const char* kInfoLog = "INFO.LOG";
+
+    /// The outcome of a deletion: the message key and the reason when it failed.
+    struct TOutcome {
+        bool ok = true;
+        std::string key;
+        std::string name;
+        std::string reason;
+    };
+
+    /// The regular "*.osc" files of the folder (the extension in any case), as found, sorted
+    /// by name.
+    [[nodiscard]] static std::vector<std::string> ListRecordingFiles(const std::string& folder);
+    /// Rebuilds records and rows from the folder; no records when nothing is present.
+    void ReloadRecordings(bool present, const std::string& folder);
+
+    [[nodiscard]] const std::vector<std::shared_ptr<TRekordRejestratora>>& GetRecords() const {
+        return records_;
+    }
+    [[nodiscard]] const std::vector<TZdarzenieRekordu*>& GetRows() const { return rows_; }
+    /// The event shown in the grid row (row 0 is the header), null when there is none.
+    [[nodiscard]] TZdarzenieRekordu* RowEvent(int gridRow) const;
+
+    /// Removes the recording's own lines from INFO.LOG, then its file. The file stays when
+    /// the index could not be written.
+    [[nodiscard]] TOutcome DeleteRecording(const TRekordRejestratora& record,
+                                           const std::string& folder) const;
+    /// Deletes every recording file of the folder and then, when all went, INFO.LOG; the
+    /// first failure is reported, the rest is still tried.
+    [[nodiscard]] TOutcome DeleteAll(const std::string& folder) const;
+
+    // The pieces of an INFO.LOG line.
+    [[nodiscard]] static std::vector<std::string> SplitText(const std::string& text,
+                                                            const std::string& delimiter);
+    /// The name a recording's key is taken from: up to the first blank, "" without one.
+    [[nodiscard]] static std::string KeyOfName(const std::string& name);
+    /// The file name an index path speaks of: the part after the last "/" or "\"; nothing
+    /// when it is empty, holds ".." or control characters.
+    [[nodiscard]] static std::optional<std::string> NameFromIndexPath(const std::string& path);
+    /// The text without its control characters, for showing.
+    [[nodiscard]] static std::string Printable(const std::string& text);
+
+private:
+    void LoadIndex(const std::string& folder);
+
+    std::vector<std::shared_ptr<TRekordRejestratora>> records_;
+    std::vector<TZdarzenieRekordu*> rows_;
+};

@@ -1,0 +1,53 @@
+#include "TRekordRejestratora.h"
+
+#include "TDynamicAnsiString.h"
+#include "Translate.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+void TRekordRejestratora::BuildEventTexts() {
+    if (events.empty()) {
+        auto event = std::make_unique<TZdarzenieRekordu>(this);
+        const QDateTime modified = QFileInfo(QString::fromStdString(path)).lastModified();
+        if (modified.isValid()) {
+            const QDate date = modified.date();
+            const QTime time = modified.time();
+            if (const auto encoded = TryEncodeDateTime(
+                    date.year(), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                    static_cast<unsigned>(time.hour()), static_cast<unsigned>(time.minute()),
+                    static_cast<unsigned>(time.second()))) {
+                event->time = *encoded;
+                event->timeText = TZdarzenieRekordu::FormatTime(*encoded);
+            }
+        }
+        events.push_back(std::move(event));
+    }
+    for (const auto& event : events) {
+        if (event->kind == TZdarzenieRekordu::kMarkKind) {
+            TDynamicAnsiString text(event->GetKindText());
+            event->description = text.ReplaceWithInt("%s", event->sample);
+        } else {
+            event->description = event->GetKindText();
+        }
+    }
+    TZdarzenieRekordu& first = *events.front();
+    first.start = true;
+    first.description = Translate("563_START");
+    if (first.kind != 0 && first.kind != TZdarzenieRekordu::kMarkKind) {
+        first.description += ": " + first.GetKindText();
+    }
+    if (first.kind != 0) {
+        lastSampleText = std::to_string(events.back()->sample);
+    }
+    if (events.size() >= 2) {
+        // A last mark names its sample like every other mark.
+        TZdarzenieRekordu& last = *events.back();
+        last.description = Translate("563_STOP") + ": " + last.description;
+    }
+}
+
+bool CompareRecordsByStart(const std::shared_ptr<TRekordRejestratora>& a,
+                           const std::shared_ptr<TRekordRejestratora>& b) {
+    return !a->events.empty() && !b->events.empty() && a->events.front()->time < b->events.front()->time;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "TZdarzenieRekordu.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+/// One recording of the recorder: its file, its key and its events in INFO.LOG order.
+class TRekordRejestratora {
+public:
+    /// Gives a recording without events its default event (the file's time) and writes the
+    /// descriptions of the events, the start and stop texts and the last-sample text.
+    void BuildEventTexts();
+
+    /// The file name up to its first blank ("" when it has none); INFO.LOG entries are
+    /// matched to the recording by it.
+    std::string key;
+    /// The file's name as found in its folder.
+    std::string name;
+    /// The full path of the file, as found.
+    std::string path;
+    std::string lastSampleText;
+    std::vector<std::unique_ptr<TZdarzenieRekordu>> events;
+};
+
+/// True when both recordings have events and the first starts earlier.
+[[nodiscard]] bool CompareRecordsByStart(const std::shared_ptr<TRekordRejestratora>& a,
+                                         const std::shared_ptr<TRekordRejestratora>& b);

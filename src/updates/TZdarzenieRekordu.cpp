@@ -1,0 +1,23 @@
+#include "TZdarzenieRekordu.h"
+
+#include "Translate.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
+std::string TZdarzenieRekordu::GetKindText() const {
+    if (kind < 1 || kind > 11) {
+        return {};
+    }
+    return Translate("563_" + std::to_string(kind));
+}
+
+std::string TZdarzenieRekordu::FormatTime(TDateTime time) {
+    const double days = std::floor(time);
+    const auto seconds = static_cast<int>(std::lround((time - days) * 86400.0));
+    const QDateTime moment(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)),
+                           QTime(0, 0).addSecs(seconds));
+    return QLocale::system().toString(moment, QLocale::ShortFormat).toStdString();
+}

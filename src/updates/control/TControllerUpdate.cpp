@@ -1,0 +1,618 @@
+#include "TControllerUpdate.h"
+
+#include "PcIdentity.h"
+#include "TAVirtualVark.h"
+#include "TAVirtualVarkParamHandler.h"
+#include "TAVirtualVarkParamWithString.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TDialogBox.h"
+#include "TNotifyEventList.h"
+#include "TUpdateApplication.h"
+#include "TKontrolerVark_v2.h"
+#include "TPackageKey.h"
+#include "TSerializacjaDanych.h"
+#include "TVark_v8.h"
+#include "TVirtualVarkInternalParam.h"
+#include "Translate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kModelNumber = 45;
+constexpr int kTypeNumber = 46;
+constexpr int kBoardNumber = 47;
+constexpr int kLambdaType = 120;
+constexpr int kEngineRunning = 1301;
+// The build date of the application firmware and as its bootloader reports it.
+constexpr int kFirmwareYear = 35;
+constexpr int kBootloaderYear = 50;
+constexpr int kFirstNewLambdaMajor = 8;
+constexpr double kLambdaAfterUpdate = 4;
+
+constexpr const char* kFailBackup = "Upd_FailBackup";
+constexpr const char* kFailNotBack = "Upd_FailNotBack";
+constexpr const char* kFailOldVersion = "Upd_FailOldVersion";
+constexpr const char* kFailStillBootloader = "Upd_FailStillBootloader";
+constexpr const char* kFailError = "Upd_FailError";
+
+std::string WholeText(double value) {
+    return std::to_string(static_cast<long long>(std::trunc(value)));
+}
+
+void Show(unsigned char type, const std::string& key, int flags = 0) {
+    if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+        (void)box->Show(type, Translate(key), flags);
+    }
+}
+
+int Ask(unsigned char type, const std::string& key, int flags) {
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    return box ? box->Show(type, Translate(key), flags) : 0;
+}
+
+void AddArg(const std::string& placeholder, const std::string& value) {
+    if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+        box->AddTextArg(placeholder, value);
+    }
+}
+
+bool Exists(const std::string& path) {
+    return QFile::exists(QString::fromStdString(path));
+}
+
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+constexpr int kYesNo = 4;
+constexpr int kYesNoCancel = 3;
+
+} // namespace
+
+TControllerUpdate::TControllerUpdate(std::unique_ptr<TUpdateApplication> app)
+    : app_(std::move(app)), reader_(app_->GetHighestVersion()) {
+    app_->ConnectedList().AddSimple(this, &TControllerUpdate::OnControllerConnected);
+    app_->ConnectedList().AddSimple(this, &TControllerUpdate::OnConnectionChanged);
+    app_->DisconnectedList().AddSimple(this, &TControllerUpdate::OnConnectionChanged);
+}
+
+TControllerUpdate::~TControllerUpdate() {
+    StopWatchingRestore();
+    if (watchedLogic_ != nullptr) {
+        watchedLogic_->OnSettingsUploaded.Remove(this, &TControllerUpdate::OnSettingsSent);
+    }
+    app_->ConnectedList().RemoveSimple(this, &TControllerUpdate::OnControllerConnected);
+    app_->ConnectedList().RemoveSimple(this, &TControllerUpdate::OnConnectionChanged);
+    app_->DisconnectedList().RemoveSimple(this, &TControllerUpdate::OnConnectionChanged);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Binding and packages
+
+TKontrolerVark_v2* TControllerUpdate::Logic() const {
+    return vark_ != nullptr ? dynamic_cast<TKontrolerVark_v2*>(vark_->GetControllerLogic()) : nullptr;
+}
+
+double TControllerUpdate::Value(int number) const {
+    // The bytes of a model just recognised may not have been converted yet.
+    if (vark_ != nullptr) {
+        if (TVirtualVarkInternalParam* object = vark_->GetParamObject(number)) {
+            object->DecodeBytes();
+        }
+    }
+    TAVirtualVarkScalarParam* parameter = nullptr;
+    if (!model_ || !model_->GetScalarParam(number, parameter) || parameter == nullptr) {
+        return 0.0;
+    }
+    return parameter->GetValue();
+}
+
+void TControllerUpdate::SetModel(std::shared_ptr<TAVirtualVark> model) {
+    if (watchedLogic_ != nullptr) {
+        watchedLogic_->OnSettingsUploaded.Remove(this, &TControllerUpdate::OnSettingsSent);
+        watchedLogic_ = nullptr;
+    }
+    model_ = std::move(model);
+    vark_ = dynamic_cast<TVark_v2*>(model_.get());
+    if (TKontrolerVark_v2* logic = Logic()) {
+        logic->OnSettingsUploaded.Add(this, &TControllerUpdate::OnSettingsSent);
+        watchedLogic_ = logic;
+    }
+    const bool connected = model_ && model_->IsConnected();
+    const int year = connected ? kFirmwareYear : kBootloaderYear;
+    majorNumber_ = connected ? 41 : 56;
+    minorNumber_ = connected ? 42 : 57;
+    if (Value(year) != 0.0) {
+        const std::optional<TDateTime> date = TryEncodeDateTime(
+            static_cast<int>(Value(year)), static_cast<unsigned>(Value(year + 1)), static_cast<unsigned>(Value(year + 2)),
+            static_cast<unsigned>(Value(year + 3)), static_cast<unsigned>(Value(year + 4)),
+            static_cast<unsigned>(Value(year + 5)));
+        if (date) {
+            firmwareDate_ = *date;
+        }
+    }
+    ReadPackages();
+    // A controller still in its bootloader while its new firmware is awaited: the check
+    // ends now, and the window, filled for this controller, is there for another try.
+    if (phase_ == TPhase::Verifying && Logic() != nullptr && Logic()->IsBootloaderMode() &&
+        Logic()->IsFirmwareUpdateAvailable()) {
+        phase_ = TPhase::Idle;
+        AddArg("%s", Translate(kFailStillBootloader));
+        Show(TDialogBox::Error, "1031_4");
+    }
+}
+
+void TControllerUpdate::ReadPackages() {
+    for (const int number : {kModelNumber, kTypeNumber, kBoardNumber}) {
+        (void)Value(number);
+    }
+    const std::string dataFolder = app_->GetDataFolder();
+    const std::string programFolder = app_->GetProgramFolder();
+    reader_.SetPackageKeyFiles(PackageKeyFiles(dataFolder, programFolder));
+    reader_.SetFileMask("*.fpg");
+    reader_.ScanDirectory(programFolder + "Firmware/");
+    reader_.ScanDirectory(dataFolder + "Firmware/");
+    (void)reader_.LoadAll(model_.get());
+}
+
+bool TControllerUpdate::ReportMissingKey() {
+    if (reader_.HasPackageKey()) {
+        return true;
+    }
+    const std::vector<std::string>& keys = reader_.GetPackageKeyFiles();
+    AddArg("%DATAKEY%", keys.empty() ? std::string() : keys.front());
+    AddArg("%PROGRAMKEY%", keys.size() < 2 ? std::string() : keys[1]);
+    Show(TDialogBox::Error, "1030_3");
+    return false;
+}
+
+bool TControllerUpdate::OpenPackage(const std::string& path) {
+    if (!reader_.OpenArchive(path)) {
+        if (!reader_.HasPackageKey()) {
+            (void)ReportMissingKey();
+        } else {
+            Show(TDialogBox::Error, "1030_2");
+        }
+        return false;
+    }
+    ReadPackages();
+    const std::string canonical = QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
+    const std::optional<unsigned> images = reader_.GetImagesFrom(canonical);
+    if (!images || *images == 0) {
+        AddArg("%FILE%", path);
+        Show(TDialogBox::Information, "Upd_NoImageForDevice");
+    }
+    return true;
+}
+
+std::array<std::string, 4> TControllerUpdate::ControllerRow() const {
+    std::array<std::string, 4> row;
+    if (TKontrolerVark_v2* logic = Logic()) {
+        row[0] = logic->GetDeviceName();
+    }
+    row[1] = WholeText(Value(kModelNumber)) + "." + WholeText(Value(kTypeNumber)) + "." + WholeText(Value(kBoardNumber));
+    if (firmwareDate_ != 0) {
+        row[2] = FromDateTime(firmwareDate_).toString("dd.MM.yyyy hh:mm:ss").toStdString();
+    }
+    row[3] = WholeText(Value(majorNumber_)) + "." + WholeText(Value(minorNumber_));
+    return row;
+}
+
+std::array<std::string, 4> TControllerUpdate::PackageRow(unsigned index) const {
+    std::array<std::string, 4> row;
+    const int modelCode = reader_.GetModel(index);
+    row[0] = std::to_string(modelCode);
+    TAVirtualVarkParamHandler* handler = nullptr;
+    if (model_ && model_->GetParamHandler(kModelNumber, handler) && handler != nullptr) {
+        if (auto* names = dynamic_cast<TAVirtualVarkParamWithString*>(handler)) {
+            row[0] = names->GetTextForValue(modelCode);
+        }
+    }
+    row[1] = reader_.GetHardwareText(index);
+    row[2] = FromDateTime(reader_.GetDate(index)).toString("dd.MM.yyyy hh:mm:ss").toStdString();
+    row[3] = reader_.GetVersionText(index);
+    return row;
+}
+
+bool TControllerUpdate::MayShowWindow() const {
+    if (!model_) {
+        return false;
+    }
+    if (model_->IsConnected()) {
+        return true;
+    }
+    TKontrolerVark_v2* logic = Logic();
+    return logic != nullptr && logic->IsFirmwareUpdateAvailable();
+}
+
+bool TControllerUpdate::RefuseWhileEngineRuns() const {
+    if (!model_ || !model_->IsConnected() || Value(kEngineRunning) == 0.0) {
+        return false;
+    }
+    Show(TDialogBox::Information, "1000_1");
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The update
+
+bool TControllerUpdate::DecideBackups(unsigned index, bool& newSettingsBackup) {
+    newSettingsBackup = false;
+    TKontrolerVark_v2* logic = Logic();
+    const bool connected = model_->IsConnected() && !logic->IsUpdateOnlyMode();
+    if (connected) {
+        if (firmwareDate_ > reader_.GetDate(index) &&
+            Ask(TDialogBox::Warning, "1031_2", kYesNo) != kYes) {
+            return false;
+        }
+        switch (Ask(TDialogBox::Question, "1031_5", kYesNoCancel)) {
+        case kYes:
+            newSettingsBackup = true;
+            return true;
+        case kNo:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // Without the controller's settings at hand (its bootloader, or update-only mode): a
+    // backup from before may be written back; both backups stay on disk until then.
+    if (!Exists(SettingsBackupPath())) {
+        return true;
+    }
+    switch (Ask(TDialogBox::Question, "1031_6", kYesNoCancel)) {
+    case kYes:
+        restoreConfirmed_ = true;
+        return true;
+    case kNo:
+        restoreConfirmed_ = false;
+        DeleteBackups();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TControllerUpdate::StartUpdate(unsigned index) {
+    TKontrolerVark_v2* logic = Logic();
+    if (logic == nullptr || phase_ != TPhase::Idle || logic->IsFirmwareUpdateRunning() ||
+        !logic->IsWritingAllowed()) {
+        return false;
+    }
+    if (RefuseWhileEngineRuns() || index >= reader_.GetCount()) {
+        return false;
+    }
+    if (!reader_.IsSendable(index)) {
+        AddArg("%s", Translate("Upd_FailImage"));
+        Show(TDialogBox::Error, "1031_4");
+        return false;
+    }
+    oldMajor_ = static_cast<int>(std::trunc(Value(majorNumber_)));
+    newMajor_ = reader_.GetVersionMajor(index);
+    newMinor_ = reader_.GetVersionMinor(index);
+    bool newSettingsBackup = false;
+    if (!DecideBackups(index, newSettingsBackup)) {
+        return false;
+    }
+    if (newSettingsBackup) {
+        // The old backup goes only once a new one is complete.
+        if (!app_->SaveSettingsFile(SettingsBackupPath())) {
+            return false;
+        }
+    }
+    if (!restoreConfirmed_) {
+        TIdBackup id;
+        id.written = ToDateTime(CurrentLocalDateTime());
+        id.serial = logic->GetSerialNumberText();
+        if (!WriteIdBackup(IdBackupPath(), id)) {
+            AddArg("%s", Translate(kFailBackup));
+            Show(TDialogBox::Error, "1031_4");
+            return false;
+        }
+    }
+    lambdaPending_ = oldMajor_ < kFirstNewLambdaMajor && newMajor_ >= kFirstNewLambdaMajor &&
+                     model_->IsConnected() && Value(kLambdaType) == 0.0;
+    app_->SuspendProcessing();
+    phase_ = TPhase::Uploading;
+    logic->StartFirmwareUpdate(reader_.GetModel(index), reader_.GetImage(index));
+    return true;
+}
+
+void TControllerUpdate::Tick() {
+    if (phase_ == TPhase::Verifying) {
+        CheckReturn();
+        return;
+    }
+    TKontrolerVark_v2* logic = Logic();
+    if (phase_ != TPhase::Uploading || logic == nullptr) {
+        return;
+    }
+    try {
+        logic->Process();
+    } catch (const std::exception&) {
+        // The logic has ended the transfer already; the program runs on.
+        app_->Disconnect();
+        app_->ResumeProcessing();
+        Fail(kFailError);
+        return;
+    }
+    // An aborted transfer releases the model's queues only once its end delay has passed.
+    if (logic->IsFirmwareUpdateIdle() && !logic->IsFirmwareEndDelayRunning()) {
+        EndUpload();
+    }
+}
+
+void TControllerUpdate::EndUpload() {
+    TKontrolerVark_v2* logic = Logic();
+    if (logic->IsFirmwareUpdateSucceeded()) {
+        app_->Connect();
+        app_->ResumeProcessing();
+        phase_ = TPhase::Verifying;
+        verifyDeadline_ = NowMs() + kVerifyBoundMs;
+        return;
+    }
+    app_->Disconnect();
+    app_->ResumeProcessing();
+    const std::string reason = logic->GetFirmwareFailureKey();
+    Fail(reason.empty() ? std::string("Upd_FailAborted") : reason);
+}
+
+void TControllerUpdate::CheckReturn() {
+    if (model_ && model_->IsConnected() && Logic() != nullptr && !Logic()->IsBootloaderMode() &&
+        app_->IsNormalWork()) {
+        if (static_cast<int>(Value(41)) == newMajor_ && static_cast<int>(Value(42)) == newMinor_) {
+            Succeed();
+        } else {
+            Fail(kFailOldVersion);
+        }
+        return;
+    }
+    if (NowMs() > verifyDeadline_) {
+        Fail(kFailNotBack);
+    }
+}
+
+void TControllerUpdate::Fail(const std::string& reasonKey) {
+    phase_ = TPhase::Idle;
+    AddArg("%s", Translate(reasonKey));
+    Show(TDialogBox::Error, "1031_4");
+    if (OnEnded) {
+        OnEnded();
+    }
+}
+
+void TControllerUpdate::Succeed() {
+    phase_ = TPhase::Idle;
+    Show(TDialogBox::Information, "1031_3");
+    if (OnEnded) {
+        OnEnded();
+    }
+}
+
+double TControllerUpdate::GetProgress() const {
+    TKontrolerVark_v2* logic = Logic();
+    if (phase_ == TPhase::Verifying) {
+        return 100.0;
+    }
+    return logic != nullptr && phase_ == TPhase::Uploading ? logic->GetFirmwareUpdateProgress() : 0.0;
+}
+
+void TControllerUpdate::OnWindowClosed() {
+    TKontrolerVark_v2* logic = Logic();
+    if (phase_ != TPhase::Uploading || logic == nullptr || !logic->IsFirmwareUpdateRunning()) {
+        return;
+    }
+    logic->AbortFirmwareUpdate();
+    try {
+        logic->Process();
+    } catch (const std::exception&) {
+        // The abort has ended the transfer either way.
+    }
+    app_->Disconnect();
+    app_->ResumeProcessing();
+}
+
+// ---------------------------------------------------------------------------------------------
+// After a reconnection
+
+void TControllerUpdate::OnConnectionChanged() {
+    restoreCheckPending_ = true;
+}
+
+void TControllerUpdate::OnControllerConnected() {
+    newConnection_ = true;
+}
+
+void TControllerUpdate::Process() {
+    if (restoreCheckPending_ && phase_ != TPhase::Uploading) {
+        restoreCheckPending_ = false;
+        if (model_ && model_->IsConnected() && Logic() != nullptr && (Exists(IdBackupPath()) || restoreConfirmed_)) {
+            Restore();
+        }
+    }
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    if (oldSettingsNotice_ && box && !box->IsShowing()) {
+        oldSettingsNotice_ = false;
+        Show(TDialogBox::Information, "1829");
+    }
+}
+
+void TControllerUpdate::Restore() {
+    TKontrolerVark_v2* logic = Logic();
+    const std::optional<TIdBackup> id = ReadIdBackup(IdBackupPath());
+    bool wanted = restoreConfirmed_;
+    if (!wanted && id && id->serial == logic->GetSerialNumberText()) {
+        const QDateTime written = FromDateTime(id->written);
+        const QDateTime now = CurrentLocalDateTime();
+        wanted = now < written.addSecs(kRestoreWithinSeconds);
+    }
+    if (!wanted) {
+        return;
+    }
+    if (Exists(SettingsBackupPath())) {
+        TSerializacjaDanych settings;
+        if (!settings.LoadFromFile(SettingsBackupPath())) {
+            OnRestoreFailed();
+            return;
+        }
+        restoring_ = logic;
+        logic->OnSettingsUploaded.Add(this, &TControllerUpdate::FinishRestore);
+        logic->OnSettingsUploadFailed.Add(this, &TControllerUpdate::OnRestoreFailed);
+        logic->AllowVariantMismatchOnce();
+        if (!vark_->LoadSettings(settings)) {
+            StopWatchingRestore();
+            OnRestoreFailed();
+            return;
+        }
+    } else if (vark_->RestoreFactorySettings()) {
+        FinishRestore();
+        if (oldMajor_ < kFirstNewLambdaMajor && newMajor_ >= kFirstNewLambdaMajor) {
+            oldSettingsNotice_ = true;
+        }
+    } else {
+        OnRestoreFailed();
+        return;
+    }
+    model_->RefreshAllParams();
+}
+
+void TControllerUpdate::StopWatchingRestore() {
+    if (restoring_ != nullptr) {
+        restoring_->OnSettingsUploaded.Remove(this, &TControllerUpdate::FinishRestore);
+        restoring_->OnSettingsUploadFailed.Remove(this, &TControllerUpdate::OnRestoreFailed);
+        restoring_ = nullptr;
+    }
+}
+
+void TControllerUpdate::FinishRestore() {
+    StopWatchingRestore();
+    DeleteBackups();
+    restoreConfirmed_ = false;
+    if (lambdaPending_) {
+        lambdaPending_ = false;
+        TAVirtualVarkScalarParam* lambda = nullptr;
+        if (model_ && model_->GetScalarParam(kLambdaType, lambda) && lambda != nullptr) {
+            lambda->SetValue(kLambdaAfterUpdate);
+        }
+    }
+}
+
+void TControllerUpdate::OnRestoreFailed() {
+    // The backups stay for another try; the user learns that the settings did not go back.
+    StopWatchingRestore();
+    AddArg("%s", SettingsBackupPath());
+    Show(TDialogBox::Error, "Upd_RestoreFailed");
+}
+
+void TControllerUpdate::OnSettingsSent() {
+    TKontrolerVark_v2* logic = Logic();
+    if (dynamic_cast<TVark_v8*>(vark_) != nullptr && logic != nullptr && logic->GetLoadedFileVersion() < 8) {
+        oldSettingsNotice_ = true;
+    }
+}
+
+std::optional<unsigned> TControllerUpdate::OfferNewerFirmware() {
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    if (!autoNotify_ || !newConnection_ || (box && box->IsShowing())) {
+        return std::nullopt;
+    }
+    newConnection_ = false;
+    if (!model_ || !model_->IsConnected()) {
+        return std::nullopt;
+    }
+    const int major = static_cast<int>(Value(majorNumber_));
+    const int minor = static_cast<int>(Value(minorNumber_));
+    for (unsigned i = 0; i < reader_.GetCount(); ++i) {
+        const int imageMajor = reader_.GetVersionMajor(i);
+        if (imageMajor > major || (imageMajor == major && reader_.GetVersionMinor(i) > minor)) {
+            if (Ask(TDialogBox::Information, "1035", kYesNo) == kYes) {
+                return i;
+            }
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The backup files
+
+std::string TControllerUpdate::GetProgramFolder() const {
+    return app_->GetProgramFolder();
+}
+
+std::string TControllerUpdate::SettingsBackupPath() const {
+    return app_->GetDataFolder() + kSettingsBackupName;
+}
+
+std::string TControllerUpdate::IdBackupPath() const {
+    return app_->GetDataFolder() + kIdBackupName;
+}
+
+void TControllerUpdate::DeleteBackups() const {
+    (void)QFile::remove(QString::fromStdString(SettingsBackupPath()));
+    (void)QFile::remove(QString::fromStdString(IdBackupPath()));
+}
+
+bool TControllerUpdate::WriteIdBackup(const std::string& path, const TIdBackup& backup) {
+    QByteArray bytes;
+    const double written = backup.written;
+    std::uint64_t raw = 0;
+    std::memcpy(&raw, &written, sizeof raw);
+    for (int i = 0; i < 8; ++i) {
+        bytes.append(static_cast<char>((raw >> (8 * i)) & 0xFFU));
+    }
+    const auto length = static_cast<std::uint32_t>(backup.serial.size());
+    for (int i = 0; i < 4; ++i) {
+        bytes.append(static_cast<char>((length >> (8 * i)) & 0xFFU));
+    }
+    bytes.append(backup.serial.data(), static_cast<qsizetype>(backup.serial.size()));
+    (void)QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    QSaveFile file(QString::fromStdString(path));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+std::optional<TControllerUpdate::TIdBackup> TControllerUpdate::ReadIdBackup(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 12 + kMaxSerialTextLength) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 12) {
+        return std::nullopt;
+    }
+    std::uint64_t raw = 0;
+    for (int i = 0; i < 8; ++i) {
+        raw |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(bytes[i])) << (8 * i);
+    }
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) {
+        length |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[8 + i])) << (8 * i);
+    }
+    if (length > static_cast<std::uint32_t>(kMaxSerialTextLength) ||
+        static_cast<qsizetype>(12 + length) != bytes.size()) {
+        return std::nullopt;
+    }
+    TIdBackup backup;
+    std::memcpy(&backup.written, &raw, sizeof raw);
+    if (!std::isfinite(backup.written)) {
+        return std::nullopt;
+    }
+    backup.serial.assign(bytes.constData() + 12, length);
+    return backup;
+}
+
+TDateTime TControllerUpdate::ToDateTime(const QDateTime& moment) {
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), moment.timeSpec());
+    return static_cast<double>(epoch.msecsTo(moment)) / 86400000.0;
+}
+
+QDateTime TControllerUpdate::FromDateTime(TDateTime value) {
+    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    return epoch.addMSecs(static_cast<qint64>(std::llround(value * 86400000.0)));
+}

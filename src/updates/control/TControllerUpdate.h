@@ -1,0 +1,156 @@
+#pragma once
+
+#include "Clock.h"
+#include "TCzytnikAktualizacjiVark.h"
+#include "TDateTimeValue.h"
+
+#include <QDateTime>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class TAVirtualVark;
+class TUpdateApplication;
+class TKontrolerVark_v2;
+class TVark_v2;
+
+/// What the controller update window decides, without the window: the controller's row and
+/// the package list, the questions and backups before an upload, the upload driven by the
+/// window's 50 ms timer, the check that the controller came back with the new firmware, and
+/// the settings written back after the reconnection (the same controller within one hour).
+///
+/// It speaks to the user through the program's dialog box only; the window shows the lists
+/// and the progress and closes when `OnEnded` fires.
+class TControllerUpdate {
+public:
+    static constexpr const char* kSettingsBackupName = "settingsBackup.ust";
+    static constexpr const char* kIdBackupName = "controllerIdBackup.ust";
+    /// The id backup holds a time, a length and at most this many serial-number bytes.
+    static constexpr std::int32_t kMaxSerialTextLength = 64;
+    static constexpr TMillis kUpdateTickMs = 50;
+    static constexpr TMillis kNotifyTickMs = 500;
+    /// How long the controller has to come back with the new firmware.
+    static constexpr TMillis kVerifyBoundMs = 30000;
+    static constexpr std::int64_t kRestoreWithinSeconds = 3600;
+
+    /// The time of writing and the controller's serial-number text.
+    struct TIdBackup {
+        TDateTime written = 0;
+        std::string serial;
+    };
+
+    explicit TControllerUpdate(std::unique_ptr<TUpdateApplication> app);
+    ~TControllerUpdate();
+    TControllerUpdate(const TControllerUpdate&) = delete;
+    TControllerUpdate& operator=(const TControllerUpdate&) = delete;
+
+    // Binding and packages.
+    /// Binds the model (null allowed) and reads the packages of both "Firmware/" folders and
+    /// of every file picked before; says nothing about a missing key.
+    void SetModel(std::shared_ptr<TAVirtualVark> model);
+    [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetModel() const { return model_; }
+    [[nodiscard]] const TCzytnikAktualizacjiVark& Packages() const { return reader_; }
+    /// Shows "1030_3" when the last read found no valid package key; true when it did.
+    bool ReportMissingKey();
+    /// Reads a package picked by hand: "1030_3" without a key, "1030_2" for a file that does
+    /// not open, "Upd_NoImageForDevice" for one without an image for this controller.
+    /// True when the lists were read again with it.
+    bool OpenPackage(const std::string& path);
+    /// Device name, "model.type.board", firmware date and "major.minor" of the controller.
+    [[nodiscard]] std::array<std::string, 4> ControllerRow() const;
+    /// The texts of the four columns of image index.
+    [[nodiscard]] std::array<std::string, 4> PackageRow(unsigned index) const;
+    /// The controller is connected or can take an update.
+    [[nodiscard]] bool MayShowWindow() const;
+    /// While connected, 1301 (engine running) must read 0; "1000_1" otherwise.
+    [[nodiscard]] bool RefuseWhileEngineRuns() const;
+
+    // The update.
+    /// The questions, the backups and the start of the upload of image index; false when
+    /// nothing started (a refusal was shown, or the user said no).
+    bool StartUpdate(unsigned index);
+    /// One tick of the window's timer while `IsBusy`.
+    void Tick();
+    /// An upload or its check runs.
+    [[nodiscard]] bool IsBusy() const { return phase_ != TPhase::Idle; }
+    [[nodiscard]] bool IsUploading() const { return phase_ == TPhase::Uploading; }
+    [[nodiscard]] double GetProgress() const;
+    /// The window closes while an upload runs: the upload is aborted, the link closed.
+    void OnWindowClosed();
+    /// Fired when the update has ended and its box was shown; the window closes then.
+    std::function<void()> OnEnded;
+
+    // After a reconnection.
+    /// The restore of the backed-up settings and the notice "1829"; run on every refresh.
+    void Process();
+    void OnConnectionChanged();
+    void OnControllerConnected();
+
+    // The offer of new firmware.
+    void SetAutoNotify(bool on) { autoNotify_ = on; }
+    [[nodiscard]] bool GetAutoNotify() const { return autoNotify_; }
+    /// Once per connection, while no box is open: the first image newer than the
+    /// controller's firmware is offered with "1035"; the index when the user said yes.
+    [[nodiscard]] std::optional<unsigned> OfferNewerFirmware();
+
+    // The backup files.
+    /// The program's folder, ending with a separator.
+    [[nodiscard]] std::string GetProgramFolder() const;
+    [[nodiscard]] std::string SettingsBackupPath() const;
+    [[nodiscard]] std::string IdBackupPath() const;
+    /// Writes the file in place of an older one only when complete.
+    [[nodiscard]] static bool WriteIdBackup(const std::string& path, const TIdBackup& backup);
+    /// Nothing for a missing file, or one shorter or longer than its fields say.
+    [[nodiscard]] static std::optional<TIdBackup> ReadIdBackup(const std::string& path);
+    [[nodiscard]] static TDateTime ToDateTime(const QDateTime& moment);
+    [[nodiscard]] static QDateTime FromDateTime(TDateTime value);
+
+    // For the window's tests.
+    [[nodiscard]] bool IsRestoreConfirmed() const { return restoreConfirmed_; }
+    [[nodiscard]] bool IsLambdaCorrectionPending() const { return lambdaPending_; }
+
+private:
+    enum class TPhase { Idle, Uploading, Verifying };
+
+    [[nodiscard]] TKontrolerVark_v2* Logic() const;
+    [[nodiscard]] double Value(int number) const;
+    void ReadPackages();
+    [[nodiscard]] bool DecideBackups(unsigned index, bool& newSettingsBackup);
+    void EndUpload();
+    void CheckReturn();
+    void Fail(const std::string& reasonKey);
+    void Succeed();
+    void Restore();
+    void FinishRestore();
+    void OnRestoreFailed();
+    void OnSettingsSent();
+    void StopWatchingRestore();
+    void DeleteBackups() const;
+
+    std::unique_ptr<TUpdateApplication> app_;
+    std::shared_ptr<TAVirtualVark> model_;
+    TVark_v2* vark_ = nullptr;
+    TKontrolerVark_v2* watchedLogic_ = nullptr;
+    TCzytnikAktualizacjiVark reader_;
+    TDateTime firmwareDate_ = 0;
+    int majorNumber_ = 41;
+    int minorNumber_ = 42;
+
+    TPhase phase_ = TPhase::Idle;
+    TMillis verifyDeadline_ = 0;
+    int oldMajor_ = 0;
+    int newMajor_ = 0;
+    int newMinor_ = 0;
+
+    bool restoreConfirmed_ = false;
+    bool lambdaPending_ = false;
+    bool oldSettingsNotice_ = false;
+    bool restoreCheckPending_ = false;
+    bool newConnection_ = false;
+    bool autoNotify_ = false;
+    TKontrolerVark_v2* restoring_ = nullptr;
+};

@@ -1,0 +1,41 @@
+#include "TUpdateApplication.h"
+
+#include "TInicjalizatorWersji.h"
+#include "TKontrolerAplikacji.h"
+
+namespace {
+
+std::string WithSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+class TApplicationForUpdate final : public TUpdateApplication {
+public:
+    explicit TApplicationForUpdate(TKontrolerAplikacji& app) : app_(app) {}
+
+    void Connect() override { app_.Connect(); }
+    void Disconnect() override { app_.Disconnect(); }
+    void SuspendProcessing() override { app_.SuspendProcessing(); }
+    void ResumeProcessing() override { app_.ResumeProcessing(); }
+    bool SaveSettingsFile(const std::string& path) override { return app_.SaveSettingsFile(path); }
+    std::string GetDataFolder() override { return WithSeparator(app_.GetDataFolder()); }
+    std::string GetProgramFolder() override { return WithSeparator(app_.GetProgramFolder()); }
+    bool IsNormalWork() override { return app_.GetState() == TKontrolerAplikacji::kStateNormal; }
+    std::uint32_t GetHighestVersion() override {
+        return app_.GetInitialiser() ? app_.GetInitialiser()->GetHighestVersion() : 10;
+    }
+    TNotifyEventList& ConnectedList() override { return app_.OnConnected; }
+    TNotifyEventList& DisconnectedList() override { return app_.OnDisconnected; }
+
+private:
+    TKontrolerAplikacji& app_;
+};
+
+} // namespace
+
+std::unique_ptr<TUpdateApplication> MakeUpdateApplication(TKontrolerAplikacji& app) {
+    return std::make_unique<TApplicationForUpdate>(app);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TKontrolerAplikacji;
+class TNotifyEventList;
+
+/// What the controller update asks of the application: the link, the processing timers,
+/// the settings file, the folders and the connection events. The program's application
+/// controller stands behind it (`MakeUpdateApplication`); tests put a simulated one there.
+class TUpdateApplication {
+public:
+    TUpdateApplication() = default;
+    TUpdateApplication(const TUpdateApplication&) = delete;
+    TUpdateApplication& operator=(const TUpdateApplication&) = delete;
+    virtual ~TUpdateApplication() = default;
+
+    /// Recognise the controller again at the next tick.
+    virtual void Connect() = 0;
+    /// Close the link at the next tick.
+    virtual void Disconnect() = 0;
+    virtual void SuspendProcessing() = 0;
+    virtual void ResumeProcessing() = 0;
+    /// Writes the settings file; false after a failure, which was shown.
+    [[nodiscard]] virtual bool SaveSettingsFile(const std::string& path) = 0;
+    /// Both folders end with a separator.
+    [[nodiscard]] virtual std::string GetDataFolder() = 0;
+    [[nodiscard]] virtual std::string GetProgramFolder() = 0;
+    /// A recognised controller is served (not its bootloader, not a search).
+    [[nodiscard]] virtual bool IsNormalWork() = 0;
+    /// The newest controller generation the program serves.
+    [[nodiscard]] virtual std::uint32_t GetHighestVersion() = 0;
+    virtual TNotifyEventList& ConnectedList() = 0;
+    virtual TNotifyEventList& DisconnectedList() = 0;
+};
+
+/// The application controller as the controller update sees it.
+[[nodiscard]] std::unique_ptr<TUpdateApplication> MakeUpdateApplication(TKontrolerAplikacji& app);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+/// A read-only table of texts for the update windows' lists: a header row and any number
+/// of rows, each as wide as the header. Rows are replaced as a whole.
+class TTextTableModel : public QAbstractTableModel {
+public:
+    explicit TTextTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    void SetHeaders(const std::vector<std::string>& headers);
+    void SetRows(const std::vector<std::vector<std::string>>& rows);
+    [[nodiscard]] QString Text(int row, int column) const;
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList headers_;
+    std::vector<QStringList> rows_;
+};

@@ -1,0 +1,167 @@
+// Recordings in the oscilloscope: opening a 200,000-record version-14 recording and showing
+// its first frame, against a plain read(2) of the same file; and one scroll step over an hour
+// of samples (36,000, the window as wide as the recording) reduced to about 1,000 pixel
+// columns and drawn, for an oscilloscope file and for a recorder file (30 frames/s: 33 ms).
+//   build/tests/bench/oscilloscope_files_bench
+#include "QtBenchmarkMain.h"
+#include "TFrameOscyloskop.h"
+#include "TInicjalizatorWersji.h"
+#include "TModelFactoryTable.h"
+#include "TVark_v10.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kOscHeader = 527;
+constexpr std::size_t kOscRecord = 185;
+constexpr std::size_t kRecorderHeader = 41;
+constexpr std::size_t kRecorderRecord = 73;
+
+QTemporaryDir& Folder() {
+    static QTemporaryDir folder;
+    return folder;
+}
+
+void Write(const std::string& path, const Bytes& bytes) {
+    QFile file(QString::fromStdString(path));
+    (void)file.open(QIODevice::WriteOnly);
+    (void)file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+/// A version-14 recording of n records: one live record as the oscilloscope records it,
+/// repeated with the engine speed and the gas pressure varying.
+std::string OscFile(std::size_t records) {
+    const std::string path = Folder().filePath(QString("r%1.osc").arg(records)).toStdString();
+    auto model = std::make_shared<TVark_v10>(nullptr, "");
+    model->Initialize(nullptr);
+    TOscyloskopCore recorder;
+    (void)recorder.Bind(model);
+    recorder.AddSample();
+    Bytes one(static_cast<std::size_t>(recorder.LiveRecording.Buffer.GetSize()));
+    recorder.LiveRecording.Buffer.SetPosition(0);
+    recorder.LiveRecording.Buffer.ReadBuffer(one.data(), static_cast<int>(one.size()));
+    Bytes bytes(one.begin(), one.begin() + kOscHeader);
+    bytes.reserve(kOscHeader + records * kOscRecord);
+    for (std::size_t i = 0; i < records; ++i) {
+        const std::size_t at = bytes.size();
+        bytes.insert(bytes.end(), one.begin() + kOscHeader, one.end());
+        const auto speed = static_cast<std::uint16_t>(1000 + i % 3000);
+        bytes[at + 1] = static_cast<std::uint8_t>(speed & 0xFF);
+        bytes[at + 2] = static_cast<std::uint8_t>(speed >> 8);
+        bytes[at + 3] = static_cast<std::uint8_t>(i % 200);
+    }
+    Write(path, bytes);
+    return path;
+}
+
+/// A generation-2 recorder file of n records from the test fixture's first record.
+std::string RecorderFile(std::size_t records) {
+    QFile fixture(QStringLiteral(ZEMO_OSC_FIXTURES "/recorder_gen2.rej"));
+    (void)fixture.open(QIODevice::ReadOnly);
+    const QByteArray all = fixture.readAll();
+    Bytes bytes(all.begin(), all.begin() + static_cast<qsizetype>(kRecorderHeader));
+    for (std::size_t i = 0; i < records; ++i) {
+        const std::size_t at = bytes.size();
+        bytes.insert(bytes.end(), all.begin() + static_cast<qsizetype>(kRecorderHeader),
+                     all.begin() + static_cast<qsizetype>(kRecorderHeader + kRecorderRecord));
+        bytes[at + 4 + 38] = static_cast<std::uint8_t>(10 + i % 40);
+        bytes[at + 4 + 39] = static_cast<std::uint8_t>(i % 100);
+    }
+    const std::string path = Folder().filePath(QString("r%1.rej").arg(records)).toStdString();
+    Write(path, bytes);
+    return path;
+}
+
+/// A frame whose plot is about 1,000 pixels wide, shown offscreen and bound.
+struct ShownFrame {
+    ShownFrame() {
+        InstallLogicCreators();
+        model->Initialize(nullptr);
+        frame.resize(1060, 600);
+        frame.show();
+        frame.GetGuiLogic().SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+        frame.SetVirtualVark(model);
+        QCoreApplication::processEvents();
+    }
+    void Draw() {
+        QCoreApplication::processEvents();
+        frame.render(&image);
+    }
+    TInicjalizatorWersji initialiser;
+    std::shared_ptr<TVark_v10> model = std::make_shared<TVark_v10>(nullptr, "");
+    TFrameOscyloskop frame{nullptr};
+    QImage image{1060, 600, QImage::Format_RGB32};
+};
+
+void PlainRead(benchmark::State& state) {
+    const std::string path = OscFile(200000);
+    Bytes bytes(kOscHeader + 200000 * kOscRecord);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
+
+void OpenAndShow(benchmark::State& state) {
+    const std::string path = OscFile(200000);
+    ShownFrame shown;
+    for (auto _ : state) {
+        if (!shown.frame.GetGuiLogic().OpenFile(path)) {
+            state.SkipWithError("not opened");
+            break;
+        }
+        shown.Draw();
+    }
+}
+BENCHMARK(OpenAndShow)->Unit(benchmark::kMillisecond);
+
+/// One step of the scroll bar over an hour of samples with the window as wide as the file.
+void ScrollStep(benchmark::State& state, bool recorder) {
+    const std::string path = recorder ? RecorderFile(36000) : OscFile(36000);
+    ShownFrame shown;
+    TGuiOscyloskop& view = shown.frame.GetGuiLogic();
+    if (!view.OpenFile(path)) {
+        state.SkipWithError("not opened");
+        return;
+    }
+    while (view.VisiblePoints < view.MaxPoints) {
+        view.WidenView();
+    }
+    for (auto _ : state) {
+        view.ScrollBarChange();
+        shown.Draw();
+    }
+}
+BENCHMARK_CAPTURE(ScrollStep, osc, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScrollStep, recorder, true)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunQtBenchmarks(argc, argv);
+}

@@ -1,0 +1,76 @@
+// The recorder tab's two recurring costs: rebuilding the list of recordings (after every
+// status change and deletion) and the status tick while no recorder is plugged in (every
+// second while the tab is shown).
+
+#include "TRecognitionPump.h"
+#include "TRecorderLink.h"
+#include "TRecorderVolumes.h"
+#include "TRecordingsList.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class NoPause final : public TRecognitionPump {
+public:
+    void Pause(TMillis /*ms*/) override {}
+    void ProcessEvents() override {}
+};
+
+// 1,000 recordings, each with five INFO.LOG lines (its start, three marks and its end).
+void BM_RebuildRecordingsList(benchmark::State& state) {
+    QTemporaryDir folder;
+    QByteArray index;
+    for (int i = 0; i < 1000; ++i) {
+        const QString name = QString::asprintf("%05d A.OSC", i);
+        QFile file(folder.path() + "/" + name);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the recordings");
+            return;
+        }
+        for (int line = 0; line < 5; ++line) {
+            index +=
+                QString::asprintf("#%02d.05.2013 09:%02d:%02d;E:/Rejestrator/Dane rejestracji/%s;%d;%d;x\r\n",
+                                  1 + i % 28, line, i % 60, name.toLatin1().constData(),
+                                  line == 0 ? 1 : (line == 4 ? 2 : 4), line * 100)
+                    .toLatin1();
+        }
+    }
+    QFile info(folder.path() + "/INFO.LOG");
+    if (!info.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write INFO.LOG");
+        return;
+    }
+    info.write(index);
+    info.close();
+    TRecordingsList list;
+    for (auto _ : state) {
+        list.ReloadRecordings(true, folder.path().toStdString());
+        benchmark::DoNotOptimize(list.GetRows().size());
+    }
+    state.counters["rows"] = static_cast<double>(list.GetRows().size());
+}
+BENCHMARK(BM_RebuildRecordingsList)->Unit(benchmark::kMillisecond);
+
+// The detection step of a status tick on this machine's real volumes, no recorder among them.
+void BM_StatusTickWithoutRecorder(benchmark::State& state) {
+    TRecorderLink link(std::make_shared<TSystemRecorderVolumes>(), std::make_shared<NoPause>());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(link.DetectRecorder());
+    }
+}
+BENCHMARK(BM_StatusTickWithoutRecorder)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

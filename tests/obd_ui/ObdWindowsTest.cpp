@@ -1,0 +1,482 @@
+// The trouble-code and freeze-frame windows on a generation-4 controller whose simulated OBD
+// adapter answers: codes with their descriptions, failed and refused reads, clearing, the
+// freeze frames, and the exact layout the windows keep.
+
+#include "../controllers/AdapterV4Rig.h"
+#include "ConnectionOnlyModel.h"
+#include "MessageBoxFlags.h"
+#include "RealLogicCreatorV3.h"
+#include "RecordingDialogPresenter.h"
+#include "TDialogBox.h"
+#include "TFormAutoAdaptacja.h"
+#include "TFormBledyOBD.h"
+#include "TFormRamkaZamrozona.h"
+#include "TIlxVarkBitBtn.h"
+#include "TOBD_PID.h"
+#include "TVark_v3.h"
+#include "Translate.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kLang = std::string(ZEMO_SOURCE_DIR) + "/Lang/";
+
+QString Cell(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+// The texts of one column over the grid's rows.
+QStringList Column(const QTableWidget* grid, int column) {
+    QStringList texts;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        texts << Cell(grid, row, column);
+    }
+    return texts;
+}
+
+// Keys come out as "#key", so a test sees which key a text came from.
+class KeysShown {
+public:
+    KeysShown() {
+        SetTranslateHook([](const std::string& key) { return "#" + key; });
+    }
+    ~KeysShown() { SetTranslateHook({}); }
+    KeysShown(const KeysShown&) = delete;
+    KeysShown& operator=(const KeysShown&) = delete;
+};
+
+class ObdWindows : public AdapterV4Rig {
+protected:
+    void SetUp() override {
+        AdapterV4Rig::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        auto owned = std::make_unique<RecordingDialogPresenter>();
+        presenter = owned.get();
+        SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
+        codesRead.Attach(LogicV4().OnObdCodesRead);
+        framesRead.Attach(LogicV4().OnObdFreezeFramesRead);
+        freeze = std::make_unique<TFormRamkaZamrozona>(nullptr);
+        codes = std::make_unique<TFormBledyOBD>(nullptr);
+        codes->SetLanguageFileName(kLang + "English.lng");
+        const std::shared_ptr<TAVirtualVark> shared(std::shared_ptr<void>(), model.get());
+        codes->SetVirtualVark(shared);
+        freeze->SetVirtualVark(shared);
+        sim.Adapter().ClearHeard();
+    }
+    void TearDown() override {
+        codes.reset();
+        freeze.reset();
+        SetDialogBox(nullptr);
+    }
+    // Shows the code window and runs until its read ended.
+    void ShowCodes() {
+        const int before = codesRead.count;
+        codes->show();
+        ASSERT_TRUE(TickUntil([&] { return codesRead.count > before; }, 3000, 50));
+        RunUntilIdle();
+    }
+    void ShowFreezeFrames() {
+        const int before = framesRead.count;
+        freeze->show();
+        ASSERT_TRUE(TickUntil([&] { return framesRead.count > before; }, 3000, 50));
+        RunUntilIdle();
+    }
+    [[nodiscard]] QTableWidget* Stored() const { return codes->StringGridBledyZarejestrowane; }
+    [[nodiscard]] QTableWidget* Pending() const { return codes->StringGridBledyOczekujace; }
+    [[nodiscard]] bool ButtonsEnabled() const {
+        return codes->ButtonRefresh->isEnabled() && codes->ButtonKasujBledy->isEnabled() &&
+               codes->ButtonRamkaZamrozona->isEnabled();
+    }
+    [[nodiscard]] bool ButtonsDisabled() const {
+        return !codes->ButtonRefresh->isEnabled() && !codes->ButtonKasujBledy->isEnabled() &&
+               !codes->ButtonRamkaZamrozona->isEnabled();
+    }
+    [[nodiscard]] bool Asked(int command) const {
+        const std::vector<int> heard = Heard();
+        return std::find(heard.begin(), heard.end(), command) != heard.end();
+    }
+
+    KeysShown keys;
+    RecordingDialogPresenter* presenter = nullptr;
+    EventCount codesRead;
+    EventCount framesRead;
+    std::unique_ptr<TFormRamkaZamrozona> freeze;
+    std::unique_ptr<TFormBledyOBD> codes;
+};
+
+TEST_F(ObdWindows, CodesShowWithTheirSourceAndDescription) {
+    // P0171, P0420, P1A00 (hex digits), U0100, P1234 (a maker's code); pending P0300.
+    sim.Adapter().SetStoredCodes({0x43, 0x01, 0x71, 0x04, 0x20, 0x1A, 0x00, 0xC1, 0x00, 0x12, 0x34});
+    sim.Adapter().SetPendingCodes({0x43, 0x03, 0x00});
+    ShowCodes();
+    EXPECT_TRUE(Stored()->isEnabled());
+    EXPECT_TRUE(Pending()->isEnabled());
+    EXPECT_EQ(Column(Stored(), 0).mid(0, 6), (QStringList{"43h", "43h", "43h", "43h", "43h", ""}));
+    EXPECT_EQ(Column(Stored(), 1).mid(0, 6), (QStringList{"P0171", "P0420", "P1A00", "U0100", "P1234", ""}));
+    EXPECT_EQ(Column(Stored(), 2).mid(0, 6),
+              (QStringList{"Mixture too lean, Bank 1", "Catalyst efficiency below threshold, Bank 1", "#1955",
+                           "Lost Communication With ECM/PCM \"A\"", "#1955", ""}));
+    EXPECT_EQ(Cell(Pending(), 0, 1), "P0300");
+    EXPECT_EQ(Cell(Pending(), 0, 2), "Random or multiple cylinder misfire detected");
+    EXPECT_EQ(Stored()->rowCount(), TFormBledyOBD::kVisibleCodes);
+    EXPECT_EQ(Stored()->horizontalHeaderItem(0)->text(), "#1953");
+    EXPECT_EQ(Stored()->horizontalHeaderItem(1)->text(), "#1954");
+    for (QLabel* picture : {codes->ImageLupkaBledyZarejestrowane, codes->ImageLupkaBledyOczekujace,
+                            codes->ZnakZapytania1, codes->ZnakZapytania2}) {
+        EXPECT_FALSE(picture->isVisibleTo(codes.get())) << picture->objectName().toStdString();
+    }
+    EXPECT_TRUE(ButtonsEnabled());
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
+TEST_F(ObdWindows, TheLanguageFileChoosesTheDescriptions) {
+    sim.Adapter().SetStoredCodes({0x43, 0x04, 0x20});
+    const struct {
+        std::string folder;
+        const char* languageFile;
+        const char* p0420;
+    } cases[] = {
+        {kLang, "Polish.lng", "Sprawność katalizatora poniżej progu, rząd 1"},
+        {kLang, "polish.lng", "Catalyst efficiency below threshold, Bank 1"},
+        {kLang, "English.lng", "Catalyst efficiency below threshold, Bank 1"},
+        {kLang, "Deutsch.lng", "Catalyst efficiency below threshold, Bank 1"},
+        // A language folder without the descriptions: the codes still show, without them.
+        {testing::TempDir(), "English.lng", "#1955"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder + c.languageFile);
+        codes->hide();
+        codes->SetLanguageFileName(c.folder + c.languageFile);
+        ShowCodes();
+        EXPECT_EQ(Cell(Stored(), 0, 1), "P0420");
+        EXPECT_EQ(Cell(Stored(), 0, 2).toStdString(), c.p0420);
+        EXPECT_EQ(freeze->LanguageFileName, c.languageFile);
+        EXPECT_TRUE(presenter->boxes.empty());
+    }
+}
+
+TEST_F(ObdWindows, AnEmptyAnswerIsAnEmptyGridAndAFailedOneAQuestionMark) {
+    const struct {
+        const char* name;
+        bool adapterPresent;
+        bool gridsEnabled;
+    } cases[] = {{"no codes", true, true}, {"no answer", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        codes->hide();
+        sim.Adapter().SetPresent(c.adapterPresent);
+        sim.Adapter().SetStoredCodes({0x43});
+        sim.Adapter().SetPendingCodes({0x43});
+        ShowCodes();
+        for (QTableWidget* grid : {Stored(), Pending()}) {
+            EXPECT_EQ(grid->isEnabled(), c.gridsEnabled);
+            EXPECT_EQ(Column(grid, 1).join(""), "");
+        }
+        EXPECT_EQ(codes->ZnakZapytania1->isVisibleTo(codes.get()), !c.gridsEnabled);
+        EXPECT_EQ(codes->ZnakZapytania2->isVisibleTo(codes.get()), !c.gridsEnabled);
+        EXPECT_TRUE(ButtonsEnabled());
+        EXPECT_TRUE(presenter->boxes.empty());
+    }
+}
+
+TEST_F(ObdWindows, TwentyCodesAreAllReachedByScrolling) {
+    TBytes answer{0x43};
+    for (std::uint8_t i = 1; i <= 20; ++i) {
+        answer.insert(answer.end(), {0x03, i});
+    }
+    sim.Adapter().SetStoredCodes(answer);
+    ShowCodes();
+    ASSERT_EQ(Stored()->rowCount(), 20);
+    EXPECT_EQ(Cell(Stored(), 19, 1), "P0314");
+    EXPECT_EQ(Cell(Stored(), 19, 2), "Single Cylinder Misfire (Cylinder not Specified)");
+    QCoreApplication::processEvents(); // the grid lays its rows out
+    Stored()->verticalScrollBar()->setValue(Stored()->verticalScrollBar()->maximum());
+    EXPECT_TRUE(Stored()->viewport()->rect().contains(Stored()->visualItemRect(Stored()->item(19, 1))));
+    // The descriptions keep clear of the scroll bar.
+    const int columns = Stored()->columnWidth(0) + Stored()->columnWidth(1) + Stored()->columnWidth(2);
+    EXPECT_LE(columns, Stored()->viewport()->width());
+}
+
+TEST_F(ObdWindows, ClearingAsksOnlyWithTheEngineRunning) {
+    const struct {
+        const char* name;
+        double rpm;
+        int answer;
+        bool question;
+        bool cleared;
+    } cases[] = {
+        {"engine stopped", 0, 0, false, true},
+        {"running, yes", 850, IDYES, true, true},
+        {"running, no", 850, IDNO, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        codes->hide();
+        sim.Adapter().SetStoredCodes({0x43, 0x01, 0x71});
+        ShowCodes();
+        Par(1030).SetValue(c.rpm);
+        presenter->boxes.clear();
+        if (c.question) {
+            presenter->Answer(c.answer);
+        }
+        sim.Adapter().ClearHeard();
+        sim.Adapter().SetStoredCodes({0x43});
+        const int before = codesRead.count;
+        codes->ButtonKasujBledy->click();
+        ASSERT_EQ(presenter->boxes.size(), c.question ? 1u : 0u);
+        if (c.question) {
+            EXPECT_EQ(presenter->boxes[0].text, "#1952_1");
+            EXPECT_EQ(presenter->boxes[0].caption, "#1402");
+            EXPECT_EQ(presenter->boxes[0].flags & MB_TYPEMASK, MB_YESNO);
+        }
+        if (c.cleared) {
+            EXPECT_TRUE(ButtonsDisabled());
+            ASSERT_TRUE(TickUntil([&] { return codesRead.count > before; }, 3000, 50));
+            RunUntilIdle();
+            EXPECT_TRUE(Asked(0x04));
+            EXPECT_EQ(Column(Stored(), 1).join(""), "");
+        } else {
+            Ticks(200, 50);
+            EXPECT_TRUE(sim.Adapter().Heard().empty());
+            EXPECT_EQ(Cell(Stored(), 0, 1), "P0171");
+            EXPECT_TRUE(ButtonsEnabled());
+        }
+    }
+}
+
+TEST_F(ObdWindows, AReadTheLogicRefusesEndsAtOnceAsFailed) {
+    sim.Adapter().SetStoredCodes({0x43, 0x01, 0x71});
+    ASSERT_TRUE(LogicV4().ReadObdTroubleCodes());
+    codes->show();
+    EXPECT_TRUE(codes->ZnakZapytania1->isVisibleTo(codes.get()));
+    EXPECT_TRUE(codes->ZnakZapytania2->isVisibleTo(codes.get()));
+    EXPECT_FALSE(codes->ImageLupkaBledyZarejestrowane->isVisibleTo(codes.get()));
+    EXPECT_TRUE(ButtonsEnabled());
+    // The run already going still fills the window when it ends.
+    ASSERT_TRUE(TickUntil([&] { return codesRead.count > 0; }, 3000, 50));
+    EXPECT_EQ(Cell(Stored(), 0, 1), "P0171");
+    EXPECT_FALSE(codes->ZnakZapytania1->isVisibleTo(codes.get()));
+    RunUntilIdle();
+
+    // The freeze frames alike.
+    ASSERT_TRUE(LogicV4().ReadObdFreezeFrames());
+    freeze->show();
+    EXPECT_TRUE(freeze->ZnakZapytania->isVisibleTo(freeze.get()));
+    EXPECT_FALSE(freeze->ImageLupka->isVisibleTo(freeze.get()));
+    EXPECT_FALSE(freeze->TimerAnimate->isActive());
+    ASSERT_TRUE(TickUntil([&] { return framesRead.count > 0; }, 3000, 50));
+    RunUntilIdle();
+}
+
+TEST_F(ObdWindows, TwoFramesOfThreePidsFillSixRows) {
+    for (std::uint8_t frame = 0; frame < 2; ++frame) {
+        sim.Adapter().SetFreezeFrameAnswer(0x00, frame, TBytes{frame, 0x18, 0x10, 0x00, 0x00}); // 04, 05, 0C
+        sim.Adapter().SetFreezeFrameAnswer(0x04, frame, TBytes{frame, 0x7B});
+        sim.Adapter().SetFreezeFrameAnswer(0x05, frame, TBytes{frame, 0x50});
+        sim.Adapter().SetFreezeFrameAnswer(0x0C, frame, TBytes{frame, 0x1A, 0xF8});
+    }
+    for (const char* language : {"English.lng", "Polish.lng"}) {
+        SCOPED_TRACE(language);
+        freeze->hide();
+        freeze->SetLanguageFileName(kLang + language);
+        ShowFreezeFrames();
+        EXPECT_TRUE(freeze->StringGridParametry->isEnabled());
+        for (int column = 0; column < 6; ++column) {
+            EXPECT_EQ(freeze->StringGridParametry->horizontalHeaderItem(column)->text().toStdString(),
+                      "#" + std::to_string(1971 + column));
+        }
+        // With the header row: the PIDs and one empty row.
+        EXPECT_EQ(freeze->StringGridParametry->rowCount() + 1, 6 + 2);
+        EXPECT_EQ(Column(freeze->StringGridParametry, 0), (QStringList{"0", "0", "0", "1", "1", "1", ""}));
+        EXPECT_EQ(Column(freeze->StringGridParametry, 1),
+                  (QStringList{"00h", "00h", "00h", "01h", "01h", "01h", ""}));
+        EXPECT_EQ(Column(freeze->StringGridParametry, 2),
+                  (QStringList{"04h", "05h", "0Ch", "04h", "05h", "0Ch", ""}));
+        TOBD_PID rpm;
+        rpm.SetPid(0x0C);
+        rpm.SetData({0x1A, 0xF8});
+        const std::string name = std::string(language) == "Polish.lng" ? rpm.GetNamePl() : rpm.GetNameEn();
+        EXPECT_EQ(Cell(freeze->StringGridParametry, 2, 3).toStdString(), name);
+        EXPECT_EQ(Cell(freeze->StringGridParametry, 2, 4).toStdString(), rpm.GetValueText());
+        EXPECT_EQ(Cell(freeze->StringGridParametry, 2, 5).toStdString(), rpm.GetUnitsText());
+        EXPECT_FALSE(freeze->ZnakZapytania->isVisibleTo(freeze.get()));
+        EXPECT_FALSE(freeze->TimerAnimate->isActive());
+    }
+}
+
+TEST_F(ObdWindows, FreezeFramesWithoutPidsOrWithAFailedOne) {
+    const struct {
+        const char* name;
+        std::optional<TBytes> pid5; // no value: the adapter keeps silent
+        bool read;
+    } cases[] = {{"no PIDs at all", TBytes{0x00, 0x00, 0x00, 0x00, 0x00}, true},
+                 {"a PID not answered", std::nullopt, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeze->hide();
+        sim.Adapter().SetFreezeFrameAnswer(0x00, 0, c.read ? *c.pid5 : TBytes{0x00, 0x08, 0x00, 0x00, 0x00});
+        sim.Adapter().SetFreezeFrameAnswer(0x00, 1, TBytes{0x01, 0x00, 0x00, 0x00, 0x00});
+        sim.Adapter().SetFreezeFrameAnswer(0x05, 0, std::nullopt);
+        ShowFreezeFrames();
+        EXPECT_EQ(freeze->StringGridParametry->isEnabled(), c.read);
+        EXPECT_EQ(freeze->ZnakZapytania->isVisibleTo(freeze.get()), !c.read);
+        EXPECT_FALSE(freeze->ImageLupka->isVisibleTo(freeze.get()));
+        EXPECT_EQ(Column(freeze->StringGridParametry, 0), QStringList{""}); // the header and one empty row
+        EXPECT_EQ(freeze->StringGridParametry->horizontalHeaderItem(0)->text(), c.read ? "#1971" : "");
+        EXPECT_TRUE(presenter->boxes.empty());
+    }
+}
+
+TEST_F(ObdWindows, ClosingTheFreezeFrameWindowCancelsItsRead) {
+    sim.Adapter().SetFreezeFrameAnswer(0x00, 0, TBytes{0x00, 0x18, 0x10, 0x00, 0x00});
+    const struct {
+        const char* name;
+        std::function<void(TFormRamkaZamrozona&)> close;
+    } cases[] = {
+        {"exit", [](TFormRamkaZamrozona& window) { window.ButtonExit->click(); }},
+        {"close box", [](TFormRamkaZamrozona& window) { window.close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = framesRead.count;
+        freeze->show();
+        ASSERT_TRUE(TickUntil([&] { return Asked(0x31); }, 500, 20));
+        ASSERT_TRUE(LogicV4().IsObdRequestRunning());
+        c.close(*freeze);
+        EXPECT_FALSE(freeze->isVisible());
+        ASSERT_TRUE(TickUntil([&] { return framesRead.count > before; }, 3000, 50));
+        RunUntilIdle();
+        EXPECT_FALSE(LogicV4().IsObdFreezeFrameRead());
+        // The next showing reads again.
+        ShowFreezeFrames();
+        EXPECT_TRUE(LogicV4().IsObdFreezeFrameRead());
+        EXPECT_TRUE(freeze->StringGridParametry->isEnabled());
+        freeze->hide();
+        sim.Adapter().ClearHeard();
+    }
+}
+
+TEST_F(ObdWindows, TheFreezeFrameButtonOpensTheWindowModally) {
+    ShowCodes();
+    bool modal = false;
+    QTimer::singleShot(0, freeze.get(), [&] {
+        modal = freeze->isVisible() && freeze->isModal();
+        freeze->ButtonExit->click();
+    });
+    codes->ButtonRamkaZamrozona->click();
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(freeze->isVisible());
+}
+
+TEST_F(ObdWindows, LayoutKeepsItsDesignValues) {
+    for (QTableWidget* grid : {Stored(), Pending()}) {
+        EXPECT_EQ(grid->columnWidth(0), 57);
+        EXPECT_EQ(grid->columnWidth(1), 57);
+        EXPECT_EQ(grid->columnWidth(2), 249);
+        EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 27);
+    }
+    EXPECT_EQ(codes->windowTitle(), "#1900");
+    EXPECT_EQ(codes->Label1->text(), "#1950");
+    EXPECT_EQ(codes->Label2->text(), "#1951");
+    EXPECT_EQ(codes->ButtonKasujBledy->text(), "#1952");
+    EXPECT_EQ(codes->ButtonRefresh->text(), "#1958");
+    EXPECT_EQ(codes->ButtonExit->text(), "#1960");
+    EXPECT_EQ(codes->ZnakZapytania1->pos(), QPoint(160, 160));
+    EXPECT_EQ(codes->ZnakZapytania2->pos(), QPoint(160, 160));
+    EXPECT_EQ(codes->TimerAnimate->interval(), 200);
+    const std::vector<QPoint> path = {{160, 190}, {163, 193}, {166, 196}, {163, 199}, {157, 196}, {160, 190}};
+    for (const QPoint& point : path) {
+        codes->TimerAnimateTimer();
+        EXPECT_EQ(codes->ImageLupkaBledyZarejestrowane->pos(), point);
+        EXPECT_EQ(codes->ImageLupkaBledyOczekujace->pos(), point);
+    }
+
+    const QTableWidget* grid = freeze->StringGridParametry;
+    EXPECT_EQ(grid->width(), 775);
+    const std::vector<int> widths = {56, 56, 56, 308, 176, 93};
+    for (int column = 0; column < 6; ++column) {
+        EXPECT_EQ(grid->columnWidth(column), widths[static_cast<std::size_t>(column)]) << column;
+    }
+    EXPECT_EQ(freeze->Label1->text(), "#1970");
+    EXPECT_EQ(freeze->ZnakZapytania->pos(), QPoint(390, 170));
+    const std::vector<QPoint> freezePath = {{390, 200}, {393, 203}, {396, 206}, {393, 209}, {387, 206}};
+    for (const QPoint& point : freezePath) {
+        freeze->TimerAnimateTimer();
+        EXPECT_EQ(freeze->ImageLupka->pos(), point);
+    }
+}
+
+TEST_F(ObdWindows, TheAdaptationWindowPassesTheLanguageOn) {
+    TFormAutoAdaptacja adaptation(nullptr);
+    sim.Adapter().SetStoredCodes({0x43, 0x04, 0x20});
+    adaptation.SetLanguageFileName(kLang + "Polish.lng");
+    EXPECT_EQ(freeze->LanguageFileName, "Polish.lng");
+    ShowCodes();
+    EXPECT_EQ(Cell(Stored(), 0, 2).toStdString(), "Sprawność katalizatora poniżej progu, rząd 1");
+}
+
+TEST_F(ObdWindows, AnotherModelEndsTheWaitForTheFirst) {
+    codes->show();
+    freeze->show();
+    EXPECT_TRUE(ButtonsDisabled());
+    const std::shared_ptr<TAVirtualVark> other = std::make_shared<ConnectionOnlyModel>(true);
+    codes->SetVirtualVark(other);
+    freeze->SetVirtualVark(other);
+    EXPECT_TRUE(codes->ZnakZapytania1->isVisibleTo(codes.get()));
+    EXPECT_TRUE(freeze->ZnakZapytania->isVisibleTo(freeze.get()));
+    EXPECT_TRUE(ButtonsDisabled());
+    // The first model's run ends without touching the windows.
+    RunUntilIdle();
+    Ticks(300, 50);
+    EXPECT_TRUE(codes->ZnakZapytania1->isVisibleTo(codes.get()));
+}
+
+// A generation-3 controller has no OBD adapter behind it.
+class ObdWindowsGen3 : public ConnectedAndRecorded<TVark_v3, 3> {
+protected:
+    RealLogicCreatorV3 creatorV3;
+};
+
+TEST_F(ObdWindowsGen3, StartNoRequestAndKeepTheButtonsDisabled) {
+    KeysShown keys;
+    TFormRamkaZamrozona freeze(nullptr);
+    TFormBledyOBD codes(nullptr);
+    const std::shared_ptr<TAVirtualVark> shared(std::shared_ptr<void>(), model.get());
+    codes.SetVirtualVark(shared);
+    freeze.SetVirtualVark(shared);
+    port->ClearLog();
+    codes.show();
+    freeze.show();
+    codes.ButtonKasujBledy->click();
+    codes.ButtonRefresh->click();
+    Ticks(50);
+    EXPECT_TRUE(port->WrittenFrames().empty());
+    for (QPushButton* button : {static_cast<QPushButton*>(codes.ButtonKasujBledy), codes.ButtonRefresh,
+                                static_cast<QPushButton*>(codes.ButtonRamkaZamrozona)}) {
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    }
+    EXPECT_FALSE(codes.ImageLupkaBledyZarejestrowane->isVisibleTo(&codes));
+    EXPECT_FALSE(codes.ZnakZapytania1->isVisibleTo(&codes));
+    EXPECT_FALSE(freeze.ImageLupka->isVisibleTo(&freeze));
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+// The oscilloscope frame offscreen: the chart, its traces and buttons as the frame builds
+// them, what the first bind wires once, the player's stop and start, and the traces drawn
+// from the live samples.
+
+#include "LiveOscRig.h"
+#include "OscTraceStyles.h"
+#include "TFrameOscyloskop.h"
+#include "TIlxVarkBitBtn.h"
+#include "TInicjalizatorWersji.h"
+#include "TModelFactoryTable.h"
+#include "TOpiekunWykresu.h"
+#include "TOscTraceItem.h"
+#include "TVark_v10.h"
+#include "Translate.h"
+
+#include <QChartView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QGraphicsLineItem>
+#include <QScrollBar>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using liveosc::OfflineModel;
+using liveosc::Param;
+
+
+class OscilloscopeFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetTranslateHook([this](const std::string& key) { return language + key; });
+        frame.SetLanguageFileName(std::string(ZEMO_SOURCE_DIR) + "/Lang/English.lng");
+        frame.resize(705, 438);
+        frame.show();
+    }
+    void TearDown() override { SetTranslateHook({}); }
+
+    [[nodiscard]] TGuiOscyloskop& Gui() { return frame.GetGuiLogic(); }
+    [[nodiscard]] const TOscTraceItem::TTrace& Trace(const char* series) const {
+        const std::vector<TOscTraceItem::TTrace>& traces = frame.GetGuiLogic().Traces->Traces();
+        for (std::size_t i = 0; i < traces.size(); ++i) {
+            if (OscTraceStyles()[i].series == std::string(series)) {
+                return traces[i];
+            }
+        }
+        throw std::runtime_error(series);
+    }
+
+    std::string language = "T";
+    std::shared_ptr<TVark_v10> model = OfflineModel();
+    TFrameOscyloskop frame{nullptr};
+};
+
+TEST_F(OscilloscopeFrame, BuildsTheChartWithItsTracesInTheFormsOrder) {
+    EXPECT_EQ(GuiLogicOf<TGuiOscyloskop>().get(), &Gui());
+    const std::vector<TOscTraceItem::TTrace>& traces = Gui().Traces->Traces();
+    ASSERT_EQ(traces.size(), 49u);
+    EXPECT_EQ(traces[0].keeper, 0);
+    EXPECT_EQ(traces[10].keeper, 18) << "petrol injection 8 comes first";
+    EXPECT_EQ(traces[17].keeper, 11);
+    EXPECT_EQ(traces[48].keeper, 38) << "the OBD activity is drawn last";
+    const struct {
+        const char* series;
+        int width;
+        Qt::PenStyle style;
+        Qt::PenCapStyle cap;
+        bool visible;
+    } cases[] = {
+        {"WykresCisnGazu", 1, Qt::SolidLine, Qt::RoundCap, true},
+        {"WykresFakeLine", 1, Qt::SolidLine, Qt::RoundCap, false},
+        {"WykresCzasGaz3", 1, Qt::SolidLine, Qt::FlatCap, true},
+        {"WykresOBD_PetlaZamknieta", 4, Qt::DotLine, Qt::RoundCap, true},
+        {"WykresPracaNaGazie", 8, Qt::SolidLine, Qt::FlatCap, true},
+        {"WykresOBD_IloscBledow", 2, Qt::DotLine, Qt::FlatCap, true},
+        {"WykresUVO2_OdchylkaPoprawna", 1, Qt::DashLine, Qt::FlatCap, false},
+        {"WykresOBD_Aktywnosc", 1, Qt::DashLine, Qt::FlatCap, true},
+    };
+    for (const auto& c : cases) {
+        const TOscTraceItem::TTrace& trace = Trace(c.series);
+        EXPECT_EQ(trace.pen.width(), c.width) << c.series;
+        EXPECT_EQ(trace.pen.style(), c.style) << c.series;
+        EXPECT_EQ(trace.pen.capStyle(), c.cap) << c.series;
+        EXPECT_EQ(trace.visible, c.visible) << c.series;
+    }
+    EXPECT_EQ(Gui().SeriesAt(6).GetColor(), 0x4080FFu) << "the reducer temperature, RGB(255, 128, 64)";
+    EXPECT_FALSE(Gui().SeriesAt(8).IsActive()) << "the engine load starts hidden";
+    EXPECT_DOUBLE_EQ(Gui().AxisBottom->max(), 200.0);
+    EXPECT_DOUBLE_EQ(Gui().AxisLeft->max(), 5.0);
+    EXPECT_FALSE(frame.ScrollBar->isVisible());
+    EXPECT_FALSE(Gui().KursorOscyloskopu->isVisible());
+    EXPECT_FALSE(frame.ButtonZwieksz->isEnabled());
+    frame.SetVirtualVark(model); // the buttons' hints are translated as the frame is bound
+    EXPECT_EQ(frame.ButtonPlay->toolTip(), "Start the chart");
+    EXPECT_EQ(frame.ButtonZmniejsz->toolTip(), "Show a shorter time span");
+}
+
+TEST_F(OscilloscopeFrame, TheFirstBindWiresTheControlsOnceAndEveryBindNamesTheChart) {
+    EXPECT_TRUE(frame.ButtonLupka->isVisible());
+    frame.SetVirtualVark(model);
+    EXPECT_TRUE(Gui().ControlsHooked);
+    for (TIlxVarkBitBtn* search : {frame.ButtonLupka, frame.ButtonSearchWTyl, frame.ButtonSearchWPrzod}) {
+        EXPECT_FALSE(search->isVisible());
+    }
+    EXPECT_TRUE(frame.ButtonPlay->isVisible());
+    EXPECT_EQ(frame.ScrollBar->singleStep(), 5);
+    EXPECT_EQ(frame.ScrollBar->pageStep(), 20);
+    EXPECT_EQ(frame.ChartOscyloskop->toolTip(), "T1500");
+    EXPECT_EQ(Gui().GetWykresyCzasGazColors().front(), 0x008000u) << "green gas injection by default";
+    const int recorded = Gui().LiveRecording.Buffer.GetSize();
+    ASSERT_EQ(recorded, 527);
+
+    // What the first bind set up is not set up again.
+    frame.ScrollBar->setSingleStep(7);
+    frame.ButtonZwieksz->setEnabled(true);
+    Gui().SetWykresyCzasGaz(std::vector<bool>(8, false), 0x0000FF);
+    language = "E";
+    frame.SetVirtualVark(model);
+    EXPECT_EQ(frame.ScrollBar->singleStep(), 7);
+    EXPECT_TRUE(frame.ButtonZwieksz->isEnabled());
+    EXPECT_EQ(Gui().GetWykresyCzasGazColors().front(), 0x0000FFu);
+    EXPECT_EQ(Gui().LiveRecording.Buffer.GetSize(), recorded);
+    EXPECT_EQ(frame.ChartOscyloskop->toolTip(), "E1500");
+    EXPECT_EQ(Gui().Keepers[37]->Caption, "E1900 - E1913");
+
+    // An empty model keeps the binding there is.
+    frame.SetVirtualVark(nullptr);
+    EXPECT_EQ(Gui().VirtualVark, model);
+    EXPECT_NE(Gui().Keepers[0]->LiveParam, nullptr);
+}
+
+TEST_F(OscilloscopeFrame, StopHoldsTheChartAndPlayStartsChartAndRecordingAfresh) {
+    frame.SetVirtualVark(model);
+    Gui().AddSample();
+    Gui().AddSample();
+    frame.ButtonStop->click();
+    Gui().AddSample();
+    EXPECT_EQ(Gui().SeriesAt(7).Count(), 2u);
+    EXPECT_EQ(Gui().LiveRecording.Buffer.GetSize(), 527 + 2 * 185);
+
+    frame.ButtonPlay->click();
+    EXPECT_TRUE(Gui().Running);
+    EXPECT_EQ(Gui().SeriesAt(7).Count(), 0u);
+    EXPECT_EQ(Gui().LiveRecording.Buffer.GetSize(), 527);
+    Gui().AddSample();
+    EXPECT_EQ(Gui().SeriesAt(7).Count(), 1u);
+    EXPECT_EQ(Gui().LiveRecording.Buffer.GetSize(), 527 + 185);
+}
+
+TEST_F(OscilloscopeFrame, TheTracesDrawTheLiveWindowAcrossThePlot) {
+    frame.SetVirtualVark(model);
+    for (int i = 0; i < 250; ++i) {
+        Param(*model, 1030).SetValue(1000.0 + 10.0 * (i % 7));
+        Param(*model, 680).SetValue(i < 240 ? 1.0 : 0.0);
+        Gui().AddSample();
+    }
+    const QRectF plot = frame.Chart->plotArea();
+    const TOscTraceItem::TTrace& speed = Trace("WykresRPM");
+    ASSERT_EQ(speed.lines.runEnds.size(), 1u);
+    EXPECT_LE(speed.lines.points.size(), static_cast<std::size_t>(4 * plot.width() + 8));
+    EXPECT_NEAR(speed.lines.points.front().x(), plot.left(), 0.5);
+    EXPECT_NEAR(speed.lines.points.back().x(), plot.right(), 0.5);
+    EXPECT_TRUE(Trace("WykresOBD_Obroty").lines.points.empty()) << "a hidden series keeps no lines";
+    Gui().SeriesAt(37).SetActive(true);
+    Gui().SetWykresRPM(true, 0x0000FF); // any change of looks rebuilds the lines
+    EXPECT_EQ(Trace("WykresOBD_Obroty").lines.runEnds.size(), 1u) << "the last ten samples are a gap";
+    EXPECT_LT(Trace("WykresOBD_Obroty").lines.points.back().x(), plot.right() - 10);
+    QImage image(frame.size(), QImage::Format_RGB32);
+    frame.render(&image); // painting the traces does not fail
+}
+
+TEST(OscilloscopeFrameGone, TheLogicKeptBeyondTheFrameSamplesWithoutItsControls) {
+    std::shared_ptr<TGuiOscyloskop> kept;
+    const std::shared_ptr<TVark_v10> model = OfflineModel();
+    {
+        TFrameOscyloskop frame(nullptr);
+        frame.SetVirtualVark(model);
+        kept = GuiLogicOf<TGuiOscyloskop>();
+    }
+    EXPECT_EQ(GuiLogicOf<TGuiOscyloskop>(), nullptr);
+    kept->AddSample();
+    kept->SetWykresRPM(false, 0);
+    kept->SetVirtualVark(model);
+    EXPECT_EQ(kept->SeriesAt(7).Count(), 1u);
+}
+
+TEST_F(OscilloscopeFrame, TheMouseFoldsTheToolBarZoomsAndIgnoresTheWheel) {
+    InstallLogicCreators();
+    TInicjalizatorWersji initialiser;
+    Gui().SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+    frame.SetVirtualVark(model);
+    QWidget* plot = frame.ChartOscyloskop->viewport();
+    const QRectF area = frame.Chart->plotArea();
+    const QPoint middle = frame.ChartOscyloskop->mapFromScene(area.center());
+
+    QTest::mouseClick(plot, Qt::LeftButton, {}, middle);
+    EXPECT_FALSE(frame.ButtonPlay->isVisible()) << "a click folds the tool bar";
+    QTest::mouseClick(plot, Qt::LeftButton, {}, middle);
+    EXPECT_TRUE(frame.ButtonPlay->isVisible());
+    EXPECT_FALSE(frame.ButtonLupka->isVisible()) << "the search only for a shown recording";
+
+    // A recording of 400 samples.
+    TOscyloskopCore recorder;
+    (void)recorder.Bind(model);
+    for (int i = 0; i < 400; ++i) {
+        recorder.AddSample();
+    }
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("r.osc").toStdString();
+    ASSERT_TRUE(recorder.LiveRecording.SaveToFile(file));
+    ASSERT_TRUE(Gui().OpenFile(file));
+    EXPECT_TRUE(frame.ScrollBar->isVisible());
+    EXPECT_EQ(frame.ScrollBar->maximum(), 200);
+    EXPECT_TRUE(frame.ButtonZwieksz->isEnabled());
+    EXPECT_TRUE(frame.ButtonLupka->isVisible());
+    frame.ScrollBar->setValue(150);
+    EXPECT_DOUBLE_EQ(Gui().AxisBottom->min(), 150.0);
+
+    QWheelEvent wheel(QPointF(middle), frame.ChartOscyloskop->mapToGlobal(middle), {}, {0, 120}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(plot, &wheel);
+    EXPECT_DOUBLE_EQ(Gui().AxisBottom->min(), 150.0) << "the wheel does nothing";
+
+    const QPoint from = frame.ChartOscyloskop->mapFromScene(area.topLeft() + QPointF(area.width() / 4, 10));
+    const QPoint to = frame.ChartOscyloskop->mapFromScene(area.bottomRight() - QPointF(area.width() / 4, 10));
+    QTest::mousePress(plot, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, to);
+    EXPECT_TRUE(Gui().Zoomed);
+    EXPECT_NEAR(Gui().AxisBottom->min(), 200.0, 2.0);
+    EXPECT_NEAR(Gui().AxisBottom->max(), 300.0, 2.0);
+    QTest::mousePress(plot, Qt::LeftButton, {}, to);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, from);
+    EXPECT_FALSE(Gui().Zoomed) << "a rectangle drawn backwards undoes the zoom";
+    EXPECT_DOUBLE_EQ(Gui().AxisBottom->min(), 150.0);
+    EXPECT_DOUBLE_EQ(Gui().AxisBottom->max(), 350.0);
+
+    // The right button drags the window; a button held at the left edge scrolls it back.
+    const QPoint right = frame.ChartOscyloskop->mapFromScene(area.center() + QPointF(area.width() / 4, 0));
+    QTest::mousePress(plot, Qt::RightButton, {}, right);
+    QTest::mouseMove(plot, middle);
+    QTest::mouseRelease(plot, Qt::RightButton, {}, middle);
+    EXPECT_NEAR(Gui().AxisBottom->min(), 200.0, 2.0);
+    EXPECT_EQ(frame.ScrollBar->value(), static_cast<int>(Gui().AxisBottom->min()));
+    const QPoint edge = frame.ChartOscyloskop->mapFromScene(QPointF(area.left() - 3, area.center().y()));
+    QTest::mouseMove(plot, edge);
+    QTest::mousePress(plot, Qt::LeftButton, {}, edge);
+    EXPECT_TRUE(Gui().TimerAutoScroll.GetEnabled());
+    const int before = frame.ScrollBar->value();
+    Gui().TimerAutoScroll.OnTick();
+    EXPECT_EQ(frame.ScrollBar->value(), before - 5);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, edge);
+    EXPECT_FALSE(Gui().TimerAutoScroll.GetEnabled());
+
+    frame.ButtonPlay->click();
+    EXPECT_FALSE(Gui().IsFileMode());
+    EXPECT_FALSE(frame.ScrollBar->isVisible());
+    EXPECT_FALSE(frame.ButtonLupka->isVisible());
+}
+
+} // namespace

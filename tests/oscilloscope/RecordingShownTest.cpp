@@ -1,0 +1,313 @@
+// Recordings in the oscilloscope without its window: the channels each layout fills, the
+// events other windows follow, failed opens, navigation of a shown recording, and the
+// player buttons' saving and returning to live data.
+
+#include "LiveOscRig.h"
+#include "OscFileChannels.h"
+#include "RecordingRig.h"
+#include "ScriptedChoicePresenter.h"
+#include "TInicjalizatorWersji.h"
+#include "TModelFactoryTable.h"
+#include "TOpiekunWykresu.h"
+#include "TOscyloskopCore.h"
+#include "TStrukturaPlikuOscyloskopu_VarkOscV2_v6.h"
+#include "TStrukturaPlikuOscyloskopu_v1_13.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using liveosc::OfflineModel;
+using liveosc::Param;
+using osctest::Fixture;
+
+/// The events of the view in the order they came.
+struct EventLog {
+    struct Handler {
+        void Fired() { log->push_back(name); }
+        std::vector<std::string>* log = nullptr;
+        std::string name;
+    };
+    explicit EventLog(TOscyloskopCore& view) {
+        const std::pair<TNotifyEventList*, const char*> lists[] = {
+            {&view.OnFileShown, "shown"},          {&view.OnRecorderFileShown, "recorder"},
+            {&view.OnAdaptationDataShown, "adaptation"}, {&view.OnFileClosed, "closed"},
+            {&view.OnCursorValues, "cursor"}};
+        for (std::size_t i = 0; i < std::size(lists); ++i) {
+            handlers[i] = {&log, lists[i].second};
+            lists[i].first->AddSimple(&handlers[i], &Handler::Fired);
+        }
+    }
+    Handler handlers[5];
+    std::vector<std::string> log;
+};
+
+class RecordingShown : public osctest::RecordingRig {
+protected:
+    void SetUp() override {
+        RecordingRig::SetUp();
+        InstallLogicCreators();
+        view.SetRecorderServices({&initialiser, [] { return std::string("www"); }, [] { return std::string("brand"); }});
+        view.SetChooser(&chooser);
+        ASSERT_TRUE(view.Bind(live));
+    }
+    /// A version-14 recording of n live samples (engine speed 1000 + i, OBD active on odd
+    /// samples) saved under name.
+    std::string Recorded(int n, const std::string& name = "live.osc") {
+        TOscyloskopCore recorder;
+        (void)recorder.Bind(live);
+        for (int i = 0; i < n; ++i) {
+            Param(*live, 1030).SetValue(1000.0 + i);
+            Param(*live, 680).SetValue(i % 2);
+            recorder.AddSample();
+        }
+        const std::string path = Path(name);
+        EXPECT_TRUE(recorder.LiveRecording.SaveToFile(path));
+        return path;
+    }
+    [[nodiscard]] const TOscSeriesData& Series(int keeper) const { return view.SeriesAt(keeper); }
+
+    TInicjalizatorWersji initialiser;
+    ScriptedChoicePresenter chooser;
+    std::shared_ptr<TVark_v10> live = OfflineModel();
+    TOscyloskopCore view;
+};
+
+TEST_F(RecordingShown, EachLayoutFillsItsChannelsUpToItsVersion) {
+    TStrukturaPlikuOscyloskopu_VarkOscV2_v5 v5;
+    TStrukturaPlikuOscyloskopu_VarkOscV2_v6 v6;
+    for (TStrukturaPlikuOscyloskopu_VarkOscV2_v5* layout : {&v5, static_cast<decltype(&v5)>(&v6)}) {
+        layout->PracaNaGazie = {1, 1, 1};
+        layout->OBD_STFT_B1 = {4, 8, -4};
+    }
+    v6.OBD_Aktywnosc = {1, 0, 1};
+    v6.OBD_STFT_B2 = {1, 2, 3};
+
+    TOscFileFill fill = FillFromRecording(v5, view.Keepers);
+    EXPECT_EQ(fill.samples, 3);
+    EXPECT_TRUE(fill.adaptationData) << "version 5 has OBD data without an activity channel";
+    EXPECT_FALSE(Series(31).IsGap(1)) << "drawn whole";
+    EXPECT_DOUBLE_EQ(Series(31).GetY(1), 8 * 0.025 + 2.5);
+
+    fill = FillFromRecording(v6, view.Keepers);
+    EXPECT_FALSE(fill.adaptationData) << "no sample read with the OBD active";
+    for (const int keeper : {31, 34}) {
+        ASSERT_EQ(Series(keeper).Count(), 3u);
+        EXPECT_FALSE(Series(keeper).IsGap(0));
+        EXPECT_TRUE(Series(keeper).IsGap(1)) << keeper;
+    }
+    EXPECT_FALSE(Series(38).IsGap(1)) << "the activity itself is drawn whole";
+
+    TStrukturaPlikuOscyloskopu_v1_13 k710;
+    k710.PracaNaGazie = {1, 0};
+    k710.Lambda2 = {0.5, 0.7};
+    view.ClearAllSeries();
+    fill = FillFromRecording(k710, view.Keepers);
+    EXPECT_EQ(fill.samples, 2);
+    EXPECT_FALSE(fill.adaptationData);
+    EXPECT_EQ(Series(3).Count(), 2u) << "lambda 2 as in version 11";
+    EXPECT_EQ(Series(27).Count(), 0u) << "the heating only from version 15";
+}
+
+TEST_F(RecordingShown, ARecordingIsShownThroughItsOwnModelAndLeftForLiveData) {
+    const std::string file = Recorded(300);
+    EventLog events(view);
+    ASSERT_TRUE(view.OpenFile(file));
+    EXPECT_EQ(events.log, (std::vector<std::string>{"shown", "adaptation"}));
+    EXPECT_TRUE(view.IsFileMode());
+    EXPECT_FALSE(view.IsRecorderFile());
+    EXPECT_FALSE(view.Running);
+    EXPECT_EQ(view.MaxPoints, 300);
+    EXPECT_EQ(view.GetSampleCount(), 300);
+    EXPECT_EQ(Series(7).Count(), 300u);
+    ASSERT_NE(view.FileVark, nullptr);
+    EXPECT_NE(view.FileVark, std::shared_ptr<TAVirtualVark>(live));
+    EXPECT_TRUE(view.View.scrollVisible);
+    EXPECT_EQ(view.View.scrollMax, 100);
+    EXPECT_TRUE(view.View.cursorActive);
+    EXPECT_TRUE(view.View.fileControls);
+    EXPECT_NE(view.View.title.find("live.osc"), std::string::npos);
+
+    view.LoadSample(42);
+    EXPECT_DOUBLE_EQ(Param(*view.FileVark, 1030).GetValue(), 1042.0);
+    view.AddSample();
+    EXPECT_EQ(Series(7).Count(), 300u) << "no live drawing while a recording is shown";
+
+    events.log.clear();
+    view.CloseFile();
+    EXPECT_EQ(events.log, (std::vector<std::string>{"cursor", "closed"}));
+    EXPECT_FALSE(view.IsFileMode());
+    EXPECT_TRUE(view.Running);
+    EXPECT_EQ(view.FileVark, nullptr);
+    EXPECT_EQ(view.VirtualVark, std::shared_ptr<TAVirtualVark>(live));
+    EXPECT_EQ(Series(7).Count(), 0u);
+    EXPECT_FALSE(view.View.scrollVisible);
+    events.log.clear();
+    view.CloseFile();
+    EXPECT_TRUE(events.log.empty()) << "closing in live mode does nothing";
+}
+
+TEST_F(RecordingShown, ARecorderFileIsPagedThroughItsRecordedController) {
+    EventLog events(view);
+    ASSERT_TRUE(view.OpenFile(Fixture("recorder_gen7.rej")));
+    EXPECT_EQ(events.log, (std::vector<std::string>{"shown", "recorder"}));
+    EXPECT_TRUE(view.IsRecorderFile());
+    EXPECT_EQ(view.GetSampleCount(), 3);
+    EXPECT_EQ(view.VirtualVark, view.FileVark) << "the keepers read the recorded controller's numbers";
+    ASSERT_EQ(Series(7).Count(), 3u);
+    EXPECT_DOUBLE_EQ(Series(7).GetY(2), 2.75);
+    view.LoadSample(1);
+    EXPECT_DOUBLE_EQ(Param(*view.FileVark, 1030).GetValue(), 2650.0);
+}
+
+TEST_F(RecordingShown, AMovingWindowOfARecorderFileShowsEachRecordInItsPlace) {
+    // The generation-2 fixture's first record repeated, engine speed 1000 + i in record i.
+    const osctest::Bytes fixture = osctest::ReadFile(Fixture("recorder_gen2.rej"));
+    constexpr std::size_t kHeader = 41;
+    constexpr std::size_t kRecord = 73;
+    osctest::Bytes bytes(fixture.begin(), fixture.begin() + kHeader);
+    for (int i = 0; i < 300; ++i) {
+        osctest::Bytes record(fixture.begin() + kHeader, fixture.begin() + kHeader + kRecord);
+        record[4 + 38] = static_cast<std::uint8_t>(10 + i / 100);
+        record[4 + 39] = static_cast<std::uint8_t>(i % 100);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    osctest::WriteFile(Path("long.rej"), bytes);
+    ASSERT_TRUE(view.OpenFile(Path("long.rej")));
+    EXPECT_EQ(view.GetSampleCount(), 300);
+    for (const int position : {50, 45, 100, 0}) {
+        view.SetScrollPosition(position);
+        ASSERT_EQ(Series(7).Count(), 200u) << position;
+        for (std::size_t i = 0; i < 200; i += 13) {
+            EXPECT_DOUBLE_EQ(Series(7).GetX(i), position + static_cast<double>(i));
+            EXPECT_NEAR(Series(7).GetY(i), (1000.0 + position + static_cast<double>(i)) * 0.001, 1e-9) << position;
+        }
+    }
+    view.WidenView();
+    EXPECT_EQ(Series(7).Count(), 300u);
+    EXPECT_NEAR(Series(7).GetY(299), 1.299, 1e-9);
+}
+
+TEST_F(RecordingShown, AFailedOpenLeavesTheShownRecorderFileAsItWas) {
+    ASSERT_TRUE(view.OpenFile(Fixture("recorder_gen2.rej")));
+    osctest::WriteFile(Path("junk.osc"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+    EventLog events(view);
+    EXPECT_FALSE(view.OpenFile(Path("junk.osc")));
+    EXPECT_FALSE(Boxes().empty()) << "the reader said why";
+    EXPECT_FALSE(view.OpenFile(Path("missing.osc")));
+    EXPECT_TRUE(events.log.empty());
+    EXPECT_TRUE(view.IsRecorderFile());
+    EXPECT_TRUE(view.OpenIdle);
+    view.LoadSample(2);
+    EXPECT_DOUBLE_EQ(Param(*view.FileVark, 1030).GetValue(), 2750.0) << "the file is still read";
+
+    view.OpenIdle = false; // another open runs
+    EXPECT_FALSE(view.OpenFile(Recorded(10)));
+    EXPECT_TRUE(view.IsRecorderFile());
+}
+
+TEST_F(RecordingShown, ZoomStepsByAHundredWithinTheRecording) {
+    ASSERT_TRUE(view.OpenFile(Recorded(250)));
+    view.WidenView();
+    EXPECT_EQ(view.VisiblePoints, 250);
+    EXPECT_EQ(view.View.scrollMax, 0);
+    view.NarrowView();
+    EXPECT_EQ(view.VisiblePoints, 100);
+    EXPECT_EQ(view.View.scrollMax, 150);
+    EXPECT_DOUBLE_EQ(view.View.bottomMax, 100.0);
+    view.NarrowView();
+    EXPECT_EQ(view.VisiblePoints, 100) << "not below 100";
+
+    ASSERT_TRUE(view.OpenFile(Recorded(150, "short.osc")));
+    EXPECT_EQ(view.VisiblePoints, 200);
+    view.WidenView();
+    view.NarrowView();
+    EXPECT_EQ(view.VisiblePoints, 200) << "a recording shorter than the window";
+    EXPECT_EQ(view.View.scrollMax, 0);
+}
+
+TEST_F(RecordingShown, GoingToASampleCentresTheWindowWithinTheRecording) {
+    view.GoToSample(50.0);
+    EXPECT_EQ(view.View.scrollPosition, 0) << "live: nothing to go to";
+    ASSERT_TRUE(view.OpenFile(Recorded(1000)));
+    EventLog events(view);
+    const struct {
+        double x;
+        int position;
+    } cases[] = {{500.0, 400}, {50.0, 0}, {990.0, 800}};
+    for (const auto& c : cases) {
+        view.GoToSample(c.x);
+        EXPECT_EQ(view.View.scrollPosition, c.position) << c.x;
+        EXPECT_DOUBLE_EQ(view.View.bottomMin, c.position);
+        EXPECT_DOUBLE_EQ(view.View.cursorX, c.x);
+        EXPECT_DOUBLE_EQ(Param(*view.FileVark, 1030).GetValue(), 1000.0 + c.x);
+    }
+    EXPECT_FALSE(events.log.empty());
+    EXPECT_EQ(events.log.back(), "cursor");
+    // The scroll bar moves the window and the cursor with it.
+    view.SetScrollPosition(100);
+    EXPECT_DOUBLE_EQ(view.View.bottomMin, 100.0);
+    EXPECT_DOUBLE_EQ(view.View.cursorX, 990.0 - 700.0);
+    // The mouse at an edge scrolls by five samples a step.
+    view.MouseMoved(150.0, false, true);
+    view.AutoScrollStep();
+    EXPECT_EQ(view.View.scrollPosition, 105);
+}
+
+TEST_F(RecordingShown, AVanishedRecorderFileReturnsToLiveData) {
+    std::filesystem::copy_file(Fixture("recorder_gen2.rej"), Path("copy.rej"));
+    ASSERT_TRUE(view.OpenFile(Path("copy.rej")));
+    std::filesystem::remove(Path("copy.rej"));
+    view.UndoZoom();
+    EXPECT_FALSE(view.IsFileMode());
+    EXPECT_TRUE(view.Running);
+}
+
+TEST_F(RecordingShown, RecSavesTheLiveRecordingAndClearsTheChartOnlyAfterASave) {
+    view.AddSample();
+    view.AddSample();
+    chooser.AnswerFile(Path("missing-folder/x.osc"));
+    view.ButtonRecClick();
+    EXPECT_EQ(Series(7).Count(), 2u) << "a failed save keeps the chart";
+    EXPECT_EQ(view.LiveRecording.Buffer.GetSize(), 527 + 2 * 185);
+    ASSERT_EQ(chooser.questions.size(), 1u);
+    EXPECT_EQ(chooser.questions[0].filter, "[1550]");
+
+    chooser.AnswerFile(Path("saved.osc"));
+    view.ButtonRecClick();
+    EXPECT_EQ(Series(7).Count(), 0u);
+    EXPECT_EQ(view.LiveRecording.Buffer.GetSize(), 527);
+    EXPECT_EQ(std::filesystem::file_size(Path("saved.osc")), 527u + 2 * 185);
+    EXPECT_EQ(chooser.questions[1].proposed, Path("missing-folder/"));
+}
+
+TEST_F(RecordingShown, RecCopiesTheShownRecorderFileButNeverOntoItself) {
+    std::filesystem::copy_file(Fixture("recorder_gen2.rej"), Path("shown.rej"));
+    ASSERT_TRUE(view.OpenFile(Path("shown.rej")));
+    const auto size = std::filesystem::file_size(Path("shown.rej"));
+    chooser.AnswerFile(Path("shown.rej"));
+    view.ButtonRecClick();
+    EXPECT_EQ(Boxes().size(), 1u) << "refused";
+    EXPECT_EQ(std::filesystem::file_size(Path("shown.rej")), size);
+
+    chooser.AnswerFile(Path("copy.rej"));
+    view.ButtonRecClick();
+    EXPECT_EQ(std::filesystem::file_size(Path("copy.rej")), size);
+    EXPECT_EQ(std::filesystem::last_write_time(Path("copy.rej")), std::filesystem::last_write_time(Path("shown.rej")));
+}
+
+TEST_F(RecordingShown, PlayFromARecordingKeepsTheUnsavedLiveRecording) {
+    view.AddSample();
+    ASSERT_TRUE(view.OpenFile(Recorded(20)));
+    view.ButtonRecClick(); // an oscilloscope file shown: nothing to save
+    EXPECT_TRUE(chooser.questions.empty());
+    view.ButtonPlayClick();
+    EXPECT_FALSE(view.IsFileMode());
+    EXPECT_EQ(view.LiveRecording.Buffer.GetSize(), 527 + 185);
+    view.ButtonPlayClick();
+    EXPECT_EQ(view.LiveRecording.Buffer.GetSize(), 527) << "in live mode Play starts it afresh";
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The search window over a shown recording, offscreen: its rows follow the recording's
+// model, a search lists the stretches where the conditions hold, and choosing or stepping
+// through them moves the chart.
+
+#include "LiveOscRig.h"
+#include "TFormOscyloskopSearch.h"
+#include "TFrameOscyloskop.h"
+#include "TIlxVarkBitBtn.h"
+#include "TInicjalizatorWersji.h"
+#include "TModelFactoryTable.h"
+#include "TVark_v4.h"
+#include "TWarunekSzukania.h"
+#include "Translate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using liveosc::Param;
+
+class SearchWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallLogicCreators();
+        SetTranslateHook([](const std::string& key) { return "T" + key; });
+        frame.GetGuiLogic().SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+        frame.SetVirtualVark(live);
+        // Engine speed 1000 .. 1099, with 1080 and more from sample 80 on, and 3000 at 30.
+        TOscyloskopCore recorder;
+        (void)recorder.Bind(live);
+        for (int i = 0; i < 100; ++i) {
+            Param(*live, 1030).SetValue(i == 30 ? 3000.0 : 1000.0 + i);
+            recorder.AddSample();
+        }
+        file = folder.filePath("r.osc").toStdString();
+        ASSERT_TRUE(recorder.LiveRecording.SaveToFile(file));
+    }
+    void TearDown() override { SetTranslateHook({}); }
+
+    [[nodiscard]] TGuiOscyloskop& View() { return frame.GetGuiLogic(); }
+    /// The row's condition on engine speed (keeper 7, signal 7 of the list).
+    void EngineSpeed(TWarunekSzukania& row, const char* op, double limit) {
+        row.ComboBoxSignal->setCurrentIndex(7);
+        row.SignalChanged();
+        row.ComboBoxOperator->setCurrentText(op);
+        row.SpinEditValue->setValue(limit);
+    }
+    [[nodiscard]] std::vector<std::string> Results() const {
+        std::vector<std::string> texts;
+        for (int r = 0; r < search.ResultCount; ++r) {
+            texts.push_back(search.StringGridWynik->item(r, 0)->text().toStdString());
+        }
+        return texts;
+    }
+
+    TInicjalizatorWersji initialiser;
+    std::shared_ptr<TVark_v10> live = liveosc::OfflineModel();
+    QTemporaryDir folder;
+    std::string file;
+    TFrameOscyloskop frame{nullptr};
+    TFormOscyloskopSearch search{nullptr};
+};
+
+TEST_F(SearchWindow, RowsOfferTheSignalsOfAShownRecording) {
+    ASSERT_EQ(search.Conditions.size(), 1u);
+    TWarunekSzukania& row = *search.Conditions[0];
+    EXPECT_EQ(row.ComboBoxSignal->count(), 0) << "live data offer no signals";
+    ASSERT_TRUE(View().OpenFile(file));
+    EXPECT_EQ(search.windowTitle(), "T1560");
+    EXPECT_EQ(row.ComboBoxSignal->count(), 47);
+    EXPECT_EQ(row.ComboBoxOperator->currentText(), ">");
+    EXPECT_EQ(row.ComboBoxSignal->itemText(7).toStdString(), "T640");
+    EngineSpeed(row, "=", 1000.0);
+    EXPECT_EQ(row.SpinEditValue->decimals(), 0);
+
+    // A model of generation 4 leaves the row as it was.
+    search.SetVirtualVark(std::make_shared<TVark_v4>(nullptr, ""));
+    EXPECT_EQ(row.ComboBoxSignal->currentIndex(), 7);
+    EXPECT_EQ(row.ComboBoxOperator->currentText(), "=");
+}
+
+TEST_F(SearchWindow, ASearchListsTheStretchesAndStepsThroughThem) {
+    ASSERT_TRUE(View().OpenFile(file));
+    EngineSpeed(*search.Conditions[0], ">", 1079.0);
+    search.ButtonSearchClick();
+    EXPECT_EQ(Results(), (std::vector<std::string>{"30 - 31", "80 - 100"}));
+    EXPECT_DOUBLE_EQ(View().View.cursorX, 30.0) << "the chart goes to the first stretch";
+    search.SelectNextResult();
+    EXPECT_DOUBLE_EQ(View().View.cursorX, 80.0);
+    search.SelectNextResult();
+    EXPECT_DOUBLE_EQ(View().View.cursorX, 80.0) << "the last stays";
+    search.SelectPreviousResult();
+    search.SelectPreviousResult();
+    EXPECT_DOUBLE_EQ(View().View.cursorX, 30.0) << "the first stays";
+
+    // Any of two conditions; then all of none.
+    search.ButtonAddClick();
+    EngineSpeed(*search.Conditions[1], "<", 1002.0);
+    search.RadioButtonOR->setChecked(true);
+    search.ButtonSearchClick();
+    EXPECT_EQ(Results(), (std::vector<std::string>{"0 - 2", "30 - 31", "80 - 100"}));
+    search.Conditions[0]->CheckBoxCondition->setChecked(false);
+    search.Conditions[1]->CheckBoxCondition->setChecked(false);
+    search.RadioButtonAND->setChecked(true);
+    search.ButtonSearchClick();
+    EXPECT_EQ(Results(), (std::vector<std::string>{"0 - 100"}));
+}
+
+TEST_F(SearchWindow, DeleteRemovesOnlyTheRowBeingEdited) {
+    search.ButtonAddClick();
+    search.ButtonAddClick();
+    search.ButtonDeleteClick();
+    EXPECT_EQ(search.Conditions.size(), 3u) << "no row being edited";
+    TWarunekSzukania* last = search.Conditions[2].get();
+    search.Conditions[1]->Entered = true;
+    search.ButtonDeleteClick();
+    ASSERT_EQ(search.Conditions.size(), 2u);
+    EXPECT_EQ(search.Conditions[1].get(), last);
+    EXPECT_EQ(search.DrawGridWarunki->rowCount(), 2);
+    EXPECT_EQ(last->RowIndex, 1);
+}
+
+TEST_F(SearchWindow, TheSearchActsOnlyOnAShownRecordingAndPlayClosesIt) {
+    search.ButtonSearchClick();
+    EXPECT_EQ(search.ResultCount, 0) << "live data are not searched";
+    ASSERT_TRUE(View().OpenFile(file));
+    frame.ButtonLupka->click();
+    EXPECT_TRUE(search.isVisible());
+    search.Conditions[0]->CheckBoxCondition->setChecked(false);
+    search.ButtonSearchClick();
+    EXPECT_EQ(search.ResultCount, 1);
+    ASSERT_TRUE(View().OpenFile(file));
+    EXPECT_EQ(search.ResultCount, 0) << "a newly shown recording clears the results";
+    frame.ButtonPlay->click();
+    EXPECT_FALSE(search.isVisible());
+}
+
+} // namespace

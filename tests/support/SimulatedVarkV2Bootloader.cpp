@@ -1,0 +1,113 @@
+// The simulated controller's bootloader: its own four-byte requests, the segments of an upload
+// and the restart into the application once the whole image has arrived.
+
+#include "SimulatedVarkV2.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint8_t kSettingsRead = 0x0C;
+constexpr std::uint8_t kBootloaderInfo = 0x08;
+constexpr std::size_t kBootloaderRequestLength = 4;
+
+} // namespace
+
+void SimulatedVarkV2::EnterBootloader() {
+    const std::lock_guard lock(mutex_);
+    bootloader_ = true;
+    receiving_ = false;
+    handOver_ = false;
+}
+
+bool SimulatedVarkV2::InBootloader() const {
+    const std::lock_guard lock(mutex_);
+    return bootloader_;
+}
+
+void SimulatedVarkV2::ScriptSegmentAnswers(std::vector<std::optional<std::uint8_t>> answers) {
+    const std::lock_guard lock(mutex_);
+    segmentScript_ = std::move(answers);
+}
+
+void SimulatedVarkV2::ExpectFirmware(std::size_t length, std::uint8_t major, std::uint8_t minor) {
+    const std::lock_guard lock(mutex_);
+    expectedLength_ = length;
+    newMajor_ = major;
+    newMinor_ = minor;
+}
+
+TBytes SimulatedVarkV2::CapturedImage() const {
+    const std::lock_guard lock(mutex_);
+    return captured_;
+}
+
+int SimulatedVarkV2::SegmentsHeard() const {
+    const std::lock_guard lock(mutex_);
+    return segmentsHeard_;
+}
+
+bool SimulatedVarkV2::TakesSegment(const TBytes& pending) const {
+    const std::lock_guard lock(mutex_);
+    if (bootloader_) {
+        return receiving_;
+    }
+    // A segment meant for the bootloader that does not look like a request of the application.
+    return handOver_ && !pending.empty() && pending[0] != kStartByte;
+}
+
+TBytes SimulatedVarkV2::BootloaderInfoFrame() const {
+    TBytes payload(image_.begin() + kBootloaderInfoStart, image_.begin() + kBootloaderInfoStart + kBootloaderInfoSize);
+    payload.push_back(0);
+    return AnswerFrame(kStartByte, kBootloaderInfo, payload);
+}
+
+std::optional<TBytes> SimulatedVarkV2::AnswerAsBootloader(const TBytes& request) {
+    if (request.size() == kSegmentLength + 1) {
+        return receiving_ ? TakeSegment(request) : std::nullopt;
+    }
+    // The bootloader reads four bytes; the recognition's probe carries more behind them. A
+    // command also ends an upload that the program gave up.
+    if (request.size() < kBootloaderRequestLength || request[0] != kStartByte ||
+        Sum(TBytes(request.begin(), request.begin() + 3)) != request[3]) {
+        return std::nullopt;
+    }
+    const bool probeOrCheck = request[1] == kSettingsRead && (request[2] == 0x00 || request[2] == 0x01);
+    const bool info = request[1] == kBootloaderInfo && request[2] == kBootloaderInfo;
+    if (!probeOrCheck && !info) {
+        return std::nullopt;
+    }
+    receiving_ = info;
+    if (info) {
+        captured_.clear();
+    }
+    return BootloaderInfoFrame();
+}
+
+std::optional<TBytes> SimulatedVarkV2::TakeSegment(const TBytes& segment) {
+    ++segmentsHeard_;
+    const TBytes data(segment.begin(), segment.end() - 1);
+    std::uint8_t answer = Sum(data) == segment.back() ? 0x00 : 0x01;
+    if (!segmentScript_.empty()) {
+        const std::optional<std::uint8_t> scripted = segmentScript_.front();
+        segmentScript_.erase(segmentScript_.begin());
+        if (!scripted) {
+            return std::nullopt;
+        }
+        answer = *scripted;
+    }
+    if (answer != 0x00) {
+        return TBytes{answer};
+    }
+    captured_.insert(captured_.end(), data.begin(), data.end());
+    if (expectedLength_ != 0 && captured_.size() >= expectedLength_) {
+        // The whole image: the controller restarts its new application, which begins with
+        // the factory settings.
+        bootloader_ = false;
+        receiving_ = false;
+        std::copy(factorySettings_.begin(), factorySettings_.end(), image_.begin() + kSettingsStart);
+        image_[kFirmwareInfoStart] = newMajor_;
+        image_[kFirmwareInfoStart + 1] = newMinor_;
+    }
+    return TBytes{0x00};
+}

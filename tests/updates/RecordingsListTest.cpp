@@ -1,0 +1,269 @@
+// The recordings list: records and rows from the "*.osc" files and INFO.LOG, the event
+// texts, the order, and deleting one or all recordings without touching anything else.
+
+#include "TRecordingsList.h"
+#include "Translate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+struct ListRig {
+    QTemporaryDir temp;
+    QString folder = temp.path() + "/Dane rejestracji/";
+    TRecordingsList list;
+
+    ListRig() {
+        QDir().mkpath(folder);
+        SetTranslateHook([](const std::string& key) {
+            if (key == "563_4") {
+                return std::string("mark at %s");
+            }
+            if (key == "563_START" || key == "563_STOP") {
+                return key.substr(4);
+            }
+            return "kind " + key.substr(4);
+        });
+    }
+    ~ListRig() { SetTranslateHook({}); }
+
+    void File(const QString& name, const QByteArray& bytes = "osc") const {
+        QFile file(folder + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void Index(const QByteArray& text) const { File("INFO.LOG", text); }
+    [[nodiscard]] QByteArray IndexText() const {
+        QFile file(folder + "INFO.LOG");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void Reload() { list.ReloadRecordings(true, folder.toStdString()); }
+    /// The rows as "key|time|last sample|description".
+    [[nodiscard]] std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        for (const TZdarzenieRekordu* event : list.GetRows()) {
+            rows.push_back(event->record->key + "|" + std::to_string(event->time) + "|" +
+                           event->record->lastSampleText + "|" + event->description);
+        }
+        return rows;
+    }
+};
+
+constexpr double k07052013 = 41401.0; // 7 May 2013
+constexpr double k090312 = (9 * 3600 + 3 * 60 + 12) / 86400.0;
+
+TEST(RecordingsList, ARecordingGetsAStartRowAndOneRowPerMark) {
+    ListRig rig;
+    rig.File("00012 A.OSC");
+    rig.Index("#07.05.2013 09:03:12;E:/Rejestrator/Dane rejestracji/00012 A.OSC;1;0;x\r\n"
+              "#07.05.2013 09:04:00;E:/Rejestrator/Dane rejestracji/00012 A.OSC;4;350;x\r\n"
+              "#07.05.2013 09:05:00;E:/Rejestrator/Dane rejestracji/00012 A.OSC;2;900;x\r\n");
+    rig.Reload();
+    ASSERT_EQ(rig.list.GetRows().size(), 2u);
+    const TZdarzenieRekordu& start = *rig.list.GetRows()[0];
+    EXPECT_DOUBLE_EQ(start.time, k07052013 + k090312);
+    EXPECT_TRUE(start.start);
+    EXPECT_EQ(start.description, "START: kind 1");
+    EXPECT_EQ(start.record->lastSampleText, "900");
+    EXPECT_EQ(start.record->key, "00012");
+    const TZdarzenieRekordu& mark = *rig.list.GetRows()[1];
+    EXPECT_EQ(mark.description, "mark at 350");
+    EXPECT_EQ(mark.sample, 350);
+    EXPECT_EQ(mark.lineIndex, 1);
+    EXPECT_EQ(start.record->events.back()->description, "STOP: kind 2");
+    EXPECT_EQ(rig.list.RowEvent(2), &mark);
+    EXPECT_EQ(rig.list.RowEvent(0), nullptr);
+    EXPECT_EQ(rig.list.RowEvent(3), nullptr);
+}
+
+TEST(RecordingsList, EventPiecesAreReadStrictly) {
+    const struct {
+        const char* line;
+        int events;
+        int kind;
+        int sample;
+        double time;
+    } cases[] = {
+        {"#07.05.2013 09:03:12;/a/00012 A.OSC;260;5;x", 1, 4, 5, k07052013 + k090312},
+        {"#07.05.2013 09:03:12;/a/00012 A.OSC;abc;5;x", 1, 0, 0, k07052013 + k090312},
+        {"#07.05.2013 09:03:12;/a/00012 A.OSC;3;5x;x", 1, 3, 0, k07052013 + k090312},
+        {"#07.05.2013 09:03:12;C:\\REJ\\00012 a.osc;3;7;x;more;pieces", 1, 3, 7, k07052013 + k090312},
+        {"#31.02.2013 09:03:12;/a/00012 A.OSC;3;7;x", 1, 3, 7, 0.0},
+        {"#07.05.2013 09:03:1x;/a/00012 A.OSC;3;7;x", 0, 0, 0, 0},
+        {"#7.5.2013 9:3:12;/a/00012 A.OSC;3;7;x", 0, 0, 0, 0},
+        {"#07.05.2013 09:03:12;/a/00012 A.OSC;3;7", 0, 0, 0, 0},
+        {"#07.05.2013 09:03:12;/a/00012 A.OSC;3; ;x", 0, 0, 0, 0},
+        {" #07.05.2013 09:03:12;/a/00012 A.OSC;3;7;x", 0, 0, 0, 0},
+        {"#07.05.2013 09:03:12;../00012 A.OSC/..;3;7;x", 0, 0, 0, 0},
+        {"#07.05.2013 09:03:12;/a/00012 \x01.OSC;3;7;x", 0, 0, 0, 0},
+        {"#07.05.2013 09:03:12;/a/00012 B.OSC;3;7;x", 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ListRig rig;
+        rig.File("00012 A.OSC");
+        rig.Index(c.line);
+        rig.Reload();
+        ASSERT_EQ(rig.list.GetRecords().size(), 1u);
+        const TRekordRejestratora& record = *rig.list.GetRecords()[0];
+        if (c.events == 0) {
+            // Only the default event: the file's own time.
+            ASSERT_EQ(record.events.size(), 1u);
+            EXPECT_EQ(record.events[0]->kind, 0);
+            EXPECT_GT(record.events[0]->time, 40000.0);
+            EXPECT_EQ(record.lastSampleText, "");
+            continue;
+        }
+        ASSERT_EQ(record.events.size(), 1u);
+        EXPECT_EQ(record.events[0]->kind, c.kind);
+        EXPECT_EQ(record.events[0]->sample, c.sample);
+        EXPECT_DOUBLE_EQ(record.events[0]->time, c.time);
+    }
+}
+
+TEST(RecordingsList, RecordingsAreOrderedByTheirFirstEvent) {
+    ListRig rig;
+    rig.File("00001 A.OSC");
+    rig.File("00002 B.osc");
+    rig.File("00003 C.Osc");
+    rig.File("notes.txt");
+    rig.File("00004 D.oscx");
+    QDir().mkpath(rig.folder + "dir.osc");
+    rig.Index("#08.05.2013 10:00:00;/x/00001 A.OSC;0;0;x\n"
+              "#07.05.2013 10:00:00;/x/00002 B.OSC;4;10;x\n"
+              "#07.05.2013 11:00:00;/x/00002 B.OSC;4;20;x\n"
+              "garbage\n"
+              "#06.05.2013 10:00:00;/x/00003 C.OSC;0;0;x\n");
+    rig.Reload();
+    std::vector<std::string> keys;
+    for (const auto& record : rig.list.GetRecords()) {
+        keys.push_back(record->key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"00003", "00002", "00001"}));
+    // A first mark is the start; a last mark has a row with the stop text.
+    const std::vector<std::string> rows = rig.Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].substr(rows[1].rfind('|') + 1), "START");
+    EXPECT_EQ(rows[2].substr(rows[2].rfind('|') + 1), "STOP: mark at 20");
+    EXPECT_EQ(rig.list.GetRecords()[0]->lastSampleText, ""); // only kind 0
+    // Absent: no records at all.
+    rig.list.ReloadRecordings(false, rig.folder.toStdString());
+    EXPECT_TRUE(rig.list.GetRecords().empty());
+    EXPECT_TRUE(rig.list.GetRows().empty());
+}
+
+TEST(RecordingsList, AnOversizedIndexIsNotRead) {
+    ListRig rig;
+    rig.File("00012 A.OSC");
+    QByteArray big("#07.05.2013 09:03:12;/a/00012 A.OSC;1;0;x\n");
+    big.resize(TRecordingsList::kInfoLogLimit + 1, ' ');
+    rig.Index(big);
+    rig.Reload();
+    ASSERT_EQ(rig.list.GetRecords().size(), 1u);
+    EXPECT_EQ(rig.list.GetRecords()[0]->events[0]->kind, 0);
+}
+
+TEST(RecordingsList, DeletingARecordingRemovesOnlyItsOwnLines) {
+    ListRig rig;
+    rig.File("00012 A.OSC");
+    rig.File("100012 B.OSC");
+    rig.File("NOKEY.OSC");
+    const QByteArray own = "#07.05.2013 09:03:12;/a/00012 A.OSC;1;0;x\r\n";
+    const QByteArray other = "#07.05.2013 09:03:13;/a/100012 B.OSC;1;0;00012\r\n"
+                             "# comment about 00012\r\n"
+                             "#07.05.2013 09:03:14;/a/NOKEY.OSC;1;0;x\r\n";
+    rig.Index(own + other + own);
+    rig.Reload();
+    const auto find = [&](const std::string& key) {
+        for (const auto& record : rig.list.GetRecords()) {
+            if (record->key == key) {
+                return record;
+            }
+        }
+        return std::shared_ptr<TRekordRejestratora>();
+    };
+    const auto outcome = rig.list.DeleteRecording(*find("00012"), rig.folder.toStdString());
+    EXPECT_TRUE(outcome.ok) << outcome.reason;
+    EXPECT_EQ(rig.IndexText(), other);
+    EXPECT_FALSE(QFile::exists(rig.folder + "00012 A.OSC"));
+    EXPECT_TRUE(QFile::exists(rig.folder + "100012 B.OSC"));
+
+    // An empty key matches the whole name only.
+    rig.Reload();
+    EXPECT_TRUE(rig.list.DeleteRecording(*find(""), rig.folder.toStdString()).ok);
+    EXPECT_EQ(rig.IndexText(), other.left(other.lastIndexOf("#07")));
+}
+
+TEST(RecordingsList, NothingOutsideTheFolderIsTouched) {
+    ListRig rig;
+    rig.File("00012 A.OSC");
+    QFile outside(rig.temp.path() + "/x.osc");
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    ASSERT_TRUE(QFile::link(rig.temp.path() + "/x.osc", rig.folder + "y.osc"));
+    rig.Index("#07.05.2013 09:03:12;../x.osc;1;0;x\n"
+              "#07.05.2013 09:03:12;" +
+              rig.temp.path().toUtf8() + "/x.osc;1;0;x\n");
+    rig.Reload();
+    ASSERT_EQ(rig.list.GetRecords().size(), 1u); // the link is no recording
+    const auto outcome = rig.list.DeleteAll(rig.folder.toStdString());
+    EXPECT_TRUE(outcome.ok) << outcome.reason;
+    EXPECT_TRUE(QFile::exists(rig.temp.path() + "/x.osc"));
+    EXPECT_FALSE(QFile::exists(rig.folder + "00012 A.OSC"));
+    EXPECT_FALSE(QFile::exists(rig.folder + "INFO.LOG"));
+}
+
+TEST(RecordingsList, AnIndexThatCannotBeWrittenKeepsTheRecording) {
+    ListRig rig;
+    rig.File("00012 A.OSC");
+    QFile outside(rig.temp.path() + "/elsewhere.log");
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("#07.05.2013 09:03:12;/a/00012 A.OSC;1;0;x\n");
+    outside.close();
+    ASSERT_TRUE(QFile::link(rig.temp.path() + "/elsewhere.log", rig.folder + "INFO.LOG"));
+    rig.Reload();
+    const auto outcome = rig.list.DeleteRecording(*rig.list.GetRecords()[0], rig.folder.toStdString());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.key, "804");
+    EXPECT_FALSE(outcome.reason.empty());
+    EXPECT_TRUE(QFile::exists(rig.folder + "00012 A.OSC"));
+    EXPECT_EQ(QFileInfo(rig.temp.path() + "/elsewhere.log").size(), 42);
+}
+
+TEST(RecordingsList, AReadOnlyFolderIsReportedAndLosesNothing) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    }
+    ListRig rig;
+    rig.File("00012 A.OSC");
+    const QByteArray index = "#07.05.2013 09:03:12;/a/00012 A.OSC;1;0;x\n";
+    rig.Index(index);
+    rig.Reload();
+    QFile::setPermissions(rig.folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const auto one = rig.list.DeleteRecording(*rig.list.GetRecords()[0], rig.folder.toStdString());
+    const auto all = rig.list.DeleteAll(rig.folder.toStdString());
+    QFile::setPermissions(rig.folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(one.key, "804");
+    EXPECT_EQ(all.key, "567_1");
+    EXPECT_EQ(all.name, "00012 A.OSC");
+    EXPECT_TRUE(QFile::exists(rig.folder + "00012 A.OSC"));
+    EXPECT_EQ(rig.IndexText(), index);
+}
+
+TEST(RecordingsList, ShownTextsLoseControlCharacters) {
+    EXPECT_EQ(TRecordingsList::Printable("a\x01"
+                                         "b\tc\x7F"),
+              "abc");
+    EXPECT_EQ(TRecordingsList::SplitText("a;;b;", ";"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(TRecordingsList::KeyOfName("00012 A.OSC"), "00012");
+    EXPECT_EQ(TRecordingsList::KeyOfName("A.OSC"), "");
+}
+
+} // namespace

@@ -1,0 +1,352 @@
+// The controller update as the window drives it, against the simulated controller on the
+// in-memory port and fake time: the backups and questions before the upload, the check that
+// the controller came back with the new firmware, the settings written back afterwards, and
+// how every interruption ends with the backups kept and a second try from the bootloader
+// completing.
+
+#include "ControllerUpdateRig.h"
+#include "Exception.h"
+#include "FailingWatchdogLogic.h"
+
+namespace {
+
+using namespace updaterig;
+
+class ControllerUpdate : public ControllerUpdateRig {
+protected:
+    using ControllerUpdateRig::ControllerUpdateRig;
+};
+
+TEST_F(ControllerUpdate, AConnectedControllerIsUpdatedWithItsSettingsKept) {
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ChangeSettings();
+    ConnectNow();
+    ASSERT_EQ(update->Packages().GetCount(), 1U);
+    sim.ExpectFirmware(fields.image.size(), 2, 7);
+    presenter->Answer(kYes); // back the settings up
+    ASSERT_TRUE(update->StartUpdate(0));
+    EXPECT_FALSE(app->processing);
+    EXPECT_TRUE(BackupsExist());
+    RunUpdate();
+    EXPECT_EQ(sim.CapturedImage(), fields.image);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3"}));
+    EXPECT_TRUE(app->processing);
+    EXPECT_DOUBLE_EQ(Value(41), 2);
+    EXPECT_DOUBLE_EQ(Value(42), 7);
+    RunApplication(500);
+    EXPECT_TRUE(SettingsKept()) << "the backup went back into the controller";
+    EXPECT_FALSE(BackupsExist());
+}
+
+TEST_F(ControllerUpdate, WithoutASettingsBackupTheFactorySettingsAreRestored) {
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ConnectNow();
+    sim.ExpectFirmware(fields.image.size(), 2, 7);
+    presenter->Answer(kNo);
+    const std::size_t before = sim.Requests().size();
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    RunApplication(500);
+    const std::vector<TBytes> heard = sim.Requests();
+    EXPECT_TRUE(std::any_of(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end(),
+                            [](const TBytes& f) { return f.size() == 3 && f[1] == 0x26; }))
+        << "the factory settings were asked for";
+    EXPECT_EQ(sim.Settings(), sim.FactorySettings());
+    EXPECT_FALSE(BackupsExist());
+}
+
+struct RestoreCase {
+    const char* what;
+    int minutesLater;
+    bool otherSerial;
+    bool restored;
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class RestoreWindow : public ControllerUpdate, public testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(RestoreWindow, OnlyTheSameControllerWithinTheHourGetsItsSettingsBack) {
+    const RestoreCase& c = GetParam();
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ChangeSettings();
+    ConnectNow();
+    sim.ExpectFirmware(fields.image.size(), 2, 7);
+    presenter->Answer(kYes);
+    // The update ends; the controller is back only later, maybe another one.
+    ASSERT_TRUE(update->StartUpdate(0));
+    for (int i = 0; i < 3000 && update->IsUploading(); ++i) {
+        clock.Advance(50);
+        update->Tick();
+    }
+    app->connectAsked = false;
+    now = now.addSecs(60LL * c.minutesLater);
+    if (c.otherSerial) {
+        sim.SetImageByte(Sim::kSerialNumberStart + 6, 0x43);
+    }
+    app->Connect();
+    RunUpdate();
+    RunApplication(500);
+    EXPECT_EQ(SettingsKept(), c.restored);
+    EXPECT_EQ(BackupsExist(), !c.restored) << "a backup not written back stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerUpdate, RestoreWindow,
+                         testing::Values(RestoreCase{"59 minutes later", 59, false, true},
+                                         RestoreCase{"61 minutes later", 61, false, false},
+                                         RestoreCase{"another serial number", 1, true, false}));
+
+TEST_F(ControllerUpdate, RefusalsComeBeforeAnyQuestionOrBackup) {
+    FirmwareObjectFields odd = ImageFields(2, 7);
+    odd.image.resize(300);
+    AddPackage(odd);
+    ConnectNow();
+    ASSERT_EQ(update->Packages().GetCount(), 1U);
+    EXPECT_FALSE(update->StartUpdate(0));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_4"}));
+    EXPECT_NE(presenter->boxes.back().text.find("Upd_FailImage"), std::string::npos);
+    EXPECT_FALSE(BackupsExist());
+    EXPECT_TRUE(app->processing);
+
+    // The engine running, whatever its value: the window refuses as the menu does.
+    sim.SetLiveByte(38, 8);
+    for (const std::uint8_t running : {0x05, 0x07}) {
+        presenter->boxes.clear();
+        sim.SetLiveByte(1, running);
+        ASSERT_TRUE(app->model->RequestLiveData());
+        RunApplication(10);
+        if (Value(1301) != 0.0) {
+            EXPECT_FALSE(update->StartUpdate(0));
+            EXPECT_EQ(Keys(), (std::vector<std::string>{"1000_1"}));
+        }
+    }
+}
+
+TEST_F(ControllerUpdate, AnImageOlderThanTheFirmwareIsAskedAboutFirst) {
+    FirmwareObjectFields old = ImageFields(2, 7);
+    old.year = 2010; // the controller's firmware was built in 2012
+    AddPackage(old);
+    ConnectNow();
+    presenter->Answer(kNo);
+    EXPECT_FALSE(update->StartUpdate(0));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_2"}));
+    EXPECT_FALSE(BackupsExist());
+    EXPECT_TRUE(app->processing);
+}
+
+TEST_F(ControllerUpdate, NewerFirmwareIsOfferedOncePerConnection) {
+    AddPackage(ImageFields(2, 5), "same.fpg");
+    AddPackage(ImageFields(2, 6), "newer.fpg");
+    update->SetAutoNotify(true);
+    ConnectNow();
+    ASSERT_EQ(update->Packages().GetCount(), 2U);
+    presenter->Answer(kYes);
+    const std::optional<unsigned> offered = update->OfferNewerFirmware();
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(update->Packages().GetVersionText(*offered), "2.6");
+    EXPECT_FALSE(update->OfferNewerFirmware());
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1035"}));
+}
+
+TEST_F(ControllerUpdate, OnlyTheSameVersionIsNotOffered) {
+    AddPackage(ImageFields(2, 5));
+    update->SetAutoNotify(true);
+    ConnectNow();
+    EXPECT_FALSE(update->OfferNewerFirmware());
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
+// Where the update is cut off; each ends without success and a second try completes.
+struct Interruption {
+    const char* what;
+    std::function<bool(const TBytes&, const Sim&)> cutAt;
+    bool closeWindow = false;
+    bool afterAnswer = false;
+};
+
+void PrintTo(const Interruption& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class Interruptions : public ControllerUpdate, public testing::WithParamInterface<Interruption> {};
+
+TEST_P(Interruptions, EndWithoutSuccessKeepTheBackupsAndASecondTryCompletes) {
+    const Interruption& c = GetParam();
+    const FirmwareObjectFields fields = ImageFields(2, 7, 4);
+    AddPackage(fields);
+    ChangeSettings();
+    ConnectNow();
+    presenter->Answer(kYes);
+    (c.afterAnswer ? cutAfter : cutWhen) = [this, &c](const TBytes& frame) { return c.cutAt && c.cutAt(frame, sim); };
+    ASSERT_TRUE(update->StartUpdate(0));
+    if (c.closeWindow) {
+        for (int i = 0; i < 30; ++i) {
+            clock.Advance(50);
+            update->Tick();
+        }
+        update->OnWindowClosed();
+    }
+    RunUpdate();
+    RunApplication(100);
+    EXPECT_FALSE(Shown("1031_3"));
+    ASSERT_TRUE(Shown("1031_4"));
+    EXPECT_TRUE(app->processing);
+    EXPECT_FALSE(update->IsBusy());
+    EXPECT_TRUE(BackupsExist());
+    if (app->model) {
+        EXPECT_FALSE(app->model->GetMainQueue().IsBlocked());
+    }
+
+    // The controller waits in its bootloader: the user connects again, and the window,
+    // filled for it, updates it; the settings kept from before go back.
+    presenter->boxes.clear();
+    sim.SetSilent(false);
+    sim.ExpectFirmware(fields.image.size(), 2, 7);
+    if (!sim.InBootloader()) {
+        sim.EnterBootloader();
+    }
+    app->Connect();
+    app->Tick();
+    ASSERT_FALSE(app->normal);
+    ASSERT_TRUE(update->MayShowWindow());
+    ASSERT_EQ(update->Packages().GetCount(), 1U);
+    presenter->Answer(kYes); // write the backup back
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    RunApplication(500);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_6", "1031_3"}));
+    EXPECT_EQ(sim.CapturedImage(), fields.image);
+    EXPECT_TRUE(SettingsKept());
+    EXPECT_FALSE(BackupsExist());
+}
+
+bool IsSegment(const TBytes& frame) {
+    return frame.size() == 273;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ControllerUpdate, Interruptions,
+    testing::Values(
+        Interruption{"at a middle segment", [](const TBytes& f, const Sim& s) { return IsSegment(f) && s.SegmentsHeard() == 2; }},
+        Interruption{"in the end delay", [](const TBytes& f, const Sim& s) { return IsSegment(f) && s.SegmentsHeard() == 4; },
+                     false, true},
+        Interruption{"at the reconnection", [](const TBytes& f, const Sim&) { return f.size() == 8; }},
+        Interruption{"by closing the window", nullptr, true}));
+
+TEST_F(ControllerUpdate, WhileTheControllerIsStillInItsBootloaderTheWindowIsFilledForAnotherTry) {
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ConnectNow();
+    presenter->Answer(kNo);
+    // The whole image arrives but the controller never restarts its application.
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    EXPECT_NE(presenter->boxes.back().text.find("Upd_FailStillBootloader"), std::string::npos);
+    EXPECT_TRUE(update->MayShowWindow());
+    EXPECT_EQ(update->Packages().GetCount(), 1U);
+    EXPECT_TRUE(IdBackupExists());
+}
+
+
+TEST_F(ControllerUpdate, AFailureInATickEndsTheUpdateAndTheProgramRunsOn) {
+    SetKontrolerVark_v2Creator([] { return std::unique_ptr<TAKontrolerVark_v2>(new FailingWatchdogLogic()); });
+    AddPackage(ImageFields(2, 7));
+    ConnectNow();
+    presenter->Answer(kNo);
+    ASSERT_TRUE(update->StartUpdate(0));
+    FailingWatchdogLogic::armed = true;
+    EXPECT_NO_THROW(RunUpdate());
+    FailingWatchdogLogic::armed = false;
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    EXPECT_NE(presenter->boxes.back().text.find("Upd_FailError"), std::string::npos);
+    EXPECT_TRUE(app->processing);
+    EXPECT_FALSE(update->IsBusy());
+    EXPECT_FALSE(app->model->GetMainQueue().IsBlocked());
+    EXPECT_TRUE(IdBackupExists());
+}
+
+// A controller of firmware 8.0 can only be updated: the backups from before stay.
+class UpdateOnly : public ControllerUpdate {
+protected:
+    UpdateOnly() : ControllerUpdate(8) {}
+};
+
+TEST_F(UpdateOnly, TheBackupsFromBeforeStayAndTheirRestoreIsAsked) {
+    sim.SetImageByte(1, 0);
+    AddPackage(ImageFields(8, 5));
+    PackageFolder::WriteText(update->SettingsBackupPath(), "settings");
+    ASSERT_TRUE(TControllerUpdate::WriteIdBackup(update->IdBackupPath(), {1.0, "x"}));
+    app->Connect();
+    app->Tick();
+    ASSERT_TRUE(update->MayShowWindow());
+    ASSERT_TRUE(Logic().IsUpdateOnlyMode());
+    ASSERT_EQ(update->Packages().GetCount(), 1U);
+    presenter->Answer(2); // Cancel
+    EXPECT_FALSE(update->StartUpdate(0));
+    presenter->Answer(kYes);
+    EXPECT_TRUE(update->StartUpdate(0));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_6", "1031_6"}));
+    EXPECT_TRUE(update->IsRestoreConfirmed());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(update->SettingsBackupPath())));
+    const std::optional<TControllerUpdate::TIdBackup> id = TControllerUpdate::ReadIdBackup(update->IdBackupPath());
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->serial, "x") << "a confirmed restore keeps the identity from before";
+    RunUpdate();
+}
+
+// From below 8 to 8: the new firmware answers as a generation-8 controller.
+class ToGeneration8 : public ControllerUpdate {
+protected:
+    ToGeneration8() : ControllerUpdate(2) {}
+};
+
+class LambdaRule : public ToGeneration8, public testing::WithParamInterface<std::uint8_t> {};
+
+// Without a settings backup the factory settings come back, and the rule alone decides.
+TEST_P(LambdaRule, TypeZeroBecomesFourAfterTheRestoreAndOthersStay) {
+    const std::uint8_t lambda = GetParam();
+    after = std::make_unique<Sim>(8);
+    // The generation-8 controller reports firmware 8.5.
+    const FirmwareObjectFields fields = ImageFields(8, 5);
+    AddPackage(fields);
+    sim.SetImageByte(645, lambda); // the lambda type, parameter 120
+    ConnectNow();
+    ASSERT_EQ(Value(120), lambda);
+    ASSERT_EQ(update->Packages().GetCount(), 1U);
+    sim.ExpectFirmware(fields.image.size(), 8, 5);
+    presenter->Answer(kNo);
+    ASSERT_TRUE(update->StartUpdate(0));
+    EXPECT_EQ(update->IsLambdaCorrectionPending(), lambda == 0);
+    RunUpdate();
+    RunApplication(500);
+    EXPECT_TRUE(Shown("1031_3"));
+    EXPECT_EQ(Value(120), lambda == 0 ? 4.0 : 0.0) << "the factory value stays unless the rule applies";
+    EXPECT_TRUE(Shown("1829")) << "an update from below 8 to 8 or later";
+    EXPECT_FALSE(BackupsExist());
+}
+
+TEST_F(ToGeneration8, AnOlderSettingsFileSentToGeneration8IsNoticedOnce) {
+    after = std::make_unique<Sim>(8);
+    const FirmwareObjectFields fields = ImageFields(8, 5);
+    AddPackage(fields);
+    ConnectNow();
+    sim.ExpectFirmware(fields.image.size(), 8, 5);
+    presenter->Answer(kYes);
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    RunApplication(500);
+    EXPECT_TRUE(Shown("1031_3"));
+    const std::vector<std::string> keys = Keys();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "1829"), 1);
+    EXPECT_FALSE(BackupsExist());
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerUpdate, LambdaRule, testing::Values(0, 2));
+
+} // namespace

@@ -1,0 +1,66 @@
+// The controller-id backup: its layout, and the files that count as no backup.
+
+#include "TControllerUpdate.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using U = TControllerUpdate;
+
+TEST(IdBackup, IsATimeALengthAndTheSerialText) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("controllerIdBackup.ust").toStdString();
+    ASSERT_TRUE(U::WriteIdBackup(path, {45000.5, "1005120309004 2"}));
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 8 + 4 + 15);
+    double written = 0;
+    std::memcpy(&written, bytes.constData(), 8);
+    EXPECT_DOUBLE_EQ(written, 45000.5);
+    EXPECT_EQ(bytes.mid(8, 4), QByteArray("\x0F\x00\x00\x00", 4));
+    EXPECT_EQ(bytes.mid(12).toStdString(), "1005120309004 2");
+    const std::optional<U::TIdBackup> back = U::ReadIdBackup(path);
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ(back->written, 45000.5);
+    EXPECT_EQ(back->serial, "1005120309004 2");
+}
+
+TEST(IdBackup, AMissingShortOrOversizedFileIsNoBackup) {
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path.toStdString();
+    };
+    QByteArray eightBytes(8, '\0');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"time only", eightBytes},
+        {"length beyond the end", eightBytes + QByteArray("\x05\x00\x00\x00" "AB", 6)},
+        {"bytes after the text", eightBytes + QByteArray("\x01\x00\x00\x00" "ABC", 7)},
+        {"negative length", eightBytes + QByteArray("\xFF\xFF\xFF\xFF", 4)},
+        {"oversized", eightBytes + QByteArray("\x00\x01\x00\x00", 4) + QByteArray(256, 'A')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(U::ReadIdBackup(write(c.name, c.bytes))) << c.name;
+    }
+    EXPECT_FALSE(U::ReadIdBackup(dir.filePath("missing").toStdString()));
+}
+
+TEST(IdBackup, TimesCountDaysFromTheEndOf1899) {
+    const QDateTime noon(QDate(1900, 1, 1), QTime(12, 0));
+    EXPECT_DOUBLE_EQ(U::ToDateTime(noon), 2.5);
+    EXPECT_EQ(U::FromDateTime(2.5), noon);
+}
+
+} // namespace

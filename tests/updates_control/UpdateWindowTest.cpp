@@ -1,0 +1,206 @@
+// The controller update window offscreen: its tables filled from the packages, the update
+// started from the chosen row with its progress shown, the package picked by hand, the key
+// missing, and the window closed during an upload.
+
+#include "ControllerUpdateRig.h"
+#include "ScriptedChoicePresenter.h"
+#include "TFormAktualizacjaSter.h"
+#include "TIlxVarkBitBtn.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QTableView>
+
+namespace {
+
+using namespace updaterig;
+
+class UpdateWindow : public ControllerUpdateRig {
+protected:
+    void AfterSetUp() override {
+        form = std::make_unique<TFormAktualizacjaSter>(nullptr);
+        auto chooserOwned = std::make_unique<ScriptedChoicePresenter>();
+        chooser = chooserOwned.get();
+        Logic().SetFileChooser(std::move(chooserOwned));
+        Logic().SetUpdate(std::move(owned));
+        app->bindWindow = [this](const std::shared_ptr<TVark_v2>& model) { form->SetVirtualVark(model); };
+    }
+    void TearDown() override {
+        form.reset();
+        ControllerUpdateRig::TearDown();
+    }
+    [[nodiscard]] TGuiAktualizacjaSter& Logic() const { return form->GetGuiLogic(); }
+    void ConnectAndBind() { ConnectNow(); }
+    // The window's 50 ms timer with the application's ticks, as long as it runs.
+    void RunTimer(int maxSteps = 3000) {
+        for (int i = 0; i < maxSteps && Logic().IsUpdateTimerEnabled(); ++i) {
+            clock.Advance(50);
+            Logic().OnUpdateTimer();
+            app->Tick();
+        }
+    }
+    [[nodiscard]] std::string Cell(const TTextTableModel& table, int row, int column) const {
+        return table.Text(row, column).toStdString();
+    }
+
+    std::unique_ptr<TFormAktualizacjaSter> form;
+    ScriptedChoicePresenter* chooser = nullptr;
+};
+
+TEST_F(UpdateWindow, TheTablesShowTheControllerAndEveryImageForIt) {
+    std::vector<std::vector<std::uint8_t>> members;
+    for (std::uint8_t minor = 0; minor < 120; ++minor) {
+        members.push_back(FirmwareObject(ImageFields(2, minor, 1)));
+    }
+    (void)folder.Package("many.fpg", members);
+    ConnectAndBind();
+    const TTextTableModel& controller = Logic().ControllerTable();
+    ASSERT_EQ(controller.rowCount(), 1);
+    EXPECT_EQ(Cell(controller, 0, 1), "3.0.1");
+    EXPECT_EQ(Cell(controller, 0, 2), "14.03.2012 10:20:30");
+    EXPECT_EQ(Cell(controller, 0, 3), "2.5");
+    const TTextTableModel& packages = Logic().PackageTable();
+    ASSERT_EQ(packages.rowCount(), 120) << "no limit of 99 rows";
+    EXPECT_EQ(Cell(packages, 0, 3), "2.119") << "newest first";
+    EXPECT_EQ(Cell(packages, 0, 1), "3.0.1");
+    EXPECT_EQ(Cell(packages, 0, 2), "12.03.2020 10:20:30");
+    EXPECT_TRUE(form->ButtonAktualizuj->isEnabled());
+}
+
+TEST_F(UpdateWindow, WithoutPackagesNothingCanBeStarted) {
+    ConnectAndBind();
+    EXPECT_EQ(Logic().PackageTable().rowCount(), 0);
+    EXPECT_FALSE(form->ButtonAktualizuj->isEnabled());
+    Logic().OnUpdateClick();
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_TRUE(app->processing);
+}
+
+TEST_F(UpdateWindow, TheChosenRowIsUploadedWithItsProgressShownAndTheWindowCloses) {
+    const FirmwareObjectFields older = ImageFields(2, 6, 2);
+    const FirmwareObjectFields newer = ImageFields(2, 7, 3);
+    AddPackage(older, "old.fpg");
+    AddPackage(newer, "new.fpg");
+    ConnectAndBind();
+    form->show();
+    ASSERT_EQ(Logic().PackageTable().rowCount(), 2);
+    form->DrawGrid2->selectRow(1);
+    sim.ExpectFirmware(older.image.size(), 2, 6);
+    presenter->Answer(kNo);
+    std::vector<int> progress;
+    presenter->whileShown = [&] { progress.push_back(form->CGauge1->value()); };
+    Logic().OnUpdateClick();
+    EXPECT_FALSE(form->ButtonAktualizuj->isEnabled());
+    EXPECT_FALSE(form->ButtonWczytajAkt->isEnabled());
+    EXPECT_FALSE(form->DrawGrid2->isEnabled());
+    int highest = 0;
+    for (int i = 0; i < 3000 && Logic().IsUpdateTimerEnabled(); ++i) {
+        clock.Advance(50);
+        Logic().OnUpdateTimer();
+        highest = std::max(highest, form->CGauge1->value());
+        app->Tick();
+    }
+    EXPECT_EQ(sim.CapturedImage(), older.image);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3"}));
+    EXPECT_GE(highest, 50);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible()) << "the window closes after the box";
+    EXPECT_TRUE(form->ButtonWczytajAkt->isEnabled());
+}
+
+TEST_F(UpdateWindow, APickedPackageIsReadOrRefusedWithItsReason) {
+    ConnectAndBind();
+    const std::string good = folder.Root() + "picked.fpg";
+    {
+        UpdatePackageWriter writer(packagetest::kPassword);
+        writer.Add("m1", FirmwareObject(ImageFields(2, 9)));
+        std::string error;
+        ASSERT_TRUE(writer.Write(good, error)) << error;
+    }
+    const std::string otherDevice = folder.Root() + "other.fpg";
+    {
+        FirmwareObjectFields fields = ImageFields(2, 9);
+        fields.hardware[0] = 9;
+        UpdatePackageWriter writer(packagetest::kPassword);
+        writer.Add("m1", FirmwareObject(fields));
+        std::string error;
+        ASSERT_TRUE(writer.Write(otherDevice, error)) << error;
+    }
+    const std::string broken = folder.Root() + "broken.fpg";
+    packagetest::PackageFolder::WriteText(broken, "no zip archive");
+
+    const struct {
+        std::string path;
+        std::vector<std::string> keys;
+        int rows;
+    } cases[] = {
+        {broken, {"1030_2"}, 0},
+        {otherDevice, {"Upd_NoImageForDevice"}, 0},
+        {good, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        presenter->boxes.clear();
+        chooser->AnswerFile(c.path);
+        Logic().OnLoadClick();
+        EXPECT_EQ(Keys(), c.keys);
+        EXPECT_EQ(Logic().PackageTable().rowCount(), c.rows);
+    }
+    ASSERT_FALSE(chooser->questions.empty());
+    EXPECT_EQ(chooser->questions.front().filter, "[1030_1] %s");
+    EXPECT_EQ(chooser->questions.front().proposed, folder.Firmware());
+}
+
+TEST_F(UpdateWindow, AMissingKeyIsToldWhenTheWindowOpensNotAtBinding) {
+    QFile::remove(QString::fromStdString(folder.DataFolder() + "PackageKey"));
+    AddPackage(ImageFields(2, 7));
+    ConnectAndBind();
+    EXPECT_TRUE(presenter->boxes.empty());
+    form->show();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1030_3"}));
+}
+
+TEST_F(UpdateWindow, ClosingTheWindowDuringTheUploadEndsItAsFailed) {
+    AddPackage(ImageFields(2, 7, 6));
+    ConnectAndBind();
+    form->show();
+    presenter->Answer(kNo);
+    Logic().OnUpdateClick();
+    ASSERT_TRUE(Logic().IsUpdateTimerEnabled());
+    for (int i = 0; i < 20; ++i) {
+        clock.Advance(50);
+        Logic().OnUpdateTimer();
+    }
+    form->close();
+    RunTimer();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    EXPECT_NE(presenter->boxes.back().text.find("Upd_FailAborted"), std::string::npos);
+    EXPECT_TRUE(app->processing);
+    EXPECT_TRUE(IdBackupExists());
+}
+
+TEST_F(UpdateWindow, AControllerLeftInItsBootloaderFindsTheWindowFilledForAnotherTry) {
+    AddPackage(ImageFields(2, 7, 2));
+    ConnectAndBind();
+    form->show();
+    presenter->Answer(kNo);
+    // The whole image arrives, but the controller stays in its bootloader.
+    Logic().OnUpdateClick();
+    RunTimer();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Logic().PackageTable().rowCount(), 1);
+    EXPECT_TRUE(form->ButtonAktualizuj->isEnabled());
+    EXPECT_TRUE(form->ButtonWczytajAkt->isEnabled());
+    EXPECT_TRUE(form->DrawGrid2->isEnabled());
+
+    sim.ExpectFirmware(2 * 272, 2, 7);
+    presenter->boxes.clear();
+    Logic().OnUpdateClick();
+    RunTimer();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_3"})) << "no settings backup: no question";
+    EXPECT_FALSE(sim.InBootloader());
+}
+
+} // namespace

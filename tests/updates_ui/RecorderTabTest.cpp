@@ -1,0 +1,355 @@
+// The recorder tab against the simulated recorder: status, firmware and clock, the
+// recorder's errors, opening and deleting recordings, folder mode and the divider setting.
+
+#include "FakeClock.h"
+#include "MessageBoxFlags.h"
+#include "RecordingDialogPresenter.h"
+#include "ScriptedChoicePresenter.h"
+#include "SimulatedRecorder.h"
+#include "TDialogBox.h"
+#include "TFrameRejestrator.h"
+#include "TRecorderLink.h"
+#include "Translate.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Script = SimulatedRecorder::TScript;
+
+const QByteArray kIndex = "#07.05.2013 09:03:12;E:/Rejestrator/Dane rejestracji/00012 A.OSC;1;0;x\r\n"
+                          "#07.05.2013 09:04:00;E:/Rejestrator/Dane rejestracji/00012 A.OSC;4;350;x\r\n"
+                          "#07.05.2013 09:05:00;E:/Rejestrator/Dane rejestracji/00012 A.OSC;2;900;x\r\n"
+                          "#08.05.2013 10:00:00;E:/Rejestrator/Dane rejestracji/00013 B.OSC;1;0;x\r\n";
+
+struct Counter {
+    int count = 0;
+    void Hit(void* /*sender*/) { ++count; }
+    bool operator==(int other) const { return count == other; }
+};
+
+class RecorderTab : public testing::Test {
+protected:
+    void SetUp() override {
+        SetTranslateHook([](const std::string& key) { return "#" + key; });
+        auto owned = std::make_unique<RecordingDialogPresenter>();
+        presenter = owned.get();
+        SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
+        link = std::make_shared<TRecorderLink>(volumes, pump);
+        link->SetLocalTimeSource([] { return QDateTime(QDate(2013, 5, 7), QTime(9, 3, 12)); });
+        frame = std::make_unique<TFrameRejestrator>(nullptr, link);
+        frame->resize(700, 500);
+        frame->show();
+        frame->SetVirtualVark(nullptr);
+        frame->OnRecorderFound.Add(&found, &Counter::Hit);
+        frame->OnRecorderLost.Add(&lost, &Counter::Hit);
+        frame->SetOscilloscope({[this](const std::string& path) {
+                                    opened.push_back(path);
+                                    return openSucceeds;
+                                },
+                                [this] { ++closed; }, [this](double sample) { samples.push_back(sample); }});
+    }
+    void TearDown() override {
+        frame.reset();
+        SetDialogBox(nullptr);
+        SetTranslateHook({});
+    }
+
+    void Recording(const QString& name, const QByteArray& bytes = "osc") const {
+        QFile file(recorder.RecordingsFolder() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void TwoRecordingsWithIndex() const {
+        Recording("00012 A.OSC");
+        Recording("00013 B.OSC");
+        QFile index(recorder.RecordingsFolder() + "INFO.LOG");
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write(kIndex);
+    }
+    /// Plugs the recorder in and ticks until the scan delay passed.
+    void Plug() {
+        volumes->volumes = {recorder.Volume()};
+        frame->Activate();
+        clock.Advance(10'001);
+        frame->TimerRefresStatusTimer();
+    }
+    [[nodiscard]] std::vector<int> Codes() const {
+        std::vector<int> codes;
+        for (const auto& request : recorder.requests) {
+            codes.push_back(request[0]);
+        }
+        return codes;
+    }
+    [[nodiscard]] std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : presenter->boxes) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+    [[nodiscard]] QString Cell(int row, int column) const {
+        const QTableWidgetItem* item = frame->StringGrid->item(row, column);
+        return item != nullptr ? item->text() : QString();
+    }
+
+    FakeClock clock;
+    SimulatedRecorder recorder{clock};
+    std::shared_ptr<FakeRecorderVolumes> volumes = std::make_shared<FakeRecorderVolumes>();
+    std::shared_ptr<SimulatedRecorderPump> pump = std::make_shared<SimulatedRecorderPump>(clock, &recorder);
+    std::shared_ptr<TRecorderLink> link;
+    RecordingDialogPresenter* presenter = nullptr;
+    std::unique_ptr<TFrameRejestrator> frame;
+    Counter found;
+    Counter lost;
+    int closed = 0;
+    bool openSucceeds = true;
+    std::vector<std::string> opened;
+    std::vector<double> samples;
+};
+
+TEST_F(RecorderTab, ShowsTheRecorderItsFirmwareAndClockAndLosesIt) {
+    EXPECT_EQ(frame->GetStatusTimer().interval(), 1000);
+    Plug();
+    EXPECT_TRUE(frame->GetStatusTimer().isActive());
+    EXPECT_EQ(frame->LabelStatus->text(), "#551_V2");
+    EXPECT_TRUE(frame->LabelStatus->isVisible());
+    EXPECT_EQ(frame->GetFirmwareText(), "4.2.18");
+    EXPECT_EQ(
+        frame->LabelData->text(),
+        QLocale::system().toString(QDateTime(QDate(2013, 5, 7), QTime(9, 3, 12)), QLocale::ShortFormat));
+    EXPECT_EQ(Codes(), (std::vector<int>{63, 1, 2})); // no error read before raw replies
+    EXPECT_EQ(found.count, 1);
+    EXPECT_TRUE(frame->ButtonClear->isEnabled());
+    EXPECT_TRUE(frame->ButtonAktualizacja->isEnabled());
+
+    // Nothing new: the next ticks send nothing.
+    frame->TimerRefresStatusTimer();
+    EXPECT_EQ(recorder.requests.size(), 3u);
+
+    volumes->volumes.clear();
+    frame->TimerRefresStatusTimer();
+    EXPECT_EQ(frame->LabelStatus->text(), "#551_V1");
+    EXPECT_EQ(frame->GetFirmwareText(), "-");
+    EXPECT_EQ(frame->LabelData->text(), "-");
+    EXPECT_FALSE(frame->ButtonClear->isEnabled());
+    EXPECT_FALSE(frame->ButtonAktualizacja->isEnabled());
+    EXPECT_EQ(lost.count, 2); // the first tick found nothing either
+
+    frame->Deactivate();
+    EXPECT_FALSE(frame->GetStatusTimer().isActive());
+}
+
+TEST_F(RecorderTab, AFailedCommandShowsADash) {
+    recorder.Script(63, Script::Never());
+    recorder.Script(1, Script::After(50, 2));
+    Plug();
+    EXPECT_EQ(frame->GetFirmwareText(), "-");
+    EXPECT_EQ(frame->LabelData->text(), "-");
+    EXPECT_EQ(found.count, 1);
+}
+
+TEST_F(RecorderTab, RecorderErrorsAreShownAndAcknowledged) {
+    const struct {
+        int code;
+        int answer;
+        std::vector<std::string> boxes;
+        bool acknowledged;
+    } cases[] = {
+        {7, IDNO, {"#557"}, false},
+        {7, IDYES, {"#557"}, true},
+        {125, IDOK, {"#558"}, true},
+        {0, IDOK, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        TearDown();
+        recorder.requests.clear();
+        SetUp();
+        recorder.Script(63, Script::Answer({43, 0}));
+        recorder.UseRawReplies(1'048'576);
+        recorder.Script(
+            69, Script::Answer({static_cast<std::uint8_t>(c.code), 1, 0x2C, 0x01, 0x50, 0x1D, 0xBA, 0x3E}));
+        presenter->Answer(c.answer);
+        Plug();
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        const std::vector<int> codes = Codes();
+        EXPECT_EQ(codes.back() == 254, c.acknowledged);
+        EXPECT_EQ(link->IsPresent(), !c.acknowledged);
+        if (c.code == 7) {
+            EXPECT_NE(presenter->boxes[0].text.find("#557"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(RecorderTab, TheErrorTextNamesTheRecord) {
+    SetTranslateHook(
+        [](const std::string& key) { return key == "557" ? std::string("error %s") : "#" + key; });
+    recorder.Script(63, Script::Answer({43, 0}));
+    recorder.UseRawReplies(1'048'576);
+    recorder.Script(69, Script::Answer({7, 1, 0x2C, 0x01, 0x50, 0x1D, 0xBA, 0x3E}));
+    Plug();
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(presenter->boxes[0].text, "error 7/1/300/2013-5-7 9:3:12");
+}
+
+TEST_F(RecorderTab, OpensRecordingsAndMovesToMarks) {
+    TwoRecordingsWithIndex();
+    Plug();
+    ASSERT_EQ(frame->StringGrid->rowCount(), 3);
+    EXPECT_EQ(Cell(0, 1), "00012");
+    EXPECT_EQ(Cell(0, 2), "900");
+    EXPECT_EQ(Cell(0, 3), "#563_START: #563_1");
+    EXPECT_EQ(Cell(1, 2), ""); // the arrow
+    EXPECT_EQ(Cell(1, 3), "#563_4");
+    EXPECT_EQ(Cell(2, 1), "00013");
+
+    const std::string first = (recorder.RecordingsFolder() + "00012 A.OSC").toStdString();
+    const std::string second = (recorder.RecordingsFolder() + "00013 B.OSC").toStdString();
+    frame->StringGridSelectCell(1);
+    frame->ButtonOtworzClick();
+    frame->OnOscilloscopeFileShown();
+    EXPECT_EQ(opened, (std::vector<std::string>{first}));
+    EXPECT_EQ(frame->GetOpenedRow(), 1);
+    EXPECT_TRUE(frame->ButtonZamknij->isEnabled());
+    EXPECT_TRUE(samples.empty());
+
+    // A mark of the recording already shown only moves the view.
+    frame->StringGridSelectCell(2);
+    frame->StringGridKeyDown(13);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(samples, (std::vector<double>{350}));
+    EXPECT_EQ(frame->GetOpenedRow(), 2);
+
+    // Another recording that cannot be read: no opened row.
+    openSucceeds = false;
+    frame->StringGridSelectCell(3);
+    frame->ButtonOtworzClick();
+    EXPECT_EQ(opened, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(frame->GetOpenedRow(), -1);
+
+    frame->ButtonZamknijClick();
+    EXPECT_EQ(closed, 1);
+    frame->OnOscilloscopeFileClosed();
+    EXPECT_FALSE(frame->ButtonZamknij->isEnabled());
+
+    // Without an oscilloscope that opens files an open simply does nothing.
+    frame->SetOscilloscope({});
+    frame->StringGridSelectCell(1);
+    frame->ButtonOtworzClick();
+    EXPECT_EQ(frame->GetOpenedRow(), -1);
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
+TEST_F(RecorderTab, DeletingARecordingAsksByItsKey) {
+    TwoRecordingsWithIndex();
+    Plug();
+    frame->StringGridSelectCell(1);
+    presenter->Answer(IDNO);
+    frame->StringGridKeyDown(46);
+    EXPECT_TRUE(QFile::exists(recorder.RecordingsFolder() + "00012 A.OSC"));
+    presenter->Answer(IDYES);
+    frame->StringGridKeyDown(46);
+    EXPECT_FALSE(QFile::exists(recorder.RecordingsFolder() + "00012 A.OSC"));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"#567", "#567"}));
+    EXPECT_EQ(frame->StringGrid->rowCount(), 1);
+    EXPECT_EQ(frame->GetSelectedRow(), -1);
+    QFile index(recorder.RecordingsFolder() + "INFO.LOG");
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    EXPECT_EQ(index.readAll(), kIndex.mid(kIndex.indexOf("#08")));
+}
+
+TEST_F(RecorderTab, AnIndexThatCannotBeRewrittenIsReportedAndTheRecordingKept) {
+    Recording("00012 A.OSC");
+    QTemporaryDir elsewhere;
+    QFile index(elsewhere.path() + "/INFO.LOG");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(kIndex);
+    index.close();
+    ASSERT_TRUE(QFile::link(index.fileName(), recorder.RecordingsFolder() + "INFO.LOG"));
+    SetTranslateHook(
+        [](const std::string& key) { return key == "804" ? std::string("not saved: %s") : "#" + key; });
+    Plug();
+    frame->StringGridSelectCell(1);
+    presenter->Answer(IDYES);
+    frame->StringGridKeyDown(46);
+    ASSERT_EQ(presenter->boxes.size(), 2u);
+    EXPECT_EQ(presenter->boxes[1].text.rfind("not saved: INFO.LOG: ", 0), 0u);
+    EXPECT_TRUE(QFile::exists(recorder.RecordingsFolder() + "00012 A.OSC"));
+    EXPECT_EQ(frame->StringGrid->rowCount(), 1);
+}
+
+TEST_F(RecorderTab, FolderModeListsAFolderAndSendsNoCommand) {
+    QTemporaryDir folder;
+    {
+        QFile file(folder.path() + "/00020 C.osc");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto chooser = std::make_unique<ScriptedChoicePresenter>();
+    ScriptedChoicePresenter* questions = chooser.get();
+    chooser->AnswerFile(folder.path().toStdString());
+    chooser->AnswerFile(std::nullopt);
+    frame->SetChoicePresenter(std::move(chooser));
+    frame->Activate();
+
+    frame->ButtonFolderClick();
+    EXPECT_TRUE(frame->IsFolderMode());
+    frame->TimerRefresStatusTimer();
+    EXPECT_TRUE(recorder.requests.empty());
+    EXPECT_EQ(frame->LabelStatus->text(), "#551_V2");
+    EXPECT_FALSE(frame->ButtonAktualizacja->isEnabled());
+    EXPECT_EQ(frame->GetFirmwareText(), "-");
+    EXPECT_EQ(frame->StringGrid->rowCount(), 1);
+    EXPECT_EQ(found.count, 1);
+
+    SetTranslateHook(
+        [](const std::string& key) { return key == "569" ? std::string("all of %s") : "#" + key; });
+    presenter->Answer(IDYES);
+    frame->ButtonClearClick();
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(presenter->boxes[0].text, "all of " + folder.path().toStdString() + "/");
+    EXPECT_EQ(presenter->boxes[0].flags & MB_DEFMASK, MB_DEFBUTTON2);
+    EXPECT_FALSE(QFile::exists(folder.path() + "/00020 C.osc"));
+    EXPECT_EQ(frame->StringGrid->rowCount(), 0);
+
+    // A cancelled choice is automatic mode again.
+    frame->ButtonFolderClick();
+    EXPECT_FALSE(frame->IsFolderMode());
+    EXPECT_TRUE(frame->ButtonAuto->isChecked());
+    EXPECT_EQ(frame->GetChosenFolder(), "");
+    EXPECT_EQ(questions->questions.size(), 2u);
+    EXPECT_EQ(questions->questions[0].kind, "folder");
+}
+
+TEST_F(RecorderTab, TheDividerDefaultsToHalfTheHeightAndKeepsItsMinimum) {
+    QTemporaryDir dir;
+    QSettings ini(dir.filePath("recorder.ini"), QSettings::IniFormat);
+    const struct {
+        QVariant stored;
+        int expected;
+    } cases[] = {{QVariant(), 250}, {300, 300}, {50, TFrameRejestrator::kPanelMinimumHeight}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ini.clear();
+        if (c.stored.isValid()) {
+            ini.setValue("DataRecorder/Splitter1Position", c.stored);
+        }
+        TFrameRejestrator recorderTab(nullptr, link);
+        recorderTab.resize(700, 500);
+        recorderTab.LoadSettings(ini);
+        ini.clear();
+        recorderTab.SaveSettings(ini);
+        EXPECT_EQ(ini.value("DataRecorder/Splitter1Position").toInt(), c.expected);
+    }
+}
+
+} // namespace
