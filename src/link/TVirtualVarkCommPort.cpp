@@ -431,7 +431,8 @@ int TVirtualVarkCommPort::GetStepInterval() const {
         return kIdleStepInterval;
     }
     // No answer is whole before the line has carried the bytes it still lacks: until then a
-    // step would only find part of it. Deadlines are still met on time.
+    // step would only find part of it. The step comes one awaiting pace early, so that a
+    // whole answer waits no longer than it did at that pace. Deadlines are still met on time.
     std::size_t lacking = std::numeric_limits<std::size_t>::max();
     for (const TVirtualVarkCommPortSocket* channel : awaiting_) {
         const std::size_t have = channel->answer_.size() + received_.size();
@@ -442,7 +443,8 @@ int TVirtualVarkCommPort::GetStepInterval() const {
     }
     const TMillis untilDeadline = NextDeadline() - NowMs();
     const TMillis untilWhole =
-        std::max<TMillis>(kAwaitingStepInterval, LineTime(static_cast<std::uint32_t>(lacking), 1.0, 0.0));
+        std::max<TMillis>(kAwaitingStepInterval,
+                          LineTime(static_cast<std::uint32_t>(lacking), 1.0, 0.0) - kAwaitingStepInterval);
     return static_cast<int>(std::clamp<TMillis>(untilDeadline, 1, untilWhole));
 }
 
