@@ -261,6 +261,11 @@ TFormMain::~TFormMain() {
     if (const std::shared_ptr<TGuiWykresMap>& chart = GuiLogicOf<TGuiWykresMap>()) {
         chart->OnShowRequest.Remove(this, &TFormMain::OnMapShowRequest);
     }
+    if (!oscilloscope_.isNull() && !recorder_.isNull()) {
+        TGuiOscyloskop& view = oscilloscope_->GetGuiLogic();
+        view.OnFileShown.RemoveSimple(recorder_.data(), &TFrameRejestrator::OnOscilloscopeFileShown);
+        view.OnFileClosed.RemoveSimple(recorder_.data(), &TFrameRejestrator::OnOscilloscopeFileClosed);
+    }
     if (GuiLogicOf<TGuiStatusPolaczenia>() == connectionStatus_) {
         GuiLogicOf<TGuiStatusPolaczenia>().reset();
     }
@@ -487,10 +492,16 @@ void TFormMain::CreateFrames() {
     mapChart_ = new TFrameWykresMap(Panel6);
     Host(Panel6, mapChart_);
     recorder_ = new TFrameRejestrator(TabRejestrator);
-    // The recorder tab opens, closes and moves recordings through its oscilloscope seam
-    // (`TFrameRejestrator::SetOscilloscope`) and follows the view through
-    // `OnOscilloscopeFileShown` / `OnOscilloscopeFileClosed`; left unset until the
-    // oscilloscope opens files, an open there does nothing but log.
+    // The recorder tab opens, closes and moves recordings in the oscilloscope view and
+    // follows what the view shows, whoever opened it.
+    {
+        TGuiOscyloskop& view = oscilloscope_->GetGuiLogic();
+        recorder_->SetOscilloscope({[&view](const std::string& path) { return view.OpenFile(path); },
+                                    [&view] { view.CloseFile(); },
+                                    [&view](double sample) { view.GoToSample(sample); }});
+        view.OnFileShown.AddSimple(recorder_.data(), &TFrameRejestrator::OnOscilloscopeFileShown);
+        view.OnFileClosed.AddSimple(recorder_.data(), &TFrameRejestrator::OnOscilloscopeFileClosed);
+    }
     TabRejestrator->layout()->addWidget(recorder_);
     recorder_->setVisible(true);
     // The indicators follow the oscilloscope's series, so they come after it; the injection

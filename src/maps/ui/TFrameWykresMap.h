@@ -3,8 +3,36 @@
 #include "TGuiWykresMap.h"
 #include "TLogicWindowShell.h"
 
-/// The map-chart frame: an empty chart area over the map-chart logic.
+class QLabel;
+class QPushButton;
+class QToolButton;
+class TQtMapChart;
+
+/// The map-chart frame: the chart (flat and 3D looks stacked in one place) with its view
+/// buttons, edit indicators and the bottom panel with the readouts and the 3D switch, over
+/// the map-chart logic.
 class TFrameWykresMap : public TLogicWindowShell<TGuiWykresMap> {
 public:
-    explicit TFrameWykresMap(QWidget* owner) : TLogicWindowShell("TFrameWykresMap", TKind::Frame, owner) {}
+    explicit TFrameWykresMap(QWidget* owner);
+    ~TFrameWykresMap() override;
+
+    TQtMapChart* ChartMap = nullptr;
+    QToolButton* ButtonShowMapa = nullptr;
+    QToolButton* ButtonShowBenz = nullptr;
+    QToolButton* ButtonShowGaz = nullptr;
+    QToolButton* ButtonShowOdchylka = nullptr;
+    QToolButton* ButtonShowStan = nullptr;
+    QToolButton* ButtonKasujMapeOdObrotow = nullptr;
+    QLabel* ImageRotateIndicator = nullptr;
+    QLabel* ImageLineEditionIndicator = nullptr;
+    QLabel* ImageSurfaceEditionIndicator = nullptr;
+    QLabel* ImageSurfaceEditionIndicator_2 = nullptr;
+    QWidget* PanelDolny = nullptr;
+    QLabel* LebelPozycjaWskX = nullptr;
+    QLabel* LebelPozycjaWskY = nullptr;
+    QPushButton* Button3DView = nullptr;
+    QLabel* Readout = nullptr;
+
+protected:
+    void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
 };

@@ -12,6 +12,9 @@
 #include "Translate.h"
 
 #include <QApplication>
+#include <QTableWidgetItem>
+
+#include <algorithm>
 #include <QEvent>
 #include <QFile>
 #include <QGridLayout>
@@ -314,7 +317,12 @@ void TFrameRejestrator::FrameResize() {
     const QHeaderView* header = StringGrid->horizontalHeader();
     const int widths[] = {140, 120, 80};
     for (int column = 0; column < 3; ++column) {
-        StringGrid->setColumnWidth(column, std::max(widths[column], header->sectionSizeHint(column)));
+        const QTableWidgetItem* title = StringGrid->horizontalHeaderItem(column);
+        // The header's own hint leaves no room for the cell margins the texts keep.
+        const int textWidth =
+            title != nullptr ? header->fontMetrics().horizontalAdvance(title->text()) + 12 : 0;
+        StringGrid->setColumnWidth(column,
+                                   std::max({widths[column], header->sectionSizeHint(column), textWidth}));
     }
 }
 

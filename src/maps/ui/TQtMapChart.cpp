@@ -1,0 +1,615 @@
+#include "TQtMapChart.h"
+
+#include "TColorQt.h"
+#include "WindowsKeyCodes.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QFont>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineSeries>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <QtDataVisualization/Q3DCamera>
+#include <QtDataVisualization/Q3DScene>
+#include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/Q3DTheme>
+#include <QtDataVisualization/QCustom3DLabel>
+#include <QtDataVisualization/QSurface3DSeries>
+#include <QtDataVisualization/QSurfaceDataProxy>
+#include <QtDataVisualization/QValue3DAxis>
+
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+enum class TKind { Points, Line, Surface };
+
+struct TSeriesSpec {
+    const char* name;
+    TKind kind;
+    bool leftAxis; // the multiplier's axis; the others are drawn against the pressure axis
+    TColor color;
+    double size;
+};
+
+// The flat series in drawing order, with the look they have until a theme says otherwise.
+constexpr TSeriesSpec kSeries2D[] = {
+    {"WykresOsOdchylki", TKind::Line, false, 0x808080, 1},
+    {"WykresOdchylka", TKind::Line, false, 0x0000FF, 2},
+    {"WykresMapaBenzAproksymacja", TKind::Line, false, 0xFF0000, 2},
+    {"WykresMapaGazAproksymacja", TKind::Line, false, 0x008000, 2},
+    {"WykresMapaBenz", TKind::Points, false, 0xFF0000, 6},
+    {"WykresMapaGaz", TKind::Points, false, 0x008000, 6},
+    {"WykresMnoznik", TKind::Line, true, 0x000000, 2},
+    {"WykresPunktyMnoznika", TKind::Points, true, 0x000000, 8},
+    {"WykresPunktMnoznikaAktywny", TKind::Points, true, 0x0000FF, 10},
+    {"WykresWskaznikX", TKind::Line, false, 0x808080, 1},
+    {"WykresWskaznikY", TKind::Line, false, 0x808080, 1},
+    {"WykresWskaznik", TKind::Points, false, 0xFF0000, 12},
+};
+
+// A round tick distance giving about five ticks over the range: 1, 2, 2.5 or 5 times a
+// power of ten.
+double NiceInterval(double range) {
+    if (!(range > 0.0)) {
+        return 1.0;
+    }
+    const double raw = range / 5.0;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 2.5, 5.0}) {
+        if (raw <= factor * power) {
+            return factor * power;
+        }
+    }
+    return 10.0 * power;
+}
+
+// Tab, Space, the arrows, Insert and Delete.
+bool IsChartKey(int code) {
+    return code == 9 || code == 32 || (code >= 37 && code <= 40) || code == 45 || code == 46;
+}
+
+bool IsSurfaceName(const std::string& name) {
+    return name == "Wykres3DMapaKorekcji" || name.find("_3Dsurface") != std::string::npos;
+}
+
+} // namespace
+
+void TQtChartSeries::SetActive(bool active) {
+    series_->setVisible(active);
+}
+bool TQtChartSeries::IsActive() const {
+    return series_->isVisible();
+}
+void TQtChartSeries::Clear() {
+    series_->clear();
+}
+void TQtChartSeries::AddXY(double x, double y) {
+    series_->append(x, y);
+}
+int TQtChartSeries::GetCount() const {
+    return static_cast<int>(series_->count());
+}
+double TQtChartSeries::GetX(int index) const {
+    return series_->at(index).x();
+}
+double TQtChartSeries::GetY(int index) const {
+    return series_->at(index).y();
+}
+void TQtChartSeries::SetXY(int index, double x, double y) {
+    series_->replace(index, x, y);
+}
+void TQtChartSeries::SetPoints(const std::vector<std::pair<double, double>>& points) {
+    QList<QPointF> all;
+    all.reserve(static_cast<qsizetype>(points.size()));
+    for (const auto& [x, y] : points) {
+        all.append(QPointF(x, y));
+    }
+    series_->replace(all);
+}
+void TQtChartSeries::SetColor(TColor color) {
+    series_->setColor(ToQColor(color));
+    if (auto* points = qobject_cast<QScatterSeries*>(series_)) {
+        points->setBorderColor(ToQColor(color));
+    }
+}
+TColor TQtChartSeries::GetColor() const {
+    return ToTColor(series_->color());
+}
+void TQtChartSeries::SetMarksVisible(bool visible) {
+    series_->setPointLabelsVisible(visible);
+}
+bool TQtChartSeries::GetMarksVisible() const {
+    return series_->pointLabelsVisible();
+}
+TColor TQtChartSeries::GetLinePenColor() const {
+    return ToTColor(series_->pen().color());
+}
+void TQtChartSeries::SetLinePenColor(TColor color) {
+    QPen pen = series_->pen();
+    pen.setColor(ToQColor(color));
+    series_->setPen(pen);
+}
+void TQtChartSeries::SetSize(double size) {
+    if (auto* points = qobject_cast<QScatterSeries*>(series_)) {
+        points->setMarkerSize(size);
+    } else {
+        QPen pen = series_->pen();
+        pen.setWidthF(size);
+        series_->setPen(pen);
+    }
+}
+
+void TQt3DPointSeries::SetActive(bool active) {
+    TStoredMapSeries::SetActive(active);
+    Commit();
+}
+
+void TQt3DPointSeries::SetMarksVisible(bool visible) {
+    TStoredMapSeries::SetMarksVisible(visible);
+    Commit();
+}
+
+void TQt3DPointSeries::SetGraph(Q3DSurface* graph) {
+    Remove();
+    graph_ = graph;
+    Commit();
+}
+
+void TQt3DPointSeries::Remove() {
+    if (graph_ != nullptr) {
+        for (QCustom3DLabel* label : labels_) {
+            graph_->removeCustomItem(label);
+        }
+    }
+    labels_.clear();
+}
+
+void TQt3DPointSeries::Commit() {
+    if (graph_ == nullptr) {
+        return;
+    }
+    const int count = IsActive() ? GetCount() : 0;
+    while (static_cast<int>(labels_.size()) > count) {
+        graph_->removeCustomItem(labels_.back());
+        labels_.pop_back();
+    }
+    while (static_cast<int>(labels_.size()) < count) {
+        auto* label = new QCustom3DLabel();
+        label->setFacingCamera(true);
+        label->setBorderEnabled(false);
+        label->setFont(QFont(QStringLiteral("Sans"), 30));
+        label->setScaling(QVector3D(1.0f, 1.0f, 1.0f));
+        labels_.push_back(label);
+        graph_->addCustomItem(label);
+    }
+    for (int i = 0; i < count; ++i) {
+        QCustom3DLabel* label = labels_[static_cast<std::size_t>(i)];
+        const std::string text = GetMarksVisible() && MarkText ? MarkText(i) : std::string();
+        label->setText(QString::fromStdString(text.empty() ? Sign : text));
+        label->setTextColor(ToQColor(GetColor()));
+        label->setBackgroundEnabled(!text.empty());
+        label->setPosition(
+            QVector3D(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)), static_cast<float>(GetZ(i))));
+    }
+}
+
+TQtSurfaceSeries::TQtSurfaceSeries(QSurface3DSeries* series) : series_(series) {
+    ApplyGradient();
+}
+
+void TQtSurfaceSeries::SetActive(bool active) {
+    TStoredMapSeries::SetActive(active);
+    if (series_) {
+        series_->setVisible(active);
+    }
+}
+
+void TQtSurfaceSeries::AddXYZ(double x, double y, double z) {
+    TStoredMapSeries::AddXYZ(x, y, z);
+    valueColors_.push_back(0);
+}
+
+void TQtSurfaceSeries::Commit() {
+    const int count = GetCount();
+    if (!series_ || count < 4) {
+        return;
+    }
+    int columns = 1;
+    while (columns < count && GetZ(columns) == GetZ(0)) {
+        ++columns;
+    }
+    const int rows = count / columns;
+    if (rows < 2 || columns < 2) {
+        return;
+    }
+    auto* data = new QSurfaceDataArray();
+    data->reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        auto* row = new QSurfaceDataRow(columns);
+        for (int c = 0; c < columns; ++c) {
+            const int i = r * columns + c;
+            (*row)[c].setPosition(QVector3D(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)),
+                                            static_cast<float>(GetZ(i))));
+        }
+        data->append(row);
+    }
+    series_->dataProxy()->resetArray(data);
+
+    // The texture spans the grid's extent; each cell is painted where its corners lie.
+    const double x0 = GetX(0);
+    const double x1 = GetX(columns - 1);
+    const double z0 = GetZ(0);
+    const double z1 = GetZ((rows - 1) * columns);
+    if (!(x1 > x0) || !(z1 > z0)) {
+        return;
+    }
+    constexpr int kWidth = 520;
+    constexpr int kHeight = 260;
+    QImage texture(kWidth, kHeight, QImage::Format_RGB32);
+    texture.fill(Qt::white);
+    QPainter painter(&texture);
+    const auto px = [&](double x) { return (x - x0) / (x1 - x0) * kWidth; };
+    // Image rows run against the depth axis: its top is the far (largest) depth.
+    const auto py = [&](double z) { return (z1 - z) / (z1 - z0) * kHeight; };
+    for (int r = 1; r < rows; ++r) {
+        for (int c = 0; c + 1 < columns; ++c) {
+            const int k = r * columns + c;
+            const QRectF cell(QPointF(px(GetX(k)), py(GetZ(k))),
+                              QPointF(px(GetX(k + 1)), py(GetZ(k - columns))));
+            painter.fillRect(cell.normalized(), ToQColor(valueColors_[static_cast<std::size_t>(k)]));
+        }
+    }
+    painter.end();
+    series_->setTexture(texture);
+}
+
+void TQtSurfaceSeries::Clear() {
+    TStoredMapSeries::Clear();
+    valueColors_.clear();
+}
+
+void TQtSurfaceSeries::SetStartColor(TColor color) {
+    start_ = color;
+    ApplyGradient();
+}
+void TQtSurfaceSeries::SetMidColor(TColor color) {
+    mid_ = color;
+    ApplyGradient();
+}
+void TQtSurfaceSeries::SetEndColor(TColor color) {
+    end_ = color;
+    ApplyGradient();
+}
+TColor TQtSurfaceSeries::GetValueColor(int index) const {
+    return valueColors_.at(static_cast<std::size_t>(index));
+}
+void TQtSurfaceSeries::SetValueColor(int index, TColor color) {
+    valueColors_.at(static_cast<std::size_t>(index)) = color;
+}
+
+void TQtSurfaceSeries::ApplyGradient() {
+    if (!series_) {
+        return;
+    }
+    QLinearGradient gradient;
+    gradient.setColorAt(0.0, ToQColor(start_));
+    gradient.setColorAt(0.5, ToQColor(mid_));
+    gradient.setColorAt(1.0, ToQColor(end_));
+    series_->setBaseGradient(gradient);
+    series_->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
+}
+
+TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
+    setObjectName(QStringLiteral("ChartMap"));
+    chart_ = new QChart();
+    chart_->legend()->hide();
+    chart_->setMargins(QMargins(4, 4, 4, 4));
+    view_ = new QChartView(chart_, this);
+    view_->setRenderHint(QPainter::Antialiasing);
+    view_->setCursor(Qt::PointingHandCursor);
+    view_->setFocusPolicy(Qt::StrongFocus);
+    view_->viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
+    addWidget(view_);
+
+    const Qt::Alignment sides[] = {Qt::AlignLeft, Qt::AlignBottom, Qt::AlignRight};
+    // The depth axis is rpm, over the correction map's rows.
+    TMapChart::SetAxisMaximum(TMapAxis::Depth, 6000.0);
+    for (int i = 0; i < 3; ++i) {
+        axes2D_[i] = new QValueAxis();
+        chart_->addAxis(axes2D_[i], sides[i]);
+        ApplyAxis(static_cast<TMapAxis>(i));
+    }
+    for (const TSeriesSpec& spec : kSeries2D) {
+        QXYSeries* series = spec.kind == TKind::Points ? static_cast<QXYSeries*>(new QScatterSeries())
+                                                       : static_cast<QXYSeries*>(new QLineSeries());
+        series->setObjectName(QLatin1String(spec.name));
+        chart_->addSeries(series);
+        series->attachAxis(Axis2D(TMapAxis::Bottom));
+        series->attachAxis(Axis2D(spec.leftAxis ? TMapAxis::Left : TMapAxis::Right));
+        auto adapter = std::make_unique<TQtChartSeries>(series);
+        adapter->SetColor(spec.color);
+        adapter->SetSize(spec.size);
+        // The deviation has a view of its own.
+        adapter->SetActive(std::string_view(spec.name).find("Odchyl") == std::string_view::npos);
+        (void)AddSeries(spec.name, std::move(adapter));
+    }
+    // The 3D series: the surfaces exist from the start (they can be greyed before the 3D
+    // look is first shown), the rest keep their state for the 3D drawing.
+    for (const std::string& name : MapChartSeriesNames3D()) {
+        if (IsSurfaceName(name)) {
+            auto* surface = new QSurface3DSeries(this);
+            surface->setObjectName(QString::fromStdString(name));
+            surface->setDrawMode(QSurface3DSeries::DrawSurfaceAndWireframe);
+            auto adapter = std::make_unique<TQtSurfaceSeries>(surface);
+            surfaces_.push_back(adapter.get());
+            (void)AddSeries(name, std::move(adapter));
+        } else {
+            auto points = std::make_unique<TQt3DPointSeries>();
+            points3D_.push_back(points.get());
+            (void)AddSeries(name, std::move(points));
+        }
+    }
+}
+
+TQtMapChart::~TQtMapChart() {
+    // The container owns the graph; both go before the series they may hold.
+    for (TQt3DPointSeries* points : points3D_) {
+        points->SetGraph(nullptr);
+    }
+    delete container_;
+}
+
+QValueAxis* TQtMapChart::Axis2D(TMapAxis axis) const {
+    return axis == TMapAxis::Depth ? nullptr : axes2D_[static_cast<int>(axis)];
+}
+
+QValue3DAxis* TQtMapChart::Axis3D(TMapAxis axis) const {
+    if (graph_ == nullptr) {
+        return nullptr;
+    }
+    switch (axis) {
+    case TMapAxis::Bottom:
+        return graph_->axisX();
+    case TMapAxis::Left:
+        return graph_->axisY();
+    case TMapAxis::Depth:
+        return graph_->axisZ();
+    case TMapAxis::Right:
+        break;
+    }
+    return nullptr;
+}
+
+void TQtMapChart::ApplyAxis(TMapAxis axis) {
+    const QString title = QString::fromStdString(GetAxisTitle(axis));
+    const double min = GetAxisMinimum(axis);
+    const double max = GetAxisMaximum(axis);
+    if (QValueAxis* a = Axis2D(axis)) {
+        a->setTitleText(title);
+        a->setRange(min, max);
+        a->setVisible(IsAxisVisible(axis));
+        a->setLabelsColor(ToQColor(GetAxisLabelColor(axis)));
+        const double increment = GetAxisIncrement(axis);
+        a->setTickType(QValueAxis::TicksDynamic);
+        a->setTickAnchor(min);
+        a->setTickInterval(increment > 0.0 ? increment : NiceInterval(max - min));
+        // Minor ticks as marks on the axis, without grid lines of their own.
+        a->setMinorTickCount(std::max(GetAxisMinorCount(axis) - 1, 0));
+        a->setMinorGridLineVisible(false);
+    }
+    if (QValue3DAxis* a = Axis3D(axis)) {
+        a->setTitle(title);
+        a->setTitleVisible(true);
+        a->setRange(static_cast<float>(min), static_cast<float>(max));
+    }
+}
+
+void TQtMapChart::SetAxisTitle(TMapAxis axis, const std::string& title) {
+    TMapChart::SetAxisTitle(axis, title);
+    ApplyAxis(axis);
+}
+void TQtMapChart::SetAxisMinimum(TMapAxis axis, double value) {
+    TMapChart::SetAxisMinimum(axis, value);
+    ApplyAxis(axis);
+}
+void TQtMapChart::SetAxisMaximum(TMapAxis axis, double value) {
+    TMapChart::SetAxisMaximum(axis, value);
+    ApplyAxis(axis);
+}
+void TQtMapChart::SetAxisVisible(TMapAxis axis, bool visible) {
+    TMapChart::SetAxisVisible(axis, visible);
+    ApplyAxis(axis);
+}
+void TQtMapChart::SetAxisLabelColor(TMapAxis axis, TColor color) {
+    TMapChart::SetAxisLabelColor(axis, color);
+    ApplyAxis(axis);
+}
+void TQtMapChart::SetAxisIncrement(TMapAxis axis, double increment, int minorCount) {
+    TMapChart::SetAxisIncrement(axis, increment, minorCount);
+    ApplyAxis(axis);
+}
+
+void TQtMapChart::SetView3D(bool on) {
+    TMapChart::SetView3D(on);
+    if (on && graph_ == nullptr) {
+        Create3D();
+    }
+    setCurrentIndex(on ? 1 : 0);
+}
+
+void TQtMapChart::SetCamera(const TMapCamera& camera) {
+    TMapChart::SetCamera(camera);
+    ApplyCamera();
+}
+
+void TQtMapChart::ApplyCamera() {
+    if (graph_ == nullptr) {
+        return;
+    }
+    // Elevation 360 and rotation 360 look at the front; lower values turn the view up and
+    // to the side.
+    const TMapCamera& camera = GetCamera();
+    Q3DCamera* q = graph_->scene()->activeCamera();
+    q->setCameraPosition(static_cast<float>(camera.Rotation - 360.0),
+                         static_cast<float>(360.0 - camera.Elevation), static_cast<float>(camera.Zoom));
+    graph_->setOrthoProjection(camera.Perspective == 0.0);
+}
+
+void TQtMapChart::Create3D() {
+    graph_ = new Q3DSurface();
+    graph_->setObjectName(QStringLiteral("ChartMap3D"));
+    // The chart turns by the program's own rules (mouse and keys through the view changer).
+    graph_->setActiveInputHandler(nullptr);
+    graph_->installEventFilter(this);
+    graph_->setAxisX(new QValue3DAxis());
+    graph_->setAxisY(new QValue3DAxis());
+    graph_->setAxisZ(new QValue3DAxis());
+    // Depth about half the width, as the chart's 3D look has always had it.
+    graph_->setHorizontalAspectRatio(1.8);
+    graph_->setSelectionMode(QAbstract3DGraph::SelectionItem);
+    for (TQtSurfaceSeries* surface : surfaces_) {
+        if (QSurface3DSeries* series = surface->GetQtSeries()) {
+            series->setVisible(surface->IsActive());
+            series->setItemLabelVisible(false);
+            graph_->addSeries(series);
+            const std::string name = series->objectName().toStdString();
+            connect(series, &QSurface3DSeries::selectedPointChanged, this,
+                    [this, series, name](const QPoint& at) {
+                        if (!OnSurfacePick) {
+                            return;
+                        }
+                        const QSurfaceDataProxy* proxy = series->dataProxy();
+                        const bool valid =
+                            at != QSurface3DSeries::invalidSelectionPosition() && proxy->columnCount() > 0;
+                        OnSurfacePick(name, valid ? at.x() * proxy->columnCount() + at.y() : -1);
+                    });
+        }
+    }
+    for (TQt3DPointSeries* points : points3D_) {
+        points->SetGraph(graph_);
+    }
+    container_ = QWidget::createWindowContainer(graph_, this);
+    container_->setFocusPolicy(Qt::StrongFocus);
+    addWidget(container_);
+    for (const TMapAxis axis : {TMapAxis::Left, TMapAxis::Bottom, TMapAxis::Depth}) {
+        ApplyAxis(axis);
+    }
+    ApplyTheme3D();
+    ApplyCamera();
+}
+
+void TQtMapChart::ApplyTheme(const TMapChartTheme& theme) {
+    TMapChart::ApplyTheme(theme);
+    theme_ = theme;
+    chart_->setBackgroundBrush(ToQColor(theme.Background));
+    chart_->setPlotAreaBackgroundBrush(ToQColor(theme.PlotBackground));
+    chart_->setPlotAreaBackgroundVisible(true);
+    for (QValueAxis* axis : axes2D_) {
+        axis->setTitleBrush(ToQColor(theme.Text));
+        axis->setGridLineColor(ToQColor(theme.Grid));
+    }
+    for (const auto& [name, look] : theme.Series) {
+        if (auto* series = dynamic_cast<TQtChartSeries*>(FindSeriesByName(name))) {
+            if (look.Color >= 0) {
+                series->SetColor(static_cast<TColor>(look.Color));
+            }
+            if (look.Size > 0.0) {
+                series->SetSize(look.Size);
+            }
+        } else if (auto* surface = dynamic_cast<TQtSurfaceSeries*>(FindSeriesByName(name));
+                   surface != nullptr && look.Color >= 0) {
+            surface->SetEndColor(static_cast<TColor>(look.Color));
+        }
+    }
+    ApplyTheme3D();
+}
+
+void TQtMapChart::ApplyTheme3D() {
+    if (graph_ == nullptr || !theme_) {
+        return;
+    }
+    Q3DTheme* look = graph_->activeTheme();
+    look->setWindowColor(ToQColor(theme_->Background));
+    look->setBackgroundColor(ToQColor(theme_->PlotBackground));
+    look->setLabelTextColor(ToQColor(theme_->Text));
+    look->setLabelBackgroundColor(ToQColor(theme_->Background));
+    look->setGridLineColor(ToQColor(theme_->Grid));
+}
+
+void TQtMapChart::resizeEvent(QResizeEvent* event) {
+    QStackedWidget::resizeEvent(event);
+    if (OnResize) {
+        OnResize();
+    }
+}
+
+bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress && OnClick2D) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        view_->setFocus();
+        auto* clickable = dynamic_cast<TQtChartSeries*>(FindSeriesByName(ClickableSeries));
+        if (clickable == nullptr) {
+            return false;
+        }
+        QXYSeries* series = clickable->GetQtSeries();
+        const QPointF at = view_->mapToScene(mouse->position().toPoint());
+        int hit = -1;
+        for (int i = 0; i < series->count(); ++i) {
+            const QPointF point = chart_->mapToPosition(series->at(i), series);
+            if (QLineF(point, at).length() <= 6.0) {
+                hit = i;
+                break;
+            }
+        }
+        OnClick2D(mouse->button() == Qt::RightButton, hit, chart_->mapToValue(at, series).x());
+        return true;
+    }
+    if (watched == view_ && event->type() == QEvent::KeyPress && OnKey2D) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int code = WindowsKeyCode(*key);
+        if (IsChartKey(code)) {
+            OnKey2D(code, (key->modifiers() & Qt::ShiftModifier) != 0,
+                    (key->modifiers() & Qt::ControlModifier) != 0);
+            return true;
+        }
+    }
+    if (watched == graph_) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (OnMousePress3D) {
+                OnMousePress3D(mouse->button() == Qt::RightButton, at.x(), at.y());
+            }
+            // The surface under the pointer answers through its selected point.
+            graph_->scene()->setSelectionQueryPosition(at);
+        } else if (event->type() == QEvent::MouseButtonRelease && OnMouseRelease3D) {
+            OnMouseRelease3D();
+        } else if (event->type() == QEvent::Leave && OnSurfacePick) {
+            OnSurfacePick("Wykres3DMapaKorekcji", -1); // the pointer left: no cell under it
+        } else if (event->type() == QEvent::MouseMove && OnMouseMove3D) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            OnMouseMove3D((mouse->buttons() & Qt::RightButton) != 0, at.x(), at.y());
+            if ((mouse->buttons() & Qt::RightButton) == 0) {
+                graph_->scene()->setSelectionQueryPosition(at);
+            }
+        } else if (event->type() == QEvent::KeyPress && OnKey3D) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int code = WindowsKeyCode(*key);
+            if (IsChartKey(code)) {
+                OnKey3D(code, (key->modifiers() & Qt::ShiftModifier) != 0,
+                        (key->modifiers() & Qt::ControlModifier) != 0);
+                return true;
+            }
+        }
+    }
+    return QStackedWidget::eventFilter(watched, event);
+}

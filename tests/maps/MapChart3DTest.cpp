@@ -1,0 +1,117 @@
+// The map chart's 3D look on a real Q3DSurface (needs an X server): the swing from the flat
+// camera to the 3D one as the graph's camera sees it, turning by keys on the graph, and the
+// way back to the flat chart.
+
+#include "MapChartFrameRig.h"
+
+#include "TEditableMapPoint.h"
+#include "TEditableMap_v2.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QtDataVisualization/Q3DCamera>
+#include <QtDataVisualization/Q3DScene>
+#include <QtDataVisualization/Q3DSurface>
+
+namespace {
+
+class MapChart3D : public MapChartFrame {
+protected:
+    void SetUp() override {
+        MapChartFrame::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        frame->show();
+        QApplication::processEvents();
+    }
+    // One 40 ms tick of the swing, as the chart's refresh finds it overdue (the timer's own
+    // ticks may also come while events are processed: only end states are checked).
+    void SwingTick() {
+        clock.Advance(41);
+        frame->Process();
+        QApplication::processEvents();
+    }
+    [[nodiscard]] Q3DCamera* Camera() const { return frame->ChartMap->Graph3D()->scene()->activeCamera(); }
+};
+
+TEST_F(MapChart3D, TheSwingEndsOnThe3DCameraOfTheGraph) {
+    frame->Button3DView->click();
+    EXPECT_FALSE(frame->Button3DView->isEnabled()) << "disabled while it swings";
+    EXPECT_EQ(frame->Button3DView->text(), "[425_V2]");
+    SwingTick();
+    ASSERT_NE(frame->ChartMap->Graph3D(), nullptr) << "made at the swing's first step";
+    EXPECT_EQ(frame->ChartMap->currentIndex(), 1);
+    for (int i = 0; i < 6; ++i) {
+        SwingTick();
+    }
+    EXPECT_TRUE(frame->Button3DView->isEnabled());
+    // Elevation 350 and rotation 355 of the chart: 10 degrees up, 5 to the left.
+    EXPECT_FLOAT_EQ(Camera()->yRotation(), 10.0f);
+    EXPECT_FLOAT_EQ(Camera()->xRotation(), -5.0f);
+    EXPECT_FLOAT_EQ(Camera()->zoomLevel(), 80.0f);
+    EXPECT_FALSE(frame->ChartMap->Graph3D()->isOrthoProjection());
+
+    EXPECT_EQ(Chart().GetEditMode(), TGuiWykresMap::emCurve);
+    for (int i = 0; i < 3; ++i) { // Tab on to the rotation: cells, cells with neighbours, rotation
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(frame->ChartMap->Graph3D(), &tab);
+    }
+    ASSERT_EQ(Chart().GetEditMode(), TGuiWykresMap::emRotation);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(frame->ChartMap->Graph3D(), &right);
+    SwingTick();
+    EXPECT_FLOAT_EQ(Camera()->xRotation(), -8.0f);
+
+    frame->Button3DView->click();
+    for (int i = 0; i < 7; ++i) {
+        SwingTick();
+    }
+    EXPECT_FALSE(frame->ChartMap->IsView3D());
+    EXPECT_EQ(frame->ChartMap->currentIndex(), 0);
+    EXPECT_EQ(frame->Button3DView->text(), "[425_V1]");
+    EXPECT_EQ(Chart().GetViewChanger().Get3DCamera().Rotation, 352.0) << "the user's camera is kept";
+}
+
+TEST_F(MapChart3D, TheCollectionStateLooksStraightDownWithoutPerspective) {
+    Chart().GetViewChanger().ShowCollectionStateView();
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(Camera()->yRotation(), 90.0f);
+    EXPECT_FLOAT_EQ(Camera()->xRotation(), 0.0f);
+    EXPECT_TRUE(frame->ChartMap->Graph3D()->isOrthoProjection());
+}
+
+TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {
+    Chart().GetViewChanger().SwitchTo3D(true);
+    Chart().GetChart().SetCamera({290.0, 360.0, 100.0, 0.0}); // from well above: the surface fills the middle
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    int picked = -2;
+    const auto pick = frame->ChartMap->OnSurfacePick;
+    frame->ChartMap->OnSurfacePick = [&](const std::string& series, int index) {
+        picked = index;
+        pick(series, index);
+    };
+    // The middle of the graph lies on the surface seen from the 3D camera.
+    Q3DSurface* graph = frame->ChartMap->Graph3D();
+    const QPointF middle(graph->width() / 2.0, graph->height() / 2.0 + 20.0);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, graph->mapToGlobal(middle), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(graph, &press);
+    for (int i = 0; i < 200 && picked == -2; ++i) {
+        graph->renderToImage(); // a render answers the selection query
+        QApplication::processEvents();
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, graph->mapToGlobal(middle), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(graph, &release);
+    ASSERT_GE(picked, 0) << "a cell of the surface was found";
+    EXPECT_TRUE(Chart().GetEditMode() == TGuiWykresMap::emNeighbours ||
+                Chart().GetEditMode() == TGuiWykresMap::emCells);
+    const TEditableMapPoint* cell = Chart().GetCorrectionMapPoints()[static_cast<std::size_t>(picked)];
+    EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorX(), cell->GetX());
+    EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorZ(), cell->GetZ());
+}
+
+} // namespace

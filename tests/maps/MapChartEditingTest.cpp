@@ -1,0 +1,259 @@
+// The multiplier curve and the rpm correction map on the map-chart frame, on a model answered
+// by the simulated controller: loading the controller's values, editing, the write-back one
+// second after the last change, echoes, colours and the live cursor on the surface.
+
+#include "MapChartFrameRig.h"
+#include "RealLogicCreatorV4.h"
+#include "TEditableMapPoint.h"
+#include "TEditableMap_v2.h"
+#include "TLibLinia.h"
+#include "TLibPunktNaLinii.h"
+
+#include <QLabel>
+
+namespace {
+
+using namespace chart;
+
+class MapChartEditing : public MapChartFrame {
+protected:
+    void SetUp() override {
+        MapChartFrame::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        Logic().AllowWriting();
+        // A curve at 1.00 with support points at 5.0 and 10.0 ms; a flat correction map.
+        TBytes points(10, 0);
+        points[0] = 50;
+        points[1] = 100;
+        ControllerSettings(kPointsAt, points);
+        ControllerSettings(kMultiplierAt, TBytes(256, 100));
+        ControllerSettings(kCorrectionAt, TBytes(338, 128));
+        RunFor(1200);
+        port->ClearLog();
+    }
+    [[nodiscard]] TLibPunktNaLinii* Point(int i) const {
+        return Chart().MultiplierPoints[static_cast<std::size_t>(i)].get();
+    }
+    [[nodiscard]] TLibLinia& Curve() const { return Chart().GetMultiplierCurve(); }
+    [[nodiscard]] TEditableMap_v2& Map() const { return *Chart().GetEditableMap(); }
+    void Key(int key, bool shift = false, bool ctrl = false) { Chart().OnMapKeyDown(key, shift, ctrl); }
+    // Raises the cell by one step the way an edit does: value, then the map's notification.
+    void EditCell(int index, double value) {
+        Chart().GetCorrectionMapPoints()[static_cast<std::size_t>(index)]->SetValue(value);
+        Map().NotifyAll();
+    }
+};
+
+TEST_F(MapChartEditing, TheControllersCurveAndPointsAreLoaded) {
+    EXPECT_NEAR(Curve().GetValue(0), 1.0, 1e-9);
+    EXPECT_NEAR(Curve().GetValue(255), 1.0, 1e-9);
+    EXPECT_TRUE(Point(2)->IsOnLine());
+    EXPECT_NEAR(Point(2)->GetX(), 5.0, 1e-9);
+    EXPECT_NEAR(Point(3)->GetX(), 10.0, 1e-9);
+    EXPECT_FALSE(Point(4)->IsOnLine());
+    EXPECT_EQ(Chart().ActiveMultiplierPoint, Point(3)) << "the point nearest 12.5 ms";
+    EXPECT_EQ(Chart().WykresMnoznik->GetCount(), 256);
+    EXPECT_EQ(Chart().WykresPunktyMnoznika->GetCount(), 12);
+    EXPECT_EQ(frame->LebelPozycjaWskX->text(), "10.0");
+    EXPECT_EQ(frame->LebelPozycjaWskY->text(), "1.00");
+    EXPECT_EQ(FramesOfCommand(kMultiplierRequest) + FramesOfCommand(kPointsRequest), 0)
+        << "loading writes nothing";
+}
+
+TEST_F(MapChartEditing, KeysHeldOnAPointWriteTheCurveOnceASecondAfterTheLast) {
+    for (int i = 0; i < 5; ++i) {
+        Key(kUp);
+        RunFor(200);
+    }
+    EXPECT_EQ(FramesOfCommand(kMultiplierRequest), 0);
+    RunFor(900);
+    EXPECT_EQ(FramesOfCommand(kMultiplierRequest), 1);
+    EXPECT_GT(Curve().GetValue(100), 1.04);
+    const double edited = Curve().GetValue(100);
+    RunFor(2000);
+    EXPECT_EQ(FramesOfCommand(kMultiplierRequest), 1);
+    EXPECT_DOUBLE_EQ(Curve().GetValue(100), edited) << "the echo does not reload";
+    EXPECT_FALSE(Chart().CurveWritten);
+}
+
+TEST_F(MapChartEditing, ThePointsOfTheControllerAreFollowedWhicheverOfTheTenChanged) {
+    ControllerSettings(kPointsAt, {0, 75});
+    EXPECT_FALSE(Point(2)->IsOnLine());
+    EXPECT_NEAR(Point(3)->GetX(), 7.5, 1e-9);
+    ControllerSettings(kPointsAt + 1, {120}); // 451 alone
+    EXPECT_NEAR(Point(3)->GetX(), 12.0, 1e-9);
+    RunFor(1200);
+    EXPECT_EQ(FramesOfCommand(kPointsRequest), 0) << "a load is no edit";
+}
+
+TEST_F(MapChartEditing, MovedPointsAreWrittenAndTheirEchoIsNotLoaded) {
+    Key(kRight, true); // point 3 to 11.0
+    RunFor(1100);
+    EXPECT_EQ(FramesOfCommand(kPointsRequest), 1);
+    EXPECT_EQ(sim.ImageByte(kPointsAt + 1), 110);
+    RunFor(500);
+    EXPECT_NEAR(Point(3)->GetX(), 11.0, 1e-9);
+    EXPECT_FALSE(Chart().PointsWritten);
+}
+
+TEST_F(MapChartEditing, SelectionKeysAndTheirLimits) {
+    Key(kLeft, false, true); // Ctrl+Left from 10.0: the point at 5.0
+    EXPECT_EQ(Chart().ActiveMultiplierPoint, Point(2));
+    Chart().ActiveMultiplierPoint = Point(0);
+    Key(kDelete);
+    EXPECT_TRUE(Point(0)->IsOnLine()) << "an end of the curve stays";
+    EXPECT_EQ(Chart().ActiveMultiplierPoint, Point(2));
+
+    ASSERT_TRUE(Point(3)->MoveTo(25.0));
+    Chart().ActiveMultiplierPoint = Point(3);
+    Key(kInsert);
+    EXPECT_EQ(Chart().ActiveMultiplierPoint, nullptr) << "26.0 ms lies outside the curve";
+    for (int i = 4; i < 12; ++i) {
+        ASSERT_TRUE(Point(i)->MoveTo(11.0 + i));
+    }
+    Chart().ActiveMultiplierPoint = Point(2);
+    Key(kInsert);
+    EXPECT_EQ(Chart().ActiveMultiplierPoint, nullptr) << "all ten are in use";
+
+    Point(11)->Detach();
+    Key(kInsert); // none active: the point at 12.5, or a free one attached there
+    ASSERT_NE(Chart().ActiveMultiplierPoint, nullptr);
+    EXPECT_NEAR(Chart().ActiveMultiplierPoint->GetX(), 12.5, 1e-9);
+}
+
+TEST_F(MapChartEditing, ClicksSelectAndAttachPoints) {
+    Chart().OnChartClickBackground(false, 7.0);
+    EXPECT_EQ(Chart().ActiveMultiplierPoint, nullptr);
+    Chart().OnChartClickBackground(true, 7.0);
+    ASSERT_NE(Chart().ActiveMultiplierPoint, nullptr);
+    EXPECT_NEAR(Chart().ActiveMultiplierPoint->GetX(), 7.0, 1e-9);
+    Chart().OnChartClickSeries(Chart().WykresPunktyMnoznika, 2, false, 5.0);
+    EXPECT_EQ(Chart().ActiveMultiplierPoint, Point(2));
+}
+
+TEST_F(MapChartEditing, ACorrectionEditIsWrittenOnceASecondAfterTheLastChange) {
+    for (int i = 0; i < 10; ++i) {
+        EditCell(100, 1.0 + i);
+        RunFor(300);
+    }
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 0);
+    RunFor(800);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 1);
+    RunFor(1500);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 1);
+    EXPECT_NEAR(Chart().GetCorrectionMapPoints()[100]->GetValue(), 10.0, 0.5) << "the echo does not reload";
+    EXPECT_FALSE(Chart().CorrectionEchoExpected);
+}
+
+TEST_F(MapChartEditing, ACurveReportDoesNotLoseAPendingCorrectionEdit) {
+    EditCell(40, 12.0);
+    RunFor(500);
+    ControllerSettings(kMultiplierAt, TBytes(256, 110)); // 405 changed in the controller
+    EXPECT_NEAR(Curve().GetValue(0), 1.1, 1e-9);
+    RunFor(1300);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 1);
+}
+
+TEST_F(MapChartEditing, AControllerChangeReloadsTheCellsAndAGreyedSurfaceStaysGreyed) {
+    ASSERT_FALSE(Chart().SurfaceGreying.IsActive()) << "the surface starts greyed";
+    TBytes cells(338, 128);
+    cells[5] = 160; // +25 %
+    ControllerSettings(kCorrectionAt, cells);
+    EXPECT_NEAR(Chart().GetCorrectionMapPoints()[5]->GetValue(), 25.0, 0.5);
+    EXPECT_NEAR(Chart().GetCorrectionMapPoints()[6]->GetValue(), 0.0, 0.5);
+    EXPECT_FALSE(Chart().SurfaceGreying.IsActive());
+    RunFor(1200);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 0) << "a reload is no edit";
+}
+
+TEST_F(MapChartEditing, ARebindToTheSameModelKeepsPendingWrites) {
+    EditCell(7, 5.0);
+    Key(kRight);
+    RunFor(300);
+    frame->SetVirtualVark(Shared()); // a language or theme change binds again
+    RunFor(900);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 1);
+    EXPECT_EQ(FramesOfCommand(kPointsRequest), 1);
+}
+
+TEST_F(MapChartEditing, TheSurfaceCursorStartsAtTenMillisecondsAnd3000RpmAndStaysOnTheMap) {
+    EXPECT_DOUBLE_EQ(Map().GetCursorX(), 10.0);
+    EXPECT_DOUBLE_EQ(Map().GetCursorZ(), 3000.0);
+    sim.SetLiveByte(6, 400 & 0xFF); // 40.0 ms
+    sim.SetLiveByte(7, 400 >> 8);
+    sim.SetLiveByte(38, 0x80); // 8000 rpm
+    sim.SetLiveByte(39, 0x00);
+    ASSERT_TRUE(model->RequestLiveData());
+    Refresh();
+    const TMapChartSeries* cursor = Chart().GetChart().FindSeriesByName("Wykres3DWskaznik");
+    EXPECT_DOUBLE_EQ(cursor->GetX(0), 25.0);
+    EXPECT_DOUBLE_EQ(cursor->GetZ(0), 6000.0);
+    EXPECT_NEAR(cursor->GetY(0), Map().GetOutputAt(25.0, 6000.0) + 0.001, 1e-9);
+}
+
+TEST_F(MapChartEditing, AQuadTakesTheColourOfTheMeanOfItsCorners) {
+    Chart().SurfaceGreying.Activate();
+    auto* surface = dynamic_cast<TValueColorSeries*>(Chart().Wykres3DMapaKorekcji);
+    ASSERT_NE(surface, nullptr);
+    const std::vector<TColor>& palette = Chart().GetCorrectionPalette();
+    EditCell(26, 1.0); // one corner one step up: mean 0.25
+    Chart().RecolourCorrectionSurface();
+    EXPECT_EQ(surface->GetValueColor(26), palette[14]);
+    EditCell(26, 0.0);
+    EditCell(27, 0.0);
+    EditCell(0, -1.0); // mean -0.25 below point 26
+    Chart().RecolourCorrectionSurface();
+    EXPECT_EQ(surface->GetValueColor(26), palette[12]);
+    EditCell(0, 0.0);
+    Chart().RecolourCorrectionSurface();
+    EXPECT_EQ(surface->GetValueColor(26), palette[13]);
+    EXPECT_EQ(surface->GetValueColor(0), palette[13]) << "the first row keeps the neutral colour";
+}
+
+TEST_F(MapChartEditing, ControllerValuesOutOfRangeAreShownClampedAndNotWrittenBack) {
+    ControllerSettings(kCorrectionAt, TBytes(338, 0)); // -99.955 %
+    EXPECT_EQ(Chart().GetCorrectionMapPoints()[0]->GetValue(), -50.0);
+    RunFor(1500);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 0);
+    EXPECT_EQ(sim.ImageByte(kCorrectionAt), 0) << "the controller keeps its own value";
+}
+
+TEST(MapChartGeneration4, TheControllersAxesPlaceTheSurfaceAndTheCursor) {
+    RealLogicCreatorV4 creator;
+    auto model = std::make_shared<TVark_v4>(nullptr, "");
+    model->Initialize(nullptr);
+    auto& logic = dynamic_cast<TKontrolerVark_v4&>(*model->GetControllerLogic());
+    logic.AllowWriting();
+    std::vector<double> times;
+    for (int j = 0; j < 26; ++j) {
+        times.push_back(j < 10 ? 0.5 * j : 5.0 + 1.2 * (j - 10)); // denser at short times
+    }
+    std::vector<double> rpm;
+    for (int i = 0; i < 13; ++i) {
+        rpm.push_back(i < 4 ? 300.0 * i : 900.0 + 400.0 * (i - 3));
+    }
+    logic.SetInjectionTimeAxis(times);
+    logic.SetRpmAxis(rpm);
+    model->Process();
+    const std::vector<double> xs = logic.GetInjectionTimeAxis();
+    const std::vector<double> zs = logic.GetRpmAxis();
+
+    TGuiWykresMap chart;
+    chart.SetVirtualVark(model);
+    const TMapChartSeries* surface = chart.GetChart().FindSeriesByName("Wykres3DMapaKorekcji");
+    ASSERT_EQ(surface->GetCount(), 338);
+    for (const int index : {0, 9, 25, 26 * 4 + 12, 337}) {
+        SCOPED_TRACE(index);
+        EXPECT_DOUBLE_EQ(surface->GetX(index), xs[static_cast<std::size_t>(index % 26)]);
+        EXPECT_DOUBLE_EQ(surface->GetZ(index), zs[static_cast<std::size_t>(index / 26)]);
+        EXPECT_DOUBLE_EQ(chart.GetCorrectionMapPoints()[static_cast<std::size_t>(index)]->GetX(),
+                         xs[static_cast<std::size_t>(index % 26)]);
+    }
+    // The cursor goes to the cell nearest to 10.0 ms and 3000 rpm on these axes.
+    EXPECT_NEAR(chart.GetEditableMap()->GetCursorX(), 9.8, 1e-9);
+    EXPECT_NEAR(chart.GetEditableMap()->GetCursorZ(), 2900.0, 1e-9);
+}
+
+} // namespace

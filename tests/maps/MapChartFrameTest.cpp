@@ -1,0 +1,164 @@
+// The map-chart frame on a generation-2 model answered by the simulated controller: the
+// collected maps with their fitted curves, the deviation view, the live cursor, the axes on
+// the Qt chart, the edit indicators and the rpm-map clear.
+
+#include "MapChartFrameRig.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+TEST_F(MapChartFrame, BindingShowsTheFlatMapsWithTheirAxes) {
+    EXPECT_FALSE(frame->ChartMap->IsView3D());
+    EXPECT_EQ(frame->ChartMap->currentIndex(), 0);
+    EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr) << "the 3D graph comes when first needed";
+    EXPECT_EQ(Axis(Qt::AlignLeft)->titleText(), "[411]");
+    EXPECT_EQ(Axis(Qt::AlignBottom)->titleText(), "[412]");
+    EXPECT_EQ(Axis(Qt::AlignRight)->titleText(), "[413]");
+    EXPECT_EQ(Chart().GetChart().GetAxisTitle(TMapAxis::Depth), "[414]");
+    EXPECT_EQ(Axis(Qt::AlignLeft)->max(), 2.55);
+    EXPECT_EQ(Axis(Qt::AlignBottom)->max(), 25.5);
+    const double turbo = Par(173).GetValue();
+    EXPECT_EQ(Axis(Qt::AlignRight)->max(), turbo != 0.0 ? 255.0 : 100.0);
+    EXPECT_TRUE(frame->Button3DView->isVisibleTo(frame.get()));
+    EXPECT_TRUE(frame->Button3DView->isEnabled());
+    EXPECT_EQ(frame->Button3DView->text(), "[425_V1]");
+    EXPECT_FALSE(Chart().IsDeviationView());
+}
+
+TEST_F(MapChartFrame, CollectedMapsAreDrawnFittedAndGiveTheDeviation) {
+    EXPECT_FALSE(Chart().ShowDeviationView()) << "no fitted curve yet";
+    CollectMaps(0x00);
+    ASSERT_EQ(Chart().WykresMapaBenz->GetCount(), 40);
+    EXPECT_DOUBLE_EQ(Chart().WykresMapaBenz->GetX(0), 2.0);
+    EXPECT_DOUBLE_EQ(Chart().WykresMapaBenz->GetY(0), 20.0);
+    EXPECT_EQ(Chart().WykresMapaBenzAproksymacja->GetCount(), 0) << "the controller does not allow the fit";
+    EXPECT_FALSE(Chart().ShowDeviationView());
+
+    CollectMaps(0x03);
+    // Petrol 2.0 .. 5.9 ms: grid indices 20 .. 58 drawn; gas 3.0 .. 6.9 ms: 30 .. 68.
+    const TMapChartSeries* petrol = Chart().WykresMapaBenzAproksymacja;
+    const TMapChartSeries* gas = Chart().WykresMapaGazAproksymacja;
+    ASSERT_EQ(petrol->GetCount(), 39);
+    ASSERT_EQ(gas->GetCount(), 39);
+    EXPECT_NEAR(petrol->GetX(0), 2.0, 1e-9);
+    // The points lie on the line p = 10 t: the cubic through them is that line.
+    EXPECT_NEAR(petrol->GetY(10), 30.0, 1e-6);
+    EXPECT_NEAR(gas->GetY(0), 20.0, 1e-6);
+    // Both cover 30 .. 59: (g - p) / g with g = 10 (t - 1), p = 10 t.
+    const TMapChartSeries* deviation = Chart().WykresOdchylka;
+    ASSERT_EQ(deviation->GetCount(), 30);
+    EXPECT_NEAR(deviation->GetX(0), 3.0, 1e-9);
+    EXPECT_NEAR(deviation->GetY(0), -50.0, 1e-6);
+
+    ASSERT_TRUE(Chart().ShowDeviationView());
+    EXPECT_TRUE(Chart().IsDeviationView());
+    EXPECT_EQ(Axis(Qt::AlignRight)->titleText(), "[443]");
+    EXPECT_EQ(Axis(Qt::AlignRight)->min(), -30.0);
+    EXPECT_EQ(Axis(Qt::AlignRight)->max(), 30.0);
+    EXPECT_EQ(Axis(Qt::AlignRight)->tickInterval(), 5.0);
+    EXPECT_FALSE(Chart().WykresMapaBenz->IsActive());
+    EXPECT_EQ(Chart().WykresOsOdchylki->GetCount(), 2);
+
+    Chart().ShowMapsView();
+    EXPECT_FALSE(Chart().IsDeviationView());
+    EXPECT_TRUE(Chart().WykresMapaBenz->IsActive());
+    EXPECT_EQ(Axis(Qt::AlignRight)->min(), 0.0);
+}
+
+TEST_F(MapChartFrame, TheLiveCursorStopsAtTheTopOfThePressureAxis) {
+    const double top = Axis(Qt::AlignRight)->max();
+    SetManifoldPressure(static_cast<int>(top) + 20); // 1.2 bar on a 100 kPa axis
+    ASSERT_NEAR(Par(1051).GetValue() * 100.0, top + 20.0, 1e-6);
+    EXPECT_DOUBLE_EQ(Chart().WykresWskaznik->GetY(0), top);
+    EXPECT_DOUBLE_EQ(Chart().WykresWskaznikX->GetY(0), top);
+    EXPECT_DOUBLE_EQ(Chart().WykresWskaznikX->GetX(1), 25.5);
+    SetManifoldPressure(45);
+    EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 45.0, 1e-6);
+}
+
+TEST_F(MapChartFrame, IndicatorsFollowTheChartWidth) {
+    frame->show();
+    frame->ChartMap->resize(800, 400);
+    for (QLabel* image : {frame->ImageRotateIndicator, frame->ImageLineEditionIndicator,
+                          frame->ImageSurfaceEditionIndicator, frame->ImageSurfaceEditionIndicator_2}) {
+        EXPECT_EQ(image->size(), QSize(60, 60));
+        EXPECT_EQ(image->x(), 725);
+        EXPECT_TRUE(image->isHidden());
+    }
+}
+
+TEST_F(MapChartFrame, ClearingTheRpmMapAsksFirstAndNoKeepsIt) {
+    presenter->Answer(IDNO);
+    frame->ButtonKasujMapeOdObrotow->setChecked(true);
+    frame->ButtonKasujMapeOdObrotow->click();
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(presenter->boxes[0].text, "[486]");
+    EXPECT_EQ(presenter->boxes[0].flags & MB_YESNO, MB_YESNO);
+    EXPECT_EQ(presenter->boxes[0].flags & MB_DEFBUTTON2, MB_DEFBUTTON2) << "No is the default";
+    EXPECT_FALSE(frame->ButtonKasujMapeOdObrotow->isChecked());
+    RunUntilIdle();
+    EXPECT_EQ(FramesOfCommand(0x3E), 0);
+
+    Logic().AllowWriting();
+    presenter->Answer(IDYES);
+    frame->ButtonKasujMapeOdObrotow->click();
+    RunUntilIdle();
+    for (int i = 0; i < 338; ++i) {
+        ASSERT_NEAR(Par(1210).GetValueAt(static_cast<unsigned>(i)), 0.0, 0.5) << i;
+    }
+}
+
+TEST_F(MapChartFrame, TheMultiplierCurveAndCorrectionMapAreBuilt) {
+    EXPECT_EQ(Chart().GetMultiplierCurve().GetCount(), 256u);
+    EXPECT_EQ(Chart().MultiplierPoints.size(), 12u);
+    EXPECT_EQ(Chart().GetCorrectionMapPoints().size(), 338u);
+    const std::vector<TColor>& palette = Chart().GetCorrectionPalette();
+    ASSERT_EQ(palette.size(), 27u);
+    EXPECT_EQ(palette[0], 0x6C6C6Cu) << "the correction surface starts greyed, its palette with it";
+    Chart().SurfaceGreying.Activate();
+    EXPECT_EQ(palette[0], 0x00B400u);
+    EXPECT_EQ(palette[13], 0xFAFAFAu);
+    EXPECT_EQ(palette[26], 0x0000B4u);
+}
+
+TEST_F(MapChartFrame, BothChartKindsCanBeGreyed) {
+    TMapChartSeries* curve = Chart().WykresMnoznik;
+    curve->SetColor(0x0000FF); // red
+    T3DChartSeriesObiektSzarujacy greying;
+    greying.SetSeries(dynamic_cast<TChartSeriesColors*>(curve));
+    greying.Deactivate();
+    EXPECT_EQ(curve->GetColor(), 0x4C4C4Cu);
+    greying.Activate();
+    EXPECT_EQ(curve->GetColor(), 0x0000FFu);
+
+    auto* surface =
+        dynamic_cast<TQtSurfaceSeries*>(Chart().GetChart().FindSeriesByName("WykresMapaGaz_3Dsurface"));
+    ASSERT_NE(surface, nullptr);
+    surface->SetEndColor(0xFF0000); // blue
+    greying.SetSeries(surface);
+    greying.Deactivate();
+    EXPECT_EQ(surface->GetEndColor(), 0x191919u);
+    const QGradientStops stops = surface->GetQtSeries()->baseGradient().stops();
+    EXPECT_EQ(stops.back().second, QColor(25, 25, 25));
+    greying.Activate();
+    EXPECT_EQ(surface->GetEndColor(), 0xFF0000u);
+}
+
+class MapChartFrameWithoutRpm : public MapChartFrame {
+protected:
+    MapChartFrameWithoutRpm() : MapChartFrame(false) {}
+};
+
+TEST_F(MapChartFrameWithoutRpm, StaysFlatWithoutThe3DButton) {
+    EXPECT_FALSE(frame->Button3DView->isVisibleTo(frame.get()));
+    EXPECT_TRUE(Chart().GetViewChanger().IsLocked());
+    Chart().GetViewChanger().SwitchTo3D(true);
+    EXPECT_FALSE(frame->ChartMap->IsView3D());
+    EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
+}
+
+} // namespace
