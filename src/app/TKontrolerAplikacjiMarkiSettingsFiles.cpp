@@ -32,6 +32,11 @@ bool TKontrolerAplikacjiMarkiOgolny::ChooseSettingsFile(bool save, std::string& 
         chooser_ = std::make_unique<TQtChoicePresenter>();
     }
     std::string chosen = settingsFileFolder_;
+    if (const TKontrolerAplikacji* application = GetKontrolerAplikacji();
+        !save && application != nullptr && !application->GetSettingsFileToRetry().empty()) {
+        // A file whose upload failed is proposed again, so that it can be loaded at once.
+        chosen = application->GetSettingsFileToRetry();
+    }
     if (chosen.empty()) {
         // Not the process's working folder, which means nothing to the user: where the
         // program keeps its own settings file, or the user's home.

@@ -144,6 +144,9 @@ public:
     /// binds and refreshes every window. A file made for other hardware is asked about when
     /// connected and adopted with its hardware offline, at most once per load.
     void LoadSettingsFile(const std::string& path);
+    /// The settings file whose upload to the controller failed last, for the next choice of
+    /// a file to load to start on; empty once an upload succeeded.
+    [[nodiscard]] const std::string& GetSettingsFileToRetry() const { return settingsFileToRetry_; }
     /// Saves the model's settings to the file; an existing file is replaced only by a
     /// complete new one, so a refused or failed save leaves it as it was. False after a
     /// failure, which was shown.
@@ -221,6 +224,9 @@ private:
     /// Set during the other-hardware dialogue of a settings-file load, so that its repeat
     /// is never asked again.
     bool settingsFileRepeat_ = false;
+    // The file whose upload is under way, and the one to offer again after a failed upload.
+    std::string uploadingSettingsFile_;
+    std::string settingsFileToRetry_;
     std::shared_ptr<TInicjalizatorWersji> initialiser_;
     std::shared_ptr<TCommPort_RS232> rs232Port_;
     std::shared_ptr<TCommPort_FTDI> ftdiPort_;

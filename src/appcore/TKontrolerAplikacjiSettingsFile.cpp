@@ -4,12 +4,14 @@
 
 #include "ApplicationMessages.h"
 #include "TKontrolerAplikacji.h"
+#include "TKontrolerAplikacjiMarki.h"
 #include "TKontrolerVark_v2.h"
 #include "TScopeGuard.h"
 #include "TSerializacjaDanych.h"
 #include "TVark_v2.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <exception>
 
@@ -58,6 +60,7 @@ void TKontrolerAplikacji::LoadSettingsFile(const std::string& path) {
             // The values are on their way: a failure on the way must be reported too.
             logic->OnSettingsUploaded.Add(this, &TKontrolerAplikacji::OnSettingsFileUploaded);
             logic->OnSettingsUploadFailed.Add(this, &TKontrolerAplikacji::OnSettingsFileUploadFailed);
+            uploadingSettingsFile_ = path;
         }
         model_->RefreshAllParams();
         BindModel();
@@ -157,9 +160,24 @@ void TKontrolerAplikacji::StopWatchingSettingsUpload() {
 
 void TKontrolerAplikacji::OnSettingsFileUploaded() {
     StopWatchingSettingsUpload();
+    settingsFileToRetry_.clear();
 }
 
 void TKontrolerAplikacji::OnSettingsFileUploadFailed() {
     StopWatchingSettingsUpload();
-    ShowApplicationMessage(TDialogBox::Error, "90_V5");
+    settingsFileToRetry_ = uploadingSettingsFile_;
+    // The logic has put into the model what the controller holds, or marked it not read.
+    RefreshViews();
+    TKontrolerVark_v2* logic = LogicOfModel(model_);
+    const bool notRead = logic != nullptr && logic->AreSettingsNotRead();
+    ShowApplicationMessage(TDialogBox::Error, notRead ? "90_V7" : "90_V5");
+    if (!notRead && model_ && model_->IsConnected()) {
+        // The same file again at once; the dialog opens on it. Posted, so that it opens
+        // after the tick in which the failure was found, not inside it.
+        QTimer::singleShot(0, processingTimer_.get(), [this] {
+            if (model_ && model_->IsConnected()) {
+                Brand().LoadSettingsFileWithDialog();
+            }
+        });
+    }
 }

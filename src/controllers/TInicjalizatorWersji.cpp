@@ -252,6 +252,18 @@ void TInicjalizatorWersji::WriteProbe(TVirtualVarkCommPort& port, const TBytes& 
     }
 }
 
+void TInicjalizatorWersji::DropProbeRepeats(TVirtualVarkCommPort& port) {
+    // Something answered, and it may answer each write of the probe: its later answers must
+    // not meet the first exchange that follows, nor hold the line after the stray bytes
+    // they made the port drop. They are let in until the line stays quiet, then dropped.
+    const TMillis giveUp = NowMs() + kRepeatsLimitMs;
+    do {
+        port.DiscardStaleInput();
+        pump_->Pause(kQuietLineMs);
+    } while (port.BytesAvailable() > 0 && NowMs() < giveUp);
+    port.DiscardStaleInput();
+}
+
 bool TInicjalizatorWersji::Listen(TVirtualVarkCommPort& port,
                                   const std::vector<TVirtualVarkCommPortSocket*>& sockets) {
     if (AbortPoint(port, true)) {
@@ -338,6 +350,10 @@ std::shared_ptr<TVark_v2> TInicjalizatorWersji::Recognise(std::shared_ptr<TVirtu
         WriteProbe(*port, kFirstProbe);
         if (!Listen(*port, {bootloaderSocket.get(), settingsSocket.get(), otherProtocolSocket.get()})) {
             return GiveUp();
+        }
+        if (!bootloaderSocket->HasError() || !settingsSocket->HasError() ||
+            !otherProtocolSocket->HasError()) {
+            DropProbeRepeats(*port);
         }
     }
 

@@ -31,6 +31,10 @@ public:
     static constexpr std::uint32_t kSecondProbeBaud = 57600;
     /// Spacing of the three writes of a probe.
     static constexpr TMillis kProbeSpacingMs = 50;
+    /// How long the line must stay quiet before the answers to the repeated probe count as over.
+    static constexpr TMillis kQuietLineMs = 20;
+    /// How long the answers to the repeated probe may keep coming at most.
+    static constexpr TMillis kRepeatsLimitMs = 3000;
     /// How long one listening period may last at most, whatever the port does.
     static constexpr TMillis kListenLimitMs = 15000;
     /// `GetResultCode` after an answer of a device of another protocol.
@@ -107,6 +111,8 @@ private:
     /// True when an abort was asked for; closes the port first when told to.
     [[nodiscard]] bool AbortPoint(TVirtualVarkCommPort& port, bool closing);
     void WriteProbe(TVirtualVarkCommPort& port, const TBytes& probe);
+    /// Waits until the line is quiet and drops what the probe's later writes were answered with.
+    void DropProbeRepeats(TVirtualVarkCommPort& port);
     /// Lets the sockets listen until none is busy; false when an abort point stopped it (the
     /// port is then closed).
     [[nodiscard]] bool Listen(TVirtualVarkCommPort& port,

@@ -169,6 +169,11 @@ void TKontrolerVark_v2::Process() {
         }
         OnLinkLost.Fire();
     }
+    if (uploadFailed_) {
+        // After the check of the port, so that a closed port is not asked for a read.
+        uploadFailed_ = false;
+        CheckAfterFailedUpload();
+    }
     UpdateConnectionRecord();
     StepFirmwareTransfer();
     CollectMapUpdates();
@@ -205,6 +210,11 @@ void TKontrolerVark_v2::OnTransmissionFailed() {
         return;
     }
     if (mainQueue_ != nullptr && ownPacket_ && mainQueue_->GetCurrentPacket() == ownPacket_) {
+        return;
+    }
+    if (settingsUploadPending_ || uploadFailed_) {
+        // Judged once the upload has ended: a controller that still answers the read of its
+        // settings after a failed upload has not been lost.
         return;
     }
     HandleLinkLost();
@@ -270,6 +280,7 @@ void TKontrolerVark_v2::AllowWriting() {
 
 void TKontrolerVark_v2::OnSettingsImageRead() {
     restrictionsWritten_ = false;
+    settingsNotRead_ = false;
     if (model_ != nullptr && model_->IsConnected()) {
         infoAreaFromController_ = true;
     }

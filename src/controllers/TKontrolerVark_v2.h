@@ -251,7 +251,8 @@ public:
                                             THardwareIdentityRecord& record) override;
     /// The upload ended well: the pending state ends and `OnSettingsUploaded` fires.
     virtual void OnSettingsSent();
-    /// The upload failed for good: the pending state ends and `OnSettingsUploadFailed` fires.
+    /// The upload failed for good: the pending state ends, and the next step finds out what
+    /// the controller holds before `OnSettingsUploadFailed` fires.
     virtual void OnSettingsSendFailed();
     /// Reads the body of this generation into the model's parameters; the stream must have
     /// passed `CheckSettingsBody`. Later generations read their own parts after it.
@@ -267,6 +268,10 @@ public:
     /// gave a reason; empty otherwise.
     [[nodiscard]] const std::string& GetSettingsFileProblemKey() const { return fileProblemKey_; }
     [[nodiscard]] virtual bool IsSettingsUploadPending();
+    /// After an upload that failed and could not be followed by a read of the controller's
+    /// settings (the link was lost): the settings the model shows are not the controller's.
+    /// Cleared by the next settings image the controller sends and by the next file loaded.
+    [[nodiscard]] bool AreSettingsNotRead() const { return settingsNotRead_; }
     virtual void AllowVariantMismatchOnce();
 
     // Commands.
@@ -291,7 +296,8 @@ public:
     TVirtualVarkEvent OnForeignPcModification;
     TVirtualVarkEvent OnIdentityChanged;
     TVirtualVarkEvent OnSettingsUploaded;
-    /// The upload of loaded settings failed; the controller may hold part of them.
+    /// The upload of loaded settings failed. By then the model holds the controller's
+    /// settings read again, or, with the link lost, `AreSettingsNotRead` is true.
     TVirtualVarkEvent OnSettingsUploadFailed;
 
 protected:
@@ -352,6 +358,9 @@ private:
     void ForgetUploadHandlers();
     /// Ends a pending upload and reports it through the event.
     void EndSettingsUpload(TVirtualVarkEvent& report);
+    /// After a failed upload: reads the controller's settings again while the link is up,
+    /// declares the link lost when that read fails, then reports the failure.
+    void CheckAfterFailedUpload();
     void CollectMapUpdate(TAVirtualVark2DParam* update, std::vector<double>& values,
                           std::vector<double>& positions, bool& updated);
 
@@ -417,6 +426,9 @@ private:
     std::int32_t loadedFileVersion_ = 0;
     std::string fileProblemKey_;
     bool settingsUploadPending_ = false;
+    // The upload failed for good; the next step reads back what the controller holds.
+    bool uploadFailed_ = false;
+    bool settingsNotRead_ = false;
 
     // Connection register. The information area goes back to the controller as a whole, so
     // nothing is written into it before the controller's own area has been read.

@@ -340,6 +340,9 @@ void TKontrolerVark_v2::CheckForeignPcModification() {
         if (!writingAllowed_) {
             mainQueue_->ClearAll();
             mainQueue_->BlockAndReject();
+            // Nothing can be read or written any more; only the live data would still come,
+            // and it would keep a link that serves nothing looking alive.
+            HandleLinkLost();
         }
         return;
     }

@@ -447,6 +447,8 @@ std::int32_t TKontrolerVark_v2::LoadSettings(TSerializacjaDanych& in, std::int32
         // A parameter locked by a write in progress would ignore the file's bytes.
         ReleaseParameterWriteLocks();
         ReadSettingsBody(in, version, record);
+        // The model shows the file now, on its way to the controller when there is one.
+        settingsNotRead_ = false;
         if (connected) {
             settingsUploadPending_ = true;
             SendSettings();
@@ -512,6 +514,7 @@ std::int32_t TKontrolerVark_v2::LoadOldSettingsLayout(TSerializacjaDanych& in, i
         }
         }
     }
+    settingsNotRead_ = false;
     if (connected) {
         // The event follows the upload's success, as for the current layout.
         settingsUploadPending_ = true;
@@ -574,7 +577,29 @@ void TKontrolerVark_v2::OnSettingsSent() {
 }
 
 void TKontrolerVark_v2::OnSettingsSendFailed() {
-    EndSettingsUpload(OnSettingsUploadFailed);
+    if (!settingsUploadPending_) {
+        return;
+    }
+    ForgetUploadHandlers();
+    settingsUploadPending_ = false;
+    // The controller went to its factory settings before the upload: the model shows the
+    // file, which the controller does not hold. What it holds is read in the next step,
+    // outside the queue's own handling of this failure.
+    uploadFailed_ = true;
+}
+
+void TKontrolerVark_v2::CheckAfterFailedUpload() {
+    bool read = false;
+    if (model_->IsConnected() && !takingLinkDown_) {
+        read = model_->ReadSettings();
+        if (!read) {
+            // Neither the upload nor the read that followed it was answered.
+            HandleLinkLost();
+        }
+    }
+    settingsNotRead_ = !read;
+    model_->RefreshAllParams();
+    OnSettingsUploadFailed.Fire();
 }
 
 void TKontrolerVark_v2::ReleaseParameterWriteLocks() {

@@ -81,6 +81,8 @@ bool TVirtualVarkCommPort::Open() {
     }
     awaiting_.clear();
     received_.clear();
+    // Bytes dropped on an earlier connection say nothing about this one.
+    resyncCount_ = 0;
     // The device starts afresh: nothing written before may hold the line.
     FreeLine();
     lastErrorText_.clear();
@@ -109,6 +111,24 @@ void TVirtualVarkCommPort::DrainDevice() {
             return;
         }
     }
+}
+
+void TVirtualVarkCommPort::DiscardStaleInput() {
+    if (!awaiting_.empty()) {
+        return;
+    }
+    received_.clear();
+    resyncCount_ = 0;
+    if (opened_) {
+        try {
+            DrainDevice();
+        } catch (const std::exception& error) {
+            ReportError(std::string(error.what()));
+        } catch (...) {
+            ReportError(std::nullopt);
+        }
+    }
+    FreeLine();
 }
 
 bool TVirtualVarkCommPort::IsOpen() {
@@ -208,9 +228,11 @@ void TVirtualVarkCommPort::WriteRequests() {
             try {
                 if (awaiting_.empty()) {
                     // Nobody awaits an answer, so whatever came before this request belongs
-                    // to an exchange already given up: it must not answer this one.
+                    // to an exchange already given up: it must not answer this one, nor count
+                    // against the stray bytes this one may meet.
                     received_.clear();
                     DrainDevice();
+                    resyncCount_ = 0;
                 }
                 do {
                     current_ = &channel;
@@ -325,6 +347,9 @@ void TVirtualVarkCommPort::DiscardOldestBytes() {
     }
     awaiting_.clear();
     received_.clear();
+    // The pause calms the line; the exchanges after it get their own allowance of stray
+    // bytes, or one give-up would fail every later answer that starts with one.
+    resyncCount_ = 0;
 }
 
 void TVirtualVarkCommPort::ReceiveInto(TVirtualVarkCommPortSocket& channel) {

@@ -54,6 +54,11 @@ public:
     /// first and then open their device. A real port's Open shows nothing: why it failed
     /// is kept for `GetLastErrorText`.
     [[nodiscard]] virtual bool Open();
+    /// When no channel awaits an answer: forgets the bytes received and those waiting in the
+    /// device, and lets the next request go at once, ending a pause that stray bytes caused.
+    /// For a client that knows the bytes still on the line answer exchanges it has finished
+    /// with. Does nothing while an answer is awaited.
+    void DiscardStaleInput();
     /// False here; the real ports ask their device and store the answer as the opened flag.
     [[nodiscard]] virtual bool IsOpen();
     virtual bool Close();

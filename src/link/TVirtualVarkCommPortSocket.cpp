@@ -91,6 +91,10 @@ bool TVirtualVarkCommPortSocket::IsBusy() const {
     return busy_;
 }
 
+bool TVirtualVarkCommPortSocket::IsSendPending() const {
+    return sendPending_;
+}
+
 TBytes TVirtualVarkCommPortSocket::GetAnswer() const {
     return answer_;
 }

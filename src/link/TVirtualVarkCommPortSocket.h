@@ -43,6 +43,8 @@ public:
     /// before it: the step that ends an exchange still answers true.
     virtual bool Poll();
     [[nodiscard]] virtual bool IsBusy() const;
+    /// The request waits for the line: `Send` was called and the port has not written it yet.
+    [[nodiscard]] bool IsSendPending() const;
     /// The answer bytes of the last exchange, also the part that arrived before a failure.
     [[nodiscard]] virtual TBytes GetAnswer() const;
     /// True for a channel that never completed an exchange; meaningful once not busy.

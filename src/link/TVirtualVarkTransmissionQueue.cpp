@@ -78,6 +78,13 @@ bool TVirtualVarkTransmissionQueue::Contains(const TVirtualVarkTransmissionPacke
                        [packet](const TEntry& entry) { return entry.packet.get() == packet; });
 }
 
+bool TVirtualVarkTransmissionQueue::IsWaitingToGo(const TVirtualVarkTransmissionPacket* packet) const {
+    return Contains(packet) || std::any_of(rows_.begin(), rows_.end(), [packet](const TChannelRow& row) {
+               return row.busy && row.current.get() == packet && row.channel != nullptr &&
+                      row.channel->IsSendPending();
+           });
+}
+
 void TVirtualVarkTransmissionQueue::BlockAndReject() {
     blocked_ = true;
     acknowledge_ = false;

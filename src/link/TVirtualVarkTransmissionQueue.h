@@ -70,6 +70,8 @@ public:
     /// The packet last dispatched on the only channel; none unless there is exactly one.
     [[nodiscard]] virtual std::shared_ptr<TVirtualVarkTransmissionPacket> GetCurrentPacket() const;
     [[nodiscard]] virtual bool Contains(const TVirtualVarkTransmissionPacket* packet) const;
+    /// The packet waits in the list, or a channel holds it and has not written it yet.
+    [[nodiscard]] bool IsWaitingToGo(const TVirtualVarkTransmissionPacket* packet) const;
 
     /// The queue then serves exactly this channel (may be none). A packet in flight on the
     /// previous channel is neither aborted nor completed.

@@ -313,6 +313,11 @@ bool TVark_v2::RequestLiveData() {
     if (mainQueue_->IsBusy() || (logic_ && logic_->IsFirmwareUpdateRunning()) || !IsConnected()) {
         return false;
     }
+    // While the line is held, reads due every 100 ms would pile up on the channels and then
+    // go out back to back, each answer older than the next: one waiting read is enough.
+    if (secondQueue_->IsWaitingToGo(liveDataPacket_.get())) {
+        return false;
+    }
     liveDataPacket_->Enqueue();
     return true;
 }

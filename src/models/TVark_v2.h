@@ -94,7 +94,8 @@ public:
     /// queue (`GetLastWaitOutcome` says which). A failure leaves every parameter as it was.
     [[nodiscard]] bool ReadSettings() override;
     /// Queues the live-data read on the second queue; false, queuing nothing, while the main
-    /// queue is busy, a firmware update runs or the link is down.
+    /// queue is busy, a firmware update runs, the link is down or a live read already waits
+    /// to be written.
     [[nodiscard]] bool RequestLiveData() override;
     /// Restores the factory settings, blocking as `ReadSettings` does. False without traffic
     /// in update-only mode; otherwise true only when the factory image arrived in answer

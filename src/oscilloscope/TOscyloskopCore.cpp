@@ -257,6 +257,15 @@ void TOscyloskopCore::ClearAllSeries() {
     SeriesChanged();
 }
 
+void TOscyloskopCore::SetKeeperSeriesLook(int keeper, bool active, TColor color) {
+    TOscSeriesData& data = series_.at(static_cast<std::size_t>(keeper));
+    data.SetActive(active);
+    data.SetColor(color);
+    LookChanged();
+}
+
+int TOscyloskopCore::KeeperOfSeries(TSeries series) { return kSingleSeries[series]; }
+
 void TOscyloskopCore::Set(TSeries series, bool active, TColor color) {
     TOscSeriesData& data = series_[static_cast<std::size_t>(kSingleSeries[series])];
     data.SetActive(active);

@@ -68,6 +68,10 @@ public:
     void ClearAllSeries();
 
     // A single series: shown or hidden, and its colour.
+    /// Shows or hides the series of keeper `keeper` in `color` (a legend outside the chart).
+    void SetKeeperSeriesLook(int keeper, bool active, TColor color);
+    /// The keeper that draws one of the nine single series.
+    [[nodiscard]] static int KeeperOfSeries(TSeries series);
     void SetWykresCisnGazu(bool active, TColor color) { Set(CisnGazu, active, color); }
     void SetWykresCisnMAP(bool active, TColor color) { Set(CisnMAP, active, color); }
     void SetWykresLambda1(bool active, TColor color) { Set(Lambda1, active, color); }

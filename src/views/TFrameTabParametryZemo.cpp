@@ -136,6 +136,13 @@ TFrameTabParametryZemo::TFrameTabParametryZemo(QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     PageControl1 = new TParametersPages(this, *this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    LabelUstawieniaNieOdczytane = new QLabel(this);
+    LabelUstawieniaNieOdczytane->setObjectName(QStringLiteral("LabelUstawieniaNieOdczytane"));
+    LabelUstawieniaNieOdczytane->setWordWrap(true);
+    LabelUstawieniaNieOdczytane->setStyleSheet(
+        QStringLiteral("QLabel { color: #800000; font-weight: bold; padding: 4px 6px; }"));
+    LabelUstawieniaNieOdczytane->hide();
+    layout->addWidget(LabelUstawieniaNieOdczytane);
     layout->addWidget(PageControl1);
 
     BuildCarPage();
@@ -161,6 +168,8 @@ TFrameTabParametryZemo::TFrameTabParametryZemo(QWidget* owner)
     controls.clearEmergencyStarts = ButtonKasujWykonaneUruchAwaryjne;
     controls.levelIndicator = ButtonWskaznikPoziomuGazu;
     controls.injectorSettings = ButtonKorekcjeWtr;
+    controls.pages = PageControl1;
+    controls.notReadNote = LabelUstawieniaNieOdczytane;
     GetGuiLogic().SetControls(controls);
     static_cast<TInjectorTypeList*>(ComboBoxRodzajWtr)->OnEditPainted = [this](QPainter& painter,
                                                                                const QRect& rect) {

@@ -14,6 +14,7 @@ class QFrame;
 class QPainter;
 class QPushButton;
 class QRect;
+class QLabel;
 class QTabWidget;
 class TIlxVarkBitBtn;
 class TIlxVarkCheckBox;
@@ -45,6 +46,8 @@ public:
     void ButtonKorekcjeWtrClick();
 
     QTabWidget* PageControl1;
+    /// Above the pages while the settings they show were not read from the controller.
+    QLabel* LabelUstawieniaNieOdczytane;
     QWidget* TabParametrySamochodu;
     QWidget* TabUstSterownikaGazu;
     QWidget* TabZaawansowane;

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -268,6 +269,16 @@ void TGuiFrameParametry::ProcessSwitchable(const TSwitchable& option, QCheckBox*
 }
 
 void TGuiFrameParametry::Process() {
+    const TKontrolerVark_v2* logic = Logic();
+    const bool notRead = logic != nullptr && logic->AreSettingsNotRead();
+    SetEnabledIf(controls_.pages, !notRead);
+    if (controls_.notReadNote != nullptr) {
+        if (notRead) {
+            controls_.notReadNote->setText(QString::fromStdString(Translate("90_V8")));
+        }
+        controls_.notReadNote->setVisible(notRead);
+    }
+
     ProcessSwitchable(relief_, controls_.reliefBox, controls_.reliefThreshold, controls_.reliefIntensity);
     ProcessSwitchable(emergencyLimit_, controls_.emergencyBox, controls_.emergencyLimit, nullptr);
 

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QObject;
 class QPainter;
+class QLabel;
 class QPushButton;
 class QRect;
 class QWidget;
@@ -65,6 +66,10 @@ public:
         QPushButton* clearEmergencyStarts = nullptr;
         QPushButton* levelIndicator = nullptr;
         QPushButton* injectorSettings = nullptr;
+        /// The pages of settings, and the note shown instead of trusting them while the
+        /// model's settings are not the controller's (not read after a failed upload).
+        QWidget* pages = nullptr;
+        QLabel* notReadNote = nullptr;
     };
 
     TGuiFrameParametry();

@@ -7,6 +7,7 @@
 #include "TIlxVarkGroupBox.h"
 #include "TIlxVarkLabel.h"
 #include "TIlxVarkLabelValue.h"
+#include "TIniValues.h"
 #include "TKontrolerVark_v2.h"
 #include "TNiceGauge.h"
 #include "TQtChoicePresenter.h"
@@ -41,13 +42,7 @@ constexpr int kLargestColor = 0xFFFFFF;
 // An integer of the section; absent, not a whole number or outside lowest..highest: the
 // fallback.
 int ReadInt(QSettings& ini, const char* key, int fallback, int lowest, int highest) {
-    const QVariant value = ini.value(QLatin1String(key));
-    if (!value.isValid()) {
-        return fallback;
-    }
-    bool ok = false;
-    const int number = value.toString().trimmed().toInt(&ok);
-    return ok && number >= lowest && number <= highest ? number : fallback;
+    return ReadIniInt(ini, QLatin1String(key), fallback, lowest, highest);
 }
 
 // A check state as the settings file keeps it: 0 unchecked, 1 checked, 2 grey.

@@ -72,8 +72,10 @@ enum class Time { Fake, Real };
 
 class ApplicationRig {
 public:
+    /// The simulated controller behind the FTDI converter is of the given generation.
     explicit ApplicationRig(Time time, std::vector<TModelFactoryRow> models = ModelFactoryTable(),
-                            const std::string& fileVersion = {}) {
+                            const std::string& fileVersion = {}, int generation = 2)
+        : sim(generation) {
         InstallLogicCreators();
         auto presenterOwned = std::make_unique<RecordingDialogPresenter>();
         presenter = presenterOwned.get();
@@ -147,8 +149,12 @@ public:
         const TBytes written = driver->FarEndReceives();
         ftdiPending.insert(ftdiPending.end(), written.begin(), written.end());
         while (ftdiPending.size() >= 2) {
-            const std::optional<std::size_t> length = SimulatedVarkV2::RequestLength(ftdiPending[1]);
+            const std::optional<std::size_t> length = sim.RequestLengthOf(ftdiPending);
             if (ftdiPending[0] != SimulatedVarkV2::kStartByte || !length) {
+                if (ftdiPending[0] == SimulatedVarkV2::kStartByte && ftdiPending.size() < 4 &&
+                    ftdiPending[1] == SimulatedVarkV2::kAdapterTunnel && sim.Generation() >= 4) {
+                    break; // the tunnel's length is still on its way
+                }
                 ftdiPending.erase(ftdiPending.begin());
                 continue;
             }

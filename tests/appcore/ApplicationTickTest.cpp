@@ -4,6 +4,8 @@
 
 #include "ApplicationRig.h"
 #include "Exception.h"
+#include "KontrolerVark_v2TestRig.h"
+#include "PcIdentity.h"
 #include "TVark_v2.h"
 
 namespace application {
@@ -276,6 +278,99 @@ TEST_F(Tick, AControllerOnThePreferredPortIsFoundWithoutAnnouncingASearch) {
     rig.app->Process();
     EXPECT_EQ(rig.Fired("Connected"), 1);
 }
+
+} // namespace
+} // namespace application
+
+namespace application {
+namespace {
+
+// Writing refused after the foreign-PC warning leaves a link that can neither read nor write:
+// it is reported lost once, and the program shows itself not connected.
+TEST_F(Tick, DecliningTheForeignPcWarningEndsTheConnectionOnce) {
+    SetPcCodeSource([] { return 0x11223344U; });
+    // The newest settings modification, on 1 December 2026 at 10:00, came from another PC.
+    rig.sim.SetImageBytes(128, {0xEA, 0x07, 12, 1, 10, 0, 0, 0xEF, 0xBE, 0xAD, 0xDE});
+    rig.ConnectOverFtdi();
+    const std::shared_ptr<TVark_v2> model = rig.app->GetModel();
+    ASSERT_TRUE(model->IsConnected());
+    int asked = 0;
+    struct Warning {
+        int& asked;
+        void Show() { ++asked; } // closed without allowing anything
+    } warning{asked};
+    LogicOf(*model).OnForeignPcModification.Add(&warning, &Warning::Show);
+
+    TAVirtualVarkScalarParam& threshold = ScalarOf(*model, 105);
+    threshold.SetValue(threshold.GetValue() == 40 ? 50 : 40);
+    for (int tick = 0; tick < 50; ++tick) {
+        if (tick % 5 == 0) {
+            rig.app->OnPollTimer();
+        }
+        rig.Tick(1);
+    }
+    LogicOf(*model).OnForeignPcModification.RemoveObject(&warning);
+    SetPcCodeSource({});
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
+    EXPECT_EQ(rig.Fired("Disconnected"), 2) << "the loss, then the closed link";
+    EXPECT_FALSE(model->IsConnected());
+    EXPECT_FALSE(rig.ftdi->IsOpen());
+    EXPECT_FALSE(rig.app->IsLiveReadTimerEnabled());
+}
+
+} // namespace
+} // namespace application
+
+namespace application {
+namespace {
+
+// Right after connecting the line may be held for a while, and the live read is due every
+// 100 ms meanwhile: at most one live read waits, the others are skipped, so that no burst of
+// reads goes out once the line is free.
+class FirstSecondsOfAGeneration : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override { ASSERT_FALSE(rig.Start().endNow); }
+    ApplicationRig rig{Time::Fake, ModelFactoryTable(), {}, GetParam()};
+};
+
+TEST_P(FirstSecondsOfAGeneration, SendOneLiveReadAtATime) {
+    if (GetParam() >= 9) {
+        rig.sim.SetMaxInjectorIndex(30);
+    }
+    if (GetParam() == 10) {
+        rig.sim.SetImageByte(1, 1); // 10.2 and later may only be updated
+    }
+    rig.ConnectOverFtdi();
+    ASSERT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    rig.sim.ClearRequests();
+    // The controller hears nothing for the first second: each read holds the line until its
+    // answer is overdue.
+    rig.sim.SetSilent(true);
+    std::vector<int> perTick;
+    for (int tick = 0; tick < 150; ++tick) {
+        if (tick == 50) {
+            rig.sim.SetSilent(false);
+        }
+        if (tick % 5 == 0) {
+            rig.app->OnPollTimer();
+        }
+        const int before = LiveReads(rig.sim);
+        rig.Tick(1);
+        perTick.push_back(LiveReads(rig.sim) - before);
+    }
+    EXPECT_EQ(*std::max_element(perTick.begin(), perTick.end()), 1) << "one live read per tick at most";
+    // Heard (or not) one at a time: not more than one per 100 ms.
+    EXPECT_LE(LiveReads(rig.sim), 30);
+    EXPECT_GE(LiveReads(rig.sim), 10) << "the reads go on once the controller answers";
+    EXPECT_TRUE(rig.app->GetModel()->IsConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, FirstSecondsOfAGeneration, testing::Range(2, 11),
+                         [](const testing::TestParamInfo<int>& row) {
+                             return "Generation" + std::to_string(row.param);
+                         });
 
 } // namespace
 } // namespace application

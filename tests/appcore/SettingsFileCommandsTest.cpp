@@ -21,6 +21,7 @@ namespace application {
 namespace {
 
 constexpr int kReducerThreshold = 105;
+constexpr std::size_t kReducerThresholdAt = 339 + 14;
 constexpr std::size_t kVersionByte = 62;
 constexpr std::uint8_t kFactoryRequest = 0x26;
 constexpr std::uint8_t kSettingsWrite = 0x1A;
@@ -195,6 +196,11 @@ protected:
         }
         return count;
     }
+    /// The program's events and ticks until done; false when patience ran out.
+    bool RunUntil(const std::function<bool()>& done) {
+        return RunEventsUntil(
+            done, [this] { rig.app->Process(); }, std::chrono::milliseconds(10000), 5);
+    }
 
     SimulatedVarkV2 controller;
     PtySimulator pty{controller};
@@ -228,14 +234,48 @@ TEST_F(ConnectedSettingsFiles, YesLoadsTheFileIntoTheControllerOnce) {
     EXPECT_EQ(rig.BoxKeys(), (std::vector<std::string>{"90_V3", "90_V3"}));
 }
 
-TEST_F(ConnectedSettingsFiles, AnUploadThatFailsIsReported) {
-    const TBytes own = FixtureFor({1, 0, 11, 4}, 60);
-    rig.presenter->Answer(IDYES);
-    rig.app->LoadSettingsFile(Write("file.ust", own));
-    controller.SetSilent(true);
-    Settle();
+// An upload the controller never confirms comes after the factory reset: the windows show
+// the factory settings read back from the controller, the message says the file was not
+// written, and the file dialog opens on the same file at once.
+TEST_F(ConnectedSettingsFiles, AnUploadNeverConfirmedShowsTheFactorySettingsAndOffersTheFileAgain) {
+    const std::string path = Write("file.ust", FixtureFor({1, 0, 11, 4}, 60));
+    controller.SetDeafTo(kSettingsWrite);
+    rig.app->LoadSettingsFile(path);
+    ASSERT_TRUE(RunUntil([this] { return rig.brand->Count("LoadSettingsFileWithDialog") > 0; }));
+
+    EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"90_V5"}) << "the link stays up";
+    EXPECT_TRUE(rig.app->GetModel()->IsConnected());
+    EXPECT_EQ(Frames(kFactoryRequest), 1);
+    EXPECT_GE(Frames(kSettingsWrite), 1);
+    EXPECT_EQ(controller.Settings(), controller.FactorySettings());
+    EXPECT_EQ(rig.app->GetModel()->GetHardParam(kReducerThreshold)->GetByte(0),
+              controller.ImageByte(kReducerThresholdAt));
+    EXPECT_GT(std::abs(Threshold() - 60), 1) << "not the file's value";
+    EXPECT_EQ(rig.app->GetSettingsFileToRetry(), path);
+    EXPECT_EQ(rig.brand->Count("LoadSettingsFileWithDialog"), 1);
+}
+
+// The cable pulled between the factory reset and the upload: the loss is reported, and the
+// values the windows show are marked as not read from the controller.
+TEST_F(ConnectedSettingsFiles, ACablePulledBeforeTheUploadMarksTheValuesNotRead) {
+    const std::string path = Write("file.ust", FixtureFor({1, 0, 11, 4}, 60));
+    rig.app->LoadSettingsFile(path);
+    ASSERT_EQ(Frames(kFactoryRequest), 1);
+    ASSERT_EQ(Frames(kSettingsWrite), 0) << "the upload goes in a later tick";
+    pty.PullCable();
+    ASSERT_TRUE(RunUntil([this] {
+        const std::vector<std::string> keys = rig.BoxKeys();
+        return std::find(keys.begin(), keys.end(), "90_V7") != keys.end();
+    }));
+
     const std::vector<std::string> keys = rig.BoxKeys();
-    EXPECT_NE(std::find(keys.begin(), keys.end(), "90_V5"), keys.end());
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "801"), keys.end());
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "90_V7"), 1);
+    EXPECT_FALSE(rig.app->GetModel()->IsConnected());
+    EXPECT_TRUE(LogicOf(*rig.app->GetModel()).AreSettingsNotRead());
+    EXPECT_EQ(controller.Settings(), controller.FactorySettings());
+    EXPECT_EQ(rig.app->GetSettingsFileToRetry(), path);
+    EXPECT_EQ(rig.brand->Count("LoadSettingsFileWithDialog"), 0) << "nothing to load into";
 }
 
 // A controller that does not answer the factory settings every load starts from is named as

@@ -185,10 +185,17 @@ TEST_F(ForeignPc, RefusedNothingIsWrittenAndTheLinkEnds) {
     EXPECT_EQ(sim.ImageByte(kReducerThreshold), inController);
     EXPECT_EQ(FramesOfCommand(0x0F), 0);
     EXPECT_EQ(Logic().TimeAreaPcCode(620), kForeignPc) << "no stamp";
-    EXPECT_FALSE(Logic().IsWritingAllowed());
-    Ticks(60, 100);
-    EXPECT_EQ(lost.count, 1);
+    EXPECT_TRUE(model->GetMainQueue().IsBlocked());
+    EXPECT_EQ(lost.count, 1) << "declared at once";
     EXPECT_FALSE(model->IsConnected());
+    // The live reads the program keeps asking for neither go out nor bring the link back.
+    port->ClearLog();
+    for (int i = 0; i < 60; ++i) {
+        (void)model->RequestLiveData();
+        Tick(100);
+    }
+    EXPECT_EQ(lost.count, 1);
+    EXPECT_TRUE(port->WrittenFrames().empty());
 }
 
 TEST(WritePermission, WithoutAControllerWritingIsAllowedWithoutAQuestion) {

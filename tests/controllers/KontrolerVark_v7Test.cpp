@@ -561,9 +561,10 @@ TEST_F(LoadingV7, AFailedMapWriteEndsTheUploadAsFailed) {
     EXPECT_EQ(done.count, 0) << "never shown as done";
     EXPECT_EQ(failed.count, 1);
     EXPECT_FALSE(Logic().IsSettingsUploadPending());
-    // The bad answers took the link down: the petrol map's write failed with it.
-    EXPECT_EQ(LogicV7().GetUploadFailures(),
-              (std::vector<std::string>{"gas 3-D map write", "petrol 3-D map write"}));
+    // The controller answers the rest: the link stays up and the other parts went out.
+    EXPECT_EQ(LogicV7().GetUploadFailures(), (std::vector<std::string>{"gas 3-D map write"}));
+    EXPECT_TRUE(model->IsConnected());
+    EXPECT_FALSE(Logic().AreSettingsNotRead()) << "what the controller holds was read back";
     // Polling waits only for a pending upload, which has ended.
     EXPECT_FALSE(Logic().IsSettingsUploadPending());
 }

@@ -219,7 +219,9 @@ TEST_F(LinkWatch, LiveDataFlagsFollowOnlyLiveAnswers) {
     EXPECT_FALSE(Logic().IsLiveDataUpdated());
 }
 
-TEST_F(LinkWatch, AWriteRefusedAtTheGateIsOfferedButIsNoLostLink) {
+// The refusal that follows the foreign-PC warning takes the link down once; the refused
+// packet's failure is not a second loss.
+TEST_F(LinkWatch, AWriteRefusedAtTheGateIsOfferedAndLosesTheLinkOnce) {
     EventCount offered;
     offered.Attach(Logic().OnWriteRequested);
     // The newest modification came from another PC and nobody allows writing.
@@ -231,8 +233,10 @@ TEST_F(LinkWatch, AWriteRefusedAtTheGateIsOfferedButIsNoLostLink) {
     Par(105).SetValue(50);
     Tick();
     EXPECT_EQ(offered.count, 1);
-    EXPECT_FALSE(Logic().IsWritingAllowed());
-    EXPECT_EQ(lost.count, 0);
+    EXPECT_EQ(lost.count, 1);
+    EXPECT_FALSE(model->IsConnected());
+    Ticks(60, 100);
+    EXPECT_EQ(lost.count, 1);
 }
 
 } // namespace

@@ -110,8 +110,16 @@ TEST_P(RecognitionOutcome, EndsWithItsFlagsResultCodeModelAndPort) {
     EXPECT_EQ(Written(kFirstProbe) + Written(kSecondProbe), c.probesWritten);
     EXPECT_EQ(Written(kSecondProbe), c.probesWritten > 3 ? 3 : 0);
     EXPECT_TRUE(OnlyProbesWritten());
-    // Each probe goes out three times, 50 ms apart.
-    EXPECT_EQ(pump->pauses, std::vector<TMillis>(static_cast<std::size_t>(c.probesWritten / 3 * 2), 50));
+    // Each probe goes out three times, 50 ms apart; after an answer to the first one the line
+    // must stay quiet for 20 ms, so that its answers to the later writes are over.
+    std::vector<TMillis> pauses;
+    for (int probe = 0; probe < c.probesWritten / 3; ++probe) {
+        pauses.insert(pauses.end(), {50, 50});
+        if (probe == 0 && c.device.atFirstProbe) {
+            pauses.push_back(TInicjalizatorWersji::kQuietLineMs);
+        }
+    }
+    EXPECT_EQ(pump->pauses, pauses);
 
     ASSERT_NE(model, nullptr);
     TrackedKontrolerVark_v2* logic = TrackedLogicOf(*model);

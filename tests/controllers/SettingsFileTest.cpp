@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -373,6 +375,51 @@ TEST_F(ConnectedSettingsFile, AFailedUploadEndsThePendingStateAndIsReported) {
     EXPECT_EQ(uploaded.count, 0);
     EXPECT_EQ(failed.count, 1);
 }
+
+// An upload that fails after the factory reset: the model then shows what the controller holds,
+// read again while the link is up, or is marked as not read once the link is lost.
+struct FailedUploadCase {
+    const char* name;
+    std::function<void(SimulatedVarkV2&, InMemoryPort&)> fail; // after the reset, before the upload
+    bool linkUp;
+};
+
+class FailedUpload : public ConnectedSettingsFile, public testing::WithParamInterface<FailedUploadCase> {};
+
+TEST_P(FailedUpload, LeavesTheModelShowingWhatTheControllerHolds) {
+    EventCount lost;
+    lost.Attach(Logic().OnLinkLost);
+    sim.SetImageByte(kReducerThreshold, 99);
+    ASSERT_EQ(Load(FileFor({1, 0, 11, 4}, 45)), TKontrolerVark_v2::kLoaded);
+    ASSERT_EQ(FramesOfCommand(0x26), 1);
+    ASSERT_EQ(FramesOfCommand(0x1A), 0) << "the reset goes first, the upload after it";
+    GetParam().fail(sim, *port);
+    RunUntilIdle();
+
+    EXPECT_EQ(failed.count, 1);
+    EXPECT_EQ(uploaded.count, 0);
+    EXPECT_FALSE(Logic().IsSettingsUploadPending());
+    EXPECT_EQ(sim.Settings(), sim.FactorySettings()) << "the file never reached the controller";
+    EXPECT_EQ(model->IsConnected(), GetParam().linkUp);
+    EXPECT_EQ(lost.count, GetParam().linkUp ? 0 : 1);
+    EXPECT_EQ(Logic().AreSettingsNotRead(), !GetParam().linkUp);
+    if (GetParam().linkUp) {
+        EXPECT_GE(FramesOfCommand(0x0C), 1) << "read again";
+        EXPECT_EQ(model->GetHardParam(105)->GetByte(0), sim.ImageByte(kReducerThreshold));
+        EXPECT_GT(std::abs(Par(105).GetValue() - 45), 1) << "no longer the file's value";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedUpload,
+    testing::Values(
+        FailedUploadCase{"UploadNeverAnswered",
+                         [](SimulatedVarkV2& sim, InMemoryPort&) { sim.SetDeafTo(0x1A); }, true},
+        FailedUploadCase{"CablePulledBeforeTheUpload",
+                         [](SimulatedVarkV2&, InMemoryPort& port) { port.SetDevicePresent(false); }, false},
+        FailedUploadCase{"ControllerFallsSilent",
+                         [](SimulatedVarkV2& sim, InMemoryPort&) { sim.SetSilent(true); }, false}),
+    [](const testing::TestParamInfo<FailedUploadCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ConnectedSettingsFile, AFileCutShortNeverReachesTheController) {
     const TBytes settings = sim.Settings();

@@ -447,4 +447,52 @@ TEST_F(RecognitionEndToEnd, AControllerThatAnswersEveryProbeWriteIsServedAfterwa
     model->Process();
     EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 0.99);
 }
+
+// Stray bytes before every answer on a real line: the probe answered at each of its writes
+// costs the first request no try, and live polling keeps the link up, as it would for a minute
+// (the loss this guards against came 6 to 12 s after connecting).
+TEST_F(RecognitionEndToEnd, StrayBytesBeforeEveryAnswerKeepTheLinkUp) {
+    TKontrolerVark_v2::InstallCreator();
+    PrepareController();
+    pty.GarbageFirst({0x00, 0x55, 0xAA});
+
+    ASSERT_TRUE(RecogniseBounded());
+    ASSERT_TRUE(initialiser.IsRecognised());
+    auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic());
+    ASSERT_NE(logic, nullptr);
+    int lost = 0;
+    struct Lost {
+        int& count;
+        void On() { ++count; }
+    } lostCounter{lost};
+    logic->OnLinkLost.Add(&lostCounter, &Lost::On);
+
+    Outcomes read;
+    read.Attach(*model->GetSettingsReadPacket());
+    sim.ClearRequests();
+    ASSERT_TRUE(model->ReadSettings());
+    EXPECT_EQ(read.sent, 1) << "no try lost";
+    const std::vector<TBytes> heard = sim.Requests();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), kSettingsRead), 1);
+
+    Outcomes live;
+    live.Attach(*model->GetLiveDataPacket());
+    const SteadyClock::time_point end = SteadyClock::now() + std::chrono::seconds(20);
+    SteadyClock::time_point nextRead = SteadyClock::now();
+    EXPECT_FALSE(
+        RunEventsUntil([&] { return lost > 0; },
+                       [&] {
+                           if (SteadyClock::now() >= nextRead) {
+                               (void)model->RequestLiveData();
+                               nextRead += std::chrono::milliseconds(100);
+                           }
+                           model->Process();
+                       },
+                       std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now()), 5));
+    EXPECT_EQ(lost, 0);
+    EXPECT_TRUE(model->IsConnected());
+    EXPECT_GT(live.succeeded, 50);
+    EXPECT_TRUE(reports.empty());
+    logic->OnLinkLost.RemoveObject(&lostCounter);
+}
 } // namespace

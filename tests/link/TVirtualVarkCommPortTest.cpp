@@ -304,25 +304,85 @@ TEST_F(PortTest, GivesUpAfterTenDiscardsAndPausesWriting) {
     Step();
     EXPECT_EQ(port.WrittenFrames().size(), 1U);
 
-    // Without a completed answer since, the next run of four gives up at once.
-    port.Inject(Filled(4, 0x55));
+    // The count starts again after a give-up: this answer may begin with stray bytes too.
+    port.Inject({0x55, 0x55, 0x55, 0xF0, 0x00, 0x05, 0x01, 0xF6});
+    Step(4); // three discards, then the answer
+    EXPECT_FALSE(channel->IsBusy());
+    EXPECT_FALSE(channel->HasError());
+    EXPECT_EQ(channel->GetAnswer(), kAnswer);
+}
+
+// Nine bytes discarded for an exchange that then ends without its answer; what comes next
+// gets the whole allowance of ten again.
+enum class TFreshStart { NextRequest, Open };
+
+class DiscardCountTest : public PortTest, public testing::WithParamInterface<TFreshStart> {};
+
+TEST_P(DiscardCountTest, StartsAgainForARequestWithNothingElseAwaitedAndAtOpen) {
+    SendStandard(*channel);
+    Step();
+    port.Inject(Filled(12, 0x55));
+    Step(9);
+    if (GetParam() == TFreshStart::Open) {
+        ASSERT_TRUE(port.Open());
+    } else {
+        clock.Advance(504); // past the answer-start deadline
+        Step();
+        ASSERT_FALSE(channel->IsBusy());
+        clock.Advance(51); // the gap after an error
+    }
+    SendStandard(*channel);
+    Step();
+    port.Inject(Filled(14, 0x55));
+    Step(10);
+    EXPECT_TRUE(channel->IsBusy()) << "ten discards allowed";
     Step();
     EXPECT_FALSE(channel->IsBusy());
     EXPECT_TRUE(channel->HasError());
+}
 
-    // A completed answer starts the count again.
-    clock.Advance(1501);
+INSTANTIATE_TEST_SUITE_P(Cases, DiscardCountTest,
+                         testing::Values(TFreshStart::NextRequest, TFreshStart::Open));
+
+TEST_F(PortTest, ARequestWrittenWhileAnotherIsAwaitedLeavesTheCountRunning) {
+    SendStandard(*channel);
+    Step();
+    port.Inject(Filled(12, 0x55));
+    Step(9);
+    // Cancelled, the first exchange frees the line but still awaits its answer.
+    channel->Cancel();
+    const std::unique_ptr<TVirtualVarkCommPortSocket> second = port.CreateSocket();
+    Load(*second, {0xF0, 0x02, 0x01, 0xF3}, 5, {0xF0, 0x00, 0x05, 0x02});
+    second->Send();
+    clock.Advance(1);
+    Step();
+    ASSERT_EQ(port.WrittenFrames().size(), 2U);
+    port.Inject(Filled(2, 0x55));
+    Step(); // the tenth discard
+    EXPECT_TRUE(second->IsBusy());
+    Step();
+    EXPECT_FALSE(second->IsBusy());
+    EXPECT_TRUE(second->HasError());
+}
+
+TEST_F(PortTest, DiscardingStaleInputEndsTheGiveUpPauseOnlyWithNothingAwaited) {
+    SendStandard(*channel);
+    Step();
+    port.Inject(Filled(15, 0x55));
+    port.DiscardStaleInput();
+    EXPECT_EQ(port.PendingInput(), 15U) << "an awaited answer keeps its bytes";
+    Step(11); // the give-up, writing paused
+    ASSERT_TRUE(channel->HasError());
+    port.Inject(Filled(7, 0x66));
+    port.DiscardStaleInput();
+    EXPECT_EQ(port.PendingInput(), 0U);
+    port.ClearLog();
     port.AnswerAlways(kAnswer);
     SendStandard(*channel);
-    Step();
-    ASSERT_FALSE(channel->HasError());
-    port.AnswerNothing();
-    clock.Advance(21);
-    SendStandard(*channel);
-    Step();
-    port.Inject(Filled(4, 0x55));
-    Step();
-    EXPECT_TRUE(channel->IsBusy());
+    Step(2);
+    EXPECT_EQ(port.WrittenFrames().size(), 1U);
+    EXPECT_FALSE(channel->IsBusy());
+    EXPECT_FALSE(channel->HasError());
 }
 
 struct GapCase {

@@ -14,6 +14,7 @@
 #include "TIlxVarkBitBtn.h"
 #include "TOBD_PID.h"
 #include "TVark_v3.h"
+#include "KeysShown.h"
 #include "Translate.h"
 
 #include <QCoreApplication>
@@ -50,17 +51,6 @@ QStringList Column(const QTableWidget* grid, int column) {
     }
     return texts;
 }
-
-// Keys come out as "#key", so a test sees which key a text came from.
-class KeysShown {
-public:
-    KeysShown() {
-        SetTranslateHook([](const std::string& key) { return "#" + key; });
-    }
-    ~KeysShown() { SetTranslateHook({}); }
-    KeysShown(const KeysShown&) = delete;
-    KeysShown& operator=(const KeysShown&) = delete;
-};
 
 class ObdWindows : public AdapterV4Rig {
 protected:

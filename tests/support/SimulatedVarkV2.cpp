@@ -447,6 +447,9 @@ std::optional<TBytes> SimulatedVarkV2::Answer(const TBytes& written) {
     const std::uint8_t command = request[1];
     // Asked for its bootloader's information, the application stands ready to hand over.
     handOver_ = command == 0x08;
+    if (deafTo_ && *deafTo_ == command) {
+        return std::nullopt;
+    }
     if (command == kAdapterTunnel) {
         std::optional<TBytes> adapterAnswer = adapter_.Answer(request);
         if (!adapterAnswer) {
@@ -704,6 +707,12 @@ void SimulatedVarkV2::AnswerNormally() {
     wrongCommand_ = false;
     onlyOnTry_ = 0;
     try_ = TTry{};
+    deafTo_.reset();
+}
+
+void SimulatedVarkV2::SetDeafTo(std::uint8_t command) {
+    const std::lock_guard lock(mutex_);
+    deafTo_ = command;
 }
 
 bool SimulatedVarkV2::IsRequest(const TBytes& request) {

@@ -147,6 +147,9 @@ public:
     /// gets one answer, at the n-th send, and takes effect then; a different frame starts
     /// counting anew. 0 or 1 answers every try.
     void AnswerOnlyOnTry(int n);
+    /// Requests of this command are heard but neither answered nor carried out; the others
+    /// are served as usual.
+    void SetDeafTo(std::uint8_t command);
     void AnswerNormally();
 
     // Generation 7: the two maps the controller learns (0 petrol, 1 gas), as 257-byte images
@@ -232,6 +235,7 @@ private:
     bool wrongCommand_ = false;
     int onlyOnTry_ = 0;
     TTry try_;
+    std::optional<std::uint8_t> deafTo_;
     std::uint32_t lineRate_ = 9600;
     bool bootloader_ = false;
     bool receiving_ = false;

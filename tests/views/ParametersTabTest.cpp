@@ -29,7 +29,11 @@
 #include "TVark_v7.h"
 #include "TVirtualVarkParamWithString.h"
 
+#include "TSerializacjaDanych.h"
+#include "Translate.h"
+
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <memory>
@@ -87,6 +91,44 @@ TEST_F(TabOnGenerationTwo, ShowsOnlyTheRowsWhoseNumbersTheModelHas) {
     for (int i = 0; i < form->ComboBoxRodzajWtr->count(); ++i) {
         EXPECT_NE(form->ComboBoxRodzajWtr->ItemValue(i)->FontColor, QColor(0, 128, 0));
     }
+}
+
+// A file loaded into the controller whose upload then failed with the link: the pages show
+// values the controller does not hold, so they are closed under a note until settings come
+// again (here a file loaded into the model that is left).
+TEST_F(TabOnGenerationTwo, SettingsNotReadAfterAFailedUploadAreShownAsSuch) {
+    auto* note = Find<QLabel>(*form, "LabelUstawieniaNieOdczytane");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_TRUE(form->PageControl1->isEnabled());
+
+    // The load waits for the controller's factory settings: its waits move the clock.
+    port->SetWaitClock(&clock);
+    TKontrolerVark_v2& logic = LogicOf(*model);
+    logic.AllowWriting();
+    TSerializacjaDanych saved;
+    logic.SaveSettings(saved);
+    const TBytes file = StreamContent(saved);
+    const auto load = [&logic, &file] {
+        TSerializacjaDanych in;
+        in.WriteBuffer(file.data(), static_cast<int>(file.size()));
+        in.SetPosition(0);
+        std::int32_t edition = 0;
+        THardwareIdentityRecord record;
+        return logic.LoadSettings(in, edition, record);
+    };
+    ASSERT_EQ(load(), TKontrolerVark_v2::kLoaded);
+    port->SetDevicePresent(false);
+    Refresh();
+    ASSERT_TRUE(logic.AreSettingsNotRead());
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text().toStdString(), Translate("90_V8"));
+    EXPECT_FALSE(form->PageControl1->isEnabled());
+
+    ASSERT_EQ(load(), TKontrolerVark_v2::kLoaded);
+    Refresh();
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_TRUE(form->PageControl1->isEnabled());
 }
 
 TEST_F(TabOnGenerationTwo, AnEditWritesItsSettingToTheController) {

@@ -61,20 +61,29 @@ TEST_F(ForeignPcWarning, EnterCancelsAndTheProgramEnds) {
     EXPECT_EQ(answer.shown, 1);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(Warning().IsTerminating());
+    EXPECT_FALSE(model->IsConnected()) << "the link went with the refusal";
 
     // While the program ends the warning stays away.
-    EXPECT_FALSE(Logic().IsWritingAllowed());
+    (void)Logic().IsWritingAllowed();
     EXPECT_EQ(answer.shown, 1);
 }
 
-TEST_F(ForeignPcWarning, ClosedByTheTitleBarWritingStaysRefusedAndTheWarningReturns) {
+// Closed by the title bar, writing stays refused: a link that can neither read nor write is
+// lost at once, so the warning has nothing left to ask about.
+TEST_F(ForeignPcWarning, ClosedByTheTitleBarWritingStaysRefusedAndTheLinkIsLost) {
+    EventCount lost;
+    lost.Attach(Logic().OnLinkLost);
     WhenShown answer(form.get(), [&] { form->close(); });
     EXPECT_FALSE(Logic().IsWritingAllowed());
     EXPECT_EQ(answer.shown, 1);
     EXPECT_FALSE(Warning().IsTerminating());
+    EXPECT_EQ(lost.count, 1);
+    EXPECT_FALSE(model->IsConnected());
+    EXPECT_TRUE(model->GetMainQueue().IsBlocked());
 
-    EXPECT_FALSE(Logic().IsWritingAllowed());
-    EXPECT_EQ(answer.shown, 2);
+    (void)Logic().IsWritingAllowed();
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(lost.count, 1);
 }
 
 TEST_F(ForeignPcWarning, ASecondWarningWhileTheWindowIsUpIsIgnored) {

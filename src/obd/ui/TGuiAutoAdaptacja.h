@@ -1,19 +1,156 @@
 #pragma once
 
+#include "TColorHls.h"
 #include "TGuiLogic.h"
+#include "TLogikaAutoAdaptacji.h"
 #include "TSettingsRegistration.h"
 
-class QSettings;
+#include <QColor>
+#include <QPointer>
 
-/// The auto-adaptation logic; it owns the section "FormAutoAdaptacja" of the settings ini file.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class QSettings;
+class QToolButton;
+class QWidget;
+class TAVirtualVarkParamHandler;
+class TAVirtualVarkScalarParam;
+class TChoicePresenter;
+class TIlxVarkCheckBox;
+class TIlxVarkRXSpinEdit;
+class TKontrolerVark_v2;
+class TKontrolerVark_v7;
+class TLegendaWykresu;
+class TSeriaWykresu;
+class TShape;
+class TVVPar_template3DMap;
+
+/// The logic of the auto-adaptation window: it reads the adaptation parameters of the bound
+/// model, lets `TLogikaAutoAdaptacji` decide, and puts the decisions on the window's
+/// controls (any of which may be missing); it writes the adaptation switches the user set,
+/// gives the notices, ties the thirteen legend items to the oscilloscope's adaptation series,
+/// and keeps its part of the settings ini file (section "FormAutoAdaptacja").
 class TGuiAutoAdaptacja : public TGuiLogic {
 public:
-    TGuiAutoAdaptacja() : settings_("TGuiAutoAdaptacja", *this) {}
+    using TSeriesFinder = std::function<TSeriaWykresu*(const std::string& seriesName)>;
 
-    // The adaptation has no settings of its own yet.
-    void SaveSettings(QSettings& /*ini*/) {}
-    void LoadSettings(QSettings& /*ini*/) {}
+    TGuiAutoAdaptacja();
+    ~TGuiAutoAdaptacja() override;
+    TGuiAutoAdaptacja(const TGuiAutoAdaptacja&) = delete;
+    TGuiAutoAdaptacja& operator=(const TGuiAutoAdaptacja&) = delete;
+
+    /// Keeps the window; the legend items attach themselves to its check boxes
+    /// "CheckBox" + the item's name.
+    void SetForm(QWidget* form);
+    /// The controls of group box "OBD II / EOBD" and the controller trims, and those of the
+    /// OBD adaptation settings; where both hold a control it is enabled only when both are.
+    void SetObdDataControls(std::vector<QWidget*> controls) { obdDataControls_ = std::move(controls); }
+    void SetAdaptationControls(std::vector<QWidget*> controls) { adaptationControls_ = std::move(controls); }
+    /// Where the legend items find the oscilloscope's series by name; none: the items show
+    /// and colour only themselves.
+    void SetSeriesFinder(TSeriesFinder finder) { seriesFinder_ = std::move(finder); }
+    /// The colour dialog of the legend items (Qt's unless a test gives another).
+    void SetColorChooser(std::unique_ptr<TChoicePresenter> chooser);
+
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
+    void Process() override;
+    void ApplyMode();
+
+    // Control events.
+    void OnModeClick();
+    void OnEnabledClick();
+    void OnAdvancedClick();
+    void OnShowMapStateClick();
+    void OnAssistantValueSet(double newValue);
+
+    // Event lists.
+    void OnLiveData();
+    void OnLambdaTypeChanged();
+    void OnAdaptationReady();
+    void OnConnected();
+    void OnFileShown();
+    void OnAdaptationDataShown();
+    void OnFileClosed();
+    void UpdateClosedLoopIndicator();
+
+    void LoadSettings(QSettings& ini);
+    void SaveSettings(QSettings& ini);
+
+    [[nodiscard]] const std::vector<QPointer<TLegendaWykresu>>& GetLegends() const { return legends_; }
+    [[nodiscard]] const TLogikaAutoAdaptacji& GetDecisions() const { return decisions_; }
+
+    // The window's controls, set once by the window.
+    QWidget* Form = nullptr;
+    TShape* ShapeOBDNowaRamka = nullptr;
+    QLabel* LabelStatus = nullptr;
+    TShape* ShapeOBDPetlaOtwarta = nullptr;
+    QLabel* LabelOfShapeOBDPetlaOtwarta = nullptr;
+    QLabel* LabelOBDPetlaOtwarta = nullptr;
+    TShape* ShapeUVO2PetlaOtwarta = nullptr;
+    QLabel* LabelOfShapeUVO2PetlaOtwarta = nullptr;
+    QLabel* LabelSTFT_UVO2 = nullptr;
+    QLabel* LabelRozgrzewanieSilnika = nullptr;
+    QWidget* PanelWithConstraints = nullptr;
+    QWidget* GroupBoxWybor = nullptr;
+    QWidget* GroupBoxAdaptacja = nullptr;
+    QWidget* GroupBoxDaneOBD = nullptr;
+    QWidget* PanelStatus = nullptr;
+    QCheckBox* CheckBoxAdaptacjaWlaczona = nullptr;
+    QRadioButton* RadioButtonAdaptacjaOBD = nullptr;
+    QRadioButton* RadioButtonAdaptacjaUVO2 = nullptr;
+    QToolButton* ButtonZaawansowane = nullptr;
+    TIlxVarkCheckBox* CheckBoxAsystentAdaptacji = nullptr;
+    QAbstractButton* ButtonPokazStanZebraniaMapyBenz = nullptr;
+    TIlxVarkRXSpinEdit* RxSpinEditProgWlaczeniaAdaptacjiOBD = nullptr;
+    TShape* ShapeStanZebraniaMapy = nullptr;
+    QLabel* LabelValueIOdchylkaUVO2 = nullptr;
+    QWidget* PanelAdaptacjaUVO2 = nullptr;
+    QWidget* PanelAdaptacjaOBD = nullptr;
+    QWidget* PanelProgWlaczeniaAdaptacjiOBD = nullptr;
+    QWidget* PanelZadanaKorekcjaB1 = nullptr;
+    QWidget* PanelZadanaKorekcjaB2 = nullptr;
+    QWidget* PanelAkceptowanyZakresB1 = nullptr;
+    QWidget* PanelAkceptowanyZakresB2 = nullptr;
+    QWidget* PanelAdaptacjaPrzyPetliOtwartej = nullptr;
+    QWidget* PanelRedukcjaKorekcjiOBD = nullptr;
+    QWidget* EditProgMieszankiSondyLambda = nullptr;
 
 private:
+    using L = TLogikaAutoAdaptacji;
+
+    void HookOnce();
+    void HookApplication(bool hook);
+    void LeaveModel();
+    [[nodiscard]] L::TInput Input() const;
+    /// The view on the controls when it changed, then the effects.
+    void Apply();
+    void ApplyView(const L::TView& view);
+    void ApplyEffects(L::TEffects effects);
+    [[nodiscard]] QColor ColorOf(L::TKolor colour) const;
+
+    L decisions_;
+    L::TView shown_;
+    bool viewShown_ = false;
+    bool firstBindingDone_ = false;
+    bool applicationHooked_ = false;
+    std::array<TAVirtualVarkScalarParam*, L::ParamCount> params_{};
+    TAVirtualVarkParamHandler* lambdaType_ = nullptr;
+    TVVPar_template3DMap* petrolMap3D_ = nullptr;
+    TKontrolerVark_v2* logicV2_ = nullptr;
+    TKontrolerVark_v7* logicV7_ = nullptr;
+    QColor offColor_;
+    std::vector<QPointer<TLegendaWykresu>> legends_;
+    std::vector<QWidget*> obdDataControls_;
+    std::vector<QWidget*> adaptationControls_;
+    TSeriesFinder seriesFinder_;
+    std::unique_ptr<TChoicePresenter> chooser_;
     TSettingsRegistration<TGuiAutoAdaptacja> settings_;
 };

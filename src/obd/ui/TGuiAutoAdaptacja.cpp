@@ -1,0 +1,618 @@
+#include "TGuiAutoAdaptacja.h"
+
+#include "ShowPetrolMapCollection.h"
+#include "TAVirtualVark.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TColorQt.h"
+#include "TDialogBox.h"
+#include "TFormMsgBoxMapaNieZebrana.h"
+#include "TGuiOscyloskop.h"
+#include "TIlxVarkCheckBox.h"
+#include "TIlxVarkRXSpinEdit.h"
+#include "TIniValues.h"
+#include "TKontrolerAplikacji.h"
+#include "TKontrolerVark_v7.h"
+#include "TLegendaWykresu.h"
+#include "TProgramWindow.h"
+#include "TQtChoicePresenter.h"
+#include "TShape.h"
+#include "TVVPar_template3DMap.h"
+#include "TVark_v2.h"
+#include "TVark_v7.h"
+#include "Translate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
+#include <QToolButton>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+
+namespace {
+
+constexpr const char* kSection = "FormAutoAdaptacja";
+constexpr int kLargestClientSide = 1000;
+constexpr int kPetrolMap = 1220;
+
+TColor Rgb(int red, int green, int blue) {
+    return static_cast<TColor>(red) | (static_cast<TColor>(green) << 8) | (static_cast<TColor>(blue) << 16);
+}
+
+struct TLegendRow {
+    const char* name;
+    const char* series;
+    TColor color;
+    bool dotted;
+};
+
+// In the order of the logic's groups (TLogikaAutoAdaptacji::kLegendGroups).
+const std::array<TLegendRow, TLogikaAutoAdaptacji::kLegendCount> kLegendRows = {{
+    {"OBDLiczbaBledow", "WykresOBD_IloscBledow", Rgb(255, 0, 0), true},
+    {"OBD_STFT_B1", "WykresOBD_STFT_B1", Rgb(150, 150, 150), false},
+    {"OBD_LTFT_B1", "WykresOBD_LTFT_B1", Rgb(0, 0, 0), false},
+    {"OBDObroty", "WykresOBD_Obroty", Rgb(255, 128, 0), false},
+    {"STFT_B1", "WykresSTFT_B1", Rgb(232, 232, 0), false},
+    {"LTFT_B1", "WykresLTFT_B1", Rgb(198, 198, 0), false},
+    {"OBD_STFT_B2", "WykresOBD_STFT_B2", Rgb(111, 183, 255), false},
+    {"OBD_LTFT_B2", "WykresOBD_LTFT_B2", Rgb(0, 128, 255), false},
+    {"STFT_B2", "WykresSTFT_B2", Rgb(192, 130, 255), false},
+    {"LTFT_B2", "WykresLTFT_B2", Rgb(108, 0, 217), false},
+    {"OBDPetlaZamknieta", "WykresOBD_PetlaZamknieta", Rgb(254, 223, 10), true},
+    {"UVO2_STFT", "WykresUVO2_STFT", Rgb(192, 130, 255), false},
+    {"UVO2_Odchylka", "WykresUVO2_Odchylka", Rgb(108, 0, 217), false},
+}};
+
+TGuiOscyloskop* Oscilloscope() {
+    return GuiLogicOf<TGuiOscyloskop>().get();
+}
+
+TFormMsgBoxMapaNieZebrana* MapBox() {
+    return dynamic_cast<TFormMsgBoxMapaNieZebrana*>(FindProgramWindow("TFormMsgBoxMapaNieZebrana"));
+}
+
+void SetShown(QWidget* widget, bool shown) {
+    if (widget != nullptr) {
+        widget->setVisible(shown);
+    }
+}
+
+void SetText(QLabel* label, const std::string& text) {
+    if (label != nullptr) {
+        label->setText(QString::fromStdString(text));
+    }
+}
+
+void Paint(TShape* shape, const QColor& color) {
+    if (shape != nullptr) {
+        shape->SetBrushColor(color);
+    }
+}
+
+} // namespace
+
+TGuiAutoAdaptacja::TGuiAutoAdaptacja()
+    : chooser_(std::make_unique<TQtChoicePresenter>()), settings_("TGuiAutoAdaptacja", *this) {
+    for (std::size_t i = 0; i < kLegendRows.size(); ++i) {
+        auto* item = new TLegendaWykresu;
+        item->SeriesName = kLegendRows[i].name;
+        item->Group = L::kLegendGroups[i];
+        if (kLegendRows[i].dotted) {
+            item->SetDotted();
+        }
+        item->SetDefaultColor(kLegendRows[i].color);
+        item->SetColorChooser(chooser_.get());
+        legends_.emplace_back(item);
+    }
+    HookApplication(true);
+}
+
+TGuiAutoAdaptacja::~TGuiAutoAdaptacja() {
+    HookApplication(false);
+    LeaveModel();
+    if (TGuiOscyloskop* oscilloscope = firstBindingDone_ ? Oscilloscope() : nullptr) {
+        oscilloscope->OnFileShown.RemoveSimple(this, &TGuiAutoAdaptacja::OnFileShown);
+        oscilloscope->OnFileClosed.RemoveSimple(this, &TGuiAutoAdaptacja::OnFileClosed);
+        oscilloscope->OnAdaptationDataShown.RemoveSimple(this, &TGuiAutoAdaptacja::OnAdaptationDataShown);
+    }
+    // Items the window has not taken (or outlived) go with the logic.
+    for (const QPointer<TLegendaWykresu>& item : legends_) {
+        delete item.data();
+    }
+}
+
+void TGuiAutoAdaptacja::HookApplication(bool hook) {
+    TKontrolerAplikacji* application = GetKontrolerAplikacji();
+    if (application == nullptr || hook == applicationHooked_) {
+        return;
+    }
+    if (hook) {
+        application->OnConnected.AddSimple(this, &TGuiAutoAdaptacja::OnConnected);
+    } else {
+        application->OnConnected.RemoveSimple(this, &TGuiAutoAdaptacja::OnConnected);
+    }
+    applicationHooked_ = hook;
+}
+
+void TGuiAutoAdaptacja::SetColorChooser(std::unique_ptr<TChoicePresenter> chooser) {
+    chooser_ = std::move(chooser);
+    for (const QPointer<TLegendaWykresu>& item : legends_) {
+        if (item) {
+            item->SetColorChooser(chooser_.get());
+        }
+    }
+}
+
+void TGuiAutoAdaptacja::SetForm(QWidget* form) {
+    Form = form;
+    for (const QPointer<TLegendaWykresu>& item : legends_) {
+        if (!item) {
+            continue;
+        }
+        item->AttachByName(form);
+        if (item->parentWidget() == nullptr) {
+            // Unattached items still belong to the window, hidden.
+            item->setParent(form);
+            item->hide();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Binding
+
+void TGuiAutoAdaptacja::HookOnce() {
+    if (TGuiOscyloskop* oscilloscope = Oscilloscope()) {
+        oscilloscope->OnFileShown.AddSimple(this, &TGuiAutoAdaptacja::OnFileShown);
+        oscilloscope->OnFileClosed.AddSimple(this, &TGuiAutoAdaptacja::OnFileClosed);
+        oscilloscope->OnAdaptationDataShown.AddSimple(this, &TGuiAutoAdaptacja::OnAdaptationDataShown);
+    }
+    if (RadioButtonAdaptacjaOBD != nullptr) {
+        QObject::connect(RadioButtonAdaptacjaOBD, &QRadioButton::clicked, [this] { OnModeClick(); });
+    }
+    if (RadioButtonAdaptacjaUVO2 != nullptr) {
+        QObject::connect(RadioButtonAdaptacjaUVO2, &QRadioButton::clicked, [this] { OnModeClick(); });
+    }
+    if (CheckBoxAdaptacjaWlaczona != nullptr) {
+        QObject::connect(CheckBoxAdaptacjaWlaczona, &QCheckBox::clicked, [this] { OnEnabledClick(); });
+    }
+    if (ButtonZaawansowane != nullptr) {
+        QObject::connect(ButtonZaawansowane, &QToolButton::clicked, [this] { OnAdvancedClick(); });
+    }
+    if (ButtonPokazStanZebraniaMapyBenz != nullptr) {
+        QObject::connect(ButtonPokazStanZebraniaMapyBenz, &QAbstractButton::clicked,
+                         [this] { OnShowMapStateClick(); });
+    }
+    if (CheckBoxAsystentAdaptacji != nullptr) {
+        // Only told: the check box writes its value itself.
+        CheckBoxAsystentAdaptacji->vvOnValueSet = [this](QObject*, bool&, double& newValue) {
+            OnAssistantValueSet(newValue);
+        };
+    }
+    HookApplication(true);
+}
+
+void TGuiAutoAdaptacja::LeaveModel() {
+    if (logicV2_ != nullptr) {
+        logicV2_->OnLiveDataUpdated.Remove(this, &TGuiAutoAdaptacja::OnLiveData);
+    }
+    if (logicV7_ != nullptr) {
+        logicV7_->OnAdaptationReady.Remove(this, &TGuiAutoAdaptacja::OnAdaptationReady);
+    }
+    if (lambdaType_ != nullptr) {
+        lambdaType_->OnValueChanged.Remove(this, &TGuiAutoAdaptacja::OnLambdaTypeChanged);
+    }
+    logicV2_ = nullptr;
+    logicV7_ = nullptr;
+    lambdaType_ = nullptr;
+    petrolMap3D_ = nullptr;
+    params_.fill(nullptr);
+}
+
+void TGuiAutoAdaptacja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
+    if (!firstBindingDone_) {
+        firstBindingDone_ = true;
+        HookOnce();
+    }
+    if (!decisions_.IsBindingFrozen()) {
+        if (Form != nullptr) {
+            offColor_ = Form->palette().color(QPalette::Window);
+        }
+        for (std::size_t i = 0; i < legends_.size(); ++i) {
+            if (legends_[i]) {
+                legends_[i]->SetSeries(seriesFinder_ ? seriesFinder_(kLegendRows[i].series) : nullptr);
+            }
+        }
+        if (legends_[L::kClosedLoopLegend]) {
+            legends_[L::kClosedLoopLegend]->OnChange.AddSimple(this,
+                                                               &TGuiAutoAdaptacja::UpdateClosedLoopIndicator);
+        }
+        LeaveModel();
+        model_ = std::move(model);
+        if (model_) {
+            for (std::size_t p = 0; p < params_.size(); ++p) {
+                TAVirtualVarkScalarParam* param = nullptr;
+                params_[p] = model_->GetScalarParam(L::kNumbers[p], param) ? param : nullptr;
+            }
+            TAVirtualVarkParamHandler* handler = nullptr;
+            petrolMap3D_ = model_->GetParamHandler(kPetrolMap, handler)
+                               ? dynamic_cast<TVVPar_template3DMap*>(handler)
+                               : nullptr;
+            if (auto* v2 = dynamic_cast<TVark_v2*>(model_.get())) {
+                logicV2_ = dynamic_cast<TKontrolerVark_v2*>(v2->GetControllerLogic());
+            }
+            if (auto* v7 = dynamic_cast<TVark_v7*>(model_.get())) {
+                logicV7_ = dynamic_cast<TKontrolerVark_v7*>(v7->GetKontrolerVark_v7());
+            }
+        }
+        if (logicV2_ != nullptr) {
+            logicV2_->OnLiveDataUpdated.Add(this, &TGuiAutoAdaptacja::OnLiveData);
+        }
+        lambdaType_ = params_[L::P120];
+        if (lambdaType_ != nullptr) {
+            lambdaType_->OnValueChanged.Add(this, &TGuiAutoAdaptacja::OnLambdaTypeChanged);
+        }
+        if (logicV7_ != nullptr) {
+            logicV7_->OnAdaptationReady.Add(this, &TGuiAutoAdaptacja::OnAdaptationReady);
+        }
+    }
+    decisions_.Bind(Input());
+    if (RxSpinEditProgWlaczeniaAdaptacjiOBD != nullptr && decisions_.View().thresholdNumber != 0) {
+        RxSpinEditProgWlaczeniaAdaptacjiOBD->SetParameterNumber(decisions_.View().thresholdNumber);
+    }
+    viewShown_ = false;
+    Apply();
+}
+
+TLogikaAutoAdaptacji::TInput TGuiAutoAdaptacja::Input() const {
+    L::TInput in;
+    for (std::size_t p = 0; p < params_.size(); ++p) {
+        if (const TAVirtualVarkScalarParam* param = params_[p]) {
+            in.params[p] = {true, param->GetValue(), param->IsChanged()};
+        }
+    }
+    if (petrolMap3D_ != nullptr) {
+        in.petrolMap = {true, petrolMap3D_->IsChanged(), petrolMap3D_->GetStatusA(),
+                        petrolMap3D_->GetStatusB()};
+    }
+    in.connected = model_ && model_->IsConnected();
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    in.boxOpen = box && box->IsShowing();
+    const TGuiOscyloskop* oscilloscope = Oscilloscope();
+    in.fileMode = oscilloscope != nullptr && oscilloscope->GetFileModel() != nullptr;
+    in.windowVisible = Form != nullptr && Form->isVisible();
+    in.mixtureEditVisible = EditProgMieszankiSondyLambda != nullptr &&
+                            (Form != nullptr ? EditProgMieszankiSondyLambda->isVisibleTo(Form)
+                                             : !EditProgMieszankiSondyLambda->isHidden());
+    return in;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Putting the decisions on the window
+
+QColor TGuiAutoAdaptacja::ColorOf(L::TKolor colour) const {
+    switch (colour) {
+    case L::TKolor::Red:
+        return {255, 0, 0};
+    case L::TKolor::Yellow:
+        return {255, 255, 0};
+    case L::TKolor::Green:
+        return {0, 128, 0};
+    case L::TKolor::ButtonFace:
+        return QApplication::palette().color(QPalette::Button);
+    case L::TKolor::ClosedLoop:
+        return legends_[L::kClosedLoopLegend] ? ToQColor(legends_[L::kClosedLoopLegend]->GetColor())
+                                              : QColor(254, 223, 10);
+    case L::TKolor::OpenLoopM1:
+        return {254, 223, 10};
+    case L::TKolor::Off:
+        break;
+    }
+    return offColor_.isValid() ? offColor_ : QApplication::palette().color(QPalette::Window);
+}
+
+void TGuiAutoAdaptacja::Apply() {
+    L::TEffects effects = decisions_.TakeEffects();
+    for (const auto& [number, value] : effects.writes) {
+        for (std::size_t p = 0; p < params_.size(); ++p) {
+            if (L::kNumbers[p] == number && params_[p] != nullptr) {
+                params_[p]->SetValue(value);
+            }
+        }
+    }
+    if (!viewShown_ || !(decisions_.View() == shown_)) {
+        ApplyView(decisions_.View());
+        shown_ = decisions_.View();
+        viewShown_ = true;
+    }
+    ApplyEffects(std::move(effects));
+}
+
+void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
+    if (CheckBoxAdaptacjaWlaczona != nullptr) {
+        CheckBoxAdaptacjaWlaczona->setChecked(view.enabledChecked);
+    }
+    if (RadioButtonAdaptacjaOBD != nullptr) {
+        RadioButtonAdaptacjaOBD->setEnabled(view.radioObdEnabled);
+        if (view.radioObdChecked) {
+            RadioButtonAdaptacjaOBD->setChecked(true);
+        }
+    }
+    if (RadioButtonAdaptacjaUVO2 != nullptr) {
+        RadioButtonAdaptacjaUVO2->setEnabled(view.radioUvo2Enabled);
+        if (view.radioUvo2Checked) {
+            RadioButtonAdaptacjaUVO2->setChecked(true);
+        }
+    }
+    SetShown(GroupBoxAdaptacja, view.groupAdaptationVisible);
+    if (GroupBoxAdaptacja != nullptr) {
+        GroupBoxAdaptacja->setFixedHeight(view.groupAdaptationHeight);
+    }
+    if (ButtonZaawansowane != nullptr) {
+        ButtonZaawansowane->setArrowType(view.advancedUnfolded ? Qt::UpArrow : Qt::DownArrow);
+    }
+    SetShown(GroupBoxDaneOBD, view.groupObdDataVisible);
+    SetShown(PanelStatus, view.panelStatusVisible);
+    SetShown(PanelAdaptacjaOBD, view.panelObdVisible);
+    SetShown(PanelAdaptacjaUVO2, view.panelUvo2Visible);
+    if (PanelAdaptacjaOBD != nullptr) {
+        PanelAdaptacjaOBD->setEnabled(view.panelObdVisible);
+    }
+    if (PanelAdaptacjaUVO2 != nullptr) {
+        PanelAdaptacjaUVO2->setEnabled(view.panelUvo2Visible);
+    }
+    if (PanelWithConstraints != nullptr) {
+        PanelWithConstraints->setMinimumHeight(view.layoutMinHeight);
+        PanelWithConstraints->setMaximumHeight(view.layoutHeight);
+    }
+    const std::array<std::pair<QWidget*, L::TPar>, 6> settingPanels = {{
+        {PanelZadanaKorekcjaB1, L::P910},
+        {PanelZadanaKorekcjaB2, L::P911},
+        {PanelAkceptowanyZakresB1, L::P914},
+        {PanelAkceptowanyZakresB2, L::P916},
+        {PanelAdaptacjaPrzyPetliOtwartej, L::P1357},
+        {PanelRedukcjaKorekcjiOBD, L::P2120},
+    }};
+    for (const auto& [panel, p] : settingPanels) {
+        SetShown(panel, view.settingPanel[p]);
+    }
+    SetShown(PanelProgWlaczeniaAdaptacjiOBD, view.thresholdNumber != 0);
+    if (RxSpinEditProgWlaczeniaAdaptacjiOBD != nullptr) {
+        RxSpinEditProgWlaczeniaAdaptacjiOBD->setEnabled(view.thresholdEditEnabled);
+    }
+    if (EditProgMieszankiSondyLambda != nullptr) {
+        EditProgMieszankiSondyLambda->setEnabled(view.mixtureEditEnabled);
+    }
+
+    Paint(ShapeOBDNowaRamka, ColorOf(view.newFrame));
+    if (!view.statusKey.empty()) {
+        SetText(LabelStatus, Translate(view.statusKey));
+    }
+    Paint(ShapeOBDPetlaOtwarta, ColorOf(view.closedLoop));
+    SetText(LabelOfShapeOBDPetlaOtwarta, view.closedLoopMark);
+    if (!view.closedLoopKey.empty()) {
+        SetText(LabelOBDPetlaOtwarta, Translate(view.closedLoopKey));
+    }
+    SetShown(ShapeUVO2PetlaOtwarta, view.uvo2LoopVisible);
+    SetShown(LabelOfShapeUVO2PetlaOtwarta, view.uvo2LoopVisible);
+    SetText(LabelOfShapeUVO2PetlaOtwarta, view.uvo2LoopMark);
+    Paint(ShapeUVO2PetlaOtwarta, ColorOf(view.uvo2Loop));
+    if (LabelSTFT_UVO2 != nullptr && ShapeUVO2PetlaOtwarta != nullptr) {
+        LabelSTFT_UVO2->move(ShapeUVO2PetlaOtwarta->x() - LabelSTFT_UVO2->width() - 10, LabelSTFT_UVO2->y());
+    }
+    for (QWidget* label :
+         {static_cast<QWidget*>(LabelSTFT_UVO2), static_cast<QWidget*>(LabelOfShapeUVO2PetlaOtwarta)}) {
+        if (label != nullptr) {
+            label->setEnabled(!view.warmingUp);
+        }
+    }
+    SetShown(LabelRozgrzewanieSilnika, view.warmingUp);
+    Paint(ShapeStanZebraniaMapy, ColorOf(view.mapState));
+    SetText(LabelValueIOdchylkaUVO2, view.deviation);
+
+    for (std::size_t i = 0; i < legends_.size(); ++i) {
+        if (legends_[i]) {
+            legends_[i]->SetEnabled(view.legendEnabled[i]);
+        }
+    }
+    // A control of both groups is enabled only while both are.
+    std::map<QWidget*, bool> enabled;
+    for (QWidget* control : adaptationControls_) {
+        enabled[control] = view.adaptationEnabled;
+    }
+    for (QWidget* control : obdDataControls_) {
+        auto [at, added] = enabled.emplace(control, view.obdDataEnabled);
+        if (!added) {
+            at->second = at->second && view.obdDataEnabled;
+        }
+    }
+    for (const auto& [control, on] : enabled) {
+        if (control != nullptr) {
+            control->setEnabled(on);
+        }
+    }
+    // Only a new layout sets the height: the user's own resizing stays otherwise.
+    if (Form != nullptr && Form->isWindow() && (!viewShown_ || view.clientHeight != shown_.clientHeight)) {
+        Form->resize(Form->width(), view.clientHeight);
+    }
+}
+
+void TGuiAutoAdaptacja::ApplyEffects(L::TEffects effects) {
+    if (Form != nullptr) {
+        switch (effects.window) {
+        case L::TWindow::Show:
+            Form->show();
+            break;
+        case L::TWindow::Hide:
+            Form->hide();
+            break;
+        case L::TWindow::Close:
+            Form->close();
+            break;
+        case L::TWindow::Keep:
+            break;
+        }
+    }
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    for (const L::TNotice& notice : effects.notices) {
+        switch (notice.kind) {
+        case L::TNoticeKind::Warning:
+        case L::TNoticeKind::Information:
+            if (box) {
+                (void)box->Show(notice.kind == L::TNoticeKind::Warning ? TDialogBox::Warning
+                                                                       : TDialogBox::Information,
+                                Translate(notice.key), 0);
+            }
+            break;
+        case L::TNoticeKind::MapBoxText:
+            if (TFormMsgBoxMapaNieZebrana* mapBox = MapBox()) {
+                mapBox->ShowText(Translate(notice.key));
+            }
+            break;
+        case L::TNoticeKind::MapBoxPetrolMapState:
+            if (TFormMsgBoxMapaNieZebrana* mapBox = MapBox()) {
+                mapBox->ShowPetrolMapState();
+            }
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refresh, commands and events
+
+void TGuiAutoAdaptacja::Process() {
+    decisions_.Process(Input());
+    Apply();
+}
+
+void TGuiAutoAdaptacja::ApplyMode() {
+    decisions_.ApplyMode(Input());
+    Apply();
+}
+
+void TGuiAutoAdaptacja::OnModeClick() {
+    const bool obdChecked = RadioButtonAdaptacjaOBD != nullptr && RadioButtonAdaptacjaOBD->isChecked();
+    decisions_.ModeClick(Input(), obdChecked);
+    Apply();
+}
+
+void TGuiAutoAdaptacja::OnEnabledClick() {
+    const bool checked = CheckBoxAdaptacjaWlaczona != nullptr && CheckBoxAdaptacjaWlaczona->isChecked();
+    decisions_.EnabledClick(Input(), checked);
+    // The box shows the decision, whatever the click made of it.
+    viewShown_ = false;
+    Apply();
+}
+
+void TGuiAutoAdaptacja::OnAdvancedClick() {
+    decisions_.AdvancedClick();
+    Apply();
+}
+
+void TGuiAutoAdaptacja::OnShowMapStateClick() {
+    ShowPetrolMapCollection();
+}
+
+void TGuiAutoAdaptacja::OnAssistantValueSet(double newValue) {
+    decisions_.AssistantValueSet(Input(), newValue);
+    Apply();
+}
+
+void TGuiAutoAdaptacja::OnLiveData() {
+    decisions_.LiveData();
+    Apply();
+}
+
+void TGuiAutoAdaptacja::OnLambdaTypeChanged() {
+    decisions_.LambdaTypeChanged(Input());
+    Apply();
+}
+
+void TGuiAutoAdaptacja::OnAdaptationReady() {
+    decisions_.AdaptationReady(Input());
+    Apply();
+}
+
+void TGuiAutoAdaptacja::OnConnected() {
+    decisions_.Connected();
+}
+
+void TGuiAutoAdaptacja::OnFileShown() {
+    decisions_.FileShown();
+    Apply();
+}
+
+void TGuiAutoAdaptacja::OnAdaptationDataShown() {
+    decisions_.AdaptationFileShown(Input());
+    Apply();
+}
+
+void TGuiAutoAdaptacja::OnFileClosed() {
+    decisions_.FileClosed(Input());
+    Apply();
+}
+
+void TGuiAutoAdaptacja::UpdateClosedLoopIndicator() {
+    decisions_.UpdateClosedLoopIndicator(Input());
+    // The legend's colour may have changed under an unchanged decision.
+    viewShown_ = false;
+    Apply();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+void TGuiAutoAdaptacja::LoadSettings(QSettings& ini) {
+    if (Form != nullptr) {
+        ini.beginGroup(QLatin1String(kSection));
+        const bool placed = ini.contains(QStringLiteral("Left")) && ini.contains(QStringLiteral("Top"));
+        const int left = ReadIniInt(ini, QStringLiteral("Left"), Form->x(), INT_MIN, INT_MAX);
+        const int top = ReadIniInt(ini, QStringLiteral("Top"), Form->y(), INT_MIN, INT_MAX);
+        const int width = std::min(
+            ReadIniInt(ini, QStringLiteral("ClientWidth"), Form->width(), Form->minimumWidth(), INT_MAX),
+            kLargestClientSide);
+        const int height = std::min(
+            ReadIniInt(ini, QStringLiteral("ClientHeight"), Form->height(), Form->minimumHeight(), INT_MAX),
+            kLargestClientSide);
+        ini.endGroup();
+        Form->resize(width, height);
+        // The height follows the groups shown.
+        Form->resize(Form->width(), decisions_.View().clientHeight);
+        const QRect placedAt(left, top, Form->width(), Form->height());
+        const bool onScreen = std::any_of(
+            QGuiApplication::screens().cbegin(), QGuiApplication::screens().cend(),
+            [&](const QScreen* screen) { return screen->availableGeometry().intersects(placedAt); });
+        if (placed && onScreen) {
+            Form->move(left, top);
+        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            Form->move(screen->availableGeometry().center() - Form->rect().center());
+        }
+    }
+    for (const QPointer<TLegendaWykresu>& item : legends_) {
+        if (item) {
+            item->LoadSettings(kSection, ini);
+        }
+    }
+}
+
+void TGuiAutoAdaptacja::SaveSettings(QSettings& ini) {
+    if (Form != nullptr) {
+        ini.beginGroup(QLatin1String(kSection));
+        ini.setValue(QStringLiteral("Left"), Form->x());
+        ini.setValue(QStringLiteral("Top"), Form->y());
+        ini.setValue(QStringLiteral("ClientWidth"), Form->width());
+        ini.setValue(QStringLiteral("ClientHeight"), Form->height());
+        ini.endGroup();
+    }
+    for (const QPointer<TLegendaWykresu>& item : legends_) {
+        if (item) {
+            item->SaveSettings(kSection, ini);
+        }
+    }
+}
