@@ -6,6 +6,8 @@
 #include "TFormAboutBox.h"
 #include "TFrameKorekcjaOdObrotow.h"
 #include "TFrameOscyloskop.h"
+#include "TFrameRejestrator.h"
+#include "TGuiOscyloskop.h"
 #include "TFrameStanSamochoduPanel.h"
 #include "TFrameWykresMap.h"
 #include "TGuiStatusPolaczenia.h"
@@ -146,6 +148,35 @@ TEST_F(MainWindow, PageChangesObeyTheLockAndTheOscilloscopeFollowsThePage) {
     }
     form->setProperty("AllowPageChange", false);
     EXPECT_FALSE(form->SelectPage(form->TabBledy));
+}
+
+TEST_F(MainWindow, TheRecorderTabFollowsTheRecordingTheOscilloscopeShowsAndClosesIt) {
+    form->SetVirtualVark(OfflineWith({true, true, false}));
+    TFrameRejestrator* recorder = nullptr;
+    for (QWidget* child : form->findChildren<QWidget*>()) {
+        recorder = recorder != nullptr ? recorder : dynamic_cast<TFrameRejestrator*>(child);
+    }
+    ASSERT_NE(recorder, nullptr);
+    QAbstractButton* close = recorder->ButtonZamknij;
+    ASSERT_NE(close, nullptr);
+    TGuiOscyloskop& view = form->Oscilloscope()->GetGuiLogic();
+    view.SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+    EXPECT_FALSE(close->isEnabled());
+
+    TOscyloskopCore recording;
+    (void)recording.Bind(shared);
+    for (int i = 0; i < 3; ++i) {
+        recording.AddSample();
+    }
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("r.osc").toStdString();
+    ASSERT_TRUE(recording.LiveRecording.SaveToFile(file));
+    ASSERT_TRUE(view.OpenFile(file));
+    EXPECT_TRUE(close->isEnabled()) << "the tab knows a recording is shown, whoever opened it";
+
+    close->click();
+    EXPECT_FALSE(view.IsFileMode()) << "the tab's close returns the oscilloscope to live data";
+    EXPECT_FALSE(close->isEnabled());
 }
 
 TEST_F(MainWindow, TheSplitterTakesSeventyPercentByDefaultAndLeavesTheOscilloscopeAHundred) {
