@@ -349,8 +349,18 @@ void TKontrolerAplikacjiMarkiOgolny::BindWindow(TProgramWindow& window,
 }
 
 void TKontrolerAplikacjiMarkiOgolny::Process() {
-    for (const std::string& name : RefreshOrder()) {
-        if (TProgramWindow* window = FindProgramWindow(name)) {
+    // Runs every tick: the windows are looked up by name only when one came or went, also
+    // when a window's own refresh made one come or go.
+    const std::vector<std::string>& order = RefreshOrder();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (refreshWindowsVersion_ != ProgramWindowsVersion() || refreshWindows_.size() != order.size()) {
+            refreshWindows_.clear();
+            for (const std::string& name : order) {
+                refreshWindows_.push_back(FindProgramWindow(name));
+            }
+            refreshWindowsVersion_ = ProgramWindowsVersion();
+        }
+        if (TProgramWindow* window = refreshWindows_[i]) {
             window->Process();
         }
     }
@@ -626,6 +636,10 @@ void TKontrolerAplikacjiMarkiOgolny::OnApplicationException(const std::string& w
 }
 
 bool TKontrolerAplikacjiMarkiOgolny::eventFilter(QObject* watched, QEvent* event) {
+    // Every event of the program passes here: the others go on at once.
+    if (event->type() != QEvent::Close && event->type() != QEvent::KeyPress) {
+        return false;
+    }
     QWidget* main = hookedMainWindow_.data();
     if (main == nullptr || MainWindow() != main) {
         return false;

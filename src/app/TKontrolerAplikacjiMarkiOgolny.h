@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,9 @@ private:
     std::uint16_t gasPetrolSwitchKey_ = 192;
     std::unique_ptr<TMyHintWindow> hintWindow_;
     QPointer<QWidget> hookedMainWindow_;
+    /// The windows of the refresh order as last looked up, and the register's version then.
+    std::vector<TProgramWindow*> refreshWindows_;
+    std::uint64_t refreshWindowsVersion_ = 0;
     std::weak_ptr<void> installedDialogBox_;
     std::unique_ptr<TChoicePresenter> chooser_;
     std::string settingsFileFolder_;

@@ -2,6 +2,7 @@
 
 #include "TScopeGuard.h"
 
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -38,6 +39,7 @@ TVirtualVarkCommPort::TVirtualVarkCommPort() {
 }
 
 TVirtualVarkCommPort::~TVirtualVarkCommPort() {
+    StopOwnTimer();
     for (TVirtualVarkCommPortSocket* channel : channels_) {
         channel->port_ = nullptr;
     }
@@ -435,6 +437,12 @@ TMillis TVirtualVarkCommPort::GetExchangeBound(std::uint32_t requestLength, std:
     return write + answerStart + answerEnd + kAwaitingHoldBack + gap + resync;
 }
 
+bool TVirtualVarkCommPort::IsExchangeUnderway() const {
+    return !awaiting_.empty() ||
+           std::any_of(channels_.begin(), channels_.end(),
+                       [](const TVirtualVarkCommPortSocket* channel) { return channel->sendPending_; });
+}
+
 int TVirtualVarkCommPort::GetStepInterval() const {
     const bool sending =
         std::any_of(channels_.begin(), channels_.end(),
@@ -444,5 +452,60 @@ int TVirtualVarkCommPort::GetStepInterval() const {
     }
     // Arriving bytes wait safely in the device; each step reads them before it checks a
     // deadline, so a slower pace delays an answer a little but never fails it.
-    return awaiting_.empty() ? kIdleStepInterval : kAwaitingStepInterval;
+    if (awaiting_.empty()) {
+        return kIdleStepInterval;
+    }
+    // No answer is whole before the line has carried the bytes it still lacks: until then a
+    // step would only find part of it. The step comes one awaiting pace early, so that a
+    // whole answer waits no longer than it did at that pace. Deadlines are still met on time.
+    std::size_t lacking = std::numeric_limits<std::size_t>::max();
+    for (const TVirtualVarkCommPortSocket* channel : awaiting_) {
+        const std::size_t have = channel->answer_.size() + received_.size();
+        // A length that the answer's header brings is not known before the header came.
+        const std::size_t expected =
+            channel->lengthInHeader_ && channel->answer_.empty() ? 0 : channel->expectedAnswerLength_;
+        lacking = std::min(lacking, expected > have ? expected - have : 0);
+    }
+    const TMillis untilDeadline = NextDeadline() - NowMs();
+    const TMillis untilWhole =
+        std::max<TMillis>(kAwaitingStepInterval,
+                          LineTime(static_cast<std::uint32_t>(lacking), 1.0, 0.0) - kAwaitingStepInterval);
+    return static_cast<int>(std::clamp<TMillis>(untilDeadline, 1, untilWhole));
+}
+
+void TVirtualVarkCommPort::StartOwnTimer() {
+    if (!ownTimer_) {
+        ownTimer_ = std::make_unique<QTimer>();
+        ownTimer_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(ownTimer_.get(), &QTimer::timeout, [this] { OnOwnTimer(); });
+    }
+    ownTimerOn_ = true;
+    ownTimer_->start(1);
+}
+
+void TVirtualVarkCommPort::StopOwnTimer() {
+    ownTimerOn_ = false;
+    if (ownTimer_) {
+        ownTimer_->stop();
+    }
+}
+
+void TVirtualVarkCommPort::OnOwnTimer() {
+    OnTimer();
+    if (!ownTimerOn_) {
+        return;
+    }
+    // Idle, the step only costs: the timer rests until a request is on its way (the
+    // processing tick still runs a step now and then).
+    if (IsExchangeUnderway()) {
+        ownTimer_->setInterval(GetStepInterval());
+    } else {
+        ownTimer_->stop();
+    }
+}
+
+void TVirtualVarkCommPort::OnSendRequested() {
+    if (ownTimerOn_ && ownTimer_) {
+        ownTimer_->start(1);
+    }
 }

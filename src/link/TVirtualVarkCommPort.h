@@ -24,6 +24,8 @@
 /// `Close` and `SetBaudRate`, which the real ports implement. The scheduler step is
 /// `OnTimer`: a real port calls it from its own 1 ms timer, the application calls it on
 /// every processing tick and each channel `Poll` calls it; tests call it directly.
+class QTimer;
+
 class TVirtualVarkCommPort {
 public:
     /// Shows a composed driver-problem text to the user.
@@ -81,21 +83,28 @@ public:
     /// bytes are waiting, something is due now or the port is not open. Blocking waits call
     /// it between scheduler steps so that they do not spin a core.
     void WaitForActivity(TMillis until);
-    /// The longest one exchange of these sizes can take on this port, from the request
-    /// being written to the end of the gap after it, at the current line speed: the bound
-    /// of a wait for one try of a request.
     /// How soon the port's own timer should run the next step, in ms: at once while a
-    /// request waits to go out, a little later while an answer is awaited, and at the idle
-    /// pace otherwise (the processing tick and every channel poll also run the step).
+    /// request waits to go out; while an answer is awaited, once the line can have carried
+    /// what the answer still lacks (at least a little later, at most at the next deadline);
+    /// and at the idle pace otherwise (the processing tick and every channel poll also run
+    /// the step).
     [[nodiscard]] int GetStepInterval() const;
     static constexpr int kAwaitingStepInterval = 5;
     static constexpr int kIdleStepInterval = 16;
+    /// The longest one exchange of these sizes can take on this port, from the request
+    /// being written to the end of the gap after it, at the current line speed: the bound
+    /// of a wait for one try of a request.
     [[nodiscard]] TMillis GetExchangeBound(std::uint32_t requestLength, std::uint32_t answerLength,
                                            std::uint32_t extraAnswerTime, std::uint32_t gap) const;
 
 protected:
     /// One scheduler step: writing, reading, matching, deadlines.
     virtual void Process();
+    /// The real ports' own timer, which runs the scheduler step from the event loop while
+    /// the device is open: at the pace of `GetStepInterval` while an exchange is under way,
+    /// resting in between until a channel asks to send.
+    void StartOwnTimer();
+    void StopOwnTimer();
     /// Sleeps at most ms, or less when the device receives bytes. Returns at once here;
     /// the real ports wait on their device.
     virtual void WaitForInput(TMillis ms);
@@ -124,6 +133,12 @@ private:
     [[nodiscard]] TMillis LineTime(std::uint32_t bytes, double factor, double extra) const;
     /// The first moment a scheduler step has something to do without new bytes.
     [[nodiscard]] TMillis NextDeadline() const;
+    /// Whether a request waits to go out or an answer is awaited; otherwise a step of the
+    /// own timer finds nothing to do.
+    [[nodiscard]] bool IsExchangeUnderway() const;
+    /// A channel asked to send: the own timer, when it runs the port, wakes at once.
+    void OnSendRequested();
+    void OnOwnTimer();
 
     // The channel's Cancel makes the line free at once when it was the last one written.
     friend class TVirtualVarkCommPortSocket;
@@ -141,4 +156,6 @@ private:
     bool inStep_ = false;
     TErrorHandler errorHandler_;
     std::string lastErrorText_;
+    std::unique_ptr<QTimer> ownTimer_;
+    bool ownTimerOn_ = false;
 };

@@ -68,6 +68,7 @@ void TVirtualVarkCommPortSocket::Send() {
     sendPending_ = true;
     busy_ = true;
     answer_.clear();
+    port_->OnSendRequested();
 }
 
 void TVirtualVarkCommPortSocket::Cancel() {

@@ -139,7 +139,10 @@ void TVark_v2::BuildParameters() {
     };
     TBuiltTableV2 built = BuildParamTableV2(GetRegistry(), context);
     for (TBuiltParamV2& entry : built.params) {
-        params_.emplace(entry.number, std::move(entry.object));
+        TVirtualVarkInternalParam* object = entry.object.get();
+        if (params_.emplace(entry.number, std::move(entry.object)).second) {
+            IndexParam(entry.number, object);
+        }
     }
     counters_ = std::move(built.counters);
 }
@@ -201,8 +204,21 @@ std::shared_ptr<TVVTransmissionCombinedPacket_v2> TVark_v2::GetRequest(const TOw
 }
 
 TVirtualVarkInternalParam* TVark_v2::GetParamObject(int number) const {
-    const auto it = params_.find(number);
-    return it != params_.end() ? it->second.get() : nullptr;
+    if (number >= 0 && static_cast<std::size_t>(number) < paramsByNumber_.size()) {
+        return paramsByNumber_[static_cast<std::size_t>(number)];
+    }
+    return nullptr;
+}
+
+void TVark_v2::IndexParam(int number, TVirtualVarkInternalParam* object) {
+    if (number < 0) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(number);
+    if (index >= paramsByNumber_.size()) {
+        paramsByNumber_.resize(index + 1, nullptr);
+    }
+    paramsByNumber_[index] = object;
 }
 
 TVirtualVarkHardParameter* TVark_v2::GetHardParam(int number) const {
@@ -229,10 +245,12 @@ bool TVark_v2::IsConnected() {
 }
 
 void TVark_v2::AddOwnedParam(int number, std::shared_ptr<TVirtualVarkInternalParam> object) {
+    TVirtualVarkInternalParam* added = object.get();
     if (!object || !params_.emplace(number, std::move(object)).second) {
         throw Exception("Error! TVark_v2: parameter " + std::to_string(number) +
                         " is missing or exists already");
     }
+    IndexParam(number, added);
 }
 
 void TVark_v2::AdoptControllerLogic(std::unique_ptr<TAKontrolerVark_v2> logic) {

@@ -254,6 +254,9 @@ private:
     std::shared_ptr<TVVInstrukcjaIOS> infoAreaInstruction_;
 
     std::map<int, std::shared_ptr<TVirtualVarkInternalParam>> params_;
+    /// The same objects by number, for the lookups of every processing tick.
+    std::vector<TVirtualVarkInternalParam*> paramsByNumber_;
+    void IndexParam(int number, TVirtualVarkInternalParam* object);
     std::vector<std::shared_ptr<TVVPar_template4ByteParam>> counters_;
     // Plans made from the table's read-from mappings; they borrow the objects above.
     std::unique_ptr<TAnswerDecoderV2> settingsDecoder_;

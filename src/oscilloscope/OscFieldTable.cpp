@@ -59,6 +59,77 @@ void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stor
     }
 }
 
+bool CoversRecord(std::span<const TOscBoundField> fields, std::size_t length) {
+    std::size_t next = 0;
+    for (const TOscBoundField& field : fields) {
+        if ((field.bytes == nullptr && field.values == nullptr) || field.format.offset != next) {
+            return false;
+        }
+        next += field.format.width;
+    }
+    return !fields.empty() && next == length;
+}
+
+namespace {
+
+/// Appends decode(stored bytes of the field) for each record: the field's column, walked down.
+template <class TValue, class TDecode>
+void DecodeColumn(std::vector<TValue>& channel, const std::uint8_t* stored, std::size_t count, std::size_t length,
+                  TDecode decode) {
+    const std::size_t first = channel.size();
+    channel.resize(first + count);
+    TValue* out = channel.data() + first;
+    for (std::size_t i = 0; i < count; ++i, stored += length) {
+        out[i] = decode(stored);
+    }
+}
+
+} // namespace
+
+void DecodeRecords(std::span<const TOscBoundField> fields, const std::uint8_t* records, std::size_t count,
+                   std::size_t length) {
+    for (const TOscBoundField& field : fields) {
+        const std::uint8_t* stored = records + field.format.offset;
+        if (field.bytes != nullptr) {
+            DecodeColumn(*field.bytes, stored, count, length, [](const std::uint8_t* p) { return *p; });
+            continue;
+        }
+        const TOscFieldFormat format = field.format;
+        const double scale = format.scale;
+        std::vector<double>& channel = *field.values;
+        // The common shapes get a loop of their own; the rest go through the general decoder.
+        if (format.storage == TOscStorage::Double) {
+            DecodeColumn(channel, stored, count, length, [](const std::uint8_t* p) {
+                double value = 0.0;
+                std::memcpy(&value, p, sizeof value);
+                return value;
+            });
+        } else if (format.storage == TOscStorage::Int8) {
+            DecodeColumn(channel, stored, count, length, [scale](const std::uint8_t* p) {
+                return static_cast<double>(static_cast<std::int8_t>(p[0])) * scale;
+            });
+        } else if (format.width == 1) {
+            DecodeColumn(channel, stored, count, length,
+                         [scale](const std::uint8_t* p) { return static_cast<double>(p[0]) * scale; });
+        } else if (format.width == 2) {
+            DecodeColumn(channel, stored, count, length, [scale](const std::uint8_t* p) {
+                return static_cast<double>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U)) *
+                       scale;
+            });
+        } else if (format.width == 4) {
+            DecodeColumn(channel, stored, count, length, [scale](const std::uint8_t* p) {
+                return static_cast<double>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U) |
+                                           (static_cast<std::uint32_t>(p[2]) << 16U) |
+                                           (static_cast<std::uint32_t>(p[3]) << 24U)) *
+                       scale;
+            });
+        } else {
+            DecodeColumn(channel, stored, count, length,
+                         [&format](const std::uint8_t* p) { return DecodeValue(p, format); });
+        }
+    }
+}
+
 std::uint16_t ReadUInt16(TSerializacjaDanych& in) {
     std::uint8_t bytes[2];
     in.ReadBuffer(bytes, 2);

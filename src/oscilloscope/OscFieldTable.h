@@ -40,6 +40,14 @@ template <class TLayout> struct TOscField {
     std::vector<std::uint8_t> TLayout::*bytes = nullptr;
 };
 
+/// One field of a record bound to the channel of one layout object that keeps it: a table row
+/// with its member pointer resolved, so that a whole file decodes without a call per version.
+struct TOscBoundField {
+    TOscFieldFormat format;
+    std::vector<double>* values = nullptr;
+    std::vector<std::uint8_t>* bytes = nullptr;
+};
+
 namespace osc {
 
 /// A table of fields; not deduced, so that a std::array of fields binds to it.
@@ -131,6 +139,24 @@ void WriteFields(TLayout& layout, TSerializacjaDanych& out, std::uint32_t index,
     }
     ClearChannels(layout, fields);
 }
+
+/// Appends the table's fields, bound to the layout's channels, to `bound`.
+template <class TLayout>
+void BindFields(TLayout& layout, TOscFields<TLayout> fields, std::vector<TOscBoundField>& bound) {
+    for (const TOscField<TLayout>& field : fields) {
+        bound.push_back({field.format, field.values != nullptr ? &(layout.*field.values) : nullptr,
+                         field.bytes != nullptr ? &(layout.*field.bytes) : nullptr});
+    }
+}
+
+/// Whether the fields fill a record of `length` bytes from its first byte to its last, one
+/// after another in record order.
+[[nodiscard]] bool CoversRecord(std::span<const TOscBoundField> fields, std::size_t length);
+
+/// Appends one value per record to every field's channel, the value `ReadFields` would give,
+/// for `count` whole records of `length` bytes lying back to back at `records`.
+void DecodeRecords(std::span<const TOscBoundField> fields, const std::uint8_t* records, std::size_t count,
+                   std::size_t length);
 
 template <class TLayout>
 void ReserveChannels(TLayout& layout, TOscFields<TLayout> fields, std::size_t count) {

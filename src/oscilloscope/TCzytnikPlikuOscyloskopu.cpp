@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "RecordingMessages.h"
 #include "TDialogBox.h"
+#include "TSerializacjaDanychNaPliku.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 #include "TStrukturaPlikuOscyloskopu_v1_15.h"
 
@@ -67,7 +68,9 @@ TCzytnikPlikuOscyloskopu::TCzytnikPlikuOscyloskopu() = default;
 TCzytnikPlikuOscyloskopu::~TCzytnikPlikuOscyloskopu() = default;
 
 bool TCzytnikPlikuOscyloskopu::Load(const std::string& fileName) {
-    TSerializacjaDanych in;
+    // Read from the file as the layout asks, never held whole: the records pass through a
+    // small slice on their way into the channels.
+    TSerializacjaDanychNaPliku in;
     std::error_code error;
     if (!std::filesystem::is_regular_file(fileName, error) || !in.LoadFromFile(fileName)) {
         osc::ShowMessage(TDialogBox::Error, "806", fileName);

@@ -3,6 +3,7 @@
 #include "OscFieldTable.h"
 
 #include <cstdint>
+#include <vector>
 
 /// What every second-generation version from 4 on does with its own fields: it reads, writes,
 /// reserves and empties the channels of its table (`TSelf::OwnFields`) after its base has done
@@ -30,6 +31,12 @@ public:
     void ClearChannels() override {
         TBase::ClearChannels();
         osc::ClearChannels<TSelf>(Self(), TSelf::OwnFields());
+    }
+
+protected:
+    void BindRecordFields(std::vector<TOscBoundField>& fields) override {
+        TBase::BindRecordFields(fields);
+        osc::BindFields<TSelf>(Self(), TSelf::OwnFields(), fields);
     }
 
 private:

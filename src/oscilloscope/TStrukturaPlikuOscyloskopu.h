@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OscFieldTable.h"
 #include "TSerializacjaDanych.h"
 
 #include <cstddef>
@@ -55,6 +56,13 @@ public:
 
 protected:
     /// Reads whole records until fewer bytes than one record remain, after reserving room for
-    /// them all: every channel ends with the same number of samples.
+    /// them all: every channel ends with the same number of samples. A version that binds its
+    /// record's fields has the records decoded slice by slice straight into its channels;
+    /// the others read them one by one with `ReadSample`.
     void ReadAllSamples(TSerializacjaDanych& in);
+    /// Appends every field of one record, bound to this object's channels, in record order;
+    /// nothing where the records are read one by one.
+    virtual void BindRecordFields(std::vector<TOscBoundField>& /*fields*/) {}
+    /// The records decoded in bulk gave the samples from index `first` to the end.
+    virtual void OnSamplesDecoded(std::size_t /*first*/) {}
 };

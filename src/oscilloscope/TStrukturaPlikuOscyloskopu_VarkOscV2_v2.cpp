@@ -140,6 +140,10 @@ std::size_t TStrukturaPlikuOscyloskopu_VarkOscV2_v2::GetRecordLength() const {
     return osc::PartEnd<T>(kFields);
 }
 
+void TStrukturaPlikuOscyloskopu_VarkOscV2_v2::BindRecordFields(std::vector<TOscBoundField>& fields) {
+    osc::BindFields<T>(*this, kFields, fields);
+}
+
 void TStrukturaPlikuOscyloskopu_VarkOscV2_v2::ReserveChannels(std::size_t count) {
     osc::ReserveChannels<T>(*this, kFields, count);
 }

@@ -89,6 +89,7 @@ public:
     std::vector<double> PodgrzewanieWlaczone;
 
 protected:
+    void BindRecordFields(std::vector<TOscBoundField>& fields) override;
     /// Magic, version and major version, shared by every version's header.
     void ReadHeaderStart(TSerializacjaDanych& in);
     /// Magic, version and major version, then the check that the maps are complete.

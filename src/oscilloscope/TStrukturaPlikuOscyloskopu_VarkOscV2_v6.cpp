@@ -1,5 +1,6 @@
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v6.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -37,4 +38,13 @@ bool TStrukturaPlikuOscyloskopu_VarkOscV2_v6::ReadSample(TSerializacjaDanych& in
         activityFlagSeen_ = true;
     }
     return true;
+}
+
+void TStrukturaPlikuOscyloskopu_VarkOscV2_v6::OnSamplesDecoded(std::size_t first) {
+    TOscV2Level::OnSamplesDecoded(first);
+    if (first < OBD_Aktywnosc.size() &&
+        std::find(OBD_Aktywnosc.begin() + static_cast<std::ptrdiff_t>(first), OBD_Aktywnosc.end(), 1) !=
+            OBD_Aktywnosc.end()) {
+        activityFlagSeen_ = true;
+    }
 }

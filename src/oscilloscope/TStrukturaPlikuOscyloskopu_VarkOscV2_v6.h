@@ -25,6 +25,9 @@ public:
     std::vector<double> STFT_B2;
     std::vector<double> LTFT_B2;
 
+protected:
+    void OnSamplesDecoded(std::size_t first) override;
+
 private:
     bool activityFlagSeen_ = false;
 };

@@ -1,99 +1,77 @@
-// Opening a long recording: a version-14 file of 200,000 records (37,000,527 bytes) read into
-// its channels, against reading the same bytes alone.
+// Opening a long recording: a version-14 file of 200,000 varied records (37,000,527 bytes),
+// written by the live recording's own writer, read into its channels, side by side with a
+// plain read(2) of the same file into memory.
 //   build/tests/bench/recording_bench
 #include "TCzytnikPlikuOscyloskopu.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t kRecords = 200000;
+using T = TStrukturaPlikuOscyloskopu_VarkOscV2_v14;
 
-/// The file, written once per run beside the other temporary files and removed at exit.
+constexpr std::size_t kRecords = 200000;
+constexpr std::int64_t kFileSize = 37000527;
+
+// Every channel of the version-14 record, in record order.
+constexpr std::vector<double> T::*kValueChannels[] = {
+    &T::PracaNaGazie, &T::RPM,           &T::CisnGazu,          &T::CisnMAP,
+    &T::Lambda1,      &T::Zasilanie,     &T::CzasBenz1,         &T::CzasBenz2,
+    &T::CzasBenz3,    &T::CzasBenz4,     &T::CzasBenz5,         &T::CzasBenz6,
+    &T::CzasBenz7,    &T::CzasBenz8,     &T::CzasGaz1,          &T::CzasGaz2,
+    &T::CzasGaz3,     &T::CzasGaz4,      &T::CzasGaz5,          &T::CzasGaz6,
+    &T::CzasGaz7,     &T::CzasGaz8,      &T::TempGazu,          &T::TempReduktora,
+    &T::Lambda2,      &T::PodgrzewanieWlaczone, &T::Obciazenie, &T::OBD_IloscBledow,
+    &T::OBD_STFT_B1,  &T::OBD_LTFT_B1,   &T::OBD_Obroty,        &T::STFT_B1,
+    &T::LTFT_B1,      &T::OBD_STFT_B2,   &T::OBD_LTFT_B2,       &T::STFT_B2,
+    &T::LTFT_B2,      &T::OBD_PetlaZamknieta, &T::OBD_KorekcjaWypadkowa_B1,
+    &T::OBD_KorekcjaWypadkowa_B2, &T::UVO2_STFT, &T::UVO2_Odchylka,
+};
+constexpr std::vector<std::uint8_t> T::*kByteChannels[] = {
+    &T::OBD_Aktywnosc,          &T::Par_Mapa_Adaptacja3dWlaczona,  &T::OproznianieWlaczone,
+    &T::UVO2_WymuszonaPracaNaBenzynie, &T::UVO2_OdchylkaPoprawna, &T::UVO2_wTrybieOpenLoop,
+    &T::UVO2_OczekiwanieNaRozgrzanieSilnika,
+};
+
+static_assert(std::size(kValueChannels) + std::size(kByteChannels) == 49);
+
+/// The file, written once per run by the recording's writer beside the other temporary files
+/// and removed at exit. Every record differs from the one before in every field, within the
+/// range each field stores.
 class LongRecording {
 public:
     LongRecording()
         : path_((std::filesystem::temp_directory_path() /
                  ("zemo-recording-bench-" + std::to_string(::getpid()) + ".osc"))
                     .string()) {
-        TStrukturaPlikuOscyloskopu_VarkOscV2_v14 layout;
+        T layout;
         layout.BeginRecording();
-        for (std::vector<double>* channel : {&layout.PracaNaGazie,
-                                             &layout.RPM,
-                                             &layout.CisnGazu,
-                                             &layout.CisnMAP,
-                                             &layout.Lambda1,
-                                             &layout.Zasilanie,
-                                             &layout.CzasBenz1,
-                                             &layout.CzasBenz2,
-                                             &layout.CzasBenz3,
-                                             &layout.CzasBenz4,
-                                             &layout.CzasBenz5,
-                                             &layout.CzasBenz6,
-                                             &layout.CzasBenz7,
-                                             &layout.CzasBenz8,
-                                             &layout.CzasGaz1,
-                                             &layout.CzasGaz2,
-                                             &layout.CzasGaz3,
-                                             &layout.CzasGaz4,
-                                             &layout.CzasGaz5,
-                                             &layout.CzasGaz6,
-                                             &layout.CzasGaz7,
-                                             &layout.CzasGaz8,
-                                             &layout.TempGazu,
-                                             &layout.TempReduktora,
-                                             &layout.Lambda2,
-                                             &layout.PodgrzewanieWlaczone,
-                                             &layout.Obciazenie,
-                                             &layout.OBD_IloscBledow,
-                                             &layout.OBD_STFT_B1,
-                                             &layout.OBD_LTFT_B1,
-                                             &layout.OBD_Obroty,
-                                             &layout.STFT_B1,
-                                             &layout.LTFT_B1,
-                                             &layout.OBD_STFT_B2,
-                                             &layout.OBD_LTFT_B2,
-                                             &layout.STFT_B2,
-                                             &layout.LTFT_B2,
-                                             &layout.OBD_PetlaZamknieta,
-                                             &layout.OBD_KorekcjaWypadkowa_B1,
-                                             &layout.OBD_KorekcjaWypadkowa_B2,
-                                             &layout.UVO2_STFT,
-                                             &layout.UVO2_Odchylka}) {
-            channel->push_back(1.0);
-        }
-        for (std::vector<std::uint8_t>* channel :
-             {&layout.OBD_Aktywnosc, &layout.Par_Mapa_Adaptacja3dWlaczona, &layout.OproznianieWlaczone,
-              &layout.UVO2_WymuszonaPracaNaBenzynie, &layout.UVO2_OdchylkaPoprawna,
-              &layout.UVO2_wTrybieOpenLoop, &layout.UVO2_OczekiwanieNaRozgrzanieSilnika}) {
-            channel->push_back(1);
-        }
-        layout.AppendSample();
-        const int size = layout.Buffer.GetSize();
-        std::vector<char> image(static_cast<std::size_t>(size));
-        layout.Buffer.SetPosition(0);
-        layout.Buffer.ReadBuffer(image.data(), size);
-        const std::size_t header = image.size() - layout.GetRecordLength();
-
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out.write(image.data(), static_cast<std::streamsize>(header));
         for (std::size_t i = 0; i < kRecords; ++i) {
-            out.write(image.data() + header, static_cast<std::streamsize>(image.size() - header));
+            for (std::size_t c = 0; c < std::size(kValueChannels); ++c) {
+                // Small enough for the narrowest field (one byte, or one signed byte).
+                (layout.*kValueChannels[c]).push_back(static_cast<double>((i + 3 * c) % 100));
+            }
+            for (std::size_t c = 0; c < std::size(kByteChannels); ++c) {
+                (layout.*kByteChannels[c]).push_back(static_cast<std::uint8_t>((i >> c) & 1U));
+            }
+            layout.AppendSample();
         }
-        out.close();
-        if (std::filesystem::file_size(path_) != 37000527U) {
-            throw std::runtime_error("the long recording has the wrong size");
+        if (!layout.SaveToFile(path_) || std::filesystem::file_size(path_) != kFileSize) {
+            throw std::runtime_error("the long recording was not written whole");
         }
     }
     ~LongRecording() { std::remove(path_.c_str()); }
@@ -111,36 +89,88 @@ const LongRecording& File() {
     return file;
 }
 
+/// What the channels of a loaded recording hold in memory, in bytes.
+std::size_t HeldBytes(const T& layout) {
+    std::size_t held = 0;
+    for (const auto channel : kValueChannels) {
+        held += (layout.*channel).capacity() * sizeof(double);
+    }
+    for (const auto channel : kByteChannels) {
+        held += (layout.*channel).capacity();
+    }
+    return held;
+}
+
 void BM_ReadIntoChannels(benchmark::State& state) {
     const std::string& path = File().Path();
+    std::size_t held = 0;
     for (auto _ : state) {
         TCzytnikPlikuOscyloskopu reader;
         if (!reader.Load(path)) {
             state.SkipWithError("the recording did not load");
             return;
         }
-        const auto& layout =
-            dynamic_cast<const TStrukturaPlikuOscyloskopu_VarkOscV2_v14&>(*reader.GetLayout());
-        benchmark::DoNotOptimize(layout.UVO2_OczekiwanieNaRozgrzanieSilnika.size());
+        const auto& layout = dynamic_cast<const T&>(*reader.GetLayout());
+        if (layout.UVO2_OczekiwanieNaRozgrzanieSilnika.size() != kRecords) {
+            state.SkipWithError("the recording lost records");
+            return;
+        }
+        held = HeldBytes(layout);
+        benchmark::DoNotOptimize(layout.RPM.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 37000527);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileSize);
+    const double needed =
+        static_cast<double>(kRecords * (std::size(kValueChannels) * sizeof(double) + std::size(kByteChannels)));
+    state.counters["held_MB"] = static_cast<double>(held) / 1e6;
+    state.counters["channels_MB"] = needed / 1e6;
 }
 BENCHMARK(BM_ReadIntoChannels)->Unit(benchmark::kMillisecond);
 
-void BM_RawRead(benchmark::State& state) {
+/// The reference: the file's bytes into memory by plain read(2), nothing else.
+void BM_PlainRead(benchmark::State& state) {
     const std::string& path = File().Path();
     for (auto _ : state) {
-        TSerializacjaDanych in;
-        if (!in.LoadFromFile(path)) {
-            state.SkipWithError("the file did not load");
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0) {
+            state.SkipWithError("the file did not open");
             return;
         }
-        benchmark::DoNotOptimize(in.GetSize());
+        const auto size = static_cast<std::size_t>(info.st_size);
+        const std::unique_ptr<char[]> bytes(new char[size]);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd, bytes.get() + done, size - done);
+            if (n <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (done != size) {
+            state.SkipWithError("the file did not read");
+            return;
+        }
+        benchmark::DoNotOptimize(bytes.get());
+        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 37000527);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileSize);
 }
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Every large block comes fresh from the system, as it does when a program opens its first
+    // recording: without this the allocator would keep the pages of one run for the next, and
+    // the reference read would copy into memory that is already mapped while the first open
+    // of a recording never does.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -75,3 +75,34 @@ TEST_F(PortWaitTest, TheOwnTimerSlowsDownWhileNothingIsOnItsWay) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PortWaitTest, WhileAnAnswerIsAwaitedTheOwnTimerWaitsForWhatTheLineStillHasToCarry) {
+    // 60 bytes take 50 ms at 9600 baud; the step comes one awaiting pace early.
+    const int pace = TVirtualVarkCommPort::kAwaitingStepInterval;
+    channel->SetExpectedAnswerLength(60);
+    port.AnswerNothing();
+    channel->Send();
+    port.OnTimer();
+    ASSERT_TRUE(channel->IsBusy());
+    EXPECT_NEAR(port.GetStepInterval(), 50 - pace, 1);
+
+    TBytes half(30, 0x11);
+    half[0] = 0xF0;
+    port.Inject(half);
+    port.OnTimer();
+    ASSERT_TRUE(channel->IsBusy());
+    EXPECT_NEAR(port.GetStepInterval(), 25 - pace, 1) << "half of it came";
+
+    // Never past the moment the exchange runs late.
+    for (int i = 0; i < 200 && channel->IsBusy(); ++i) {
+        const int interval = port.GetStepInterval();
+        EXPECT_GE(interval, 1);
+        clock.Advance(interval);
+        port.OnTimer();
+    }
+    EXPECT_TRUE(channel->HasError()) << "the rest never came";
+}
+
+} // namespace

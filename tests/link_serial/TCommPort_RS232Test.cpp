@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "PseudoTerminal.h"
 #include "QuietPorts.h"
+#include "RunEventsUntil.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -212,6 +213,31 @@ TEST_F(SerialPortTest, ItsTimerRunsTheExchangeWhileOpen) {
     ASSERT_TRUE(runEventsUntil([&] { return !channel->IsBusy(); }));
     EXPECT_FALSE(channel->HasError());
     EXPECT_EQ(channel->GetAnswer(), kAnswer);
+}
+
+// Between exchanges the port's own timer rests; the next request wakes it.
+TEST_F(SerialPortTest, ItsTimerRestsBetweenExchangesAndTheNextRequestWakesIt) {
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(port.Open());
+    for (int exchange = 0; exchange < 2; ++exchange) {
+        SCOPED_TRACE("exchange " + std::to_string(exchange));
+        SendRequest();
+        TBytes written;
+        ASSERT_TRUE(RunEventsUntil(
+            [&] {
+                const TBytes got = line.Receive(kRequest.size(), 0ms);
+                written.insert(written.end(), got.begin(), got.end());
+                return written.size() >= kRequest.size();
+            },
+            [&] { clock.Advance(5); }, 2s, 5));
+        EXPECT_EQ(written, kRequest);
+        line.Send(kAnswer);
+        ASSERT_TRUE(RunEventsUntil([&] { return !channel->IsBusy(); }, [&] { clock.Advance(5); }, 2s, 5));
+        EXPECT_FALSE(channel->HasError());
+        EXPECT_EQ(channel->GetAnswer(), kAnswer);
+        // Long enough for the timer to find nothing on its way.
+        (void)RunEventsUntil([] { return false; }, [&] { clock.Advance(5); }, 60ms, 5);
+    }
 }
 
 class FakeEnumerator final : public TSerialPortEnumerator {

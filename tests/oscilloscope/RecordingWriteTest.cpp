@@ -10,8 +10,10 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <stdexcept>
 
 namespace osctest {
@@ -148,6 +150,53 @@ TEST_F(RecordingWrite, EveryFieldComesBackFromASavedVersionFourteenFile) {
     // Maps that were never set: a point (0, y) for every y.
     EXPECT_DOUBLE_EQ(loaded->PetrolMapX[17], 0.0);
     EXPECT_DOUBLE_EQ(loaded->PetrolMapY[17], 17.0);
+}
+
+TEST_F(RecordingWrite, ALongFileReadsEveryRecordAsRecordByRecordReadingDoes) {
+    // Many slices of records, every byte of them random (doubles included, NaNs too), a cut
+    // tail, and the only OBD activity of 1 far into the file.
+    live.BeginRecording();
+    Bytes image = Content(live.Buffer);
+    ASSERT_EQ(image.size(), kHeader);
+    constexpr std::size_t kRecords = 1000;
+    std::mt19937 random(50);
+    for (std::size_t k = 0; k < kRecords; ++k) {
+        for (std::size_t i = 0; i < kRecord; ++i) {
+            image.push_back(static_cast<std::uint8_t>(random()));
+        }
+        image[image.size() - kRecord + 113] = k == 977 ? 1 : 0;
+    }
+    image.resize(image.size() + kRecord - 1, 0x5A);
+    WriteFile(Path("long.osc"), image);
+
+    ASSERT_TRUE(reader.Load(Path("long.osc")));
+    auto* loaded = dynamic_cast<L14*>(reader.GetLayout());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsActivityFlagSeen());
+
+    L14 expected;
+    TSerializacjaDanych in;
+    in.WriteBuffer(image.data(), static_cast<int>(image.size()));
+    in.SetPosition(0);
+    expected.ReadHeader(in);
+    while (in.GetRemaining() >= static_cast<int>(kRecord)) {
+        ASSERT_TRUE(expected.ReadSample(in));
+    }
+    const std::vector<FieldRef> got = AllFields(*loaded);
+    const std::vector<FieldRef> want = AllFields(expected);
+    for (std::size_t j = 0; j < got.size(); ++j) {
+        SCOPED_TRACE("field at offset " + std::to_string(got[j].format.offset));
+        if (got[j].bytes != nullptr) {
+            EXPECT_EQ(*got[j].bytes, *want[j].bytes);
+            continue;
+        }
+        // Bit for bit: a NaN read from the file stays the same NaN.
+        ASSERT_EQ(got[j].values->size(), kRecords);
+        ASSERT_EQ(want[j].values->size(), kRecords);
+        EXPECT_EQ(std::memcmp(got[j].values->data(), want[j].values->data(), kRecords * sizeof(double)), 0);
+        // Nothing kept beyond the samples.
+        EXPECT_EQ(got[j].values->capacity(), kRecords);
+    }
 }
 
 struct StoredCase {

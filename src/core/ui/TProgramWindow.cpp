@@ -9,9 +9,15 @@ std::map<std::string, TProgramWindow*>& Windows() {
     return windows;
 }
 
+std::uint64_t& Version() {
+    static std::uint64_t version = 0;
+    return version;
+}
+
 } // namespace
 
 void RegisterProgramWindow(const std::string& name, TProgramWindow* window) {
+    ++Version();
     if (window == nullptr) {
         Windows().erase(name);
         return;
@@ -23,6 +29,7 @@ void UnregisterProgramWindow(const std::string& name, const TProgramWindow* wind
     const auto it = Windows().find(name);
     if (it != Windows().end() && it->second == window) {
         Windows().erase(it);
+        ++Version();
     }
 }
 
@@ -34,4 +41,8 @@ TProgramWindow* FindProgramWindow(const std::string& name) {
 QWidget* FindProgramWidget(const std::string& name) {
     TProgramWindow* window = FindProgramWindow(name);
     return window != nullptr ? window->Widget() : nullptr;
+}
+
+std::uint64_t ProgramWindowsVersion() {
+    return Version();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -39,3 +40,6 @@ void UnregisterProgramWindow(const std::string& name, const TProgramWindow* wind
 [[nodiscard]] TProgramWindow* FindProgramWindow(const std::string& name);
 /// The registered window's widget, or null.
 [[nodiscard]] QWidget* FindProgramWidget(const std::string& name);
+/// Grows whenever a window registers or leaves: what was found by name before stays valid
+/// while it does not change.
+[[nodiscard]] std::uint64_t ProgramWindowsVersion();

@@ -3,7 +3,6 @@
 #include "TLibFtdiDriver.h"
 #include "TScopeGuard.h"
 
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -23,18 +22,11 @@ constexpr std::uint8_t kXoff = 0x13;
 TCommPort_FTDI::TCommPort_FTDI() : TCommPort_FTDI(std::make_unique<TLibFtdiDriver>()) {}
 
 TCommPort_FTDI::TCommPort_FTDI(std::unique_ptr<TFtdiDriver> driver)
-    : driver_(std::move(driver)), stepTimer_(std::make_unique<QTimer>()) {
-    stepTimer_->setTimerType(Qt::PreciseTimer);
-    stepTimer_->setInterval(1);
-    QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] {
-        OnTimer();
-        // Idle, the step only costs: the pace drops until a request is on its way.
-        stepTimer_->setInterval(GetStepInterval());
-    });
+    : driver_(std::move(driver)) {
 }
 
 TCommPort_FTDI::~TCommPort_FTDI() {
-    stepTimer_->stop();
+    StopOwnTimer();
 }
 
 template <class TCall> bool TCommPort_FTDI::Guarded(TCall&& call) {
@@ -131,7 +123,7 @@ bool TCommPort_FTDI::Open() {
         SetLastErrorText(switchedOffReason_);
         return false;
     }
-    stepTimer_->start();
+    StartOwnTimer();
     return true;
 }
 
@@ -165,7 +157,7 @@ bool TCommPort_FTDI::IsOpen() {
 }
 
 bool TCommPort_FTDI::Close() {
-    stepTimer_->stop();
+    StopOwnTimer();
     if (driverFailed_) {
         return true;
     }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-class QTimer;
 
 /// The controller link on an FTDI USB-serial converter, driven directly through its
 /// driver instead of a serial device node. A converter is opened by its USB serial number
@@ -84,5 +83,4 @@ private:
     std::vector<std::string> descriptions_;
     std::vector<std::string> labels_;
     std::uint32_t lineRate_ = 9600;
-    std::unique_ptr<QTimer> stepTimer_;
 };

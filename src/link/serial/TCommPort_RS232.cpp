@@ -2,7 +2,6 @@
 
 #include "TQtSerialPortEnumerator.h"
 
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -20,18 +19,11 @@ bool IsLineRate(std::uint32_t baud) {
 TCommPort_RS232::TCommPort_RS232() : TCommPort_RS232(std::make_unique<TQtSerialPortEnumerator>()) {}
 
 TCommPort_RS232::TCommPort_RS232(std::unique_ptr<TSerialPortEnumerator> enumerator)
-    : enumerator_(std::move(enumerator)), stepTimer_(std::make_unique<QTimer>()) {
-    stepTimer_->setTimerType(Qt::PreciseTimer);
-    stepTimer_->setInterval(1);
-    QObject::connect(stepTimer_.get(), &QTimer::timeout, [this] {
-        OnTimer();
-        // Idle, the step only costs: the pace drops until a request is on its way.
-        stepTimer_->setInterval(GetStepInterval());
-    });
+    : enumerator_(std::move(enumerator)) {
 }
 
 TCommPort_RS232::~TCommPort_RS232() {
-    stepTimer_->stop();
+    StopOwnTimer();
 }
 
 std::int32_t TCommPort_RS232::Read(std::uint8_t* buffer, std::uint32_t count) {
@@ -86,7 +78,7 @@ bool TCommPort_RS232::Open() {
         (void)Read(discard.data(), stale);
     }
     if (result) {
-        stepTimer_->start();
+        StartOwnTimer();
     }
     return result;
 }
@@ -101,7 +93,7 @@ bool TCommPort_RS232::Close() {
     const bool wasOpen = IsOpen();
     TVirtualVarkCommPort::Close();
     device_.Close();
-    stepTimer_->stop();
+    StopOwnTimer();
     if (wasOpen) {
         Pause(kReleaseAfterClose);
     }

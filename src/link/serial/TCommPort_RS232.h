@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-class QTimer;
 
 /// The controller link on a serial port of this computer: a UART, a USB converter that
 /// shows up as ttyUSB or ttyACM, or any terminal device given by its path. The line is
@@ -78,5 +77,4 @@ private:
     std::vector<std::string> descriptions_;
     TSerialTimeouts timeouts_;
     std::unique_ptr<TSerialPortEnumerator> enumerator_;
-    std::unique_ptr<QTimer> stepTimer_;
 };

@@ -1,0 +1,205 @@
+// What the real program costs a workshop laptop: the share of one core that the whole
+// program (every thread) uses while it is connected to the simulated controller on a
+// pseudo-terminal and reads its live data, and while it sits idle with no port to connect
+// to. Also the main thread's wake-ups a second. A measuring tool, run by hand:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/program_cost [seconds] [generation]
+// Without an X server the program runs offscreen. Defaults: 30 s, generation 2. The
+// environment variable ZEMO_PROGRAM names another build of the program to measure.
+
+#include "PtySimulator.h"
+#include "RunEventsUntil.h"
+#include "SimulatedVarkV2.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr std::chrono::milliseconds kPatience{60000};
+/// Start-up, binding and the first full reads are left out of the measurement.
+constexpr int kSettleMs = 3000;
+
+struct TUsage {
+    std::uint64_t cpuNs = 0;
+    std::uint64_t mainThreadSwitches = 0;
+};
+
+/// CPU time of every thread of the process, in ns, from the scheduler's own counters.
+std::uint64_t ProcessCpuNs(qint64 pid) {
+    std::uint64_t total = 0;
+    const QDir tasks(QString("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream in(tasks.filePath(task + "/schedstat").toStdString());
+        std::uint64_t ns = 0;
+        if (in >> ns) {
+            total += ns;
+        }
+    }
+    return total;
+}
+
+/// Times the main thread was switched in: each is a wake-up (or a preemption).
+std::uint64_t MainThreadSwitches(qint64 pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+    std::string line;
+    std::uint64_t total = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+            total += std::strtoull(line.substr(line.find(':') + 1).c_str(), nullptr, 10);
+        }
+    }
+    return total;
+}
+
+TUsage UsageOf(qint64 pid) {
+    return {ProcessCpuNs(pid), MainThreadSwitches(pid)};
+}
+
+void RunEventsFor(int ms) {
+    (void)RunEventsUntil([] { return false; }, [] {}, std::chrono::milliseconds(ms), 50);
+}
+
+int LiveReads(const SimulatedVarkV2& sim) {
+    int count = 0;
+    for (const TBytes& request : sim.Requests()) {
+        count += request.size() > 1 && request[1] == 0x01 ? 1 : 0;
+    }
+    return count;
+}
+
+class TProgram {
+public:
+    TProgram(const QTemporaryDir& home, const QString& ports) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        environment.insert("ZEMO_SERIAL_PORTS", ports);
+        environment.insert("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+        process_.setProcessEnvironment(environment);
+        QObject::connect(&process_, &QProcess::readyReadStandardError,
+                         [this] { log_ += process_.readAllStandardError(); });
+        // Another build of the program may be measured against this one.
+        const QString program = qEnvironmentVariable("ZEMO_PROGRAM", ZEMO_PROGRAM);
+        process_.start(program, {});
+        (void)process_.waitForStarted(10000);
+    }
+    ~TProgram() {
+        process_.terminate();
+        if (!process_.waitForFinished(15000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    [[nodiscard]] bool IsRunning() const { return process_.state() == QProcess::Running; }
+    [[nodiscard]] qint64 Pid() const { return process_.processId(); }
+    [[nodiscard]] const QByteArray& Log() const { return log_; }
+
+private:
+    QProcess process_;
+    QByteArray log_;
+};
+
+/// Runs the program's events for the given time and prints what it cost.
+bool Measure(const char* what, const TProgram& program, int seconds) {
+    RunEventsFor(kSettleMs);
+    if (!program.IsRunning()) {
+        std::fprintf(stderr, "%s: the program ended\n%s\n", what, program.Log().constData());
+        return false;
+    }
+    const TUsage before = UsageOf(program.Pid());
+    const auto start = std::chrono::steady_clock::now();
+    RunEventsFor(seconds * 1000);
+    const TUsage after = UsageOf(program.Pid());
+    const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!program.IsRunning()) {
+        std::fprintf(stderr, "%s: the program ended\n%s\n", what, program.Log().constData());
+        return false;
+    }
+    const double cpuMs = static_cast<double>(after.cpuNs - before.cpuNs) / 1e6;
+    std::printf("%-10s %.1f ms of CPU in %.1f s: %.2f %% of one core, %.0f main-thread wake-ups a second\n", what,
+                cpuMs, wallS, cpuMs / (wallS * 10.0),
+                static_cast<double>(after.mainThreadSwitches - before.mainThreadSwitches) / wallS);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    const int generation = argc > 2 ? std::atoi(argv[2]) : 2;
+
+    QTemporaryDir home;
+    if (!home.isValid() || !QDir(home.path()).mkpath("runtime")) {
+        std::fprintf(stderr, "no temporary home\n");
+        return 1;
+    }
+    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    SimulatedVarkV2 sim(generation);
+    PtySimulator pty(sim);
+    // About the pace of a 9600-baud line: 12 bytes every 12 ms.
+    pty.SplitAnswer(12);
+    pty.SetPieceGap(12);
+
+    std::printf("program_cost: generation %d, %d s each, %s\n", generation, seconds,
+                qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "on the X server");
+    {
+        // The program finds the controller by itself and polls its live data.
+        TProgram program(home, QString::fromStdString(pty.SlavePath()));
+        const bool connected = RunEventsUntil(
+            [&] {
+                return !program.IsRunning() ||
+                       (program.Log().contains("zemo.connection: 700_1") && LiveReads(sim) >= 5);
+            },
+            [] {}, kPatience, 20);
+        if (!connected || !program.IsRunning()) {
+            std::fprintf(stderr, "the program did not connect (%d live reads)\n%s\n", LiveReads(sim),
+                         program.Log().constData());
+            return 1;
+        }
+        const int reads = LiveReads(sim);
+        if (!Measure("connected", program, seconds)) {
+            return 1;
+        }
+        std::printf("%-10s %d live reads answered\n", "", LiveReads(sim) - reads);
+    }
+    {
+        // No port to connect to and no search: the program waits for the technician.
+        const QStringList inis = QDir(home.filePath("data/Zemo II")).entryList({"Settings *.ini"}, QDir::Files);
+        if (inis.size() != 1) {
+            std::fprintf(stderr, "the program left no settings file\n");
+            return 1;
+        }
+        {
+            QSettings ini(home.filePath("data/Zemo II/" + inis.first()), QSettings::IniFormat);
+            ini.setValue("Port/AutoSearch", false);
+        }
+        TProgram program(home, "");
+        if (!RunEventsUntil([&] { return !program.IsRunning() || program.Log().contains("zemo.connection: 700_2"); },
+                            [] {}, kPatience, 20)) {
+            std::fprintf(stderr, "the program did not start\n%s\n", program.Log().constData());
+            return 1;
+        }
+        if (!Measure("idle", program, seconds)) {
+            return 1;
+        }
+    }
+    return 0;
+}
