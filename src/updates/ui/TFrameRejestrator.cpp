@@ -3,6 +3,7 @@
 #include "MessageBoxFlags.h"
 #include "TColorQt.h"
 #include "TDialogBox.h"
+#include "TGuiAktualizacjaRejestratora.h"
 #include "TProgramWindow.h"
 #include "TQtChoicePresenter.h"
 #include "TQtRecognitionPump.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QTableWidgetItem>
 
-#include <algorithm>
 #include <QEvent>
 #include <QFile>
 #include <QGridLayout>
@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtDebug>
+#include <algorithm>
 
 namespace {
 
@@ -652,8 +653,9 @@ void TFrameRejestrator::ButtonClearClick() {
 }
 
 void TFrameRejestrator::ButtonAktualizacjaClick() {
-    if (TProgramWindow* update = FindProgramWindow("TFormAktualizacjaRejestratora")) {
-        (void)update->ShowModal();
+    if (const std::shared_ptr<TGuiAktualizacjaRejestratora>& update =
+            GuiLogicOf<TGuiAktualizacjaRejestratora>()) {
+        update->ShowWindow();
     }
 }
 
@@ -760,8 +762,9 @@ void TFrameRejestrator::CheckFirmwareReturn(bool versionRead) {
         firmwareError_.clear();
         return;
     }
-    FailFirmwareApply(Translate("RejUpd_FailVersion") + " " +
-                      TRecorderLink::FirmwareVersionText(link_->GetFirmwareFirst(), link_->GetFirmwareSecond()));
+    FailFirmwareApply(
+        Translate("RejUpd_FailVersion") + " " +
+        TRecorderLink::FirmwareVersionText(link_->GetFirmwareFirst(), link_->GetFirmwareSecond()));
 }
 
 bool TFrameRejestrator::IsFirmwareApplyPending() {

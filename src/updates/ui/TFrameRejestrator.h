@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Clock.h"
 #include "TNotifyEventList.h"
 #include "TProgramWindowShell.h"
 #include "TRecordingsList.h"
-#include "Clock.h"
 #include "TTimeCounter.h"
 
 #include <QPixmap>

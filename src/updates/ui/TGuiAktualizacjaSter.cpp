@@ -83,13 +83,8 @@ void TGuiAktualizacjaSter::SetAutoNotify(bool autoNotify) {
 void TGuiAktualizacjaSter::SetTables(QTableView* controller, QTableView* packages) {
     controllerView_ = controller;
     packageView_ = packages;
-    for (QTableView* view : {controller, packages}) {
-        view->setModel(view == controller ? &controllerTable_ : &packageTable_);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->verticalHeader()->hide();
-    }
+    ShowTextTable(controller, &controllerTable_);
+    ShowTextTable(packages, &packageTable_);
 }
 
 void TGuiAktualizacjaSter::SetButtons(QPushButton* update, QPushButton* load) {

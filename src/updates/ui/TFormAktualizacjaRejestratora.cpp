@@ -1,0 +1,62 @@
+#include "TFormAktualizacjaRejestratora.h"
+
+#include "TIlxVarkBitBtn.h"
+#include "TIlxVarkGroupBox.h"
+#include "TUpdateFormParts.h"
+
+#include <QProgressBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TFormAktualizacjaRejestratora::TFormAktualizacjaRejestratora(QWidget* owner)
+    : TLogicWindowShell("TFormAktualizacjaRejestratora", TKind::Form, owner) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("$Aktualizacja"));
+    resize(622, 409);
+
+    auto* layout = new QVBoxLayout(this);
+    GroupBoxRejestrator = Attach(new TIlxVarkGroupBox(this));
+    GroupBoxRejestrator->setObjectName("GroupBoxRejestrator");
+    GroupBoxRejestrator->SetCaptionTranslate("550");
+    DrawGrid1 = MakeUpdateGrid(GroupBoxRejestrator, "DrawGrid1");
+    DrawGrid1->setFixedHeight(52);
+    DrawGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DrawGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    (new QVBoxLayout(GroupBoxRejestrator))->addWidget(DrawGrid1);
+    layout->addWidget(GroupBoxRejestrator);
+
+    GroupBoxAktualizacje = Attach(new TIlxVarkGroupBox(this));
+    GroupBoxAktualizacje->setObjectName("GroupBoxAktualizacje");
+    GroupBoxAktualizacje->SetCaptionTranslate("1020");
+    auto* updates = new QVBoxLayout(GroupBoxAktualizacje);
+    DrawGrid2 = MakeUpdateGrid(GroupBoxAktualizacje, "DrawGrid2");
+    updates->addWidget(DrawGrid2, 1);
+    CGauge1 = MakeUpdateGauge(GroupBoxAktualizacje);
+    updates->addWidget(CGauge1);
+    ButtonWczytajAkt = Attach(new TIlxVarkBitBtn(GroupBoxAktualizacje));
+    ButtonWczytajAkt->setObjectName("ButtonWczytajAkt");
+    ButtonWczytajAkt->SetSendCommandOnClick(false);
+    ButtonWczytajAkt->SetCaptionTranslate("1030");
+    updates->addWidget(ButtonWczytajAkt);
+    ButtonAktualizuj = Attach(new TIlxVarkBitBtn(GroupBoxAktualizacje));
+    ButtonAktualizuj->setObjectName("ButtonAktualizuj");
+    ButtonAktualizuj->SetSendCommandOnClick(false);
+    ButtonAktualizuj->SetCaptionTranslate("1031");
+    updates->addWidget(ButtonAktualizuj);
+    layout->addWidget(GroupBoxAktualizacje, 1);
+
+    TGuiAktualizacjaRejestratora& logic = GetGuiLogic();
+    logic.SetWindow(this);
+    logic.SetGrids(DrawGrid1, DrawGrid2);
+    logic.SetButtons(ButtonAktualizuj, ButtonWczytajAkt);
+    logic.SetGauge(CGauge1);
+}
+
+void TFormAktualizacjaRejestratora::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/) {
+    setWindowTitle(QString::fromStdString(LangTranslator.Translate("555")));
+}
+
+void TFormAktualizacjaRejestratora::showEvent(QShowEvent* event) {
+    TLogicWindowShell::showEvent(event);
+    GetGuiLogic().FormShow();
+}
