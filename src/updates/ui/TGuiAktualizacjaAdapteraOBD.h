@@ -1,10 +1,116 @@
 #pragma once
 
+#include "TCzytnikAktualizacjiAdapteraOBD.h"
+#include "TImprovedVCLTimer.h"
 #include "TModalWindowLogic.h"
+#include "TTextTableModel.h"
 
-/// The OBD-adapter firmware-update logic.
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QWidget;
+class TAKontrolerVark_v4;
+class TAVirtualVarkScalarParam;
+class TChoicePresenter;
+class TKontrolerVark_v2;
+class TUpdateApplication;
+
+/// The OBD-adapter firmware-update logic: the generation-4 controller logic searches for the
+/// adapter, the window lists its identity and the adapter images of the packages, carries
+/// the chosen image to it and reports the outcome once the adapter, searched again, reports
+/// the image's version. It also tells the technician, once per connection, when the
+/// controller asks for the adapter's firmware to be updated.
 class TGuiAktualizacjaAdapteraOBD : public TModalWindowLogic {
 public:
-    /// Shows the update window modally unless it is already visible.
-    void ShowWindow() { (void)ShowModalUnlessVisible(); }
+    static constexpr int kUpdateTickMs = 20;
+    static constexpr int kBlinkMs = 500;
+    static constexpr int kOpenDelayMs = 100;
+
+    TGuiAktualizacjaAdapteraOBD();
+    ~TGuiAktualizacjaAdapteraOBD() override;
+
+    /// Shows the window modally unless it is already visible.
+    void ShowWindow();
+
+    // The window's controls.
+    void SetGrids(QTableView* adapter, QTableView* packages);
+    void SetButtons(QPushButton* update, QPushButton* load);
+    void SetGauge(QProgressBar* gauge);
+    void SetWaitControls(QWidget* adapterGroup, QWidget* packageGroup, QWidget* waitPanel, QLabel* waitLabel);
+    /// Who asks for a package file (the program's file dialog unless set).
+    void SetFileChooser(std::unique_ptr<TChoicePresenter> chooser);
+    /// The application's processing and folders (the program's unless set).
+    void SetApplication(std::unique_ptr<TUpdateApplication> app);
+    /// What the open timer does (shows the window unless replaced).
+    void SetWindowOpener(std::function<void()> opener) { opener_ = std::move(opener); }
+    void LayOutColumns();
+
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
+    void Process() override;
+
+    void RefreshGrids();
+    void BeginSearch();
+    void EndSearch(bool closing);
+
+    // Handlers.
+    void OnControllerConnected();
+    void OnFormShow();
+    void OnFormClose();
+    void OnUpdateClick();
+    void OnLoadClick();
+    void OnUpdateTimer();
+    void OnBlinkTimer();
+
+    [[nodiscard]] const TTextTableModel& AdapterTable() const { return adapterTable_; }
+    [[nodiscard]] const TTextTableModel& PackageTable() const { return packageTable_; }
+    [[nodiscard]] bool IsUpdateTimerEnabled() const { return updateTimer_.GetEnabled(); }
+    [[nodiscard]] bool IsOpenTimerEnabled() const { return openTimer_.GetEnabled(); }
+    [[nodiscard]] bool IsSearching() const { return searching_; }
+
+private:
+    enum class TPhase { Idle, Updating, Verifying };
+
+    [[nodiscard]] TUpdateApplication* App();
+    [[nodiscard]] TAKontrolerVark_v4* LogicV4() const;
+    [[nodiscard]] TKontrolerVark_v2* LogicV2() const;
+    [[nodiscard]] TAVirtualVarkScalarParam* Param(int number) const;
+    [[nodiscard]] double Value(int number) const;
+    void WatchLinkLost(TKontrolerVark_v2* logic);
+    void OnLinkLost();
+    void SetControlsEnabled(bool enabled);
+    void ShowSearch(bool searching);
+    void StartVerifying();
+    void Finish(bool succeeded, const std::string& reasonKey);
+    void CloseWindow();
+
+    std::unique_ptr<TUpdateApplication> app_;
+    std::unique_ptr<TChoicePresenter> chooser_;
+    std::function<void()> opener_;
+    TCzytnikAktualizacjiAdapteraOBD reader_;
+    TTextTableModel adapterTable_;
+    TTextTableModel packageTable_;
+    QTableView* adapterView_ = nullptr;
+    QTableView* packageView_ = nullptr;
+    QPushButton* updateButton_ = nullptr;
+    QPushButton* loadButton_ = nullptr;
+    QProgressBar* gauge_ = nullptr;
+    QWidget* adapterGroup_ = nullptr;
+    QWidget* packageGroup_ = nullptr;
+    QWidget* waitPanel_ = nullptr;
+    QLabel* waitLabel_ = nullptr;
+    TImprovedVCLTimer updateTimer_;
+    TImprovedVCLTimer blinkTimer_;
+    TImprovedVCLTimer openTimer_;
+    TKontrolerVark_v2* watchedLogic_ = nullptr;
+    bool searching_ = false;
+    bool aborted_ = false;
+    bool updateMessageShown_ = true;
+    TPhase phase_ = TPhase::Idle;
+    int expectedMajor_ = 0;
+    int expectedMinor_ = 0;
 };
