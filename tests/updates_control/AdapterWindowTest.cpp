@@ -14,11 +14,14 @@
 #include "TIlxVarkBitBtn.h"
 #include "TNotifyEventList.h"
 #include "TUpdateApplication.h"
+#include "TVark_v2.h"
 #include "Translate.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QTableView>
+
+#include <stdexcept>
 
 namespace {
 
@@ -362,6 +365,72 @@ TEST_F(AdapterWindow, TheControllersRequestIsShownOncePerConnection) {
     setRequired(false);
     setRequired(true);
     EXPECT_EQ(Boxes().size(), 1u) << "once per connection";
+}
+
+} // namespace
+
+namespace {
+
+// A generation-4 logic whose segment transfer fails while armed.
+class BreakingAdapterLogic : public TKontrolerVark_v4 {
+public:
+    static inline bool armed = false;
+    void StepAdapterTransfer() override {
+        if (armed) {
+            throw std::runtime_error("transfer step broken");
+        }
+        TKontrolerVark_v4::StepAdapterTransfer();
+    }
+};
+
+class AdapterWindowBroken : public AdapterWindow {
+protected:
+    void SetUp() override {
+        SetKontrolerVark_v4Creator(
+            [] { return std::unique_ptr<TAKontrolerVark_v2>(new BreakingAdapterLogic()); });
+        AdapterWindow::SetUp();
+    }
+    void TearDown() override {
+        BreakingAdapterLogic::armed = false;
+        AdapterWindow::TearDown();
+    }
+};
+
+TEST_F(AdapterWindowBroken, AFailingTickEndsTheUpdateAndTheProgramRunsOn) {
+    AddPackage(AdapterImage(2, 11, 5, 3), "a.fpg");
+    OpenAndFind();
+    Gui().OnUpdateClick();
+    ASSERT_TRUE(StepUntil([this] { return !sim.Adapter().Segments().empty(); }, 20000));
+    BreakingAdapterLogic::armed = true;
+    Gui().OnUpdateTimer();
+    BreakingAdapterLogic::armed = false;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"#1031_4 #Upd_FailError"});
+    EXPECT_FALSE(Gui().IsUpdateTimerEnabled());
+    EXPECT_TRUE(application->processing);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(LogicV4().IsAdapterUpdateRunning());
+    for (int i = 0; i < 100; ++i) {
+        Step();
+    }
+    EXPECT_TRUE(model->IsConnected());
+}
+
+TEST_F(AdapterWindow, AnOlderGenerationStartsNothing) {
+    auto older = std::make_shared<TVark_v2>(nullptr, "");
+    older->Initialize(nullptr);
+    form->SetVirtualVark(older);
+    sim.Adapter().ClearHeard();
+    form->show();
+    for (int i = 0; i < 50; ++i) {
+        Gui().Process();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Gui().IsSearching());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(Heard().empty());
+    EXPECT_TRUE(Boxes().empty());
+    form->SetVirtualVark(nullptr);
 }
 
 } // namespace

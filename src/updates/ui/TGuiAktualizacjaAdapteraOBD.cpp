@@ -22,7 +22,10 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <QtDebug>
+
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -423,9 +426,14 @@ void TGuiAktualizacjaAdapteraOBD::OnUpdateTimer() {
     }
     try {
         LogicV2()->Process();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The program runs on: the transfer ends here, reported as failed.
-        logic->AbortAdapterUpdate();
+        qWarning("The adapter update failed in a step: %s", error.what());
+        try {
+            logic->AbortAdapterUpdate();
+        } catch (const std::exception&) {
+            // Aborted as far as it goes; the failure is reported below.
+        }
         Finish(false, "Upd_FailError");
         return;
     }
@@ -481,18 +489,27 @@ void TGuiAktualizacjaAdapteraOBD::Finish(bool succeeded, const std::string& reas
     }
     SetControlsEnabled(true);
     CloseWindow();
-    if (model_) {
-        model_->RefreshAllParams();
-    }
+    RefreshAll();
     if (app != nullptr) {
         app->ProcessOnce();
     }
 }
 
-void TGuiAktualizacjaAdapteraOBD::OnFormClose() {
-    if (model_) {
-        model_->RefreshAllParams();
+void TGuiAktualizacjaAdapteraOBD::RefreshAll() {
+    if (!model_) {
+        return;
     }
+    // The refresh runs a step of the logic, which may fail again: the window's handler
+    // is no place for it to escape from.
+    try {
+        model_->RefreshAllParams();
+    } catch (const std::exception& error) {
+        qWarning("The parameters were not refreshed after the adapter update: %s", error.what());
+    }
+}
+
+void TGuiAktualizacjaAdapteraOBD::OnFormClose() {
+    RefreshAll();
     EndSearch(true);
     TAKontrolerVark_v4* logic = LogicV4();
     if (logic == nullptr) {

@@ -87,6 +87,7 @@ private:
     void StartVerifying();
     void Finish(bool succeeded, const std::string& reasonKey);
     void CloseWindow();
+    void RefreshAll();
 
     std::unique_ptr<TUpdateApplication> app_;
     std::unique_ptr<TChoicePresenter> chooser_;
