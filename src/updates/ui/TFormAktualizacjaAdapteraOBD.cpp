@@ -20,31 +20,15 @@ TFormAktualizacjaAdapteraOBD::TFormAktualizacjaAdapteraOBD(QWidget* owner)
     GroupBox1 = Attach(new TIlxVarkGroupBox(this));
     GroupBox1->setObjectName("GroupBox1");
     GroupBox1->SetCaptionTranslate("1010");
-    DrawGrid1 = MakeUpdateGrid(GroupBox1, "DrawGrid1");
-    DrawGrid1->setFixedHeight(52);
-    DrawGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DrawGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    (new QVBoxLayout(GroupBox1))->addWidget(DrawGrid1);
+    DrawGrid1 = MakeDeviceGrid(GroupBox1);
     layout->addWidget(GroupBox1);
 
     GroupBox2 = Attach(new TIlxVarkGroupBox(this));
     GroupBox2->setObjectName("GroupBox2");
     GroupBox2->SetCaptionTranslate("1020");
-    auto* packages = new QVBoxLayout(GroupBox2);
-    DrawGrid2 = MakeUpdateGrid(GroupBox2, "DrawGrid2");
-    packages->addWidget(DrawGrid2, 1);
-    CGauge1 = MakeUpdateGauge(GroupBox2);
-    packages->addWidget(CGauge1);
     ButtonWczytajAkt = Attach(new TIlxVarkBitBtn(GroupBox2));
-    ButtonWczytajAkt->setObjectName("ButtonWczytajAkt");
-    ButtonWczytajAkt->SetSendCommandOnClick(false);
-    ButtonWczytajAkt->SetCaptionTranslate("1030");
-    packages->addWidget(ButtonWczytajAkt);
     ButtonAktualizuj = Attach(new TIlxVarkBitBtn(GroupBox2));
-    ButtonAktualizuj->setObjectName("ButtonAktualizuj");
-    ButtonAktualizuj->SetSendCommandOnClick(false);
-    ButtonAktualizuj->SetCaptionTranslate("1031");
-    packages->addWidget(ButtonAktualizuj);
+    StackPackageControls(GroupBox2, DrawGrid2, CGauge1, ButtonWczytajAkt, ButtonAktualizuj);
     layout->addWidget(GroupBox2, 1);
 
     // Over the middle of the window while the adapter is searched for.

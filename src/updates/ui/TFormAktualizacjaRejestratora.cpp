@@ -18,31 +18,15 @@ TFormAktualizacjaRejestratora::TFormAktualizacjaRejestratora(QWidget* owner)
     GroupBoxRejestrator = Attach(new TIlxVarkGroupBox(this));
     GroupBoxRejestrator->setObjectName("GroupBoxRejestrator");
     GroupBoxRejestrator->SetCaptionTranslate("550");
-    DrawGrid1 = MakeUpdateGrid(GroupBoxRejestrator, "DrawGrid1");
-    DrawGrid1->setFixedHeight(52);
-    DrawGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DrawGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    (new QVBoxLayout(GroupBoxRejestrator))->addWidget(DrawGrid1);
+    DrawGrid1 = MakeDeviceGrid(GroupBoxRejestrator);
     layout->addWidget(GroupBoxRejestrator);
 
     GroupBoxAktualizacje = Attach(new TIlxVarkGroupBox(this));
     GroupBoxAktualizacje->setObjectName("GroupBoxAktualizacje");
     GroupBoxAktualizacje->SetCaptionTranslate("1020");
-    auto* updates = new QVBoxLayout(GroupBoxAktualizacje);
-    DrawGrid2 = MakeUpdateGrid(GroupBoxAktualizacje, "DrawGrid2");
-    updates->addWidget(DrawGrid2, 1);
-    CGauge1 = MakeUpdateGauge(GroupBoxAktualizacje);
-    updates->addWidget(CGauge1);
     ButtonWczytajAkt = Attach(new TIlxVarkBitBtn(GroupBoxAktualizacje));
-    ButtonWczytajAkt->setObjectName("ButtonWczytajAkt");
-    ButtonWczytajAkt->SetSendCommandOnClick(false);
-    ButtonWczytajAkt->SetCaptionTranslate("1030");
-    updates->addWidget(ButtonWczytajAkt);
     ButtonAktualizuj = Attach(new TIlxVarkBitBtn(GroupBoxAktualizacje));
-    ButtonAktualizuj->setObjectName("ButtonAktualizuj");
-    ButtonAktualizuj->SetSendCommandOnClick(false);
-    ButtonAktualizuj->SetCaptionTranslate("1031");
-    updates->addWidget(ButtonAktualizuj);
+    StackPackageControls(GroupBoxAktualizacje, DrawGrid2, CGauge1, ButtonWczytajAkt, ButtonAktualizuj);
     layout->addWidget(GroupBoxAktualizacje, 1);
 
     TGuiAktualizacjaRejestratora& logic = GetGuiLogic();

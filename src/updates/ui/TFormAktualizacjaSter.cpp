@@ -20,11 +20,7 @@ TFormAktualizacjaSter::TFormAktualizacjaSter(QWidget* owner)
     IlxVarkGroupBox1 = Attach(new TIlxVarkGroupBox(this));
     IlxVarkGroupBox1->setObjectName("IlxVarkGroupBox1");
     IlxVarkGroupBox1->SetCaptionTranslate("1010");
-    DrawGrid1 = MakeUpdateGrid(IlxVarkGroupBox1, "DrawGrid1");
-    DrawGrid1->setFixedHeight(52);
-    DrawGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DrawGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    (new QVBoxLayout(IlxVarkGroupBox1))->addWidget(DrawGrid1);
+    DrawGrid1 = MakeDeviceGrid(IlxVarkGroupBox1);
     layout->addWidget(IlxVarkGroupBox1);
 
     IlxVarkGroupBox2 = Attach(new TIlxVarkGroupBox(this));

@@ -6,12 +6,12 @@
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkParamWithString.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TChoicePresenter.h"
 #include "TControllerUpdate.h"
 #include "TDialogBox.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
 #include "TPackageFolders.h"
-#include "TQtChoicePresenter.h"
 #include "TUpdateApplication.h"
 #include "TVark_v2.h"
 #include "Translate.h"
@@ -79,8 +79,8 @@ TGuiAktualizacjaAdapteraOBD::TGuiAktualizacjaAdapteraOBD() {
             ShowWindow();
         }
     };
-    adapterTable_.SetHeaders(AdapterHeaders());
-    packageTable_.SetHeaders(PackageHeaders());
+    deviceTable_.SetHeaders(AdapterHeaders());
+    imageTable_.SetHeaders(PackageHeaders());
 }
 
 TGuiAktualizacjaAdapteraOBD::~TGuiAktualizacjaAdapteraOBD() {
@@ -95,27 +95,6 @@ void TGuiAktualizacjaAdapteraOBD::ShowWindow() {
     (void)ShowModalUnlessVisible();
 }
 
-void TGuiAktualizacjaAdapteraOBD::SetGrids(QTableView* adapter, QTableView* packages) {
-    adapterView_ = adapter;
-    packageView_ = packages;
-    ShowTextTable(adapter, &adapterTable_);
-    ShowTextTable(packages, &packageTable_);
-}
-
-void TGuiAktualizacjaAdapteraOBD::SetButtons(QPushButton* update, QPushButton* load) {
-    updateButton_ = update;
-    loadButton_ = load;
-    QObject::connect(update, &QPushButton::clicked, update, [this] { OnUpdateClick(); });
-    QObject::connect(load, &QPushButton::clicked, load, [this] { OnLoadClick(); });
-    update->setEnabled(false);
-}
-
-void TGuiAktualizacjaAdapteraOBD::SetGauge(QProgressBar* gauge) {
-    gauge_ = gauge;
-    gauge->setRange(0, 100);
-    gauge->setValue(0);
-}
-
 void TGuiAktualizacjaAdapteraOBD::SetWaitControls(QWidget* adapterGroup, QWidget* packageGroup,
                                                   QWidget* waitPanel, QLabel* waitLabel) {
     adapterGroup_ = adapterGroup;
@@ -123,10 +102,6 @@ void TGuiAktualizacjaAdapteraOBD::SetWaitControls(QWidget* adapterGroup, QWidget
     waitPanel_ = waitPanel;
     waitLabel_ = waitLabel;
     waitPanel->hide();
-}
-
-void TGuiAktualizacjaAdapteraOBD::SetFileChooser(std::unique_ptr<TChoicePresenter> chooser) {
-    chooser_ = std::move(chooser);
 }
 
 void TGuiAktualizacjaAdapteraOBD::SetApplication(std::unique_ptr<TUpdateApplication> app) {
@@ -185,8 +160,8 @@ void TGuiAktualizacjaAdapteraOBD::OnLinkLost() {
 }
 
 void TGuiAktualizacjaAdapteraOBD::LayOutColumns() {
-    SetDesignColumnWidths(adapterView_, kColumnShares);
-    SetDesignColumnWidths(packageView_, kColumnShares);
+    SetDesignColumnWidths(deviceView_, kColumnShares);
+    SetDesignColumnWidths(imageView_, kColumnShares);
 }
 
 void TGuiAktualizacjaAdapteraOBD::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
@@ -195,8 +170,8 @@ void TGuiAktualizacjaAdapteraOBD::SetVirtualVark(std::shared_ptr<TAVirtualVark> 
     TModalWindowLogic::SetVirtualVark(std::move(model));
     (void)App();
     WatchLinkLost(LogicV2());
-    adapterTable_.SetHeaders(AdapterHeaders());
-    packageTable_.SetHeaders(PackageHeaders());
+    deviceTable_.SetHeaders(AdapterHeaders());
+    imageTable_.SetHeaders(PackageHeaders());
     LayOutColumns();
 }
 
@@ -245,9 +220,7 @@ void TGuiAktualizacjaAdapteraOBD::OnFormShow() {
         CloseWindow();
         return;
     }
-    if (gauge_ != nullptr) {
-        gauge_->setValue(0);
-    }
+    SetGaugeValue(0);
     (void)ReportMissingPackageKey(reader_);
     BeginSearch();
 }
@@ -316,8 +289,8 @@ void TGuiAktualizacjaAdapteraOBD::RefreshGrids() {
     if (names != nullptr) {
         device = names->GetValueText();
     }
-    adapterTable_.SetRows({{device, Whole(Value(kDeviceType)) + "." + Whole(Value(kBoard)), "",
-                            Whole(Value(kMajor)) + "." + Whole(Value(kMinor))}});
+    deviceTable_.SetRows({{device, Whole(Value(kDeviceType)) + "." + Whole(Value(kBoard)), "",
+                           Whole(Value(kMajor)) + "." + Whole(Value(kMinor))}});
     if (TUpdateApplication* app = App()) {
         LoadPackageFolders(reader_, app->GetDataFolder(), app->GetProgramFolder(), model_.get());
     } else {
@@ -333,38 +306,17 @@ void TGuiAktualizacjaAdapteraOBD::RefreshGrids() {
                             .toStdString(),
                         reader_.GetVersionText(i)});
     }
-    const bool any = !rows.empty();
-    if (!any) {
-        rows.push_back({"", "", "", ""});
-    }
-    packageTable_.SetRows(rows);
-    if (packageView_ != nullptr) {
-        packageView_->selectRow(0);
-    }
+    ShowImageRows(std::move(rows), 4, phase_ == TPhase::Idle);
     LayOutColumns();
-    if (updateButton_ != nullptr) {
-        updateButton_->setEnabled(any && phase_ == TPhase::Idle);
-    }
-}
-
-void TGuiAktualizacjaAdapteraOBD::SetControlsEnabled(bool enabled) {
-    for (QWidget* control : {static_cast<QWidget*>(packageView_), static_cast<QWidget*>(loadButton_)}) {
-        if (control != nullptr) {
-            control->setEnabled(enabled);
-        }
-    }
-    if (updateButton_ != nullptr) {
-        updateButton_->setEnabled(enabled && reader_.GetCount() > 0);
-    }
 }
 
 void TGuiAktualizacjaAdapteraOBD::OnUpdateClick() {
     TAKontrolerVark_v4* logic = LogicV4();
-    if (logic == nullptr || packageView_ == nullptr || phase_ != TPhase::Idle ||
+    if (logic == nullptr || imageView_ == nullptr || phase_ != TPhase::Idle ||
         logic->IsAdapterUpdateRunning()) {
         return;
     }
-    const int row = packageView_->currentIndex().row();
+    const int row = imageView_->currentIndex().row();
     if (row < 0 || static_cast<unsigned>(row) >= reader_.GetCount()) {
         return;
     }
@@ -438,10 +390,7 @@ void TGuiAktualizacjaAdapteraOBD::OnUpdateTimer() {
         return;
     }
     if (phase_ == TPhase::Updating) {
-        if (gauge_ != nullptr) {
-            gauge_->setValue(
-                std::clamp(static_cast<int>(std::trunc(logic->GetAdapterUpdateProgress())), 0, 100));
-        }
+        SetGaugeValue(std::clamp(static_cast<int>(std::trunc(logic->GetAdapterUpdateProgress())), 0, 100));
         if (logic->IsAdapterUpdateFinished()) {
             if (logic->IsAdapterUpdateSucceeded()) {
                 StartVerifying();
@@ -461,9 +410,7 @@ void TGuiAktualizacjaAdapteraOBD::OnUpdateTimer() {
 
 void TGuiAktualizacjaAdapteraOBD::StartVerifying() {
     phase_ = TPhase::Verifying;
-    if (gauge_ != nullptr) {
-        gauge_->setValue(100);
-    }
+    SetGaugeValue(100);
     if (TUpdateApplication* app = App()) {
         app->ResumeProcessing();
     }
@@ -520,10 +467,7 @@ void TGuiAktualizacjaAdapteraOBD::OnFormClose() {
         aborted_ = true;
         OnUpdateTimer();
         aborted_ = false;
-        if (gauge_ != nullptr) {
-            gauge_->setValue(
-                std::clamp(static_cast<int>(std::trunc(logic->GetAdapterUpdateProgress())), 0, 100));
-        }
+        SetGaugeValue(std::clamp(static_cast<int>(std::trunc(logic->GetAdapterUpdateProgress())), 0, 100));
     } else if (phase_ == TPhase::Verifying) {
         (void)logic->SearchAdapter(false);
         Finish(false, "AdUpd_FailNotBack");
@@ -531,18 +475,9 @@ void TGuiAktualizacjaAdapteraOBD::OnFormClose() {
 }
 
 void TGuiAktualizacjaAdapteraOBD::OnLoadClick() {
-    if (!chooser_) {
-        chooser_ = std::make_unique<TQtChoicePresenter>();
-    }
     TUpdateApplication* app = App();
-    std::string folder = app != nullptr ? app->GetProgramFolder() : std::string();
-    if (QDir(QString::fromStdString(folder + "Firmware/")).exists()) {
-        folder += "Firmware/";
+    if (const std::optional<std::string> chosen =
+            ChoosePackage(app != nullptr ? app->GetProgramFolder() : std::string(), "1030_1")) {
+        (void)OpenPickedPackage(reader_, *chosen, "1030_2", [this] { RefreshGrids(); });
     }
-    std::string chosen = folder;
-    if (!chooser_->ChooseFileToOpen(Translate("1030"), Translate("1030_1"), chosen) ||
-        !QFileInfo::exists(QString::fromStdString(chosen))) {
-        return;
-    }
-    (void)OpenPickedPackage(reader_, chosen, "1030_2", [this] { RefreshGrids(); });
 }

@@ -2,21 +2,16 @@
 
 #include "TCzytnikAktualizacjiAdapteraOBD.h"
 #include "TImprovedVCLTimer.h"
-#include "TModalWindowLogic.h"
-#include "TTextTableModel.h"
+#include "TPackageWindowLogic.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
 class QLabel;
-class QProgressBar;
-class QPushButton;
-class QTableView;
 class QWidget;
 class TAKontrolerVark_v4;
 class TAVirtualVarkScalarParam;
-class TChoicePresenter;
 class TKontrolerVark_v2;
 class TUpdateApplication;
 
@@ -25,7 +20,7 @@ class TUpdateApplication;
 /// the chosen image to it and reports the outcome once the adapter, searched again, reports
 /// the image's version. It also tells the technician, once per connection, when the
 /// controller asks for the adapter's firmware to be updated.
-class TGuiAktualizacjaAdapteraOBD : public TModalWindowLogic {
+class TGuiAktualizacjaAdapteraOBD : public TPackageWindowLogic {
 public:
     static constexpr int kUpdateTickMs = 20;
     static constexpr int kBlinkMs = 500;
@@ -38,12 +33,7 @@ public:
     void ShowWindow();
 
     // The window's controls.
-    void SetGrids(QTableView* adapter, QTableView* packages);
-    void SetButtons(QPushButton* update, QPushButton* load);
-    void SetGauge(QProgressBar* gauge);
     void SetWaitControls(QWidget* adapterGroup, QWidget* packageGroup, QWidget* waitPanel, QLabel* waitLabel);
-    /// Who asks for a package file (the program's file dialog unless set).
-    void SetFileChooser(std::unique_ptr<TChoicePresenter> chooser);
     /// The application's processing and folders (the program's unless set).
     void SetApplication(std::unique_ptr<TUpdateApplication> app);
     /// What the open timer does (shows the window unless replaced).
@@ -66,11 +56,16 @@ public:
     void OnUpdateTimer();
     void OnBlinkTimer();
 
-    [[nodiscard]] const TTextTableModel& AdapterTable() const { return adapterTable_; }
-    [[nodiscard]] const TTextTableModel& PackageTable() const { return packageTable_; }
+    [[nodiscard]] const TTextTableModel& AdapterTable() const { return deviceTable_; }
+    [[nodiscard]] const TTextTableModel& PackageTable() const { return imageTable_; }
     [[nodiscard]] bool IsUpdateTimerEnabled() const { return updateTimer_.GetEnabled(); }
     [[nodiscard]] bool IsOpenTimerEnabled() const { return openTimer_.GetEnabled(); }
     [[nodiscard]] bool IsSearching() const { return searching_; }
+
+protected:
+    void UpdateClicked() override { OnUpdateClick(); }
+    void LoadClicked() override { OnLoadClick(); }
+    [[nodiscard]] unsigned ImageCount() const override { return reader_.GetCount(); }
 
 private:
     enum class TPhase { Idle, Updating, Verifying };
@@ -82,7 +77,6 @@ private:
     [[nodiscard]] double Value(int number) const;
     void WatchLinkLost(TKontrolerVark_v2* logic);
     void OnLinkLost();
-    void SetControlsEnabled(bool enabled);
     void ShowSearch(bool searching);
     void StartVerifying();
     void Finish(bool succeeded, const std::string& reasonKey);
@@ -90,16 +84,8 @@ private:
     void RefreshAll();
 
     std::unique_ptr<TUpdateApplication> app_;
-    std::unique_ptr<TChoicePresenter> chooser_;
     std::function<void()> opener_;
     TCzytnikAktualizacjiAdapteraOBD reader_;
-    TTextTableModel adapterTable_;
-    TTextTableModel packageTable_;
-    QTableView* adapterView_ = nullptr;
-    QTableView* packageView_ = nullptr;
-    QPushButton* updateButton_ = nullptr;
-    QPushButton* loadButton_ = nullptr;
-    QProgressBar* gauge_ = nullptr;
     QWidget* adapterGroup_ = nullptr;
     QWidget* packageGroup_ = nullptr;
     QWidget* waitPanel_ = nullptr;

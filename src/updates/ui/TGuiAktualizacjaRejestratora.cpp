@@ -1,13 +1,13 @@
 #include "TGuiAktualizacjaRejestratora.h"
 
 #include "MessageBoxFlags.h"
+#include "TChoicePresenter.h"
 #include "TControllerUpdate.h"
 #include "TDialogBox.h"
 #include "TFrameRejestrator.h"
 #include "TKontrolerAplikacji.h"
 #include "TPackageFolders.h"
 #include "TProgramWindow.h"
-#include "TQtChoicePresenter.h"
 #include "TRecorderFiles.h"
 #include "Translate.h"
 
@@ -38,37 +38,12 @@ TGuiAktualizacjaRejestratora::TGuiAktualizacjaRejestratora() {
     progressTimer_.SetEnabled(false);
     progressTimer_.SetInterval(kProgressTickMs);
     progressTimer_.OnTimer = [this](void*) { ProgressTimerTick(); };
-    recorderTable_.SetHeaders(Headers());
-    updatesTable_.SetHeaders(Headers());
+    deviceTable_.SetHeaders(Headers());
+    imageTable_.SetHeaders(Headers());
 }
 
 TGuiAktualizacjaRejestratora::~TGuiAktualizacjaRejestratora() {
     Unsubscribe();
-}
-
-void TGuiAktualizacjaRejestratora::SetGrids(QTableView* recorder, QTableView* updates) {
-    recorderView_ = recorder;
-    updatesView_ = updates;
-    ShowTextTable(recorder, &recorderTable_);
-    ShowTextTable(updates, &updatesTable_);
-}
-
-void TGuiAktualizacjaRejestratora::SetButtons(QPushButton* update, QPushButton* load) {
-    updateButton_ = update;
-    loadButton_ = load;
-    QObject::connect(update, &QPushButton::clicked, update, [this] { ButtonAktualizujClick(); });
-    QObject::connect(load, &QPushButton::clicked, load, [this] { ButtonWczytajAktClick(); });
-    update->setEnabled(false);
-}
-
-void TGuiAktualizacjaRejestratora::SetGauge(QProgressBar* gauge) {
-    gauge_ = gauge;
-    gauge->setRange(0, 100);
-    gauge->setValue(0);
-}
-
-void TGuiAktualizacjaRejestratora::SetFileChooser(std::unique_ptr<TChoicePresenter> chooser) {
-    chooser_ = std::move(chooser);
 }
 
 void TGuiAktualizacjaRejestratora::SetRecorderTab(TFrameRejestrator* tab) {
@@ -108,14 +83,14 @@ void TGuiAktualizacjaRejestratora::Unsubscribe() {
 }
 
 void TGuiAktualizacjaRejestratora::LayOutColumns() {
-    SetDesignColumnWidths(recorderView_, {kColumnShare, kColumnShare});
-    SetDesignColumnWidths(updatesView_, {kColumnShare, kColumnShare});
+    SetDesignColumnWidths(deviceView_, {kColumnShare, kColumnShare});
+    SetDesignColumnWidths(imageView_, {kColumnShare, kColumnShare});
 }
 
 void TGuiAktualizacjaRejestratora::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     TModalWindowLogic::SetVirtualVark(std::move(model));
-    recorderTable_.SetHeaders(Headers());
-    updatesTable_.SetHeaders(Headers());
+    deviceTable_.SetHeaders(Headers());
+    imageTable_.SetHeaders(Headers());
     LayOutColumns();
     Subscribe();
 }
@@ -126,7 +101,7 @@ void TGuiAktualizacjaRejestratora::Process() {
 
 void TGuiAktualizacjaRejestratora::RefreshLists() {
     TFrameRejestrator* tab = RecorderTab();
-    recorderTable_.SetRows(
+    deviceTable_.SetRows(
         {{Translate("550"), "-", tab != nullptr ? tab->GetFirmwareText() : std::string("-")}});
     std::string dataFolder;
     std::string programFolder;
@@ -142,18 +117,8 @@ void TGuiAktualizacjaRejestratora::RefreshLists() {
         const auto index = static_cast<unsigned>(i);
         rows.push_back({Translate("550"), DateText(reader_.GetDate(index)), reader_.GetVersionText(index)});
     }
-    const bool any = !rows.empty();
-    if (!any) {
-        rows.push_back({"", "", ""});
-    }
-    updatesTable_.SetRows(rows);
-    if (updatesView_ != nullptr) {
-        updatesView_->selectRow(0);
-    }
+    ShowImageRows(std::move(rows), 3, true);
     LayOutColumns();
-    if (updateButton_ != nullptr) {
-        updateButton_->setEnabled(any);
-    }
 }
 
 void TGuiAktualizacjaRejestratora::DisableUpdateButton() {
@@ -170,17 +135,6 @@ bool TGuiAktualizacjaRejestratora::IsApplying() {
     const TFrameRejestrator::TFirmwareApply state = tab->GetFirmwareApplyState();
     return state == TFrameRejestrator::TFirmwareApply::Counting ||
            state == TFrameRejestrator::TFirmwareApply::Verifying;
-}
-
-void TGuiAktualizacjaRejestratora::SetControlsEnabled(bool enabled) {
-    for (QWidget* control : {static_cast<QWidget*>(updatesView_), static_cast<QWidget*>(loadButton_)}) {
-        if (control != nullptr) {
-            control->setEnabled(enabled);
-        }
-    }
-    if (updateButton_ != nullptr) {
-        updateButton_->setEnabled(enabled && reader_.GetCount() > 0);
-    }
 }
 
 void TGuiAktualizacjaRejestratora::ShowFailure(const std::string& reason) {
@@ -200,10 +154,10 @@ void TGuiAktualizacjaRejestratora::CloseWindow() {
 
 void TGuiAktualizacjaRejestratora::ButtonAktualizujClick() {
     TFrameRejestrator* tab = RecorderTab();
-    if (tab == nullptr || updatesView_ == nullptr || applying_ || IsApplying()) {
+    if (tab == nullptr || imageView_ == nullptr || applying_ || IsApplying()) {
         return;
     }
-    const int row = updatesView_->currentIndex().row();
+    const int row = imageView_->currentIndex().row();
     if (row < 0 || row >= reader_.GetCount()) {
         return;
     }
@@ -234,9 +188,7 @@ void TGuiAktualizacjaRejestratora::ButtonAktualizujClick() {
         // Nothing was sent: the window stays for another try.
         ShowFailure(tab->GetFirmwareApplyError());
         SetControlsEnabled(true);
-        if (gauge_ != nullptr) {
-            gauge_->setValue(0);
-        }
+        SetGaugeValue(0);
         return;
     }
     applying_ = true;
@@ -253,21 +205,15 @@ void TGuiAktualizacjaRejestratora::ProgressTimerTick() {
     }
     switch (tab->GetFirmwareApplyState()) {
     case TFrameRejestrator::TFirmwareApply::Counting:
-        if (gauge_ != nullptr) {
-            gauge_->setValue(tab->GetFirmwareApplyProgress());
-        }
+        SetGaugeValue(tab->GetFirmwareApplyProgress());
         return;
     case TFrameRejestrator::TFirmwareApply::Verifying:
-        if (gauge_ != nullptr) {
-            gauge_->setValue(100);
-        }
+        SetGaugeValue(100);
         return;
     case TFrameRejestrator::TFirmwareApply::Succeeded: {
         progressTimer_.SetEnabled(false);
         applying_ = false;
-        if (gauge_ != nullptr) {
-            gauge_->setValue(100);
-        }
+        SetGaugeValue(100);
         TProgramWindowShell* window = Window();
         const std::shared_ptr<TDialogBox> box = GetDialogBox();
         if (box && window != nullptr && window->isVisible()) {
@@ -298,22 +244,13 @@ void TGuiAktualizacjaRejestratora::FormShow() {
 }
 
 void TGuiAktualizacjaRejestratora::ButtonWczytajAktClick() {
-    if (!chooser_) {
-        chooser_ = std::make_unique<TQtChoicePresenter>();
-    }
     std::string folder;
     if (folders_) {
         folder = folders_->second;
     } else if (TKontrolerAplikacji* app = GetKontrolerAplikacji()) {
         folder = WithTrailingSlash(app->GetProgramFolder());
     }
-    if (QDir(QString::fromStdString(folder + "Firmware/")).exists()) {
-        folder += "Firmware/";
+    if (const std::optional<std::string> chosen = ChoosePackage(folder, "555_1")) {
+        (void)OpenPickedPackage(reader_, *chosen, "555_2", [this] { RefreshLists(); });
     }
-    std::string chosen = folder;
-    if (!chooser_->ChooseFileToOpen(Translate("1030"), Translate("555_1"), chosen) ||
-        !QFileInfo::exists(QString::fromStdString(chosen))) {
-        return;
-    }
-    (void)OpenPickedPackage(reader_, chosen, "555_2", [this] { RefreshLists(); });
 }

@@ -212,7 +212,8 @@ void TGuiAktualizacjaSter::OnUpdateEnded() {
     SetControlsEnabled(true);
     if (TProgramWindowShell* window = Window()) {
         // Closed once the handler that ended the update has returned.
-        QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window, [window] { window->close(); }, Qt::QueuedConnection);
     }
 }
 
@@ -240,7 +241,8 @@ void TGuiAktualizacjaSter::OnFormShow() {
         (void)update->ReportMissingKey();
         if (!update->MayShowWindow() && !update->IsBusy()) {
             if (TProgramWindowShell* window = Window()) {
-                QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    window, [window] { window->close(); }, Qt::QueuedConnection);
             }
         }
     }

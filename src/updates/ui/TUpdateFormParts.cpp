@@ -1,8 +1,13 @@
 #include "TUpdateFormParts.h"
 
+#include "TIlxVarkBitBtn.h"
+
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QTableView>
+#include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -26,4 +31,29 @@ QProgressBar* MakeUpdateGauge(QWidget* parent) {
     gauge->setAlignment(Qt::AlignCenter);
     gauge->setRange(0, 100);
     return gauge;
+}
+
+void StackPackageControls(QWidget* group, QTableView*& grid, QProgressBar*& gauge, TIlxVarkBitBtn* load,
+                          TIlxVarkBitBtn* update) {
+    auto* layout = new QVBoxLayout(group);
+    grid = MakeUpdateGrid(group, "DrawGrid2");
+    layout->addWidget(grid, 1);
+    gauge = MakeUpdateGauge(group);
+    layout->addWidget(gauge);
+    for (auto [button, name, caption] :
+         {std::tuple{load, "ButtonWczytajAkt", "1030"}, std::tuple{update, "ButtonAktualizuj", "1031"}}) {
+        button->setObjectName(QLatin1String(name));
+        button->SetSendCommandOnClick(false);
+        button->SetCaptionTranslate(caption);
+        layout->addWidget(button);
+    }
+}
+
+QTableView* MakeDeviceGrid(QWidget* group) {
+    QTableView* grid = MakeUpdateGrid(group, "DrawGrid1");
+    grid->setFixedHeight(52);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    (new QVBoxLayout(group))->addWidget(grid);
+    return grid;
 }
