@@ -245,6 +245,7 @@ TEST_F(AdapterWindow, OlderVersionsAndOtherBoardsAskFirst) {
     } cases[] = {
         {"older by number", AdapterImage(2, 9), IDNO, {"#1031_2"}, MB_YESNO, false},
         {"newer by number", AdapterImage(2, 11), IDOK, {}, 0, true},
+        {"the same version", AdapterImage(2, 10), IDOK, {}, 0, true},
         {"another board, no", AdapterImage(2, 11, 7), IDNO, {"#1031_7"}, MB_YESNO | MB_DEFBUTTON2, false},
         {"another board, yes", AdapterImage(2, 11, 7), IDYES, {"#1031_7"}, MB_YESNO | MB_DEFBUTTON2, true},
     };
