@@ -63,7 +63,8 @@ std::string AsciiLower(std::string text) {
 /// intact checksum.
 std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t index,
                                                     const std::string& member, const std::string& password,
-                                                    std::string& reason) {
+                                                    std::string& reason,
+                                                    std::size_t limit = static_cast<std::size_t>(-1)) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
@@ -87,7 +88,7 @@ std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t
         reason = ReadFailure(member, zip_get_error(archive));
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stat.size));
+    std::vector<std::uint8_t> bytes(std::min(static_cast<std::size_t>(stat.size), limit));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const zip_int64_t n = zip_fread(file.get(), bytes.data() + filled, bytes.size() - filled);
@@ -96,6 +97,9 @@ std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t
             return std::nullopt;
         }
         filled += static_cast<std::size_t>(n);
+    }
+    if (bytes.size() < stat.size) {
+        return bytes;
     }
     // Reading on to the end makes libzip check the checksum: a wrong password that slips
     // past the password check, or damaged data, fails here rather than giving garbage.
@@ -198,9 +202,13 @@ bool TSerializacjaDanychZPlikuZip::LoadFromIndex(std::uint64_t index) {
     return LoadMember("member " + std::to_string(index + 1), nullptr, index);
 }
 
+bool TSerializacjaDanychZPlikuZip::LoadHeadFromIndex(std::uint64_t index, std::size_t count) {
+    return LoadMember("member " + std::to_string(index + 1), nullptr, index, count);
+}
+
 // Reads the member of that name, or, without a name, the one at that index.
 bool TSerializacjaDanychZPlikuZip::LoadMember(const std::string& label, const std::string* name,
-                                              std::uint64_t index) {
+                                              std::uint64_t index, std::size_t limit) {
     try {
         const TOpenArchive* open = Archive();
         if (open == nullptr) {
@@ -218,7 +226,7 @@ bool TSerializacjaDanychZPlikuZip::LoadMember(const std::string& label, const st
             return false;
         }
         std::optional<std::vector<std::uint8_t>> bytes =
-            ReadMember(open->archive.get(), *found, label, password_, lastErrorText_);
+            ReadMember(open->archive.get(), *found, label, password_, lastErrorText_, limit);
         if (!bytes) {
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "TSerializacjaDanych.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ public:
     /// order, position 0, whatever its stored name. False, leaving content and position as
     /// they were, when the member cannot be read in full and intact.
     [[nodiscard]] virtual bool LoadFromIndex(std::uint64_t index);
+    /// As `LoadFromIndex`, but only the first `count` bytes of the member (all of a shorter
+    /// one): the rest is neither read nor checked, so a listing need not decrypt whole images.
+    [[nodiscard]] bool LoadHeadFromIndex(std::uint64_t index, std::size_t count);
 
     /// Names the archive and its password (empty: none) for the next operations.
     virtual void SetArchive(const std::string& archiveFileName, const std::string& password);
@@ -70,5 +74,6 @@ private:
     /// The archive named last, opened now unless it is open already; null (with the reason
     /// in the last error text) when it cannot be opened.
     [[nodiscard]] TOpenArchive* Archive();
-    [[nodiscard]] bool LoadMember(const std::string& label, const std::string* name, std::uint64_t index);
+    [[nodiscard]] bool LoadMember(const std::string& label, const std::string* name, std::uint64_t index,
+                                  std::size_t limit = static_cast<std::size_t>(-1));
 };

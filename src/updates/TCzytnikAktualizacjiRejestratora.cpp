@@ -1,6 +1,7 @@
 #include "TCzytnikAktualizacjiRejestratora.h"
 
 #include "TFirmwareObject.h"
+#include "TPackageKey.h"
 #include "TSerializacjaDanych.h"
 
 #include <algorithm>
@@ -36,14 +37,15 @@ void TCzytnikAktualizacjiRejestratora::TakeBackImages(std::size_t count) {
 
 bool TCzytnikAktualizacjiRejestratora::ReadMembers(TAVirtualVark* /*model*/) {
     for (std::uint64_t index = 0; index < GetMemberCount(); ++index) {
-        if (MemberSize(index) > kLargestImage) {
+        const std::int64_t size = MemberSize(index);
+        if (size > kLargestImage) {
             Log(Where(index) + ": larger than any recorder image; passed over unread");
             continue;
         }
-        if (!ExtractMember(index)) {
+        if (!ExtractMemberHead(index, kHeaderLength)) {
             return false;
         }
-        TSerializacjaDanych& member = Member();
+        TSerializacjaDanychZPlikuZip& member = Member();
         member.SetPosition(0);
         if (member.GetSize() < 1) {
             continue;
@@ -54,7 +56,7 @@ bool TCzytnikAktualizacjiRejestratora::ReadMembers(TAVirtualVark* /*model*/) {
         if (name != kObjectName) {
             continue;
         }
-        if (member.GetSize() <= kHeaderLength) {
+        if (size <= kHeaderLength) {
             Log(Where(index) + ": a recorder image without firmware; passed over");
             continue;
         }
@@ -75,9 +77,9 @@ bool TCzytnikAktualizacjiRejestratora::ReadMembers(TAVirtualVark* /*model*/) {
             CountRepeat();
             continue;
         }
-        image.image = std::make_shared<TSerializacjaDanych>();
-        image.image->Append(member);
-        image.image->SetPosition(0);
+        image.archive = member.GetArchiveFileName();
+        image.member = index;
+        image.size = size;
         images_.push_back(std::move(image));
     }
     return true;
@@ -108,9 +110,30 @@ TDateTime TCzytnikAktualizacjiRejestratora::GetDate(unsigned index) const {
 }
 
 std::shared_ptr<TSerializacjaDanych> TCzytnikAktualizacjiRejestratora::GetImageStream(unsigned index) const {
-    return images_.at(index).image;
+    const dataStruct& listed = images_.at(index);
+    std::string reason;
+    const std::optional<std::string> password = BuildArchivePassword(GetPackageKeyFiles(), reason);
+    if (!password) {
+        return nullptr;
+    }
+    TSerializacjaDanychZPlikuZip member;
+    member.SetArchive(listed.archive, *password);
+    if (!member.LoadFromIndex(listed.member) || member.GetSize() != listed.size) {
+        return nullptr;
+    }
+    // A package replaced since the listing may hold another image at that place.
+    member.SetPosition(kVersionAt);
+    const int version = member.ReadByte();
+    const int build = member.ReadByte();
+    if (version != listed.major * 10 + listed.minor || build != listed.build) {
+        return nullptr;
+    }
+    auto image = std::make_shared<TSerializacjaDanych>();
+    image->Append(member);
+    image->SetPosition(0);
+    return image;
 }
 
 bool TCzytnikAktualizacjiRejestratora::IsSendable(unsigned index) const {
-    return images_.at(index).image->GetSize() > 0;
+    return images_.at(index).size > kHeaderLength;
 }

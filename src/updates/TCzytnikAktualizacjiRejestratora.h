@@ -15,10 +15,14 @@ class TSerializacjaDanych;
 /// 41-byte header. The image is the whole member, header included, as the recorder takes
 /// it. Repeats share major, minor and build; of those only the first loaded is kept (the
 /// others are passed over before they are copied). The list is newest version first.
+/// Listing reads only each member's header; an image is read in full, and its checksum
+/// checked, when it is asked for.
 class TCzytnikAktualizacjiRejestratora : public TCzytnikAktualizacjiZDysku {
 public:
     static constexpr const char* kObjectName = "IlxRejestratorFirmwareObraz";
     static constexpr int kHeaderLength = 41;
+    /// Where the version byte lies, the build after it.
+    static constexpr std::uint32_t kVersionAt = 32;
     /// No recorder image comes near this size: a larger member is passed over unread, so a
     /// package cannot make the program hold huge members.
     static constexpr std::int64_t kLargestImage = 1024 * 1024;
@@ -30,7 +34,10 @@ public:
         int build = 0;
         /// 0 when the stored bytes form no date and time.
         TDateTime date = 0;
-        std::shared_ptr<TSerializacjaDanych> image;
+        /// Where the image lies: the package, the member's place in it and its size.
+        std::string archive;
+        std::uint64_t member = 0;
+        std::int64_t size = 0;
     };
 
     void SortImages() override;
@@ -45,7 +52,8 @@ public:
     [[nodiscard]] int GetVersionMinor(unsigned index) const;
     [[nodiscard]] int GetBuild(unsigned index) const;
     [[nodiscard]] TDateTime GetDate(unsigned index) const;
-    /// A further share of the image, read position 0.
+    /// The image read from its package now, read position 0; null when the package can no
+    /// longer be read or no longer holds the image listed.
     [[nodiscard]] std::shared_ptr<TSerializacjaDanych> GetImageStream(unsigned index) const;
     /// Whether the recorder can take the image at all: it is not empty.
     [[nodiscard]] bool IsSendable(unsigned index) const;

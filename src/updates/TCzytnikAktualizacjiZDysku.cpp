@@ -140,7 +140,11 @@ std::optional<unsigned> TCzytnikAktualizacjiZDysku::GetImagesFrom(const std::str
 }
 
 bool TCzytnikAktualizacjiZDysku::ExtractMember(std::uint64_t index) {
-    if (archive_.LoadFromIndex(index)) {
+    return ExtractMemberHead(index, static_cast<std::size_t>(-1));
+}
+
+bool TCzytnikAktualizacjiZDysku::ExtractMemberHead(std::uint64_t index, std::size_t count) {
+    if (archive_.LoadHeadFromIndex(index, count)) {
         return true;
     }
     problem_ = archive_.GetLastErrorText();

@@ -80,6 +80,8 @@ protected:
     /// Loads member index of the current archive into the archive stream. On failure shows
     /// "1031_1" as an error box unless a load runs, and returns false.
     [[nodiscard]] bool ExtractMember(std::uint64_t index);
+    /// As `ExtractMember`, only the member's first `count` bytes.
+    [[nodiscard]] bool ExtractMemberHead(std::uint64_t index, std::size_t count);
     /// The size of member index of the current archive, without extracting it; -1 when not
     /// known.
     [[nodiscard]] std::int64_t MemberSize(std::uint64_t index) { return archive_.GetMemberSize(index); }

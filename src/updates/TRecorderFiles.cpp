@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdlib>
@@ -144,6 +145,39 @@ bool WriteExistingFileSynced(const std::string& path, const std::uint8_t* bytes,
     }
     if (::fsync(file.fd) != 0) {
         error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileVerified(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    // QSaveFile syncs its temporary file before the rename that puts it in place.
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString().toStdString();
+        return false;
+    }
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
+        error = file.errorString().toStdString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString().toStdString();
+        return false;
+    }
+    // The rename itself reaches the device only with its folder.
+    const std::string folder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    TFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.fd < 0 || ::fsync(directory.fd) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::vector<std::uint8_t> back(bytes.size());
+    if (DeviceSize(path) != static_cast<std::int64_t>(bytes.size()) ||
+        (!bytes.empty() && !ReadUncached(path, 0, back.size(), back.data())) || back != bytes) {
+        error = "the file read back differs from what was written";
         return false;
     }
     return true;

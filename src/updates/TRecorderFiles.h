@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // File access of the recorder link and the recordings list. The recorder writes its files
 // beneath the page cache, so what it wrote is read past the cache; nothing is written or
@@ -24,3 +25,8 @@
 /// the reason in `error` when that failed.
 [[nodiscard]] bool WriteExistingFileSynced(const std::string& path, const std::uint8_t* bytes,
                                            std::size_t size, std::string& error);
+/// Writes the bytes as the whole file `path` (an older file is replaced only once the new
+/// one is complete and on the device), then reads it back past the cache and compares; the
+/// reason in `error` when any of that failed.
+[[nodiscard]] bool WriteFileVerified(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                     std::string& error);

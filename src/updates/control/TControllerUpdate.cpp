@@ -9,7 +9,7 @@
 #include "TNotifyEventList.h"
 #include "TUpdateApplication.h"
 #include "TKontrolerVark_v2.h"
-#include "TPackageKey.h"
+#include "TPackageFolders.h"
 #include "TSerializacjaDanych.h"
 #include "TVark_v8.h"
 #include "TVirtualVarkInternalParam.h"
@@ -151,43 +151,15 @@ void TControllerUpdate::ReadPackages() {
     for (const int number : {kModelNumber, kTypeNumber, kBoardNumber}) {
         (void)Value(number);
     }
-    const std::string dataFolder = app_->GetDataFolder();
-    const std::string programFolder = app_->GetProgramFolder();
-    reader_.SetPackageKeyFiles(PackageKeyFiles(dataFolder, programFolder));
-    reader_.SetFileMask("*.fpg");
-    reader_.ScanDirectory(programFolder + "Firmware/");
-    reader_.ScanDirectory(dataFolder + "Firmware/");
-    (void)reader_.LoadAll(model_.get());
+    LoadPackageFolders(reader_, app_->GetDataFolder(), app_->GetProgramFolder(), model_.get());
 }
 
 bool TControllerUpdate::ReportMissingKey() {
-    if (reader_.HasPackageKey()) {
-        return true;
-    }
-    const std::vector<std::string>& keys = reader_.GetPackageKeyFiles();
-    AddArg("%DATAKEY%", keys.empty() ? std::string() : keys.front());
-    AddArg("%PROGRAMKEY%", keys.size() < 2 ? std::string() : keys[1]);
-    Show(TDialogBox::Error, "1030_3");
-    return false;
+    return ReportMissingPackageKey(reader_);
 }
 
 bool TControllerUpdate::OpenPackage(const std::string& path) {
-    if (!reader_.OpenArchive(path)) {
-        if (!reader_.HasPackageKey()) {
-            (void)ReportMissingKey();
-        } else {
-            Show(TDialogBox::Error, "1030_2");
-        }
-        return false;
-    }
-    ReadPackages();
-    const std::string canonical = QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
-    const std::optional<unsigned> images = reader_.GetImagesFrom(canonical);
-    if (!images || *images == 0) {
-        AddArg("%FILE%", path);
-        Show(TDialogBox::Information, "Upd_NoImageForDevice");
-    }
-    return true;
+    return OpenPickedPackage(reader_, path, "1030_2", [this] { ReadPackages(); });
 }
 
 std::array<std::string, 4> TControllerUpdate::ControllerRow() const {

@@ -20,6 +20,7 @@ public:
     void Disconnect() override { app_.Disconnect(); }
     void SuspendProcessing() override { app_.SuspendProcessing(); }
     void ResumeProcessing() override { app_.ResumeProcessing(); }
+    void ProcessOnce() override { app_.Process(); }
     bool SaveSettingsFile(const std::string& path) override { return app_.SaveSettingsFile(path); }
     std::string GetDataFolder() override { return WithSeparator(app_.GetDataFolder()); }
     std::string GetProgramFolder() override { return WithSeparator(app_.GetProgramFolder()); }

@@ -23,6 +23,8 @@ public:
     virtual void Disconnect() = 0;
     virtual void SuspendProcessing() = 0;
     virtual void ResumeProcessing() = 0;
+    /// One processing tick now, by hand.
+    virtual void ProcessOnce() {}
     /// Writes the settings file; false after a failure, which was shown.
     [[nodiscard]] virtual bool SaveSettingsFile(const std::string& path) = 0;
     /// Both folders end with a separator.

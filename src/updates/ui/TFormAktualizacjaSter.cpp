@@ -2,26 +2,13 @@
 
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkGroupBox.h"
+#include "TUpdateFormParts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int kGridColour = 15724527; // 0xEFEFEF as the designed grids have it
-
-QTableView* Grid(QWidget* parent, const char* name) {
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setStyleSheet(QStringLiteral("QTableView { background: #%1; }").arg(kGridColour, 6, 16, QLatin1Char('0')));
-    grid->verticalHeader()->setDefaultSectionSize(20);
-    return grid;
-}
-
-} // namespace
 
 TFormAktualizacjaSter::TFormAktualizacjaSter(QWidget* owner)
     : TLogicWindowShell("TFormAktualizacjaSter", TKind::Form, owner) {
@@ -33,24 +20,17 @@ TFormAktualizacjaSter::TFormAktualizacjaSter(QWidget* owner)
     IlxVarkGroupBox1 = Attach(new TIlxVarkGroupBox(this));
     IlxVarkGroupBox1->setObjectName("IlxVarkGroupBox1");
     IlxVarkGroupBox1->SetCaptionTranslate("1010");
-    DrawGrid1 = Grid(IlxVarkGroupBox1, "DrawGrid1");
-    DrawGrid1->setFixedHeight(52);
-    DrawGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DrawGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    (new QVBoxLayout(IlxVarkGroupBox1))->addWidget(DrawGrid1);
+    DrawGrid1 = MakeDeviceGrid(IlxVarkGroupBox1);
     layout->addWidget(IlxVarkGroupBox1);
 
     IlxVarkGroupBox2 = Attach(new TIlxVarkGroupBox(this));
     IlxVarkGroupBox2->setObjectName("IlxVarkGroupBox2");
     IlxVarkGroupBox2->SetCaptionTranslate("1020");
-    DrawGrid2 = Grid(IlxVarkGroupBox2, "DrawGrid2");
+    DrawGrid2 = MakeUpdateGrid(IlxVarkGroupBox2, "DrawGrid2");
     (new QVBoxLayout(IlxVarkGroupBox2))->addWidget(DrawGrid2);
     layout->addWidget(IlxVarkGroupBox2, 1);
 
-    CGauge1 = new QProgressBar(this);
-    CGauge1->setObjectName("CGauge1");
-    CGauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: green; }"));
-    CGauge1->setAlignment(Qt::AlignCenter);
+    CGauge1 = MakeUpdateGauge(this);
     layout->addWidget(CGauge1);
 
     auto* buttons = new QHBoxLayout();

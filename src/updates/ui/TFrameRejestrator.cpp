@@ -3,18 +3,19 @@
 #include "MessageBoxFlags.h"
 #include "TColorQt.h"
 #include "TDialogBox.h"
+#include "TGuiAktualizacjaRejestratora.h"
 #include "TProgramWindow.h"
 #include "TQtChoicePresenter.h"
 #include "TQtRecognitionPump.h"
 #include "TRecorderFiles.h"
 #include "TRecorderLink.h"
 #include "TRecorderVolumes.h"
+#include "TSerializacjaDanych.h"
 #include "Translate.h"
 
 #include <QApplication>
 #include <QTableWidgetItem>
 
-#include <algorithm>
 #include <QEvent>
 #include <QFile>
 #include <QGridLayout>
@@ -35,6 +36,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtDebug>
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +127,7 @@ TFrameRejestrator::TFrameRejestrator(QWidget* owner, std::shared_ptr<TRecorderLi
     blink_.SetInterval(kBlinkSeconds);
     blink_.OnElapsed.Add(this, &TFrameRejestrator::OnBlinkElapsed);
     blink_.Start();
+    firmwareCountdown_.SetInterval(kFirmwareCountdownSeconds);
     BuildArrowImage();
 }
 
@@ -357,6 +360,7 @@ void TFrameRejestrator::TimerRefresStatusTimer() {
         return;
     }
     TimerRefresStatus->stop();
+    PollFirmwareApply();
     DetectRecorder();
     if (link_->IsRefreshNeeded()) {
         link_->SetRefreshNeeded(false);
@@ -372,7 +376,7 @@ void TFrameRejestrator::TimerRefresStatusTimer() {
             ButtonAktualizacja->setEnabled(!folderMode_);
             // A folder is no recorder: nothing is sent.
             if (!folderMode_) {
-                RefreshTowardsRecorder();
+                CheckFirmwareReturn(RefreshTowardsRecorder());
             }
             OnRecorderFound.Fire(this);
         } else {
@@ -408,9 +412,10 @@ void TFrameRejestrator::DetectRecorder() {
     (void)link_->DetectFolder(chosenFolder_, hasRecordings);
 }
 
-void TFrameRejestrator::RefreshTowardsRecorder() {
+bool TFrameRejestrator::RefreshTowardsRecorder() {
     bool answered = false;
-    if (const std::optional<std::string> version = link_->ReadFirmwareVersion(answered)) {
+    const std::optional<std::string> version = link_->ReadFirmwareVersion(answered);
+    if (version) {
         LabelFirmware->setText(Text(*version));
     } else if (!answered) {
         LabelFirmware->setText(QStringLiteral("-"));
@@ -426,7 +431,7 @@ void TFrameRejestrator::RefreshTowardsRecorder() {
     int code = 0;
     std::string text;
     if (!link_->ReadLastError(code, text)) {
-        return;
+        return version.has_value();
     }
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
     const auto acknowledge = [this] { link_->AcknowledgeError([this] { ExpectNoReplyAndRefresh(); }); };
@@ -435,7 +440,7 @@ void TFrameRejestrator::RefreshTowardsRecorder() {
         if (box) {
             (void)box->Show(TDialogBox::Warning, Translate("558"), MB_OK);
         }
-        return;
+        return version.has_value();
     }
     if (box) {
         box->AddTextArg("%s", TRecordingsList::Printable(text));
@@ -443,6 +448,7 @@ void TFrameRejestrator::RefreshTowardsRecorder() {
             acknowledge();
         }
     }
+    return version.has_value();
 }
 
 void TFrameRejestrator::ExpectNoReplyAndRefresh() {
@@ -647,8 +653,9 @@ void TFrameRejestrator::ButtonClearClick() {
 }
 
 void TFrameRejestrator::ButtonAktualizacjaClick() {
-    if (TProgramWindow* update = FindProgramWindow("TFormAktualizacjaRejestratora")) {
-        (void)update->ShowModal();
+    if (const std::shared_ptr<TGuiAktualizacjaRejestratora>& update =
+            GuiLogicOf<TGuiAktualizacjaRejestratora>()) {
+        update->ShowWindow();
     }
 }
 
@@ -680,4 +687,99 @@ void TFrameRejestrator::ButtonFolderClick() {
 
 std::string TFrameRejestrator::GetFirmwareText() const {
     return LabelFirmware->text().toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Firmware of the recorder
+
+bool TFrameRejestrator::ApplyFirmware(const std::shared_ptr<TSerializacjaDanych>& image) {
+    if (folderMode_ || !link_->IsPresent() || link_->GetRecorderRoot().empty()) {
+        FailFirmwareApply(Translate("RejUpd_FailNoRecorder"));
+        return false;
+    }
+    if (!image || image->GetSize() <= 33) {
+        FailFirmwareApply(Translate("RejUpd_FailImage"));
+        return false;
+    }
+    CloseShownRecording();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(image->GetSize()));
+    image->SetPosition(0);
+    image->ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    image->SetPosition(0);
+    const std::string path = WithTrailingSlash(link_->GetRecorderRoot()) + kFirmwareFile;
+    std::string reason;
+    if (!WriteFileVerified(path, bytes, reason)) {
+        FailFirmwareApply(Translate("RejUpd_FailWrite") + " (" + reason + ")");
+        return false;
+    }
+    // The version byte and the build follow the tag's name and the format byte.
+    expectedFirst_ = bytes[32];
+    expectedSecond_ = bytes[33];
+    link_->SetNoReply();
+    if (!link_->SendCommand(TRecorderLink::kApplyFirmware)) {
+        FailFirmwareApply(Translate("RejUpd_FailCommand"));
+        return false;
+    }
+    firmwareError_.clear();
+    link_->DropPresence();
+    firmwareState_ = TFirmwareApply::Counting;
+    firmwareCountdown_.Restart();
+    TimerRefresStatusTimer();
+    return true;
+}
+
+void TFrameRejestrator::FailFirmwareApply(const std::string& reason) {
+    firmwareState_ = TFirmwareApply::Failed;
+    firmwareError_ = reason;
+}
+
+void TFrameRejestrator::PollFirmwareApply() {
+    if (firmwareState_ == TFirmwareApply::Counting && !firmwareCountdown_.IsRunning()) {
+        firmwareState_ = TFirmwareApply::Verifying;
+        firmwareDeadline_ = NowMs() + kFirmwareReturnMs;
+        firmwareError_ = Translate("RejUpd_FailNotBack");
+        // A recorder seen during the countdown is asked for its version again.
+        link_->SetRefreshNeeded(true);
+    }
+    if (firmwareState_ == TFirmwareApply::Verifying && NowMs() > firmwareDeadline_) {
+        FailFirmwareApply(firmwareError_);
+    }
+}
+
+void TFrameRejestrator::CheckFirmwareReturn(bool versionRead) {
+    PollFirmwareApply();
+    if (firmwareState_ != TFirmwareApply::Verifying) {
+        return;
+    }
+    if (!versionRead) {
+        // Still starting: asked again at the next tick, until the time is up.
+        firmwareError_ = Translate("RejUpd_FailNoVersion");
+        link_->SetRefreshNeeded(true);
+        return;
+    }
+    if (link_->GetFirmwareFirst() == expectedFirst_ && link_->GetFirmwareSecond() == expectedSecond_) {
+        firmwareState_ = TFirmwareApply::Succeeded;
+        firmwareError_.clear();
+        return;
+    }
+    FailFirmwareApply(
+        Translate("RejUpd_FailVersion") + " " +
+        TRecorderLink::FirmwareVersionText(link_->GetFirmwareFirst(), link_->GetFirmwareSecond()));
+}
+
+bool TFrameRejestrator::IsFirmwareApplyPending() {
+    return firmwareState_ == TFirmwareApply::Counting && firmwareCountdown_.IsRunning();
+}
+
+int TFrameRejestrator::GetFirmwareApplyProgress() {
+    if (!IsFirmwareApplyPending()) {
+        return firmwareState_ == TFirmwareApply::Idle ? 0 : 100;
+    }
+    const double share = firmwareCountdown_.GetElapsedSeconds() / kFirmwareCountdownSeconds;
+    return std::clamp(static_cast<int>(share * 99 + 1), 1, 100);
+}
+
+TFrameRejestrator::TFirmwareApply TFrameRejestrator::GetFirmwareApplyState() {
+    PollFirmwareApply();
+    return firmwareState_;
 }

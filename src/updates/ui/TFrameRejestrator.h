@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "TNotifyEventList.h"
 #include "TProgramWindowShell.h"
 #include "TRecordingsList.h"
@@ -7,6 +8,7 @@
 
 #include <QPixmap>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@ class QTimer;
 class QToolButton;
 class TChoicePresenter;
 class TRecorderLink;
+class TSerializacjaDanych;
 
 /// The recorder tab: whether the data recorder is connected, its firmware and the date set
 /// into it, its recordings with their events, opened in the oscilloscope view below the list
@@ -33,6 +36,13 @@ public:
     static constexpr double kBlinkSeconds = 0.3;
     static constexpr int kPanelMinimumHeight = 170;
     static constexpr int kSplitterMinSize = 100;
+    static constexpr double kFirmwareCountdownSeconds = 10.0;
+    /// How long after the countdown the recorder has to come back with the new firmware.
+    static constexpr TMillis kFirmwareReturnMs = 60000;
+    static constexpr const char* kFirmwareFile = "Rejestrator/Ustawienia/firmware.img";
+
+    /// Where a firmware image handed to the recorder stands.
+    enum class TFirmwareApply { Idle, Counting, Verifying, Succeeded, Failed };
 
     /// How the tab reaches the oscilloscope view. Unset parts do nothing: an open then
     /// fails (and is logged), as when the file cannot be read.
@@ -77,6 +87,22 @@ public:
     void ReloadRecordings();
 
     [[nodiscard]] std::string GetFirmwareText() const;
+
+    // Firmware of the recorder.
+    /// Writes the image as the recorder's firmware file, reads it back, and only when it
+    /// came back whole asks the recorder to apply it and starts the countdown. False, with
+    /// nothing sent, when there is no recorder or the file did not come back whole
+    /// (`GetFirmwareApplyError` says why).
+    [[nodiscard]] bool ApplyFirmware(const std::shared_ptr<TSerializacjaDanych>& image);
+    /// The countdown after the apply command runs.
+    [[nodiscard]] bool IsFirmwareApplyPending();
+    /// 1 at the start of the countdown up to 100 at its end.
+    [[nodiscard]] int GetFirmwareApplyProgress();
+    /// After the countdown the recorder must be found again within `kFirmwareReturnMs` and
+    /// report the image's version and build; the state moves on as time passes.
+    [[nodiscard]] TFirmwareApply GetFirmwareApplyState();
+    /// Why the last apply failed, already translated.
+    [[nodiscard]] const std::string& GetFirmwareApplyError() const { return firmwareError_; }
     [[nodiscard]] TRecorderLink& GetLink() { return *link_; }
     [[nodiscard]] const TRecordingsList& GetRecordings() const { return recordings_; }
     [[nodiscard]] int GetSelectedRow() const { return selectedRow_; }
@@ -119,7 +145,8 @@ private:
 
     void BuildForm();
     void DetectRecorder();
-    void RefreshTowardsRecorder();
+    /// True when the recorder reported its firmware version.
+    bool RefreshTowardsRecorder();
     void ShowStatus();
     void FillGrid();
     void OnBlinkElapsed();
@@ -128,12 +155,21 @@ private:
     void GoToSample(const TZdarzenieRekordu& event);
     void ShowDeleteFailure(const TRecordingsList::TOutcome& outcome);
     void BuildArrowImage();
+    void PollFirmwareApply();
+    void CheckFirmwareReturn(bool versionRead);
+    void FailFirmwareApply(const std::string& reason);
 
     std::shared_ptr<TRecorderLink> link_;
     std::unique_ptr<TChoicePresenter> chooser_;
     TRecordingsList recordings_;
     TOscilloscopeSeam oscilloscope_;
     TTimeCounter blink_;
+    TTimeCounter firmwareCountdown_;
+    TFirmwareApply firmwareState_ = TFirmwareApply::Idle;
+    TMillis firmwareDeadline_ = 0;
+    std::uint8_t expectedFirst_ = 0;
+    std::uint8_t expectedSecond_ = 0;
+    std::string firmwareError_;
     QPixmap arrow_;
     bool active_ = false;
     bool openGuard_ = true;

@@ -83,13 +83,8 @@ void TGuiAktualizacjaSter::SetAutoNotify(bool autoNotify) {
 void TGuiAktualizacjaSter::SetTables(QTableView* controller, QTableView* packages) {
     controllerView_ = controller;
     packageView_ = packages;
-    for (QTableView* view : {controller, packages}) {
-        view->setModel(view == controller ? &controllerTable_ : &packageTable_);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->verticalHeader()->hide();
-    }
+    ShowTextTable(controller, &controllerTable_);
+    ShowTextTable(packages, &packageTable_);
 }
 
 void TGuiAktualizacjaSter::SetButtons(QPushButton* update, QPushButton* load) {
@@ -217,7 +212,8 @@ void TGuiAktualizacjaSter::OnUpdateEnded() {
     SetControlsEnabled(true);
     if (TProgramWindowShell* window = Window()) {
         // Closed once the handler that ended the update has returned.
-        QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window, [window] { window->close(); }, Qt::QueuedConnection);
     }
 }
 
@@ -245,7 +241,8 @@ void TGuiAktualizacjaSter::OnFormShow() {
         (void)update->ReportMissingKey();
         if (!update->MayShowWindow() && !update->IsBusy()) {
             if (TProgramWindowShell* window = Window()) {
-                QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    window, [window] { window->close(); }, Qt::QueuedConnection);
             }
         }
     }

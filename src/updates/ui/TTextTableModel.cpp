@@ -1,5 +1,8 @@
 #include "TTextTableModel.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 void TTextTableModel::SetHeaders(const std::vector<std::string>& headers) {
     beginResetModel();
     headers_.clear();
@@ -50,8 +53,38 @@ QVariant TTextTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TTextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= headers_.size()) {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+        section >= headers_.size()) {
         return {};
     }
     return headers_[section];
+}
+
+void ShowTextTable(QTableView* view, TTextTableModel* table) {
+    view->setModel(table);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+}
+
+std::vector<int> DesignColumnWidths(int width, const std::vector<double>& shares) {
+    std::vector<int> widths;
+    int rest = width - 7;
+    for (const double share : shares) {
+        widths.push_back(static_cast<int>(share * width - 2));
+        rest -= widths.back();
+    }
+    widths.push_back(rest);
+    return widths;
+}
+
+void SetDesignColumnWidths(QTableView* view, const std::vector<double>& shares) {
+    if (view == nullptr) {
+        return;
+    }
+    const std::vector<int> widths = DesignColumnWidths(view->width(), shares);
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        view->setColumnWidth(static_cast<int>(column), widths[column]);
+    }
 }

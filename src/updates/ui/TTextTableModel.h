@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QTableView;
+
 /// A read-only table of texts for the update windows' lists: a header row and any number
 /// of rows, each as wide as the header. Rows are replaced as a whole.
 class TTextTableModel : public QAbstractTableModel {
@@ -26,3 +28,11 @@ private:
     QStringList headers_;
     std::vector<QStringList> rows_;
 };
+
+/// The view shows the table as the update windows do: whole rows selected one at a time,
+/// nothing edited, no row numbers.
+void ShowTextTable(QTableView* view, TTextTableModel* table);
+/// Column widths of the designed grids: each column but the last takes its share of the
+/// view's width less 2, the last what remains less 7.
+[[nodiscard]] std::vector<int> DesignColumnWidths(int width, const std::vector<double>& shares);
+void SetDesignColumnWidths(QTableView* view, const std::vector<double>& shares);

@@ -1,0 +1,65 @@
+#include "TPackageFolders.h"
+
+#include "TCzytnikAktualizacjiZDysku.h"
+#include "TDialogBox.h"
+#include "TPackageKey.h"
+#include "Translate.h"
+
+#include <QFileInfo>
+
+namespace {
+
+void ShowError(const std::string& key) {
+    if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+        (void)box->Show(TDialogBox::Error, Translate(key), 0);
+    }
+}
+
+} // namespace
+
+void LoadPackageFolders(TCzytnikAktualizacjiZDysku& reader, const std::string& dataFolder,
+                        const std::string& programFolder, TAVirtualVark* model) {
+    // Without its folders (no application yet) only the files picked before are read.
+    if (!dataFolder.empty() || !programFolder.empty()) {
+        reader.SetPackageKeyFiles(PackageKeyFiles(dataFolder, programFolder));
+        reader.SetFileMask("*.fpg");
+        reader.ScanDirectory(programFolder + "Firmware/");
+        reader.ScanDirectory(dataFolder + "Firmware/");
+    }
+    (void)reader.LoadAll(model);
+}
+
+bool ReportMissingPackageKey(const TCzytnikAktualizacjiZDysku& reader) {
+    if (reader.HasPackageKey()) {
+        return true;
+    }
+    const std::vector<std::string>& keys = reader.GetPackageKeyFiles();
+    if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+        box->AddTextArg("%DATAKEY%", keys.empty() ? std::string() : keys.front());
+        box->AddTextArg("%PROGRAMKEY%", keys.size() < 2 ? std::string() : keys[1]);
+    }
+    ShowError("1030_3");
+    return false;
+}
+
+bool OpenPickedPackage(TCzytnikAktualizacjiZDysku& reader, const std::string& path, const char* unreadableKey,
+                       const std::function<void()>& reload) {
+    if (!reader.OpenArchive(path)) {
+        if (!reader.HasPackageKey()) {
+            (void)ReportMissingPackageKey(reader);
+        } else {
+            ShowError(unreadableKey);
+        }
+        return false;
+    }
+    reload();
+    const std::string canonical = QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
+    const std::optional<unsigned> images = reader.GetImagesFrom(canonical);
+    if (!images || *images == 0) {
+        if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+            box->AddTextArg("%FILE%", path);
+            (void)box->Show(TDialogBox::Information, Translate("Upd_NoImageForDevice"), 0);
+        }
+    }
+    return true;
+}

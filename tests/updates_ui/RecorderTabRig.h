@@ -1,0 +1,123 @@
+#pragma once
+
+// The recorder tab shown offscreen over the simulated recorder on a fake clock, with the
+// oscilloscope and the dialog box recorded.
+
+#include "FakeClock.h"
+#include "MessageBoxFlags.h"
+#include "RecordingDialogPresenter.h"
+#include "ScriptedChoicePresenter.h"
+#include "SimulatedRecorder.h"
+#include "TDialogBox.h"
+#include "TFrameRejestrator.h"
+#include "TRecorderLink.h"
+#include "Translate.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace recordertab {
+
+using Script = SimulatedRecorder::TScript;
+
+inline const QByteArray kIndex =
+    "#07.05.2013 09:03:12;E:/Rejestrator/Dane rejestracji/00012 A.OSC;1;0;x\r\n"
+    "#07.05.2013 09:04:00;E:/Rejestrator/Dane rejestracji/00012 A.OSC;4;350;x\r\n"
+    "#07.05.2013 09:05:00;E:/Rejestrator/Dane rejestracji/00012 A.OSC;2;900;x\r\n"
+    "#08.05.2013 10:00:00;E:/Rejestrator/Dane rejestracji/00013 B.OSC;1;0;x\r\n";
+
+struct Counter {
+    int count = 0;
+    void Hit(void* /*sender*/) { ++count; }
+    bool operator==(int other) const { return count == other; }
+};
+
+class RecorderTab : public testing::Test {
+protected:
+    void SetUp() override {
+        SetTranslateHook([](const std::string& key) { return "#" + key; });
+        auto owned = std::make_unique<RecordingDialogPresenter>();
+        presenter = owned.get();
+        SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
+        link = std::make_shared<TRecorderLink>(volumes, pump);
+        link->SetLocalTimeSource([] { return QDateTime(QDate(2013, 5, 7), QTime(9, 3, 12)); });
+        frame = std::make_unique<TFrameRejestrator>(nullptr, link);
+        frame->resize(700, 500);
+        frame->show();
+        frame->SetVirtualVark(nullptr);
+        frame->OnRecorderFound.Add(&found, &Counter::Hit);
+        frame->OnRecorderLost.Add(&lost, &Counter::Hit);
+        frame->SetOscilloscope({[this](const std::string& path) {
+                                    opened.push_back(path);
+                                    return openSucceeds;
+                                },
+                                [this] { ++closed; }, [this](double sample) { samples.push_back(sample); }});
+    }
+    void TearDown() override {
+        frame.reset();
+        SetDialogBox(nullptr);
+        SetTranslateHook({});
+    }
+
+    void Recording(const QString& name, const QByteArray& bytes = "osc") const {
+        QFile file(recorder.RecordingsFolder() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void TwoRecordingsWithIndex() const {
+        Recording("00012 A.OSC");
+        Recording("00013 B.OSC");
+        QFile index(recorder.RecordingsFolder() + "INFO.LOG");
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write(kIndex);
+    }
+    /// Plugs the recorder in and ticks until the scan delay passed.
+    void Plug() {
+        volumes->volumes = {recorder.Volume()};
+        frame->Activate();
+        clock.Advance(10'001);
+        frame->TimerRefresStatusTimer();
+    }
+    [[nodiscard]] std::vector<int> Codes() const {
+        std::vector<int> codes;
+        for (const auto& request : recorder.requests) {
+            codes.push_back(request[0]);
+        }
+        return codes;
+    }
+    [[nodiscard]] std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : presenter->boxes) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+    [[nodiscard]] QString Cell(int row, int column) const {
+        const QTableWidgetItem* item = frame->StringGrid->item(row, column);
+        return item != nullptr ? item->text() : QString();
+    }
+
+    FakeClock clock;
+    SimulatedRecorder recorder{clock};
+    std::shared_ptr<FakeRecorderVolumes> volumes = std::make_shared<FakeRecorderVolumes>();
+    std::shared_ptr<SimulatedRecorderPump> pump = std::make_shared<SimulatedRecorderPump>(clock, &recorder);
+    std::shared_ptr<TRecorderLink> link;
+    RecordingDialogPresenter* presenter = nullptr;
+    std::unique_ptr<TFrameRejestrator> frame;
+    Counter found;
+    Counter lost;
+    int closed = 0;
+    bool openSucceeds = true;
+    std::vector<std::string> opened;
+    std::vector<double> samples;
+};
+
+} // namespace recordertab

@@ -1,0 +1,246 @@
+// The recorder update window offscreen over the recorder tab and the simulated recorder:
+// its lists, the question before writing, the countdown it follows, and the outcome it
+// reports only once the recorder came back.
+
+#include "PackageTestSupport.h"
+#include "RecorderTabRig.h"
+#include "TFormAktualizacjaRejestratora.h"
+#include "TIlxVarkBitBtn.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QTableView>
+
+namespace {
+
+using namespace recordertab;
+using packagetest::PackageFolder;
+
+RecorderObjectFields Recorder(std::uint8_t version, std::uint8_t build, std::uint8_t hour = 8) {
+    RecorderObjectFields fields;
+    fields.format = 1;
+    fields.version = version;
+    fields.build = build;
+    fields.hour = hour;
+    fields.body.assign(2000, 0);
+    for (std::size_t i = 0; i < fields.body.size(); ++i) {
+        fields.body[i] = static_cast<std::uint8_t>(i * 7 + build);
+    }
+    return fields;
+}
+
+class RecorderWindow : public RecorderTab {
+protected:
+    void SetUp() override {
+        RecorderTab::SetUp();
+        // The boxes' placeholders show in their texts.
+        SetTranslateHook(
+            [](const std::string& key) { return key.rfind("555_", 0) == 0 ? "#" + key + " %s" : "#" + key; });
+        form = std::make_unique<TFormAktualizacjaRejestratora>(nullptr);
+        auto owned = std::make_unique<ScriptedChoicePresenter>();
+        chooser = owned.get();
+        Logic().SetFileChooser(std::move(owned));
+        Logic().SetRecorderTab(frame.get());
+        Logic().SetFolders(folder.DataFolder(), folder.Root());
+        form->SetVirtualVark(nullptr);
+    }
+    void TearDown() override {
+        form.reset();
+        RecorderTab::TearDown();
+    }
+    [[nodiscard]] TGuiAktualizacjaRejestratora& Logic() const { return form->GetGuiLogic(); }
+    [[nodiscard]] std::string Cell(const TTextTableModel& table, int row, int column) const {
+        return table.Text(row, column).toStdString();
+    }
+    std::vector<std::uint8_t> AddImage(std::uint8_t version, std::uint8_t build, const std::string& name) {
+        std::vector<std::uint8_t> member = RecorderObject(Recorder(version, build));
+        (void)folder.Package(name, {member});
+        return member;
+    }
+    // The status ticks and the window's progress, a second at a time, while it follows.
+    void RunUntilReported(int seconds = 90) {
+        for (int i = 0; i < seconds * 20 && Logic().IsProgressTimerEnabled(); ++i) {
+            clock.Advance(50);
+            if (i % 20 == 19) {
+                frame->TimerRefresStatusTimer();
+            }
+            Logic().ProgressTimerTick();
+            gauge.push_back(form->CGauge1->value());
+        }
+    }
+    [[nodiscard]] QByteArray Written() const {
+        QFile file(recorder.SettingsFolder() + "firmware.img");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    [[nodiscard]] bool Sent70() const {
+        const std::vector<int> codes = Codes();
+        return std::find(codes.begin(), codes.end(), 70) != codes.end();
+    }
+
+    PackageFolder folder;
+    std::unique_ptr<TFormAktualizacjaRejestratora> form;
+    ScriptedChoicePresenter* chooser = nullptr;
+    std::vector<int> gauge;
+};
+
+TEST_F(RecorderWindow, TheListsFollowTheRecorderTab) {
+    AddImage(42, 18, "a.fpg");
+    (void)folder.Package("b.fpg", {RecorderObject(Recorder(43, 2, 0)), RecorderObject(Recorder(42, 30))});
+    EXPECT_EQ(DesignColumnWidths(590, {0.3, 0.3}), (std::vector<int>{175, 175, 233}));
+    Plug();
+    const TTextTableModel& recorderRow = Logic().RecorderTable();
+    ASSERT_EQ(recorderRow.rowCount(), 1);
+    EXPECT_EQ(Cell(recorderRow, 0, 0), "#550");
+    EXPECT_EQ(Cell(recorderRow, 0, 1), "-");
+    EXPECT_EQ(Cell(recorderRow, 0, 2), "4.2.18");
+    const TTextTableModel& images = Logic().UpdatesTable();
+    ASSERT_EQ(images.rowCount(), 3);
+    EXPECT_EQ(Cell(images, 0, 0), "#550");
+    EXPECT_EQ(Cell(images, 0, 1), "01.06.2013") << "no time at midnight";
+    EXPECT_EQ(Cell(images, 0, 2), "4.3.2") << "newest first";
+    EXPECT_EQ(Cell(images, 1, 2), "4.2.30");
+    EXPECT_EQ(Cell(images, 2, 1), "01.06.2013 08:00:00");
+    EXPECT_TRUE(form->ButtonAktualizuj->isEnabled());
+
+    volumes->volumes.clear();
+    frame->TimerRefresStatusTimer();
+    EXPECT_FALSE(form->ButtonAktualizuj->isEnabled()) << "the recorder was lost";
+}
+
+TEST_F(RecorderWindow, WithoutImagesOneEmptyRowAndNothingToStart) {
+    Plug();
+    ASSERT_EQ(Logic().UpdatesTable().rowCount(), 1);
+    EXPECT_EQ(Cell(Logic().UpdatesTable(), 0, 2), "");
+    EXPECT_FALSE(form->ButtonAktualizuj->isEnabled());
+    Logic().ButtonAktualizujClick();
+    EXPECT_TRUE(presenter->boxes.empty());
+}
+
+TEST_F(RecorderWindow, NoToTheQuestionWritesNothing) {
+    AddImage(43, 5, "a.fpg");
+    Plug();
+    recorder.requests.clear();
+    presenter->Answer(IDNO);
+    Logic().ButtonAktualizujClick();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"#555_4 4.3.5"});
+    EXPECT_FALSE(QFile::exists(recorder.SettingsFolder() + "firmware.img"));
+    recorder.Step();
+    EXPECT_TRUE(recorder.requests.empty());
+    EXPECT_TRUE(form->ButtonAktualizuj->isEnabled());
+    EXPECT_TRUE(form->ButtonWczytajAkt->isEnabled());
+    EXPECT_TRUE(form->DrawGrid2->isEnabled());
+}
+
+TEST_F(RecorderWindow, TheOutcomeIsReportedOnceTheRecorderCameBack) {
+    const struct {
+        const char* name;
+        std::optional<std::vector<std::uint8_t>> back; // the version reported, none: away
+        bool closeDuringCountdown;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"new version", std::vector<std::uint8_t>{43, 5}, false, {"#555_4 4.3.5", "#555_5 %s"}},
+        {"old version",
+         std::vector<std::uint8_t>{42, 18},
+         false,
+         {"#555_4 4.3.5", "#555_6 #RejUpd_FailVersion 4.2.18"}},
+        {"never back", std::nullopt, false, {"#555_4 4.3.5", "#555_6 #RejUpd_FailNotBack"}},
+        {"closed, new version", std::vector<std::uint8_t>{43, 5}, true, {"#555_4 4.3.5"}},
+        {"closed, never back", std::nullopt, true, {"#555_4 4.3.5", "#555_6 #RejUpd_FailNotBack"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        gauge.clear();
+        const std::vector<std::uint8_t> member = AddImage(43, 5, "a.fpg");
+        Plug();
+        form->show();
+        presenter->Answer(IDYES);
+        Logic().ButtonAktualizujClick();
+        EXPECT_EQ(Written(),
+                  QByteArray(reinterpret_cast<const char*>(member.data()), static_cast<int>(member.size())));
+        EXPECT_TRUE(Sent70());
+        EXPECT_FALSE(form->ButtonAktualizuj->isEnabled());
+        EXPECT_FALSE(form->ButtonWczytajAkt->isEnabled());
+        EXPECT_FALSE(form->DrawGrid2->isEnabled());
+        EXPECT_EQ(form->CGauge1->value(), 1);
+        if (c.back) {
+            recorder.Script(63, Script::Answer(*c.back));
+        } else {
+            volumes->volumes.clear();
+        }
+        if (c.closeDuringCountdown) {
+            form->close();
+        }
+        RunUntilReported();
+        EXPECT_FALSE(Logic().IsProgressTimerEnabled());
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        ASSERT_FALSE(gauge.empty());
+        EXPECT_NE(std::find(gauge.begin(), gauge.end(), 50), gauge.end());
+        EXPECT_EQ(gauge.back(), 100);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(form->ButtonWczytajAkt->isEnabled());
+        EXPECT_TRUE(form->DrawGrid2->isEnabled());
+    }
+}
+
+TEST_F(RecorderWindow, AFileThatCannotBeWrittenIsReportedAndNothingSent) {
+    AddImage(43, 5, "a.fpg");
+    Plug();
+    form->show();
+    // Root ignores the folder's mode; a folder in the file's place refuses the file all the same.
+    ASSERT_TRUE(QDir().mkpath(recorder.SettingsFolder() + "firmware.img"));
+    QFile::setPermissions(recorder.SettingsFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    presenter->Answer(IDYES);
+    Logic().ButtonAktualizujClick();
+    QFile::setPermissions(recorder.SettingsFolder(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(Sent70());
+    ASSERT_EQ(presenter->boxes.size(), 2u);
+    EXPECT_EQ(presenter->boxes[1].text.rfind("#555_6 #RejUpd_FailWrite (", 0), 0u)
+        << presenter->boxes[1].text;
+    EXPECT_FALSE(Logic().IsProgressTimerEnabled());
+    EXPECT_TRUE(form->isVisible()) << "open for another try";
+    EXPECT_TRUE(form->ButtonAktualizuj->isEnabled());
+}
+
+TEST_F(RecorderWindow, APackageGoneSinceTheListingStartsNothing) {
+    AddImage(43, 5, "a.fpg");
+    Plug();
+    // Replaced by a package with another image at the same place.
+    AddImage(43, 6, "a.fpg");
+    presenter->Answer(IDYES);
+    Logic().ButtonAktualizujClick();
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"#555_4 4.3.5", "#555_6 #RejUpd_FailPackage"}));
+    EXPECT_FALSE(Sent70());
+    EXPECT_FALSE(QFile::exists(recorder.SettingsFolder() + "firmware.img"));
+}
+
+TEST_F(RecorderWindow, APickedPackageJoinsTheListOrIsRefused) {
+    Plug();
+    const std::string elsewhere = folder.DataFolder() + "picked.fpg";
+    {
+        UpdatePackageWriter writer(packagetest::kPassword);
+        writer.Add("m1", RecorderObject(Recorder(44, 1)));
+        std::string error;
+        ASSERT_TRUE(writer.Write(elsewhere, error)) << error;
+    }
+    const std::string broken = folder.DataFolder() + "broken.fpg";
+    PackageFolder::WriteText(broken, "no zip archive");
+    chooser->AnswerFile(broken);
+    Logic().ButtonWczytajAktClick();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"#555_2 %s"});
+    ASSERT_EQ(chooser->questions.size(), 1u);
+    EXPECT_EQ(chooser->questions[0].filter, "#555_1 %s");
+    EXPECT_EQ(chooser->questions[0].proposed, folder.Firmware());
+    chooser->AnswerFile(elsewhere);
+    Logic().ButtonWczytajAktClick();
+    EXPECT_EQ(Cell(Logic().UpdatesTable(), 0, 2), "4.4.1");
+    // Found again, the picked file stays listed.
+    Logic().RefreshLists();
+    EXPECT_EQ(Cell(Logic().UpdatesTable(), 0, 2), "4.4.1");
+}
+
+} // namespace
