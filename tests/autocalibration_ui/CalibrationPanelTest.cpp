@@ -137,6 +137,7 @@ TEST_F(Panel, AWholeRunStoresTheCalibrationAndTheChartWritesTheNewCurve) {
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(unlocks, 1);
     EXPECT_EQ(BoxKeys(), std::vector<std::string>{"202_19"});
+    EXPECT_EQ(panel->LabelInfoKalibracji->text(), "202_19[%s]");
     ExpectAtRest();
     // Start, measurement, end; the new curve and its points once each, after the end.
     std::vector<int> calibration;

@@ -222,6 +222,11 @@ void TGuiAutoKalibracja::OnStepTimer() {
         const bool completed = dynamic_cast<const TIKZakonczenieKalibracji*>(current) != nullptr;
         EndRun();
         if (completed) {
+            // The end step's lines say the calibration is being stored: it is stored now.
+            if (StatusLine) {
+                StatusLine->SetText(Translate("201"));
+                InfoLine->SetText(Translate("202_19"));
+            }
             if (AllInjectorsAtOnce()) {
                 TAVirtualVarkScalarParam* delay = nullptr;
                 if (model_ && model_->GetScalarParam(110, delay)) {
