@@ -3,13 +3,12 @@
 // the result boxes, and a controller that does not confirm the end.
 
 #include "CalibrationRig.h"
+#include "MultiplierCurve.h"
 #include "RealLogicCreatorV4.h"
 #include "RealLogicCreatorV7.h"
 #include "RealLogicCreatorV8.h"
 #include "TIKZakonczenieKalibracji.h"
 #include "TKontrolerVark_v4.h"
-#include "TLibLinia.h"
-#include "TLibPunktNaLinii.h"
 #include "TVark_v4.h"
 #include "TVark_v7.h"
 #include "TVark_v8.h"
@@ -19,43 +18,6 @@ namespace {
 constexpr std::size_t kTimeOffset = 355;       // 180, 0.1 ms
 constexpr std::size_t kMultiplierOffset = 356; // 181, hundredths
 constexpr std::size_t kInjectorTypeOffset = 363;
-
-// The map chart's multiplier curve and its 12 points.
-struct TMultiplierCurve {
-    TMultiplierCurve() {
-        line.SetXGrid(256, 0.0, 25.5);
-        line.SetYGrid(255, 0.0, 2.55);
-        for (auto& point : owned) {
-            point = std::make_unique<TLibPunktNaLinii>();
-            point->SetParkPosition(-10.0, -10.0);
-            line.AddPoint(point.get());
-            points.push_back(point.get());
-        }
-        // The chart's ends, and a support point that the step must take away.
-        (void)points[0]->MoveTo(0.0);
-        (void)points[1]->MoveTo(25.5);
-        (void)points[7]->MoveTo(20.0);
-    }
-    ~TMultiplierCurve() {
-        for (auto& point : owned) {
-            line.RemovePoint(point.get());
-            point.reset();
-        }
-    }
-    [[nodiscard]] std::vector<double> AttachedX() const {
-        std::vector<double> x;
-        for (const TLibPunktNaLinii* point : points) {
-            if (point->IsOnLine()) {
-                x.push_back(std::round(point->GetX() * 10.0) / 10.0);
-            }
-        }
-        std::sort(x.begin(), x.end());
-        return x;
-    }
-    TLibLinia line;
-    std::array<std::unique_ptr<TLibPunktNaLinii>, 12> owned;
-    std::vector<TLibPunktNaLinii*> points;
-};
 
 template <class TModel = TVark_v2, int kGeneration = 2>
 class EndStepOn : public CalibrationRigOn<TModel, kGeneration> {
@@ -69,6 +31,11 @@ protected:
         }
         this->ReadImage();
         this->sim.ClearRequests();
+    }
+    void SetUp() override {
+        EndStepOn::CalibrationRigOn::SetUp();
+        // A support point that the step must take away.
+        (void)curve.points[7]->MoveTo(20.0);
     }
     TIKZakonczenieKalibracji* AddEnd() {
         return this->Add(std::make_unique<TIKZakonczenieKalibracji>(curve.points));

@@ -229,6 +229,16 @@ TEST_F(Panel, AnotherControllerBoundDuringARunAbortsItOnTheOldOne) {
     EXPECT_FALSE(Logic().IsRunning());
 }
 
+TEST_F(Panel, ClosingDuringARunSendsTheAbortAndWaitsABoundedTime) {
+    Start();
+    RunToStep(3);
+    port->ClearLog();
+    sim.SetSilent(true); // the abort is never confirmed: the wait still ends
+    Logic().OnApplicationClosing(nullptr);
+    EXPECT_FALSE(Logic().IsRunning());
+    EXPECT_GE(FramesOfCommand(0x05), 1);
+}
+
 TEST_F(Panel, StopOutsideARunSwitchesToPetrolAndSendsTheAbort) {
     panel->ButtonStop->click();
     RunUntilIdle();

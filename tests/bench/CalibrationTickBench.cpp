@@ -3,13 +3,12 @@
 // tick (record, cleared correction maps, axes, the reshaped multiplier curve), must each stay
 // well under 1 ms.
 
+#include "../autocalibration/MultiplierCurve.h"
 #include "InMemoryPort.h"
 #include "SimulatedVarkV2.h"
 #include "TIKPoczekaj.h"
 #include "TIKZakonczenieKalibracji.h"
 #include "TKontrolerVark_v4.h"
-#include "TLibLinia.h"
-#include "TLibPunktNaLinii.h"
 #include "TListaInstrukcji_v2.h"
 #include "TVark_v4.h"
 #include "TVirtualVarkTransmissionQueue_v2.h"
@@ -56,30 +55,6 @@ struct TConnected {
     bool connected = false;
 };
 
-// The map chart's multiplier curve with its 12 points.
-struct TCurve {
-    TCurve() {
-        line.SetXGrid(256, 0.0, 25.5);
-        line.SetYGrid(255, 0.0, 2.55);
-        for (auto& point : owned) {
-            point = std::make_unique<TLibPunktNaLinii>();
-            line.AddPoint(point.get());
-            points.push_back(point.get());
-        }
-        (void)points[0]->MoveTo(0.0);
-        (void)points[1]->MoveTo(25.5);
-    }
-    ~TCurve() {
-        for (auto& point : owned) {
-            line.RemovePoint(point.get());
-            point.reset();
-        }
-    }
-    TLibLinia line;
-    std::array<std::unique_ptr<TLibPunktNaLinii>, 12> owned;
-    std::vector<TLibPunktNaLinii*> points;
-};
-
 void WaitingStepTick(benchmark::State& state) {
     TConnected rig;
     if (!rig.connected) {
@@ -110,7 +85,7 @@ void EndStepStart(benchmark::State& state) {
         state.SkipWithError("no connection");
         return;
     }
-    TCurve curve;
+    TMultiplierCurve curve;
     for (auto _ : state) {
         state.PauseTiming();
         TListaInstrukcji_v2 program;
