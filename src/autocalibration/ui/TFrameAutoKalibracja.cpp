@@ -26,7 +26,7 @@ TIlxVarkBitBtn* PanelButton(QWidget* parent, const char* name, const char* capti
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, colour);
     button->setPalette(palette);
-    button->setMinimumSize(120, 40);
+    button->setMinimumSize(110, 32);
     return button;
 }
 
@@ -34,10 +34,10 @@ QLabel* LargeLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
+    font.setPointSizeF(font.pointSizeF() * 1.4);
     label->setFont(font);
     label->setWordWrap(true);
-    label->setMargin(4);
+    label->setMargin(1);
     return label;
 }
 
@@ -45,7 +45,10 @@ QLabel* LargeLabel(QWidget* parent, const char* name) {
 
 TFrameAutoKalibracja::TFrameAutoKalibracja(QWidget* owner)
     : TLogicWindowShell("TFrameAutoKalibracja", TKind::Frame, owner) {
+    // The strip on the calibration tab is low: everything sits close.
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
 
     auto* buttons = new QHBoxLayout;
     ButtonStart = Attach(PanelButton(this, "ButtonStart", "202", "202_H", QColor(0, 128, 0)));
@@ -75,7 +78,6 @@ TFrameAutoKalibracja::TFrameAutoKalibracja(QWidget* owner)
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     layout->addWidget(ProgressBar1);
-    layout->addSpacing(12);
     LabelInfoKalibracji = LargeLabel(this, "LabelInfoKalibracji");
     LabelInfoKalibracji->setAlignment(Qt::AlignCenter);
     layout->addWidget(LabelInfoKalibracji);
