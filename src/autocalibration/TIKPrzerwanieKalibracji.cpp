@@ -26,8 +26,9 @@ void TIKPrzerwanieKalibracji::Start() {
     SetStatusText(TranslateLabel("201"));
     SetInfoText("");
     // Without a START of this program (a stand-alone STOP) nothing of a run is held.
-    TSettingsBeforeCalibration* held =
-        List != nullptr && List->SettingsBeforeStart.IsHeld() && VirtualVark ? &List->SettingsBeforeStart : nullptr;
+    TSettingsBeforeCalibration* held = List != nullptr && List->SettingsBeforeStart.IsHeld() && VirtualVark
+                                           ? &List->SettingsBeforeStart
+                                           : nullptr;
 
     // The switches go out with the switch to petrol, in one request.
     if (held != nullptr && held->RestoreCylinders(*VirtualVark)) {

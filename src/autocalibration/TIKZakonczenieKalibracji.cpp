@@ -39,7 +39,8 @@ std::vector<double> AxisAround(double centre, double last, std::size_t count) {
                                std::pow(outer, kAxisPower);
     }
     for (std::size_t i = 3; i >= 1; --i) {
-        axis[i] = centre - std::pow(static_cast<double>(3 - i), kAxisPower) * centre / std::pow(3.0, kAxisPower);
+        axis[i] =
+            centre - std::pow(static_cast<double>(3 - i), kAxisPower) * centre / std::pow(3.0, kAxisPower);
     }
     return axis;
 }
@@ -156,8 +157,8 @@ void TIKZakonczenieKalibracji::DetachSupportPoints() {
     }
 }
 
-bool TIKZakonczenieKalibracji::ReshapeAfterInjectorCurve(const std::vector<double>& x, const std::vector<double>& y,
-                                                        double t, double m) {
+bool TIKZakonczenieKalibracji::ReshapeAfterInjectorCurve(const std::vector<double>& x,
+                                                         const std::vector<double>& y, double t, double m) {
     const std::size_t n = std::min(x.size(), y.size());
     if (n < 2 || MultiplierPoints.size() < n + 1) {
         return false;

@@ -7,8 +7,8 @@
 #include "RealLogicCreatorV8.h"
 #include "TFrameAutoKalibracja.h"
 #include "TFrameWykresMap.h"
-#include "TIlxVarkBitBtn.h"
 #include "TIKPrzerwanieKalibracji.h"
+#include "TIlxVarkBitBtn.h"
 #include "TVark_v8.h"
 
 #include <QCheckBox>
@@ -39,9 +39,9 @@ protected:
         panel = std::make_unique<TFrameAutoKalibracja>(nullptr);
         chart->SetVirtualVark(this->sharedModel);
         panel->SetVirtualVark(this->sharedModel);
-        Logic().OnLockUserInterface.Add(this, &PanelOn::Locked);
-        Logic().OnUnlockUserInterface.Add(this, &PanelOn::Unlocked);
-        Logic().OnCalibrationCompleted.Add(this, &PanelOn::Completed);
+        Gui().OnLockUserInterface.Add(this, &PanelOn::Locked);
+        Gui().OnUnlockUserInterface.Add(this, &PanelOn::Unlocked);
+        Gui().OnCalibrationCompleted.Add(this, &PanelOn::Completed);
         this->RunUntilIdle();
         this->sim.ClearRequests();
     }
@@ -54,7 +54,7 @@ protected:
     void Unlocked(void*) { ++unlocks; }
     void Completed(void*) { ++completions; }
 
-    [[nodiscard]] TGuiAutoKalibracja& Logic() const { return panel->GetGuiLogic(); }
+    [[nodiscard]] TGuiAutoKalibracja& Gui() const { return panel->GetGuiLogic(); }
     // The petrol time of every cylinder.
     void PutInjectionTimes(int raw) {
         for (std::size_t k = 1; k <= 8; ++k) {
@@ -68,13 +68,14 @@ protected:
         this->clock.Advance(ms);
         chart->Process();
         panel->Process();
+        this->Logic().AcknowledgeLiveDataUpdate(); // as the application does after its refresh
         this->RunUntilIdle();
     }
     bool RunWhileRunning(int bound = 1000) {
-        for (int i = 0; i < bound && Logic().IsRunning(); ++i) {
+        for (int i = 0; i < bound && Gui().IsRunning(); ++i) {
             Round();
         }
-        return !Logic().IsRunning();
+        return !Gui().IsRunning();
     }
     void RunFor(TMillis ms) {
         for (TMillis t = 0; t < ms; t += 100) {
@@ -84,10 +85,11 @@ protected:
     void Start() { panel->ButtonStart->click(); }
     // Runs until the program's current step is the one at the index.
     void RunToStep(unsigned index) {
-        for (int i = 0; i < 1000 && Logic().IsRunning() && Logic().GetProgram().GetCurrentIndex() < index; ++i) {
+        for (int i = 0; i < 1000 && Gui().IsRunning() && Gui().GetProgram().GetCurrentIndex() < index;
+             ++i) {
             Round();
         }
-        ASSERT_EQ(Logic().GetProgram().GetCurrentIndex(), index);
+        ASSERT_EQ(Gui().GetProgram().GetCurrentIndex(), index);
     }
     // The commands the controller heard, live reads and register stamps left out.
     [[nodiscard]] std::vector<int> Commands() const {
@@ -100,7 +102,7 @@ protected:
         return commands;
     }
     void ExpectAtRest() {
-        EXPECT_FALSE(Logic().IsRunning());
+        EXPECT_FALSE(Gui().IsRunning());
         EXPECT_TRUE(panel->ButtonStart->isEnabled());
         EXPECT_EQ(panel->ButtonStart->text(), QString::fromStdString(Translate("202")));
         EXPECT_TRUE(panel->CheckBoxWszystkieWtrJedn->isEnabled());
@@ -122,11 +124,11 @@ using PanelV8 = PanelOn<TVark_v8, 8>;
 TEST_F(Panel, AWholeRunStoresTheCalibrationAndTheChartWritesTheNewCurve) {
     EXPECT_EQ(panel->LabelStatusKalibracji->text(), "201[%s]");
     Start();
-    ASSERT_TRUE(Logic().IsRunning());
+    ASSERT_TRUE(Gui().IsRunning());
     EXPECT_EQ(locks, 1);
     EXPECT_FALSE(panel->ButtonStart->isEnabled());
     EXPECT_EQ(panel->ButtonStart->text(), "202_2[%s]");
-    EXPECT_EQ(Logic().GetProgram().GetStepCount(), 17U);
+    EXPECT_EQ(Gui().GetProgram().GetStepCount(), 17U);
     EXPECT_EQ(panel->ProgressBar1->maximum(), 16);
     const double delayBefore = Par(110).GetValue();
     const TMillis started = clock.NowMs();
@@ -156,16 +158,27 @@ TEST_F(Panel, AWholeRunStoresTheCalibrationAndTheChartWritesTheNewCurve) {
     EXPECT_EQ(Par(110).GetValue(), delayBefore) << "untouched without all injectors at once";
 }
 
+TEST_F(Panel, FreshLiveDataTicksTheProgramBetweenTimerTicks) {
+    Start();
+    ASSERT_EQ(Gui().GetProgram().GetState(), TListaInstrukcji::Starting);
+    Logic().AcknowledgeLiveDataUpdate();
+    panel->Process();
+    EXPECT_EQ(Gui().GetProgram().GetState(), TListaInstrukcji::Starting) << "no time passed, no live data";
+    ReadLive();
+    panel->Process();
+    EXPECT_EQ(Gui().GetProgram().GetState(), TListaInstrukcji::Executing);
+}
+
 TEST_F(Panel, AllInjectorsAtOnceLeavesOutTheTwoSingleCylinderSteps) {
     panel->CheckBoxWszystkieWtrJedn->setChecked(true);
     Start();
-    EXPECT_EQ(Logic().GetProgram().GetStepCount(), 15U);
+    EXPECT_EQ(Gui().GetProgram().GetStepCount(), 15U);
     EXPECT_FALSE(panel->CheckBoxWszystkieWtrJedn->isEnabled());
     ASSERT_TRUE(RunWhileRunning());
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(Par(110).GetValue(), 0.0);
     // A new connection starts unticked.
-    Logic().OnControllerConnected(nullptr);
+    Gui().OnControllerConnected(nullptr);
     EXPECT_FALSE(panel->CheckBoxWszystkieWtrJedn->isChecked());
 }
 
@@ -180,9 +193,9 @@ TEST_P(StopInStep12, RunsTheAbortStepAfterTheLastAndEndsNotCompleted) {
     panel->ButtonStop->click();
     panel->ButtonStop->click(); // a second click adds nothing
     const unsigned abortIndex = allAtOnce ? 15U : 17U;
-    ASSERT_EQ(Logic().GetProgram().GetStepCount(), abortIndex + 1);
+    ASSERT_EQ(Gui().GetProgram().GetStepCount(), abortIndex + 1);
     ASSERT_TRUE(RunWhileRunning(50));
-    EXPECT_NE(dynamic_cast<TIKPrzerwanieKalibracji*>(Logic().GetProgram().GetCurrentStep()), nullptr);
+    EXPECT_NE(dynamic_cast<TIKPrzerwanieKalibracji*>(Gui().GetProgram().GetCurrentStep()), nullptr);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(unlocks, 1);
     ExpectAtRest();
@@ -226,7 +239,7 @@ TEST_F(Panel, AnotherControllerBoundDuringARunAbortsItOnTheOldOne) {
     EXPECT_EQ(completions, 0);
     ExpectAtRest();
     Round();
-    EXPECT_FALSE(Logic().IsRunning());
+    EXPECT_FALSE(Gui().IsRunning());
 }
 
 TEST_F(Panel, ClosingDuringARunSendsTheAbortAndWaitsABoundedTime) {
@@ -234,8 +247,8 @@ TEST_F(Panel, ClosingDuringARunSendsTheAbortAndWaitsABoundedTime) {
     RunToStep(3);
     port->ClearLog();
     sim.SetSilent(true); // the abort is never confirmed: the wait still ends
-    Logic().OnApplicationClosing(nullptr);
-    EXPECT_FALSE(Logic().IsRunning());
+    Gui().OnApplicationClosing(nullptr);
+    EXPECT_FALSE(Gui().IsRunning());
     EXPECT_GE(FramesOfCommand(0x05), 1);
 }
 
@@ -245,7 +258,7 @@ TEST_F(Panel, StopOutsideARunSwitchesToPetrolAndSendsTheAbort) {
     const std::vector<int> commands = Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x05), 1);
     EXPECT_EQ(locks, 0);
-    EXPECT_FALSE(Logic().IsRunning());
+    EXPECT_FALSE(Gui().IsRunning());
 }
 
 TEST_F(Panel, APreconditionThatFailsStartsNothing) {
@@ -283,7 +296,7 @@ TEST_F(Panel, APreconditionThatFailsStartsNothing) {
         c.prepare();
         Start();
         EXPECT_EQ(BoxKeys(), c.boxes) << c.what;
-        EXPECT_FALSE(Logic().IsRunning()) << c.what;
+        EXPECT_FALSE(Gui().IsRunning()) << c.what;
         EXPECT_EQ(locks, 0) << c.what;
         Show(TEngine{});
         PutInjectionTimes(30);
@@ -298,7 +311,7 @@ TEST_F(Panel, APreconditionThatFailsStartsNothing) {
     Start();
     ASSERT_EQ(presenter->boxes.size(), 1U);
     EXPECT_EQ(presenter->boxes[0].text, "202_42[3]");
-    EXPECT_TRUE(Logic().IsRunning()) << "Yes goes on";
+    EXPECT_TRUE(Gui().IsRunning()) << "Yes goes on";
 }
 
 TEST_F(Panel, AnUnknownCylinderCountRefusesTheStart) {
@@ -308,7 +321,7 @@ TEST_F(Panel, AnUnknownCylinderCountRefusesTheStart) {
     ASSERT_LT(Par(102).GetValue(), 0.0);
     Start();
     EXPECT_EQ(BoxKeys(), std::vector<std::string>{"202_43"});
-    EXPECT_FALSE(Logic().IsRunning());
+    EXPECT_FALSE(Gui().IsRunning());
     EXPECT_EQ(sim.LiveByte(4), onGas) << "no injector switched";
 }
 
@@ -318,7 +331,7 @@ TEST_F(Panel, NotConnectedOnlyTellsSo) {
     panel->SetVirtualVark(offline);
     Start();
     EXPECT_EQ(BoxKeys(), std::vector<std::string>{"801"});
-    EXPECT_FALSE(Logic().IsRunning());
+    EXPECT_FALSE(Gui().IsRunning());
     panel->SetVirtualVark(nullptr);
 }
 

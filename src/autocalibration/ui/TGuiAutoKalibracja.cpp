@@ -78,7 +78,8 @@ TGuiAutoKalibracja::~TGuiAutoKalibracja() {
     StepTimer.SetEnabled(false);
 }
 
-void TGuiAutoKalibracja::SetStatusControls(QLabel* infoLabel, QLabel* statusLabel, QProgressBar* progressBar) {
+void TGuiAutoKalibracja::SetStatusControls(QLabel* infoLabel, QLabel* statusLabel,
+                                           QProgressBar* progressBar) {
     ProgressBar = progressBar;
     // The steps of a run write through the lines: they stay while the labels do.
     if (infoLabel != InfoLabel || !InfoLine) {
