@@ -17,26 +17,6 @@ constexpr int kFirstInjectorSwitch = 1061;
 
 } // namespace
 
-TIKPrzerwanieKalibracji::TAwaitedWrite::TAwaitedWrite(std::shared_ptr<TVirtualVarkTransmissionPacket> packet)
-    : packet_(std::move(packet)) {
-    packet_->OnSent.Add(this, &TAwaitedWrite::OnSent);
-    packet_->OnSucceeded.Add(this, &TAwaitedWrite::OnSucceeded);
-    packet_->OnFailed.Add(this, &TAwaitedWrite::OnFailed);
-}
-
-TIKPrzerwanieKalibracji::TAwaitedWrite::~TAwaitedWrite() {
-    packet_->OnSent.RemoveObject(this);
-    packet_->OnSucceeded.RemoveObject(this);
-    packet_->OnFailed.RemoveObject(this);
-}
-
-void TIKPrzerwanieKalibracji::TAwaitedWrite::OnSucceeded() {
-    // An exchange already under way when the write was awaited carries older bytes.
-    if (sent_) {
-        succeeded_ = true;
-    }
-}
-
 TIKPrzerwanieKalibracji::TIKPrzerwanieKalibracji(TColor colour) : Colour(colour) {}
 
 TIKPrzerwanieKalibracji::~TIKPrzerwanieKalibracji() = default;
@@ -46,8 +26,9 @@ void TIKPrzerwanieKalibracji::Start() {
     SetStatusText(TranslateLabel("201"));
     SetInfoText("");
     // Without a START of this program (a stand-alone STOP) nothing of a run is held.
-    TSettingsBeforeCalibration* held =
-        List != nullptr && List->SettingsBeforeStart.IsHeld() && VirtualVark ? &List->SettingsBeforeStart : nullptr;
+    TSettingsBeforeCalibration* held = List != nullptr && List->SettingsBeforeStart.IsHeld() && VirtualVark
+                                           ? &List->SettingsBeforeStart
+                                           : nullptr;
 
     // The switches go out with the switch to petrol, in one request.
     if (held != nullptr && held->RestoreCylinders(*VirtualVark)) {
@@ -80,7 +61,7 @@ void TIKPrzerwanieKalibracji::Start() {
 
 void TIKPrzerwanieKalibracji::Await(TVirtualVarkTransmissionPacket* packet) {
     if (packet != nullptr) {
-        WritesBack.push_back(std::make_unique<TAwaitedWrite>(packet->shared_from_this()));
+        WritesBack.push_back(std::make_unique<TAwaitedRequest>(packet->shared_from_this()));
     }
 }
 

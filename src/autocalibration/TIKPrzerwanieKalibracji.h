@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TAwaitedRequest.h"
 #include "TColorHls.h"
 #include "TInstrukcja_v2.h"
 #include "TTimeCounter.h"
@@ -27,32 +28,9 @@ public:
     void Finish() override;
 
 private:
-    /// The outcome of one request that carries settings back; only an answer to a request
-    /// sent after it was awaited counts as success.
-    class TAwaitedWrite {
-    public:
-        explicit TAwaitedWrite(std::shared_ptr<TVirtualVarkTransmissionPacket> packet);
-        ~TAwaitedWrite();
-        TAwaitedWrite(const TAwaitedWrite&) = delete;
-        TAwaitedWrite& operator=(const TAwaitedWrite&) = delete;
-
-        [[nodiscard]] bool IsWaiting() const { return !succeeded_ && !failed_; }
-        [[nodiscard]] bool HasFailed() const { return failed_; }
-
-    private:
-        void OnSent() { sent_ = true; }
-        void OnSucceeded();
-        void OnFailed() { failed_ = true; }
-
-        std::shared_ptr<TVirtualVarkTransmissionPacket> packet_;
-        bool sent_ = false;
-        bool succeeded_ = false;
-        bool failed_ = false;
-    };
-
     void Await(TVirtualVarkTransmissionPacket* packet);
 
     TColor Colour;
-    std::vector<std::unique_ptr<TAwaitedWrite>> WritesBack;
+    std::vector<std::unique_ptr<TAwaitedRequest>> WritesBack;
     TTimeCounter WriteBackCounter;
 };

@@ -3,14 +3,7 @@
 // and says so when the controller does not take them back.
 
 #include "CalibrationRig.h"
-#include "TIKDobranieMnoznikaNaWolnychObrotach.h"
-#include "TIKOczekiwanieNaTempReduktora.h"
-#include "TIKPoczekaj.h"
-#include "TIKPrzelacz.h"
-#include "TIKStartKalibracji.h"
-#include "TIKUstawCylindryNaGaz.h"
-#include "TIKUstawInfoOrazStatus.h"
-#include "TIKWyliczenieCzasuWtrysku.h"
+#include "TCalibrationStart.h"
 #include "TVirtualVarkHardParameter.h"
 
 #include <functional>
@@ -18,7 +11,6 @@
 namespace {
 
 constexpr TColor kPanelColour = 0x00AA00;
-constexpr TColor kYellow = 0x00FFFF;
 // The run as the panel fills it without "all injectors at once", up to the end step.
 constexpr unsigned kRunSteps = 16;
 
@@ -48,39 +40,10 @@ protected:
         sim.ClearRequests();
     }
 
+    // The run as the panel fills it, the end step without a curve to reshape.
     void FillRun() {
-        const auto noRpmLimit = [](std::unique_ptr<TInstrukcja_v2> step) {
-            step->DisableRpmCheck();
-            return step;
-        };
-        Add(noRpmLimit(std::make_unique<TIKStartKalibracji>(kPanelColour)));
-        Add(noRpmLimit(std::make_unique<TIKPrzelacz>(0)));
-        Add(noRpmLimit(std::make_unique<TIKOczekiwanieNaTempReduktora>()));
-        Add(noRpmLimit(std::make_unique<TIKUstawInfoOrazStatus>(kPanelColour, "202_5", kYellow, "202_6")));
-        Add(noRpmLimit(std::make_unique<TIKPoczekaj>(5.0)));
-        Add(std::make_unique<TIKPoczekaj>(20.0));
-        auto measure = std::make_unique<TIKWyliczenieCzasuWtrysku>();
-        measure->SetTimeFactor(1.0);
-        measure->SetSpreadOffset(0.0);
-        measure->SetFixedValues(0.9, 0.9);
-        Add(std::move(measure));
-        for (const unsigned char mask : {1, 85}) {
-            auto idle = std::make_unique<TIKDobranieMnoznikaNaWolnychObrotach>(mask);
-            idle->UseTolerance();
-            idle->SetTolerance(4.0);
-            Add(std::move(idle));
-        }
-        Add(std::make_unique<TIKUstawInfoOrazStatus>(kPanelColour, "202_9", kYellow, "202_10"));
-        Add(std::make_unique<TIKUstawCylindryNaGaz>(255));
-        Add(std::make_unique<TIKPrzelacz>(1));
-        for (int i = 0; i < 3; ++i) {
-            Add(std::make_unique<TIKPoczekaj>(10.0));
-        }
-        auto last = std::make_unique<TIKDobranieMnoznikaNaWolnychObrotach>(255);
-        last->SetStableTime(10.0);
-        last->SetTimeout(180.0);
-        Add(std::move(last));
-        ASSERT_EQ(program.GetStepCount(), kRunSteps);
+        FillCalibrationProgram(program, kPanelColour, false, {});
+        ASSERT_EQ(program.GetStepCount(), kRunSteps + 1);
     }
 
     // Runs until the step has had a tick of its own, then presses STOP as the panel does.

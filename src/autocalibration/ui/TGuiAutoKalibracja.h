@@ -1,16 +1,42 @@
 #pragma once
 
+#include "TColorHls.h"
 #include "TGuiLogic.h"
+#include "TImprovedVCLTimer.h"
 #include "TNotifyEventList.h"
 #include "TSettingsRegistration.h"
 
-class QSettings;
+#include <memory>
+#include <vector>
 
-/// The auto-calibration logic. A calibration run locks the program's main controls and
-/// unlocks them when it ends: the brand controller's `DisableMainControls` and
-/// `EnableMainControls` are subscribed to the two lists when the logic is created.
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSettings;
+class QWidget;
+class TAVirtualVark;
+class TCalibrationLabel;
+class TIlxVarkLangTranslator;
+class TLibPunktNaLinii;
+class TListaInstrukcji_v2;
+class TVark_v2;
+
+/// The auto-calibration panel's logic: START checks the preconditions and builds the
+/// calibration program, a 150 ms timer and every fresh block of live data tick it, the
+/// progress bar follows it, and STOP (or a step ending the calibration) runs the abort step.
+/// A run locks the program's main controls and unlocks them when it ends: the brand
+/// controller's `DisableMainControls` and `EnableMainControls` are subscribed to the two
+/// lists when the logic is created.
+///
+/// A run ends as aborted at once, sending nothing more, when the controller's link is lost;
+/// binding another controller during a run aborts it too.
 class TGuiAutoKalibracja : public TGuiLogic {
 public:
+    static constexpr int kStepMilliseconds = 150;
+    /// How long closing the program and a STOP outside a run wait for the abort to go out.
+    static constexpr TMillis kAbortWaitMilliseconds = 3000;
+
     TGuiAutoKalibracja();
     ~TGuiAutoKalibracja() override;
     TGuiAutoKalibracja(const TGuiAutoKalibracja&) = delete;
@@ -20,14 +46,69 @@ public:
     void SaveSettings(QSettings& /*ini*/) {}
     void LoadSettings(QSettings& /*ini*/) {}
 
-    /// The program is closing: a running calibration is stopped first.
-    void OnApplicationClosing(void* sender);
+    void SetTranslator(TIlxVarkLangTranslator* translator) { Translator = translator; }
+    void SetStatusControls(QLabel* infoLabel, QLabel* statusLabel, QProgressBar* progressBar);
+    /// Stores the buttons and connects their clicks to START and STOP.
+    void SetButtons(QPushButton* startButton, QPushButton* stopButton);
+    /// The map chart's multiplier points (not owned), for the end step.
+    void SetMultiplierPoints(std::vector<TLibPunktNaLinii*> points) { MultiplierPoints = std::move(points); }
+    void SetOptionControls(QCheckBox* allInjectorsCheckBox, QWidget* optionsPanel);
 
-    /// Fired when a calibration run locks the user interface.
+    /// Binds a controller: the panel is back at rest; a run of the previous controller is
+    /// aborted (its abort request goes to that controller while it is still connected).
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
+    /// Ticks an overdue step timer, and the program once more after fresh live data.
+    void Process() override;
+
+    void OnStartClick();
+    /// STOP, and the program's answer to a step that ended the calibration.
+    void OnStopClick(void* sender = nullptr);
+    /// One program tick.
+    void OnStepTimer();
+    /// The program is closing: a running calibration's abort request goes out first.
+    void OnApplicationClosing(void* sender);
+    /// A new connection: "all injectors at once" starts unticked.
+    void OnControllerConnected(void* sender);
+
+    [[nodiscard]] bool IsRunning() const { return StepTimer.GetEnabled(); }
+    [[nodiscard]] TListaInstrukcji_v2& GetProgram() const { return *Program; }
+
+    /// Fired when a calibration run locks the user interface (START started a run).
     TNotifyEventList OnLockUserInterface;
-    /// Fired when it unlocks it again.
+    /// Fired when it unlocks it again (the run finished, completed or aborted).
     TNotifyEventList OnUnlockUserInterface;
+    /// Fired when a run finished at its end step with the calibration stored.
+    TNotifyEventList OnCalibrationCompleted;
 
 private:
+    /// The panel back at rest after a run: START and the option back, the timer off, the
+    /// main controls unlocked, progress 0.
+    void EndRun();
+    /// A run that cannot go on (the link lost, another controller bound) ends as aborted.
+    void DropRun();
+    void ShowIdle();
+    void StandaloneAbort();
+    [[nodiscard]] bool AllInjectorsAtOnce() const;
+    void SetProgress(int value);
+
     TSettingsRegistration<TGuiAutoKalibracja> settings_;
+    TVark_v2* Vark = nullptr;
+    std::unique_ptr<TListaInstrukcji_v2> Program;
+    TImprovedVCLTimer StepTimer;
+    std::vector<TLibPunktNaLinii*> MultiplierPoints;
+    TIlxVarkLangTranslator* Translator = nullptr;
+    QLabel* InfoLabel = nullptr;
+    QLabel* StatusLabel = nullptr;
+    std::unique_ptr<TCalibrationLabel> InfoLine;
+    std::unique_ptr<TCalibrationLabel> StatusLine;
+    QProgressBar* ProgressBar = nullptr;
+    QPushButton* StartButton = nullptr;
+    QPushButton* StopButton = nullptr;
+    QCheckBox* AllInjectorsCheckBox = nullptr;
+    QWidget* OptionsPanel = nullptr;
+    TColor StatusColour = 0;
+    bool FirstBindDone = false;
+    bool StandaloneAbortRunning = false;
+    bool AbortAppended = false;
+    bool InTick = false;
 };
