@@ -14,6 +14,7 @@
 #include "TIlxVarkRXSpinEdit.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
+#include "TQtSpeaker.h"
 #include "TShape.h"
 #include "TVark_v2.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
@@ -29,6 +30,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <array>
 
@@ -63,7 +65,7 @@ bool LacksDivisionSign(const std::string& path) {
 } // namespace
 
 TFormAutoAdaptacja::TFormAutoAdaptacja(QWidget* owner)
-    : TLogicWindowShell("TFormAutoAdaptacja", TKind::Form, owner) {
+    : TLogicWindowShell("TFormAutoAdaptacja", TKind::Form, owner), speaker_(std::make_unique<TQtSpeaker>()) {
     setWindowTitle(QStringLiteral("$FormAutoAdaptacja"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
@@ -139,6 +141,10 @@ TFormAutoAdaptacja::TFormAutoAdaptacja(QWidget* owner)
     SetKeepsModel(true);
     connect(ButtonPokarzBledyOBD, &QPushButton::clicked, this, [this] { ButtonPokarzBledyOBDClick(); });
     connect(BitBtnKasujAdaptacje, &QPushButton::clicked, this, [this] { BitBtnKasujAdaptacjeClick(); });
+    connect(ButtonAudio1, &QToolButton::clicked, this, [this] { ButtonAudio1Click(); });
+    connect(ButtonAudio2, &QToolButton::clicked, this, [this] { ButtonAudio2Click(); });
+    connect(ButtonAudio3, &QToolButton::clicked, this, [this] { ButtonAudio3Click(); });
+    connect(ButtonAudio4, &QToolButton::clicked, this, [this] { ButtonAudio4Click(); });
     HandOverControls();
 }
 
@@ -785,4 +791,12 @@ void TFormAutoAdaptacja::BitBtnKasujAdaptacjeClick() {
             (void)request->Enqueue();
         }
     }
+}
+
+void TFormAutoAdaptacja::SayPrompt(QToolButton* button, const char* key) {
+    const std::string text = Translate(key);
+    if (speaker_ && speaker_->Say(text, Translate("SpeechLocale"))) {
+        return;
+    }
+    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), QString::fromStdString(text), button);
 }

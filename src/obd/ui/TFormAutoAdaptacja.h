@@ -3,6 +3,7 @@
 #include "TGuiAutoAdaptacja.h"
 #include "TLogicWindowShell.h"
 #include "TSeriaOscyloskopu.h"
+#include "TSpeaker.h"
 
 #include <map>
 #include <memory>
@@ -53,6 +54,14 @@ public:
     void ButtonPokarzBledyOBDClick();
     /// Asks before clearing the controller's learnt adaptation (generation 4 and later).
     void BitBtnKasujAdaptacjeClick();
+    /// The voice prompts of the UVO II adaptation assistant, said in the program's language:
+    /// map collected, collecting the map, lower and raise the engine speed.
+    void ButtonAudio1Click() { SayPrompt(ButtonAudio1, "ID_SOUND_mapa_zebrana"); }
+    void ButtonAudio2Click() { SayPrompt(ButtonAudio2, "ID_SOUND_zbieranie_mapy"); }
+    void ButtonAudio3Click() { SayPrompt(ButtonAudio3, "ID_SOUND_zmniejsz_obroty"); }
+    void ButtonAudio4Click() { SayPrompt(ButtonAudio4, "ID_SOUND_zwieksz_obroty"); }
+    /// Who says the prompts (Qt TextToSpeech unless a test gives another).
+    void SetSpeaker(std::unique_ptr<TSpeaker> speaker) { speaker_ = std::move(speaker); }
     /// Fits a caption into 280 × 16 at size 10, else at size 8, else widens the label.
     void DopasujCaptionDoRozmiaru(QLabel* label);
 
@@ -111,6 +120,8 @@ protected:
 private:
     void RedrawAtCursor() { Process(); }
     void ComposeCaptions();
+    /// Says the prompt; without a voice for it, its text shows at its button instead.
+    void SayPrompt(QToolButton* button, const char* key);
 
     // Building the layout: a row of the column, and the controls a row is made of.
     QHBoxLayout* Row(QBoxLayout* column, const char* name, int shownWith = 0, const char* hintKey = nullptr,
@@ -134,6 +145,7 @@ private:
 
     std::map<std::string, TLegendSeries> legendSeries_;
     std::shared_ptr<TAVirtualVark> model_;
+    std::unique_ptr<TSpeaker> speaker_;
     bool recordingBound_ = false;
     bool oscilloscopeHooked_ = false;
 };
