@@ -1,6 +1,6 @@
 // The auto-adaptation window's own work (captions, range separators, caption fitting, the
-// adaptation reset, the voice prompts, a shown recording), against the simulated controller of
-// generations 3, 4 and 7.
+// adaptation reset, the voice prompts, a shown recording) and the adaptation choice after an
+// auto-calibration, against the simulated controller of generations 3, 4, 6 and 7.
 
 #include "../controllers/KontrolerVark_v2TestRig.h"
 #include "ConnectionOnlyModel.h"
@@ -8,10 +8,13 @@
 #include "MessageBoxFlags.h"
 #include "RealLogicCreatorV3.h"
 #include "RealLogicCreatorV4.h"
+#include "RealLogicCreatorV6.h"
 #include "RealLogicCreatorV7.h"
 #include "RecordingDialogPresenter.h"
 #include "TDialogBox.h"
 #include "TFormAutoAdaptacja.h"
+#include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
+#include "TGuiAutoKalibracja.h"
 #include "TGuiOscyloskop.h"
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkCheckBox.h"
@@ -19,8 +22,10 @@
 #include "TIlxVarkLabel.h"
 #include "TIlxVarkLabelValue.h"
 #include "TKontrolerAplikacji.h"
+#include "TVVPar_template3DMap.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
+#include "TVark_v6.h"
 #include "TVark_v7.h"
 #include "Translate.h"
 
@@ -42,6 +47,7 @@
 namespace {
 
 const std::string kLang = std::string(ZEMO_SOURCE_DIR) + "/Lang/";
+constexpr std::size_t kUvo2FlagsByte = 1393; // 1232: bit 0x01; 813 kept inverted in bit 0x20
 
 // The program's language: the window's translator and the program's texts read one file.
 class Language {
@@ -114,6 +120,7 @@ protected:
 
 using Form3 = FormOn<TVark_v3, 3, RealLogicCreatorV3>;
 using Form4 = FormOn<TVark_v4, 4, RealLogicCreatorV4>;
+using Form6 = FormOn<TVark_v6, 6, RealLogicCreatorV6>;
 using Form7 = FormOn<TVark_v7, 7, RealLogicCreatorV7>;
 
 // ---------------------------------------------------------------------------------------------
@@ -336,6 +343,127 @@ TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {
         EXPECT_TRUE(window.IlxVarkLabelValue1->IsBound());
     }
     GuiLogicOf<TGuiOscyloskop>().reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The adaptation choice after an auto-calibration
+
+class ChoiceBox7 : public Form7 {
+protected:
+    void Prepare() override {
+        // Both switches off: 1232 clear, 813's inverted bit set.
+        sim.SetImageByte(kUvo2FlagsByte,
+                         static_cast<std::uint8_t>((sim.ImageByte(kUvo2FlagsByte) & ~1) | 0x20));
+    }
+    void SetUp() override {
+        Form7::SetUp();
+        GuiLogicOf<TGuiAutoKalibracja>() = calibration;
+    }
+    void TearDown() override {
+        GuiLogicOf<TGuiAutoKalibracja>().reset();
+        Form7::TearDown();
+    }
+    void CalibrationCompleted() { calibration->OnCalibrationCompleted.Fire(nullptr); }
+
+    KeysShown keys;
+    std::shared_ptr<TGuiAutoKalibracja> calibration = std::make_shared<TGuiAutoKalibracja>();
+};
+
+TEST_F(ChoiceBox7, OpensAfterACalibrationAndWritesTheUnchangedSwitchesAgainOnEitherClose) {
+    ASSERT_EQ(Par(1232).GetValue(), 0.0);
+    ASSERT_EQ(Par(813).GetValue(), 0.0);
+    TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji box(nullptr);
+    box.SetLanguageFileName(kLang + "English.lng");
+    box.SetVirtualVark(Shared(model.get()));
+    box.SetVirtualVark(Shared(model.get()));
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("#230"));
+    EXPECT_EQ(box.CheckBoxAutoAdaptacja->toolTip(), QStringLiteral("#1892"));
+    const std::pair<const char*, std::function<void()>> closes[] = {
+        {"apply button", [&box] { box.IlxVarkBitBtn1->click(); }},
+        {"close box", [&box] { box.close(); }},
+    };
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        CalibrationCompleted();
+        ASSERT_TRUE(box.isVisible());
+        EXPECT_FALSE(box.CheckBoxAutoAdaptacja->isChecked());
+        EXPECT_FALSE(box.CheckBoxAsystentAdaptacji->isChecked());
+        RunUntilIdle();
+        EXPECT_TRUE(Wire().empty()) << "nothing is written while the box is open";
+        close();
+        EXPECT_FALSE(box.isVisible());
+        RunUntilIdle();
+        EXPECT_FALSE(Wire().empty());
+        EXPECT_EQ(sim.ImageByte(kUvo2FlagsByte) & 0x21, 0x20);
+        port->ClearLog();
+    }
+    // Ticked: both go on at the controller.
+    CalibrationCompleted();
+    box.CheckBoxAutoAdaptacja->click();
+    box.CheckBoxAsystentAdaptacji->click();
+    box.IlxVarkBitBtn1->click();
+    RunUntilIdle();
+    EXPECT_EQ(sim.ImageByte(kUvo2FlagsByte) & 0x21, 0x01);
+}
+
+TEST_F(ChoiceBox7, AssistantHintTellsWhatThePetrolMapLacks) {
+    TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji box(nullptr);
+    box.SetVirtualVark(Shared(model.get()));
+    CalibrationCompleted();
+    ASSERT_TRUE(box.isVisible());
+    TVVPar_template3DMap& petrol = dynamic_cast<TVark_v7&>(*model).GetPetrolMap3D();
+    const struct {
+        bool checked;
+        bool partly;
+        bool whole;
+        const char* hint;
+    } cases[] = {
+        {true, false, false, "#1890_1\n#1890_2"}, {true, true, false, "#1891_1\n#1891_2"},
+        {true, false, true, "#1890_1\n#1890_2"},  {true, true, true, ""},
+        {false, true, true, "#1824_1"},           {false, false, false, "#1824_1"},
+    };
+    for (const auto& c : cases) {
+        petrol.SetStatusA(c.partly ? 1 : 0, 1);
+        petrol.SetStatusB(c.whole ? 1 : 0, 1);
+        if (box.CheckBoxAsystentAdaptacji->isChecked() != c.checked) {
+            box.CheckBoxAsystentAdaptacji->click();
+        } else {
+            box.CheckBoxAsystentAdaptacjiClick();
+        }
+        EXPECT_EQ(box.CheckBoxAsystentAdaptacji->toolTip().toStdString(), c.hint)
+            << c.checked << c.partly << c.whole;
+    }
+    box.close();
+}
+
+TEST_F(ChoiceBox7, RebindToAModelWithoutTheSwitchesWhileOpenWritesNothingOnClose) {
+    TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji box(nullptr);
+    box.SetVirtualVark(Shared(model.get()));
+    CalibrationCompleted();
+    ASSERT_TRUE(box.isVisible());
+    box.CheckBoxAutoAdaptacja->click();
+    box.SetVirtualVark(std::make_shared<ConnectionOnlyModel>(true));
+    box.close();
+    RunUntilIdle();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_TRUE(Wire().empty());
+    EXPECT_EQ(Par(1232).GetValue(), 0.0);
+}
+
+TEST_F(Form6, ACompletedCalibrationOpensNoChoiceWithoutTheSwitches) {
+    KeysShown keys;
+    auto calibration = std::make_shared<TGuiAutoKalibracja>();
+    GuiLogicOf<TGuiAutoKalibracja>() = calibration;
+    {
+        TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji box(nullptr);
+        box.SetVirtualVark(Shared(model.get()));
+        calibration->OnCalibrationCompleted.Fire(nullptr);
+        EXPECT_FALSE(box.isVisible());
+        box.close();
+        RunUntilIdle();
+        EXPECT_TRUE(Wire().empty());
+    }
+    GuiLogicOf<TGuiAutoKalibracja>().reset();
 }
 
 } // namespace

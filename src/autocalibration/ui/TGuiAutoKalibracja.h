@@ -27,6 +27,7 @@ public:
     TNotifyEventList OnLockUserInterface;
     /// Fired when it unlocks it again.
     TNotifyEventList OnUnlockUserInterface;
+    TNotifyEventList OnCalibrationCompleted;
 
 private:
     TSettingsRegistration<TGuiAutoKalibracja> settings_;
