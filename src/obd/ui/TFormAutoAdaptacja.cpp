@@ -1,5 +1,6 @@
 #include "TFormAutoAdaptacja.h"
 
+#include "BoldFont.h"
 #include "MessageBoxFlags.h"
 #include "OscKeeperTable.h"
 #include "TDialogBox.h"
@@ -45,12 +46,20 @@ constexpr int kSoundButtonSide = 40;
 constexpr int kFittedWidth = 280;
 constexpr int kFittedHeight = 16;
 constexpr int kAdaptationReset = 79;
+constexpr const char* kPercent = "0.0;-0.0;0.0";
 
-QFont BoldPixels(QFont font, int pixels) {
-    font.setBold(true);
-    font.setPixelSize(pixels);
-    return font;
-}
+// A row of a value: its caption, the bound value, its unit and the legend item's check box.
+struct TValueRow {
+    const char* panel;
+    const char* label;
+    const char* key;
+    const char* hint;
+    const char* value;
+    int number;
+    const char* format;
+    const char* unit;
+    const char* item;
+};
 
 // Language files whose fonts lack the division sign show the range with a hyphen.
 bool LacksDivisionSign(const std::string& path) {
@@ -249,27 +258,18 @@ void TFormAutoAdaptacja::BuildObdPanel(QVBoxLayout* column) {
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
 
-    const struct {
-        const char* panel;
-        const char* label;
-        const char* key;
-        const char* hint;
-        const char* value;
-        int number;
-        const char* unit;
-        const char* item;
-    } trims[] = {
-        {"PanelSTFT_B1", "LabelSTFT_B1", "1911", "1911_H", "IlxVarkLabelValue1", 800, "Label1", "STFT_B1"},
-        {"PanelLTFT_B1", "LabelLTFT_B1", "1912", "1912_H", "IlxVarkLabelValue2", 801, "Label2", "LTFT_B1"},
-        {"PanelSTFT_B2", "LabelSTFT_B2", "1911", "1911_H", "IlxVarkLabelValue3", 803, "Label3", "STFT_B2"},
-        {"PanelLTFT_B2", "LabelLTFT_B2", "1912", "1912_H", "IlxVarkLabelValue4", 804, "Label4", "LTFT_B2"},
+    const TValueRow trims[] = {
+        {"PanelSTFT_B1", "LabelSTFT_B1", "1911", "1911_H", "IlxVarkLabelValue1", 800, kPercent, "Label1", "STFT_B1"},
+        {"PanelLTFT_B1", "LabelLTFT_B1", "1912", "1912_H", "IlxVarkLabelValue2", 801, kPercent, "Label2", "LTFT_B1"},
+        {"PanelSTFT_B2", "LabelSTFT_B2", "1911", "1911_H", "IlxVarkLabelValue3", 803, kPercent, "Label3", "STFT_B2"},
+        {"PanelLTFT_B2", "LabelLTFT_B2", "1912", "1912_H", "IlxVarkLabelValue4", 804, kPercent, "Label4", "LTFT_B2"},
     };
     std::array<TIlxVarkLabel*, 4> labels{};
     std::array<TIlxVarkLabelValue*, 4> values{};
     for (std::size_t i = 0; i < 4; ++i) {
         QHBoxLayout* row = Row(list, trims[i].panel);
         labels[i] = Caption(row, trims[i].label, trims[i].key, trims[i].hint);
-        values[i] = Value(row, trims[i].value, trims[i].number, "0.0;-0.0;0.0");
+        values[i] = Value(row, trims[i].value, trims[i].number, trims[i].format);
         Unit(row, "[%]", trims[i].unit);
         LegendBox(row, trims[i].item);
     }
@@ -378,7 +378,7 @@ void TFormAutoAdaptacja::BuildUvo2Panel(QVBoxLayout* column) {
 
     QHBoxLayout* row = Row(list, "PanelUVO2_STFT");
     Caption(row, "LabelSTFT_UVO2", "1911", "1911_H");
-    Value(row, "IlxVarkLabelValue14", 806, "0.0;-0.0;0.0");
+    Value(row, "IlxVarkLabelValue14", 806, kPercent);
     Unit(row, "[%]", "LabelUvo2Unit1");
     auto* loop = new TShape(row->parentWidget());
     loop->setObjectName(QStringLiteral("ShapeUVO2PetlaOtwarta"));
@@ -398,7 +398,7 @@ void TFormAutoAdaptacja::BuildUvo2Panel(QVBoxLayout* column) {
 
     row = Row(list, "PanelChwilowaOdchylkaUVO2");
     Caption(row, "IlxVarkLabel7", "1823", "1823_H");
-    Value(row, "LabelValueIOdchylkaUVO2", 0, "0.0;-0.0;0.0");
+    Value(row, "LabelValueIOdchylkaUVO2", 0, kPercent);
     Unit(row, "[%]", "LabelUvo2Unit2");
     LegendBox(row, "UVO2_Odchylka");
 
@@ -474,30 +474,20 @@ void TFormAutoAdaptacja::BuildObdData(QVBoxLayout* column) {
     ButtonPokarzBledyOBD->SetSendCommandOnClick(false);
     row->addWidget(ButtonPokarzBledyOBD);
 
-    const struct {
-        const char* panel;
-        const char* label;
-        const char* key;
-        const char* hint;
-        const char* value;
-        int number;
-        const char* format;
-        const char* unit;
-        const char* item;
-    } rows[] = {
-        {"IlxVarkPanel2", "LabelOBD_STFT_B1", "1911", "1911_H", "IlxVarkLabelValue8", 653, "0.0;-0.0;0.0", "Label5",
+    const TValueRow rows[] = {
+        {"IlxVarkPanel2", "LabelOBD_STFT_B1", "1911", "1911_H", "IlxVarkLabelValue8", 653, kPercent, "Label5",
          "OBD_STFT_B1"},
-        {"IlxVarkPanel3", "LabelOBD_LTFT_B1", "1912", "1912_H", "IlxVarkLabelValue9", 654, "0.0;-0.0;0.0", "Label6",
+        {"IlxVarkPanel3", "LabelOBD_LTFT_B1", "1912", "1912_H", "IlxVarkLabelValue9", 654, kPercent, "Label6",
          "OBD_LTFT_B1"},
         {"IlxVarkPanel4", "LabelOBDObroty", "1913", nullptr, "IlxVarkLabelValue10", 655, "0;-0;0", nullptr,
          "OBDObroty"},
-        {"IlxVarkPanel9", "LabelOBD_STFT_B2", "1911", "1911_H", "IlxVarkLabelValue11", 660, "0.0;-0.0;0.0", "Label7",
+        {"IlxVarkPanel9", "LabelOBD_STFT_B2", "1911", "1911_H", "IlxVarkLabelValue11", 660, kPercent, "Label7",
          "OBD_STFT_B2"},
-        {"IlxVarkPanel10", "LabelOBD_LTFT_B2", "1912", "1912_H", "IlxVarkLabelValue6", 661, "0.0;-0.0;0.0", "Label8",
+        {"IlxVarkPanel10", "LabelOBD_LTFT_B2", "1912", "1912_H", "IlxVarkLabelValue6", 661, kPercent, "Label8",
          "OBD_LTFT_B2"},
-        {"IlxVarkPanel11", "IlxVarkLabel2", "1914", nullptr, "IlxVarkLabelValue5", 665, "0.0;-0.0;0.0", "Label9",
+        {"IlxVarkPanel11", "IlxVarkLabel2", "1914", nullptr, "IlxVarkLabelValue5", 665, kPercent, "Label9",
          nullptr},
-        {"IlxVarkPanel13", "IlxVarkLabel3", "1914", nullptr, "IlxVarkLabelValue12", 666, "0.0;-0.0;0.0", "Label10",
+        {"IlxVarkPanel13", "IlxVarkLabel3", "1914", nullptr, "IlxVarkLabelValue12", 666, kPercent, "Label10",
          nullptr},
     };
     for (const auto& r : rows) {

@@ -1,5 +1,6 @@
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
 
+#include "BoldFont.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TGuiAutoKalibracja.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr int kAdaptationOn = 1232;
 constexpr int kAssistantOn = 813;
 constexpr int kPetrolMap = 1220;
-
-QFont BoldPixels(QFont font, int pixels) {
-    font.setBold(true);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 } // namespace
 
