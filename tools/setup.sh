@@ -10,6 +10,7 @@ ZEMO_PACKAGES=(
   cmake g++ ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-datavisualization-dev qt6-declarative-dev
+  qt6-speech-dev
   libftdi1-dev libzip-dev libgsl-dev
   qt6-translations-l10n
   zip xvfb xauth libgl1-mesa-dri

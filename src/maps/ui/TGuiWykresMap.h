@@ -238,14 +238,6 @@ public:
     /// The rpm correction map, owned by the chart.
     [[nodiscard]] TEditableMap_v2* GetEditableMap() const { return CorrectionMap.get(); }
     [[nodiscard]] TLibLinia& GetMultiplierCurve() const { return *MultiplierCurve; }
-    /// A copy of the 12 multiplier points (they stay the chart's).
-    [[nodiscard]] std::vector<TLibPunktNaLinii*> GetMultiplierPoints() const {
-        std::vector<TLibPunktNaLinii*> points;
-        for (const auto& point : MultiplierPoints) {
-            points.push_back(point.get());
-        }
-        return points;
-    }
     [[nodiscard]] const std::vector<TEditableMapPoint*>& GetCorrectionMapPoints() const {
         return CorrectionMapPoints;
     }

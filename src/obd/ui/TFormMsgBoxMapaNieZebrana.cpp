@@ -1,5 +1,6 @@
 #include "TFormMsgBoxMapaNieZebrana.h"
 
+#include "BoldFont.h"
 #include "ShowPetrolMapCollection.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -32,12 +33,6 @@ TAVirtualVarkScalarParam* ScalarOf(TAVirtualVark& model, int number) {
     return model.GetScalarParam(number, param) ? param : nullptr;
 }
 
-QFont Bold(QFont font, int pixels) {
-    font.setBold(true);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 } // namespace
 
 TFormMsgBoxMapaNieZebrana::TFormMsgBoxMapaNieZebrana(QWidget* owner)
@@ -58,7 +53,7 @@ TFormMsgBoxMapaNieZebrana::TFormMsgBoxMapaNieZebrana(QWidget* owner)
     RichEdit1->setTextInteractionFlags(Qt::NoTextInteraction);
     RichEdit1->setFocusPolicy(Qt::NoFocus);
     RichEdit1->viewport()->setAutoFillBackground(false);
-    RichEdit1->setFont(Bold(RichEdit1->font(), 16));
+    RichEdit1->setFont(BoldPixels(RichEdit1->font(), 16));
 
     LabelLink = Attach(new TIlxVarkLabel(this));
     LabelLink->setObjectName(QStringLiteral("LabelLink"));

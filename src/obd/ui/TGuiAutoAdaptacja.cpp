@@ -402,7 +402,9 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
     SetShown(LabelOfShapeUVO2PetlaOtwarta, view.uvo2LoopVisible);
     SetText(LabelOfShapeUVO2PetlaOtwarta, view.uvo2LoopMark);
     Paint(ShapeUVO2PetlaOtwarta, ColorOf(view.uvo2Loop));
-    if (LabelSTFT_UVO2 != nullptr && ShapeUVO2PetlaOtwarta != nullptr) {
+    // A label in a layout is placed by it.
+    if (LabelSTFT_UVO2 != nullptr && ShapeUVO2PetlaOtwarta != nullptr && LabelSTFT_UVO2->parentWidget() != nullptr &&
+        LabelSTFT_UVO2->parentWidget()->layout() == nullptr) {
         LabelSTFT_UVO2->move(ShapeUVO2PetlaOtwarta->x() - LabelSTFT_UVO2->width() - 10, LabelSTFT_UVO2->y());
     }
     for (QWidget* label :

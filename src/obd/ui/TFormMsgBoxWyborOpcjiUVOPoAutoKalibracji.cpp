@@ -1,0 +1,167 @@
+#include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
+
+#include "BoldFont.h"
+#include "TAVirtualVark.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TGuiAutoKalibracja.h"
+#include "TIlxVarkBitBtn.h"
+#include "TIlxVarkCheckBox.h"
+#include "TIlxVarkLabel.h"
+#include "TVVPar_template3DMap.h"
+#include "Translate.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFrame>
+#include <QGroupBox>
+#include <QToolTip>
+
+namespace {
+
+constexpr int kAdaptationOn = 1232;
+constexpr int kAssistantOn = 813;
+constexpr int kPetrolMap = 1220;
+
+} // namespace
+
+TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(QWidget* owner)
+    : TMainWindowLockingForm("TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", owner) {
+    setWindowTitle(QStringLiteral("FormMsgBoxWyborOpcjiUVOPoAutoKalibracji"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(BoldPixels(font(), 11));
+    setFixedSize(594, 184);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(30, 30, 535, 86);
+
+    // One question: its caption on the left, its check box at the right of the group.
+    const auto question = [this](const char* panelName, int top, TIlxVarkLabel*& label, const char* labelName,
+                                 const char* key, const char* design, TIlxVarkCheckBox*& box,
+                                 const char* boxName) {
+        auto* panel = new QFrame(GroupBox1);
+        panel->setObjectName(QString::fromLatin1(panelName));
+        panel->setGeometry(20, top, 510, 20);
+        label = Attach(new TIlxVarkLabel(panel));
+        label->setObjectName(QString::fromLatin1(labelName));
+        label->setGeometry(0, 0, 440, 20);
+        label->setFont(BoldPixels(label->font(), 16));
+        label->setText(QString::fromUtf8(design));
+        label->SetCaptionTranslate(key);
+        box = Attach(new TIlxVarkCheckBox(panel));
+        box->setObjectName(QString::fromLatin1(boxName));
+        box->setGeometry(445, 0, 20, 20);
+        box->setFont(BoldPixels(box->font(), 16));
+        box->setStyleSheet(QStringLiteral("color: navy;"));
+        return panel;
+    };
+    PanelAdaptacja = question("PanelAdaptacja", 20, IlxVarkLabel1, "IlxVarkLabel1", "231", "Turn on adaptation?",
+                              CheckBoxAutoAdaptacja, "CheckBoxAutoAdaptacja");
+    PanelAsystentAdaptacji =
+        question("PanelAsystentAdaptacji", 51, IlxVarkLabel2, "IlxVarkLabel2", "232",
+                 "Turn on adaptation assistant?", CheckBoxAsystentAdaptacji, "CheckBoxAsystentAdaptacji");
+
+    IlxVarkBitBtn1 = Attach(new TIlxVarkBitBtn(this));
+    IlxVarkBitBtn1->setObjectName(QStringLiteral("IlxVarkBitBtn1"));
+    IlxVarkBitBtn1->setGeometry(410, 133, 135, 36);
+    IlxVarkBitBtn1->setFont(BoldPixels(IlxVarkBitBtn1->font(), 16));
+    IlxVarkBitBtn1->setText(QStringLiteral("Apply"));
+    IlxVarkBitBtn1->SetSendCommandOnClick(false);
+    IlxVarkBitBtn1->SetCaptionTranslate("235");
+
+    // The boxes are bound to no parameter: the choice is written when the box closes.
+    connect(CheckBoxAutoAdaptacja, &QCheckBox::clicked, this, [this] { CheckBoxAutoAdaptacjaClick(); });
+    connect(CheckBoxAsystentAdaptacji, &QCheckBox::clicked, this, [this] { CheckBoxAsystentAdaptacjiClick(); });
+    connect(IlxVarkBitBtn1, &QPushButton::clicked, this, [this] { IlxVarkBitBtn1Click(); });
+}
+
+TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::~TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji() {
+    if (const std::shared_ptr<TGuiAutoKalibracja> calibration = calibration_.lock()) {
+        calibration->OnCalibrationCompleted.RemoveSimple(
+            this, &TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::ShowAfterCalibration);
+    }
+}
+
+void TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::HookCalibration() {
+    const std::shared_ptr<TGuiAutoKalibracja>& calibration = GuiLogicOf<TGuiAutoKalibracja>();
+    if (!calibration || calibration == calibration_.lock()) {
+        return;
+    }
+    if (const std::shared_ptr<TGuiAutoKalibracja> old = calibration_.lock()) {
+        old->OnCalibrationCompleted.RemoveSimple(this, &TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::ShowAfterCalibration);
+    }
+    calibration->OnCalibrationCompleted.AddSimple(this,
+                                                  &TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::ShowAfterCalibration);
+    calibration_ = calibration;
+}
+
+void TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
+    model_ = model;
+    setWindowTitle(QString::fromStdString(Translate("230")));
+    HookCalibration();
+    CheckBoxAutoAdaptacja->setToolTip(QString::fromStdString(Translate("1892")));
+}
+
+TAVirtualVarkScalarParam* TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::Switch(int number) const {
+    TAVirtualVarkScalarParam* param = nullptr;
+    return model_ && model_->GetScalarParam(number, param) ? param : nullptr;
+}
+
+TVVPar_template3DMap* TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::PetrolMap() const {
+    TAVirtualVarkParamHandler* handler = nullptr;
+    return model_ && model_->GetParamHandler(kPetrolMap, handler) ? dynamic_cast<TVVPar_template3DMap*>(handler)
+                                                                  : nullptr;
+}
+
+void TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::ShowAfterCalibration() {
+    const TAVirtualVarkScalarParam* adaptation = Switch(kAdaptationOn);
+    const TAVirtualVarkScalarParam* assistant = Switch(kAssistantOn);
+    if (adaptation == nullptr || assistant == nullptr) {
+        return;
+    }
+    CheckBoxAutoAdaptacja->setChecked(adaptation->GetValue() != 0.0);
+    CheckBoxAutoAdaptacjaClick();
+    CheckBoxAsystentAdaptacji->setChecked(assistant->GetValue() != 0.0);
+    CheckBoxAsystentAdaptacjiClick();
+    show();
+    raise();
+}
+
+void TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::CheckBoxAutoAdaptacjaClick() {
+    const QPoint at = QCursor::pos();
+    const QWidget* under = QApplication::widgetAt(at);
+    if (under != nullptr && !under->toolTip().isEmpty()) {
+        QToolTip::showText(at, under->toolTip(), const_cast<QWidget*>(under));
+    }
+}
+
+void TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::CheckBoxAsystentAdaptacjiClick() {
+    const TVVPar_template3DMap* map = PetrolMap();
+    if (map == nullptr) {
+        return;
+    }
+    const bool partly = map->GetStatusA();
+    const bool whole = map->GetStatusB();
+    std::string hint;
+    if (!CheckBoxAsystentAdaptacji->isChecked()) {
+        hint = Translate("1824_1");
+    } else if (!(partly && whole)) {
+        hint = partly ? Translate("1891_1") + "\n" + Translate("1891_2")
+                      : Translate("1890_1") + "\n" + Translate("1890_2");
+    }
+    CheckBoxAsystentAdaptacji->setToolTip(QString::fromStdString(hint));
+}
+
+void TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::closeEvent(QCloseEvent* event) {
+    if (isVisible()) {
+        // Looked up now: a model bound since the box opened may lack the switches.
+        if (TAVirtualVarkScalarParam* adaptation = Switch(kAdaptationOn)) {
+            adaptation->SetValue(CheckBoxAutoAdaptacja->isChecked() ? 1.0 : 0.0);
+        }
+        if (TAVirtualVarkScalarParam* assistant = Switch(kAssistantOn)) {
+            assistant->SetValue(CheckBoxAsystentAdaptacji->isChecked() ? 1.0 : 0.0);
+        }
+    }
+    TMainWindowLockingForm::closeEvent(event);
+}

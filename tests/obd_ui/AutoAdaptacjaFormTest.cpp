@@ -1,0 +1,469 @@
+// The auto-adaptation window's own work (captions, range separators, caption fitting, the
+// adaptation reset, the voice prompts, a shown recording) and the adaptation choice after an
+// auto-calibration, against the simulated controller of generations 3, 4, 6 and 7.
+
+#include "../controllers/KontrolerVark_v2TestRig.h"
+#include "ConnectionOnlyModel.h"
+#include "KeysShown.h"
+#include "MessageBoxFlags.h"
+#include "RealLogicCreatorV3.h"
+#include "RealLogicCreatorV4.h"
+#include "RealLogicCreatorV6.h"
+#include "RealLogicCreatorV7.h"
+#include "RecordingDialogPresenter.h"
+#include "TDialogBox.h"
+#include "TFormAutoAdaptacja.h"
+#include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
+#include "TGuiAutoKalibracja.h"
+#include "TGuiOscyloskop.h"
+#include "TIlxVarkBitBtn.h"
+#include "TIlxVarkCheckBox.h"
+#include "TIlxVarkGroupBox.h"
+#include "TIlxVarkLabel.h"
+#include "TIlxVarkLabelValue.h"
+#include "TKontrolerAplikacji.h"
+#include "TVVPar_template3DMap.h"
+#include "TVark_v3.h"
+#include "TVark_v4.h"
+#include "TVark_v6.h"
+#include "TVark_v7.h"
+#include "Translate.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string kLang = std::string(ZEMO_SOURCE_DIR) + "/Lang/";
+constexpr std::size_t kUvo2FlagsByte = 1393; // 1232: bit 0x01; 813 kept inverted in bit 0x20
+
+// The program's language: the window's translator and the program's texts read one file.
+class Language {
+public:
+    explicit Language(const std::string& file) {
+        translator_.SetLanguageFileName(kLang + file);
+        SetTranslateHook([this](const std::string& key) { return translator_.Translate(key); });
+    }
+    ~Language() { SetTranslateHook({}); }
+    Language(const Language&) = delete;
+    Language& operator=(const Language&) = delete;
+    [[nodiscard]] std::string T(const std::string& key) { return translator_.Translate(key); }
+    [[nodiscard]] QString Q(const std::string& key) { return QString::fromStdString(T(key)); }
+
+private:
+    TIlxVarkLangTranslator translator_;
+};
+
+// Records what it is asked to say; it has a voice or not.
+class RecordingSpeaker : public TSpeaker {
+public:
+    RecordingSpeaker(std::vector<std::pair<std::string, std::string>>& said, bool hasVoice)
+        : said_(said), hasVoice_(hasVoice) {}
+    bool Say(const std::string& text, const std::string& locale) override {
+        said_.emplace_back(text, locale);
+        return hasVoice_;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>>& said_;
+    bool hasVoice_;
+};
+
+std::shared_ptr<TAVirtualVark> Shared(TAVirtualVark* model) {
+    return {std::shared_ptr<void>(), model};
+}
+
+template <class TModel, int kGeneration, class TCreator>
+class FormOn : public ConnectedV2On<FakeClock, TModel, kGeneration> {
+protected:
+    void SetUp() override {
+        auto owned = std::make_unique<RecordingDialogPresenter>();
+        presenter = owned.get();
+        SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
+        Prepare();
+        this->ConnectAndRecord();
+        if (this->HasFatalFailure()) {
+            return;
+        }
+        this->Logic().AllowWriting();
+        this->RunUntilIdle();
+        this->port->ClearLog();
+    }
+    void TearDown() override { SetDialogBox({}); }
+    virtual void Prepare() {}
+    // Frames of a command at the simulator's end of the wire.
+    [[nodiscard]] std::vector<TBytes> FramesOf(std::uint8_t command) const {
+        std::vector<TBytes> frames;
+        for (const TBytes& frame : this->port->WrittenFrames()) {
+            if (frame.size() > 1 && frame[1] == command) {
+                frames.push_back(frame);
+            }
+        }
+        return frames;
+    }
+
+    TCreator creatorOfGeneration;
+    RecordingDialogPresenter* presenter = nullptr;
+};
+
+using Form3 = FormOn<TVark_v3, 3, RealLogicCreatorV3>;
+using Form4 = FormOn<TVark_v4, 4, RealLogicCreatorV4>;
+using Form6 = FormOn<TVark_v6, 6, RealLogicCreatorV6>;
+using Form7 = FormOn<TVark_v7, 7, RealLogicCreatorV7>;
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
+TEST_F(Form7, CaptionsAndHintsAreComposedAgainNotAppendedOnEachBinding) {
+    Language language("English.lng");
+    TFormAutoAdaptacja window(nullptr);
+    window.SetLanguageFileName(kLang + "English.lng");
+    window.SetVirtualVark(Shared(model.get()));
+    window.SetVirtualVark(Shared(model.get()));
+    const QString bank = QStringLiteral(" ") + language.Q("1915_2");
+    const struct {
+        QLabel* label;
+        QWidget* value;
+        const char* key;
+        const char* hint;
+        const char* digit;
+    } rows[] = {
+        {window.LabelOBD_STFT_B1, window.IlxVarkLabelValue8, "1911", "1911_H", "1"},
+        {window.LabelOBD_LTFT_B1, window.IlxVarkLabelValue9, "1912", "1912_H", "1"},
+        {window.LabelOBD_STFT_B2, window.IlxVarkLabelValue11, "1911", "1911_H", "2"},
+        {window.LabelOBD_LTFT_B2, window.IlxVarkLabelValue6, "1912", "1912_H", "2"},
+        {window.LabelSTFT_B1, window.IlxVarkLabelValue1, "1911", "1911_H", "1"},
+        {window.LabelLTFT_B1, window.IlxVarkLabelValue2, "1912", "1912_H", "1"},
+        {window.LabelSTFT_B2, window.IlxVarkLabelValue3, "1911", "1911_H", "2"},
+        {window.LabelLTFT_B2, window.IlxVarkLabelValue4, "1912", "1912_H", "2"},
+        {window.IlxVarkLabel2, nullptr, "1914", nullptr, "1"},
+        {window.IlxVarkLabel3, nullptr, "1914", nullptr, "2"},
+        {window.IlxVarkLabelS3_0, nullptr, "1923", nullptr, "1"},
+        {window.IlxVarkLabelS4_0, nullptr, "1923", nullptr, "2"},
+        {window.IlxVarkLabelS5_0, nullptr, "1924", nullptr, "1"},
+        {window.IlxVarkLabelS6_0, nullptr, "1924", nullptr, "2"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label->objectName().toStdString());
+        EXPECT_EQ(r.label->text(), language.Q(r.key) + bank + QLatin1String(r.digit));
+        if (r.hint != nullptr) {
+            const QString hint = language.Q(r.hint) + bank + QLatin1String(r.digit);
+            EXPECT_EQ(r.label->toolTip(), hint);
+            EXPECT_EQ(r.value->toolTip(), hint);
+        }
+    }
+    EXPECT_EQ(window.GroupBoxAdaptacja->title(),
+              language.Q("1815") + QStringLiteral(" ") + QString::fromStdString(Logic().GetVariantName()));
+    EXPECT_EQ(window.windowTitle(), language.Q("1800"));
+    EXPECT_EQ(window.GroupBoxWybor->title(), language.Q("1800"));
+    EXPECT_EQ(window.BitBtnKasujAdaptacje->text(), language.Q("1921"));
+    EXPECT_EQ(window.ButtonPokarzBledyOBD->text(), language.Q("1910_1"));
+    const std::pair<QToolButton*, const char*> sounds[] = {{window.ButtonAudio1, "1834"},
+                                                           {window.ButtonAudio2, "1833"},
+                                                           {window.ButtonAudio3, "1832"},
+                                                           {window.ButtonAudio4, "1831"}};
+    for (const auto& [button, key] : sounds) {
+        EXPECT_EQ(button->toolTip(), language.Q(key)) << key;
+    }
+}
+
+TEST(AutoAdaptacjaForm, RangeSeparatorFollowsTheLanguageFileName) {
+    TFormAutoAdaptacja window(nullptr);
+    const std::pair<const char*, const char*> cases[] = {
+        {"/x/Chinese.lng", "-"},  {"/x/Greek.lng", "-"},   {"/x/Russian.lng", "-"},
+        {"/x/Thai.lng", "-"},     {"/x/Polish.lng", "÷"},  {"/x/English.lng", "÷"},
+        {"/Thai.lng.old/English.lng", "-"}, {"/x/thai.lng", "÷"},
+    };
+    for (const auto& [path, separator] : cases) {
+        window.SetLanguageFileName(path);
+        EXPECT_EQ(window.LabelS5_2->text(), QString::fromUtf8(separator)) << path;
+        EXPECT_EQ(window.LabelS6_2->text(), QString::fromUtf8(separator)) << path;
+    }
+}
+
+TEST(AutoAdaptacjaForm, LongCaptionsShrinkToSizeEightThenWiden) {
+    TFormAutoAdaptacja window(nullptr);
+    QLabel* label = window.IlxVarkLabel4;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    const auto width = [&font](const QString& text, int size) {
+        QFont sized = font;
+        sized.setPointSize(size);
+        return QFontMetrics(sized).horizontalAdvance(text);
+    };
+    QString fitsAtEight = QStringLiteral("W");
+    while (width(fitsAtEight, 10) <= 280) {
+        fitsAtEight += QLatin1Char('W');
+    }
+    ASSERT_LE(width(fitsAtEight, 8), 280);
+    QString tooLong = fitsAtEight;
+    while (width(tooLong, 8) <= 280) {
+        tooLong += QLatin1Char('W');
+    }
+    const struct {
+        QString text;
+        int size;
+        int width;
+    } cases[] = {
+        {QStringLiteral("Threshold"), 10, 280},
+        {fitsAtEight, 8, 280},
+        {tooLong, 8, width(tooLong, 8)},
+        {QStringLiteral("Threshold"), 10, 280},
+    };
+    for (const auto& c : cases) {
+        label->setFont(font);
+        label->setText(c.text);
+        window.DopasujCaptionDoRozmiaru(label);
+        EXPECT_EQ(label->font().pointSize(), c.size) << c.text.toStdString();
+        EXPECT_EQ(label->width(), c.width) << c.text.toStdString();
+        EXPECT_EQ(label->maximumHeight(), 16);
+    }
+}
+
+TEST_F(Form4, AdaptationResetIsSentOnlyAfterYes) {
+    KeysShown keys;
+    TFormAutoAdaptacja window(nullptr);
+    window.SetVirtualVark(Shared(model.get()));
+    const struct {
+        int answer;
+        std::size_t requests;
+    } cases[] = {{IDNO, 0}, {IDYES, 1}};
+    for (const auto& c : cases) {
+        port->ClearLog();
+        presenter->boxes.clear();
+        presenter->Answer(c.answer);
+        window.BitBtnKasujAdaptacje->click();
+        RunUntilIdle();
+        ASSERT_EQ(presenter->boxes.size(), 1u);
+        EXPECT_EQ(presenter->boxes[0].text, "#1921_1");
+        EXPECT_EQ(presenter->boxes[0].flags & (MB_TYPEMASK | MB_DEFMASK | MB_ICONMASK),
+                  MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION);
+        const std::vector<TBytes> requests = FramesOf(79);
+        ASSERT_EQ(requests.size(), c.requests);
+        if (!requests.empty()) {
+            EXPECT_EQ(requests[0][2], 255);
+        }
+    }
+}
+
+TEST_F(Form3, AnOlderControllerGetsNoAdaptationReset) {
+    KeysShown keys;
+    TFormAutoAdaptacja window(nullptr);
+    window.SetVirtualVark(Shared(model.get()));
+    presenter->Answer(IDYES);
+    window.BitBtnKasujAdaptacje->click();
+    RunUntilIdle();
+    EXPECT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_TRUE(FramesOf(79).empty());
+    EXPECT_TRUE(Wire().empty());
+}
+
+TEST(AutoAdaptacjaForm, SoundButtonsSayTheirPromptsInTheProgramsLanguage) {
+    const struct {
+        const char* file;
+        const char* locale;
+    } languages[] = {{"Polish.lng", "pl_PL"}, {"English.lng", "en_GB"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.file);
+        Language language(l.file);
+        std::vector<std::pair<std::string, std::string>> said;
+        TFormAutoAdaptacja window(nullptr);
+        window.SetSpeaker(std::make_unique<RecordingSpeaker>(said, true));
+        const std::pair<QToolButton*, const char*> buttons[] = {{window.ButtonAudio1, "ID_SOUND_mapa_zebrana"},
+                                                                {window.ButtonAudio2, "ID_SOUND_zbieranie_mapy"},
+                                                                {window.ButtonAudio3, "ID_SOUND_zmniejsz_obroty"},
+                                                                {window.ButtonAudio4, "ID_SOUND_zwieksz_obroty"}};
+        for (const auto& [button, key] : buttons) {
+            button->click();
+            ASSERT_FALSE(said.empty());
+            EXPECT_EQ(said.back(), std::make_pair(language.T(key), std::string(l.locale))) << key;
+            EXPECT_EQ(said.back().first.find("Err"), std::string::npos) << key;
+        }
+        EXPECT_EQ(said.size(), 4u);
+    }
+}
+
+TEST(AutoAdaptacjaForm, WithoutAVoiceThePromptShowsAtItsButtonAndNoBox) {
+    auto owned = std::make_unique<RecordingDialogPresenter>();
+    RecordingDialogPresenter* presenter = owned.get();
+    SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
+    Language language("English.lng");
+    std::vector<std::pair<std::string, std::string>> said;
+    TFormAutoAdaptacja window(nullptr);
+    window.SetSpeaker(std::make_unique<RecordingSpeaker>(said, false));
+    window.show();
+    window.ButtonAudio3->click();
+    EXPECT_EQ(said.size(), 1u);
+    EXPECT_EQ(QToolTip::text(), language.Q("ID_SOUND_zmniejsz_obroty"));
+    EXPECT_TRUE(presenter->boxes.empty());
+    QToolTip::hideText();
+    SetDialogBox({});
+}
+
+TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {
+    KeysShown keys;
+    auto oscilloscope = std::make_shared<TGuiOscyloskop>();
+    GuiLogicOf<TGuiOscyloskop>() = oscilloscope;
+    TKontrolerAplikacji application;
+    {
+        TFormAutoAdaptacja window(nullptr);
+        const std::shared_ptr<TAVirtualVark> live = Shared(model.get());
+        window.SetVirtualVark(live);
+        ASSERT_TRUE(window.IlxVarkLabelValue1->IsBound());
+
+        const auto recording = std::make_shared<ConnectionOnlyModel>(false);
+        oscilloscope->SetFileModel(recording);
+        oscilloscope->OnFileShown.Fire(oscilloscope.get());
+        EXPECT_EQ(window.GetKeptModel(), recording);
+        EXPECT_FALSE(window.IlxVarkLabelValue1->IsBound()) << "the recording has no controller trims";
+
+        // A reconnection binds every window again: this one stays on the recording.
+        window.SetVirtualVark(live);
+        EXPECT_EQ(window.GetKeptModel(), recording);
+        EXPECT_FALSE(window.IlxVarkLabelValue1->IsBound());
+
+        oscilloscope->SetFileModel({});
+        oscilloscope->OnFileClosed.Fire(oscilloscope.get());
+        EXPECT_EQ(window.GetKeptModel(), std::shared_ptr<TAVirtualVark>(application.GetModel()));
+        // The next binding is the brand controller's again.
+        window.SetVirtualVark(live);
+        EXPECT_EQ(window.GetKeptModel(), live);
+        EXPECT_TRUE(window.IlxVarkLabelValue1->IsBound());
+    }
+    GuiLogicOf<TGuiOscyloskop>().reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The adaptation choice after an auto-calibration
+
+class ChoiceBox7 : public Form7 {
+protected:
+    void Prepare() override {
+        // Both switches off: 1232 clear, 813's inverted bit set.
+        sim.SetImageByte(kUvo2FlagsByte,
+                         static_cast<std::uint8_t>((sim.ImageByte(kUvo2FlagsByte) & ~1) | 0x20));
+    }
+    void SetUp() override {
+        Form7::SetUp();
+        GuiLogicOf<TGuiAutoKalibracja>() = calibration;
+    }
+    void TearDown() override {
+        GuiLogicOf<TGuiAutoKalibracja>().reset();
+        Form7::TearDown();
+    }
+    void CalibrationCompleted() { calibration->OnCalibrationCompleted.Fire(nullptr); }
+
+    KeysShown keys;
+    std::shared_ptr<TGuiAutoKalibracja> calibration = std::make_shared<TGuiAutoKalibracja>();
+};
+
+TEST_F(ChoiceBox7, OpensAfterACalibrationAndWritesTheUnchangedSwitchesAgainOnEitherClose) {
+    ASSERT_EQ(Par(1232).GetValue(), 0.0);
+    ASSERT_EQ(Par(813).GetValue(), 0.0);
+    TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji box(nullptr);
+    box.SetLanguageFileName(kLang + "English.lng");
+    box.SetVirtualVark(Shared(model.get()));
+    box.SetVirtualVark(Shared(model.get()));
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("#230"));
+    EXPECT_EQ(box.CheckBoxAutoAdaptacja->toolTip(), QStringLiteral("#1892"));
+    const std::pair<const char*, std::function<void()>> closes[] = {
+        {"apply button", [&box] { box.IlxVarkBitBtn1->click(); }},
+        {"close box", [&box] { box.close(); }},
+    };
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        CalibrationCompleted();
+        ASSERT_TRUE(box.isVisible());
+        EXPECT_FALSE(box.CheckBoxAutoAdaptacja->isChecked());
+        EXPECT_FALSE(box.CheckBoxAsystentAdaptacji->isChecked());
+        RunUntilIdle();
+        EXPECT_TRUE(Wire().empty()) << "nothing is written while the box is open";
+        close();
+        EXPECT_FALSE(box.isVisible());
+        RunUntilIdle();
+        EXPECT_FALSE(Wire().empty());
+        EXPECT_EQ(sim.ImageByte(kUvo2FlagsByte) & 0x21, 0x20);
+        port->ClearLog();
+    }
+    // Ticked: both go on at the controller.
+    CalibrationCompleted();
+    box.CheckBoxAutoAdaptacja->click();
+    box.CheckBoxAsystentAdaptacji->click();
+    box.IlxVarkBitBtn1->click();
+    RunUntilIdle();
+    EXPECT_EQ(sim.ImageByte(kUvo2FlagsByte) & 0x21, 0x01);
+}
+
+TEST_F(ChoiceBox7, AssistantHintTellsWhatThePetrolMapLacks) {
+    TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji box(nullptr);
+    box.SetVirtualVark(Shared(model.get()));
+    CalibrationCompleted();
+    ASSERT_TRUE(box.isVisible());
+    TVVPar_template3DMap& petrol = dynamic_cast<TVark_v7&>(*model).GetPetrolMap3D();
+    const struct {
+        bool checked;
+        bool partly;
+        bool whole;
+        const char* hint;
+    } cases[] = {
+        {true, false, false, "#1890_1\n#1890_2"}, {true, true, false, "#1891_1\n#1891_2"},
+        {true, false, true, "#1890_1\n#1890_2"},  {true, true, true, ""},
+        {false, true, true, "#1824_1"},           {false, false, false, "#1824_1"},
+    };
+    for (const auto& c : cases) {
+        petrol.SetStatusA(c.partly ? 1 : 0, 1);
+        petrol.SetStatusB(c.whole ? 1 : 0, 1);
+        if (box.CheckBoxAsystentAdaptacji->isChecked() != c.checked) {
+            box.CheckBoxAsystentAdaptacji->click();
+        } else {
+            box.CheckBoxAsystentAdaptacjiClick();
+        }
+        EXPECT_EQ(box.CheckBoxAsystentAdaptacji->toolTip().toStdString(), c.hint)
+            << c.checked << c.partly << c.whole;
+    }
+    box.close();
+}
+
+TEST_F(ChoiceBox7, RebindToAModelWithoutTheSwitchesWhileOpenWritesNothingOnClose) {
+    TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji box(nullptr);
+    box.SetVirtualVark(Shared(model.get()));
+    CalibrationCompleted();
+    ASSERT_TRUE(box.isVisible());
+    box.CheckBoxAutoAdaptacja->click();
+    box.SetVirtualVark(std::make_shared<ConnectionOnlyModel>(true));
+    box.close();
+    RunUntilIdle();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_TRUE(Wire().empty());
+    EXPECT_EQ(Par(1232).GetValue(), 0.0);
+}
+
+TEST_F(Form6, ACompletedCalibrationOpensNoChoiceWithoutTheSwitches) {
+    KeysShown keys;
+    auto calibration = std::make_shared<TGuiAutoKalibracja>();
+    GuiLogicOf<TGuiAutoKalibracja>() = calibration;
+    {
+        TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji box(nullptr);
+        box.SetVirtualVark(Shared(model.get()));
+        calibration->OnCalibrationCompleted.Fire(nullptr);
+        EXPECT_FALSE(box.isVisible());
+        box.close();
+        RunUntilIdle();
+        EXPECT_TRUE(Wire().empty());
+    }
+    GuiLogicOf<TGuiAutoKalibracja>().reset();
+}
+
+} // namespace
