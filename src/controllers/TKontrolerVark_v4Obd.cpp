@@ -171,8 +171,11 @@ void TKontrolerVark_v4::OnFreezeFrameBitmapAnswer() {
         next->Enqueue();
         return;
     }
-    // Discovery ends with the frames found so far.
-    if (request.GetPid() == kSupportedPids) {
+    // Discovery ends with the frames found so far; an adapter that never answered the first
+    // frame's question has found nothing, and that is a failed read, not an empty one.
+    if (request.GetPid() == kSupportedPids && frameIndex_ == 0 && !request.HasSucceeded()) {
+        FailFreezeFrameRead();
+    } else if (request.GetPid() == kSupportedPids) {
         BuildFreezeFramePidLists();
     } else {
         FailFreezeFrameRead();

@@ -215,8 +215,11 @@ TEST_P(FreezeFrameCases, DiscoveryAndValuesEndAsThePartsSay) {
     ReadAll();
     EXPECT_EQ(LogicV4().IsObdFreezeFrameRead(), c.read);
     std::vector<int> pids;
-    for (const auto& pid : LogicV4().GetObdFreezeFrames()[0]) {
-        pids.push_back(pid->GetPid());
+    for (const auto& frame : LogicV4().GetObdFreezeFrames()) {
+        for (const auto& pid : frame) {
+            pids.push_back(pid->GetPid());
+        }
+        break;
     }
     EXPECT_EQ(pids, c.pidsOfFrame0);
     if (!pids.empty() && c.read) {
@@ -234,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TFreezeCase{"EmptyFirstFrame", kEmpty, std::nullopt, TBytes{0x00, 0x50}, true, {}, {}, 0},
         TFreezeCase{
-            "NoAnswerToTheFirstBitmap", std::nullopt, std::nullopt, TBytes{0x00, 0x50}, true, {}, {}, 0},
+            "NoAnswerToTheFirstBitmapIsAFailedRead", std::nullopt, std::nullopt, TBytes{0x00, 0x50}, false, {}, {}, 0},
         TFreezeCase{"APidThatFails", kPid5, kEmpty, std::nullopt, false, {0x05}, {}, 0},
         TFreezeCase{"APidRefused", kPid5, kEmpty, TBytes{0x81}, false, {0x05}, {}, 0},
         TFreezeCase{"ANoValueAnswerKeepsZeros", kPid5, kEmpty, TBytes{0x82}, true, {0x05}, {0x00}, 0},
