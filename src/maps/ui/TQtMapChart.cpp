@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPolygonF>
 #include <QSizePolicy>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -25,6 +26,7 @@
 #include <QtDataVisualization/QSurfaceDataProxy>
 #include <QtDataVisualization/QValue3DAxis>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -217,6 +219,9 @@ void TQt3DPointSeries::Remove() {
 }
 
 void TQt3DPointSeries::Commit() {
+    if (LinesOn != nullptr) {
+        LinesOn->RepaintTexture();
+    }
     if (graph_ == nullptr) {
         return;
     }
@@ -237,7 +242,7 @@ void TQt3DPointSeries::Commit() {
     for (int i = 0; i < count; ++i) {
         QCustom3DLabel* label = labels_[static_cast<std::size_t>(i)];
         const std::string text = GetMarksVisible() && MarkText ? MarkText(i) : std::string();
-        label->setVisible(!IsNull(i));
+        label->setVisible(!IsNull(i) && (LinesOn == nullptr || !text.empty()));
         label->setText(QString::fromStdString(text.empty() ? Sign : text));
         label->setTextColor(ToQColor(GetColor()));
         label->setBackgroundEnabled(!text.empty());
@@ -287,7 +292,22 @@ void TQtSurfaceSeries::Commit() {
         data->append(row);
     }
     series_->dataProxy()->resetArray(data);
+    RepaintTexture();
+}
 
+void TQtSurfaceSeries::RepaintTexture() {
+    const int count = GetCount();
+    if (!series_ || count < 4) {
+        return;
+    }
+    int columns = 1;
+    while (columns < count && GetZ(columns) == GetZ(0)) {
+        ++columns;
+    }
+    const int rows = count / columns;
+    if (rows < 2 || columns < 2) {
+        return;
+    }
     // The texture spans the grid's extent; each cell is painted where its corners lie.
     const double x0 = GetX(0);
     const double x1 = GetX(columns - 1);
@@ -296,9 +316,9 @@ void TQtSurfaceSeries::Commit() {
     if (!(x1 > x0) || !(z1 > z0)) {
         return;
     }
-    constexpr int kWidth = 520;
-    constexpr int kHeight = 260;
-    QImage texture(kWidth, kHeight, QImage::Format_ARGB32);
+    const int width = static_cast<int>(TextureRect().width());
+    const int height = static_cast<int>(TextureRect().height());
+    QImage texture(width, height, QImage::Format_ARGB32);
     texture.fill(Qt::white);
     QPainter painter(&texture);
     // The palette colour of a value, over the values the series holds.
@@ -318,9 +338,9 @@ void TQtSurfaceSeries::Commit() {
                                 static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * u),
                                 static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * u));
     };
-    const auto px = [&](double x) { return (x - x0) / (x1 - x0) * kWidth; };
+    const auto px = [&](double x) { return (x - x0) / (x1 - x0) * width; };
     // Image rows run against the depth axis: its top is the far (largest) depth.
-    const auto py = [&](double z) { return (z1 - z) / (z1 - z0) * kHeight; };
+    const auto py = [&](double z) { return (z1 - z) / (z1 - z0) * height; };
     for (int r = 1; r < rows; ++r) {
         for (int c = 0; c + 1 < columns; ++c) {
             const int k = r * columns + c;
@@ -338,11 +358,46 @@ void TQtSurfaceSeries::Commit() {
             }
         }
     }
+    const auto at = [&](double x, double z) { return QPointF(px(x), py(z)); };
     if (PaintOver) {
-        PaintOver(painter, [&](double x, double z) { return QPointF(px(x), py(z)); });
+        PaintOver(painter, at);
+    }
+    for (const TMapChartSeries* outline : Outlines) {
+        PaintOutline(painter, *outline, at);
     }
     painter.end();
     series_->setTexture(texture);
+}
+
+QRectF TQtSurfaceSeries::TextureRect() {
+    return {0.0, 0.0, 520.0, 260.0};
+}
+
+void TQtSurfaceSeries::PaintOutline(QPainter& painter, const TMapChartSeries& outline,
+                                    const std::function<QPointF(double, double)>& at) {
+    const int count = outline.GetCount();
+    if (!outline.IsActive() || count == 0) {
+        return;
+    }
+    // Lines on the edge of the grid are kept whole inside the texture.
+    constexpr double kPen = 5.0;
+    const QRectF inside = TextureRect().adjusted(kPen / 2, kPen / 2, -kPen / 2, -kPen / 2);
+    const auto place = [&](int i) {
+        const QPointF p = at(outline.GetX(i), outline.GetZ(i));
+        return QPointF(std::clamp(p.x(), inside.left(), inside.right()),
+                       std::clamp(p.y(), inside.top(), inside.bottom()));
+    };
+    painter.setPen(QPen(ToQColor(outline.GetColor()), kPen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    if (count == 1) { // one cell: a small square around its point
+        painter.drawRect(QRectF(place(0) - QPointF(4.0, 4.0), QSizeF(8.0, 8.0)));
+        return;
+    }
+    QPolygonF ring;
+    for (int i = 0; i < count; ++i) {
+        ring << place(i);
+    }
+    painter.drawPolyline(ring);
 }
 
 void TQtSurfaceSeries::Clear() {
@@ -442,6 +497,13 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             auto points = std::make_unique<TQt3DPointSeries>();
             points3D_.push_back(points.get());
             (void)AddSeries(name, std::move(points));
+        }
+    }
+    // The selection outline runs along the correction surface's grid lines.
+    if (auto* outline = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DZaznaczenie"))) {
+        if (auto* surface = dynamic_cast<TQtSurfaceSeries*>(FindSeriesByName("Wykres3DMapaKorekcji"))) {
+            outline->LinesOn = surface;
+            surface->Outlines.push_back(outline);
         }
     }
 }

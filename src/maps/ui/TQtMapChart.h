@@ -16,12 +16,14 @@
 class QChart;
 class QPainter;
 class QPointF;
+class QRectF;
 class QChartView;
 class QValueAxis;
 class QCustom3DLabel;
 class QValue3DAxis;
 class QXYSeries;
 class Q3DSurface;
+class TQtSurfaceSeries;
 
 /// A point series of the 3D look: each point is shown as a label at its place in the graph,
 /// with its mark text when marks are visible and a text is given, else a small marker sign.
@@ -39,6 +41,9 @@ public:
     std::function<std::string(int index)> MarkText;
     /// The sign shown at a point without a text.
     std::string Sign = "\u25CF";
+    /// Where set, the points are joined by lines drawn on that surface (which repaints with
+    /// every commit), and only the points with a mark text get a label.
+    TQtSurfaceSeries* LinesOn = nullptr;
 
 private:
     void Remove();
@@ -111,8 +116,17 @@ public:
     bool Drawn = true;
     /// Paints over the cells; `at` gives the texture position of an (x, z) of the grid.
     std::function<void(QPainter& painter, const std::function<QPointF(double x, double z)>& at)> PaintOver;
+    /// Series whose points, while active, are joined by lines drawn on the surface (a single
+    /// point by a small square): they follow the surface wherever it bends.
+    std::vector<const TMapChartSeries*> Outlines;
+    /// Paints the texture again (colours and lines) without touching the grid.
+    void RepaintTexture();
+    /// The texture's extent in pixels.
+    [[nodiscard]] static QRectF TextureRect();
 
 private:
+    static void PaintOutline(QPainter& painter, const TMapChartSeries& outline,
+                             const std::function<QPointF(double, double)>& at);
     void ApplyGradient();
 
     QPointer<QSurface3DSeries> series_;
