@@ -1,6 +1,6 @@
 // The map chart's 3D look on a real Q3DSurface (needs an X server): the swing from the flat
-// camera to the 3D one as the graph's camera sees it, turning by keys on the graph, and the
-// way back to the flat chart.
+// camera to the 3D one as the graph's camera sees it, turning by keys on the graph, the way
+// back to the flat chart, and picking a cell with the mouse.
 
 #include "MapChartFrameRig.h"
 
@@ -12,6 +12,8 @@
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
+
+#include <cmath>
 
 namespace {
 
@@ -88,10 +90,14 @@ TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {
         QApplication::processEvents();
     }
     int picked = -2;
+    double pickedX = 0.0;
+    double pickedZ = 0.0;
     const auto pick = frame->ChartMap->OnSurfacePick;
-    frame->ChartMap->OnSurfacePick = [&](const std::string& series, int index) {
+    frame->ChartMap->OnSurfacePick = [&](const std::string& series, int index, double x, double z) {
         picked = index;
-        pick(series, index);
+        pickedX = x;
+        pickedZ = z;
+        pick(series, index, x, z);
     };
     // The middle of the graph lies on the surface seen from the 3D camera.
     Q3DSurface* graph = frame->ChartMap->Graph3D();
@@ -109,9 +115,14 @@ TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {
     ASSERT_GE(picked, 0) << "a cell of the surface was found";
     EXPECT_TRUE(Chart().GetEditMode() == TGuiWykresMap::emNeighbours ||
                 Chart().GetEditMode() == TGuiWykresMap::emCells);
-    const TEditableMapPoint* cell = Chart().GetCorrectionMapPoints()[static_cast<std::size_t>(picked)];
-    EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorX(), cell->GetX());
-    EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorZ(), cell->GetZ());
+    // The place on the surface lies beside the point the surface found, and the cursor is on
+    // the cell nearest to that place (default axes: 1 ms and 500 rpm apart).
+    const TEditableMapPoint* found = Chart().GetCorrectionMapPoints()[static_cast<std::size_t>(picked)];
+    ASSERT_FALSE(std::isnan(pickedX) || std::isnan(pickedZ));
+    EXPECT_LE(std::abs(pickedX - found->GetX()), 1.0);
+    EXPECT_LE(std::abs(pickedZ - found->GetZ()), 500.0);
+    EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorX(), std::round(pickedX));
+    EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorZ(), 500.0 * std::round(pickedZ / 500.0));
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -650,19 +651,13 @@ void TQtMapChart::Create3D() {
             series->setVisible(surface->IsActive() && surface->Drawn);
             series->setItemLabelVisible(false);
             graph_->addSeries(series);
-            const std::string name = series->objectName().toStdString();
-            connect(series, &QSurface3DSeries::selectedPointChanged, this,
-                    [this, series, name](const QPoint& at) {
-                        if (!OnSurfacePick) {
-                            return;
-                        }
-                        const QSurfaceDataProxy* proxy = series->dataProxy();
-                        const bool valid =
-                            at != QSurface3DSeries::invalidSelectionPosition() && proxy->columnCount() > 0;
-                        OnSurfacePick(name, valid ? at.x() * proxy->columnCount() + at.y() : -1);
-                    });
+            connect(series, &QSurface3DSeries::selectedPointChanged, this, [this, series] {
+                pickSeries_ = series;
+                QueuePick();
+            });
         }
     }
+    connect(graph_, &QAbstract3DGraph::queriedGraphPositionChanged, this, [this] { QueuePick(); });
     for (TQt3DPointSeries* points : points3D_) {
         points->SetGraph(graph_);
     }
@@ -674,6 +669,37 @@ void TQtMapChart::Create3D() {
     }
     ApplyTheme3D();
     ApplyCamera();
+}
+
+void TQtMapChart::QueryAt(const QPoint& at) {
+    graph_->scene()->setSelectionQueryPosition(at);
+    graph_->scene()->setGraphPositionQuery(at);
+}
+
+void TQtMapChart::QueuePick() {
+    if (!pickQueued_) {
+        pickQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { DispatchPick(); }, Qt::QueuedConnection);
+    }
+}
+
+void TQtMapChart::DispatchPick() {
+    pickQueued_ = false;
+    if (!OnSurfacePick || graph_ == nullptr || !pickSeries_) {
+        return;
+    }
+    const QSurfaceDataProxy* proxy = pickSeries_->dataProxy();
+    const QPoint selected = pickSeries_->selectedPoint();
+    const bool valid = selected != QSurface3DSeries::invalidSelectionPosition() && proxy->columnCount() > 0;
+    // The graph position runs from -1 to 1 over each axis' range; outside it is no place.
+    const QVector3D place = graph_->queriedGraphPosition();
+    const auto value = [](float at, const QValue3DAxis* axis) {
+        return std::abs(at) <= 1.0f ? axis->min() + (at + 1.0) / 2.0 * (axis->max() - axis->min())
+                                    : std::numeric_limits<double>::quiet_NaN();
+    };
+    OnSurfacePick(pickSeries_->objectName().toStdString(),
+                  valid ? selected.x() * proxy->columnCount() + selected.y() : -1, value(place.x(), graph_->axisX()),
+                  value(place.z(), graph_->axisZ()));
 }
 
 void TQtMapChart::ApplyTheme(const TMapChartTheme& theme) {
@@ -758,18 +784,20 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
             if (OnMousePress3D) {
                 OnMousePress3D(mouse->button() == Qt::RightButton, at.x(), at.y());
             }
-            // The surface under the pointer answers through its selected point.
-            graph_->scene()->setSelectionQueryPosition(at);
+            // The surface under the pointer answers through its selected point and the place.
+            QueryAt(at);
         } else if (event->type() == QEvent::MouseButtonRelease && OnMouseRelease3D) {
             OnMouseRelease3D();
         } else if (event->type() == QEvent::Leave && OnSurfacePick) {
-            OnSurfacePick("Wykres3DMapaKorekcji", -1); // the pointer left: no cell under it
+            // The pointer left: no cell under it.
+            OnSurfacePick("Wykres3DMapaKorekcji", -1, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::quiet_NaN());
         } else if (event->type() == QEvent::MouseMove && OnMouseMove3D) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint at = mouse->position().toPoint();
             OnMouseMove3D((mouse->buttons() & Qt::RightButton) != 0, at.x(), at.y());
             if ((mouse->buttons() & Qt::RightButton) == 0) {
-                graph_->scene()->setSelectionQueryPosition(at);
+                QueryAt(at);
             }
         } else if (event->type() == QEvent::KeyPress && OnKey3D) {
             const auto* key = static_cast<QKeyEvent*>(event);

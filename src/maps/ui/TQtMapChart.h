@@ -191,10 +191,11 @@ public:
     /// Keys on the flat look (Windows key codes: Space, arrows, Insert, Delete, and Tab).
     std::function<void(int key, bool shift, bool ctrl)> OnKey2D;
     /// Mouse on the 3D look: a press, a release, and the surface point a press or a move found
-    /// under the pointer (the series' selected point; -1 for none).
+    /// under the pointer (the series' selected point; -1 for none) with the place on the graph
+    /// under the pointer in axis values (x bottom, z depth; NaN when off the graph).
     std::function<void(bool rightButton, int x, int y)> OnMousePress3D;
     std::function<void()> OnMouseRelease3D;
-    std::function<void(const std::string& series, int index)> OnSurfacePick;
+    std::function<void(const std::string& series, int index, double x, double z)> OnSurfacePick;
     void SetLegendActive(bool active) override;
     /// The legend the frame placed beside the chart (null: none); shown while the legend is
     /// active in a 3D look.
@@ -224,4 +225,11 @@ private:
     std::optional<TMapChartTheme> theme_;
     QPointer<TMapChartLegend> legend_;
     void UpdateLegend();
+    /// The selected point and the graph position come from the same render in either order:
+    /// both are read once the render is over.
+    void QueuePick();
+    void DispatchPick();
+    void QueryAt(const QPoint& at);
+    QPointer<QSurface3DSeries> pickSeries_;
+    bool pickQueued_ = false;
 };
