@@ -4,14 +4,20 @@
 
 #include "MapChartFrameRig.h"
 
+#include "TColorQt.h"
 #include "TEditableMapPoint.h"
 #include "TEditableMap_v2.h"
+#include "TLibLinia.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/QSurface3DSeries>
+#include <QtDataVisualization/QCustom3DLabel>
+#include <QtDataVisualization/QSurfaceDataProxy>
 
 #include <cmath>
 
@@ -123,6 +129,55 @@ TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {
     EXPECT_LE(std::abs(pickedZ - found->GetZ()), 500.0);
     EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorX(), std::round(pickedX));
     EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorZ(), 500.0 * std::round(pickedZ / 500.0));
+}
+
+TEST_F(MapChart3D, TheMultiplierCurveAndItsPointsStandAtTheFrontOfTheCorrectionMap) {
+    Chart().GetViewChanger().SwitchTo3D(true);
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    Q3DSurface* graph = frame->ChartMap->Graph3D();
+    ASSERT_NE(graph, nullptr);
+    QSurface3DSeries* ridge = nullptr;
+    for (QSurface3DSeries* series : graph->seriesList()) {
+        if (series->objectName() == "WykresMnoznik") {
+            ridge = series;
+        }
+    }
+    ASSERT_NE(ridge, nullptr) << "the curve is in the graph";
+    Chart().WykresMnoznik->SetColor(0x0000FF);
+    Chart().GetMultiplierCurve().ShiftUp(10);
+    EXPECT_TRUE(ridge->isVisible());
+    EXPECT_EQ(ridge->baseColor(), QColor(Qt::red));
+    const QSurfaceDataProxy* proxy = ridge->dataProxy();
+    ASSERT_EQ(proxy->columnCount(), 256);
+    const TLibLinia& curve = Chart().GetMultiplierCurve();
+    for (const int node : {0, 100, 255}) {
+        SCOPED_TRACE(node);
+        const QVector3D at = proxy->itemAt(0, node)->position();
+        EXPECT_NEAR(at.x(), curve.IndexToX(static_cast<unsigned>(node)), 1e-4);
+        EXPECT_NEAR(at.y(), curve.GetValue(static_cast<unsigned>(node)), 1e-4);
+        EXPECT_EQ(at.z(), 0.0f) << "at the front edge, the smallest rpm";
+    }
+    // The curve's end points stand on it as signs.
+    const auto signsAtTheEnds = [graph, &curve] {
+        int count = 0;
+        for (const QCustom3DItem* item : graph->customItems()) {
+            const QVector3D at = item->position();
+            count += item->isVisible() && at.z() == 0.0f && (at.x() == 0.0f || at.x() == 25.5f) &&
+                     std::abs(at.y() - curve.GetValue(0)) < 1e-4;
+        }
+        return count;
+    };
+    EXPECT_EQ(signsAtTheEnds(), 2);
+    // The curve greys with the other edits and goes with the petrol map's view.
+    Chart().SetEditMode(TGuiWykresMap::emCells);
+    EXPECT_EQ(ridge->baseColor(), ToQColor(Chart().WykresMnoznik->GetColor()));
+    EXPECT_NE(ridge->baseColor(), QColor(Qt::red));
+    Chart().GetViewChanger().ShowPetrolMap3D(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(ridge->isVisible());
+    EXPECT_EQ(signsAtTheEnds(), 0);
 }
 
 } // namespace

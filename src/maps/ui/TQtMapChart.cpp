@@ -472,6 +472,20 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
         adapter->SetSize(spec.size);
         // The deviation has a view of its own.
         adapter->SetActive(std::string_view(spec.name).find("Odchyl") == std::string_view::npos);
+        if (spec.leftAxis) {
+            // The multiplier is drawn in the correction map's 3D look as well.
+            auto mirror = std::make_unique<TMirror3D>();
+            mirror->flat = adapter.get();
+            TMirror3D* m = mirror.get();
+            const auto update = [this, m] { UpdateMirror(*m); };
+            connect(series, &QXYSeries::pointsReplaced, this, update);
+            connect(series, &QXYSeries::pointReplaced, this, update);
+            connect(series, &QXYSeries::pointAdded, this, update);
+            connect(series, &QXYSeries::pointsRemoved, this, update);
+            connect(series, &QXYSeries::colorChanged, this, update);
+            connect(series, &QXYSeries::visibleChanged, this, update);
+            mirrors_.push_back(std::move(mirror));
+        }
         (void)AddSeries(spec.name, std::move(adapter));
     }
     // The 3D series: the surfaces exist from the start (they can be greyed before the 3D
@@ -513,6 +527,11 @@ TQtMapChart::~TQtMapChart() {
     // The container owns the graph; both go before the series they may hold.
     for (TQt3DPointSeries* points : points3D_) {
         points->SetGraph(nullptr);
+    }
+    for (const auto& mirror : mirrors_) {
+        if (mirror->points) {
+            mirror->points->SetGraph(nullptr);
+        }
     }
     delete container_;
 }
@@ -661,6 +680,20 @@ void TQtMapChart::Create3D() {
     for (TQt3DPointSeries* points : points3D_) {
         points->SetGraph(graph_);
     }
+    for (const auto& mirror : mirrors_) {
+        if (qobject_cast<QScatterSeries*>(mirror->flat->GetQtSeries()) != nullptr) {
+            mirror->points = std::make_unique<TQt3DPointSeries>();
+            mirror->points->SetGraph(graph_);
+        } else {
+            mirror->ridge = new QSurface3DSeries(this);
+            mirror->ridge->setObjectName(mirror->flat->GetQtSeries()->objectName());
+            mirror->ridge->setDrawMode(QSurface3DSeries::DrawSurface);
+            mirror->ridge->setColorStyle(Q3DTheme::ColorStyleUniform);
+            mirror->ridge->setItemLabelVisible(false);
+            graph_->addSeries(mirror->ridge);
+        }
+        UpdateMirror(*mirror);
+    }
     container_ = QWidget::createWindowContainer(graph_, this);
     container_->setFocusPolicy(Qt::StrongFocus);
     addWidget(container_);
@@ -669,6 +702,52 @@ void TQtMapChart::Create3D() {
     }
     ApplyTheme3D();
     ApplyCamera();
+}
+
+void TQtMapChart::UpdateMirror(TMirror3D& mirror) {
+    if (graph_ == nullptr) {
+        return;
+    }
+    const QXYSeries* flat = mirror.flat->GetQtSeries();
+    const double z0 = GetAxisMinimum(TMapAxis::Depth);
+    if (mirror.points) {
+        TQt3DPointSeries& points = *mirror.points;
+        points.Clear();
+        for (const QPointF& p : flat->points()) {
+            points.AddXYZ(p.x(), p.y(), z0);
+        }
+        points.SetColor(ToTColor(flat->color()));
+        points.SetActive(flat->isVisible()); // commits
+        return;
+    }
+    if (!mirror.ridge) {
+        return;
+    }
+    const QList<QPointF> line = flat->points();
+    mirror.ridge->setVisible(flat->isVisible() && line.size() >= 2);
+    mirror.ridge->setBaseColor(flat->color());
+    if (line.size() < 2) {
+        return;
+    }
+    // A ridge along the line: up from it at the front edge and back down a little deeper, so
+    // that it shows as a line from the front and from above alike.
+    const double depth = GetAxisMaximum(TMapAxis::Depth) - z0;
+    const double height = GetAxisMaximum(TMapAxis::Left) - GetAxisMinimum(TMapAxis::Left);
+    const struct {
+        double dz;
+        double dy;
+    } rows[] = {{0.0, 0.0}, {0.001 * depth, 0.015 * height}, {0.015 * depth, 0.0}};
+    auto* grid = new QSurfaceDataArray();
+    for (const auto& row : rows) {
+        auto* items = new QSurfaceDataRow(static_cast<qsizetype>(line.size()));
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            (*items)[i].setPosition(QVector3D(static_cast<float>(line[i].x()),
+                                              static_cast<float>(line[i].y() + row.dy),
+                                              static_cast<float>(z0 + row.dz)));
+        }
+        grid->append(items);
+    }
+    mirror.ridge->dataProxy()->resetArray(grid);
 }
 
 void TQtMapChart::QueryAt(const QPoint& at) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QChart;
@@ -232,4 +233,14 @@ private:
     void QueryAt(const QPoint& at);
     QPointer<QSurface3DSeries> pickSeries_;
     bool pickQueued_ = false;
+
+    /// A flat series of the multiplier drawn in the 3D look too, in the front plane (the
+    /// smallest depth): a line as a thin ridge, points as signs.
+    struct TMirror3D {
+        TQtChartSeries* flat = nullptr;
+        QPointer<QSurface3DSeries> ridge;
+        std::unique_ptr<TQt3DPointSeries> points;
+    };
+    void UpdateMirror(TMirror3D& mirror);
+    std::vector<std::unique_ptr<TMirror3D>> mirrors_;
 };
