@@ -268,17 +268,22 @@ void TQtSurfaceSeries::AddXYZ(double x, double y, double z) {
     valueColors_.push_back(0);
 }
 
-void TQtSurfaceSeries::Commit() {
+std::pair<int, int> TQtSurfaceSeries::Grid() const {
     const int count = GetCount();
     if (!series_ || count < 4) {
-        return;
+        return {0, 0};
     }
     int columns = 1;
     while (columns < count && GetZ(columns) == GetZ(0)) {
         ++columns;
     }
     const int rows = count / columns;
-    if (rows < 2 || columns < 2) {
+    return rows < 2 || columns < 2 ? std::pair{0, 0} : std::pair{columns, rows};
+}
+
+void TQtSurfaceSeries::Commit() {
+    const auto [columns, rows] = Grid();
+    if (columns == 0) {
         return;
     }
     auto* data = new QSurfaceDataArray();
@@ -297,18 +302,11 @@ void TQtSurfaceSeries::Commit() {
 }
 
 void TQtSurfaceSeries::RepaintTexture() {
+    const auto [columns, rows] = Grid();
+    if (columns == 0) {
+        return;
+    }
     const int count = GetCount();
-    if (!series_ || count < 4) {
-        return;
-    }
-    int columns = 1;
-    while (columns < count && GetZ(columns) == GetZ(0)) {
-        ++columns;
-    }
-    const int rows = count / columns;
-    if (rows < 2 || columns < 2) {
-        return;
-    }
     // The texture spans the grid's extent; each cell is painted where its corners lie.
     const double x0 = GetX(0);
     const double x1 = GetX(columns - 1);

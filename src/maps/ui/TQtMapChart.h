@@ -126,6 +126,8 @@ public:
     [[nodiscard]] static QRectF TextureRect();
 
 private:
+    /// Columns and rows of the points (runs of equal depth); 0, 0 when they make no grid.
+    [[nodiscard]] std::pair<int, int> Grid() const;
     static void PaintOutline(QPainter& painter, const TMapChartSeries& outline,
                              const std::function<QPointF(double, double)>& at);
     void ApplyGradient();
