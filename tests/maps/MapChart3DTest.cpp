@@ -1,17 +1,25 @@
 // The map chart's 3D look on a real Q3DSurface (needs an X server): the swing from the flat
-// camera to the 3D one as the graph's camera sees it, turning by keys on the graph, and the
-// way back to the flat chart.
+// camera to the 3D one as the graph's camera sees it, turning by keys on the graph, the way
+// back to the flat chart, and picking a cell with the mouse.
 
 #include "MapChartFrameRig.h"
 
+#include "TColorQt.h"
 #include "TEditableMapPoint.h"
 #include "TEditableMap_v2.h"
+#include "TLibLinia.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/QSurface3DSeries>
+#include <QtDataVisualization/QCustom3DLabel>
+#include <QtDataVisualization/QSurfaceDataProxy>
+
+#include <cmath>
 
 namespace {
 
@@ -88,10 +96,14 @@ TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {
         QApplication::processEvents();
     }
     int picked = -2;
+    double pickedX = 0.0;
+    double pickedZ = 0.0;
     const auto pick = frame->ChartMap->OnSurfacePick;
-    frame->ChartMap->OnSurfacePick = [&](const std::string& series, int index) {
+    frame->ChartMap->OnSurfacePick = [&](const std::string& series, int index, double x, double z) {
         picked = index;
-        pick(series, index);
+        pickedX = x;
+        pickedZ = z;
+        pick(series, index, x, z);
     };
     // The middle of the graph lies on the surface seen from the 3D camera.
     Q3DSurface* graph = frame->ChartMap->Graph3D();
@@ -109,9 +121,63 @@ TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {
     ASSERT_GE(picked, 0) << "a cell of the surface was found";
     EXPECT_TRUE(Chart().GetEditMode() == TGuiWykresMap::emNeighbours ||
                 Chart().GetEditMode() == TGuiWykresMap::emCells);
-    const TEditableMapPoint* cell = Chart().GetCorrectionMapPoints()[static_cast<std::size_t>(picked)];
-    EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorX(), cell->GetX());
-    EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorZ(), cell->GetZ());
+    // The place on the surface lies beside the point the surface found, and the cursor is on
+    // the cell nearest to that place (default axes: 1 ms and 500 rpm apart).
+    const TEditableMapPoint* found = Chart().GetCorrectionMapPoints()[static_cast<std::size_t>(picked)];
+    ASSERT_FALSE(std::isnan(pickedX) || std::isnan(pickedZ));
+    EXPECT_LE(std::abs(pickedX - found->GetX()), 1.0);
+    EXPECT_LE(std::abs(pickedZ - found->GetZ()), 500.0);
+    EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorX(), std::round(pickedX));
+    EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorZ(), 500.0 * std::round(pickedZ / 500.0));
+}
+
+TEST_F(MapChart3D, TheMultiplierCurveAndItsPointsStandAtTheFrontOfTheCorrectionMap) {
+    Chart().GetViewChanger().SwitchTo3D(true);
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    Q3DSurface* graph = frame->ChartMap->Graph3D();
+    ASSERT_NE(graph, nullptr);
+    QSurface3DSeries* ridge = nullptr;
+    for (QSurface3DSeries* series : graph->seriesList()) {
+        if (series->objectName() == "WykresMnoznik") {
+            ridge = series;
+        }
+    }
+    ASSERT_NE(ridge, nullptr) << "the curve is in the graph";
+    Chart().WykresMnoznik->SetColor(0x0000FF);
+    Chart().GetMultiplierCurve().ShiftUp(10);
+    EXPECT_TRUE(ridge->isVisible());
+    EXPECT_EQ(ridge->baseColor(), QColor(Qt::red));
+    const QSurfaceDataProxy* proxy = ridge->dataProxy();
+    ASSERT_EQ(proxy->columnCount(), 256);
+    const TLibLinia& curve = Chart().GetMultiplierCurve();
+    for (const int node : {0, 100, 255}) {
+        SCOPED_TRACE(node);
+        const QVector3D at = proxy->itemAt(0, node)->position();
+        EXPECT_NEAR(at.x(), curve.IndexToX(static_cast<unsigned>(node)), 1e-4);
+        EXPECT_NEAR(at.y(), curve.GetValue(static_cast<unsigned>(node)), 1e-4);
+        EXPECT_EQ(at.z(), 0.0f) << "at the front edge, the smallest rpm";
+    }
+    // The curve's end points stand on it as signs.
+    const auto signsAtTheEnds = [graph, &curve] {
+        int count = 0;
+        for (const QCustom3DItem* item : graph->customItems()) {
+            const QVector3D at = item->position();
+            count += item->isVisible() && at.z() == 0.0f && (at.x() == 0.0f || at.x() == 25.5f) &&
+                     std::abs(at.y() - curve.GetValue(0)) < 1e-4;
+        }
+        return count;
+    };
+    EXPECT_EQ(signsAtTheEnds(), 2);
+    // The curve greys with the other edits and goes with the petrol map's view.
+    Chart().SetEditMode(TGuiWykresMap::emCells);
+    EXPECT_EQ(ridge->baseColor(), ToQColor(Chart().WykresMnoznik->GetColor()));
+    EXPECT_NE(ridge->baseColor(), QColor(Qt::red));
+    Chart().GetViewChanger().ShowPetrolMap3D(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(ridge->isVisible());
+    EXPECT_EQ(signsAtTheEnds(), 0);
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "TLibLinia.h"
 #include "TLibPunktNaLinii.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QtDataVisualization/QSurface3DSeries>
 
 namespace {
 
@@ -210,6 +212,48 @@ TEST_F(MapChartEditing, AQuadTakesTheColourOfTheMeanOfItsCorners) {
     Chart().RecolourCorrectionSurface();
     EXPECT_EQ(surface->GetValueColor(26), palette[13]);
     EXPECT_EQ(surface->GetValueColor(0), palette[13]) << "the first row keeps the neutral colour";
+}
+
+TEST_F(MapChartEditing, TheSelectionOutlineIsDrawnAsLinesAroundTheSelectedCells) {
+    QSurface3DSeries* surface =
+        dynamic_cast<TQtSurfaceSeries&>(*frame->ChartMap->FindSeriesByName("Wykres3DMapaKorekcji")).GetQtSeries();
+    // The texture spans 0..25 ms and 0..6000 rpm, the largest rpm at its top.
+    const auto colourAt = [surface](double ms, double rpm) {
+        const QRectF area = TQtSurfaceSeries::TextureRect();
+        return surface->texture().pixelColor(static_cast<int>(ms / 25.0 * area.width()),
+                                             static_cast<int>((6000.0 - rpm) / 6000.0 * area.height()));
+    };
+    const QColor line(0, 0, 255);
+    Chart().SetEditMode(TGuiWykresMap::emCells);
+    Map().SetCursorAt(10.0, 3000.0); // columns 10..12, rows 6..7
+    Map().BeginRectangleSelection();
+    Map().CursorNextColumn();
+    Map().CursorNextColumn();
+    Map().CursorNextRow();
+    Chart().RedrawSelectionOutline();
+    const struct {
+        double ms;
+        double rpm;
+        bool onLine;
+    } cases[] = {
+        {11.0, 3000.0, true},  {11.0, 3500.0, true},  {10.0, 3250.0, true}, {12.0, 3250.0, true},
+        {10.0, 3000.0, true},  {12.0, 3500.0, true},  {11.0, 3250.0, false}, {14.0, 3250.0, false},
+        {11.0, 4000.0, false}, {11.0, 2500.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ms << " ms " << c.rpm << " rpm");
+        EXPECT_EQ(colourAt(c.ms, c.rpm) == line, c.onLine);
+    }
+    // One cell: a small square around its point, not a line through its neighbours.
+    Map().EndRectangleSelection();
+    Map().SetCursorAt(0.0, 6000.0);
+    Chart().RedrawSelectionOutline();
+    EXPECT_EQ(colourAt(0.0, 6000.0), line) << "kept inside the texture at its corner";
+    EXPECT_NE(colourAt(11.0, 3000.0), line) << "the former outline is gone";
+    EXPECT_NE(colourAt(1.0, 6000.0), line);
+    // Leaving cell editing hides the outline.
+    Chart().SetEditMode(TGuiWykresMap::emRotation);
+    EXPECT_NE(colourAt(0.0, 6000.0), line);
 }
 
 TEST_F(MapChartEditing, ControllerValuesOutOfRangeAreShownClampedAndNotWrittenBack) {

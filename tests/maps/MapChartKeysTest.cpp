@@ -9,6 +9,8 @@
 
 #include <QLabel>
 
+#include <cmath>
+
 namespace {
 
 using namespace chart;
@@ -179,6 +181,40 @@ TEST_F(MapChartKeys, AClickPicksACellAndADragSelectsTheRectangle) {
     Chart().OnSurfacePointPicked("Wykres3DMapaKorekcji", 200);
     View().SetShowMouseCursor(false);
     EXPECT_FALSE(frame->Readout->isVisible()) << "the option off removes the box";
+}
+
+TEST_F(MapChartKeys, APickTakesTheCellNearestToThePlaceOnTheSurface) {
+    // The surface found point 30 (4 ms, 500 rpm); the pointer is where the place says.
+    const struct {
+        double ms;
+        double rpm;
+        int cell;
+    } cases[] = {
+        {4.2, 600.0, 30},               // nearest to the found point itself
+        {4.6, 600.0, 31},               // the next column
+        {3.4, 300.0, 29},               // the column before
+        {4.1, 800.0, 30 + 26},          // the next row
+        {3.3, 100.0, 3},                // the row before and the column before
+        {9.0, 2000.0, 30 + 26 + 1},     // far off: the farthest corner around the found point
+        {4.5, 750.0, 30},               // halfway both ways: the lower row and column
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ms << " ms " << c.rpm << " rpm");
+        EXPECT_EQ(Chart().PickCellAt(30, c.ms, c.rpm), c.cell);
+    }
+    EXPECT_EQ(Chart().PickCellAt(0, -1.0, -100.0), 0) << "the map's corner has no cells before it";
+    EXPECT_EQ(Chart().PickCellAt(337, 30.0, 7000.0), 337);
+    EXPECT_EQ(Chart().PickCellAt(-1, 4.0, 500.0), -1) << "no point found, no cell";
+    EXPECT_EQ(Chart().PickCellAt(30, std::nan(""), 500.0), 30) << "no place: the found point";
+
+    // A click goes to the picked cell, and so does the drag.
+    Chart().OnChartMouseDown(false);
+    Chart().OnCorrectionSurfaceClick(true);
+    Chart().OnSurfacePointPicked("Wykres3DMapaKorekcji", 30, 4.6, 900.0);
+    EXPECT_EQ(Selected(), (std::vector<int>{31 + 26}));
+    Chart().OnSurfacePointPicked("Wykres3DMapaKorekcji", 31 + 26, 5.9, 1100.0);
+    EXPECT_EQ(Selected(), (std::vector<int>{31 + 26, 32 + 26}));
+    Chart().OnChartMouseUp();
 }
 
 TEST_F(MapChartKeys, ARightPressShowsTheRotationIndicatorUntilTheRelease) {

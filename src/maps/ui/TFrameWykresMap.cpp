@@ -190,8 +190,8 @@ TFrameWykresMap::TFrameWykresMap(QWidget* owner)
         logic.OnCorrectionSurfaceClick(!right);
     };
     ChartMap->OnMouseRelease3D = [&logic] { logic.OnChartMouseUp(); };
-    ChartMap->OnSurfacePick = [&logic](const std::string& series, int index) {
-        logic.OnSurfacePointPicked(series, index);
+    ChartMap->OnSurfacePick = [&logic](const std::string& series, int index, double x, double z) {
+        logic.OnSurfacePointPicked(series, index, x, z);
     };
     ChartMap->OnClick2D = [&logic](bool right, int index, double x) {
         if (index >= 0) {

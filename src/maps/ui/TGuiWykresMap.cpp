@@ -239,6 +239,7 @@ void TGuiWykresMap::AttachSeries() {
     }
     if (TMapChartSeries* outline = Series("Wykres3DZaznaczenie")) {
         outline->SetActive(false);
+        outline->SetColor(0xFF0000);
         outline->SetMarksVisible(true);
         outline->SetMarkTextSource([this](int i) { return SelectionMarkText(i); });
     }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -160,8 +161,15 @@ public:
     /// A left press on the correction surface: cell editing, and the cell under the pointer
     /// (reported by `OnSurfacePointPicked`) becomes the cursor and the anchor of a drag.
     void OnCorrectionSurfaceClick(bool leftButton);
-    /// The surface point under the pointer, found after a press or a move (-1 for none).
-    void OnSurfacePointPicked(const std::string& series, int index);
+    /// The surface point under the pointer, found after a press or a move (-1 for none), and
+    /// where on the surface the pointer is (injection time x, rpm z; NaN when not known).
+    void OnSurfacePointPicked(const std::string& series, int index,
+                              double x = std::numeric_limits<double>::quiet_NaN(),
+                              double z = std::numeric_limits<double>::quiet_NaN());
+    /// The cell whose point lies nearest to (x, z) among the corners of the grid quads around
+    /// `hit`, the point the surface found under the pointer; ties go to the lower row, then the
+    /// lower column. -1 when the surface found none; `hit` itself when (x, z) is not known.
+    [[nodiscard]] int PickCellAt(int hit, double x, double z) const;
     /// Where the pointer is over the chart (for the readout box).
     void SetPointerAt(int x, int y) {
         pointerX_ = x;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -558,10 +559,41 @@ void TGuiWykresMap::OnCorrectionSurfaceClick(bool leftButton) {
     pickPending_ = true;
 }
 
-void TGuiWykresMap::OnSurfacePointPicked(const std::string& series, int index) {
+int TGuiWykresMap::PickCellAt(int hit, double x, double z) const {
+    if (hit < 0 || hit >= static_cast<int>(CorrectionMapPoints.size())) {
+        return -1;
+    }
+    if (std::isnan(x) || std::isnan(z)) {
+        return hit;
+    }
+    // Time and rpm weigh alike over the map's extent.
+    const TEditableMapPoint* first = CorrectionMapPoints.front();
+    const TEditableMapPoint* last = CorrectionMapPoints.back();
+    const double width = std::max(last->GetX() - first->GetX(), 1e-9);
+    const double depth = std::max(last->GetZ() - first->GetZ(), 1e-9);
+    const int column = hit % kColumns;
+    const int row = hit / kColumns;
+    int nearest = hit;
+    double least = std::numeric_limits<double>::infinity();
+    for (int i = std::max(row - 1, 0); i <= std::min(row + 1, kRows - 1); ++i) {
+        for (int j = std::max(column - 1, 0); j <= std::min(column + 1, kColumns - 1); ++j) {
+            const TEditableMapPoint* corner = CorrectionMapPoints[static_cast<std::size_t>(i * kColumns + j)];
+            const double distance =
+                std::abs(x - corner->GetX()) / width + std::abs(z - corner->GetZ()) / depth;
+            if (distance < least) {
+                least = distance;
+                nearest = i * kColumns + j;
+            }
+        }
+    }
+    return nearest;
+}
+
+void TGuiWykresMap::OnSurfacePointPicked(const std::string& series, int hit, double x, double z) {
     if (series != "Wykres3DMapaKorekcji") {
         return;
     }
+    const int index = PickCellAt(hit, x, z);
     const bool cell = index >= 0 && index < static_cast<int>(CorrectionMapPoints.size());
     if (cell && (pickPending_ || SurfaceDragSelecting)) {
         const TEditableMapPoint* picked = CorrectionMapPoints[static_cast<std::size_t>(index)];

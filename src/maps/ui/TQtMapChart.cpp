@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPolygonF>
 #include <QSizePolicy>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -25,7 +26,9 @@
 #include <QtDataVisualization/QSurfaceDataProxy>
 #include <QtDataVisualization/QValue3DAxis>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -217,6 +220,9 @@ void TQt3DPointSeries::Remove() {
 }
 
 void TQt3DPointSeries::Commit() {
+    if (LinesOn != nullptr) {
+        LinesOn->RepaintTexture();
+    }
     if (graph_ == nullptr) {
         return;
     }
@@ -237,7 +243,7 @@ void TQt3DPointSeries::Commit() {
     for (int i = 0; i < count; ++i) {
         QCustom3DLabel* label = labels_[static_cast<std::size_t>(i)];
         const std::string text = GetMarksVisible() && MarkText ? MarkText(i) : std::string();
-        label->setVisible(!IsNull(i));
+        label->setVisible(!IsNull(i) && (LinesOn == nullptr || !text.empty()));
         label->setText(QString::fromStdString(text.empty() ? Sign : text));
         label->setTextColor(ToQColor(GetColor()));
         label->setBackgroundEnabled(!text.empty());
@@ -262,17 +268,22 @@ void TQtSurfaceSeries::AddXYZ(double x, double y, double z) {
     valueColors_.push_back(0);
 }
 
-void TQtSurfaceSeries::Commit() {
+std::pair<int, int> TQtSurfaceSeries::Grid() const {
     const int count = GetCount();
     if (!series_ || count < 4) {
-        return;
+        return {0, 0};
     }
     int columns = 1;
     while (columns < count && GetZ(columns) == GetZ(0)) {
         ++columns;
     }
     const int rows = count / columns;
-    if (rows < 2 || columns < 2) {
+    return rows < 2 || columns < 2 ? std::pair{0, 0} : std::pair{columns, rows};
+}
+
+void TQtSurfaceSeries::Commit() {
+    const auto [columns, rows] = Grid();
+    if (columns == 0) {
         return;
     }
     auto* data = new QSurfaceDataArray();
@@ -287,7 +298,15 @@ void TQtSurfaceSeries::Commit() {
         data->append(row);
     }
     series_->dataProxy()->resetArray(data);
+    RepaintTexture();
+}
 
+void TQtSurfaceSeries::RepaintTexture() {
+    const auto [columns, rows] = Grid();
+    if (columns == 0) {
+        return;
+    }
+    const int count = GetCount();
     // The texture spans the grid's extent; each cell is painted where its corners lie.
     const double x0 = GetX(0);
     const double x1 = GetX(columns - 1);
@@ -296,9 +315,9 @@ void TQtSurfaceSeries::Commit() {
     if (!(x1 > x0) || !(z1 > z0)) {
         return;
     }
-    constexpr int kWidth = 520;
-    constexpr int kHeight = 260;
-    QImage texture(kWidth, kHeight, QImage::Format_ARGB32);
+    const int width = static_cast<int>(TextureRect().width());
+    const int height = static_cast<int>(TextureRect().height());
+    QImage texture(width, height, QImage::Format_ARGB32);
     texture.fill(Qt::white);
     QPainter painter(&texture);
     // The palette colour of a value, over the values the series holds.
@@ -318,9 +337,9 @@ void TQtSurfaceSeries::Commit() {
                                 static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * u),
                                 static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * u));
     };
-    const auto px = [&](double x) { return (x - x0) / (x1 - x0) * kWidth; };
+    const auto px = [&](double x) { return (x - x0) / (x1 - x0) * width; };
     // Image rows run against the depth axis: its top is the far (largest) depth.
-    const auto py = [&](double z) { return (z1 - z) / (z1 - z0) * kHeight; };
+    const auto py = [&](double z) { return (z1 - z) / (z1 - z0) * height; };
     for (int r = 1; r < rows; ++r) {
         for (int c = 0; c + 1 < columns; ++c) {
             const int k = r * columns + c;
@@ -338,11 +357,46 @@ void TQtSurfaceSeries::Commit() {
             }
         }
     }
+    const auto at = [&](double x, double z) { return QPointF(px(x), py(z)); };
     if (PaintOver) {
-        PaintOver(painter, [&](double x, double z) { return QPointF(px(x), py(z)); });
+        PaintOver(painter, at);
+    }
+    for (const TMapChartSeries* outline : Outlines) {
+        PaintOutline(painter, *outline, at);
     }
     painter.end();
     series_->setTexture(texture);
+}
+
+QRectF TQtSurfaceSeries::TextureRect() {
+    return {0.0, 0.0, 520.0, 260.0};
+}
+
+void TQtSurfaceSeries::PaintOutline(QPainter& painter, const TMapChartSeries& outline,
+                                    const std::function<QPointF(double, double)>& at) {
+    const int count = outline.GetCount();
+    if (!outline.IsActive() || count == 0) {
+        return;
+    }
+    // Lines on the edge of the grid are kept whole inside the texture.
+    constexpr double kPen = 5.0;
+    const QRectF inside = TextureRect().adjusted(kPen / 2, kPen / 2, -kPen / 2, -kPen / 2);
+    const auto place = [&](int i) {
+        const QPointF p = at(outline.GetX(i), outline.GetZ(i));
+        return QPointF(std::clamp(p.x(), inside.left(), inside.right()),
+                       std::clamp(p.y(), inside.top(), inside.bottom()));
+    };
+    painter.setPen(QPen(ToQColor(outline.GetColor()), kPen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    if (count == 1) { // one cell: a small square around its point
+        painter.drawRect(QRectF(place(0) - QPointF(4.0, 4.0), QSizeF(8.0, 8.0)));
+        return;
+    }
+    QPolygonF ring;
+    for (int i = 0; i < count; ++i) {
+        ring << place(i);
+    }
+    painter.drawPolyline(ring);
 }
 
 void TQtSurfaceSeries::Clear() {
@@ -416,6 +470,20 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
         adapter->SetSize(spec.size);
         // The deviation has a view of its own.
         adapter->SetActive(std::string_view(spec.name).find("Odchyl") == std::string_view::npos);
+        if (spec.leftAxis) {
+            // The multiplier is drawn in the correction map's 3D look as well.
+            auto mirror = std::make_unique<TMirror3D>();
+            mirror->flat = adapter.get();
+            TMirror3D* m = mirror.get();
+            const auto update = [this, m] { UpdateMirror(*m); };
+            connect(series, &QXYSeries::pointsReplaced, this, update);
+            connect(series, &QXYSeries::pointReplaced, this, update);
+            connect(series, &QXYSeries::pointAdded, this, update);
+            connect(series, &QXYSeries::pointsRemoved, this, update);
+            connect(series, &QXYSeries::colorChanged, this, update);
+            connect(series, &QXYSeries::visibleChanged, this, update);
+            mirrors_.push_back(std::move(mirror));
+        }
         (void)AddSeries(spec.name, std::move(adapter));
     }
     // The 3D series: the surfaces exist from the start (they can be greyed before the 3D
@@ -444,12 +512,24 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             (void)AddSeries(name, std::move(points));
         }
     }
+    // The selection outline runs along the correction surface's grid lines.
+    if (auto* outline = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DZaznaczenie"))) {
+        if (auto* surface = dynamic_cast<TQtSurfaceSeries*>(FindSeriesByName("Wykres3DMapaKorekcji"))) {
+            outline->LinesOn = surface;
+            surface->Outlines.push_back(outline);
+        }
+    }
 }
 
 TQtMapChart::~TQtMapChart() {
     // The container owns the graph; both go before the series they may hold.
     for (TQt3DPointSeries* points : points3D_) {
         points->SetGraph(nullptr);
+    }
+    for (const auto& mirror : mirrors_) {
+        if (mirror->points) {
+            mirror->points->SetGraph(nullptr);
+        }
     }
     delete container_;
 }
@@ -588,21 +668,29 @@ void TQtMapChart::Create3D() {
             series->setVisible(surface->IsActive() && surface->Drawn);
             series->setItemLabelVisible(false);
             graph_->addSeries(series);
-            const std::string name = series->objectName().toStdString();
-            connect(series, &QSurface3DSeries::selectedPointChanged, this,
-                    [this, series, name](const QPoint& at) {
-                        if (!OnSurfacePick) {
-                            return;
-                        }
-                        const QSurfaceDataProxy* proxy = series->dataProxy();
-                        const bool valid =
-                            at != QSurface3DSeries::invalidSelectionPosition() && proxy->columnCount() > 0;
-                        OnSurfacePick(name, valid ? at.x() * proxy->columnCount() + at.y() : -1);
-                    });
+            connect(series, &QSurface3DSeries::selectedPointChanged, this, [this, series] {
+                pickSeries_ = series;
+                QueuePick();
+            });
         }
     }
+    connect(graph_, &QAbstract3DGraph::queriedGraphPositionChanged, this, [this] { QueuePick(); });
     for (TQt3DPointSeries* points : points3D_) {
         points->SetGraph(graph_);
+    }
+    for (const auto& mirror : mirrors_) {
+        if (qobject_cast<QScatterSeries*>(mirror->flat->GetQtSeries()) != nullptr) {
+            mirror->points = std::make_unique<TQt3DPointSeries>();
+            mirror->points->SetGraph(graph_);
+        } else {
+            mirror->ridge = new QSurface3DSeries(this);
+            mirror->ridge->setObjectName(mirror->flat->GetQtSeries()->objectName());
+            mirror->ridge->setDrawMode(QSurface3DSeries::DrawSurface);
+            mirror->ridge->setColorStyle(Q3DTheme::ColorStyleUniform);
+            mirror->ridge->setItemLabelVisible(false);
+            graph_->addSeries(mirror->ridge);
+        }
+        UpdateMirror(*mirror);
     }
     container_ = QWidget::createWindowContainer(graph_, this);
     container_->setFocusPolicy(Qt::StrongFocus);
@@ -612,6 +700,83 @@ void TQtMapChart::Create3D() {
     }
     ApplyTheme3D();
     ApplyCamera();
+}
+
+void TQtMapChart::UpdateMirror(TMirror3D& mirror) {
+    if (graph_ == nullptr) {
+        return;
+    }
+    const QXYSeries* flat = mirror.flat->GetQtSeries();
+    const double z0 = GetAxisMinimum(TMapAxis::Depth);
+    if (mirror.points) {
+        TQt3DPointSeries& points = *mirror.points;
+        points.Clear();
+        for (const QPointF& p : flat->points()) {
+            points.AddXYZ(p.x(), p.y(), z0);
+        }
+        points.SetColor(ToTColor(flat->color()));
+        points.SetActive(flat->isVisible()); // commits
+        return;
+    }
+    if (!mirror.ridge) {
+        return;
+    }
+    const QList<QPointF> line = flat->points();
+    mirror.ridge->setVisible(flat->isVisible() && line.size() >= 2);
+    mirror.ridge->setBaseColor(flat->color());
+    if (line.size() < 2) {
+        return;
+    }
+    // A ridge along the line: up from it at the front edge and back down a little deeper, so
+    // that it shows as a line from the front and from above alike.
+    const double depth = GetAxisMaximum(TMapAxis::Depth) - z0;
+    const double height = GetAxisMaximum(TMapAxis::Left) - GetAxisMinimum(TMapAxis::Left);
+    const struct {
+        double dz;
+        double dy;
+    } rows[] = {{0.0, 0.0}, {0.001 * depth, 0.015 * height}, {0.015 * depth, 0.0}};
+    auto* grid = new QSurfaceDataArray();
+    for (const auto& row : rows) {
+        auto* items = new QSurfaceDataRow(static_cast<qsizetype>(line.size()));
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            (*items)[i].setPosition(QVector3D(static_cast<float>(line[i].x()),
+                                              static_cast<float>(line[i].y() + row.dy),
+                                              static_cast<float>(z0 + row.dz)));
+        }
+        grid->append(items);
+    }
+    mirror.ridge->dataProxy()->resetArray(grid);
+}
+
+void TQtMapChart::QueryAt(const QPoint& at) {
+    graph_->scene()->setSelectionQueryPosition(at);
+    graph_->scene()->setGraphPositionQuery(at);
+}
+
+void TQtMapChart::QueuePick() {
+    if (!pickQueued_) {
+        pickQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { DispatchPick(); }, Qt::QueuedConnection);
+    }
+}
+
+void TQtMapChart::DispatchPick() {
+    pickQueued_ = false;
+    if (!OnSurfacePick || graph_ == nullptr || !pickSeries_) {
+        return;
+    }
+    const QSurfaceDataProxy* proxy = pickSeries_->dataProxy();
+    const QPoint selected = pickSeries_->selectedPoint();
+    const bool valid = selected != QSurface3DSeries::invalidSelectionPosition() && proxy->columnCount() > 0;
+    // The graph position runs from -1 to 1 over each axis' range; outside it is no place.
+    const QVector3D place = graph_->queriedGraphPosition();
+    const auto value = [](float at, const QValue3DAxis* axis) {
+        return std::abs(at) <= 1.0f ? axis->min() + (at + 1.0) / 2.0 * (axis->max() - axis->min())
+                                    : std::numeric_limits<double>::quiet_NaN();
+    };
+    OnSurfacePick(pickSeries_->objectName().toStdString(),
+                  valid ? selected.x() * proxy->columnCount() + selected.y() : -1, value(place.x(), graph_->axisX()),
+                  value(place.z(), graph_->axisZ()));
 }
 
 void TQtMapChart::ApplyTheme(const TMapChartTheme& theme) {
@@ -696,18 +861,20 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
             if (OnMousePress3D) {
                 OnMousePress3D(mouse->button() == Qt::RightButton, at.x(), at.y());
             }
-            // The surface under the pointer answers through its selected point.
-            graph_->scene()->setSelectionQueryPosition(at);
+            // The surface under the pointer answers through its selected point and the place.
+            QueryAt(at);
         } else if (event->type() == QEvent::MouseButtonRelease && OnMouseRelease3D) {
             OnMouseRelease3D();
         } else if (event->type() == QEvent::Leave && OnSurfacePick) {
-            OnSurfacePick("Wykres3DMapaKorekcji", -1); // the pointer left: no cell under it
+            // The pointer left: no cell under it.
+            OnSurfacePick("Wykres3DMapaKorekcji", -1, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::quiet_NaN());
         } else if (event->type() == QEvent::MouseMove && OnMouseMove3D) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint at = mouse->position().toPoint();
             OnMouseMove3D((mouse->buttons() & Qt::RightButton) != 0, at.x(), at.y());
             if ((mouse->buttons() & Qt::RightButton) == 0) {
-                graph_->scene()->setSelectionQueryPosition(at);
+                QueryAt(at);
             }
         } else if (event->type() == QEvent::KeyPress && OnKey3D) {
             const auto* key = static_cast<QKeyEvent*>(event);

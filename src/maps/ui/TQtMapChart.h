@@ -11,17 +11,20 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QChart;
 class QPainter;
 class QPointF;
+class QRectF;
 class QChartView;
 class QValueAxis;
 class QCustom3DLabel;
 class QValue3DAxis;
 class QXYSeries;
 class Q3DSurface;
+class TQtSurfaceSeries;
 
 /// A point series of the 3D look: each point is shown as a label at its place in the graph,
 /// with its mark text when marks are visible and a text is given, else a small marker sign.
@@ -39,6 +42,9 @@ public:
     std::function<std::string(int index)> MarkText;
     /// The sign shown at a point without a text.
     std::string Sign = "\u25CF";
+    /// Where set, the points are joined by lines drawn on that surface (which repaints with
+    /// every commit), and only the points with a mark text get a label.
+    TQtSurfaceSeries* LinesOn = nullptr;
 
 private:
     void Remove();
@@ -111,8 +117,19 @@ public:
     bool Drawn = true;
     /// Paints over the cells; `at` gives the texture position of an (x, z) of the grid.
     std::function<void(QPainter& painter, const std::function<QPointF(double x, double z)>& at)> PaintOver;
+    /// Series whose points, while active, are joined by lines drawn on the surface (a single
+    /// point by a small square): they follow the surface wherever it bends.
+    std::vector<const TMapChartSeries*> Outlines;
+    /// Paints the texture again (colours and lines) without touching the grid.
+    void RepaintTexture();
+    /// The texture's extent in pixels.
+    [[nodiscard]] static QRectF TextureRect();
 
 private:
+    /// Columns and rows of the points (runs of equal depth); 0, 0 when they make no grid.
+    [[nodiscard]] std::pair<int, int> Grid() const;
+    static void PaintOutline(QPainter& painter, const TMapChartSeries& outline,
+                             const std::function<QPointF(double, double)>& at);
     void ApplyGradient();
 
     QPointer<QSurface3DSeries> series_;
@@ -177,10 +194,11 @@ public:
     /// Keys on the flat look (Windows key codes: Space, arrows, Insert, Delete, and Tab).
     std::function<void(int key, bool shift, bool ctrl)> OnKey2D;
     /// Mouse on the 3D look: a press, a release, and the surface point a press or a move found
-    /// under the pointer (the series' selected point; -1 for none).
+    /// under the pointer (the series' selected point; -1 for none) with the place on the graph
+    /// under the pointer in axis values (x bottom, z depth; NaN when off the graph).
     std::function<void(bool rightButton, int x, int y)> OnMousePress3D;
     std::function<void()> OnMouseRelease3D;
-    std::function<void(const std::string& series, int index)> OnSurfacePick;
+    std::function<void(const std::string& series, int index, double x, double z)> OnSurfacePick;
     void SetLegendActive(bool active) override;
     /// The legend the frame placed beside the chart (null: none); shown while the legend is
     /// active in a 3D look.
@@ -210,4 +228,21 @@ private:
     std::optional<TMapChartTheme> theme_;
     QPointer<TMapChartLegend> legend_;
     void UpdateLegend();
+    /// The selected point and the graph position come from the same render in either order:
+    /// both are read once the render is over.
+    void QueuePick();
+    void DispatchPick();
+    void QueryAt(const QPoint& at);
+    QPointer<QSurface3DSeries> pickSeries_;
+    bool pickQueued_ = false;
+
+    /// A flat series of the multiplier drawn in the 3D look too, in the front plane (the
+    /// smallest depth): a line as a thin ridge, points as signs.
+    struct TMirror3D {
+        TQtChartSeries* flat = nullptr;
+        QPointer<QSurface3DSeries> ridge;
+        std::unique_ptr<TQt3DPointSeries> points;
+    };
+    void UpdateMirror(TMirror3D& mirror);
+    std::vector<std::unique_ptr<TMirror3D>> mirrors_;
 };
