@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -108,21 +109,31 @@ struct ShownFrame {
     QImage image{1060, 600, QImage::Format_RGB32};
 };
 
+/// The reference: the file's bytes by plain read(2) into a buffer allocated afresh each run,
+/// as the first open of a recording in a program writes into pages it never touched.
 void PlainRead(benchmark::State& state) {
     const std::string path = OscFile(200000);
-    Bytes bytes(kOscHeader + 200000 * kOscRecord);
+    const std::size_t size = kOscHeader + 200000 * kOscRecord;
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const std::unique_ptr<char[]> bytes(new char[size]);
         std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        while (fd >= 0 && done < size) {
+            const ssize_t n = ::read(fd, bytes.get() + done, size - done);
             if (n <= 0) {
                 break;
             }
             done += static_cast<std::size_t>(n);
         }
-        ::close(fd);
-        benchmark::DoNotOptimize(bytes.data());
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (done != size) {
+            state.SkipWithError("the file did not read");
+            return;
+        }
+        benchmark::DoNotOptimize(bytes.get());
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
@@ -163,5 +174,9 @@ BENCHMARK_CAPTURE(ScrollStep, recorder, true)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every large block comes fresh from the system, as it does when a program opens its first
+    // recording: without this the allocator would keep the pages of one open for the next, in
+    // the reference read and in the oscilloscope alike.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     return RunQtBenchmarks(argc, argv);
 }
