@@ -115,20 +115,23 @@ double TOpiekunWykresu::GetParameterResolution() const {
     return param != nullptr ? param->GetResolution() : 1.0;
 }
 
-void TOpiekunWykresu::FillFromDoubles(const std::vector<double>& values) {
-    Series->Clear();
-    Series->Reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        Series->Add(static_cast<double>(i), values[i] * Scale + Offset);
+void TOpiekunWykresu::FillFromDoubles(std::vector<double> values) {
+    const double scale = Scale;
+    const double offset = Offset;
+    for (double& value : values) {
+        value = value * scale + offset;
     }
+    Series->Assign(std::move(values), {});
 }
 
 void TOpiekunWykresu::FillFromBytes(const std::vector<std::uint8_t>& values) {
-    Series->Clear();
-    Series->Reserve(values.size());
+    std::vector<double> ys(values.size());
+    const double scale = Scale;
+    const double offset = Offset;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        Series->Add(static_cast<double>(i), static_cast<double>(values[i]) * Scale + Offset);
+        ys[i] = static_cast<double>(values[i]) * scale + offset;
     }
+    Series->Assign(std::move(ys), {});
 }
 
 void TOpiekunWykresu::AddSample(int index) {

@@ -3,6 +3,9 @@
 #include "TAOscSeries.h"
 #include "TAVirtualVarkScalarParam.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 void TOpiekunWykresuOBD::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     TOpiekunWykresu::SetVirtualVark(std::move(model));
     LiveSecondParam = Lookup(VirtualVark, SecondParameterNumber);
@@ -36,27 +39,33 @@ void TOpiekunWykresuOBD::AddSample(int index) {
     }
 }
 
-template <class TValue>
-void TOpiekunWykresuOBD::FillWithActivity(const std::vector<TValue>& values,
-                                          const std::vector<std::uint8_t>& activity) {
-    Series->Clear();
-    Series->Reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const auto x = static_cast<double>(i);
-        if (activity.at(i) == 1) {
-            Series->Add(x, static_cast<double>(values[i]) * Scale + Offset);
+void TOpiekunWykresuOBD::FillWithActivity(std::vector<double> ys, const std::vector<std::uint8_t>& activity) {
+    const std::size_t covered = std::min(ys.size(), activity.size());
+    const bool cut = covered < ys.size();
+    ys.resize(covered);
+    std::vector<std::uint8_t> gaps(covered);
+    const double scale = Scale;
+    const double offset = Offset;
+    for (std::size_t i = 0; i < covered; ++i) {
+        if (activity[i] == 1) {
+            ys[i] = ys[i] * scale + offset;
         } else {
-            Series->AddGap(x, 0.0);
+            ys[i] = 0.0;
+            gaps[i] = 1;
         }
+    }
+    Series->Assign(std::move(ys), std::move(gaps));
+    if (cut) {
+        throw std::out_of_range("TOpiekunWykresuOBD: no activity flag for a sample");
     }
 }
 
-void TOpiekunWykresuOBD::FillFromDoublesWithActivity(const std::vector<double>& values,
+void TOpiekunWykresuOBD::FillFromDoublesWithActivity(std::vector<double> values,
                                                      const std::vector<std::uint8_t>& activity) {
-    FillWithActivity(values, activity);
+    FillWithActivity(std::move(values), activity);
 }
 
 void TOpiekunWykresuOBD::FillFromBytesWithActivity(const std::vector<std::uint8_t>& values,
                                                    const std::vector<std::uint8_t>& activity) {
-    FillWithActivity(values, activity);
+    FillWithActivity(std::vector<double>(values.begin(), values.end()), activity);
 }

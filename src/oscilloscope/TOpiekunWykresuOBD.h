@@ -19,10 +19,10 @@ public:
     void AddSample(int index) override;
     virtual void SetSecondParameterNumber(int number) { SecondParameterNumber = number; }
 
-    /// Fills as `FillFromDoubles`, with a gap where the activity is not 1. Raises
-    /// std::out_of_range when the activity is shorter than the values; the points before
-    /// the first missing flag stay.
-    void FillFromDoublesWithActivity(const std::vector<double>& values, const std::vector<std::uint8_t>& activity);
+    /// Fills as `FillFromDoubles` (taking the values' storage), with a gap where the activity
+    /// is not 1. Raises std::out_of_range when the activity is shorter than the values; the
+    /// points before the first missing flag stay.
+    void FillFromDoublesWithActivity(std::vector<double> values, const std::vector<std::uint8_t>& activity);
     void FillFromBytesWithActivity(const std::vector<std::uint8_t>& values,
                                    const std::vector<std::uint8_t>& activity);
 
@@ -32,6 +32,7 @@ public:
     TAVirtualVarkScalarParam* FileSecondParam = nullptr;
 
 private:
-    template <class TValue>
-    void FillWithActivity(const std::vector<TValue>& values, const std::vector<std::uint8_t>& activity);
+    /// Scales the values in place, puts 0.0 and a gap where the activity is not 1, and hands
+    /// them to the series; raises as `FillFromDoublesWithActivity`.
+    void FillWithActivity(std::vector<double> ys, const std::vector<std::uint8_t>& activity);
 };
