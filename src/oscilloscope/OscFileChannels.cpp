@@ -96,8 +96,8 @@ TOscFileFill FillFromRecording(TStrukturaPlikuOscyloskopu& layout, const std::ve
     TOscFileFill result;
     TFiller fill(keepers);
     if (auto* v10 = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_10*>(&layout)) {
-        FillCommon(fill, *v10);
         result.samples = static_cast<int>(v10->PracaNaGazie.size());
+        FillCommon(fill, *v10);
         if (auto* v11 = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_11*>(&layout)) {
             fill.Plain(kLambda2, v11->Lambda2);
         }
@@ -110,8 +110,8 @@ TOscFileFill FillFromRecording(TStrukturaPlikuOscyloskopu& layout, const std::ve
     if (v2 == nullptr) {
         return result;
     }
-    FillSecondGeneration(fill, *v2);
     result.samples = static_cast<int>(v2->PracaNaGazie.size());
+    FillSecondGeneration(fill, *v2);
     if (auto* v4 = dynamic_cast<TStrukturaPlikuOscyloskopu_VarkOscV2_v4*>(&layout)) {
         fill.Plain(kObciazenie, v4->Obciazenie);
     }

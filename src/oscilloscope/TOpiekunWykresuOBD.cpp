@@ -46,13 +46,14 @@ void TOpiekunWykresuOBD::FillWithActivity(std::vector<double> ys, const std::vec
     std::vector<std::uint8_t> gaps(covered);
     const double scale = Scale;
     const double offset = Offset;
+    double* y = ys.data();
+    std::uint8_t* gap = gaps.data();
+    const std::uint8_t* active = activity.data();
+    // Without branches, so that the loop runs in vector registers.
     for (std::size_t i = 0; i < covered; ++i) {
-        if (activity[i] == 1) {
-            ys[i] = ys[i] * scale + offset;
-        } else {
-            ys[i] = 0.0;
-            gaps[i] = 1;
-        }
+        const bool on = active[i] == 1;
+        y[i] = on ? y[i] * scale + offset : 0.0;
+        gap[i] = static_cast<std::uint8_t>(!on);
     }
     Series->Assign(std::move(ys), std::move(gaps));
     if (cut) {
