@@ -19,9 +19,9 @@ public:
     virtual void Add(double x, double y) = 0;
     /// A point that is not drawn: the line breaks there. Its y value is kept.
     virtual void AddGap(double x, double y) = 0;
-    /// Replaces every point by ys at x = 0, 1, 2, ..., a gap wherever gaps holds 1; no gaps
-    /// when gaps is empty, else it has one mark per point.
-    virtual void Assign(std::vector<double> ys, std::vector<std::uint8_t> gaps) = 0;
+    /// Replaces every point by values[i] * scale + offset at x = i, a gap wherever gaps holds 1
+    /// (with y 0.0); no gaps when gaps is empty, else it has one mark per value.
+    virtual void Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) = 0;
     virtual void Clear() = 0;
     /// Room for count points, so that a long fill does not grow the series step by step.
     virtual void Reserve(std::size_t count) = 0;

@@ -116,22 +116,11 @@ double TOpiekunWykresu::GetParameterResolution() const {
 }
 
 void TOpiekunWykresu::FillFromDoubles(std::vector<double> values) {
-    const double scale = Scale;
-    const double offset = Offset;
-    for (double& value : values) {
-        value = value * scale + offset;
-    }
-    Series->Assign(std::move(values), {});
+    Series->Assign(std::move(values), {}, Scale, Offset);
 }
 
 void TOpiekunWykresu::FillFromBytes(const std::vector<std::uint8_t>& values) {
-    std::vector<double> ys(values.size());
-    const double scale = Scale;
-    const double offset = Offset;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        ys[i] = static_cast<double>(values[i]) * scale + offset;
-    }
-    Series->Assign(std::move(ys), {});
+    Series->Assign(std::vector<double>(values.begin(), values.end()), {}, Scale, Offset);
 }
 
 void TOpiekunWykresu::AddSample(int index) {

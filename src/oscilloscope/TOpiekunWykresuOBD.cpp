@@ -39,23 +39,14 @@ void TOpiekunWykresuOBD::AddSample(int index) {
     }
 }
 
-void TOpiekunWykresuOBD::FillWithActivity(std::vector<double> ys, const std::vector<std::uint8_t>& activity) {
-    const std::size_t covered = std::min(ys.size(), activity.size());
-    const bool cut = covered < ys.size();
-    ys.resize(covered);
+void TOpiekunWykresuOBD::FillWithActivity(std::vector<double> values, const std::vector<std::uint8_t>& activity) {
+    const std::size_t covered = std::min(values.size(), activity.size());
+    const bool cut = covered < values.size();
+    values.resize(covered);
     std::vector<std::uint8_t> gaps(covered);
-    const double scale = Scale;
-    const double offset = Offset;
-    double* y = ys.data();
-    std::uint8_t* gap = gaps.data();
-    const std::uint8_t* active = activity.data();
-    // Without branches, so that the loop runs in vector registers.
-    for (std::size_t i = 0; i < covered; ++i) {
-        const bool on = active[i] == 1;
-        y[i] = on ? y[i] * scale + offset : 0.0;
-        gap[i] = static_cast<std::uint8_t>(!on);
-    }
-    Series->Assign(std::move(ys), std::move(gaps));
+    std::transform(activity.begin(), activity.begin() + static_cast<std::ptrdiff_t>(covered), gaps.begin(),
+                   [](std::uint8_t active) { return static_cast<std::uint8_t>(active != 1); });
+    Series->Assign(std::move(values), std::move(gaps), Scale, Offset);
     if (cut) {
         throw std::out_of_range("TOpiekunWykresuOBD: no activity flag for a sample");
     }

@@ -32,7 +32,7 @@ public:
     TAVirtualVarkScalarParam* FileSecondParam = nullptr;
 
 private:
-    /// Scales the values in place, puts 0.0 and a gap where the activity is not 1, and hands
-    /// them to the series; raises as `FillFromDoublesWithActivity`.
-    void FillWithActivity(std::vector<double> ys, const std::vector<std::uint8_t>& activity);
+    /// Hands the values to the series with a gap where the activity is not 1; raises as
+    /// `FillFromDoublesWithActivity`.
+    void FillWithActivity(std::vector<double> values, const std::vector<std::uint8_t>& activity);
 };

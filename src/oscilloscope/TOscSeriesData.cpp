@@ -42,6 +42,13 @@ std::size_t TOscSeriesData::Checked(std::size_t index) const {
 }
 
 void TOscSeriesData::Own() {
+    if (scaled_) {
+        const TYs ys = Ys();
+        for (std::size_t i = 0; i < y_.size(); ++i) {
+            y_[i] = ys[i];
+        }
+        scaled_ = false;
+    }
     if (sharedX_) {
         x_.assign(sharedX_->begin(), sharedX_->begin() + static_cast<std::ptrdiff_t>(y_.size()));
         sharedX_.reset();
@@ -66,23 +73,27 @@ void TOscSeriesData::AddGap(double x, double y) {
     gap_.push_back(1);
 }
 
-void TOscSeriesData::Assign(std::vector<double> ys, std::vector<std::uint8_t> gaps) {
-    if (!gaps.empty() && gaps.size() != ys.size()) {
+void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) {
+    if (!gaps.empty() && gaps.size() != values.size()) {
         throw std::invalid_argument("TOscSeriesData: a gap mark for every point");
     }
     x_.clear();
     gap_.clear();
-    sharedX_ = IndexSequence(ys.size());
+    sharedX_ = IndexSequence(values.size());
     if (gaps.empty()) {
-        sharedGaps_ = NoGaps(ys.size());
+        sharedGaps_ = NoGaps(values.size());
     } else {
         sharedGaps_.reset();
         gap_ = std::move(gaps);
     }
-    y_ = std::move(ys);
+    y_ = std::move(values);
+    scaled_ = true;
+    scale_ = scale;
+    offset_ = offset;
 }
 
 void TOscSeriesData::Clear() {
+    scaled_ = false;
     sharedX_.reset();
     sharedGaps_.reset();
     x_.clear();
@@ -124,6 +135,10 @@ void TOscSeriesData::Append(const TOscSeriesData& other) {
     const std::span<const double> xs = other.Xs();
     const std::span<const std::uint8_t> gaps = other.Gaps();
     x_.insert(x_.end(), xs.begin(), xs.end());
-    y_.insert(y_.end(), other.y_.begin(), other.y_.end());
+    const TYs ys = other.Ys();
+    y_.reserve(y_.size() + ys.size());
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        y_.push_back(ys[i]);
+    }
     gap_.insert(gap_.end(), gaps.begin(), gaps.end());
 }

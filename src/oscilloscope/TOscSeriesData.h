@@ -10,19 +10,20 @@
 /// The points of one chart line kept in memory; the chart's drawing reads them straight
 /// from the arrays. A series filled whole from a recording shares its x values (and, without
 /// gaps, its gap marks) with the other series of that recording, and takes its own copy the
-/// first time it is changed point by point.
+/// first time it is changed point by point; and it keeps the recorded values, scaling a
+/// point's y when it is read, so that a long recording is not walked through at its opening.
 class TOscSeriesData final : public TAOscSeries {
 public:
     TOscSeriesData() = default;
 
     void Add(double x, double y) override;
     void AddGap(double x, double y) override;
-    void Assign(std::vector<double> ys, std::vector<std::uint8_t> gaps) override;
+    void Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) override;
     void Clear() override;
     void Reserve(std::size_t count) override;
     [[nodiscard]] std::size_t Count() const override { return y_.size(); }
     [[nodiscard]] double GetX(std::size_t index) const override { return Xs()[Checked(index)]; }
-    [[nodiscard]] double GetY(std::size_t index) const override { return y_.at(index); }
+    [[nodiscard]] double GetY(std::size_t index) const override { return Y(Checked(index)); }
     [[nodiscard]] bool IsGap(std::size_t index) const override { return Gaps()[Checked(index)] != 0; }
     void ScrollLeft() override;
 
@@ -39,7 +40,24 @@ public:
     [[nodiscard]] std::span<const double> Xs() const {
         return sharedX_ ? std::span<const double>(sharedX_->data(), y_.size()) : std::span<const double>(x_);
     }
-    [[nodiscard]] std::span<const double> Ys() const { return y_; }
+    /// The y values as read: y[i] for a point i of the series.
+    struct TYs {
+        std::span<const double> stored;
+        std::span<const std::uint8_t> gaps;
+        bool scaled = false;
+        double scale = 1.0;
+        double offset = 0.0;
+        [[nodiscard]] double operator[](std::size_t index) const {
+            if (!scaled) {
+                return stored[index];
+            }
+            return gaps[index] != 0 ? 0.0 : stored[index] * scale + offset;
+        }
+        [[nodiscard]] std::size_t size() const { return stored.size(); }
+    };
+    [[nodiscard]] TYs Ys() const { return {y_, Gaps(), scaled_, scale_, offset_}; }
+    /// The y value of the point at index, which must be one of the series'.
+    [[nodiscard]] double Y(std::size_t index) const { return Ys()[index]; }
     [[nodiscard]] std::span<const std::uint8_t> Gaps() const {
         return sharedGaps_ ? std::span<const std::uint8_t>(sharedGaps_->data(), y_.size())
                            : std::span<const std::uint8_t>(gap_);
@@ -48,13 +66,19 @@ public:
 private:
     /// index, or std::out_of_range when there is no point there.
     [[nodiscard]] std::size_t Checked(std::size_t index) const;
-    /// Copies shared x values and gap marks into the series' own arrays before a change.
+    /// Copies shared x values and gap marks into the series' own arrays, and scales the
+    /// recorded values, before a change.
     void Own();
 
     /// When set, the x values are its first Count() elements and x_ is empty.
     std::shared_ptr<const std::vector<double>> sharedX_;
     /// When set, the gap marks are its first Count() elements and gap_ is empty.
     std::shared_ptr<const std::vector<std::uint8_t>> sharedGaps_;
+    /// When set, y_ holds recorded values and a point's y is value * scale_ + offset_, or 0.0
+    /// at a gap.
+    bool scaled_ = false;
+    double scale_ = 1.0;
+    double offset_ = 0.0;
     std::vector<double> x_;
     std::vector<double> y_;
     std::vector<std::uint8_t> gap_;

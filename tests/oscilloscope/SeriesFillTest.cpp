@@ -69,6 +69,9 @@ TEST(SeriesFill, AFilledChannelHoldsWhatAddingItsPointsOneByOneGives) {
         }
         keeper.FillFromDoublesWithActivity(kValues, kActivity);
         ExpectSamePoints(filled, gated);
+        // A change point by point first gives the series its own scaled copy.
+        filled.Reserve(2 * kValues.size());
+        ExpectSamePoints(filled, gated);
     }
 }
 
@@ -86,18 +89,18 @@ TEST(SeriesFill, AShortGateKeepsThePointsItCoversAndRaises) {
 TEST(SeriesFill, SeriesOfOneRecordingChangeApart) {
     TOscSeriesData first;
     TOscSeriesData second;
-    first.Assign({1.0, 2.0, 3.0}, {});
-    second.Assign({4.0, 5.0, 6.0}, {0, 1, 0});
+    first.Assign({1.0, 2.0, 3.0}, {}, 1.0, 0.0);
+    second.Assign({4.0, 5.0, 6.0}, {0, 1, 0}, 1.0, 0.0);
     EXPECT_EQ(first.Xs().data(), second.Xs().data()) << "one copy of the x values";
 
     first.Add(7.0, 8.0);
     first.ScrollLeft();
     second.Keep(1, 2);
     TOscSeriesData third;
-    third.Assign({9.0, 9.0, 9.0}, {});
+    third.Assign({9.0, 9.0, 9.0}, {}, 1.0, 0.0);
 
     EXPECT_EQ(std::vector<double>(first.Xs().begin(), first.Xs().end()), (std::vector<double>{0.0, 1.0, 2.0}));
-    EXPECT_EQ(std::vector<double>(first.Ys().begin(), first.Ys().end()), (std::vector<double>{2.0, 3.0, 8.0}));
+    EXPECT_EQ((std::vector<double>{first.GetY(0), first.GetY(1), first.GetY(2)}), (std::vector<double>{2.0, 3.0, 8.0}));
     EXPECT_EQ(std::vector<double>(second.Xs().begin(), second.Xs().end()), (std::vector<double>{1.0, 2.0}));
     EXPECT_EQ(std::vector<std::uint8_t>(second.Gaps().begin(), second.Gaps().end()), (std::vector<std::uint8_t>{1, 0}));
     EXPECT_EQ(std::vector<double>(third.Xs().begin(), third.Xs().end()), (std::vector<double>{0.0, 1.0, 2.0}))
@@ -110,7 +113,7 @@ TEST(SeriesFill, SeriesOfOneRecordingChangeApart) {
     third.Clear();
     EXPECT_EQ(third.Count(), 0u);
     EXPECT_TRUE(third.Xs().empty());
-    EXPECT_THROW(third.Assign({1.0}, {0, 0}), std::invalid_argument);
+    EXPECT_THROW(third.Assign({1.0}, {0, 0}, 1.0, 0.0), std::invalid_argument);
 }
 
 } // namespace
