@@ -34,9 +34,10 @@ public:
         Gate(keeper)->FillFromDoublesWithActivity(std::move(covered), gate);
     }
     void Gated(int keeper, const std::vector<std::uint8_t>& values, const std::vector<std::uint8_t>& gate) {
-        const std::vector<std::uint8_t> covered(
-            values.begin(), values.begin() + static_cast<std::ptrdiff_t>(std::min(values.size(), gate.size())));
-        Gate(keeper)->FillFromBytesWithActivity(covered, gate);
+        Gate(keeper)->FillFromBytesWithActivity(
+            std::vector<std::uint8_t>(values.begin(),
+                                      values.begin() + static_cast<std::ptrdiff_t>(std::min(values.size(), gate.size()))),
+            gate);
     }
 
 private:

@@ -120,7 +120,7 @@ void TOpiekunWykresu::FillFromDoubles(std::vector<double> values) {
 }
 
 void TOpiekunWykresu::FillFromBytes(const std::vector<std::uint8_t>& values) {
-    Series->Assign(std::vector<double>(values.begin(), values.end()), {}, Scale, Offset);
+    Series->AssignBytes(values, {}, Scale, Offset);
 }
 
 void TOpiekunWykresu::AddSample(int index) {

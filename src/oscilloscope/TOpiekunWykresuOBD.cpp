@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 
 void TOpiekunWykresuOBD::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     TOpiekunWykresu::SetVirtualVark(std::move(model));
@@ -39,14 +40,19 @@ void TOpiekunWykresuOBD::AddSample(int index) {
     }
 }
 
-void TOpiekunWykresuOBD::FillWithActivity(std::vector<double> values, const std::vector<std::uint8_t>& activity) {
+template <class TValue>
+void TOpiekunWykresuOBD::FillWithActivity(std::vector<TValue> values, const std::vector<std::uint8_t>& activity) {
     const std::size_t covered = std::min(values.size(), activity.size());
     const bool cut = covered < values.size();
     values.resize(covered);
     std::vector<std::uint8_t> gaps(covered);
     std::transform(activity.begin(), activity.begin() + static_cast<std::ptrdiff_t>(covered), gaps.begin(),
                    [](std::uint8_t active) { return static_cast<std::uint8_t>(active != 1); });
-    Series->Assign(std::move(values), std::move(gaps), Scale, Offset);
+    if constexpr (std::is_same_v<TValue, double>) {
+        Series->Assign(std::move(values), std::move(gaps), Scale, Offset);
+    } else {
+        Series->AssignBytes(std::move(values), std::move(gaps), Scale, Offset);
+    }
     if (cut) {
         throw std::out_of_range("TOpiekunWykresuOBD: no activity flag for a sample");
     }
@@ -57,7 +63,7 @@ void TOpiekunWykresuOBD::FillFromDoublesWithActivity(std::vector<double> values,
     FillWithActivity(std::move(values), activity);
 }
 
-void TOpiekunWykresuOBD::FillFromBytesWithActivity(const std::vector<std::uint8_t>& values,
+void TOpiekunWykresuOBD::FillFromBytesWithActivity(std::vector<std::uint8_t> values,
                                                    const std::vector<std::uint8_t>& activity) {
-    FillWithActivity(std::vector<double>(values.begin(), values.end()), activity);
+    FillWithActivity(std::move(values), activity);
 }

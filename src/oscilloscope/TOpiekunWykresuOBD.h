@@ -23,8 +23,7 @@ public:
     /// is not 1. Raises std::out_of_range when the activity is shorter than the values; the
     /// points before the first missing flag stay.
     void FillFromDoublesWithActivity(std::vector<double> values, const std::vector<std::uint8_t>& activity);
-    void FillFromBytesWithActivity(const std::vector<std::uint8_t>& values,
-                                   const std::vector<std::uint8_t>& activity);
+    void FillFromBytesWithActivity(std::vector<std::uint8_t> values, const std::vector<std::uint8_t>& activity);
 
     int SecondParameterNumber = 0;
     TAVirtualVarkScalarParam* LiveSecondParam = nullptr;
@@ -34,5 +33,6 @@ public:
 private:
     /// Hands the values to the series with a gap where the activity is not 1; raises as
     /// `FillFromDoublesWithActivity`.
-    void FillWithActivity(std::vector<double> values, const std::vector<std::uint8_t>& activity);
+    template <class TValue>
+    void FillWithActivity(std::vector<TValue> values, const std::vector<std::uint8_t>& activity);
 };

@@ -35,7 +35,7 @@ std::shared_ptr<const std::vector<std::uint8_t>> NoGaps(std::size_t count) {
 } // namespace
 
 std::size_t TOscSeriesData::Checked(std::size_t index) const {
-    if (index >= y_.size()) {
+    if (index >= Count()) {
         throw std::out_of_range("TOscSeriesData: no point at that index");
     }
     return index;
@@ -43,11 +43,16 @@ std::size_t TOscSeriesData::Checked(std::size_t index) const {
 
 void TOscSeriesData::Own() {
     if (scaled_) {
+        if (fromBytes_) {
+            y_.assign(byteY_.size(), 0.0);
+        }
         const TYs ys = Ys();
-        for (std::size_t i = 0; i < y_.size(); ++i) {
+        for (std::size_t i = 0; i < ys.size(); ++i) {
             y_[i] = ys[i];
         }
         scaled_ = false;
+        fromBytes_ = false;
+        std::vector<std::uint8_t>().swap(byteY_);
     }
     if (sharedX_) {
         x_.assign(sharedX_->begin(), sharedX_->begin() + static_cast<std::ptrdiff_t>(y_.size()));
@@ -73,20 +78,37 @@ void TOscSeriesData::AddGap(double x, double y) {
     gap_.push_back(1);
 }
 
-void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) {
-    if (!gaps.empty() && gaps.size() != values.size()) {
+void TOscSeriesData::ShareOrTake(std::size_t count, std::vector<std::uint8_t> gaps) {
+    if (!gaps.empty() && gaps.size() != count) {
         throw std::invalid_argument("TOscSeriesData: a gap mark for every point");
     }
     x_.clear();
     gap_.clear();
-    sharedX_ = IndexSequence(values.size());
+    sharedX_ = IndexSequence(count);
     if (gaps.empty()) {
-        sharedGaps_ = NoGaps(values.size());
+        sharedGaps_ = NoGaps(count);
     } else {
         sharedGaps_.reset();
         gap_ = std::move(gaps);
     }
+}
+
+void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) {
+    ShareOrTake(values.size(), std::move(gaps));
     y_ = std::move(values);
+    std::vector<std::uint8_t>().swap(byteY_);
+    fromBytes_ = false;
+    scaled_ = true;
+    scale_ = scale;
+    offset_ = offset;
+}
+
+void TOscSeriesData::AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps, double scale,
+                                 double offset) {
+    ShareOrTake(values.size(), std::move(gaps));
+    byteY_ = std::move(values);
+    std::vector<double>().swap(y_);
+    fromBytes_ = true;
     scaled_ = true;
     scale_ = scale;
     offset_ = offset;
@@ -94,6 +116,8 @@ void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t
 
 void TOscSeriesData::Clear() {
     scaled_ = false;
+    fromBytes_ = false;
+    byteY_.clear();
     sharedX_.reset();
     sharedGaps_.reset();
     x_.clear();
@@ -109,7 +133,7 @@ void TOscSeriesData::Reserve(std::size_t count) {
 }
 
 void TOscSeriesData::ScrollLeft() {
-    if (y_.empty()) {
+    if (Count() == 0) {
         return;
     }
     Own();

@@ -58,6 +58,23 @@ TEST(SeriesFill, AFilledChannelHoldsWhatAddingItsPointsOneByOneGives) {
         }
         keeper.FillFromBytes(bytes);
         ExpectSamePoints(filled, addedBytes);
+        filled.Reserve(8);
+        ExpectSamePoints(filled, addedBytes);
+
+        const std::vector<std::uint8_t> byteGate = {1, 0, 1, 3};
+        TOscSeriesData gatedBytes;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (byteGate[i] == 1) {
+                gatedBytes.Add(static_cast<double>(i), static_cast<double>(bytes[i]) * scale + offset);
+            } else {
+                gatedBytes.AddGap(static_cast<double>(i), 0.0);
+            }
+        }
+        keeper.FillFromBytesWithActivity(bytes, byteGate);
+        ExpectSamePoints(filled, gatedBytes);
+        TOscSeriesData appended;
+        appended.Append(filled);
+        ExpectSamePoints(appended, gatedBytes);
 
         TOscSeriesData gated;
         for (std::size_t i = 0; i < kValues.size(); ++i) {
