@@ -3,6 +3,7 @@
 // of samples (36,000, the window as wide as the recording) reduced to about 1,000 pixel
 // columns and drawn, for an oscilloscope file and for a recorder file (30 frames/s: 33 ms).
 //   build/tests/bench/oscilloscope_files_bench
+#include "PlainRead.h"
 #include "QtBenchmarkMain.h"
 #include "TFrameOscyloskop.h"
 #include "TInicjalizatorWersji.h"
@@ -15,9 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
@@ -113,27 +112,11 @@ struct ShownFrame {
 /// as the first open of a recording in a program writes into pages it never touched.
 void PlainRead(benchmark::State& state) {
     const std::string path = OscFile(200000);
-    const std::size_t size = kOscHeader + 200000 * kOscRecord;
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        const std::unique_ptr<char[]> bytes(new char[size]);
-        std::size_t done = 0;
-        while (fd >= 0 && done < size) {
-            const ssize_t n = ::read(fd, bytes.get() + done, size - done);
-            if (n <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        if (done != size) {
+        if (!PlainReadWhole(path)) {
             state.SkipWithError("the file did not read");
             return;
         }
-        benchmark::DoNotOptimize(bytes.get());
-        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
