@@ -62,7 +62,7 @@ private:
 void ReduceToColumns(const TOscSeriesData& series, const TOscPlotMapping& mapping, TOscPolylines& out) {
     out.Clear();
     const std::span<const double> xs = series.Xs();
-    const std::span<const double> ys = series.Ys();
+    const TOscSeriesData::TYs ys = series.Ys();
     const std::span<const std::uint8_t> gaps = series.Gaps();
     if (xs.empty() || mapping.xMax <= mapping.xMin || mapping.yMax <= mapping.yMin) {
         return;

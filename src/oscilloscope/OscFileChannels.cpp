@@ -15,33 +15,41 @@ class TFiller {
 public:
     explicit TFiller(const std::vector<TOpiekunWykresu*>& keepers) : keepers_(keepers) {}
 
-    template <class TValue> void Plain(int keeper, const std::vector<TValue>& values) {
-        if constexpr (std::is_same_v<TValue, double>) {
-            keepers_[static_cast<std::size_t>(keeper)]->FillFromDoubles(values);
-        } else {
-            keepers_[static_cast<std::size_t>(keeper)]->FillFromBytes(values);
-        }
+    // The recording's value channels are handed over to the series, not copied: a long
+    // recording's channels are tens of megabytes, and the layout is done with them.
+    // The recording's channels of values are handed over to the series, not copied: a long
+    // recording's channels are tens of megabytes, and the layout is done with them.
+    void Plain(int keeper, std::vector<double>& values) {
+        keepers_[static_cast<std::size_t>(keeper)]->FillFromDoubles(std::move(values));
+        values.clear();
     }
-    template <class TValue>
-    void Gated(int keeper, const std::vector<TValue>& values, const std::vector<std::uint8_t>& gate) {
-        auto* gated = dynamic_cast<TOpiekunWykresuOBD*>(keepers_[static_cast<std::size_t>(keeper)]);
+    void Plain(int keeper, const std::vector<std::uint8_t>& values) {
+        keepers_[static_cast<std::size_t>(keeper)]->FillFromBytes(values);
+    }
+    void Gated(int keeper, std::vector<double>& values, const std::vector<std::uint8_t>& gate) {
         // A cut last record can leave the gate one sample short: draw what it covers.
-        const std::vector<TValue> covered(values.begin(),
-                                          values.begin() + static_cast<std::ptrdiff_t>(
-                                                               std::min(values.size(), gate.size())));
-        if constexpr (std::is_same_v<TValue, double>) {
-            gated->FillFromDoublesWithActivity(covered, gate);
-        } else {
-            gated->FillFromBytesWithActivity(covered, gate);
-        }
+        std::vector<double> covered = std::move(values);
+        values.clear();
+        covered.resize(std::min(covered.size(), gate.size()));
+        Gate(keeper)->FillFromDoublesWithActivity(std::move(covered), gate);
+    }
+    void Gated(int keeper, const std::vector<std::uint8_t>& values, const std::vector<std::uint8_t>& gate) {
+        Gate(keeper)->FillFromBytesWithActivity(
+            std::vector<std::uint8_t>(values.begin(),
+                                      values.begin() + static_cast<std::ptrdiff_t>(std::min(values.size(), gate.size()))),
+            gate);
     }
 
 private:
+    [[nodiscard]] TOpiekunWykresuOBD* Gate(int keeper) const {
+        return dynamic_cast<TOpiekunWykresuOBD*>(keepers_[static_cast<std::size_t>(keeper)]);
+    }
+
     const std::vector<TOpiekunWykresu*>& keepers_;
 };
 
 /// The channels both generations have, each from its first version on.
-template <class TLayout> void FillCommon(TFiller& fill, const TLayout& l) {
+template <class TLayout> void FillCommon(TFiller& fill, TLayout& l) {
     fill.Plain(kPracaNaGazie, l.PracaNaGazie);
     fill.Plain(kRPM, l.RPM);
     fill.Plain(kCisnGazu, l.CisnGazu);
@@ -54,11 +62,11 @@ template <class TLayout> void FillCommon(TFiller& fill, const TLayout& l) {
     fill.Plain(kTempReduktora, l.TempReduktora);
 }
 
-void FillSecondGeneration(TFiller& fill, const TStrukturaPlikuOscyloskopu_VarkOscV2_v2& l) {
+void FillSecondGeneration(TFiller& fill, TStrukturaPlikuOscyloskopu_VarkOscV2_v2& l) {
     FillCommon(fill, l);
-    const std::vector<double>* petrol[] = {&l.CzasBenz2, &l.CzasBenz3, &l.CzasBenz4, &l.CzasBenz5,
+    std::vector<double>* petrol[] = {&l.CzasBenz2, &l.CzasBenz3, &l.CzasBenz4, &l.CzasBenz5,
                                            &l.CzasBenz6, &l.CzasBenz7, &l.CzasBenz8};
-    const std::vector<double>* gas[] = {&l.CzasGaz2, &l.CzasGaz3, &l.CzasGaz4, &l.CzasGaz5,
+    std::vector<double>* gas[] = {&l.CzasGaz2, &l.CzasGaz3, &l.CzasGaz4, &l.CzasGaz5,
                                         &l.CzasGaz6, &l.CzasGaz7, &l.CzasGaz8};
     for (int k = 0; k < 7; ++k) {
         fill.Plain(kCzasBenz1 + 1 + k, *petrol[k]);
@@ -69,9 +77,9 @@ void FillSecondGeneration(TFiller& fill, const TStrukturaPlikuOscyloskopu_VarkOs
 }
 
 /// The six OBD channels of version 5: plain in a version-5 file, gated from version 6 on.
-void FillObd(TFiller& fill, const TStrukturaPlikuOscyloskopu_VarkOscV2_v5& l,
+void FillObd(TFiller& fill, TStrukturaPlikuOscyloskopu_VarkOscV2_v5& l,
              const std::vector<std::uint8_t>* gate) {
-    const std::pair<int, const std::vector<double>*> channels[] = {
+    const std::pair<int, std::vector<double>*> channels[] = {
         {kOBD_IloscBledow, &l.OBD_IloscBledow}, {kOBD_STFT_B1, &l.OBD_STFT_B1}, {kOBD_LTFT_B1, &l.OBD_LTFT_B1},
         {kOBD_Obroty, &l.OBD_Obroty},           {kSTFT_B1, &l.STFT_B1},         {kLTFT_B1, &l.LTFT_B1}};
     for (const auto& [keeper, values] : channels) {
@@ -89,8 +97,8 @@ TOscFileFill FillFromRecording(TStrukturaPlikuOscyloskopu& layout, const std::ve
     TOscFileFill result;
     TFiller fill(keepers);
     if (auto* v10 = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_10*>(&layout)) {
-        FillCommon(fill, *v10);
         result.samples = static_cast<int>(v10->PracaNaGazie.size());
+        FillCommon(fill, *v10);
         if (auto* v11 = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_11*>(&layout)) {
             fill.Plain(kLambda2, v11->Lambda2);
         }
@@ -103,8 +111,8 @@ TOscFileFill FillFromRecording(TStrukturaPlikuOscyloskopu& layout, const std::ve
     if (v2 == nullptr) {
         return result;
     }
-    FillSecondGeneration(fill, *v2);
     result.samples = static_cast<int>(v2->PracaNaGazie.size());
+    FillSecondGeneration(fill, *v2);
     if (auto* v4 = dynamic_cast<TStrukturaPlikuOscyloskopu_VarkOscV2_v4*>(&layout)) {
         fill.Plain(kObciazenie, v4->Obciazenie);
     }

@@ -3,6 +3,8 @@
 #include "TColorHls.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 /// One line of the oscilloscope chart as the keepers see it: points in ascending x, some of
 /// them gaps (drawn as a break in the line), shown or hidden, in one colour. The chart
@@ -17,6 +19,12 @@ public:
     virtual void Add(double x, double y) = 0;
     /// A point that is not drawn: the line breaks there. Its y value is kept.
     virtual void AddGap(double x, double y) = 0;
+    /// Replaces every point by values[i] * scale + offset at x = i, a gap wherever gaps holds 1
+    /// (with y 0.0); no gaps when gaps is empty, else it has one mark per value.
+    virtual void Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) = 0;
+    /// As `Assign`, from values recorded as bytes.
+    virtual void AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps, double scale,
+                             double offset) = 0;
     virtual void Clear() = 0;
     /// Room for count points, so that a long fill does not grow the series step by step.
     virtual void Reserve(std::size_t count) = 0;

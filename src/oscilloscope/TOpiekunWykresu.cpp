@@ -115,20 +115,12 @@ double TOpiekunWykresu::GetParameterResolution() const {
     return param != nullptr ? param->GetResolution() : 1.0;
 }
 
-void TOpiekunWykresu::FillFromDoubles(const std::vector<double>& values) {
-    Series->Clear();
-    Series->Reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        Series->Add(static_cast<double>(i), values[i] * Scale + Offset);
-    }
+void TOpiekunWykresu::FillFromDoubles(std::vector<double> values) {
+    Series->Assign(std::move(values), {}, Scale, Offset);
 }
 
 void TOpiekunWykresu::FillFromBytes(const std::vector<std::uint8_t>& values) {
-    Series->Clear();
-    Series->Reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        Series->Add(static_cast<double>(i), static_cast<double>(values[i]) * Scale + Offset);
-    }
+    Series->AssignBytes(values, {}, Scale, Offset);
 }
 
 void TOpiekunWykresu::AddSample(int index) {

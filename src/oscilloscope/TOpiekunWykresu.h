@@ -46,8 +46,9 @@ public:
     [[nodiscard]] virtual double GetParameterMin() const;
     [[nodiscard]] virtual double GetParameterMax() const;
     [[nodiscard]] virtual double GetParameterResolution() const;
-    /// Replaces the series' points by the values at x = 0, 1, 2, ...
-    virtual void FillFromDoubles(const std::vector<double>& values);
+    /// Replaces the series' points by the values at x = 0, 1, 2, ...; the values' storage
+    /// becomes the series', so a caller that is done with them moves them in.
+    virtual void FillFromDoubles(std::vector<double> values);
     virtual void FillFromBytes(const std::vector<std::uint8_t>& values);
     /// Appends the current value at x = index.
     virtual void AddSample(int index);

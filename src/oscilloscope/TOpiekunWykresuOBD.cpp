@@ -3,6 +3,10 @@
 #include "TAOscSeries.h"
 #include "TAVirtualVarkScalarParam.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <type_traits>
+
 void TOpiekunWykresuOBD::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     TOpiekunWykresu::SetVirtualVark(std::move(model));
     LiveSecondParam = Lookup(VirtualVark, SecondParameterNumber);
@@ -37,26 +41,29 @@ void TOpiekunWykresuOBD::AddSample(int index) {
 }
 
 template <class TValue>
-void TOpiekunWykresuOBD::FillWithActivity(const std::vector<TValue>& values,
-                                          const std::vector<std::uint8_t>& activity) {
-    Series->Clear();
-    Series->Reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const auto x = static_cast<double>(i);
-        if (activity.at(i) == 1) {
-            Series->Add(x, static_cast<double>(values[i]) * Scale + Offset);
-        } else {
-            Series->AddGap(x, 0.0);
-        }
+void TOpiekunWykresuOBD::FillWithActivity(std::vector<TValue> values, const std::vector<std::uint8_t>& activity) {
+    const std::size_t covered = std::min(values.size(), activity.size());
+    const bool cut = covered < values.size();
+    values.resize(covered);
+    std::vector<std::uint8_t> gaps(covered);
+    std::transform(activity.begin(), activity.begin() + static_cast<std::ptrdiff_t>(covered), gaps.begin(),
+                   [](std::uint8_t active) { return static_cast<std::uint8_t>(active != 1); });
+    if constexpr (std::is_same_v<TValue, double>) {
+        Series->Assign(std::move(values), std::move(gaps), Scale, Offset);
+    } else {
+        Series->AssignBytes(std::move(values), std::move(gaps), Scale, Offset);
+    }
+    if (cut) {
+        throw std::out_of_range("TOpiekunWykresuOBD: no activity flag for a sample");
     }
 }
 
-void TOpiekunWykresuOBD::FillFromDoublesWithActivity(const std::vector<double>& values,
+void TOpiekunWykresuOBD::FillFromDoublesWithActivity(std::vector<double> values,
                                                      const std::vector<std::uint8_t>& activity) {
-    FillWithActivity(values, activity);
+    FillWithActivity(std::move(values), activity);
 }
 
-void TOpiekunWykresuOBD::FillFromBytesWithActivity(const std::vector<std::uint8_t>& values,
+void TOpiekunWykresuOBD::FillFromBytesWithActivity(std::vector<std::uint8_t> values,
                                                    const std::vector<std::uint8_t>& activity) {
-    FillWithActivity(values, activity);
+    FillWithActivity(std::move(values), activity);
 }

@@ -19,12 +19,11 @@ public:
     void AddSample(int index) override;
     virtual void SetSecondParameterNumber(int number) { SecondParameterNumber = number; }
 
-    /// Fills as `FillFromDoubles`, with a gap where the activity is not 1. Raises
-    /// std::out_of_range when the activity is shorter than the values; the points before
-    /// the first missing flag stay.
-    void FillFromDoublesWithActivity(const std::vector<double>& values, const std::vector<std::uint8_t>& activity);
-    void FillFromBytesWithActivity(const std::vector<std::uint8_t>& values,
-                                   const std::vector<std::uint8_t>& activity);
+    /// Fills as `FillFromDoubles` (taking the values' storage), with a gap where the activity
+    /// is not 1. Raises std::out_of_range when the activity is shorter than the values; the
+    /// points before the first missing flag stay.
+    void FillFromDoublesWithActivity(std::vector<double> values, const std::vector<std::uint8_t>& activity);
+    void FillFromBytesWithActivity(std::vector<std::uint8_t> values, const std::vector<std::uint8_t>& activity);
 
     int SecondParameterNumber = 0;
     TAVirtualVarkScalarParam* LiveSecondParam = nullptr;
@@ -32,6 +31,8 @@ public:
     TAVirtualVarkScalarParam* FileSecondParam = nullptr;
 
 private:
+    /// Hands the values to the series with a gap where the activity is not 1; raises as
+    /// `FillFromDoublesWithActivity`.
     template <class TValue>
-    void FillWithActivity(const std::vector<TValue>& values, const std::vector<std::uint8_t>& activity);
+    void FillWithActivity(std::vector<TValue> values, const std::vector<std::uint8_t>& activity);
 };

@@ -1,41 +1,149 @@
 #include "TOscSeriesData.h"
 
 #include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+namespace {
+
+/// 0, 1, 2, ... count - 1, shared by every series filled from the same recording: the chart
+/// keeps some fifty series of one length, and one copy of their x values is enough. The
+/// chart lives in the GUI thread, and so does this.
+std::shared_ptr<const std::vector<double>> IndexSequence(std::size_t count) {
+    static std::weak_ptr<const std::vector<double>> last;
+    if (std::shared_ptr<const std::vector<double>> shared = last.lock(); shared && shared->size() == count) {
+        return shared;
+    }
+    auto made = std::make_shared<std::vector<double>>(count);
+    std::iota(made->begin(), made->end(), 0.0);
+    std::shared_ptr<const std::vector<double>> shared = std::move(made);
+    last = shared;
+    return shared;
+}
+
+/// count gap marks that are all 0, shared as the index sequence is.
+std::shared_ptr<const std::vector<std::uint8_t>> NoGaps(std::size_t count) {
+    static std::weak_ptr<const std::vector<std::uint8_t>> last;
+    if (std::shared_ptr<const std::vector<std::uint8_t>> shared = last.lock(); shared && shared->size() == count) {
+        return shared;
+    }
+    std::shared_ptr<const std::vector<std::uint8_t>> shared = std::make_shared<std::vector<std::uint8_t>>(count, 0);
+    last = shared;
+    return shared;
+}
+
+} // namespace
+
+std::size_t TOscSeriesData::Checked(std::size_t index) const {
+    if (index >= Count()) {
+        throw std::out_of_range("TOscSeriesData: no point at that index");
+    }
+    return index;
+}
+
+void TOscSeriesData::Own() {
+    if (scaled_) {
+        if (fromBytes_) {
+            y_.assign(byteY_.size(), 0.0);
+        }
+        const TYs ys = Ys();
+        for (std::size_t i = 0; i < ys.size(); ++i) {
+            y_[i] = ys[i];
+        }
+        scaled_ = false;
+        fromBytes_ = false;
+        std::vector<std::uint8_t>().swap(byteY_);
+    }
+    if (sharedX_) {
+        x_.assign(sharedX_->begin(), sharedX_->begin() + static_cast<std::ptrdiff_t>(y_.size()));
+        sharedX_.reset();
+    }
+    if (sharedGaps_) {
+        gap_.assign(sharedGaps_->begin(), sharedGaps_->begin() + static_cast<std::ptrdiff_t>(y_.size()));
+        sharedGaps_.reset();
+    }
+}
 
 void TOscSeriesData::Add(double x, double y) {
+    Own();
     x_.push_back(x);
     y_.push_back(y);
     gap_.push_back(0);
 }
 
 void TOscSeriesData::AddGap(double x, double y) {
+    Own();
     x_.push_back(x);
     y_.push_back(y);
     gap_.push_back(1);
 }
 
+void TOscSeriesData::ShareOrTake(std::size_t count, std::vector<std::uint8_t> gaps) {
+    if (!gaps.empty() && gaps.size() != count) {
+        throw std::invalid_argument("TOscSeriesData: a gap mark for every point");
+    }
+    x_.clear();
+    gap_.clear();
+    sharedX_ = IndexSequence(count);
+    if (gaps.empty()) {
+        sharedGaps_ = NoGaps(count);
+    } else {
+        sharedGaps_.reset();
+        gap_ = std::move(gaps);
+    }
+}
+
+void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) {
+    ShareOrTake(values.size(), std::move(gaps));
+    y_ = std::move(values);
+    std::vector<std::uint8_t>().swap(byteY_);
+    fromBytes_ = false;
+    scaled_ = true;
+    scale_ = scale;
+    offset_ = offset;
+}
+
+void TOscSeriesData::AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps, double scale,
+                                 double offset) {
+    ShareOrTake(values.size(), std::move(gaps));
+    byteY_ = std::move(values);
+    std::vector<double>().swap(y_);
+    fromBytes_ = true;
+    scaled_ = true;
+    scale_ = scale;
+    offset_ = offset;
+}
+
 void TOscSeriesData::Clear() {
+    scaled_ = false;
+    fromBytes_ = false;
+    byteY_.clear();
+    sharedX_.reset();
+    sharedGaps_.reset();
     x_.clear();
     y_.clear();
     gap_.clear();
 }
 
 void TOscSeriesData::Reserve(std::size_t count) {
+    Own();
     x_.reserve(count);
     y_.reserve(count);
     gap_.reserve(count);
 }
 
 void TOscSeriesData::ScrollLeft() {
-    if (x_.empty()) {
+    if (Count() == 0) {
         return;
     }
+    Own();
     y_.erase(y_.begin());
     gap_.erase(gap_.begin());
     x_.pop_back();
 }
 
 void TOscSeriesData::Keep(std::size_t first, std::size_t count) {
+    Own();
     const auto trim = [first, count](auto& values) {
         const std::size_t end = std::min(values.size(), first + count);
         values.erase(values.begin() + static_cast<std::ptrdiff_t>(end), values.end());
@@ -47,7 +155,14 @@ void TOscSeriesData::Keep(std::size_t first, std::size_t count) {
 }
 
 void TOscSeriesData::Append(const TOscSeriesData& other) {
-    x_.insert(x_.end(), other.x_.begin(), other.x_.end());
-    y_.insert(y_.end(), other.y_.begin(), other.y_.end());
-    gap_.insert(gap_.end(), other.gap_.begin(), other.gap_.end());
+    Own();
+    const std::span<const double> xs = other.Xs();
+    const std::span<const std::uint8_t> gaps = other.Gaps();
+    x_.insert(x_.end(), xs.begin(), xs.end());
+    const TYs ys = other.Ys();
+    y_.reserve(y_.size() + ys.size());
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        y_.push_back(ys[i]);
+    }
+    gap_.insert(gap_.end(), gaps.begin(), gaps.end());
 }

@@ -3,23 +3,30 @@
 #include "TAOscSeries.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 /// The points of one chart line kept in memory; the chart's drawing reads them straight
-/// from the arrays.
+/// from the arrays. A series filled whole from a recording shares its x values (and, without
+/// gaps, its gap marks) with the other series of that recording, and takes its own copy the
+/// first time it is changed point by point; and it keeps the recorded values, scaling a
+/// point's y when it is read, so that a long recording is not walked through at its opening.
 class TOscSeriesData final : public TAOscSeries {
 public:
     TOscSeriesData() = default;
 
     void Add(double x, double y) override;
     void AddGap(double x, double y) override;
+    void Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) override;
+    void AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps, double scale,
+                     double offset) override;
     void Clear() override;
     void Reserve(std::size_t count) override;
-    [[nodiscard]] std::size_t Count() const override { return x_.size(); }
-    [[nodiscard]] double GetX(std::size_t index) const override { return x_.at(index); }
-    [[nodiscard]] double GetY(std::size_t index) const override { return y_.at(index); }
-    [[nodiscard]] bool IsGap(std::size_t index) const override { return gap_.at(index) != 0; }
+    [[nodiscard]] std::size_t Count() const override { return fromBytes_ ? byteY_.size() : y_.size(); }
+    [[nodiscard]] double GetX(std::size_t index) const override { return Xs()[Checked(index)]; }
+    [[nodiscard]] double GetY(std::size_t index) const override { return Y(Checked(index)); }
+    [[nodiscard]] bool IsGap(std::size_t index) const override { return Gaps()[Checked(index)] != 0; }
     void ScrollLeft() override;
 
     /// Keeps only the count points from first on.
@@ -32,11 +39,58 @@ public:
     void SetColor(TColor color) override { color_ = color; }
     [[nodiscard]] TColor GetColor() const override { return color_; }
 
-    [[nodiscard]] std::span<const double> Xs() const { return x_; }
-    [[nodiscard]] std::span<const double> Ys() const { return y_; }
-    [[nodiscard]] std::span<const std::uint8_t> Gaps() const { return gap_; }
+    [[nodiscard]] std::span<const double> Xs() const {
+        return sharedX_ ? std::span<const double>(sharedX_->data(), Count()) : std::span<const double>(x_);
+    }
+    /// The y values as read: y[i] for a point i of the series.
+    struct TYs {
+        std::span<const double> stored;
+        std::span<const std::uint8_t> gaps;
+        std::span<const std::uint8_t> storedBytes;
+        bool scaled = false;
+        bool fromBytes = false;
+        double scale = 1.0;
+        double offset = 0.0;
+        [[nodiscard]] double operator[](std::size_t index) const {
+            if (!scaled) {
+                return stored[index];
+            }
+            if (gaps[index] != 0) {
+                return 0.0;
+            }
+            const double value = fromBytes ? static_cast<double>(storedBytes[index]) : stored[index];
+            return value * scale + offset;
+        }
+        [[nodiscard]] std::size_t size() const { return gaps.size(); }
+    };
+    [[nodiscard]] TYs Ys() const { return {y_, Gaps(), byteY_, scaled_, fromBytes_, scale_, offset_}; }
+    /// The y value of the point at index, which must be one of the series'.
+    [[nodiscard]] double Y(std::size_t index) const { return Ys()[index]; }
+    [[nodiscard]] std::span<const std::uint8_t> Gaps() const {
+        return sharedGaps_ ? std::span<const std::uint8_t>(sharedGaps_->data(), Count())
+                           : std::span<const std::uint8_t>(gap_);
+    }
 
 private:
+    /// index, or std::out_of_range when there is no point there.
+    [[nodiscard]] std::size_t Checked(std::size_t index) const;
+    /// Copies shared x values and gap marks into the series' own arrays, and scales the
+    /// recorded values, before a change.
+    void Own();
+    /// The x values and gap marks of a series filled whole with count points.
+    void ShareOrTake(std::size_t count, std::vector<std::uint8_t> gaps);
+
+    /// When set, the x values are its first Count() elements and x_ is empty.
+    std::shared_ptr<const std::vector<double>> sharedX_;
+    /// When set, the gap marks are its first Count() elements and gap_ is empty.
+    std::shared_ptr<const std::vector<std::uint8_t>> sharedGaps_;
+    /// When set, y_ (byteY_ when fromBytes_ is set too) holds recorded values and a point's y
+    /// is value * scale_ + offset_, or 0.0 at a gap.
+    bool scaled_ = false;
+    bool fromBytes_ = false;
+    std::vector<std::uint8_t> byteY_;
+    double scale_ = 1.0;
+    double offset_ = 0.0;
     std::vector<double> x_;
     std::vector<double> y_;
     std::vector<std::uint8_t> gap_;

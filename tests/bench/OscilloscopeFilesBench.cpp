@@ -3,6 +3,7 @@
 // of samples (36,000, the window as wide as the recording) reduced to about 1,000 pixel
 // columns and drawn, for an oscilloscope file and for a recorder file (30 frames/s: 33 ms).
 //   build/tests/bench/oscilloscope_files_bench
+#include "PlainRead.h"
 #include "QtBenchmarkMain.h"
 #include "TFrameOscyloskop.h"
 #include "TInicjalizatorWersji.h"
@@ -15,8 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <memory>
@@ -108,21 +108,15 @@ struct ShownFrame {
     QImage image{1060, 600, QImage::Format_RGB32};
 };
 
+/// The reference: the file's bytes by plain read(2) into a buffer allocated afresh each run,
+/// as the first open of a recording in a program writes into pages it never touched.
 void PlainRead(benchmark::State& state) {
     const std::string path = OscFile(200000);
-    Bytes bytes(kOscHeader + 200000 * kOscRecord);
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(n);
+        if (!PlainReadWhole(path)) {
+            state.SkipWithError("the file did not read");
+            return;
         }
-        ::close(fd);
-        benchmark::DoNotOptimize(bytes.data());
     }
 }
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
@@ -163,5 +157,9 @@ BENCHMARK_CAPTURE(ScrollStep, recorder, true)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every large block comes fresh from the system, as it does when a program opens its first
+    // recording: without this the allocator would keep the pages of one open for the next, in
+    // the reference read and in the oscilloscope alike.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     return RunQtBenchmarks(argc, argv);
 }

@@ -2,14 +2,13 @@
 // written by the live recording's own writer, read into its channels, side by side with a
 // plain read(2) of the same file into memory.
 //   build/tests/bench/recording_bench
+#include "PlainRead.h"
 #include "TCzytnikPlikuOscyloskopu.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -130,29 +129,10 @@ BENCHMARK(BM_ReadIntoChannels)->Unit(benchmark::kMillisecond);
 void BM_PlainRead(benchmark::State& state) {
     const std::string& path = File().Path();
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info {};
-        if (fd < 0 || ::fstat(fd, &info) != 0) {
-            state.SkipWithError("the file did not open");
-            return;
-        }
-        const auto size = static_cast<std::size_t>(info.st_size);
-        const std::unique_ptr<char[]> bytes(new char[size]);
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::read(fd, bytes.get() + done, size - done);
-            if (n <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        ::close(fd);
-        if (done != size) {
+        if (!PlainReadWhole(path)) {
             state.SkipWithError("the file did not read");
             return;
         }
-        benchmark::DoNotOptimize(bytes.get());
-        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileSize);
 }

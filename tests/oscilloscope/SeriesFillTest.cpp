@@ -1,0 +1,136 @@
+// Filling a series whole from a recorded channel against adding its points one by one, as a
+// live sample is added: the same x values, y values (bit for bit) and gaps; and series
+// filled from one recording that share their x values stay apart when one of them changes.
+
+#include "TOpiekunWykresuOBD.h"
+#include "TOscSeriesData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+/// Bit for bit, so that -0.0 and 0.0 differ.
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void ExpectSamePoints(const TOscSeriesData& filled, const TOscSeriesData& added) {
+    ASSERT_EQ(filled.Count(), added.Count());
+    for (std::size_t i = 0; i < added.Count(); ++i) {
+        EXPECT_TRUE(SameBits(filled.GetX(i), added.GetX(i))) << i;
+        EXPECT_TRUE(SameBits(filled.GetY(i), added.GetY(i))) << i << ": " << filled.GetY(i) << " " << added.GetY(i);
+        EXPECT_EQ(filled.IsGap(i), added.IsGap(i)) << i;
+        EXPECT_TRUE(SameBits(filled.Xs()[i], added.Xs()[i])) << i;
+        EXPECT_EQ(filled.Gaps()[i], added.Gaps()[i]) << i;
+    }
+    EXPECT_THROW((void)filled.GetX(added.Count()), std::out_of_range);
+    EXPECT_THROW((void)filled.IsGap(added.Count()), std::out_of_range);
+}
+
+// Values with a negative zero, a negative one that scales to zero, a huge one and a NaN-free
+// spread; the scale and offset of a signed trim.
+const std::vector<double> kValues = {-0.0, 0.0, -100.0, 4.0, 1e300, -7.5, 0.1, 255.0};
+const std::vector<std::uint8_t> kActivity = {1, 0, 2, 1, 1, 0, 1, 1};
+
+TEST(SeriesFill, AFilledChannelHoldsWhatAddingItsPointsOneByOneGives) {
+    for (const auto& [scale, offset] : {std::pair{1.0, 0.0}, std::pair{0.025, 2.5}, std::pair{-1.0, 0.0}}) {
+        TOscSeriesData filled;
+        TOpiekunWykresuOBD keeper;
+        keeper.Series = &filled;
+        keeper.Scale = scale;
+        keeper.Offset = offset;
+        TOscSeriesData added;
+        for (std::size_t i = 0; i < kValues.size(); ++i) {
+            added.Add(static_cast<double>(i), kValues[i] * scale + offset);
+        }
+        keeper.FillFromDoubles(kValues);
+        ExpectSamePoints(filled, added);
+
+        std::vector<std::uint8_t> bytes = {0, 1, 200, 255};
+        TOscSeriesData addedBytes;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            addedBytes.Add(static_cast<double>(i), static_cast<double>(bytes[i]) * scale + offset);
+        }
+        keeper.FillFromBytes(bytes);
+        ExpectSamePoints(filled, addedBytes);
+        filled.Reserve(8);
+        ExpectSamePoints(filled, addedBytes);
+
+        const std::vector<std::uint8_t> byteGate = {1, 0, 1, 3};
+        TOscSeriesData gatedBytes;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (byteGate[i] == 1) {
+                gatedBytes.Add(static_cast<double>(i), static_cast<double>(bytes[i]) * scale + offset);
+            } else {
+                gatedBytes.AddGap(static_cast<double>(i), 0.0);
+            }
+        }
+        keeper.FillFromBytesWithActivity(bytes, byteGate);
+        ExpectSamePoints(filled, gatedBytes);
+        TOscSeriesData appended;
+        appended.Append(filled);
+        ExpectSamePoints(appended, gatedBytes);
+
+        TOscSeriesData gated;
+        for (std::size_t i = 0; i < kValues.size(); ++i) {
+            if (kActivity[i] == 1) {
+                gated.Add(static_cast<double>(i), kValues[i] * scale + offset);
+            } else {
+                gated.AddGap(static_cast<double>(i), 0.0);
+            }
+        }
+        keeper.FillFromDoublesWithActivity(kValues, kActivity);
+        ExpectSamePoints(filled, gated);
+        // A change point by point first gives the series its own scaled copy.
+        filled.Reserve(2 * kValues.size());
+        ExpectSamePoints(filled, gated);
+    }
+}
+
+TEST(SeriesFill, AShortGateKeepsThePointsItCoversAndRaises) {
+    TOscSeriesData filled;
+    TOpiekunWykresuOBD keeper;
+    keeper.Series = &filled;
+    EXPECT_THROW(keeper.FillFromDoublesWithActivity({1.0, 2.0, 3.0}, {0, 1}), std::out_of_range);
+    TOscSeriesData added;
+    added.AddGap(0.0, 0.0);
+    added.Add(1.0, 2.0);
+    ExpectSamePoints(filled, added);
+}
+
+TEST(SeriesFill, SeriesOfOneRecordingChangeApart) {
+    TOscSeriesData first;
+    TOscSeriesData second;
+    first.Assign({1.0, 2.0, 3.0}, {}, 1.0, 0.0);
+    second.Assign({4.0, 5.0, 6.0}, {0, 1, 0}, 1.0, 0.0);
+    EXPECT_EQ(first.Xs().data(), second.Xs().data()) << "one copy of the x values";
+
+    first.Add(7.0, 8.0);
+    first.ScrollLeft();
+    second.Keep(1, 2);
+    TOscSeriesData third;
+    third.Assign({9.0, 9.0, 9.0}, {}, 1.0, 0.0);
+
+    EXPECT_EQ(std::vector<double>(first.Xs().begin(), first.Xs().end()), (std::vector<double>{0.0, 1.0, 2.0}));
+    EXPECT_EQ((std::vector<double>{first.GetY(0), first.GetY(1), first.GetY(2)}), (std::vector<double>{2.0, 3.0, 8.0}));
+    EXPECT_EQ(std::vector<double>(second.Xs().begin(), second.Xs().end()), (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(second.Gaps().begin(), second.Gaps().end()), (std::vector<std::uint8_t>{1, 0}));
+    EXPECT_EQ(std::vector<double>(third.Xs().begin(), third.Xs().end()), (std::vector<double>{0.0, 1.0, 2.0}))
+        << "the shared x values were not changed by the series that changed";
+    EXPECT_FALSE(third.IsGap(1));
+
+    third.Append(second);
+    EXPECT_EQ(std::vector<double>(third.Xs().begin(), third.Xs().end()), (std::vector<double>{0.0, 1.0, 2.0, 1.0, 2.0}));
+    EXPECT_TRUE(third.IsGap(3));
+    third.Clear();
+    EXPECT_EQ(third.Count(), 0u);
+    EXPECT_TRUE(third.Xs().empty());
+    EXPECT_THROW(third.Assign({1.0}, {0, 0}, 1.0, 0.0), std::invalid_argument);
+}
+
+} // namespace
