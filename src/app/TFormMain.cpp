@@ -544,13 +544,13 @@ TFrameTabParametryZemo* TFormMain::ParametersTab() const {
 // Binding and refreshing
 
 TKontrolerVark_v2* TFormMain::Logic() const {
-    return vark_ != nullptr ? dynamic_cast<TKontrolerVark_v2*>(vark_->GetControllerLogic()) : nullptr;
+    return vark_ != nullptr ? LogicAs<TKontrolerVark_v2>(vark_->GetControllerLogic()) : nullptr;
 }
 
 void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     model_ = model;
     IlxVirtualVarkSource1->SetVirtualVark(model_.get());
-    vark_ = dynamic_cast<TVark_v2*>(model_.get());
+    vark_ = ModelAs<TVark_v2>(model_.get());
     // The design width at least; as wide as the indicators need in the language in use.
     PanelLewy->setMinimumWidth(165);
     PanelLewy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);

@@ -68,7 +68,7 @@ bool TGuiLanguageMenu::IsBootloaderMode() const {
 }
 
 bool TGuiLanguageMenu::IsRestricted() const {
-    auto* logic = model_ ? dynamic_cast<TKontrolerVark_v2*>(model_->GetControllerLogic()) : nullptr;
+    auto* logic = model_ ? LogicAs<TKontrolerVark_v2>(model_->GetControllerLogic()) : nullptr;
     return logic != nullptr && logic->GetHardwareVariant() == kPolishOnlyVariant &&
            !logic->IsBootloaderMode();
 }

@@ -7,8 +7,8 @@
 void TGuiPanelStatusVarkVer::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     model_ = std::move(model);
     std::string text;
-    if (auto* vark = dynamic_cast<TVark_v2*>(model_.get())) {
-        if (auto* logic = dynamic_cast<TKontrolerVark_v2*>(vark->GetControllerLogic())) {
+    if (auto* vark = ModelAs<TVark_v2>(model_.get())) {
+        if (auto* logic = LogicAs<TKontrolerVark_v2>(vark->GetControllerLogic())) {
             text = logic->GetFirmwareInfoText();
         }
     }

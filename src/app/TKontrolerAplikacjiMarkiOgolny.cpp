@@ -624,7 +624,7 @@ void TKontrolerAplikacjiMarkiOgolny::OnMainFormKeyDown(std::uint16_t key) {
     if (!model) {
         return;
     }
-    if (auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic())) {
+    if (auto* logic = LogicAs<TKontrolerVark_v2>(model->GetControllerLogic())) {
         logic->ToggleGasPetrol();
     }
 }

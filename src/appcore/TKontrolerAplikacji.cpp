@@ -38,7 +38,7 @@ std::unique_ptr<QTimer> MakeTimer(int intervalMs, std::function<void()> handler)
 }
 
 TKontrolerVark_v2* LogicOf(const std::shared_ptr<TVark_v2>& model) {
-    return model ? dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic()) : nullptr;
+    return model ? LogicAs<TKontrolerVark_v2>(model->GetControllerLogic()) : nullptr;
 }
 
 double FirstValue(TVark_v2& model, int number) {

@@ -18,7 +18,7 @@
 namespace {
 
 TKontrolerVark_v2* LogicOfModel(const std::shared_ptr<TVark_v2>& model) {
-    return model ? dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic()) : nullptr;
+    return model ? LogicAs<TKontrolerVark_v2>(model->GetControllerLogic()) : nullptr;
 }
 
 void AddText(const std::string& value) {

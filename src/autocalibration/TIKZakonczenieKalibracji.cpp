@@ -115,10 +115,10 @@ void TIKZakonczenieKalibracji::ClearCorrectionMaps() {
 }
 
 void TIKZakonczenieKalibracji::LayCorrectionAxes() {
-    if (LookUp(705) == nullptr || LookUp(706) == nullptr || dynamic_cast<TVark_v4*>(Vark) == nullptr) {
+    if (LookUp(705) == nullptr || LookUp(706) == nullptr || ModelAs<TVark_v4>(Vark) == nullptr) {
         return;
     }
-    auto* logic = dynamic_cast<TKontrolerVark_v4*>(Vark->GetControllerLogic());
+    auto* logic = LogicAs<TKontrolerVark_v4>(Vark->GetControllerLogic());
     if (logic == nullptr) {
         return;
     }
@@ -138,7 +138,7 @@ void TIKZakonczenieKalibracji::ReshapeMultiplierCurve() {
     }
     const double t = ValueOf(LookUp(180));
     const double m = ValueOf(LookUp(181));
-    if (dynamic_cast<TVark_v8*>(Vark) != nullptr) {
+    if (ModelAs<TVark_v8>(Vark) != nullptr) {
         const double type = std::trunc(ValueOf(LookUp(112)));
         const TCharakterystykiKalibracyjneWtryskiwaczy curves;
         if (type >= 0.0 && curves.HasCharacteristic(static_cast<std::uint32_t>(type))) {
@@ -232,12 +232,12 @@ void TIKZakonczenieKalibracji::Finish() {
         return;
     }
     // What the calibration changed on the controller's side is read back.
-    if (const auto* v8 = dynamic_cast<TVark_v8*>(Vark)) {
+    if (const auto* v8 = ModelAs<TVark_v8>(Vark)) {
         if (const auto packet = v8->GetRequestV8(113)) {
             packet->Enqueue();
         }
     }
-    if (const auto* v7 = dynamic_cast<TVark_v7*>(Vark)) {
+    if (const auto* v7 = ModelAs<TVark_v7>(Vark)) {
         if (const auto packet = v7->GetRequestV7({94, std::nullopt})) {
             packet->Enqueue();
         }

@@ -34,7 +34,7 @@ void TInstrukcja_v2::SetList(TListaInstrukcji_v2* list) {
 void TInstrukcja_v2::Bind(std::shared_ptr<TAVirtualVark> model, TIlxVarkLangTranslator* translator,
                           TCalibrationLabel* statusLabel, TCalibrationLabel* infoLabel) {
     VirtualVark = std::move(model);
-    Vark = dynamic_cast<TVark_v2*>(VirtualVark.get());
+    Vark = ModelAs<TVark_v2>(VirtualVark.get());
     Translator = translator;
     StatusLabel = statusLabel;
     InfoLabel = infoLabel;

@@ -395,7 +395,7 @@ void TKontrolerVark_v2::TakeGasMapPoints(std::vector<double>& values, std::vecto
 // Parameter access
 
 TAVirtualVarkScalarParam* TKontrolerVark_v2::Scalar(int number) const {
-    return Param<TAVirtualVarkScalarParam>(number);
+    return model_ != nullptr ? model_->GetScalarObject(number) : nullptr;
 }
 
 TModelOnlyScope::TModelOnlyScope(TVirtualVarkTransmissionQueue_v2& queue) : queue_(queue) {

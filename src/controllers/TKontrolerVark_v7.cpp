@@ -246,8 +246,12 @@ void TKontrolerVark_v7::UpdateGeneralPetrolInjectionTime() {
         valid = true;
         deviation = time / map.GetCellValueAt(c, r) * 100.0 - 100.0;
     }
-    SetIfPresent(kDeviation, deviation);
-    SetIfPresent(kDeviationValid, valid ? 1.0 : 0.0);
+    // Set only when it moves: the views redraw what was set, and this runs every cycle.
+    for (const auto& [number, value] : {std::pair{kDeviation, deviation}, {kDeviationValid, valid ? 1.0 : 0.0}}) {
+        if (TAVirtualVarkScalarParam* parameter = Scalar(number); parameter != nullptr && parameter->GetValue() != value) {
+            parameter->SetValue(value);
+        }
+    }
 }
 
 void TKontrolerVark_v7::GetPetrolMapCell(int& column, int& row) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bytes.h"
+#include "TFoundClasses.h"
 #include "THardwareIdentityRecord.h"
 
 #include <cstdint>
@@ -81,7 +82,18 @@ public:
     [[nodiscard]] virtual bool IsBootloaderMode() = 0;
     /// The port for a firmware transfer; an empty pointer removes it.
     virtual void SetFirmwarePort(std::shared_ptr<TVirtualVarkCommPort> port) = 0;
+
+    /// This logic seen as one of its own classes, null when it is not one; cast once per class.
+    template <class T> [[nodiscard]] T* As() const { return foundClasses_.Find<T>(this); }
+
+private:
+    TFoundClasses foundClasses_;
 };
+
+/// `logic->As<T>()` for a logic that may be missing.
+template <class T> [[nodiscard]] T* LogicAs(const TAKontrolerVark_v2* logic) {
+    return logic != nullptr ? logic->As<T>() : nullptr;
+}
 
 /// Creates the controller logic of a generation-2 model. The layer that owns the logic
 /// sets it, so that the models never depend on that layer.

@@ -6,6 +6,7 @@
 #include "ParamBuilderV2.h"
 #include "ParamTableV2.h"
 #include "RequestLayoutsV2.h"
+#include "TAVirtualVarkScalarParam.h"
 #include "TScopeGuard.h"
 #include "TSerializacjaDanych.h"
 #include "TVVInstrukcjaIOS.h"
@@ -210,6 +211,13 @@ TVirtualVarkInternalParam* TVark_v2::GetParamObject(int number) const {
     return nullptr;
 }
 
+TAVirtualVarkScalarParam* TVark_v2::GetScalarObject(int number) const {
+    if (number >= 0 && static_cast<std::size_t>(number) < scalarsByNumber_.size()) {
+        return scalarsByNumber_[static_cast<std::size_t>(number)];
+    }
+    return nullptr;
+}
+
 void TVark_v2::IndexParam(int number, TVirtualVarkInternalParam* object) {
     if (number < 0) {
         return;
@@ -217,8 +225,10 @@ void TVark_v2::IndexParam(int number, TVirtualVarkInternalParam* object) {
     const auto index = static_cast<std::size_t>(number);
     if (index >= paramsByNumber_.size()) {
         paramsByNumber_.resize(index + 1, nullptr);
+        scalarsByNumber_.resize(index + 1, nullptr);
     }
     paramsByNumber_[index] = object;
+    scalarsByNumber_[index] = dynamic_cast<TAVirtualVarkScalarParam*>(object);
 }
 
 TVirtualVarkHardParameter* TVark_v2::GetHardParam(int number) const {

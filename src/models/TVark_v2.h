@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class TAVirtualVarkScalarParam;
+
 class TAnswerDecoderV2;
 class TSerializacjaDanych;
 class TVVInstrukcjaIOS;
@@ -189,6 +191,8 @@ public:
     /// The object of a table number, registered or not, available or not; none for a number
     /// the table lacks. The registry hands out the same objects.
     [[nodiscard]] TVirtualVarkInternalParam* GetParamObject(int number) const;
+    /// The same object seen as a scalar parameter; none when it is not one.
+    [[nodiscard]] TAVirtualVarkScalarParam* GetScalarObject(int number) const;
     /// The controller-side face of a table number (none for a command or a missing number).
     [[nodiscard]] TVirtualVarkHardParameter* GetHardParam(int number) const;
     /// The working-time counter shown by the seconds view 600 + index (index 0 to 4).
@@ -256,6 +260,8 @@ private:
     std::map<int, std::shared_ptr<TVirtualVarkInternalParam>> params_;
     /// The same objects by number, for the lookups of every processing tick.
     std::vector<TVirtualVarkInternalParam*> paramsByNumber_;
+    /// Their scalar faces, found once when indexed rather than by a cast on every lookup.
+    std::vector<TAVirtualVarkScalarParam*> scalarsByNumber_;
     void IndexParam(int number, TVirtualVarkInternalParam* object);
     std::vector<std::shared_ptr<TVVPar_template4ByteParam>> counters_;
     // Plans made from the table's read-from mappings; they borrow the objects above.

@@ -45,7 +45,7 @@ TValueFormat FormatFor(double resolution) {
 }
 
 bool OffersSignals(const std::shared_ptr<TAVirtualVark>& model) {
-    return dynamic_cast<const TVark_v7*>(model.get()) != nullptr;
+    return ModelAs<TVark_v7>(model.get()) != nullptr;
 }
 
 TSignalList SignalsOf(const std::vector<TOpiekunWykresu*>& keepers) {

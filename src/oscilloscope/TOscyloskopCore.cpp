@@ -420,7 +420,7 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
     RecorderLayout = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(&layout);
     if (RecorderLayout != nullptr) {
         const std::shared_ptr<TVark_v2> model = RecorderLayout->GetModel();
-        auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic());
+        auto* logic = LogicAs<TKontrolerVark_v2>(model->GetControllerLogic());
         adaptationData = logic != nullptr && logic->IsVariantSix();
         // The keepers read the recorded controller's parameters by its own generation.
         BindModel(model);
@@ -428,7 +428,7 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
         FileVark = model;
     } else {
         std::shared_ptr<TVark_v2> model = services_.initialiser->CreateOscilloscopeModel();
-        if (auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic())) {
+        if (auto* logic = LogicAs<TKontrolerVark_v2>(model->GetControllerLogic())) {
             logic->ForceOfflineVariant();
         }
         FileVark = std::move(model);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TFoundClasses.h"
 #include "TVirtVarkParamBucket.h"
 
 #include <string>
@@ -56,4 +57,15 @@ public:
     /// is a value parameter; state and name are filled in every case.
     [[nodiscard]] virtual bool GetParamInfo(int number, TAVirtualVarkParamHandler*& handler,
                                             EParamBucketInfo& state, std::string& name, bool& requested) = 0;
+
+    /// This model seen as one of its own classes, null when it is not one; cast once per class.
+    template <class T> [[nodiscard]] T* As() const { return foundClasses_.Find<T>(this); }
+
+private:
+    TFoundClasses foundClasses_;
 };
+
+/// `model->As<T>()` for a model that may be missing.
+template <class T> [[nodiscard]] T* ModelAs(const TAVirtualVark* model) {
+    return model != nullptr ? model->As<T>() : nullptr;
+}

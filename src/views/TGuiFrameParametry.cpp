@@ -124,6 +124,7 @@ void TGuiFrameParametry::SetControls(const TControls& controls) {
     }
     cylindersPerCoil_.Clear();
     pulsesPerRevolution_.Clear();
+    camshaftOffShown_.reset();
     if (controls_.cylindersPerCoilPanel != nullptr) {
         cylindersPerCoil_.AddControl(controls_.cylindersPerCoilPanel);
     }
@@ -142,8 +143,8 @@ void TGuiFrameParametry::SetSettingsButtons(QPushButton* read, QPushButton* save
 }
 
 TKontrolerVark_v2* TGuiFrameParametry::Logic() const {
-    const auto* v2 = dynamic_cast<const TVark_v2*>(model_.get());
-    return v2 != nullptr ? dynamic_cast<TKontrolerVark_v2*>(v2->GetControllerLogic()) : nullptr;
+    const auto* v2 = ModelAs<TVark_v2>(model_.get());
+    return v2 != nullptr ? LogicAs<TKontrolerVark_v2>(v2->GetControllerLogic()) : nullptr;
 }
 
 void TGuiFrameParametry::Unsubscribe() {
@@ -172,7 +173,7 @@ void TGuiFrameParametry::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         Unsubscribe();
     }
     TGuiLogic::SetVirtualVark(std::move(model));
-    v7_ = dynamic_cast<TAVark_v7*>(model_.get());
+    v7_ = ModelAs<TAVark_v7>(model_.get());
     if (TKontrolerVark_v2* logic = Logic();
         v7_ != nullptr && logic != nullptr && subscribedLogic_ == nullptr) {
         logic->OnSettingsUploaded.Add(this, &TGuiFrameParametry::OnControllerSettingsSent);
@@ -194,6 +195,7 @@ void TGuiFrameParametry::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     enleanmentThreshold_ = FindSwitchable(kEnleanmentThreshold);
     reliefIntensity_ = nullptr;
     camshaft_ = nullptr;
+    camshaftOffShown_.reset();
     if (model_) {
         TAVirtualVarkParamHandler* handler = nullptr;
         if (model_->GetParamHandler(kReliefIntensity, handler)) {
@@ -283,8 +285,11 @@ void TGuiFrameParametry::Process() {
     ProcessSwitchable(emergencyLimit_, controls_.emergencyBox, controls_.emergencyLimit, nullptr);
 
     const bool camshaftOff = camshaft_ == nullptr || camshaft_->GetValue() == 0.0;
-    cylindersPerCoil_.SetEnabled(camshaftOff);
-    pulsesPerRevolution_.SetEnabled(!camshaftOff);
+    if (camshaftOffShown_ != camshaftOff) {
+        camshaftOffShown_ = camshaftOff;
+        cylindersPerCoil_.SetEnabled(camshaftOff);
+        pulsesPerRevolution_.SetEnabled(!camshaftOff);
+    }
 
     ProcessColdEnleanment();
 
@@ -450,7 +455,7 @@ void TGuiFrameParametry::OnInjectorCorrectionsClick() {
 void TGuiFrameParametry::OnInjectorTypesRefresh() {
     TIlxVarkComboBox_2wer* list = controls_.injectorType;
     TKontrolerVark_v2* logic = Logic();
-    auto* v8 = v7_ != nullptr ? dynamic_cast<TAKontrolerVark_v8*>(logic) : nullptr;
+    auto* v8 = v7_ != nullptr ? LogicAs<TAKontrolerVark_v8>(logic) : nullptr;
     if (list == nullptr || v8 == nullptr) {
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QObject;
@@ -132,6 +133,8 @@ private:
     TSwitchable relief_;
     TVVPar_template1ByteFunkcjaOdwroconaParam* reliefIntensity_ = nullptr;
     TAVirtualVarkScalarParam* camshaft_ = nullptr;
+    /// The camshaft state the two panels were last enabled for; none: not yet.
+    std::optional<bool> camshaftOffShown_;
     TSwitchable emergencyLimit_;
     TSwitchable enleanmentTime_;
     TSwitchable enleanmentThreshold_;

@@ -91,8 +91,8 @@ void TGuiUstawienieLED::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     // The logic of the model bound before is still alive: the model is held until here.
     Unsubscribe();
     TGuiLogic::SetVirtualVark(std::move(model));
-    if (const auto* v2 = dynamic_cast<const TVark_v2*>(model_.get())) {
-        v8Logic_ = dynamic_cast<TAKontrolerVark_v8*>(v2->GetControllerLogic());
+    if (const auto* v2 = ModelAs<TVark_v2>(model_.get())) {
+        v8Logic_ = LogicAs<TAKontrolerVark_v8>(v2->GetControllerLogic());
     }
     if (v8Logic_ != nullptr) {
         v8Logic_->OnLedThresholdsReadFinished.Add(this, &TGuiUstawienieLED::OnThresholdsReadFinished);

@@ -231,7 +231,7 @@ void TGuiWskazniki::ApplyLambda2Caption() {
         ApplyLambda2Enabled();
         return;
     }
-    auto* logic = vark_ != nullptr ? dynamic_cast<TKontrolerVark_v2*>(vark_->GetControllerLogic()) : nullptr;
+    auto* logic = vark_ != nullptr ? LogicAs<TKontrolerVark_v2>(vark_->GetControllerLogic()) : nullptr;
     const bool enabled = logic == nullptr || logic->GetHardwareVariant() != kHardwareVariantWithoutLambda2;
     label->setEnabled(enabled);
     value->setEnabled(enabled);

@@ -28,7 +28,7 @@ bool TLiveValueWatch::Update() {
         awaitingLive_ = true;
     } else if (awaitingLive_) {
         // Only a live answer makes the shown values the controller's again.
-        const auto* model = dynamic_cast<const TAVark_v2*>(model_.get());
+        const auto* model = ModelAs<TAVark_v2>(model_.get());
         TAKontrolerVark_v2* logic = model != nullptr ? model->GetControllerLogic() : nullptr;
         awaitingLive_ = logic == nullptr || !logic->IsLiveDataUpdated();
         current = !awaitingLive_;

@@ -129,7 +129,7 @@ void TGuiAutoKalibracja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         DropRun();
     }
     TGuiLogic::SetVirtualVark(std::move(model));
-    Vark = dynamic_cast<TVark_v2*>(model_.get());
+    Vark = ModelAs<TVark_v2>(model_.get());
     if (!FirstBindDone && StatusLabel != nullptr) {
         StatusColour = ToTColor(StatusLabel->palette().color(QPalette::Window));
         FirstBindDone = true;

@@ -144,8 +144,8 @@ void TGuiKorekcjaOdObrotow::SetVirtualVark(std::shared_ptr<TAVirtualVark> model)
     ParGasValve = ScalarOf(bound, 1310);
     petrol3D_ = Map3DOf(bound, 1220);
     gas3D_ = Map3DOf(bound, 1221);
-    modelV2_ = dynamic_cast<TVark_v2*>(bound);
-    modelV7_ = dynamic_cast<TVark_v7*>(bound);
+    modelV2_ = ModelAs<TVark_v2>(bound);
+    modelV7_ = ModelAs<TVark_v7>(bound);
     lockReported_ = false;
     if (turnOnItem_ != nullptr) {
         // The menu offers nothing until the controller has told which cells are locked.
@@ -229,7 +229,7 @@ void TGuiKorekcjaOdObrotow::OnControllerConnected(void* /*sender*/) {
 }
 
 static TKontrolerVark_v4* LogicV4Of(TVark_v2* model) {
-    return model != nullptr ? dynamic_cast<TKontrolerVark_v4*>(model->GetControllerLogic()) : nullptr;
+    return model != nullptr ? LogicAs<TKontrolerVark_v4>(model->GetControllerLogic()) : nullptr;
 }
 
 void TGuiKorekcjaOdObrotow::ReadInjectionTimeAxis() {
@@ -670,7 +670,7 @@ void TGuiKorekcjaOdObrotow::OnClearMapClick() {
     if (box != nullptr && box->Show(TDialogBox::Question, ::Translate("486"),
                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
         if (auto* logic = modelV2_ != nullptr
-                              ? dynamic_cast<TKontrolerVark_v2*>(modelV2_->GetControllerLogic())
+                              ? LogicAs<TKontrolerVark_v2>(modelV2_->GetControllerLogic())
                               : nullptr) {
             logic->ClearRpmCorrectionMap();
         }

@@ -176,7 +176,7 @@ TMapChartSeries* TGuiWykresMap::Series(const char* name) const {
 }
 
 TKontrolerVark_v2* TGuiWykresMap::Logic() const {
-    return ModelV2 != nullptr ? dynamic_cast<TKontrolerVark_v2*>(ModelV2->GetControllerLogic()) : nullptr;
+    return ModelV2 != nullptr ? LogicAs<TKontrolerVark_v2>(ModelV2->GetControllerLogic()) : nullptr;
 }
 
 void TGuiWykresMap::RunApplicationTick(void* /*sender*/) {
@@ -271,7 +271,7 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     rebindingSameModel_ = model != nullptr && model.get() == boundModel_;
     boundModel_ = model.get();
     TGuiLogic::SetVirtualVark(std::move(model));
-    ModelV2 = dynamic_cast<TVark_v2*>(model_.get());
+    ModelV2 = ModelAs<TVark_v2>(model_.get());
 
     for (TAVirtualVarkScalarParam** param :
          {&ParTurbo, &ParGasValve, &ParPetrolTime, &ParManifoldPressure, &ParRpm, &ParPressure,

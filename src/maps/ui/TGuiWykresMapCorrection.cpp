@@ -58,8 +58,8 @@ int TGuiWykresMap::ColourIndexOfValue(const std::vector<TColor>& palette, double
 }
 
 std::vector<double> TGuiWykresMap::CorrectionTimeAxis() const {
-    if (ModelV2 != nullptr && dynamic_cast<TVark_v4*>(ModelV2) != nullptr) {
-        if (auto* logic = dynamic_cast<TKontrolerVark_v4*>(ModelV2->GetControllerLogic())) {
+    if (ModelV2 != nullptr && ModelAs<TVark_v4>(ModelV2) != nullptr) {
+        if (auto* logic = LogicAs<TKontrolerVark_v4>(ModelV2->GetControllerLogic())) {
             return logic->GetInjectionTimeAxis();
         }
     }
@@ -71,8 +71,8 @@ std::vector<double> TGuiWykresMap::CorrectionTimeAxis() const {
 }
 
 std::vector<double> TGuiWykresMap::CorrectionRpmAxis() const {
-    if (ModelV2 != nullptr && dynamic_cast<TVark_v4*>(ModelV2) != nullptr) {
-        if (auto* logic = dynamic_cast<TKontrolerVark_v4*>(ModelV2->GetControllerLogic())) {
+    if (ModelV2 != nullptr && ModelAs<TVark_v4>(ModelV2) != nullptr) {
+        if (auto* logic = LogicAs<TKontrolerVark_v4>(ModelV2->GetControllerLogic())) {
             return logic->GetRpmAxis();
         }
     }

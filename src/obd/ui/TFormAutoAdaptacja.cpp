@@ -677,8 +677,8 @@ void TFormAutoAdaptacja::ComposeCaptions() {
         value->setToolTip(label->toolTip());
     }
     QString variant;
-    if (auto* v2 = dynamic_cast<TVark_v2*>(model_.get())) {
-        if (auto* logic = dynamic_cast<TKontrolerVark_v2*>(v2->GetControllerLogic())) {
+    if (auto* v2 = ModelAs<TVark_v2>(model_.get())) {
+        if (auto* logic = LogicAs<TKontrolerVark_v2>(v2->GetControllerLogic())) {
             variant = QString::fromStdString(logic->GetVariantName());
         }
     }
@@ -776,7 +776,7 @@ void TFormAutoAdaptacja::BitBtnKasujAdaptacjeClick() {
     if (!box || box->Show(TDialogBox::Question, Translate("1921_1"), MB_YESNO | MB_DEFBUTTON2) != IDYES) {
         return;
     }
-    if (auto* v4 = dynamic_cast<TVark_v4*>(model_.get())) {
+    if (auto* v4 = ModelAs<TVark_v4>(model_.get())) {
         if (const auto request = v4->GetWriteRequestV4(kAdaptationReset)) {
             (void)request->Enqueue();
         }

@@ -243,10 +243,10 @@ void TGuiAutoAdaptacja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
             petrolMap3D_ = model_->GetParamHandler(kPetrolMap, handler)
                                ? dynamic_cast<TVVPar_template3DMap*>(handler)
                                : nullptr;
-            if (auto* v2 = dynamic_cast<TVark_v2*>(model_.get())) {
-                logicV2_ = dynamic_cast<TKontrolerVark_v2*>(v2->GetControllerLogic());
+            if (auto* v2 = ModelAs<TVark_v2>(model_.get())) {
+                logicV2_ = LogicAs<TKontrolerVark_v2>(v2->GetControllerLogic());
             }
-            if (auto* v7 = dynamic_cast<TVark_v7*>(model_.get())) {
+            if (auto* v7 = ModelAs<TVark_v7>(model_.get())) {
                 logicV7_ = dynamic_cast<TKontrolerVark_v7*>(v7->GetKontrolerVark_v7());
             }
         }

@@ -30,12 +30,12 @@ bool TObdWindowShell::KeepModel(const std::shared_ptr<TAVirtualVark>& model) {
         Unsubscribe();
     }
     Model = model;
-    ModelV4 = dynamic_cast<TVark_v4*>(model.get());
+    ModelV4 = ModelAs<TVark_v4>(model.get());
     return waiting_ && Logic() != before;
 }
 
 TKontrolerVark_v4* TObdWindowShell::Logic() const {
-    return ModelV4 != nullptr ? dynamic_cast<TKontrolerVark_v4*>(ModelV4->GetKontrolerVark_v4()) : nullptr;
+    return ModelV4 != nullptr ? LogicAs<TKontrolerVark_v4>(ModelV4->GetControllerLogic()) : nullptr;
 }
 
 void TObdWindowShell::Unsubscribe() {

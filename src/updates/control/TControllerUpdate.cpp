@@ -95,7 +95,7 @@ TControllerUpdate::~TControllerUpdate() {
 // Binding and packages
 
 TKontrolerVark_v2* TControllerUpdate::Logic() const {
-    return vark_ != nullptr ? dynamic_cast<TKontrolerVark_v2*>(vark_->GetControllerLogic()) : nullptr;
+    return vark_ != nullptr ? LogicAs<TKontrolerVark_v2>(vark_->GetControllerLogic()) : nullptr;
 }
 
 double TControllerUpdate::Value(int number) const {
@@ -118,7 +118,7 @@ void TControllerUpdate::SetModel(std::shared_ptr<TAVirtualVark> model) {
         watchedLogic_ = nullptr;
     }
     model_ = std::move(model);
-    vark_ = dynamic_cast<TVark_v2*>(model_.get());
+    vark_ = ModelAs<TVark_v2>(model_.get());
     if (TKontrolerVark_v2* logic = Logic()) {
         logic->OnSettingsUploaded.Add(this, &TControllerUpdate::OnSettingsSent);
         watchedLogic_ = logic;
@@ -483,7 +483,7 @@ void TControllerUpdate::OnRestoreFailed() {
 
 void TControllerUpdate::OnSettingsSent() {
     TKontrolerVark_v2* logic = Logic();
-    if (dynamic_cast<TVark_v8*>(vark_) != nullptr && logic != nullptr && logic->GetLoadedFileVersion() < 8) {
+    if (ModelAs<TVark_v8>(vark_) != nullptr && logic != nullptr && logic->GetLoadedFileVersion() < 8) {
         oldSettingsNotice_ = true;
     }
 }

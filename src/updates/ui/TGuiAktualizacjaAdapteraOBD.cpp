@@ -124,12 +124,12 @@ TUpdateApplication* TGuiAktualizacjaAdapteraOBD::App() {
 }
 
 TKontrolerVark_v2* TGuiAktualizacjaAdapteraOBD::LogicV2() const {
-    auto* vark = dynamic_cast<TVark_v2*>(model_.get());
-    return vark != nullptr ? dynamic_cast<TKontrolerVark_v2*>(vark->GetControllerLogic()) : nullptr;
+    auto* vark = ModelAs<TVark_v2>(model_.get());
+    return vark != nullptr ? LogicAs<TKontrolerVark_v2>(vark->GetControllerLogic()) : nullptr;
 }
 
 TAKontrolerVark_v4* TGuiAktualizacjaAdapteraOBD::LogicV4() const {
-    return dynamic_cast<TAKontrolerVark_v4*>(LogicV2());
+    return LogicAs<TAKontrolerVark_v4>(LogicV2());
 }
 
 TAVirtualVarkScalarParam* TGuiAktualizacjaAdapteraOBD::Param(int number) const {

@@ -279,7 +279,7 @@ bool TGuiFrameBledy::HasMessages() const {
 }
 
 void TGuiFrameBledy::OnClearErrorsClick() {
-    if (auto* model = dynamic_cast<TVark_v2*>(model_.get())) {
+    if (auto* model = ModelAs<TVark_v2>(model_.get())) {
         if (TAKontrolerVark_v2* logic = model->GetControllerLogic()) {
             logic->ClearErrorFlags();
         }

@@ -173,7 +173,7 @@ void TGuiInfoOSter::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         }
     }
 
-    if (model_ && dynamic_cast<TVark_v2*>(model_.get()) == nullptr) {
+    if (model_ && ModelAs<TVark_v2>(model_.get()) == nullptr) {
         throw Exception(kBindFailure);
     }
     if (pcCode_ != nullptr) {
@@ -202,9 +202,9 @@ void TGuiInfoOSter::Process() {
         return;
     }
     connected_ = false;
-    auto* generation2 = dynamic_cast<TVark_v2*>(model_.get());
+    auto* generation2 = ModelAs<TVark_v2>(model_.get());
     if (auto* logic = generation2 != nullptr
-                          ? dynamic_cast<TKontrolerVark_v2*>(generation2->GetControllerLogic())
+                          ? LogicAs<TKontrolerVark_v2>(generation2->GetControllerLogic())
                           : nullptr) {
         std::int32_t h = 0;
         std::int32_t m = 0;

@@ -15,8 +15,8 @@
 namespace {
 
 TKontrolerVark_v2* LogicOf(const std::shared_ptr<TAVirtualVark>& model) {
-    auto* generation2 = dynamic_cast<TVark_v2*>(model.get());
-    return generation2 != nullptr ? dynamic_cast<TKontrolerVark_v2*>(generation2->GetControllerLogic())
+    auto* generation2 = ModelAs<TVark_v2>(model.get());
+    return generation2 != nullptr ? LogicAs<TKontrolerVark_v2>(generation2->GetControllerLogic())
                                   : nullptr;
 }
 
@@ -59,7 +59,7 @@ void TGuiOstrzezenieNieuprawnienia::SetVirtualVark(std::shared_ptr<TAVirtualVark
     if (!model) {
         return;
     }
-    if (dynamic_cast<TVark_v2*>(model.get()) == nullptr) {
+    if (ModelAs<TVark_v2>(model.get()) == nullptr) {
         throw Exception(kBindFailure);
     }
     TKontrolerVark_v2* logic = LogicOf(model);
