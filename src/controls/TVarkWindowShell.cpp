@@ -23,9 +23,32 @@ void TVarkWindowShell::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
 }
 
 void TVarkWindowShell::Process() {
-    IlxVirtualVarkSource1->Process();
+    RefreshControls();
     if (TGuiLogic* logic = GetLogic()) {
         logic->Process();
     }
     ProcessWindow();
+}
+
+void TVarkWindowShell::RefreshControls() {
+    // Most windows are closed most of the time: polling every value of each on every tick
+    // was most of what the idle program cost.
+    if (leaveUnseenControls_ && !isVisible()) {
+        IlxVirtualVarkSource1->ProcessContainers();
+        controlsToRedraw_ = true;
+    } else if (controlsToRedraw_) {
+        // The changes it did not see are gone with their cycle: everything is drawn anew.
+        controlsToRedraw_ = false;
+        IlxVirtualVarkSource1->RedrawAll();
+    } else {
+        IlxVirtualVarkSource1->Process();
+    }
+}
+
+void TVarkWindowShell::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (controlsToRedraw_) {
+        controlsToRedraw_ = false;
+        IlxVirtualVarkSource1->RedrawAll();
+    }
 }

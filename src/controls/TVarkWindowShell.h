@@ -15,7 +15,9 @@ class TIlxVirtualVarkSource;
 /// operations in their fixed order. Bind: the source (its controls look their parameters up
 /// and translate their keys), then the window's own work, then the logic object. Refresh:
 /// the source (its controls redraw what changed), then the logic object and the window's own
-/// periodic work.
+/// periodic work. The program's periodic refresh lets a window nobody sees leave its value
+/// controls alone (its containers' work, its logic and its own work still run); such a
+/// window redraws them all with the current values when it is shown or next refreshed.
 class TVarkWindowShell : public QWidget {
 public:
     explicit TVarkWindowShell(QWidget* parent = nullptr);
@@ -25,6 +27,8 @@ public:
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model);
     /// Refreshes the window.
     void Process();
+    /// The window's value controls were left alone by a refresh and wait for a redraw.
+    [[nodiscard]] bool HasControlsToRedraw() const { return controlsToRedraw_; }
 
     [[nodiscard]] TIlxVirtualVarkSource* GetSource() const { return IlxVirtualVarkSource1; }
     /// The translator of the window's keys; whoever sets the language names its file here.
@@ -40,6 +44,8 @@ protected:
         control->SetLang(&LangTranslator);
         return control;
     }
+    /// While set, `Process` leaves the value controls alone when the window cannot be seen.
+    bool leaveUnseenControls_ = false;
     /// A window whose own code uses the model outside binding keeps a copy of its pointer.
     void SetKeepsModel(bool keeps) { keepsModel_ = keeps; }
     /// The window's logic object, or null for a window without one.
@@ -48,11 +54,15 @@ protected:
     virtual void BindWindow(const std::shared_ptr<TAVirtualVark>& model) { (void)model; }
     /// The window's own periodic work, after the source and the logic.
     virtual void ProcessWindow() {}
+    void showEvent(QShowEvent* event) override;
 
     TIlxVirtualVarkSource* IlxVirtualVarkSource1;
     TIlxVarkLangTranslator LangTranslator;
 
 private:
+    void RefreshControls();
+
     bool keepsModel_ = false;
+    bool controlsToRedraw_ = false;
     std::shared_ptr<TAVirtualVark> keptModel_;
 };
