@@ -17,7 +17,7 @@ class TIlxVirtualVarkSource;
 /// the source (its controls redraw what changed), then the logic object and the window's own
 /// periodic work. The program's periodic refresh lets a window nobody sees leave its value
 /// controls alone (its containers' work, its logic and its own work still run); such a
-/// window redraws them all with the current values when it is shown or next refreshed.
+/// window redraws them all with the current values when it is shown.
 class TVarkWindowShell : public QWidget {
 public:
     explicit TVarkWindowShell(QWidget* parent = nullptr);
@@ -27,8 +27,6 @@ public:
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model);
     /// Refreshes the window.
     void Process();
-    /// The window's value controls were left alone by a refresh and wait for a redraw.
-    [[nodiscard]] bool HasControlsToRedraw() const { return controlsToRedraw_; }
 
     [[nodiscard]] TIlxVirtualVarkSource* GetSource() const { return IlxVirtualVarkSource1; }
     /// The translator of the window's keys; whoever sets the language names its file here.

@@ -161,18 +161,22 @@ TEST_F(BoundControls, AWindowNobodySeesIsRedrawnWithTheCurrentValuesWhenShown) {
     EXPECT_EQ(hidden.watcher->currentIndex(), 7) << "changes reach the shown window again";
     EXPECT_EQ(hidden.redraws, 2);
 
-    // Hidden again: a refresh of its own (not the program's) still redraws what changed.
+    // Hidden again, and refreshed by its owner as well as by the program: the owner's refresh
+    // still redraws what changed, and nothing more until the window is shown.
     hidden.hide();
     chooser->setCurrentIndex(3);
     emit chooser->activated(3);
     for (int i = 0; i < 500 && (model->GetMainQueue().HasPendingPackets() ||
                                 model->GetSecondQueue().HasPendingPackets());
          ++i) {
+        hidden.ProcessLeavingUnseenControls();
         hidden.Process();
         Cycle();
     }
     EXPECT_EQ(hidden.watcher->currentIndex(), 3);
     EXPECT_EQ(hidden.redraws, 3);
+    hidden.show();
+    EXPECT_EQ(hidden.redraws, 4);
 }
 
 } // namespace
