@@ -361,7 +361,7 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
             refreshWindowsVersion_ = ProgramWindowsVersion();
         }
         if (TProgramWindow* window = refreshWindows_[i]) {
-            window->Process();
+            window->ProcessLeavingUnseenControls();
         }
     }
 }

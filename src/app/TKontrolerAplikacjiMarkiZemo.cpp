@@ -14,7 +14,7 @@ void TKontrolerAplikacjiMarkiZemo::BindEditionWindows(const std::shared_ptr<TAVi
 void TKontrolerAplikacjiMarkiZemo::Process() {
     TKontrolerAplikacjiMarkiOgolny::Process();
     if (TProgramWindow* tab = FindProgramWindow(kParametersTab)) {
-        tab->Process();
+        tab->ProcessLeavingUnseenControls();
     }
 }
 

@@ -50,6 +50,12 @@ public:
             this->Self().Przerysuj();
         }
     }
+    /// Redraws the current value, changed or not, when bound.
+    void Redraw() {
+        if (handler_ != nullptr) {
+            this->Self().Przerysuj();
+        }
+    }
 
     /// A negative number is ignored unless the control accepts one.
     void SetParameterNumber(int number) {

@@ -121,10 +121,17 @@ TIlxVarkComboBoxValue* TIlxVarkComboBox_2wer::ItemValue(int index) const {
 
 void TIlxVarkComboBox_2wer::Process() {
     if (handler_ != nullptr && handler_->IsChanged()) {
-        Przerysuj();
-        if (vvOnValuesRefresh) {
-            vvOnValuesRefresh(this);
-        }
+        Redraw();
+    }
+}
+
+void TIlxVarkComboBox_2wer::Redraw() {
+    if (handler_ == nullptr) {
+        return;
+    }
+    Przerysuj();
+    if (vvOnValuesRefresh) {
+        vvOnValuesRefresh(this);
     }
 }
 

@@ -30,6 +30,8 @@ public:
     void Initialize();
     /// Redraws on a change of the parameter, then tells `vvOnValuesRefresh`.
     void Process();
+    /// Redraws the current value and its list, changed or not, when bound.
+    void Redraw();
     /// Selects the first item whose value equals the parameter's; none: no item is selected
     /// and the box shows the parameter's text for its value.
     void Przerysuj();

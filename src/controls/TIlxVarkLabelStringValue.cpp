@@ -27,6 +27,12 @@ void TIlxVarkLabelStringValue::Process() {
     }
 }
 
+void TIlxVarkLabelStringValue::Redraw() {
+    if (changeHandler_ != nullptr) {
+        Przerysuj();
+    }
+}
+
 void TIlxVarkLabelStringValue::Przerysuj() {
     if (textHandler_ != nullptr) {
         setText(QString::fromStdString(textHandler_->GetValueText()));

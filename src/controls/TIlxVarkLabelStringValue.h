@@ -14,6 +14,8 @@ public:
 
     void Initialize();
     void Process();
+    /// Redraws the current text, changed or not, when bound.
+    void Redraw();
     /// Shows the parameter's text; unbound, the caption stays as it is.
     void Przerysuj();
 

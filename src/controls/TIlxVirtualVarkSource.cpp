@@ -101,3 +101,24 @@ void TIlxVirtualVarkSource::Process() {
         }
     });
 }
+
+void TIlxVirtualVarkSource::ProcessContainers() {
+    for (TIlxVarkGroupBox* box : groupBoxes_) {
+        box->Process();
+    }
+    for (TIlxVarkPanel* panel : panels_) {
+        panel->Process();
+    }
+}
+
+void TIlxVirtualVarkSource::RedrawAll() {
+    ForEachList([](auto& list) {
+        for (auto* control : list) {
+            if constexpr (requires { control->Redraw(); }) {
+                control->Redraw();
+            } else {
+                control->Process();
+            }
+        }
+    });
+}

@@ -44,6 +44,12 @@ public:
     void Initialize();
     /// Lets every listed control redraw what changed, in the same order; no lookup.
     void Process();
+    /// The refresh of a window nobody sees: only the containers' per-refresh work runs, the
+    /// value controls are left as they are until `RedrawAll`.
+    void ProcessContainers();
+    /// Like `Process`, but every value control redraws its current value whether it changed
+    /// or not: for a window shown again after refreshes that left its controls alone.
+    void RedrawAll();
 
     // The collected controls, for the window logic that needs them.
     [[nodiscard]] const std::vector<TIlxVarkBitBtn*>& BitBtns() const { return bitBtns_; }

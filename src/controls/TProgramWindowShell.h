@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TProgramWindow.h"
+#include "TScopeGuard.h"
 #include "TVarkWindowShell.h"
 
 #include <string>
@@ -24,6 +25,11 @@ public:
         TVarkWindowShell::SetVirtualVark(model);
     }
     void Process() override { TVarkWindowShell::Process(); }
+    /// The window's own `Process`, with the value controls left alone while nobody sees them.
+    void ProcessLeavingUnseenControls() override {
+        const auto leaving = SetForScope(leaveUnseenControls_, true);
+        Process();
+    }
     /// The window's translator takes the language file.
     void SetLanguageFileName(const std::string& path) override { LangTranslator.SetLanguageFileName(path); }
     /// Shows the window application-modal and returns when it is hidden (closed) again; the

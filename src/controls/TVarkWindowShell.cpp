@@ -23,9 +23,35 @@ void TVarkWindowShell::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
 }
 
 void TVarkWindowShell::Process() {
-    IlxVirtualVarkSource1->Process();
+    RefreshControls();
     if (TGuiLogic* logic = GetLogic()) {
         logic->Process();
     }
     ProcessWindow();
+}
+
+void TVarkWindowShell::RefreshControls() {
+    // Most windows are closed most of the time: polling every value of each on every tick
+    // was most of what the idle program cost.
+    const bool seen = isVisible();
+    if (leaveUnseenControls_ && !seen) {
+        IlxVirtualVarkSource1->ProcessContainers();
+        controlsToRedraw_ = true;
+    } else if (controlsToRedraw_ && seen) {
+        // The changes it did not see are gone with their cycle: everything is drawn anew.
+        controlsToRedraw_ = false;
+        IlxVirtualVarkSource1->RedrawAll();
+    } else {
+        // Also a window refreshed by its owner while nobody sees it: the redraw of everything
+        // waits for it to be shown.
+        IlxVirtualVarkSource1->Process();
+    }
+}
+
+void TVarkWindowShell::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (controlsToRedraw_) {
+        controlsToRedraw_ = false;
+        IlxVirtualVarkSource1->RedrawAll();
+    }
 }

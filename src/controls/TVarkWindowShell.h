@@ -15,7 +15,9 @@ class TIlxVirtualVarkSource;
 /// operations in their fixed order. Bind: the source (its controls look their parameters up
 /// and translate their keys), then the window's own work, then the logic object. Refresh:
 /// the source (its controls redraw what changed), then the logic object and the window's own
-/// periodic work.
+/// periodic work. The program's periodic refresh lets a window nobody sees leave its value
+/// controls alone (its containers' work, its logic and its own work still run); such a
+/// window redraws them all with the current values when it is shown.
 class TVarkWindowShell : public QWidget {
 public:
     explicit TVarkWindowShell(QWidget* parent = nullptr);
@@ -40,6 +42,8 @@ protected:
         control->SetLang(&LangTranslator);
         return control;
     }
+    /// While set, `Process` leaves the value controls alone when the window cannot be seen.
+    bool leaveUnseenControls_ = false;
     /// A window whose own code uses the model outside binding keeps a copy of its pointer.
     void SetKeepsModel(bool keeps) { keepsModel_ = keeps; }
     /// The window's logic object, or null for a window without one.
@@ -48,11 +52,15 @@ protected:
     virtual void BindWindow(const std::shared_ptr<TAVirtualVark>& model) { (void)model; }
     /// The window's own periodic work, after the source and the logic.
     virtual void ProcessWindow() {}
+    void showEvent(QShowEvent* event) override;
 
     TIlxVirtualVarkSource* IlxVirtualVarkSource1;
     TIlxVarkLangTranslator LangTranslator;
 
 private:
+    void RefreshControls();
+
     bool keepsModel_ = false;
+    bool controlsToRedraw_ = false;
     std::shared_ptr<TAVirtualVark> keptModel_;
 };

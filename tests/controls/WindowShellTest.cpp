@@ -1,10 +1,14 @@
 // The window shell: bind runs the source, the window's own work and the logic in that order,
 // refresh the source and then the logic; the logic object of a class is the newest window's;
-// a window that keeps the model keeps it alive.
+// a window that keeps the model keeps it alive; the program's refresh leaves the values of a
+// window nobody sees until it is shown.
 
 #include "BoundControlsRig.h"
 #include "TGuiLogic.h"
 #include "TIlxVarkComboBox_2wer.h"
+#include "TIlxVarkLabelStringValue.h"
+#include "TIlxVarkPanel.h"
+#include "TProgramWindowShell.h"
 #include "TVarkWindowShell.h"
 
 #include <string>
@@ -82,6 +86,97 @@ TEST_F(BoundControls, TheNewestWindowOwnsTheLogicAndAKeptModelStaysAlive) {
     first.SetVirtualVark(nullptr);
     EXPECT_TRUE(watch.expired());
     GuiLogicOf<TGuiSample>().reset();
+}
+
+class TWindowSample : public TProgramWindowShell {
+public:
+    TWindowSample() : TProgramWindowShell("TWindowSample", TKind::Form, nullptr) {
+        panel = Attach(new TIlxVarkPanel(this));
+        panel->SetParameterNumber(kInjectorType);
+        panel->vvOnProcess = [this](QObject*) { ++containerRefreshes; };
+        watcher = Attach(new TIlxVarkComboBox_2wer(panel));
+        watcher->SetParameterNumber(kInjectorType);
+        watcher->vvOnValuesRefresh = [this](QObject*) { ++redraws; };
+        shown = Attach(new TIlxVarkLabelStringValue(panel));
+        shown->SetParameterNumber(kInjectorType);
+    }
+    TIlxVarkPanel* panel;
+    TIlxVarkComboBox_2wer* watcher;
+    TIlxVarkLabelStringValue* shown;
+    int containerRefreshes = 0;
+    int windowRefreshes = 0;
+    int redraws = 0;
+
+protected:
+    void ProcessWindow() override { ++windowRefreshes; }
+};
+
+TEST_F(BoundControls, AWindowNobodySeesIsRedrawnWithTheCurrentValuesWhenShown) {
+    ControllerHolds(kInjectorTypeAt, 2);
+    auto* chooser = Add<TIlxVarkComboBox_2wer>();
+    chooser->SetParameterNumber(kInjectorType);
+    Bind();
+    TWindowSample hidden;
+    hidden.SetVirtualVark(Shared(*model));
+    // The program's tick: the windows refresh, then the model runs.
+    const auto programTicks = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            hidden.ProcessLeavingUnseenControls();
+            Cycle();
+        }
+    };
+    // Until the model has sent everything, and some ticks more.
+    const auto programSettles = [&] {
+        for (int i = 0; i < 500 && (model->GetMainQueue().HasPendingPackets() ||
+                                    model->GetSecondQueue().HasPendingPackets());
+             ++i) {
+            programTicks(1);
+        }
+        programTicks(5);
+    };
+    model->RefreshAllParams();
+    hidden.redraws = 0;
+    programTicks(3);
+    EXPECT_EQ(hidden.redraws, 0) << "the change of binding waits for the window";
+    EXPECT_EQ(hidden.containerRefreshes, 3) << "a container's own work does not wait";
+    EXPECT_EQ(hidden.windowRefreshes, 3);
+
+    chooser->setCurrentIndex(5);
+    emit chooser->activated(5);
+    programSettles();
+    ASSERT_EQ(sim.ImageByte(kInjectorTypeAt), 5);
+    EXPECT_EQ(hidden.redraws, 0);
+    EXPECT_NE(hidden.watcher->currentIndex(), 5);
+
+    hidden.show();
+    EXPECT_EQ(hidden.watcher->currentIndex(), 5) << "shown after its change was gone";
+    EXPECT_EQ(hidden.shown->text(), chooser->itemText(5));
+    EXPECT_EQ(hidden.redraws, 1);
+    programTicks(5);
+    EXPECT_EQ(hidden.redraws, 1) << "no change, no redraw";
+
+    chooser->setCurrentIndex(7);
+    emit chooser->activated(7);
+    programSettles();
+    EXPECT_EQ(hidden.watcher->currentIndex(), 7) << "changes reach the shown window again";
+    EXPECT_EQ(hidden.redraws, 2);
+
+    // Hidden again, and refreshed by its owner as well as by the program: the owner's refresh
+    // still redraws what changed, and nothing more until the window is shown.
+    hidden.hide();
+    chooser->setCurrentIndex(3);
+    emit chooser->activated(3);
+    for (int i = 0; i < 500 && (model->GetMainQueue().HasPendingPackets() ||
+                                model->GetSecondQueue().HasPendingPackets());
+         ++i) {
+        hidden.ProcessLeavingUnseenControls();
+        hidden.Process();
+        Cycle();
+    }
+    EXPECT_EQ(hidden.watcher->currentIndex(), 3);
+    EXPECT_EQ(hidden.redraws, 3);
+    hidden.show();
+    EXPECT_EQ(hidden.redraws, 4);
 }
 
 } // namespace

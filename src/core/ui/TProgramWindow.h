@@ -23,6 +23,9 @@ public:
     virtual void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& /*model*/) {}
     /// Redraws what changed in the bound model.
     virtual void Process() {}
+    /// The program's periodic refresh: like `Process`, but a window nobody sees may leave its
+    /// value controls until it is shown.
+    virtual void ProcessLeavingUnseenControls() { Process(); }
     virtual void SetLanguageFileName(const std::string& /*path*/) {}
     /// The window's own part of the settings ini file.
     virtual void LoadSettings(QSettings& /*ini*/) {}
