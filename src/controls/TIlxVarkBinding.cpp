@@ -26,7 +26,23 @@ void TIlxVarkBinding::TranslateHint(QWidget* control, bool onlyOverAHint) const 
     }
 }
 
+namespace {
+std::uint64_t& Lookups() {
+    static std::uint64_t count = 0;
+    return count;
+}
+} // namespace
+
+std::uint64_t TIlxVarkBinding::LookupCount() {
+    return Lookups();
+}
+
+void TIlxVarkBinding::CountLookup() {
+    ++Lookups();
+}
+
 TAVirtualVarkScalarParam* TIlxVarkBinding::FindScalar(int number, int index) const {
+    CountLookup();
     TAVirtualVark* model = Model();
     TAVirtualVarkScalarParam* param = nullptr;
     if (model == nullptr || !model->GetScalarParam(number, param) || param == nullptr) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 class QWidget;
@@ -20,6 +21,10 @@ public:
     [[nodiscard]] const std::string& GetHintTranslate() const { return vvHintTranslate_; }
     [[nodiscard]] const std::string& GetCaptionTranslate() const { return vvCaptionTranslate_; }
 
+    /// The program-wide count of parameter lookups by bound controls: a source whose
+    /// controls may have changed parameters since it last looked sees a different count.
+    [[nodiscard]] static std::uint64_t LookupCount();
+
 protected:
     /// The model of the source; null without source or model.
     [[nodiscard]] TAVirtualVark* Model() const;
@@ -31,6 +36,8 @@ protected:
     /// The scalar parameter of the number with a value at the index; null when the model lacks
     /// either (a lookup never raises, an index outside the values included).
     [[nodiscard]] TAVirtualVarkScalarParam* FindScalar(int number, int index) const;
+    /// Every lookup of a parameter by a control adds to `LookupCount`.
+    static void CountLookup();
 
     TIlxVirtualVarkSource* vvVirtualVarkSource_ = nullptr;
     TIlxVarkLangTranslator* vvLangTranslator_ = nullptr;

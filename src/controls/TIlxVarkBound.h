@@ -50,6 +50,8 @@ public:
             this->Self().Przerysuj();
         }
     }
+    /// What it redraws on is counted in `ParamChangeCount` (or it is bound to nothing).
+    [[nodiscard]] bool CountsItsChanges() const { return handler_ == nullptr || handler_->CountsItsChanges(); }
     /// Redraws the current value, changed or not, when bound.
     void Redraw() {
         if (handler_ != nullptr) {

@@ -7,6 +7,7 @@
 TIlxVarkLabelStringValue::TIlxVarkLabelStringValue(QWidget* parent) : TIlxVarkBound(parent) {}
 
 void TIlxVarkLabelStringValue::Initialize() {
+    CountLookup();
     textHandler_ = nullptr;
     changeHandler_ = nullptr;
     if (TAVirtualVark* model = Model()) {
@@ -25,6 +26,10 @@ void TIlxVarkLabelStringValue::Process() {
     if (changeHandler_ != nullptr && changeHandler_->IsChanged()) {
         Przerysuj();
     }
+}
+
+bool TIlxVarkLabelStringValue::CountsItsChanges() const {
+    return changeHandler_ == nullptr || changeHandler_->CountsItsChanges();
 }
 
 void TIlxVarkLabelStringValue::Redraw() {

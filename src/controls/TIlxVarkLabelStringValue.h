@@ -14,6 +14,8 @@ public:
 
     void Initialize();
     void Process();
+    /// What it redraws on is counted in `ParamChangeCount` (or it is bound to nothing).
+    [[nodiscard]] bool CountsItsChanges() const;
     /// Redraws the current text, changed or not, when bound.
     void Redraw();
     /// Shows the parameter's text; unbound, the caption stays as it is.

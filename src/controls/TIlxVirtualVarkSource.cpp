@@ -1,5 +1,6 @@
 #include "TIlxVirtualVarkSource.h"
 
+#include "TAVirtualVarkParamHandler.h"
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkComboBox_2wer.h"
@@ -54,6 +55,7 @@ template <class F> void TIlxVirtualVarkSource::ForEachList(F&& call) {
 }
 
 void TIlxVirtualVarkSource::FindKontrolkiIlxIn(QObject* owner) {
+    settled_ = false;
     ForEachList([](auto& list) { list.clear(); });
     if (owner != nullptr) {
         Collect(owner, owner);
@@ -95,11 +97,28 @@ void TIlxVirtualVarkSource::Initialize() {
 }
 
 void TIlxVirtualVarkSource::Process() {
-    ForEachList([](auto& list) {
+    // Most refreshes find nothing changed: when no parameter's change state has turned on and
+    // no control has looked a parameter up since the last look, no value control has anything
+    // to redraw, and a window's hundreds of controls are left untouched.
+    const std::uint64_t changes = ParamChangeCount();
+    const std::uint64_t lookups = TIlxVarkBinding::LookupCount();
+    if (settled_ && changes == seenChanges_ && lookups == seenLookups_) {
+        ProcessContainers();
+        return;
+    }
+    seenChanges_ = changes;
+    seenLookups_ = lookups;
+    bool counted = true;
+    ForEachList([&counted](auto& list) {
         for (auto* control : list) {
             control->Process();
+            if constexpr (requires { control->CountsItsChanges(); }) {
+                counted = counted && control->CountsItsChanges();
+            }
         }
     });
+    // A control bound to something that does not count its changes is asked every time.
+    settled_ = counted;
 }
 
 void TIlxVirtualVarkSource::ProcessContainers() {
@@ -112,6 +131,7 @@ void TIlxVirtualVarkSource::ProcessContainers() {
 }
 
 void TIlxVirtualVarkSource::RedrawAll() {
+    settled_ = false;
     ForEachList([](auto& list) {
         for (auto* control : list) {
             if constexpr (requires { control->Redraw(); }) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <vector>
 
 class TAVirtualVark;
@@ -42,7 +43,9 @@ public:
     /// Rebuilds the lists from the owner (when there is one), then initialises every listed
     /// control once, list by list in the fixed class order.
     void Initialize();
-    /// Lets every listed control redraw what changed, in the same order; no lookup.
+    /// Lets every listed control redraw what changed, in the same order; no lookup. When no
+    /// parameter's change has been counted (`ParamChangeCount`) and no control has looked one
+    /// up since the last time, only the containers' per-refresh work runs.
     void Process();
     /// The refresh of a window nobody sees: only the containers' per-refresh work runs, the
     /// value controls are left as they are until `RedrawAll`.
@@ -77,6 +80,11 @@ private:
 
     QObject* owner_;
     TAVirtualVark* model_ = nullptr;
+    // The counts the value controls were last asked at; settled: every one of them redraws
+    // only on changes those counts see.
+    bool settled_ = false;
+    std::uint64_t seenChanges_ = 0;
+    std::uint64_t seenLookups_ = 0;
     std::vector<TIlxVarkBitBtn*> bitBtns_;
     std::vector<TIlxVarkCheckBox*> checkBoxes_;
     std::vector<TIlxVarkComboBox_2wer*> comboBoxes_;

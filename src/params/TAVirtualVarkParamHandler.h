@@ -2,6 +2,9 @@
 
 #include "TVirtualVarkEvent.h"
 
+#include <atomic>
+#include <cstdint>
+
 /// What every value-holding parameter shows to windows and the controller logic: its
 /// change state within the current processing cycle, and copying values from another
 /// parameter of the same kind.
@@ -19,9 +22,26 @@ public:
     /// Copies every value from a parameter of the same kind and size, each through the
     /// setter (so each is clamped and written); false, changing nothing, otherwise.
     [[nodiscard]] virtual bool CopyValuesFrom(TAVirtualVarkParamHandler* other) = 0;
+    /// Every time this parameter's change state turns on, it adds to `ParamChangeCount`:
+    /// whoever saw the same count before need not ask it again.
+    [[nodiscard]] virtual bool CountsItsChanges() const { return false; }
 
     /// New controller bytes have been turned into values.
     TVirtualVarkEvent OnValueChanged;
     /// A write of the parameter to the controller was requested.
     TVirtualVarkEvent OnTransferRequested;
 };
+
+/// The program-wide count of parameters' change states turning on (and of writes asked for),
+/// kept by the parameters that count their changes. Bound controls refresh every 20 ms:
+/// when the count has not moved since they last looked, none of them has anything to redraw.
+[[nodiscard]] inline std::atomic<std::uint64_t>& ParamChangeCounter() {
+    static std::atomic<std::uint64_t> count{0};
+    return count;
+}
+[[nodiscard]] inline std::uint64_t ParamChangeCount() {
+    return ParamChangeCounter().load(std::memory_order_relaxed);
+}
+inline void CountParamChange() {
+    ParamChangeCounter().fetch_add(1, std::memory_order_relaxed);
+}

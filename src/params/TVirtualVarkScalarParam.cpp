@@ -20,7 +20,9 @@ std::uint8_t LowByteOf(double value) {
 } // namespace
 
 TVirtualVarkScalarParam::TVirtualVarkScalarParam(std::shared_ptr<TVVTransmissionCombinedPacket> packet)
-    : TVirtualVarkHardParameter(std::move(packet)) {}
+    : TVirtualVarkHardParameter(std::move(packet)) {
+    CountParamChange();
+}
 
 TVirtualVarkScalarParam::~TVirtualVarkScalarParam() = default;
 
@@ -87,13 +89,13 @@ double TVirtualVarkScalarParam::GetMin() const {
 
 void TVirtualVarkScalarParam::BeginCycle() {
     TVirtualVarkHardParameter::BeginCycle();
-    changed_ = transferRequested_;
+    SetChanged(transferRequested_);
     transferRequested_ = false;
 }
 
 void TVirtualVarkScalarParam::AttachController(TAVirtualVark* controller) {
     TVirtualVarkHardParameter::AttachController(controller);
-    changed_ = true;
+    SetChanged(true);
 }
 
 std::string TVirtualVarkScalarParam::GetClassName() const {
@@ -102,6 +104,7 @@ std::string TVirtualVarkScalarParam::GetClassName() const {
 
 void TVirtualVarkScalarParam::RequestTransfer() {
     transferRequested_ = true;
+    CountParamChange();
     if (suppressNextTransfer_) {
         suppressNextTransfer_ = false;
         ClearPending();
@@ -116,7 +119,7 @@ void TVirtualVarkScalarParam::DecodeBytes() {
         return;
     }
     SetBytesChanged(false);
-    changed_ = true;
+    SetChanged(true);
     OnValueChanged.Fire();
 }
 
@@ -132,5 +135,5 @@ double TVirtualVarkScalarParam::GetResolution() const {
 
 void TVirtualVarkScalarParam::MarkChanged() {
     SetBytesChanged(true);
-    changed_ = true;
+    SetChanged(true);
 }

@@ -22,6 +22,7 @@ public:
     ~TVirtualVarkScalarParam() override;
 
     [[nodiscard]] bool IsChanged() const override;
+    [[nodiscard]] bool CountsItsChanges() const override { return true; }
     [[nodiscard]] bool IsTransferRequested() const override;
     [[nodiscard]] bool CopyValuesFrom(TAVirtualVarkParamHandler* other) override;
     [[nodiscard]] double GetValueAt(unsigned index) const override;
@@ -60,7 +61,12 @@ protected:
     [[nodiscard]] const std::vector<double>& Values() const { return values_; }
     void SetMin(double value) { min_ = value; }
     void SetMax(double value) { max_ = value; }
-    void SetChanged(bool value) { changed_ = value; }
+    void SetChanged(bool value) {
+        changed_ = value;
+        if (value) {
+            CountParamChange();
+        }
+    }
     /// New limits for later writes; the bytes are decoded again at the next cycle. The
     /// shared body of the converters' `SetLimits`.
     void ReplaceLimits(double min, double max) {

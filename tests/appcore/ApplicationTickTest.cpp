@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "KontrolerVark_v2TestRig.h"
 #include "PcIdentity.h"
+#include "TAVirtualVarkParamHandler.h"
 #include "TVark_v2.h"
 
 namespace application {
@@ -368,6 +369,54 @@ TEST_P(FirstSecondsOfAGeneration, SendOneLiveReadAtATime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, FirstSecondsOfAGeneration, testing::Range(2, 11),
+                         [](const testing::TestParamInfo<int>& row) {
+                             return "Generation" + std::to_string(row.param);
+                         });
+
+} // namespace
+} // namespace application
+
+namespace application {
+namespace {
+
+// A program left waiting beside the car ticks 50 times a second for hours: once nothing
+// happens, its ticks turn no parameter's change state on, so that its windows find nothing
+// to redraw and leave their controls alone.
+class QuietTicksOfAGeneration : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override { ASSERT_FALSE(rig.Start().endNow); }
+    ApplicationRig rig{Time::Fake, ModelFactoryTable(), {}, GetParam()};
+};
+
+TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClosed) {
+    rig.Tick(10);
+    std::uint64_t before = ParamChangeCount();
+    rig.Tick(100);
+    EXPECT_EQ(ParamChangeCount(), before) << "waiting before any connection";
+
+    if (GetParam() >= 9) {
+        rig.sim.SetMaxInjectorIndex(30);
+    }
+    if (GetParam() == 10) {
+        rig.sim.SetImageByte(1, 1); // 10.2 and later may only be updated
+    }
+    rig.ConnectOverFtdi();
+    ASSERT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    for (int tick = 0; tick < 50; ++tick) {
+        if (tick % 5 == 0) {
+            rig.app->OnPollTimer();
+        }
+        rig.Tick(1);
+    }
+    rig.app->Disconnect();
+    rig.Tick(10);
+    ASSERT_FALSE(rig.app->GetModel()->IsConnected());
+    before = ParamChangeCount();
+    rig.Tick(100);
+    EXPECT_EQ(ParamChangeCount(), before) << "waiting after the link was closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, QuietTicksOfAGeneration, testing::Range(2, 11),
                          [](const testing::TestParamInfo<int>& row) {
                              return "Generation" + std::to_string(row.param);
                          });

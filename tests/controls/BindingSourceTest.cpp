@@ -144,4 +144,32 @@ TEST_F(BoundControls, AWriteReachesTheControllerAndRedrawsTheOtherControlOnce) {
     EXPECT_EQ(shown->text(), chooser->itemText(5));
 }
 
+TEST_F(BoundControls, RefreshesThatFindNothingChangedMissNoLaterChange) {
+    ControllerHolds(kReducerTemperatureAt, 40);
+    ControllerHolds(kMinGasTemperatureAt, 10);
+    auto* value = Add<TIlxVarkLabelValue>();
+    value->SetParameterNumber(kReducerTemperature);
+    Bind();
+    model->RefreshAllParams();
+    Cycles(2);
+    ASSERT_DOUBLE_EQ(value->GetValue(), 40.0);
+    Cycles(20);
+
+    // Set by the program, not through a control.
+    Par(kReducerTemperature).SetValue(60);
+    SettleWrites();
+    Cycles(2);
+    EXPECT_DOUBLE_EQ(value->GetValue(), 60.0);
+
+    // Bound to another number after quiet refreshes: it follows that one.
+    Cycles(20);
+    value->SetParameterNumber(kMinGasTemperature);
+    EXPECT_DOUBLE_EQ(value->GetValue(), 10.0);
+    Cycles(20);
+    Par(kMinGasTemperature).SetValue(-5);
+    SettleWrites();
+    Cycles(2);
+    EXPECT_DOUBLE_EQ(value->GetValue(), -5.0);
+}
+
 } // namespace
