@@ -4,7 +4,41 @@
 #include "TIlxVarkBound.h"
 #include "TNotifyEvent.h"
 
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
 class TAVirtualVarkParamHandler;
+
+/// A container's per-refresh handler (`vvOnProcess`). Setting one is counted program-wide, so
+/// that a source can keep apart the few containers that have one and leave the rest alone on
+/// every refresh.
+class TContainerRefreshHandler {
+public:
+    TContainerRefreshHandler() = default;
+    TContainerRefreshHandler(const TContainerRefreshHandler&) = delete;
+    TContainerRefreshHandler& operator=(const TContainerRefreshHandler& other) { return Set(other.handler_); }
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, TContainerRefreshHandler>)
+    TContainerRefreshHandler& operator=(F&& handler) {
+        return Set(TNotifyEvent(std::forward<F>(handler)));
+    }
+    explicit operator bool() const { return static_cast<bool>(handler_); }
+    void operator()(QObject* sender) const { handler_(sender); }
+    [[nodiscard]] static std::uint64_t SetCount() { return Sets(); }
+
+private:
+    TContainerRefreshHandler& Set(TNotifyEvent handler) {
+        handler_ = std::move(handler);
+        ++Sets();
+        return *this;
+    }
+    static std::uint64_t& Sets() {
+        static std::uint64_t count = 0;
+        return count;
+    }
+    TNotifyEvent handler_;
+};
 
 /// What the bound containers share: whether the model has a parameter decides whether the
 /// container is shown (when it hides without one) and whether its windows' per-refresh work
@@ -12,6 +46,7 @@ class TAVirtualVarkParamHandler;
 template <class TControl, class TBase> class TIlxVarkContainer : public TIlxVarkBound<TControl, TBase> {
 public:
     void Initialize() {
+        this->CountLookup();
         found_ = false;
         handler_ = nullptr;
         if (TAVirtualVark* model = this->Model()) {
@@ -54,7 +89,7 @@ public:
     [[nodiscard]] bool IsParamFound() const { return found_; }
 
     TNotifyEvent vvOnInitialize;
-    TNotifyEvent vvOnProcess;
+    TContainerRefreshHandler vvOnProcess;
 
 protected:
     explicit TIlxVarkContainer(QWidget* parent) : TIlxVarkBound<TControl, TBase>(parent) {}

@@ -56,6 +56,7 @@ template <class F> void TIlxVirtualVarkSource::ForEachList(F&& call) {
 
 void TIlxVirtualVarkSource::FindKontrolkiIlxIn(QObject* owner) {
     settled_ = false;
+    containersKnown_ = false;
     ForEachList([](auto& list) { list.clear(); });
     if (owner != nullptr) {
         Collect(owner, owner);
@@ -122,10 +123,24 @@ void TIlxVirtualVarkSource::Process() {
 }
 
 void TIlxVirtualVarkSource::ProcessContainers() {
-    for (TIlxVarkGroupBox* box : groupBoxes_) {
+    // Only a container with a handler and its parameter found has work on a refresh; which
+    // ones do changes only with a lookup, a handler set or new lists.
+    const std::uint64_t lookups = TIlxVarkBinding::LookupCount();
+    const std::uint64_t sets = TContainerRefreshHandler::SetCount();
+    if (!containersKnown_ || lookups != containerLookups_ || sets != containerHandlerSets_) {
+        containersKnown_ = true;
+        containerLookups_ = lookups;
+        containerHandlerSets_ = sets;
+        busyGroupBoxes_.clear();
+        busyPanels_.clear();
+        const auto busy = [](const auto* container) { return container->IsParamFound() && container->vvOnProcess; };
+        std::copy_if(groupBoxes_.begin(), groupBoxes_.end(), std::back_inserter(busyGroupBoxes_), busy);
+        std::copy_if(panels_.begin(), panels_.end(), std::back_inserter(busyPanels_), busy);
+    }
+    for (TIlxVarkGroupBox* box : busyGroupBoxes_) {
         box->Process();
     }
-    for (TIlxVarkPanel* panel : panels_) {
+    for (TIlxVarkPanel* panel : busyPanels_) {
         panel->Process();
     }
 }

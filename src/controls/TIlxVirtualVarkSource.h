@@ -85,6 +85,12 @@ private:
     bool settled_ = false;
     std::uint64_t seenChanges_ = 0;
     std::uint64_t seenLookups_ = 0;
+    // The containers with per-refresh work, and the counts they were picked at.
+    bool containersKnown_ = false;
+    std::uint64_t containerLookups_ = 0;
+    std::uint64_t containerHandlerSets_ = 0;
+    std::vector<TIlxVarkGroupBox*> busyGroupBoxes_;
+    std::vector<TIlxVarkPanel*> busyPanels_;
     std::vector<TIlxVarkBitBtn*> bitBtns_;
     std::vector<TIlxVarkCheckBox*> checkBoxes_;
     std::vector<TIlxVarkComboBox_2wer*> comboBoxes_;

@@ -172,4 +172,22 @@ TEST_F(BoundControls, RefreshesThatFindNothingChangedMissNoLaterChange) {
     EXPECT_DOUBLE_EQ(value->GetValue(), -5.0);
 }
 
+TEST_F(BoundControls, AContainerGivenWorkAfterQuietRefreshesDoesItWhileItsParameterIsFound) {
+    auto* panel = Add<TIlxVarkPanel>();
+    panel->SetParameterNumber(kReducerTemperature);
+    Bind();
+    model->RefreshAllParams();
+    Cycles(20);
+    int runs = 0;
+    panel->vvOnProcess = [&runs](QObject*) { ++runs; };
+    Cycles(3);
+    EXPECT_EQ(runs, 3);
+    panel->SetParameterNumber(kMissing);
+    Cycles(3);
+    EXPECT_EQ(runs, 3) << "no work while its parameter is missing";
+    panel->SetParameterNumber(kReducerTemperature);
+    Cycles(3);
+    EXPECT_EQ(runs, 6);
+}
+
 } // namespace
