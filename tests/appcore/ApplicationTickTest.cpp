@@ -333,18 +333,25 @@ namespace {
 class FirstSecondsOfAGeneration : public testing::TestWithParam<int> {
 protected:
     void SetUp() override { ASSERT_FALSE(rig.Start().endNow); }
+    // The simulated controller as the program connects to one of the generation.
+    void ConnectToTheGeneration() {
+        if (GetParam() >= 9) {
+            rig.sim.SetMaxInjectorIndex(30);
+        }
+        if (GetParam() == 10) {
+            rig.sim.SetImageByte(1, 1); // 10.2 and later may only be updated
+        }
+        rig.ConnectOverFtdi();
+        ASSERT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    }
     ApplicationRig rig{Time::Fake, ModelFactoryTable(), {}, GetParam()};
 };
 
 TEST_P(FirstSecondsOfAGeneration, SendOneLiveReadAtATime) {
-    if (GetParam() >= 9) {
-        rig.sim.SetMaxInjectorIndex(30);
+    ConnectToTheGeneration();
+    if (HasFatalFailure()) {
+        return;
     }
-    if (GetParam() == 10) {
-        rig.sim.SetImageByte(1, 1); // 10.2 and later may only be updated
-    }
-    rig.ConnectOverFtdi();
-    ASSERT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
     rig.sim.ClearRequests();
     // The controller hears nothing for the first second: each read holds the line until its
     // answer is overdue.
@@ -373,20 +380,10 @@ INSTANTIATE_TEST_SUITE_P(Generations, FirstSecondsOfAGeneration, testing::Range(
                              return "Generation" + std::to_string(row.param);
                          });
 
-} // namespace
-} // namespace application
-
-namespace application {
-namespace {
-
 // A program left waiting beside the car ticks 50 times a second for hours: once nothing
 // happens, its ticks turn no parameter's change state on, so that its windows find nothing
 // to redraw and leave their controls alone.
-class QuietTicksOfAGeneration : public testing::TestWithParam<int> {
-protected:
-    void SetUp() override { ASSERT_FALSE(rig.Start().endNow); }
-    ApplicationRig rig{Time::Fake, ModelFactoryTable(), {}, GetParam()};
-};
+class QuietTicksOfAGeneration : public FirstSecondsOfAGeneration {};
 
 TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClosed) {
     rig.Tick(10);
@@ -394,14 +391,10 @@ TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClo
     rig.Tick(100);
     EXPECT_EQ(ParamChangeCount(), before) << "waiting before any connection";
 
-    if (GetParam() >= 9) {
-        rig.sim.SetMaxInjectorIndex(30);
+    ConnectToTheGeneration();
+    if (HasFatalFailure()) {
+        return;
     }
-    if (GetParam() == 10) {
-        rig.sim.SetImageByte(1, 1); // 10.2 and later may only be updated
-    }
-    rig.ConnectOverFtdi();
-    ASSERT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
     for (int tick = 0; tick < 50; ++tick) {
         if (tick % 5 == 0) {
             rig.app->OnPollTimer();
