@@ -27,6 +27,8 @@ public:
     [[nodiscard]] std::uint8_t GetBit(unsigned index) const override;
     [[nodiscard]] unsigned GetByteCount() const override;
     [[nodiscard]] unsigned GetBitCount() const override;
+    /// Its cycle does nothing.
+    [[nodiscard]] bool IsSettled() const override { return true; }
     void DecodeBytes() override;
     void EncodeValues() override;
     [[nodiscard]] std::string GetClassName() const override;

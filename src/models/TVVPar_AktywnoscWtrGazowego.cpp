@@ -52,6 +52,7 @@ void TVVPar_AktywnoscWtrGazowego::SetBitFromByte(unsigned index, std::uint8_t so
     if (firstBitPending_) {
         firstBitPending_ = false;
         forceDecode_ = true;
+        CountParamChange();
     }
 }
 
@@ -67,6 +68,7 @@ void TVVPar_AktywnoscWtrGazowego::RequestTransfer() {
     // The controller must not switch injectors while the valve is closed: the write stays
     // local, ends its pending state without roll-back and is shown at once.
     announce_ = true;
+    CountParamChange();
     ClearPending();
     MarkReceivedChanged();
     TVVPar_template1BitParamWithRemoteSetValue::DecodeBytes();

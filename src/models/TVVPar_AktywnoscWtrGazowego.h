@@ -40,6 +40,10 @@ public:
     /// Handler of the valve's value change: the next decode takes the controller's state.
     void OnValveChanged();
 
+    [[nodiscard]] bool IsSettled() const override {
+        return TVVPar_template1BitParamWithRemoteSetValue::IsSettled() && !forceDecode_ && !announce_;
+    }
+
 private:
     [[nodiscard]] bool IsValveOpen() const;
     [[nodiscard]] bool IsModelConnected() const;

@@ -205,6 +205,7 @@ void TVVPar_template3DMap::SetChunkIndex(std::uint8_t index) {
     if (!chunkOutside_) {
         chunkStart_ = static_cast<int>(start);
         chunkPending_ = true;
+        CountParamChange();
         if (start == 0 && chunkZeroCount_ < kMaxChunkZeroCount) {
             ++chunkZeroCount_;
         }
@@ -232,6 +233,7 @@ void TVVPar_template3DMap::SetChunkByte(unsigned position, std::uint8_t raw) {
     }
     chunkBytes_.at(position) = raw;
     chunkPending_ = true;
+    CountParamChange();
     SetReEncode(true);
 }
 

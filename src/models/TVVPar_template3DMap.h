@@ -58,6 +58,9 @@ public:
     [[nodiscard]] virtual bool GetStatusB() const { return statusB_; }
     /// The last decoded chunk changed a cell value or a marked bit.
     [[nodiscard]] virtual bool HasNewValues() const { return newValues_; }
+    [[nodiscard]] bool IsSettled() const override {
+        return TVirtualVark2DParam::IsSettled() && !chunkPending_ && !newValues_;
+    }
     /// A marked cell with a value other than 0.0.
     [[nodiscard]] virtual bool IsCellFilled(unsigned index) const;
     [[nodiscard]] virtual bool IsCellFilledAt(unsigned column, unsigned row) const;

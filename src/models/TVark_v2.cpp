@@ -292,8 +292,7 @@ void TVark_v2::ProcessQueues() {
 
 void TVark_v2::Process() {
     ProcessQueues();
-    GetRegistry().BeginCycleAll();
-    GetRegistry().ConvertAll();
+    GetRegistry().CycleAll(IsConnected());
     if (logic_) {
         logic_->Process();
     }

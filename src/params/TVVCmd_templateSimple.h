@@ -19,6 +19,8 @@ public:
     explicit TVVCmd_templateSimple(std::shared_ptr<TVVTransmissionCombinedPacket> packet);
     ~TVVCmd_templateSimple() override;
 
+    /// Its cycle does nothing.
+    [[nodiscard]] bool IsSettled() const override { return true; }
     void BeginCycle() override;
     void AttachController(TAVirtualVark* controller) override;
     void DecodeBytes() override;

@@ -90,6 +90,11 @@ void TVVParConv_SekNaHHMMSS::SetValueAt(unsigned index, double value) {
     Split(SourceSeconds());
 }
 
+bool TVVParConv_SekNaHHMMSS::IsSettled() const {
+    // Its own bytes are never decoded: the counter's are.
+    return !IsChanged() && !IsTransferRequested() && source_->IsSettled();
+}
+
 void TVVParConv_SekNaHHMMSS::BeginCycle() {
     TVirtualVarkScalarParam::BeginCycle();
     source_->BeginCycle();

@@ -33,6 +33,8 @@ public:
     /// resolution, and no more than its upper limit.
     [[nodiscard]] double GetLargestTotal() const;
     /// Its own change state, then the source's cycle.
+    /// Settled together with the counter it shows.
+    [[nodiscard]] bool IsSettled() const override;
     void BeginCycle() override;
     void AttachController(TAVirtualVark* controller) override;
     [[nodiscard]] std::string GetClassName() const override;

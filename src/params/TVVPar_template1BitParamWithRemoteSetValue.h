@@ -29,6 +29,10 @@ public:
     /// Disconnected: decodes as a plain flag and the received value follows. Connected:
     /// decodes and announces only when the controller reported something different.
     void DecodeBytes() override;
+    /// Disconnected the received copy waits for nothing; connected, nothing may be waiting.
+    [[nodiscard]] bool IsSettled() const override {
+        return TVVPar_template1BitParam::IsSettled() && (!IsControllerConnected() || !receivedChanged_);
+    }
 
     void SetByte(unsigned index, std::uint8_t value) override;
     void SetBitFromByte(unsigned index, std::uint8_t source, std::uint8_t mask) override;

@@ -1,5 +1,6 @@
 #include "TVirtVarkParamBucket.h"
 
+#include "TAVirtualVarkParamHandler.h"
 #include "TVirtualVarkInternalParam.h"
 
 #include <algorithm>
@@ -100,6 +101,29 @@ void TVirtVarkParamBucket::ConvertAll() {
     for (std::size_t i = 0; i < cycle_.size(); ++i) {
         cycle_[i]->DecodeBytes();
     }
+    OnParamsConverted.Fire();
+}
+
+void TVirtVarkParamBucket::CycleAll(bool connected) {
+    // Walking every object twice on each 20 ms tick was most of what a waiting program cost.
+    if (settled_ && connected == settledConnected_ && ParamChangeCount() == settledCount_ &&
+        cycle_.size() == settledObjects_) {
+        OnParamsConverted.Fire();
+        return;
+    }
+    // Anything counted from here on, by the cycle itself or by whoever hears of it, makes
+    // the next cycle run in full.
+    settledCount_ = ParamChangeCount();
+    settledConnected_ = connected;
+    BeginCycleAll();
+    bool settled = true;
+    for (std::size_t i = 0; i < cycle_.size(); ++i) {
+        cycle_[i]->DecodeBytes();
+        settled = settled && cycle_[i]->IsSettled();
+    }
+    settled_ = settled;
+    settledObjects_ = cycle_.size();
+    ++fullCycles_;
     OnParamsConverted.Fire();
 }
 

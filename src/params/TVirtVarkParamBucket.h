@@ -58,6 +58,13 @@ public:
     /// `DecodeBytes` on every registered object in registration order, then
     /// `OnParamsConverted` once.
     void ConvertAll();
+    /// The model's periodic cycle: `BeginCycleAll` and the decoding of `ConvertAll`, left out
+    /// while it would change nothing: the last one left every object settled and nothing has
+    /// been counted (`ParamChangeCount`), registered or connected since it began. Then
+    /// `OnParamsConverted` in every case.
+    void CycleAll(bool connected);
+    /// Cycles `CycleAll` ran in full.
+    [[nodiscard]] std::uint64_t GetFullCycleCount() const { return fullCycles_; }
     /// The objects by number, capacity entries, null where nothing is registered.
     [[nodiscard]] std::vector<TVirtualVarkInternalParam*> GetAllParams() const;
 
@@ -71,4 +78,10 @@ private:
     std::vector<std::string> names_;
     std::vector<bool> requested_;
     std::vector<TVirtualVarkInternalParam*> cycle_;
+    // What the last full cycle of `CycleAll` began with, and whether it ended settled.
+    bool settled_ = false;
+    bool settledConnected_ = false;
+    std::uint64_t settledCount_ = 0;
+    std::size_t settledObjects_ = 0;
+    std::uint64_t fullCycles_ = 0;
 };

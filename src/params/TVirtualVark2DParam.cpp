@@ -47,13 +47,13 @@ void TVirtualVark2DParam::SetY(unsigned index, double value) {
 
 void TVirtualVark2DParam::BeginCycle() {
     TVirtualVarkHardParameter::BeginCycle();
-    changed_ = transferRequested_;
+    SetChanged(transferRequested_);
     transferRequested_ = false;
 }
 
 void TVirtualVark2DParam::AttachController(TAVirtualVark* controller) {
     TVirtualVarkHardParameter::AttachController(controller);
-    changed_ = true;
+    SetChanged(true);
 }
 
 std::string TVirtualVark2DParam::GetClassName() const {
@@ -65,7 +65,7 @@ void TVirtualVark2DParam::DecodeBytes() {
         return;
     }
     SetBytesChanged(false);
-    changed_ = true;
+    SetChanged(true);
     OnValueChanged.Fire();
 }
 

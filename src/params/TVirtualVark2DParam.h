@@ -17,6 +17,10 @@ public:
     ~TVirtualVark2DParam() override;
 
     [[nodiscard]] bool IsChanged() const override;
+    /// Nothing changed, asked or waiting to be decoded.
+    [[nodiscard]] bool IsSettled() const override {
+        return !changed_ && !transferRequested_ && !IsBytesChanged();
+    }
     [[nodiscard]] bool IsTransferRequested() const override;
     /// Only from another two-series parameter of this class family with series of the
     /// same lengths: every X, then every Y, through the setters.
@@ -39,7 +43,12 @@ protected:
     [[nodiscard]] const std::vector<double>& X() const { return x_; }
     [[nodiscard]] std::vector<double>& Y() { return y_; }
     [[nodiscard]] const std::vector<double>& Y() const { return y_; }
-    void SetChanged(bool value) { changed_ = value; }
+    void SetChanged(bool value) {
+        changed_ = value;
+        if (value) {
+            CountParamChange();
+        }
+    }
 
 private:
     std::vector<double> x_;

@@ -1,5 +1,7 @@
 #include "TVirtualVarkHardParameter.h"
 
+#include "TAVirtualVarkParamHandler.h"
+
 #include "TSerializacjaDanych.h"
 #include "TVVTransmissionCombinedPacket.h"
 
@@ -61,6 +63,7 @@ void TVirtualVarkHardParameter::BeginCycle() {}
 void TVirtualVarkHardParameter::AttachController(TAVirtualVark* controller) {
     controller_ = controller;
     bytesChanged_ = true;
+    CountParamChange();
 }
 
 std::string TVirtualVarkHardParameter::GetClassName() const {
@@ -86,6 +89,7 @@ void TVirtualVarkHardParameter::RequestTransfer() {
         ClearPending();
     }
     bytesChanged_ = true;
+    CountParamChange();
 }
 
 bool TVirtualVarkHardParameter::IsTransferPending() const {
@@ -125,6 +129,7 @@ void TVirtualVarkHardParameter::OnPacketFailed() {
         bytes_ = savedBytes_;
         bits_ = savedBits_;
         bytesChanged_ = true;
+        CountParamChange();
     }
     ClearPending();
 }
@@ -140,6 +145,7 @@ void TVirtualVarkHardParameter::SetByte(unsigned index, std::uint8_t value) {
     // The controller's byte goes back exactly as it came: no re-encoding is armed.
     bytes_[index] = value;
     bytesChanged_ = true;
+    CountParamChange();
 }
 
 std::uint8_t TVirtualVarkHardParameter::TestBit(std::uint8_t source, std::uint8_t mask) {
@@ -157,6 +163,7 @@ void TVirtualVarkHardParameter::SetBitFromByte(unsigned index, std::uint8_t sour
     }
     bits_[index] = bit;
     bytesChanged_ = true;
+    CountParamChange();
 }
 
 void TVirtualVarkHardParameter::SetBit(unsigned index, std::uint8_t value) {
@@ -233,6 +240,7 @@ void TVirtualVarkHardParameter::LoadFromStream(TSerializacjaDanych& stream) {
     bits_ = std::move(bits);
     bytes_ = std::move(bytes);
     bytesChanged_ = true;
+    CountParamChange();
     // The loaded rows replace any write still pending: its failure must not bring back the
     // rows from before the load, and its values must not be encoded over the loaded bytes.
     if (writePending_) {

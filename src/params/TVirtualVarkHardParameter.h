@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TAVirtualVarkParamHandler.h"
 #include "TVirtualVarkInternalParam.h"
 
 #include <cstdint>
@@ -95,7 +96,12 @@ protected:
     [[nodiscard]] const std::vector<std::uint8_t>& Bits() const { return bits_; }
     /// The rows changed since the values were last decoded.
     [[nodiscard]] bool IsBytesChanged() const { return bytesChanged_; }
-    void SetBytesChanged(bool value) { bytesChanged_ = value; }
+    void SetBytesChanged(bool value) {
+        bytesChanged_ = value;
+        if (value) {
+            CountParamChange();
+        }
+    }
     /// The values are to be written back into the rows.
     [[nodiscard]] bool IsReEncode() const { return reEncode_; }
     void SetReEncode(bool value) { reEncode_ = value; }

@@ -23,6 +23,10 @@ public:
 
     [[nodiscard]] bool IsChanged() const override;
     [[nodiscard]] bool CountsItsChanges() const override { return true; }
+    /// Nothing changed, asked or waiting to be decoded.
+    [[nodiscard]] bool IsSettled() const override {
+        return !changed_ && !transferRequested_ && !IsBytesChanged();
+    }
     [[nodiscard]] bool IsTransferRequested() const override;
     [[nodiscard]] bool CopyValuesFrom(TAVirtualVarkParamHandler* other) override;
     [[nodiscard]] double GetValueAt(unsigned index) const override;

@@ -388,8 +388,10 @@ class QuietTicksOfAGeneration : public FirstSecondsOfAGeneration {};
 TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClosed) {
     rig.Tick(10);
     std::uint64_t before = ParamChangeCount();
+    std::uint64_t cycles = rig.app->GetModel()->GetRegistry().GetFullCycleCount();
     rig.Tick(100);
     EXPECT_EQ(ParamChangeCount(), before) << "waiting before any connection";
+    EXPECT_EQ(rig.app->GetModel()->GetRegistry().GetFullCycleCount(), cycles) << "no parameter cycle to run";
 
     ConnectToTheGeneration();
     if (HasFatalFailure()) {
@@ -405,8 +407,10 @@ TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClo
     rig.Tick(10);
     ASSERT_FALSE(rig.app->GetModel()->IsConnected());
     before = ParamChangeCount();
+    cycles = rig.app->GetModel()->GetRegistry().GetFullCycleCount();
     rig.Tick(100);
     EXPECT_EQ(ParamChangeCount(), before) << "waiting after the link was closed";
+    EXPECT_EQ(rig.app->GetModel()->GetRegistry().GetFullCycleCount(), cycles) << "no parameter cycle to run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, QuietTicksOfAGeneration, testing::Range(2, 11),

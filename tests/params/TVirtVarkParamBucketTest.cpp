@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -158,6 +160,56 @@ TEST_F(ParamBucketTest, CommandsAreRegisteredLikeParameters) {
     ASSERT_TRUE(bucket.FindParam(5000, found));
     EXPECT_NE(dynamic_cast<TAVirtualVarkCommandHandler*>(found), nullptr);
     EXPECT_EQ(dynamic_cast<TAVirtualVarkScalarParam*>(found), nullptr);
+}
+
+// The periodic cycle is left out while it would change nothing; anything that reaches a
+// parameter, the link coming or going, or a new object brings it back at once.
+TEST_F(ParamBucketTest, ThePeriodicCycleIsLeftOutOnlyWhileNothingReachesASettledRegistry) {
+    TestByteParam speed{nullptr, 0, 255, 1};
+    Test2D map{2, 2};
+    bucket.RegisterParam(&speed, 1, "Par_Speed");
+    bucket.RegisterParam(&map, 2, "Par_Map");
+    bool connected = false;
+    const auto settle = [&] {
+        bucket.CycleAll(connected);
+        bucket.CycleAll(connected);
+    };
+    settle();
+    std::uint64_t full = bucket.GetFullCycleCount();
+    bucket.CycleAll(connected);
+    EXPECT_EQ(bucket.GetFullCycleCount(), full) << "nothing to do";
+    EXPECT_FALSE(speed.IsChanged());
+
+    const struct {
+        const char* what;
+        std::function<void()> reach;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"an answer's byte", [&] { speed.SetByte(0, 7); },
+         [&] { return speed.IsChanged() && speed.GetValue() == 7.0; }},
+        {"a value set", [&] { speed.SetValue(9); }, [&] { return speed.IsChanged(); }},
+        {"a map's bytes", [&] { map.MarkBytesChanged(); }, [&] { return map.IsChanged(); }},
+        {"a change marked", [&] { speed.MarkChanged(); }, [&] { return speed.IsChanged(); }},
+        {"the link coming", [&] { connected = true; }, [] { return true; }},
+        {"the link going", [&] { connected = false; }, [] { return true; }},
+    };
+    for (const auto& reaching : cases) {
+        settle();
+        full = bucket.GetFullCycleCount();
+        reaching.reach();
+        bucket.CycleAll(connected);
+        EXPECT_EQ(bucket.GetFullCycleCount(), full + 1) << reaching.what;
+        EXPECT_TRUE(reaching.shown()) << reaching.what;
+    }
+
+    settle();
+    full = bucket.GetFullCycleCount();
+    bucket.RegisterParam(&a, 3, "Par_Recorder");
+    log.clear();
+    bucket.CycleAll(connected);
+    bucket.CycleAll(connected);
+    EXPECT_EQ(bucket.GetFullCycleCount(), full + 2) << "an object that cannot tell is cycled every time";
+    EXPECT_EQ(log, "Ab Ad Ab Ad ");
 }
 
 } // namespace
