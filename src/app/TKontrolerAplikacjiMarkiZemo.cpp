@@ -13,7 +13,7 @@ void TKontrolerAplikacjiMarkiZemo::BindEditionWindows(const std::shared_ptr<TAVi
 
 void TKontrolerAplikacjiMarkiZemo::Process() {
     TKontrolerAplikacjiMarkiOgolny::Process();
-    if (TProgramWindow* tab = FindProgramWindow(kParametersTab)) {
+    if (TProgramWindow* tab = parametersTab_.Get()) {
         tab->ProcessLeavingUnseenControls();
     }
 }

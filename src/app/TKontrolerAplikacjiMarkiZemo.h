@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TKontrolerAplikacjiMarkiOgolny.h"
+#include "TProgramWindow.h"
 
 /// The brand controller of this edition: its data sub-folder, default language file and
 /// name, and its own parameters tab in the bind, refresh and language fan-outs.
@@ -20,4 +21,7 @@ public:
 protected:
     void BindEditionWindows(const std::shared_ptr<TAVirtualVark>& model,
                             std::vector<std::string>& failures) override;
+
+private:
+    TProgramWindowByName parametersTab_{kParametersTab};
 };

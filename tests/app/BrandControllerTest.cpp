@@ -334,4 +334,24 @@ TEST(BrandFanOuts, AWindowThatRefusesTheModelIsShownOnceAndTheOthersAreStillBoun
                                         "error! TFrameTabParametryZemo"}));
 }
 
+// Asked on every tick, a window by name is looked up again only when windows come or go, and
+// then follows whichever window holds the name.
+TEST(ProgramWindowByName, FollowsTheWindowThatHoldsTheNameAsWindowsComeAndGo) {
+    struct TWindow : TProgramWindow {};
+    const std::string name = "TWindowAskedOnEveryTick";
+    TProgramWindowByName byName(name);
+    EXPECT_EQ(byName.Get(), nullptr);
+    TWindow first;
+    TWindow second;
+    RegisterProgramWindow(name, &first);
+    EXPECT_EQ(byName.Get(), &first);
+    EXPECT_EQ(byName.Get(), &first);
+    UnregisterProgramWindow(name, &first);
+    EXPECT_EQ(byName.Get(), nullptr);
+    RegisterProgramWindow(name, &second);
+    EXPECT_EQ(byName.Get(), &second);
+    UnregisterProgramWindow(name, &second);
+    EXPECT_EQ(byName.Get(), nullptr);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 class QSettings;
 class QWidget;
@@ -46,3 +47,25 @@ void UnregisterProgramWindow(const std::string& name, const TProgramWindow* wind
 /// Grows whenever a window registers or leaves: what was found by name before stays valid
 /// while it does not change.
 [[nodiscard]] std::uint64_t ProgramWindowsVersion();
+
+/// A registered window by name for code that asks on every tick: looked up once, and again
+/// only when a window came or went.
+class TProgramWindowByName {
+public:
+    explicit TProgramWindowByName(std::string name) : name_(std::move(name)) {}
+    [[nodiscard]] TProgramWindow* Get() {
+        const std::uint64_t version = ProgramWindowsVersion();
+        if (!found_ || version != version_) {
+            window_ = FindProgramWindow(name_);
+            version_ = version;
+            found_ = true;
+        }
+        return window_;
+    }
+
+private:
+    std::string name_;
+    TProgramWindow* window_ = nullptr;
+    std::uint64_t version_ = 0;
+    bool found_ = false;
+};

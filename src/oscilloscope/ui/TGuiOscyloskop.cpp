@@ -83,7 +83,7 @@ void TGuiOscyloskop::ForgetControls() {
 }
 
 void TGuiOscyloskop::Process() {
-    if (TProgramWindow* search = FindProgramWindow("TFormOscyloskopSearch")) {
+    if (TProgramWindow* search = searchWindow_.Get()) {
         search->Process();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "TGuiLogic.h"
 #include "TOscyloskopCore.h"
+#include "TProgramWindow.h"
 
 #include <QPointF>
 
@@ -95,4 +96,5 @@ private:
     double panBottom_ = 0.0;
     std::optional<QPointF> zoomFrom_;
     QGraphicsRectItem* zoomBand_ = nullptr;
+    TProgramWindowByName searchWindow_{"TFormOscyloskopSearch"};
 };
