@@ -351,16 +351,13 @@ void TKontrolerAplikacjiMarkiOgolny::BindWindow(TProgramWindow& window,
 void TKontrolerAplikacjiMarkiOgolny::Process() {
     // Runs every tick: the windows are looked up by name only when one came or went, also
     // when a window's own refresh made one come or go.
-    const std::vector<std::string>& order = RefreshOrder();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (refreshWindowsVersion_ != ProgramWindowsVersion() || refreshWindows_.size() != order.size()) {
-            refreshWindows_.clear();
-            for (const std::string& name : order) {
-                refreshWindows_.push_back(FindProgramWindow(name));
-            }
-            refreshWindowsVersion_ = ProgramWindowsVersion();
+    if (refreshWindows_.empty()) {
+        for (const std::string& name : RefreshOrder()) {
+            refreshWindows_.emplace_back(name);
         }
-        if (TProgramWindow* window = refreshWindows_[i]) {
+    }
+    for (TProgramWindowByName& entry : refreshWindows_) {
+        if (TProgramWindow* window = entry.Get()) {
             window->ProcessLeavingUnseenControls();
         }
     }

@@ -3,6 +3,7 @@
 #include "TChoicePresenter.h"
 #include "TDialogPresenter.h"
 #include "TKontrolerAplikacjiMarki.h"
+#include "TProgramWindow.h"
 #include "TQtTranslations.h"
 #include "TVCLControlsChanger.h"
 
@@ -134,9 +135,8 @@ private:
     std::uint16_t gasPetrolSwitchKey_ = 192;
     std::unique_ptr<TMyHintWindow> hintWindow_;
     QPointer<QWidget> hookedMainWindow_;
-    /// The windows of the refresh order as last looked up, and the register's version then.
-    std::vector<TProgramWindow*> refreshWindows_;
-    std::uint64_t refreshWindowsVersion_ = 0;
+    /// The windows of the refresh order, each looked up again only when one came or went.
+    std::vector<TProgramWindowByName> refreshWindows_;
     std::weak_ptr<void> installedDialogBox_;
     std::unique_ptr<TChoicePresenter> chooser_;
     std::string settingsFileFolder_;

@@ -32,9 +32,9 @@ public:
     /// The most seconds the source's counter can hold: its 32-bit raw count times its
     /// resolution, and no more than its upper limit.
     [[nodiscard]] double GetLargestTotal() const;
-    /// Its own change state, then the source's cycle.
     /// Settled together with the counter it shows.
     [[nodiscard]] bool IsSettled() const override;
+    /// Its own change state, then the source's cycle.
     void BeginCycle() override;
     void AttachController(TAVirtualVark* controller) override;
     [[nodiscard]] std::string GetClassName() const override;

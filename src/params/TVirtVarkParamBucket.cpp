@@ -97,15 +97,18 @@ void TVirtVarkParamBucket::AttachAll(TAVirtualVark* controller) {
     }
 }
 
-void TVirtVarkParamBucket::ConvertAll() {
+bool TVirtVarkParamBucket::ConvertAll() {
+    bool settled = true;
     for (std::size_t i = 0; i < cycle_.size(); ++i) {
         cycle_[i]->DecodeBytes();
+        settled = settled && cycle_[i]->IsSettled();
     }
     OnParamsConverted.Fire();
+    return settled;
 }
 
 void TVirtVarkParamBucket::CycleAll(bool connected) {
-    // Walking every object twice on each 20 ms tick was most of what a waiting program cost.
+    // Walking every object twice on each 20 ms tick was much of what a waiting program cost.
     if (settled_ && connected == settledConnected_ && ParamChangeCount() == settledCount_ &&
         cycle_.size() == settledObjects_) {
         OnParamsConverted.Fire();
@@ -115,16 +118,10 @@ void TVirtVarkParamBucket::CycleAll(bool connected) {
     // the next cycle run in full.
     settledCount_ = ParamChangeCount();
     settledConnected_ = connected;
-    BeginCycleAll();
-    bool settled = true;
-    for (std::size_t i = 0; i < cycle_.size(); ++i) {
-        cycle_[i]->DecodeBytes();
-        settled = settled && cycle_[i]->IsSettled();
-    }
-    settled_ = settled;
     settledObjects_ = cycle_.size();
     ++fullCycles_;
-    OnParamsConverted.Fire();
+    BeginCycleAll();
+    settled_ = ConvertAll();
 }
 
 std::vector<TVirtualVarkInternalParam*> TVirtVarkParamBucket::GetAllParams() const {

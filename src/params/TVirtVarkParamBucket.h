@@ -56,8 +56,8 @@ public:
     void BeginCycleAll();
     void AttachAll(TAVirtualVark* controller);
     /// `DecodeBytes` on every registered object in registration order, then
-    /// `OnParamsConverted` once.
-    void ConvertAll();
+    /// `OnParamsConverted` once. True when every object is settled afterwards.
+    bool ConvertAll();
     /// The model's periodic cycle: `BeginCycleAll` and the decoding of `ConvertAll`, left out
     /// while it would change nothing: the last one left every object settled and nothing has
     /// been counted (`ParamChangeCount`), registered or connected since it began. Then

@@ -1,7 +1,5 @@
 #include "TVirtualVarkHardParameter.h"
 
-#include "TAVirtualVarkParamHandler.h"
-
 #include "TSerializacjaDanych.h"
 #include "TVVTransmissionCombinedPacket.h"
 
@@ -62,8 +60,7 @@ void TVirtualVarkHardParameter::BeginCycle() {}
 
 void TVirtualVarkHardParameter::AttachController(TAVirtualVark* controller) {
     controller_ = controller;
-    bytesChanged_ = true;
-    CountParamChange();
+    SetBytesChanged(true);
 }
 
 std::string TVirtualVarkHardParameter::GetClassName() const {
@@ -88,8 +85,7 @@ void TVirtualVarkHardParameter::RequestTransfer() {
     } else {
         ClearPending();
     }
-    bytesChanged_ = true;
-    CountParamChange();
+    SetBytesChanged(true);
 }
 
 bool TVirtualVarkHardParameter::IsTransferPending() const {
@@ -128,8 +124,7 @@ void TVirtualVarkHardParameter::OnPacketFailed() {
         // The rows never change size, so the copy fits them exactly.
         bytes_ = savedBytes_;
         bits_ = savedBits_;
-        bytesChanged_ = true;
-        CountParamChange();
+        SetBytesChanged(true);
     }
     ClearPending();
 }
@@ -144,8 +139,7 @@ void TVirtualVarkHardParameter::SetByte(unsigned index, std::uint8_t value) {
     }
     // The controller's byte goes back exactly as it came: no re-encoding is armed.
     bytes_[index] = value;
-    bytesChanged_ = true;
-    CountParamChange();
+    SetBytesChanged(true);
 }
 
 std::uint8_t TVirtualVarkHardParameter::TestBit(std::uint8_t source, std::uint8_t mask) {
@@ -162,8 +156,7 @@ void TVirtualVarkHardParameter::SetBitFromByte(unsigned index, std::uint8_t sour
         return;
     }
     bits_[index] = bit;
-    bytesChanged_ = true;
-    CountParamChange();
+    SetBytesChanged(true);
 }
 
 void TVirtualVarkHardParameter::SetBit(unsigned index, std::uint8_t value) {
@@ -239,8 +232,7 @@ void TVirtualVarkHardParameter::LoadFromStream(TSerializacjaDanych& stream) {
     }
     bits_ = std::move(bits);
     bytes_ = std::move(bytes);
-    bytesChanged_ = true;
-    CountParamChange();
+    SetBytesChanged(true);
     // The loaded rows replace any write still pending: its failure must not bring back the
     // rows from before the load, and its values must not be encoded over the loaded bytes.
     if (writePending_) {

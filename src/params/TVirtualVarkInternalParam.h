@@ -16,10 +16,10 @@ public:
     TVirtualVarkInternalParam& operator=(const TVirtualVarkInternalParam&) = delete;
     virtual ~TVirtualVarkInternalParam();
 
-    /// Called at the start of every processing cycle.
     /// A cycle (`BeginCycle`, then `DecodeBytes`) would change nothing of this object while
     /// nothing counted in `ParamChangeCount` reaches it. False unless a class knows better.
     [[nodiscard]] virtual bool IsSettled() const { return false; }
+    /// Called at the start of every processing cycle.
     virtual void BeginCycle() = 0;
     /// Called when the model attaches its parameters; the model is borrowed.
     virtual void AttachController(TAVirtualVark* controller) = 0;

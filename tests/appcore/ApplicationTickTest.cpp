@@ -330,6 +330,10 @@ namespace {
 // Right after connecting the line may be held for a while, and the live read is due every
 // 100 ms meanwhile: at most one live read waits, the others are skipped, so that no burst of
 // reads goes out once the line is free.
+std::string GenerationName(const testing::TestParamInfo<int>& row) {
+    return "Generation" + std::to_string(row.param);
+}
+
 class FirstSecondsOfAGeneration : public testing::TestWithParam<int> {
 protected:
     void SetUp() override { ASSERT_FALSE(rig.Start().endNow); }
@@ -375,10 +379,7 @@ TEST_P(FirstSecondsOfAGeneration, SendOneLiveReadAtATime) {
     EXPECT_TRUE(rig.app->GetModel()->IsConnected());
 }
 
-INSTANTIATE_TEST_SUITE_P(Generations, FirstSecondsOfAGeneration, testing::Range(2, 11),
-                         [](const testing::TestParamInfo<int>& row) {
-                             return "Generation" + std::to_string(row.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Generations, FirstSecondsOfAGeneration, testing::Range(2, 11), GenerationName);
 
 // A program left waiting beside the car ticks 50 times a second for hours: once nothing
 // happens, its ticks turn no parameter's change state on, so that its windows find nothing
@@ -413,10 +414,7 @@ TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClo
     EXPECT_EQ(rig.app->GetModel()->GetRegistry().GetFullCycleCount(), cycles) << "no parameter cycle to run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Generations, QuietTicksOfAGeneration, testing::Range(2, 11),
-                         [](const testing::TestParamInfo<int>& row) {
-                             return "Generation" + std::to_string(row.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Generations, QuietTicksOfAGeneration, testing::Range(2, 11), GenerationName);
 
 } // namespace
 } // namespace application

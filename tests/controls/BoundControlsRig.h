@@ -73,13 +73,17 @@ protected:
             Cycle();
         }
     }
-    // Cycles until the model has nothing left to send.
-    void SettleWrites() {
+    // Runs the tick until the model has nothing left to send (at most 500 times).
+    template <class F> void TickUntilSent(F&& tick) {
         for (int i = 0; i < 500 && (model->GetMainQueue().HasPendingPackets() ||
                                     model->GetSecondQueue().HasPendingPackets());
              ++i) {
-            Cycle();
+            tick();
         }
+    }
+    // Cycles until the model has nothing left to send, and one more.
+    void SettleWrites() {
+        TickUntilSent([this] { Cycle(); });
         Cycle();
     }
     // Frames of this request on the wire since the log was cleared.

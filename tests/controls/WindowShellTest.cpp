@@ -127,11 +127,7 @@ TEST_F(BoundControls, AWindowNobodySeesIsRedrawnWithTheCurrentValuesWhenShown) {
     };
     // Until the model has sent everything, and some ticks more.
     const auto programSettles = [&] {
-        for (int i = 0; i < 500 && (model->GetMainQueue().HasPendingPackets() ||
-                                    model->GetSecondQueue().HasPendingPackets());
-             ++i) {
-            programTicks(1);
-        }
+        TickUntilSent([&] { programTicks(1); });
         programTicks(5);
     };
     model->RefreshAllParams();
@@ -166,13 +162,11 @@ TEST_F(BoundControls, AWindowNobodySeesIsRedrawnWithTheCurrentValuesWhenShown) {
     hidden.hide();
     chooser->setCurrentIndex(3);
     emit chooser->activated(3);
-    for (int i = 0; i < 500 && (model->GetMainQueue().HasPendingPackets() ||
-                                model->GetSecondQueue().HasPendingPackets());
-         ++i) {
+    TickUntilSent([&] {
         hidden.ProcessLeavingUnseenControls();
         hidden.Process();
         Cycle();
-    }
+    });
     EXPECT_EQ(hidden.watcher->currentIndex(), 3);
     EXPECT_EQ(hidden.redraws, 3);
     hidden.show();
