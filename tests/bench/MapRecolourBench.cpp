@@ -1,6 +1,7 @@
 // One recolouring of the rpm correction surface (338 cells, quad colours and the texture
 // rebuilt): it runs at most every 70 ms while the user edits, so it must stay well inside.
 
+#include "QtBenchmarkMain.h"
 #include "TEditableMapPoint.h"
 #include "TGuiWykresMap.h"
 #include "TQtMapChart.h"
@@ -30,12 +31,5 @@ BENCHMARK(RecolourOfTheCorrectionSurface)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

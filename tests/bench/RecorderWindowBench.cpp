@@ -2,6 +2,7 @@
 // each finding of the recorder: 20 packages of 1 MiB, each one recorder image. Goal: under
 // 150 ms.
 //   build/tests/bench/recorder_window_bench
+#include "QtBenchmarkMain.h"
 #include "TFormAktualizacjaRejestratora.h"
 #include "UpdatePackageWriter.h"
 
@@ -40,10 +41,9 @@ void RefillLists(benchmark::State& state) {
         for (std::uint8_t& byte : fields.body) {
             byte = static_cast<std::uint8_t>(random());
         }
-        UpdatePackageWriter writer(kPassword);
-        writer.Add("m1", RecorderObject(fields));
         std::string error;
-        if (!writer.Write(root + "Firmware/p" + std::to_string(i) + ".fpg", error)) {
+        if (!UpdatePackageWriter::WriteSingle(kPassword, RecorderObject(fields),
+                                              root + "Firmware/p" + std::to_string(i) + ".fpg", error)) {
             throw std::runtime_error(error);
         }
     }
@@ -64,10 +64,5 @@ BENCHMARK(RefillLists)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Binding the controller update window, which reads every package in "Firmware/" each time:
 // 20 packages of 128 KiB, each one image for the bound controller. Goal: under 100 ms.
 //   build/tests/bench/update_window_bench
+#include "QtBenchmarkMain.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TControllerUpdate.h"
 #include "TFormAktualizacjaSter.h"
@@ -70,10 +71,9 @@ void BindWindow(benchmark::State& state) {
     fields.image.assign(kSegments * 272, 0x5A);
     for (int i = 0; i < kPackages; ++i) {
         fields.minor = static_cast<std::uint8_t>(i);
-        UpdatePackageWriter writer(kPassword);
-        writer.Add("m1", FirmwareObject(fields));
         std::string error;
-        if (!writer.Write(root + "Firmware/p" + std::to_string(i) + ".fpg", error)) {
+        if (!UpdatePackageWriter::WriteSingle(kPassword, FirmwareObject(fields),
+                                              root + "Firmware/p" + std::to_string(i) + ".fpg", error)) {
             throw std::runtime_error(error);
         }
     }
@@ -93,10 +93,5 @@ BENCHMARK(BindWindow)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -27,6 +27,13 @@ public:
     }
     /// Writes the archive, replacing any file there; false with the reason in error.
     [[nodiscard]] bool Write(const std::string& path, std::string& error) const;
+    /// A package of one member, "m1", written to path.
+    [[nodiscard]] static bool WriteSingle(const std::string& password, Bytes content, const std::string& path,
+                                          std::string& error) {
+        UpdatePackageWriter writer(password);
+        writer.Add("m1", std::move(content));
+        return writer.Write(path, error);
+    }
 
 private:
     struct Member {

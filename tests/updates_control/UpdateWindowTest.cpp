@@ -112,19 +112,18 @@ TEST_F(UpdateWindow, APickedPackageIsReadOrRefusedWithItsReason) {
     ConnectAndBind();
     const std::string good = folder.Root() + "picked.fpg";
     {
-        UpdatePackageWriter writer(packagetest::kPassword);
-        writer.Add("m1", FirmwareObject(ImageFields(2, 9)));
         std::string error;
-        ASSERT_TRUE(writer.Write(good, error)) << error;
+        ASSERT_TRUE(UpdatePackageWriter::WriteSingle(packagetest::kPassword, FirmwareObject(ImageFields(2, 9)), good,
+                                                     error))
+            << error;
     }
     const std::string otherDevice = folder.Root() + "other.fpg";
     {
         FirmwareObjectFields fields = ImageFields(2, 9);
         fields.hardware[0] = 9;
-        UpdatePackageWriter writer(packagetest::kPassword);
-        writer.Add("m1", FirmwareObject(fields));
         std::string error;
-        ASSERT_TRUE(writer.Write(otherDevice, error)) << error;
+        ASSERT_TRUE(UpdatePackageWriter::WriteSingle(packagetest::kPassword, FirmwareObject(fields), otherDevice, error))
+            << error;
     }
     const std::string broken = folder.Root() + "broken.fpg";
     packagetest::PackageFolder::WriteText(broken, "no zip archive");

@@ -222,10 +222,10 @@ TEST_F(RecorderWindow, APickedPackageJoinsTheListOrIsRefused) {
     Plug();
     const std::string elsewhere = folder.DataFolder() + "picked.fpg";
     {
-        UpdatePackageWriter writer(packagetest::kPassword);
-        writer.Add("m1", RecorderObject(Recorder(44, 1)));
         std::string error;
-        ASSERT_TRUE(writer.Write(elsewhere, error)) << error;
+        ASSERT_TRUE(UpdatePackageWriter::WriteSingle(packagetest::kPassword, RecorderObject(Recorder(44, 1)), elsewhere,
+                                                     error))
+            << error;
     }
     const std::string broken = folder.DataFolder() + "broken.fpg";
     PackageFolder::WriteText(broken, "no zip archive");
