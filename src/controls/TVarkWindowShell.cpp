@@ -23,6 +23,16 @@ void TVarkWindowShell::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
 }
 
 void TVarkWindowShell::Process() {
+    if (leaveUnseenControls_ && !isVisible() && RestsUnseen()) {
+        // Windows nobody sees were most of what an idle tick cost.
+        resting_ = true;
+        controlsToRedraw_ = true;
+        return;
+    }
+    if (resting_) {
+        resting_ = false;
+        Wake();
+    }
     RefreshControls();
     if (TGuiLogic* logic = GetLogic()) {
         logic->Process();

@@ -17,7 +17,9 @@ class TIlxVirtualVarkSource;
 /// the source (its controls redraw what changed), then the logic object and the window's own
 /// periodic work. The program's periodic refresh lets a window nobody sees leave its value
 /// controls alone (its containers' work, its logic and its own work still run); such a
-/// window redraws them all with the current values when it is shown.
+/// window redraws them all with the current values when it is shown. A window whose logic
+/// and own work have nothing to do unseen says so (`RestsUnseen`): the program's refresh then
+/// leaves it out whole, and its first refresh once it is seen again starts with `Wake`.
 class TVarkWindowShell : public QWidget {
 public:
     explicit TVarkWindowShell(QWidget* parent = nullptr);
@@ -52,6 +54,15 @@ protected:
     virtual void BindWindow(const std::shared_ptr<TAVirtualVark>& model) { (void)model; }
     /// The window's own periodic work, after the source and the logic.
     virtual void ProcessWindow() {}
+    /// Asked on each of the program's refreshes while nobody sees the window: true when
+    /// neither its logic nor its own work has anything to do that cannot wait until the
+    /// window is seen (nothing waits to be written or sent, no procedure runs). Such a refresh
+    /// is left out whole. By default a window always works.
+    [[nodiscard]] virtual bool RestsUnseen() const { return false; }
+    /// Before the first refresh after refreshes left out: whatever the window's logic and own
+    /// work draw only on a change is drawn anew on that refresh, as the changes they did not
+    /// see are gone.
+    virtual void Wake() {}
     void showEvent(QShowEvent* event) override;
 
     TIlxVirtualVarkSource* IlxVirtualVarkSource1;
@@ -62,5 +73,6 @@ private:
 
     bool keepsModel_ = false;
     bool controlsToRedraw_ = false;
+    bool resting_ = false;
     std::shared_ptr<TAVirtualVark> keptModel_;
 };

@@ -1,7 +1,7 @@
 // The window shell: bind runs the source, the window's own work and the logic in that order,
 // refresh the source and then the logic; the logic object of a class is the newest window's;
 // a window that keeps the model keeps it alive; the program's refresh leaves the values of a
-// window nobody sees until it is shown.
+// window nobody sees until it is shown, and leaves out whole one that has nothing to do unseen.
 
 #include "BoundControlsRig.h"
 #include "TGuiLogic.h"
@@ -106,9 +106,19 @@ public:
     int containerRefreshes = 0;
     int windowRefreshes = 0;
     int redraws = 0;
+    bool rests = false;
+    int wakes = 0;
 
 protected:
     void ProcessWindow() override { ++windowRefreshes; }
+    [[nodiscard]] bool RestsUnseen() const override { return rests; }
+    void Wake() override {
+        EXPECT_EQ(windowRefreshes, wokenAfter_) << "woken before the refresh that follows a rest";
+        ++wakes;
+    }
+
+public:
+    int wokenAfter_ = 0;
 };
 
 TEST_F(BoundControls, AWindowNobodySeesIsRedrawnWithTheCurrentValuesWhenShown) {
@@ -171,6 +181,51 @@ TEST_F(BoundControls, AWindowNobodySeesIsRedrawnWithTheCurrentValuesWhenShown) {
     EXPECT_EQ(hidden.redraws, 3);
     hidden.show();
     EXPECT_EQ(hidden.redraws, 4);
+}
+
+TEST_F(BoundControls, AWindowWithNothingToDoUnseenRestsUntilItIsSeenAndThenWakesOnce) {
+    ControllerHolds(kInjectorTypeAt, 2);
+    auto* chooser = Add<TIlxVarkComboBox_2wer>();
+    chooser->SetParameterNumber(kInjectorType);
+    Bind();
+    TWindowSample form;
+    form.SetVirtualVark(Shared(*model));
+    const auto programTicks = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            form.ProcessLeavingUnseenControls();
+            Cycle();
+        }
+    };
+    model->RefreshAllParams();
+    form.rests = true;
+    chooser->setCurrentIndex(5);
+    emit chooser->activated(5);
+    TickUntilSent([&] { programTicks(1); });
+    programTicks(3);
+    ASSERT_EQ(sim.ImageByte(kInjectorTypeAt), 5);
+    EXPECT_EQ(form.windowRefreshes, 0);
+    EXPECT_EQ(form.containerRefreshes, 0);
+    EXPECT_EQ(form.wakes, 0);
+
+    form.show();
+    EXPECT_EQ(form.watcher->currentIndex(), 5) << "the values are drawn when it is shown";
+    programTicks(3);
+    EXPECT_EQ(form.wakes, 1);
+    EXPECT_EQ(form.windowRefreshes, 3) << "seen, it works whatever it says";
+
+    // Hidden with something to do unseen: it keeps working, and there is nothing to wake.
+    form.hide();
+    form.rests = false;
+    programTicks(2);
+    EXPECT_EQ(form.windowRefreshes, 5);
+    form.rests = true;
+    programTicks(2);
+    EXPECT_EQ(form.windowRefreshes, 5);
+    // Its owner's own refresh is never left out.
+    form.wokenAfter_ = 5;
+    form.Process();
+    EXPECT_EQ(form.windowRefreshes, 6);
+    EXPECT_EQ(form.wakes, 2);
 }
 
 } // namespace
