@@ -184,9 +184,7 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         return;
     }
     inTick_ = true;
-    // The timer runs on through the tick: one that comes due meanwhile (a box's own event
-    // loop) returns at once above. Stopping and starting it on every tick cost as much as
-    // the idle tick's own work.
+    processingTimer_->stop();
     bool failed = false;
     std::string failure;
     try {
@@ -204,9 +202,7 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         // The failure may have left the link half-way through anything: it is taken down.
         Disconnect();
     }
-    if (!processingTimer_->isActive()) {
-        processingTimer_->start();
-    }
+    processingTimer_->start();
     if (failed) {
         // Shown with the tick released, so that the box's own events find the program running.
         ShowApplicationText(TDialogBox::Error, "TKontrolerAplikacji::Process() - " + failure);

@@ -140,21 +140,8 @@ TFrameKorekcjaOdObrotow::~TFrameKorekcjaOdObrotow() {
 }
 
 bool TFrameKorekcjaOdObrotow::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    // Every event of the program passes here (timers many times a second): only these
-    // concern the frame.
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ApplicationDeactivate:
-    case QEvent::FocusOut:
-    case QEvent::Resize:
-    case QEvent::MouseButtonPress:
-        break;
-    default:
-        return TLogicWindowShell::eventFilter(watched, event);
-    }
     TGuiKorekcjaOdObrotow& logic = GetGuiLogic();
+    const QEvent::Type type = event->type();
     // The deviation view follows the Home key wherever the program has the focus.
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Home &&
