@@ -6,6 +6,8 @@
 
 #include <QVBoxLayout>
 
+#include <utility>
+
 TFrameStanSamochoduPanel::TFrameStanSamochoduPanel(QWidget* owner)
     : TProgramWindowShell("TFrameStanSamochoduPanel", TKind::Frame, owner) {
     SetKeepsModel(true);
@@ -62,7 +64,8 @@ void TFrameStanSamochoduPanel::BindWindow(const std::shared_ptr<TAVirtualVark>& 
 
 void TFrameStanSamochoduPanel::ProcessWindow() {
     live_.Bind(GetKeptModel());
-    const bool currentChanged = live_.Update();
+    const bool redraw = std::exchange(redraw_, false);
+    const bool currentChanged = live_.Update() || redraw;
     if (!live_.IsCurrent()) {
         if (currentChanged) {
             // Ignition and valve as last read are no news of the car: the panel says nothing.

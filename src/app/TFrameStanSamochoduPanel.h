@@ -34,6 +34,9 @@ public:
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     void ProcessWindow() override;
+    /// The panel only shows the state; unseen it rests, and shows the state anew when seen.
+    [[nodiscard]] bool RestsUnseen() const override { return true; }
+    void Wake() override { redraw_ = true; }
 
 private:
     /// The panel's colour while it has no current state to show.
@@ -42,4 +45,6 @@ private:
     TLiveValueWatch live_;
     TAVirtualVarkScalarParam* ignition_ = nullptr;
     TAVirtualVarkScalarParam* gasValve_ = nullptr;
+    /// The next refresh shows the state whether or not it changed.
+    bool redraw_ = false;
 };

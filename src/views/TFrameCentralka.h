@@ -21,4 +21,10 @@ public:
     TShape* LedRodzajPaliwa;
     std::array<TIlxVarkImage*, 5> Leds{}; // LED0Rezerwa, LED1 .. LED4
     TIlxVarkLabel* PrzyciskNadrukLabel;
+
+protected:
+    /// The panel only draws what it is told; the fuel button writes through its parameter and
+    /// the blink runs on its own timer. Unseen it rests, and draws everything anew when seen.
+    [[nodiscard]] bool RestsUnseen() const override { return true; }
+    void Wake() override { GetGuiLogic().RedrawAtNextRefresh(); }
 };

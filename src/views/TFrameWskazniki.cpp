@@ -316,11 +316,18 @@ void TFrameWskazniki::Process() {
         }
         frozen_ = true;
     }
-    IlxVirtualVarkSource1->Process();
-    GetGuiLogic().Process();
+    TLogicWindowShell::Process();
+}
+
+void TFrameWskazniki::ProcessWindow() {
     switches_->Process();
     live_.Bind(model_, frozen_);
     if (live_.Update()) {
         TLiveValueWatch::ShowCurrent(this, live_.IsCurrent());
     }
+}
+
+void TFrameWskazniki::Wake() {
+    GetGuiLogic().RedrawAtNextRefresh();
+    switches_->UpdateVisibility();
 }

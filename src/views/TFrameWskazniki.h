@@ -31,8 +31,8 @@ public:
     /// Renews the subscriptions to the oscilloscope; unless a recording is shown, binds the
     /// column and both logic objects to the model.
     void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
-    /// Takes a pending switch between live data and a recording, then refreshes; a call
-    /// made while one runs returns at once.
+    /// Takes a pending switch between live data and a recording, then refreshes (unseen, the
+    /// program's refresh rests after the switch); a call made while one runs returns at once.
     void Process() override;
     void OnOscFileShown() { fileShownPending_ = true; }
     void OnOscFileClosed() { fileClosedPending_ = true; }
@@ -82,6 +82,15 @@ public:
     std::array<TIlxVarkImageSwitch*, 8> IlxVarkImageSwitchWtr{}; // IlxVarkImageSwitchWtr1 .. 8
     TIlxVarkImageSwitch* SwitchWtrPodgrzewanyWzor;
     TIlxVarkImageSwitch* SwitchWtrOproznianieWzor;
+
+protected:
+    /// The injector switches, then the blanking of live values that are not current.
+    void ProcessWindow() override;
+    /// The column only shows values: the injector switches blink on their own timer and
+    /// whether the values are current is asked anew at every refresh. Unseen it rests.
+    [[nodiscard]] bool RestsUnseen() const override { return true; }
+    /// The gauge, the second lambda row and the injector columns are drawn on a change only.
+    void Wake() override;
 
 private:
     struct TRowControls {

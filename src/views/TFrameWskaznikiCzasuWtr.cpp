@@ -169,8 +169,7 @@ void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark
     IlxVirtualVarkSource1->Initialize();
 }
 
-void TFrameWskaznikiCzasuWtr::Process() {
-    IlxVirtualVarkSource1->Process();
+void TFrameWskaznikiCzasuWtr::ProcessWindow() {
     live_.Bind(model_, fileMode_);
     if (live_.Update()) {
         TLiveValueWatch::ShowCurrent(this, live_.IsCurrent());

@@ -30,7 +30,6 @@ public:
     /// Renews the subscriptions to the oscilloscope; the values take the model unless a
     /// recording is shown.
     void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
-    void Process() override;
     /// At once: the values show the recording at the chart cursor, and follow the cursor.
     void OnOscFileShown();
     /// At once: the values return to the live model.
@@ -49,6 +48,13 @@ public:
     std::array<TIlxVarkCheckBox*, kCylinders> CheckBoxGaz{};
     std::array<TIlxVarkLabelValue*, kCylinders> LabelValueBenz{};
     std::array<TIlxVarkLabelValue*, kCylinders> LabelValueGaz{};
+
+protected:
+    /// The values' displays blank while the live values are not current.
+    void ProcessWindow() override;
+    /// The frame only shows values, and whether they are current is asked anew at every
+    /// refresh: unseen it rests, and its values are drawn anew when it is shown.
+    [[nodiscard]] bool RestsUnseen() const override { return true; }
 
 private:
     bool fileMode_ = false;

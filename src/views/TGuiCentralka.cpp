@@ -14,6 +14,8 @@
 
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace {
 
 bool Changed(const TAVirtualVarkScalarParam* param) {
@@ -73,7 +75,8 @@ void TGuiCentralka::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
 
 void TGuiCentralka::Process() {
     live_.Bind(model_);
-    const bool liveChanged = live_.Update();
+    const bool redraw = std::exchange(redraw_, false);
+    const bool liveChanged = live_.Update() || redraw;
     if (!live_.IsCurrent()) {
         if (liveChanged) {
             ShowNoState();

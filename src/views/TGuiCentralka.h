@@ -44,6 +44,10 @@ public:
     /// from a lost link until the next live answer every LED is dark.
     void Process() override;
 
+    /// The next refresh draws the LEDs from the current values, changed or not: for a panel
+    /// whose refreshes were left out while nobody saw it.
+    void RedrawAtNextRefresh() { redraw_ = true; }
+
     void OnBlinkTimer();
     /// Asks the controller for the other fuel.
     void OnFuelButtonMouseDown();
@@ -58,6 +62,7 @@ private:
 
     TLiveValueWatch live_;
     bool initialized_ = false;
+    bool redraw_ = false;
     TAVirtualVarkScalarParam* ignition_ = nullptr;
     TAVirtualVarkScalarParam* valve_ = nullptr;
     TAVirtualVarkScalarParam* automatic_ = nullptr;

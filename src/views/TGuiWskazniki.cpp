@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -254,11 +255,12 @@ void TGuiWskazniki::ApplyLambda2Enabled() {
 }
 
 void TGuiWskazniki::Process() {
-    if (load_ != nullptr && gauge_ != nullptr && load_->IsChanged()) {
+    const bool redraw = std::exchange(redraw_, false);
+    if (load_ != nullptr && gauge_ != nullptr && (redraw || load_->IsChanged())) {
         gauge_->SetProgress(GaugeProgressOf(load_->GetValue()));
     }
     if (emulation_ != nullptr &&
-        (emulation_->IsChanged() || (gasValve_ != nullptr && gasValve_->IsChanged()))) {
+        (redraw || emulation_->IsChanged() || (gasValve_ != nullptr && gasValve_->IsChanged()))) {
         ApplyLambda2Enabled();
     }
 }

@@ -84,6 +84,9 @@ public:
     /// when the injection-time frame has not handed its check boxes over yet.
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
+    /// The next refresh sets the gauge and the second lambda row from the current values,
+    /// changed or not: for a column whose refreshes were left out while nobody saw it.
+    void RedrawAtNextRefresh() { redraw_ = true; }
 
     /// Gives the oscilloscope the shown series and their colours, and the injection-time
     /// names their shades back. The sender is not used.
@@ -111,6 +114,7 @@ private:
     void OnLabelOfColumnClick(TIlxVarkLabel* first);
 
     bool initialized_ = false;
+    bool redraw_ = false;
     std::shared_ptr<TVark_v2> vark_;
     std::unique_ptr<TChoicePresenter> chooser_;
     std::uint32_t lastChosenRgb_ = 0;

@@ -389,6 +389,17 @@ TEST_F(MainWindow, TheCarStatePanelFollowsIgnitionAndValveFromTheController) {
     EXPECT_EQ(frame->Panel1->GetCaption().toStdString(), "");
     ReadLive([frame] { frame->Process(); });
     EXPECT_EQ(frame->Panel1->GetCaption().toStdString(), "Gas");
+
+    // Nobody sees the panel: the program's refreshes leave it alone, and the first one once
+    // it is seen shows the state the controller reported meanwhile.
+    ASSERT_FALSE(frame->isVisible());
+    sim.SetLiveByte(2, 0x00);
+    ReadLive([frame] { frame->ProcessLeavingUnseenControls(); });
+    EXPECT_EQ(frame->Panel1->GetCaption().toStdString(), "Gas");
+    form->show();
+    frame->ProcessLeavingUnseenControls();
+    EXPECT_EQ(frame->Panel1->GetCaption().toStdString(), "Petrol");
+    EXPECT_EQ(frame->Panel1->palette().color(QPalette::Window), QColor(0, 0, 255));
     form.reset(); // before the lost model its windows were bound to
 }
 

@@ -67,7 +67,11 @@ protected:
         this->ReadLive();
         this->clock.Advance(ms);
         chart->Process();
-        panel->Process();
+        if (unseen) {
+            panel->ProcessLeavingUnseenControls();
+        } else {
+            panel->Process();
+        }
         this->Logic().AcknowledgeLiveDataUpdate(); // as the application does after its refresh
         this->RunUntilIdle();
     }
@@ -116,6 +120,8 @@ protected:
     int locks = 0;
     int unlocks = 0;
     int completions = 0;
+    // The panel sits on a tab nobody sees, refreshed by the program.
+    bool unseen = false;
 };
 
 using Panel = PanelOn<>;
@@ -156,6 +162,20 @@ TEST_F(Panel, AWholeRunStoresTheCalibrationAndTheChartWritesTheNewCurve) {
     EXPECT_EQ(std::count(commands.begin(), commands.end(), kMultiplierRequest), 1);
     EXPECT_FALSE(sim.IsCalibrating());
     EXPECT_EQ(Par(110).GetValue(), delayBefore) << "untouched without all injectors at once";
+}
+
+TEST_F(Panel, OnAnUnseenTabARunGoesOnToItsEndAndOnlyThePanelAtRestRests) {
+    unseen = true;
+    ASSERT_FALSE(panel->isVisible());
+    EXPECT_TRUE(Gui().IsAtRest());
+    Start();
+    EXPECT_FALSE(Gui().IsAtRest());
+    ASSERT_TRUE(RunWhileRunning());
+    RunFor(1500);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(sim.IsCalibrating());
+    EXPECT_TRUE(Gui().IsAtRest());
+    ExpectAtRest();
 }
 
 TEST_F(Panel, FreshLiveDataTicksTheProgramBetweenTimerTicks) {

@@ -110,6 +110,33 @@ TEST_F(InCarPanel, EveryLedIsDarkFromALostLinkUntilTheNextLiveAnswer) {
     form.reset(); // before the lost model it was bound to
 }
 
+// On a panel nobody sees the program's refreshes are left out; the first one after it is
+// shown again draws the car as it is now, though the change that led there was not seen.
+TEST_F(InCarPanel, AnUnseenPanelRestsAndShowsTheCurrentStateWhenSeenAgain) {
+    Car(true, true, true);
+    ASSERT_EQ(FuelLed(), TGuiCentralka::kGreen);
+    const auto programTicks = [this](int n) {
+        for (int i = 0; i < n; ++i) {
+            form->ProcessLeavingUnseenControls();
+            Tick();
+        }
+    };
+    sim.SetLiveByte(kIgnitionAt, 0x00);
+    ASSERT_TRUE(model->RequestLiveData());
+    for (int i = 0; i < 500 && model->GetMainQueue().HasPendingPackets(); ++i) {
+        programTicks(1);
+    }
+    programTicks(3);
+    ASSERT_FALSE(form->isVisible());
+    EXPECT_EQ(FuelLed(), TGuiCentralka::kGreen) << "nobody sees it: it rests";
+    EXPECT_EQ(SwitchValues(), TGuiCentralka::kLevelSwitchValues);
+
+    form->show();
+    programTicks(1);
+    EXPECT_EQ(FuelLed(), TGuiCentralka::kDark);
+    EXPECT_EQ(SwitchValues(), TGuiCentralka::kFixedSwitchValues);
+}
+
 TEST_F(InCarPanel, PressingTheButtonOrItsLabelChangesTheFuelAtTheController) {
     Car(true, false, false);
     QTest::mousePress(form->PrzyciskNadrukLabel, Qt::LeftButton);

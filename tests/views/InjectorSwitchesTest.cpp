@@ -64,6 +64,30 @@ TEST_F(Switches, ColumnsFollowTheCylinderCountAtTheNextRefresh) {
     EXPECT_EQ(Columns(*frame), (std::vector<bool>{true, true, true, true, true, true, false, false}));
 }
 
+// The column nobody sees (the main window minimised): the program's refreshes are left out,
+// and the first one once it is seen shows the count it missed the change of.
+TEST_F(Switches, AnUnseenColumnRestsAndFollowsTheCylinderCountWhenSeenAgain) {
+    Cylinders(3);
+    ASSERT_FALSE(frame->isVisible());
+    sim.SetImageByte(image::kCylinderCapability, 8);
+    sim.SetImageByte(kCylinderCodeAt, 5);
+    (void)model->GetSettingsReadPacket()->Enqueue();
+    for (int i = 0; i < 100 && Par(102).GetValue() == 4.0; ++i) {
+        frame->ProcessLeavingUnseenControls();
+        Tick();
+    }
+    ASSERT_DOUBLE_EQ(Par(102).GetValue(), 6.0);
+    for (int i = 0; i < 5; ++i) {
+        frame->ProcessLeavingUnseenControls();
+        Tick();
+    }
+    EXPECT_EQ(Columns(*frame).at(4), false) << "nobody sees it: it rests";
+
+    frame->show();
+    frame->ProcessLeavingUnseenControls();
+    EXPECT_EQ(Columns(*frame), (std::vector<bool>{true, true, true, true, true, true, false, false}));
+}
+
 TEST_F(Switches, ARecordingHidesEveryColumnUntilItIsClosed) {
     Cylinders(3);
     oscilloscope->OnFileShown.Fire(nullptr);

@@ -77,6 +77,12 @@ protected:
     CountChanges changes;
 };
 
+// The program's refresh of the tab, which nobody sees here (the frame is never shown).
+struct ProgramRefresh {
+    TFrameBledy& frame;
+    void Process() { frame.ProcessLeavingUnseenControls(); }
+};
+
 using ErrorsTab = ErrorsTabOn<TVark_v2>;
 using LaterErrorsTab = ErrorsTabOn<ModelWithLaterErrors>;
 
@@ -131,6 +137,39 @@ TEST_F(ErrorsTab, OnlyTheInjectorErrorChangingRebuildsNothing) {
     ControllerReports(kInjectorFlags, Active(0x04));
     EXPECT_GT(changes.count, before);
     EXPECT_EQ(Current(), Expected({Line(1, 1503), Line(2, 1500, " 3")}));
+}
+
+// The tab's colour follows the lists while another tab is shown: unseen, the tab rests only
+// while no parameter changed since its last refresh.
+TEST_F(ErrorsTab, AnUnseenTabFollowsTheFlagsAndRestsOnlyWhileNothingChanged) {
+    Bind();
+    ProgramRefresh unseen{*frame};
+    ASSERT_FALSE(frame->isVisible());
+    const auto settled = [this] { return frame->GetGuiLogic().IsSettled(); };
+    const struct {
+        const char* name;
+        std::uint8_t flags46;
+        std::vector<std::string> current;
+        bool messages;
+    } cases[] = {
+        {"an error and a message appear", Active(0x08 | 0x02), {Line(1, 1503)}, true},
+        {"another error", Active(0x04), {Line(1, 1502)}, false},
+        {"all gone", Active(0), {}, false},
+    };
+    for (const auto& c : cases) {
+        sim.SetLiveByte(kFlags46, c.flags46);
+        ReadLive(unseen);
+        EXPECT_EQ(Current(), Expected(c.current)) << c.name;
+        EXPECT_EQ(frame->HasCurrentErrors(), !c.current.empty()) << c.name;
+        EXPECT_EQ(frame->HasMessages(), c.messages) << c.name;
+        EXPECT_TRUE(settled()) << c.name;
+    }
+    model->RefreshAllParams();
+    EXPECT_FALSE(settled()) << "a change the tab has not seen";
+    unseen.Process();
+    EXPECT_TRUE(settled());
+    frame->SetVirtualVark(Shared());
+    EXPECT_FALSE(settled()) << "a new bind is refreshed once at least";
 }
 
 TEST_F(ErrorsTab, StoredErrorsAreReadAtBindUpToTheCountOrTheClosingZero) {
@@ -265,6 +304,10 @@ TEST_F(EmergencyLimit, ReachedLimitIsShownAndRebuiltAtEveryRefresh) {
     frame->Process();
     frame->Process();
     EXPECT_EQ(changes.count, before + 2);
+    // Unseen too: the line that stands for the limit is never left behind a refresh.
+    frame->ProcessLeavingUnseenControls();
+    EXPECT_EQ(changes.count, before + 3);
+    EXPECT_FALSE(frame->GetGuiLogic().IsSettled());
 
     const struct {
         const char* name;

@@ -71,6 +71,8 @@ public:
     void OnControllerConnected(void* sender);
 
     [[nodiscard]] bool IsRunning() const { return StepTimer.GetEnabled(); }
+    /// No run and no abort going on: a refresh has nothing to do.
+    [[nodiscard]] bool IsAtRest() const { return !IsRunning() && !StandaloneAbortRunning; }
     [[nodiscard]] TListaInstrukcji_v2& GetProgram() const { return *Program; }
 
     /// Fired when a calibration run locks the user interface (START started a run).

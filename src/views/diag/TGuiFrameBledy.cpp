@@ -117,6 +117,16 @@ void TGuiFrameBledy::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     BindCurrentErrors();
     FillStoredErrors();
     BindMessages();
+    changesSeen_ = false;
+    flagsCounted_ = true;
+    for (const std::vector<TFlag>* flags : {&currentErrorFlags_, &injectorFlags_, &messageFlags_}) {
+        for (const TFlag& flag : *flags) {
+            flagsCounted_ = flagsCounted_ && (!flag.Present() || flag.value->CountsItsChanges());
+        }
+    }
+    for (const TAVirtualVarkScalarParam* param : {emergencyMaximum_, emergencyCount_}) {
+        flagsCounted_ = flagsCounted_ && (param == nullptr || param->CountsItsChanges());
+    }
 }
 
 void TGuiFrameBledy::BindCurrentErrors() {
@@ -194,6 +204,8 @@ void TGuiFrameBledy::BindMessages() {
 // Refreshing
 
 void TGuiFrameBledy::Process() {
+    seenChanges_ = ParamChangeCount();
+    changesSeen_ = true;
     RefreshCurrentErrors();
     RefreshMessages();
 }
@@ -276,6 +288,12 @@ bool TGuiFrameBledy::HasCurrentErrors() const {
 
 bool TGuiFrameBledy::HasMessages() const {
     return messages_.HasLines();
+}
+
+bool TGuiFrameBledy::IsSettled() const {
+    // A flag's change is counted when it turns on, and stays on only for that cycle: while the
+    // count stands, every refresh would find what the last one found.
+    return changesSeen_ && flagsCounted_ && !limitShown_ && ParamChangeCount() == seenChanges_;
 }
 
 void TGuiFrameBledy::OnClearErrorsClick() {

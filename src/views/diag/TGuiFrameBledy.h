@@ -3,6 +3,7 @@
 #include "TGuiLogic.h"
 #include "TNotifyEventList.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,6 +54,10 @@ public:
 
     [[nodiscard]] bool HasCurrentErrors() const;
     [[nodiscard]] bool HasMessages() const;
+    /// A refresh now would change no list: no parameter's change has been counted
+    /// (`ParamChangeCount`) since the last refresh, every flag counts its changes, and no
+    /// emergency-start line is shown (that line is rebuilt at every refresh).
+    [[nodiscard]] bool IsSettled() const;
     /// The clear button: the controller logic clears the error flags and asks the controller
     /// to clear its errors; all three lists empty.
     void OnClearErrorsClick();
@@ -107,4 +112,9 @@ private:
     TAVirtualVarkScalarParam* emergencyCount_ = nullptr;
     /// The emergency-start line stood in the messages after the last rebuild.
     bool limitShown_ = false;
+    /// The change count seen by the last refresh, and whether it has been seen since a bind.
+    std::uint64_t seenChanges_ = 0;
+    bool changesSeen_ = false;
+    /// Every flag read at a refresh counts its changes.
+    bool flagsCounted_ = false;
 };
