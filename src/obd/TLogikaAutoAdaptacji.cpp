@@ -248,6 +248,14 @@ void TLogikaAutoAdaptacji::Process(const TInput& in) {
     }
 }
 
+bool TLogikaAutoAdaptacji::RestsWithoutChanges(bool connected, bool obdLinkActive) const {
+    // What `Process` does without a changed parameter: the automatic showing, the warning
+    // spent without a connection, and the notices held for a closed box.
+    return effects_.writes.empty() && effects_.notices.empty() && effects_.window == TWindow::Keep &&
+           (shownOnce_ || !obdLinkActive) && (connected || noLoopInfoWarned_) && !thresholdNoticePending_ &&
+           !notice1828Pending_ && !notice1892Pending_;
+}
+
 void TLogikaAutoAdaptacji::UpdateClosedLoopIndicator(const TInput& in) {
     if (!Has(in, P686) || !Has(in, P680)) {
         return;

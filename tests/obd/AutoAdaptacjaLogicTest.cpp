@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -227,6 +228,104 @@ TEST_F(NoticeScript, AssistantNoticesOncePerConnectionAndOnlyWithUvo2On) {
     }
     EXPECT_EQ(logic.TakeEffects().notices,
               (TNotices{{L::TNoticeKind::MapBoxPetrolMapState, ""}, Information("1824_1")}));
+}
+
+// A refresh left out while nobody sees the window must be one that would have done nothing:
+// where the logic says it rests, a refresh without changes writes, tells and shows nothing and
+// moves no state; where it says it works, one refresh does what waited and then it rests.
+TEST_F(NoticeScript, RestsOnlyWhereARefreshWithoutChangesDoesNothing) {
+    const struct {
+        const char* name;
+        std::function<void(L&, L::TInput&)> script;
+        bool rests;
+        TNotices told;
+        L::TWindow window;
+    } cases[] = {
+        {"connected, nothing waits", [](L& l, L::TInput&) { l.Connected(); }, true, {}, L::TWindow::Keep},
+        {"offline from the start",
+         [](L&, L::TInput& in) { in.connected = false; },
+         false,
+         {},
+         L::TWindow::Keep},
+        {"connection lost",
+         [](L& l, L::TInput& in) {
+             l.Connected();
+             in.connected = false;
+         },
+         false,
+         {},
+         L::TWindow::Keep},
+        {"OBD link up, window not shown yet on this connection",
+         [](L& l, L::TInput& in) {
+             l.Connected();
+             in.params[L::P680].value = 1;
+         },
+         false,
+         {},
+         L::TWindow::Show},
+        {"adaptation ready told on the next refresh",
+         [](L& l, L::TInput& in) {
+             l.Connected();
+             in.params[L::P120].value = 4;
+             l.AdaptationReady(in);
+         },
+         false,
+         {Information("1828"), {L::TNoticeKind::MapBoxText, "1892"}},
+         L::TWindow::Keep},
+        {"zero mixture threshold warned on the next refresh",
+         [](L& l, L::TInput& in) {
+             l.Connected();
+             in.params[L::P823].value = 0;
+             l.LambdaTypeChanged(in);
+         },
+         false,
+         {Warning("1826_1")},
+         L::TWindow::Keep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logic = L();
+        Bind();
+        L::TInput in = base;
+        c.script(logic, in);
+        const auto rests = [&] {
+            return logic.RestsWithoutChanges(in.connected, L::Reads(in.params[L::P680], 1.0));
+        };
+        ASSERT_EQ(rests(), c.rests);
+        const L::TView before = logic.View();
+        logic.Process(in);
+        L::TEffects effects = logic.TakeEffects();
+        EXPECT_EQ(effects.notices, c.told);
+        EXPECT_EQ(effects.window, c.window);
+        EXPECT_TRUE(effects.writes.empty());
+        if (c.rests) {
+            EXPECT_TRUE(logic.View() == before);
+        }
+        // Whatever waited is done: the next refreshes change nothing.
+        EXPECT_TRUE(rests());
+        const L::TView settled = logic.View();
+        logic.Process(in);
+        effects = logic.TakeEffects();
+        EXPECT_TRUE(effects.notices.empty() && effects.writes.empty() && effects.window == L::TWindow::Keep);
+        EXPECT_TRUE(logic.View() == settled);
+    }
+
+    // A warning held while a box is open keeps the logic working until it is told.
+    logic = L();
+    Bind();
+    logic.Connected();
+    L::TInput zero = base;
+    zero.params[L::P823].value = 0;
+    logic.LambdaTypeChanged(zero);
+    zero.boxOpen = true;
+    for (int i = 0; i < 2; ++i) {
+        logic.Process(zero);
+        EXPECT_TRUE(logic.TakeEffects().notices.empty());
+        EXPECT_FALSE(logic.RestsWithoutChanges(true, false));
+    }
+    zero.boxOpen = false;
+    EXPECT_EQ(Refresh(zero), TNotices{Warning("1826_1")});
+    EXPECT_TRUE(logic.RestsWithoutChanges(true, false));
 }
 
 TEST(AutoAdaptacjaLogic, WindowShownByItselfOncePerConnectionWhenTheObdLinkComesUp) {

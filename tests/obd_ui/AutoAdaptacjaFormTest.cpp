@@ -13,6 +13,7 @@
 #include "RecordingDialogPresenter.h"
 #include "TDialogBox.h"
 #include "TFormAutoAdaptacja.h"
+#include "TFormMsgBoxMapaNieZebrana.h"
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
 #include "TGuiAutoKalibracja.h"
 #include "TGuiOscyloskop.h"
@@ -22,6 +23,7 @@
 #include "TIlxVarkLabel.h"
 #include "TIlxVarkLabelValue.h"
 #include "TKontrolerAplikacji.h"
+#include "TKontrolerVark_v7.h"
 #include "TVVPar_template3DMap.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
@@ -34,6 +36,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -48,6 +51,7 @@ namespace {
 
 const std::string kLang = std::string(ZEMO_SOURCE_DIR) + "/Lang/";
 constexpr std::size_t kUvo2FlagsByte = 1393; // 1232: bit 0x01; 813 kept inverted in bit 0x20
+constexpr std::size_t kObdLiveByte = 67;     // 680: bit 0x01, 682: bit 0x08
 
 // The program's language: the window's translator and the program's texts read one file.
 class Language {
@@ -343,6 +347,76 @@ TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {
         EXPECT_TRUE(window.IlxVarkLabelValue1->IsBound());
     }
     GuiLogicOf<TGuiOscyloskop>().reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unseen
+
+// The window closed, as the program refreshes it.
+class Unseen7 : public Form7 {
+protected:
+    void SetUp() override {
+        Form7::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        window.SetVirtualVark(Shared(model.get()));
+        window.hide();
+        ProgramTicks(3);
+    }
+    void ProgramTicks(int n) {
+        for (int i = 0; i < n; ++i) {
+            window.ProcessLeavingUnseenControls();
+            Tick();
+        }
+    }
+    // A live answer with the OBD flags given, the program refreshing meanwhile.
+    void LiveAnswer(std::uint8_t obdFlags) {
+        sim.SetLiveByte(kObdLiveByte, static_cast<std::uint8_t>(sim.LiveByte(kObdLiveByte) | obdFlags));
+        ASSERT_TRUE(model->RequestLiveData());
+        for (int i = 0; i < 2000 && (model->GetMainQueue().HasPendingPackets() ||
+                                     model->GetSecondQueue().HasPendingPackets());
+             ++i) {
+            ProgramTicks(1);
+        }
+        ProgramTicks(2);
+    }
+
+    KeysShown keys;
+    TFormAutoAdaptacja window{nullptr};
+};
+
+TEST_F(Unseen7, RestsWhileNothingWaitsAndShownItShowsWhatChangedMeanwhile) {
+    EXPECT_TRUE(window.GetGuiLogic().RestsUnseen());
+    ASSERT_NE(window.GetGuiLogic().LabelStatus->text().toStdString(), "#1925_2");
+
+    // The car's OBD link turns out impossible while nobody looks.
+    LiveAnswer(0x08);
+    ASSERT_EQ(Par(682).GetValue(), 1.0);
+    EXPECT_TRUE(window.GetGuiLogic().RestsUnseen()) << "the change was taken: nothing waits";
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(presenter->boxes.empty());
+
+    window.show();
+    ProgramTicks(1);
+    EXPECT_EQ(window.GetGuiLogic().LabelStatus->text().toStdString(), "#1925_2");
+}
+
+TEST_F(Unseen7, WhatWaitsIsStillDoneUnseen) {
+    // The controller's adaptation event: the map notice is told on the next refresh.
+    TFormMsgBoxMapaNieZebrana mapBox(nullptr);
+    mapBox.SetVirtualVark(Shared(model.get()));
+    dynamic_cast<TKontrolerVark_v7&>(*model->GetControllerLogic()).OnAdaptationReady.Fire();
+    EXPECT_FALSE(window.GetGuiLogic().RestsUnseen());
+    ProgramTicks(1);
+    EXPECT_TRUE(mapBox.isVisible());
+    EXPECT_EQ(mapBox.RichEdit1->toPlainText().toStdString(), "#1892");
+    EXPECT_TRUE(window.GetGuiLogic().RestsUnseen());
+
+    // The car's OBD link comes up: the window shows itself.
+    LiveAnswer(0x01);
+    ASSERT_EQ(Par(680).GetValue(), 1.0);
+    EXPECT_TRUE(window.isVisible());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -260,6 +260,11 @@ void TGuiAutoAdaptacja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         if (logicV7_ != nullptr) {
             logicV7_->OnAdaptationReady.Add(this, &TGuiAutoAdaptacja::OnAdaptationReady);
         }
+        allCounted_ =
+            std::all_of(params_.cbegin(), params_.cend(), [](const TAVirtualVarkScalarParam* param) {
+                return param == nullptr || param->CountsItsChanges();
+            });
+        quietKnown_ = false;
     }
     decisions_.Bind(Input());
     if (RxSpinEditProgWlaczeniaAdaptacjiOBD != nullptr && decisions_.View().thresholdNumber != 0) {
@@ -325,10 +330,11 @@ void TGuiAutoAdaptacja::Apply() {
             }
         }
     }
-    if (!viewShown_ || !(decisions_.View() == shown_)) {
+    if (!viewShown_ || viewToRedraw_ || !(decisions_.View() == shown_)) {
         ApplyView(decisions_.View());
         shown_ = decisions_.View();
         viewShown_ = true;
+        viewToRedraw_ = false;
     }
     ApplyEffects(std::move(effects));
 }
@@ -491,6 +497,31 @@ void TGuiAutoAdaptacja::ApplyEffects(L::TEffects effects) {
 void TGuiAutoAdaptacja::Process() {
     decisions_.Process(Input());
     Apply();
+}
+
+bool TGuiAutoAdaptacja::RestsUnseen() {
+    const TAVirtualVarkScalarParam* obdLink = params_[L::P680];
+    const bool obdLinkActive = obdLink != nullptr && L::Reads({true, obdLink->GetValue(), false}, 1.0);
+    if (!decisions_.RestsWithoutChanges(model_ && model_->IsConnected(), obdLinkActive)) {
+        return false;
+    }
+    // The map's first change state is not counted: it is asked every time.
+    if (petrolMap3D_ != nullptr && petrolMap3D_->IsChanged()) {
+        return false;
+    }
+    const std::uint64_t changes = ParamChangeCount();
+    if (allCounted_ && quietKnown_ && changes == quietAt_) {
+        return true;
+    }
+    quietKnown_ = false;
+    if (std::any_of(params_.cbegin(), params_.cend(), [](const TAVirtualVarkScalarParam* param) {
+            return param != nullptr && param->IsChanged();
+        })) {
+        return false;
+    }
+    quietKnown_ = true;
+    quietAt_ = changes;
+    return true;
 }
 
 void TGuiAutoAdaptacja::ApplyMode() {

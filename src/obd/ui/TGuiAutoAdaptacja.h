@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +64,12 @@ public:
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
     void ApplyMode();
+    /// A refresh now would do nothing: no adaptation parameter or the petrol map changed in
+    /// this cycle and the decisions have nothing waiting. Refreshes may then be left out
+    /// while nobody sees the window.
+    [[nodiscard]] bool RestsUnseen();
+    /// Refreshes were left out: the next one puts the whole view on the controls again.
+    void Wake() { viewToRedraw_ = true; }
 
     // Control events.
     void OnModeClick();
@@ -139,6 +146,12 @@ private:
     L decisions_;
     L::TView shown_;
     bool viewShown_ = false;
+    bool viewToRedraw_ = false;
+    /// Every parameter read counts its changes (`ParamChangeCount`); while the count is still
+    /// `quietAt_`, where none of them was changed, none is.
+    bool allCounted_ = false;
+    bool quietKnown_ = false;
+    std::uint64_t quietAt_ = 0;
     bool firstBindingDone_ = false;
     bool applicationHooked_ = false;
     std::array<TAVirtualVarkScalarParam*, L::ParamCount> params_{};
