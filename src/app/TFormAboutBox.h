@@ -38,6 +38,8 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    /// Captions only: nothing to do while it is closed.
+    [[nodiscard]] bool RestsUnseen() const override { return true; }
 
 private:
     TVCLControlWrapper webLabel_;

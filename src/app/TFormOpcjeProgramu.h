@@ -32,4 +32,6 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    /// Every choice applies from its handler: a refresh of the closed window has nothing to do.
+    [[nodiscard]] bool RestsUnseen() const override { return true; }
 };

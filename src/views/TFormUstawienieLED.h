@@ -37,4 +37,6 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().RestsUnseen(); }
+    void Wake() override { GetGuiLogic().Wake(); }
 };

@@ -136,6 +136,7 @@ void TGuiUstawienieLED::Process() {
         readFinished_ = false;
         SetEditsVisible(true);
     }
+    redrawAll_ = false;
 }
 
 void TGuiUstawienieLED::ShowWindow() {
@@ -147,7 +148,7 @@ void TGuiUstawienieLED::ShowWindow() {
 }
 
 void TGuiUstawienieLED::UpdateLeds() {
-    if (litLeds_ == nullptr || !litLeds_->IsChanged()) {
+    if (litLeds_ == nullptr || (!litLeds_->IsChanged() && !redrawAll_)) {
         return;
     }
     const double lit = litLeds_->GetValue();
@@ -176,7 +177,7 @@ void TGuiUstawienieLED::UpdateSigns() {
 
 void TGuiUstawienieLED::RefreshThresholds() {
     for (TAVirtualVarkScalarParam* threshold : thresholds_) {
-        if (threshold != nullptr && threshold->IsChanged()) {
+        if (threshold != nullptr && (threshold->IsChanged() || redrawAll_)) {
             RewriteEdits();
             return;
         }

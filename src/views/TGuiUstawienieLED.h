@@ -44,6 +44,11 @@ public:
 
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
+    /// Nothing but drawing is left for a refresh: the edits are not waiting to come back
+    /// after a threshold read.
+    [[nodiscard]] bool RestsUnseen() const { return !readFinished_; }
+    /// The next refresh draws the LEDs and the thresholds whether they changed or not.
+    void Wake() { redrawAll_ = true; }
     /// Shows the window without blocking.
     void ShowWindow();
 
@@ -84,4 +89,5 @@ private:
     /// The text each edit last showed or wrote: a key that changes nothing writes nothing.
     std::array<QString, 4> lastText_{};
     bool readFinished_ = false;
+    bool redrawAll_ = false;
 };

@@ -1,7 +1,7 @@
 // The OBD-adapter update window offscreen over a generation-4 model and the simulated
 // adapter behind the simulated controller, on a fake clock: the search, the lists, the
 // questions before an update, the update itself, its interruptions and the retry, and the
-// notice the controller asks for.
+// notice the controller asks for, also while the closed window rests.
 
 #include "AdapterV4Rig.h"
 #include "MessageBoxFlags.h"
@@ -96,13 +96,18 @@ protected:
     }
     [[nodiscard]] TGuiAktualizacjaAdapteraOBD& Gui() const { return form->GetGuiLogic(); }
     // One 20 ms step of the program: the application's tick while it processes (with a live
-    // read every 100 ms), the window's refresh and its update timer.
+    // read every 100 ms), the window's refresh (the logic's, or the program's when
+    // `programRefresh`) and its update timer.
     void Step() {
         Tick(20);
         if (application->processing && (clock.NowMs() / 20) % 5 == 0) {
             (void)model->RequestLiveData();
         }
-        Gui().Process();
+        if (programRefresh) {
+            form->ProcessLeavingUnseenControls();
+        } else {
+            Gui().Process();
+        }
         if (Gui().IsUpdateTimerEnabled()) {
             Gui().OnUpdateTimer();
         }
@@ -162,6 +167,7 @@ protected:
     FakeApplication* application = nullptr;
     RecordingDialogPresenter* presenter = nullptr;
     int opened = 0;
+    bool programRefresh = false;
 };
 
 TEST_F(AdapterWindow, TheSearchFindsTheAdapterOrGivesUp) {
@@ -366,6 +372,23 @@ TEST_F(AdapterWindow, TheControllersRequestIsShownOncePerConnection) {
     setRequired(false);
     setRequired(true);
     EXPECT_EQ(Boxes().size(), 1u) << "once per connection";
+}
+
+TEST_F(AdapterWindow, AClosedWindowRestsOnlyWhileTheRequestNeedsNoLookingFor) {
+    programRefresh = true;
+    EXPECT_TRUE(Gui().RestsUnseen()) << "no connection to look in";
+    application->connected.Fire(nullptr);
+    EXPECT_FALSE(Gui().RestsUnseen()) << "its change is seen in one refresh only";
+    sim.SetLiveByte(69, 0x20);
+    for (int i = 0; i < 20 && presenter->boxes.empty(); ++i) {
+        Step();
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"#1905"});
+    EXPECT_FALSE(Gui().RestsUnseen()) << "the window opens shortly";
+    clock.Advance(101);
+    form->ProcessLeavingUnseenControls();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(Gui().RestsUnseen()) << "told for this connection";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The controller update window offscreen: its tables filled from the packages, the update
 // started from the chosen row with its progress shown, the package picked by hand, the key
-// missing, and the window closed during an upload.
+// missing, the window closed during an upload, and the closed window resting.
 
 #include "ControllerUpdateRig.h"
 #include "ScriptedChoicePresenter.h"
@@ -106,6 +106,29 @@ TEST_F(UpdateWindow, TheChosenRowIsUploadedWithItsProgressShownAndTheWindowClose
     QCoreApplication::processEvents();
     EXPECT_FALSE(form->isVisible()) << "the window closes after the box";
     EXPECT_TRUE(form->ButtonWczytajAkt->isEnabled());
+}
+
+TEST_F(UpdateWindow, AClosedWindowRestsButRestoresTheSettingsAfterAnUpdate) {
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ChangeSettings();
+    ConnectAndBind();
+    // The program's refresh of the closed window is the only one the update gets.
+    app->update = nullptr;
+    EXPECT_TRUE(Logic().RestsUnseen());
+    sim.ExpectFirmware(fields.image.size(), 2, 7);
+    presenter->Answer(kYes);
+    ASSERT_TRUE(update->StartUpdate(0));
+    EXPECT_FALSE(Logic().RestsUnseen()) << "an upload runs";
+    RunUpdate();
+    for (int i = 0; i < 500; ++i) {
+        clock.Advance(20);
+        app->Tick();
+        form->ProcessLeavingUnseenControls();
+    }
+    EXPECT_TRUE(SettingsKept()) << "the backup went back into the controller";
+    EXPECT_FALSE(BackupsExist());
+    EXPECT_TRUE(Logic().RestsUnseen());
 }
 
 TEST_F(UpdateWindow, APickedPackageIsReadOrRefusedWithItsReason) {

@@ -1,6 +1,6 @@
 // The recorder update window offscreen over the recorder tab and the simulated recorder:
 // its lists, the question before writing, the countdown it follows, and the outcome it
-// reports only once the recorder came back.
+// reports only once the recorder came back, also while the closed window rests.
 
 #include "PackageTestSupport.h"
 #include "RecorderTabRig.h"
@@ -184,6 +184,26 @@ TEST_F(RecorderWindow, TheOutcomeIsReportedOnceTheRecorderCameBack) {
         EXPECT_TRUE(form->ButtonWczytajAkt->isEnabled());
         EXPECT_TRUE(form->DrawGrid2->isEnabled());
     }
+}
+
+TEST_F(RecorderWindow, AClosedWindowRestsButFollowsAnUpdateToItsReport) {
+    AddImage(43, 5, "a.fpg");
+    Plug();
+    EXPECT_TRUE(Logic().RestsUnseen());
+    presenter->Answer(IDYES);
+    Logic().ButtonAktualizujClick();
+    volumes->volumes.clear();
+    EXPECT_FALSE(Logic().RestsUnseen());
+    // Only the program's refreshes of the window that nobody sees drive its timer here.
+    for (int i = 0; i < 90 * 20 && Logic().IsProgressTimerEnabled(); ++i) {
+        clock.Advance(TGuiAktualizacjaRejestratora::kProgressTickMs + 1);
+        if (i % 20 == 19) {
+            frame->TimerRefresStatusTimer();
+        }
+        form->ProcessLeavingUnseenControls();
+    }
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"#555_4 4.3.5", "#555_6 #RejUpd_FailNotBack"}));
+    EXPECT_TRUE(Logic().RestsUnseen());
 }
 
 TEST_F(RecorderWindow, AFileThatCannotBeWrittenIsReportedAndNothingSent) {

@@ -1,8 +1,8 @@
 // The LED-threshold window: the LED picture follows the number of lit level LEDs, the
 // thresholds typed are written (blanks read as 0) while keys that change nothing write
 // nothing, a refresh keeps the caret, the confirmation of the special sensor types, the
-// fast sensor reading while shown, and the edits hidden while a generation-8 logic reads the
-// thresholds.
+// fast sensor reading while shown, the edits hidden while a generation-8 logic reads the
+// thresholds, and the closed window resting through the program's refreshes.
 
 #include "TAKontrolerVark_v8.h"
 #include "TFormUstawienieLED.h"
@@ -168,6 +168,32 @@ TEST_F(LedWindow, SensorIsReadFastWhileTheWindowIsShown) {
     EXPECT_FALSE(sim.IsFastGasLevelReading());
 }
 
+TEST_F(LedWindow, AClosedWindowRestsAndShowsWhatItMissedOnItsFirstRefresh) {
+    const QColor green(0, 128, 0);
+    sim.SetLiveByte(kLitLedsAt, 1);
+    ASSERT_TRUE(model->RequestLiveData());
+    ProgramRefresh();
+    const QColor before = Colour(*form, 3);
+    ASSERT_NE(before, green);
+    ASSERT_EQ(form->LabelZnaki[0]->text(), ">");
+
+    sim.SetLiveByte(kLitLedsAt, 3);
+    ASSERT_TRUE(model->RequestLiveData());
+    sim.SetImageByte(kSensorTypeAt, 0x02);
+    sim.SetImageByte(kThresholdsAt + 1, 100);
+    (void)model->GetSettingsReadPacket()->Enqueue();
+    ProgramRefresh();
+    EXPECT_EQ(Colour(*form, 3), before) << "closed, its logic is left out";
+    EXPECT_EQ(form->LabelZnaki[0]->text(), ">");
+
+    form->show();
+    form->ProcessLeavingUnseenControls();
+    EXPECT_EQ(Colour(*form, 1), green);
+    EXPECT_EQ(Colour(*form, 3), green) << "the change it missed is drawn";
+    EXPECT_EQ(form->LabelZnaki[0]->text(), "<");
+    EXPECT_EQ(form->MaskEdits[1]->text(), "2,00");
+}
+
 // A controller logic of generation 8 as the window sees it: the generation-2 logic with the
 // two events of the threshold read, which a test fires by hand.
 class LedLogicV8 final : public TKontrolerVark_v2, public TAKontrolerVark_v8 {};
@@ -200,6 +226,15 @@ TEST_F(LedWindowV8, EditsHideFromTheReadSentUntilTheRefreshAfterItsEnd) {
     LogicV8().OnLedThresholdsReadFinished.Fire();
     EXPECT_TRUE(EditsHidden()) << "back only at the next refresh";
     form->Process();
+    EXPECT_FALSE(EditsHidden());
+}
+
+TEST_F(LedWindowV8, AClosedWindowStillBringsItsEditsBackAfterARead) {
+    LogicV8().OnLedThresholdsReadSent.Fire();
+    form->ProcessLeavingUnseenControls();
+    EXPECT_TRUE(EditsHidden());
+    LogicV8().OnLedThresholdsReadFinished.Fire();
+    form->ProcessLeavingUnseenControls();
     EXPECT_FALSE(EditsHidden());
 }
 

@@ -37,15 +37,22 @@ protected:
     // Ticks of the application until the model has nothing left to send; the window
     // refreshes before each, and once more at the end.
     void Refresh() {
+        RefreshWith([this] { form->Process(); });
+    }
+    // The same with the program's periodic refresh, which leaves out a window resting unseen.
+    void ProgramRefresh() {
+        RefreshWith([this] { form->ProcessLeavingUnseenControls(); });
+    }
+    template <class TRefresh> void RefreshWith(TRefresh refresh) {
         for (int i = 0; i < 500 && (model->GetMainQueue().HasPendingPackets() ||
                                     model->GetSecondQueue().HasPendingPackets());
              ++i) {
-            form->Process();
+            refresh();
             Tick();
         }
-        form->Process();
+        refresh();
         Tick();
-        form->Process();
+        refresh();
     }
     // The controller's settings image read again, the window refreshed meanwhile.
     void ReadSettingsLive() {

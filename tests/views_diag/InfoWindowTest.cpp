@@ -1,6 +1,7 @@
 // The controller-information window on a connected controller: running-time shares, the
 // service time, the serial number and this PC's code, the register of connections and
-// modifications, when it is filled, and when the window may be shown.
+// modifications, when it is filled, when the window may be shown, and what the closed window
+// does through the program's refreshes.
 
 #include "DiagRig.h"
 #include "PcIdentity.h"
@@ -73,6 +74,12 @@ protected:
     static QStringList Readout(QLabel* h, QLabel* m, QLabel* s) { return {h->text(), m->text(), s->text()}; }
 
     std::unique_ptr<TFormInfoOSter> form;
+};
+
+// The window as the program's periodic refresh reaches it.
+struct ProgramRefresh {
+    TFormInfoOSter& form;
+    void Process() { form.ProcessLeavingUnseenControls(); }
 };
 
 TEST_F(InfoWindow, SharesOfTheRunningTimeNeverHideAFuelThatRan) {
@@ -178,6 +185,41 @@ TEST_F(InfoWindow, RegisterIsFilledOnceAfterEachConnection) {
     application.OnConnected.Fire(&application);
     window.Process();
     EXPECT_EQ(window.StringGrid1->item(6, 1)->text(), "2026-03-02");
+}
+
+TEST_F(InfoWindow, AClosedWindowRestsButFillsTheRegisterOfANewConnection) {
+    ProgramRefresh unseen{*form};
+    const auto service = [this] {
+        return Readout(form->LabelCzasPrzegladuH, form->LabelCzasPrzegladuM, form->LabelCzasPrzegladuS);
+    };
+    const auto readImage = [&] {
+        (void)model->GetSettingsReadPacket()->Enqueue();
+        Settle(unseen);
+    };
+    sim.SetImageBytes(kServiceCounterAt, Counter(2 * 3600 + 3 * 60 + 4));
+    sim.SetImageBytes(kPetrolCounterAt, Counter(3600));
+    sim.SetImageBytes(kGasCounterAt, Counter(3 * 3600));
+    sim.SetImageBytes(AreaOffset(612), AreaBytes(QDateTime(QDate(2026, 1, 5), QTime(9, 4, 3)), 0x0012ABCD));
+    readImage();
+    EXPECT_EQ(service(), QStringList({"", "", ""})) << "closed, its logic is left out";
+    EXPECT_NE(form->LabelPercentTimeBenz->text(), "25[%]");
+    EXPECT_EQ(Row(1), QStringList({"", "", ""}));
+
+    form->GetGuiLogic().OnConnected(nullptr);
+    unseen.Process();
+    EXPECT_EQ(Row(1), QStringList({"2026-01-05", "09:04:03", "0012-ABCD"})) << "a connection does not wait";
+    EXPECT_EQ(service(), QStringList({"2", "3", "4"}));
+    EXPECT_EQ(form->LabelPercentTimeBenz->text(), "25[%]");
+
+    sim.SetImageBytes(kServiceCounterAt, Counter(5 * 3600));
+    sim.SetImageBytes(kPetrolCounterAt, Counter(3 * 3600));
+    readImage();
+    EXPECT_EQ(service(), QStringList({"2", "3", "4"}));
+    form->show();
+    unseen.Process();
+    EXPECT_EQ(service(), QStringList({"5", "0", "0"})) << "what it missed is drawn at its first refresh";
+    EXPECT_EQ(form->LabelPercentTimeBenz->text(), "50[%]");
+    EXPECT_EQ(form->LabelPercentTimeGaz->text(), "50[%]");
 }
 
 TEST_F(InfoWindow, RowsArePaintedInTheColourOfTheirKind) {

@@ -11,4 +11,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    /// A message box opens and writes through its handlers, never on a refresh: closed, it
+    /// has nothing to do.
+    [[nodiscard]] bool RestsUnseen() const override { return true; }
 };

@@ -50,6 +50,9 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    /// The answers come through the logic's events and the magnifiers move by their own
+    /// timer: a refresh of a closed window has nothing to do, even while it waits.
+    [[nodiscard]] bool RestsUnseen() const override { return true; }
 
 private:
     void Unsubscribe();

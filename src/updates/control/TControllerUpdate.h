@@ -87,6 +87,8 @@ public:
     // After a reconnection.
     /// The restore of the backed-up settings and the notice "1829"; run on every refresh.
     void Process();
+    /// A restore check or the notice waits for `Process`.
+    [[nodiscard]] bool HasProcessWork() const { return restoreCheckPending_ || oldSettingsNotice_; }
     void OnConnectionChanged();
     void OnControllerConnected();
 

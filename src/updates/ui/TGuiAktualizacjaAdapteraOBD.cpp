@@ -198,6 +198,12 @@ void TGuiAktualizacjaAdapteraOBD::Process() {
     openTimer_.SetEnabled(true);
 }
 
+bool TGuiAktualizacjaAdapteraOBD::RestsUnseen() const {
+    // Until told, the request is looked for in every refresh: its change is seen only in one.
+    return updateMessageShown_ && !searching_ && phase_ == TPhase::Idle && !updateTimer_.GetEnabled() &&
+           !blinkTimer_.GetEnabled() && !openTimer_.GetEnabled();
+}
+
 void TGuiAktualizacjaAdapteraOBD::OnControllerConnected() {
     updateMessageShown_ = false;
 }

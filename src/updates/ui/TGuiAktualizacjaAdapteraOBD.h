@@ -61,6 +61,9 @@ public:
     [[nodiscard]] bool IsUpdateTimerEnabled() const { return updateTimer_.GetEnabled(); }
     [[nodiscard]] bool IsOpenTimerEnabled() const { return openTimer_.GetEnabled(); }
     [[nodiscard]] bool IsSearching() const { return searching_; }
+    /// Nothing for a refresh to do: the controller's request was told (or there is no
+    /// connection to look for it in), and no search, update, blink or opening runs.
+    [[nodiscard]] bool RestsUnseen() const;
 
 protected:
     void UpdateClicked() override { OnUpdateClick(); }

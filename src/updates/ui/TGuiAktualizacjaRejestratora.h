@@ -49,6 +49,9 @@ public:
     [[nodiscard]] const TTextTableModel& RecorderTable() const { return deviceTable_; }
     [[nodiscard]] const TTextTableModel& UpdatesTable() const { return imageTable_; }
     [[nodiscard]] bool IsProgressTimerEnabled() const { return progressTimer_.GetEnabled(); }
+    /// Nothing to follow on a refresh unless an image is being applied: the outcome is
+    /// reported, and the window closed, even when nobody sees it.
+    [[nodiscard]] bool RestsUnseen() const { return !progressTimer_.GetEnabled(); }
 
 protected:
     void UpdateClicked() override { ButtonAktualizujClick(); }

@@ -172,6 +172,11 @@ void TGuiAktualizacjaSter::Process() {
     }
 }
 
+bool TGuiAktualizacjaSter::RestsUnseen() const {
+    // Without the deciding part the next refresh makes it.
+    return update_ && !update_->IsBusy() && !update_->HasProcessWork() && !updateTimer_.GetEnabled();
+}
+
 void TGuiAktualizacjaSter::OnUpdateClick() {
     TControllerUpdate* update = GetUpdate();
     if (update == nullptr || packageView_ == nullptr) {

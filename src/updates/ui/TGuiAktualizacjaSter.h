@@ -57,6 +57,9 @@ public:
     [[nodiscard]] const TTextTableModel& ControllerTable() const { return controllerTable_; }
     [[nodiscard]] const TTextTableModel& PackageTable() const { return packageTable_; }
     [[nodiscard]] bool IsUpdateTimerEnabled() const { return updateTimer_.GetEnabled(); }
+    /// Nothing for a refresh to do: no upload or its check runs, and no restore of the settings
+    /// or notice waits after a reconnection.
+    [[nodiscard]] bool RestsUnseen() const;
 
 private:
     void FillTables();

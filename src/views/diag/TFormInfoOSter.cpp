@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -224,9 +225,15 @@ void TFormInfoOSter::ComputeShares(double petrolSeconds, double gasSeconds, int&
     }
 }
 
+void TFormInfoOSter::Wake() {
+    GetGuiLogic().Wake();
+    sharesToRedraw_ = true;
+}
+
 void TFormInfoOSter::ProcessWindow() {
+    const bool redraw = std::exchange(sharesToRedraw_, false);
     if (petrolTime_ == nullptr || gasTime_ == nullptr ||
-        (!petrolTime_->IsChanged() && !gasTime_->IsChanged())) {
+        (!redraw && !petrolTime_->IsChanged() && !gasTime_->IsChanged())) {
         return;
     }
     int petrolShare = 0;

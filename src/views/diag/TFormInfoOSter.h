@@ -58,6 +58,8 @@ public:
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     void ProcessWindow() override;
+    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().RestsUnseen(); }
+    void Wake() override;
 
 private:
     /// Widens the captions and the register to their texts; true when the register's width changed.
@@ -65,6 +67,7 @@ private:
 
     std::array<QLabel*, 5> rowCaptions_{};
     int captionExtra_ = 0;
+    bool sharesToRedraw_ = false;
     TAVirtualVarkScalarParam* petrolTime_ = nullptr;
     TAVirtualVarkScalarParam* gasTime_ = nullptr;
 };

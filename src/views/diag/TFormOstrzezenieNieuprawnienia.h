@@ -19,6 +19,8 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    /// The warning is opened by the controller logic's event, never by a refresh.
+    [[nodiscard]] bool RestsUnseen() const override { return true; }
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

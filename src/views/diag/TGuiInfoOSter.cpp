@@ -194,10 +194,11 @@ void TGuiInfoOSter::TReadout::Show(std::int32_t h, std::int32_t m, std::int32_t 
 }
 
 void TGuiInfoOSter::Process() {
-    if (serviceTime_ != nullptr && serviceTime_->IsChanged()) {
+    if (serviceTime_ != nullptr && (serviceTime_->IsChanged() || redrawAll_)) {
         service_.Show(Whole(serviceTime_->GetValueAt(3)), Whole(serviceTime_->GetValueAt(2)),
                       Whole(serviceTime_->GetValueAt(1)));
     }
+    redrawAll_ = false;
     if (!connected_) {
         return;
     }

@@ -50,6 +50,10 @@ public:
     /// The service time when it changed; the times since the last connection and the
     /// register once after each connection.
     void Process() override;
+    /// Nothing but drawing a change is left for a refresh: no connection waits to be shown.
+    [[nodiscard]] bool RestsUnseen() const { return !connected_; }
+    /// The next refresh draws the service time whether it changed or not.
+    void Wake() { redrawAll_ = true; }
 
     void FillRegister();
     /// Cells 1 to 3 of a row from a time area: date, time and PC code; "???" for number -1 or
@@ -79,6 +83,7 @@ private:
     std::array<std::uint8_t, kRows> rowKinds_{};
     TAVirtualVarkScalarParam* serviceTime_ = nullptr;
     bool connected_ = false;
+    bool redrawAll_ = false;
     int designWidth_ = 0;
     int designRowHeight_ = 0;
     TReadout petrol_;
