@@ -330,6 +330,11 @@ TEST_F(MapChartEditing, UnseenTheChartRestsAndOnceSeenShowsTheCurrentValues) {
     ProgramRunFor(300);
     EXPECT_DOUBLE_EQ(Chart().WykresWskaznik->GetY(0), before) << "its logic is left out";
     EXPECT_DOUBLE_EQ(cursor3D->GetZ(0), before3D);
+    // The engine becomes turbocharged: the pressure axis reaches 255 kPa once seen.
+    ControllerSettingsUnseen(image::kSwitches,
+                             {static_cast<std::uint8_t>(sim.ImageByte(image::kSwitches) | 0x08)});
+    ASSERT_DOUBLE_EQ(Par(173).GetValue(), 1.0);
+    EXPECT_DOUBLE_EQ(Axis(Qt::AlignRight)->max(), 100.0);
     // The controller's curve changes: the calibration works on it, so it is loaded unseen.
     ControllerSettingsUnseen(kMultiplierAt, TBytes(256, 110));
     EXPECT_NEAR(Curve().GetValue(0), 1.1, 1e-9);
@@ -340,6 +345,7 @@ TEST_F(MapChartEditing, UnseenTheChartRestsAndOnceSeenShowsTheCurrentValues) {
     EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 45.0, 1e-6);
     EXPECT_NEAR(Chart().WykresWskaznikX->GetY(0), 45.0, 1e-6);
     EXPECT_DOUBLE_EQ(cursor3D->GetZ(0), 6000.0);
+    EXPECT_DOUBLE_EQ(Axis(Qt::AlignRight)->max(), 255.0);
 }
 
 TEST_F(MapChartEditing, UnseenTheChartWritesAWaitingEditAndFollowsTheTablesOthersTakeFromIt) {
