@@ -67,6 +67,17 @@ protected:
         }
         this->Refresh();
     }
+    // The program's refreshes, in ticks of 20 ms with the live data read every 100 ms.
+    void ProgramRunFor(TMillis ms) {
+        for (TMillis t = 0; t < ms; t += 20) {
+            if (t % 100 == 0) {
+                (void)this->model->RequestLiveData();
+            }
+            frame->ProcessLeavingUnseenControls();
+            this->Tick(20);
+        }
+        frame->ProcessLeavingUnseenControls();
+    }
     template <class TSeries> TSeries* Series(const char* name) const {
         return frame->template findChild<TCorrectionCurveView*>("ChartView")
             ->chart()
@@ -194,6 +205,30 @@ TEST_F(TemperatureEditor, TheCursorStandsAtTheChartEdgeOnTheExtendedCurve) {
     const QLineSeries* line = Series<QLineSeries>("WykresWskaznikY");
     EXPECT_DOUBLE_EQ(line->at(0).x(), 95.0);
     EXPECT_DOUBLE_EQ(line->at(1).y(), 50.0);
+}
+
+TEST_F(TemperatureEditor, UnseenItRestsYetWritesAWaitingEditAndFollowsTheController) {
+    const auto cursorX = [this] { return Series<QScatterSeries>("WykresWskaznik")->at(0).x(); };
+    ASSERT_NE(cursorX(), 95.0);
+    sim.SetLiveByte(kGasTemperatureLive, 110);
+    ProgramRunFor(300);
+    EXPECT_NE(cursorX(), 95.0) << "its logic is left out";
+    frame->show();
+    ProgramRunFor(0);
+    EXPECT_DOUBLE_EQ(cursorX(), 95.0) << "seen, the cursor stands at the present temperature";
+
+    frame->hide();
+    Editor().SetActivePoint(Point(2));
+    Key(kUp);
+    ProgramRunFor(1100);
+    EXPECT_EQ(FramesOfCommand(kTemperatureRequest), 1) << "the edit waiting went out";
+    EXPECT_EQ(sim.ImageByte(kTemperatureCurveAt + 10), 129);
+    ProgramRunFor(1000);
+    sim.SetImageBytes(kTemperaturePointsAt, {128 + 30});
+    (void)model->GetSettingsReadPacket()->Enqueue();
+    ProgramRunFor(500);
+    EXPECT_DOUBLE_EQ(Point(2)->GetX(), 30.0) << "the controller's change is loaded";
+    EXPECT_EQ(FramesOfCommand(kTemperatureRequest), 1);
 }
 
 TEST_F(TemperatureEditor, ClicksOnThePointsSelectThem) {

@@ -38,7 +38,12 @@ protected:
         form.reset();
         SetTranslateHook({});
     }
-    void ProcessWindows() override { form->Process(); }
+    void ProcessWindows() override {
+        programRefresh ? form->ProcessLeavingUnseenControls() : form->Process();
+    }
+
+    /// The form refreshed as the program does it, leaving it out while nobody sees it.
+    bool programRefresh = false;
 
     std::unique_ptr<TFormKorekcjeWtr> form;
 };
@@ -62,6 +67,16 @@ TEST_F(InjectorWindowV2, NarrowWithoutBanksAndRowsFollowTheCylinders) {
     }
     EXPECT_DOUBLE_EQ(form->IlxVarkRXSpinEdits[0]->minimum(), -25.0);
     EXPECT_DOUBLE_EQ(form->IlxVarkRXSpinEdits[7]->maximum(), 25.0);
+}
+
+TEST_F(InjectorWindowV2, UnseenItRestsButItsRowsFollowTheCylinders) {
+    programRefresh = true;
+    ControllerSettings(image::kCylinders, {1}); // two cylinders
+    EXPECT_FALSE(form->IlxVarkRXSpinEdits[2]->isEnabled());
+    EXPECT_TRUE(form->IlxVarkRXSpinEdits[1]->isEnabled());
+    ControllerSettings(image::kCylinders, {3}); // four
+    EXPECT_TRUE(form->IlxVarkRXSpinEdits[2]->isEnabled());
+    EXPECT_FALSE(form->IlxVarkRXSpinEdits[4]->isEnabled());
 }
 
 TEST_F(InjectorWindowV4, WideWithBanksWhoseSwitchesMoveTheInjector) {

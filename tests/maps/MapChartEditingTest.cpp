@@ -41,6 +41,25 @@ protected:
     [[nodiscard]] TLibLinia& Curve() const { return Chart().GetMultiplierCurve(); }
     [[nodiscard]] TEditableMap_v2& Map() const { return *Chart().GetEditableMap(); }
     void Key(int key, bool shift = false, bool ctrl = false) { Chart().OnMapKeyDown(key, shift, ctrl); }
+    // The program's refreshes of the frame nobody sees, in ticks of 20 ms with the live data
+    // read every 100 ms.
+    void ProgramRunFor(TMillis ms) {
+        for (TMillis t = 0; t < ms; t += 20) {
+            if (t % 100 == 0) {
+                (void)model->RequestLiveData();
+            }
+            frame->ProcessLeavingUnseenControls();
+            Tick(20);
+        }
+        frame->ProcessLeavingUnseenControls();
+    }
+    // The controller's settings bytes changed and read again, the frame nobody sees refreshed
+    // by the program meanwhile.
+    void ControllerSettingsUnseen(std::size_t offset, const TBytes& bytes) {
+        sim.SetImageBytes(offset, bytes);
+        (void)model->GetSettingsReadPacket()->Enqueue();
+        ProgramRunFor(500);
+    }
     // Raises the cell by one step the way an edit does: value, then the map's notification.
     void EditCell(int index, double value) {
         Chart().GetCorrectionMapPoints()[static_cast<std::size_t>(index)]->SetValue(value);
@@ -298,6 +317,56 @@ TEST(MapChartGeneration4, TheControllersAxesPlaceTheSurfaceAndTheCursor) {
     // The cursor goes to the cell nearest to 10.0 ms and 3000 rpm on these axes.
     EXPECT_NEAR(chart.GetEditableMap()->GetCursorX(), 9.8, 1e-9);
     EXPECT_NEAR(chart.GetEditableMap()->GetCursorZ(), 2900.0, 1e-9);
+}
+
+TEST_F(MapChartEditing, UnseenTheChartRestsAndOnceSeenShowsTheCurrentValues) {
+    const TMapChartSeries* cursor3D = Chart().GetChart().FindSeriesByName("Wykres3DWskaznik");
+    const double before = Chart().WykresWskaznik->GetY(0);
+    const double before3D = cursor3D->GetZ(0);
+    sim.SetLiveByte(42, 0);
+    sim.SetLiveByte(43, 45);   // 0.45 bar
+    sim.SetLiveByte(38, 0x80); // 8000 rpm
+    sim.SetLiveByte(39, 0x00);
+    ProgramRunFor(300);
+    EXPECT_DOUBLE_EQ(Chart().WykresWskaznik->GetY(0), before) << "its logic is left out";
+    EXPECT_DOUBLE_EQ(cursor3D->GetZ(0), before3D);
+    // The engine becomes turbocharged: the pressure axis reaches 255 kPa once seen.
+    ControllerSettingsUnseen(image::kSwitches,
+                             {static_cast<std::uint8_t>(sim.ImageByte(image::kSwitches) | 0x08)});
+    ASSERT_DOUBLE_EQ(Par(173).GetValue(), 1.0);
+    EXPECT_DOUBLE_EQ(Axis(Qt::AlignRight)->max(), 100.0);
+    // The controller's curve changes: the calibration works on it, so it is loaded unseen.
+    ControllerSettingsUnseen(kMultiplierAt, TBytes(256, 110));
+    EXPECT_NEAR(Curve().GetValue(0), 1.1, 1e-9);
+    EXPECT_DOUBLE_EQ(Chart().WykresWskaznik->GetY(0), before) << "the drawing waits to be seen";
+
+    frame->show();
+    ProgramRunFor(0);
+    EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 45.0, 1e-6);
+    EXPECT_NEAR(Chart().WykresWskaznikX->GetY(0), 45.0, 1e-6);
+    EXPECT_DOUBLE_EQ(cursor3D->GetZ(0), 6000.0);
+    EXPECT_DOUBLE_EQ(Axis(Qt::AlignRight)->max(), 255.0);
+}
+
+TEST_F(MapChartEditing, UnseenTheChartWritesAWaitingEditAndFollowsTheTablesOthersTakeFromIt) {
+    EditCell(100, 10.0);
+    Key(kRight); // point 3 moved
+    ProgramRunFor(1100);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 1);
+    EXPECT_EQ(FramesOfCommand(kPointsRequest), 1);
+    EXPECT_EQ(sim.ImageByte(kPointsAt + 1), 101);
+    ProgramRunFor(1000);
+    // The rpm grid edits the chart's correction map and the calibration reshapes its curve.
+    TBytes cells(338, 128);
+    cells[5] = 160; // +25 %
+    ControllerSettingsUnseen(kCorrectionAt, cells);
+    ControllerSettingsUnseen(kPointsAt, {0, 75});
+    EXPECT_NEAR(Chart().GetCorrectionMapPoints()[5]->GetValue(), 25.0, 0.5);
+    EXPECT_FALSE(Point(2)->IsOnLine());
+    EXPECT_NEAR(Point(3)->GetX(), 7.5, 1e-9);
+    ProgramRunFor(1200);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 1) << "a load is no edit";
+    EXPECT_EQ(FramesOfCommand(kPointsRequest), 1);
 }
 
 } // namespace

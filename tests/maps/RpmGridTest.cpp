@@ -103,7 +103,7 @@ protected:
     }
     void ProcessWindows() override {
         chart->Process();
-        frame->Process();
+        programRefresh ? frame->ProcessLeavingUnseenControls() : frame->Process();
     }
     [[nodiscard]] TGuiKorekcjaOdObrotow& Grid() const { return frame->GetGuiLogic(); }
     [[nodiscard]] TEditableMap_v2& Map() const { return *chart->GetEditableMap(); }
@@ -122,6 +122,8 @@ protected:
         QApplication::sendEvent(frame->StringGrid, &event);
     }
 
+    /// The frame refreshed as the program does it, leaving it out while nobody sees it.
+    bool programRefresh = false;
     RecordingDialogPresenter* presenter = nullptr;
     std::shared_ptr<TGuiWykresMap> chart;
     std::unique_ptr<TFrameKorekcjaOdObrotow> frame;
@@ -288,6 +290,23 @@ TEST_F(RpmGridV4, ShowsTheControllersAxesWithACommaAndPlacesTheCursorOnThem) {
     Grid().UpdateCursor();
     EXPECT_EQ(Grid().CursorColumn(), 13) << "12.47 ms counts as the point 12.5";
     EXPECT_EQ(Grid().CursorRow(), 12) << "800 rpm";
+}
+
+TEST_F(RpmGridV4, UnseenItReadsTheControllersAxesAndOnceSeenPlacesTheCursor) {
+    programRefresh = true;
+    std::vector<double> times = V4().GetInjectionTimeAxis();
+    times[12] = 12.2;
+    V4().SetInjectionTimeAxis(times);
+    Refresh();
+    EXPECT_EQ(Text(13, 0), "12,2") << "the axis editor works from the axes";
+    Par(1010).SetValue(12.47);
+    Par(1030).SetValue(800);
+    ProcessWindows();
+    EXPECT_NE(Grid().CursorColumn(), 13) << "its logic is left out";
+    frame->show();
+    ProcessWindows();
+    EXPECT_EQ(Grid().CursorColumn(), 13);
+    EXPECT_EQ(Grid().CursorRow(), 12);
 }
 
 TEST_F(RpmGridV4, AxisEditorLimitsThePointByItsNeighbours) {

@@ -82,6 +82,10 @@ public:
     [[nodiscard]] bool Is3DView() const { return View3DOn; }
     [[nodiscard]] bool IsGoing3D() const { return Going3D; }
     [[nodiscard]] bool IsAnimating() const { return Animating; }
+    /// A swing or a turn still has steps to take on the owner's refreshes.
+    [[nodiscard]] bool HasStepsToTake() const {
+        return AnimationTimer.GetEnabled() || RotationTimer.GetEnabled();
+    }
     [[nodiscard]] bool IsLocked() const { return Locked; }
     [[nodiscard]] bool IsCorrectionSurfaceShown() const;
     [[nodiscard]] bool IsMapView() const;

@@ -131,6 +131,14 @@ void TCorrectionCurveEditor::Process() {
     }
 }
 
+bool TCorrectionCurveEditor::CanRest() const {
+    const auto changed = [](const TAVirtualVarkScalarParam* param) {
+        return param != nullptr && param->IsChanged();
+    };
+    return !CurveWriteTimer.GetEnabled() && !PointsWriteTimer.GetEnabled() && !changed(ParCurve) &&
+           !changed(ParPoints);
+}
+
 void TCorrectionCurveEditor::LoadFromController() {
     if (ParCurve != nullptr && ParCurve->IsChanged()) {
         std::vector<double> values(CorrectionCurve->GetCount());

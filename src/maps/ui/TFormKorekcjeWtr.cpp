@@ -153,6 +153,10 @@ void TFormKorekcjeWtr::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
     Label1->setText(bank + QStringLiteral("1 / ") + bank + QStringLiteral("2"));
 }
 
+bool TFormKorekcjeWtr::RestsUnseen() const {
+    return cylinders_ == nullptr || !cylinders_->IsChanged();
+}
+
 void TFormKorekcjeWtr::ProcessWindow() {
     if (cylinders_ == nullptr || !cylinders_->IsChanged()) {
         return;

@@ -36,6 +36,8 @@ public:
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     void ProcessWindow() override;
+    /// Its own work follows only the cylinder count.
+    [[nodiscard]] bool RestsUnseen() const override;
 
 private:
     std::shared_ptr<TAVirtualVark> model_;

@@ -11,4 +11,8 @@ public:
         : TLogicWindowShell("TFrameKorekcjaOdCisnienia", TKind::Frame, owner) {
         BuildCorrectionCurveFrame(this, GetGuiLogic());
     }
+
+protected:
+    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().CanRest(); }
+    void Wake() override { GetGuiLogic().Wake(); }
 };

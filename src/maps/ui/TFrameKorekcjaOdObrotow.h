@@ -20,4 +20,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().CanRest(); }
+    void Wake() override { GetGuiLogic().Wake(); }
 };

@@ -275,3 +275,15 @@ void TFrameWykresMap::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/
     ButtonKasujMapeBenz->setText(clear + QString::fromStdString(::Translate("430")));
     ButtonKasujMapeGaz->setText(clear + QString::fromStdString(::Translate("431")));
 }
+
+void TFrameWykresMap::Wake() {
+    // Woken unseen by news that others take from the chart, it draws once it is seen.
+    drawOnSight_ = true;
+}
+
+void TFrameWykresMap::ProcessWindow() {
+    if (drawOnSight_ && isVisible()) {
+        drawOnSight_ = false;
+        GetGuiLogic().Wake();
+    }
+}

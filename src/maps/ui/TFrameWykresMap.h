@@ -40,7 +40,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().CanRest(); }
+    void Wake() override;
+    void ProcessWindow() override;
 
 private:
     void FitViewPanel();
+
+    /// The chart's drawing waits for it to be seen after a rest.
+    bool drawOnSight_ = false;
 };

@@ -203,6 +203,10 @@ void TGuiKorekcjaOdObrotow::Process() {
     }
 }
 
+bool TGuiKorekcjaOdObrotow::CanRest() const {
+    return !Changed(ParTimeTable) && !Changed(ParRpmTable) && !Changed(ParLockMap);
+}
+
 void TGuiKorekcjaOdObrotow::SaveSettings(QSettings& ini) {
     ini.beginGroup(QLatin1String(kSection));
     ini.setValue(QStringLiteral("ChangeNeighbour"), neighbours_ == nullptr || neighbours_->isChecked());

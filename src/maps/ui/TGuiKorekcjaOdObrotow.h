@@ -46,6 +46,11 @@ public:
                      QPushButton* clear);
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
+    /// The controller's axes and lock map have no news (the axis editor and the lock menu work
+    /// from them): the grid's refresh can wait until it is seen.
+    [[nodiscard]] bool CanRest() const;
+    /// After refreshes left out: the live operating point is placed anew.
+    void Wake() { UpdateCursor(); }
     void SaveSettings(QSettings& ini);
     void LoadSettings(QSettings& ini);
     void OnControllerConnected(void* sender);

@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -371,6 +372,44 @@ void TGuiWykresMap::Process() {
     }
     RefreshPetrolMap3D();
     RefreshGasMap3D();
+}
+
+bool TGuiWykresMap::CanRest() const {
+    if (FileMode || CorrectionWriteTimer.GetEnabled() || CurveWriteTimer.GetEnabled() ||
+        PointsWriteTimer.GetEnabled() || CorrectionEchoExpected || CurveWritten || PointsWritten ||
+        ViewChanger->HasStepsToTake()) {
+        return false;
+    }
+    // The calibration reshapes the curve through its points, the rpm grid edits the
+    // correction map and a recording takes the collected maps: those stay current unseen.
+    if (Changed(ParMultiplierMap) || Changed(ParCorrectionMap) || Changed(ParCorrectionTimeAxis) ||
+        Changed(ParCorrectionRpmAxis) ||
+        std::any_of(ParMultiplierPoints.begin(), ParMultiplierPoints.end(),
+                    [](const TAVirtualVarkScalarParam* param) { return Changed(param); })) {
+        return false;
+    }
+    TKontrolerVark_v2* logic = Logic();
+    return logic == nullptr || !(logic->IsPetrolMapUpdated() || logic->IsGasMapUpdated());
+}
+
+void TGuiWykresMap::Wake() {
+    if (!FileMode) {
+        UpdateLiveCursor();
+    }
+    if (ParGasValve != nullptr && WykresWskaznik != nullptr) {
+        WykresWskaznik->SetColor(ParGasValve->GetValue() == 1.0 ? kGreen : kBlue);
+    }
+    // The turbo's axis range and the surface cursor come with the rebuilt series.
+    BuildMap3DSeries();
+    if (ParPetrolMap3D != nullptr && ParPetrolMap3D->HasRepeatedUpdates()) {
+        DrawMap3D(*ParPetrolMap3D, "WykresMapaBenz_3Dpoint", "WykresMapaBenz_3Dsurface", true);
+    }
+    RefreshCollectionCells();
+    if (ParGasMap3D != nullptr && ParGasMap3D->HasRepeatedUpdates()) {
+        DrawMap3D(*ParGasMap3D, "WykresMapaGaz_3Dpoint", "WykresMapaGaz_3Dsurface", false);
+        RefreshDeviation3D();
+    }
+    RedrawCollectionState();
 }
 
 void TGuiWykresMap::InitMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted,

@@ -82,6 +82,14 @@ public:
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetVirtualVark() const { return model_; }
     void Process() override;
+    /// Nothing waits to be written, echoed or stepped, the chart shows no recording, and
+    /// nothing other windows take from it has news (the multiplier curve and its points for the
+    /// calibration, the correction map and its axes for the rpm grid, the collected maps for a
+    /// recording): its refresh can wait until it is seen.
+    [[nodiscard]] bool CanRest() const;
+    /// After refreshes left out: the live cursors, the valve colour, the 3D maps and the
+    /// collection state are drawn anew from the current values.
+    void Wake();
     /// Rebuilds the 3D map series (generation 7 and later).
     void BuildMap3DSeries();
 
@@ -214,6 +222,8 @@ public:
     /// Moves the points of a whole map that arrived again, recolours its surface and tells
     /// whether it did.
     bool RedrawMap3D(const TVVPar_template3DMap& map, const char* points, const char* surface, bool lowerAtTop);
+    /// Moves the points of a map to its present values and recolours its surface.
+    void DrawMap3D(const TVVPar_template3DMap& map, const char* points, const char* surface, bool lowerAtTop);
     /// Redraws the collection-state view (its cells and the operating point) while it is shown.
     void RedrawCollectionState();
     /// Draws the collection state over the bottom collection surface, `at` giving the place of

@@ -177,6 +177,12 @@ bool TGuiWykresMap::RedrawMap3D(const TVVPar_template3DMap& map, const char* poi
     if (!WholeMapArrived(map)) {
         return false;
     }
+    DrawMap3D(map, pointsName, surfaceName, lowerAtTop);
+    return true;
+}
+
+void TGuiWykresMap::DrawMap3D(const TVVPar_template3DMap& map, const char* pointsName,
+                              const char* surfaceName, bool lowerAtTop) {
     TMapChartSeries* points = Series(pointsName);
     TMapChartSeries* surface = Series(surfaceName);
     const bool withPoints = Matches(points, map);
@@ -202,7 +208,6 @@ bool TGuiWykresMap::RedrawMap3D(const TVVPar_template3DMap& map, const char* poi
     if (withPoints) {
         points->Commit();
     }
-    return true;
 }
 
 void TGuiWykresMap::RefreshPetrolMap3D() {
