@@ -49,7 +49,8 @@ public:
     void ChartShown();
     /// Whether the search window, the only window this logic refreshes, is shown.
     [[nodiscard]] bool IsSearchShown();
-    /// Refreshes were left out: the search window's values are drawn anew on the next one.
+    /// Refreshes were left out: the search window, which missed them too, draws all its
+    /// values anew.
     void Wake();
     /// The rectangle shown while the user draws a zoom.
     void SetZoomBand(QGraphicsRectItem* band) { zoomBand_ = band; }

@@ -31,7 +31,6 @@ public:
     void Rebuild();
     /// The chart is seen again: the lines that went stale meanwhile are built.
     void RebuildIfStale();
-    [[nodiscard]] bool IsStale() const { return stale_; }
     /// The traces in the chart's order.
     [[nodiscard]] const std::vector<TTrace>& Traces() const { return traces_; }
     /// Whether the trace of that keeper is painted now (shown and with a visible line).
