@@ -121,7 +121,13 @@ TEST(PlaceholderWindows, FanOutsReachEveryWindowOnceInTheirOrder) {
           "TFrameKorekcjaOdCisnienia", "TFrameKorekcjaOdTemperatury", "TFrameKorekcjaOdObrotow",
           "TFrameOscyloskop", "TFrameRejestrator", "TFrameWykresMap", "TFormMain"}},
         {"refresh",
-         [&] { rig.brandController->Process(); },
+         [&] {
+             // The oscilloscope has the search window to refresh only while that is shown.
+             QWidget* search = FindProgramWidget("TFormOscyloskopSearch");
+             search->show();
+             rig.brandController->Process();
+             search->hide();
+         },
          {"TFormAktualizacjaAdapteraOBD", "TFormAktualizacjaRejestratora", "TFormAktualizacjaSter",
           "TFormAutoAdaptacja", "TFormBledyOBD", "TFormKorekcjeWtr", "TFormMsgBoxMapaNieZebrana",
           "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormMain", "TFormRamkaZamrozona",

@@ -1,7 +1,8 @@
 // One live sample of the oscilloscope: 49 keepers read their parameters, the full 201-point
 // window scrolls, a record joins the live recording and the traces are rebuilt for the
 // chart's pixel columns, on a frame shown offscreen. At 10 samples a second a sample must
-// stay under 1 ms to cost no more than 1% of a core.
+// stay under 1 ms to cost no more than 1% of a core. Also the same sample on a hidden frame,
+// whose lines wait for it to be shown.
 //   build/tests/bench/oscilloscope_bench
 #include "QtBenchmarkMain.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -30,7 +31,7 @@ struct ShownFrame {
     TFrameOscyloskop frame{nullptr};
 };
 
-void LiveSample(benchmark::State& state) {
+void LiveSamples(benchmark::State& state, bool seen) {
     ShownFrame shown;
     TVark_v10* model = shown.model.get();
     TGuiOscyloskop& view = shown.frame.GetGuiLogic();
@@ -51,12 +52,22 @@ void LiveSample(benchmark::State& state) {
     for (int n = 0; n < 250; ++n) {
         sample();
     }
+    shown.frame.setVisible(seen);
     for (auto _ : state) {
         sample();
     }
     state.counters["recorded_bytes"] = view.LiveRecording.Buffer.GetSize();
 }
+
+void LiveSample(benchmark::State& state) {
+    LiveSamples(state, true);
+}
 BENCHMARK(LiveSample)->Unit(benchmark::kMicrosecond);
+
+void LiveSampleUnseen(benchmark::State& state) {
+    LiveSamples(state, false);
+}
+BENCHMARK(LiveSampleUnseen)->Unit(benchmark::kMicrosecond);
 
 /// For comparison: painting the chart once with every trace, as the screen does after a
 /// sample.

@@ -1,9 +1,10 @@
 // The oscilloscope frame offscreen: the chart, its traces and buttons as the frame builds
-// them, what the first bind wires once, the player's stop and start, and the traces drawn
-// from the live samples.
+// them, what the first bind wires once, the player's stop and start, the traces drawn
+// from the live samples, and what goes on while nobody sees the frame.
 
 #include "LiveOscRig.h"
 #include "OscTraceStyles.h"
+#include "TFormOscyloskopSearch.h"
 #include "TFrameOscyloskop.h"
 #include "TIlxVarkBitBtn.h"
 #include "TInicjalizatorWersji.h"
@@ -172,6 +173,84 @@ TEST_F(OscilloscopeFrame, TheTracesDrawTheLiveWindowAcrossThePlot) {
     EXPECT_LT(Trace("WykresOBD_Obroty").lines.points.back().x(), plot.right() - 10);
     QImage image(frame.size(), QImage::Format_RGB32);
     frame.render(&image); // painting the traces does not fail
+}
+
+TEST_F(OscilloscopeFrame, UnseenTheSamplesGoOnAndTheTracesAreBuiltBeforeTheyArePainted) {
+    frame.SetVirtualVark(model);
+    const auto ticks = [&](int n, double speed) {
+        for (int i = 0; i < n; ++i) {
+            Param(*model, 1030).SetValue(speed + 10.0 * (i % 7));
+            Param(*model, 680).SetValue(1.0);
+            Gui().AddSample();
+            frame.ProcessLeavingUnseenControls();
+        }
+    };
+    ticks(250, 1000.0);
+    const TOscPolylines seen = Trace("WykresRPM").lines;
+    const int recorded = Gui().LiveRecording.Buffer.GetSize();
+    const double lastSeen = Gui().SeriesAt(7).GetY(200);
+
+    frame.hide();
+    ticks(30, 3000.0);
+    ASSERT_EQ(Gui().SeriesAt(7).Count(), 201u);
+    EXPECT_GT(Gui().SeriesAt(7).GetY(200), lastSeen) << "the samples go on unseen";
+    EXPECT_EQ(Gui().LiveRecording.Buffer.GetSize(), recorded + 30 * 185) << "and so does the recording";
+    EXPECT_TRUE(Trace("WykresRPM").lines.points == seen.points) << "the lines nobody sees wait";
+
+    // Shown again, the chart draws the samples it missed.
+    const auto builtAnew = [&](const TOscPolylines& lines) {
+        Gui().Traces->Rebuild();
+        return lines.points == Trace("WykresRPM").lines.points && lines.runEnds == Trace("WykresRPM").lines.runEnds;
+    };
+    frame.show();
+    const TOscPolylines shown = Trace("WykresRPM").lines;
+    EXPECT_FALSE(shown.points == seen.points);
+    EXPECT_TRUE(builtAnew(shown)) << "built as the chart is shown";
+
+    // Rendered without being seen, it never paints stale lines either.
+    frame.hide();
+    ticks(30, 2000.0);
+    QImage image(frame.size(), QImage::Format_RGB32);
+    frame.render(&image);
+    const TOscPolylines rendered = Trace("WykresRPM").lines;
+    frame.show();
+    EXPECT_TRUE(builtAnew(rendered));
+}
+
+/// The search window, counting its refreshes.
+class CountedSearch : public TFormOscyloskopSearch {
+public:
+    using TFormOscyloskopSearch::TFormOscyloskopSearch;
+    int refreshes = 0;
+
+protected:
+    void ProcessWindow() override { ++refreshes; }
+};
+
+TEST_F(OscilloscopeFrame, UnseenItRestsUnlessTheSearchWindowIsShown) {
+    frame.SetVirtualVark(model);
+    CountedSearch search(nullptr);
+    const auto programTicks = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            frame.ProcessLeavingUnseenControls();
+        }
+    };
+    programTicks(2);
+    EXPECT_EQ(search.refreshes, 2) << "seen, the frame refreshes the search window";
+
+    frame.hide();
+    programTicks(3);
+    EXPECT_EQ(search.refreshes, 2) << "unseen, with the search window closed, nothing to do";
+    search.show();
+    programTicks(3);
+    EXPECT_EQ(search.refreshes, 5) << "a shown search window is refreshed while the frame is hidden";
+    search.hide();
+    programTicks(1);
+    frame.Process(); // the owner's own refresh is never left out
+    EXPECT_EQ(search.refreshes, 6);
+    frame.show();
+    programTicks(1);
+    EXPECT_EQ(search.refreshes, 7);
 }
 
 TEST(OscilloscopeFrameGone, TheLogicKeptBeyondTheFrameSamplesWithoutItsControls) {

@@ -137,6 +137,14 @@ TFrameOscyloskop::~TFrameOscyloskop() {
     GetGuiLogic().ForgetControls();
 }
 
+bool TFrameOscyloskop::RestsUnseen() const {
+    return !GetGuiLogic().IsSearchShown();
+}
+
+void TFrameOscyloskop::Wake() {
+    GetGuiLogic().Wake();
+}
+
 TIlxVarkBitBtn* TFrameOscyloskop::MakeButton(const char* name, QStyle::StandardPixmap icon, const char* text,
                                              const char* hint, const char* hintKey) {
     auto* button = new TIlxVarkBitBtn(ChartOscyloskop);
@@ -168,6 +176,9 @@ void TFrameOscyloskop::PlaceButtons() {
 bool TFrameOscyloskop::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ChartOscyloskop && event->type() == QEvent::Resize) {
         PlaceButtons();
+    }
+    if (watched == ChartOscyloskop && event->type() == QEvent::Show) {
+        GetGuiLogic().ChartShown();
     }
     if (watched == ChartOscyloskop->viewport()) {
         TGuiOscyloskop& gui = GetGuiLogic();

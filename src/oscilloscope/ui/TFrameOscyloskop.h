@@ -33,8 +33,14 @@ public:
     QScrollBar* ScrollBar;
 
 protected:
-    /// Keeps the buttons at the chart's lower left as the chart resizes.
+    /// Keeps the buttons at the chart's lower left as the chart resizes, and has the traces
+    /// built when the chart is shown.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The samples and the live recording come from the program's own tick, the zoom and
+    /// scroll timers run by themselves and the traces wait for the chart to be shown: unseen,
+    /// the refresh has work only for a shown search window.
+    [[nodiscard]] bool RestsUnseen() const override;
+    void Wake() override;
 
 private:
     TIlxVarkBitBtn* MakeButton(const char* name, QStyle::StandardPixmap icon, const char* text, const char* hint,

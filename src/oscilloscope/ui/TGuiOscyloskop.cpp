@@ -3,6 +3,7 @@
 #include "TFormOscyloskopSearch.h"
 #include "TGuiWykresMap.h"
 #include "TIlxVarkBitBtn.h"
+#include "TIlxVirtualVarkSource.h"
 #include "TOscTraceItem.h"
 #include "TProgramWindow.h"
 #include "TQtChoicePresenter.h"
@@ -85,6 +86,18 @@ void TGuiOscyloskop::ForgetControls() {
 void TGuiOscyloskop::Process() {
     if (TProgramWindow* search = searchWindow_.Get()) {
         search->Process();
+    }
+}
+
+bool TGuiOscyloskop::IsSearchShown() {
+    TProgramWindow* search = searchWindow_.Get();
+    const QWidget* window = search != nullptr ? search->Widget() : nullptr;
+    return window != nullptr && window->isVisible();
+}
+
+void TGuiOscyloskop::Wake() {
+    if (TFormOscyloskopSearch* search = SearchWindow()) {
+        search->GetSource()->RedrawAll();
     }
 }
 
@@ -194,6 +207,12 @@ void TGuiOscyloskop::PlaceCursor() {
 void TGuiOscyloskop::ChartPlotChanged() {
     PlaceCursor();
     SeriesChanged();
+}
+
+void TGuiOscyloskop::ChartShown() {
+    if (Traces != nullptr) {
+        Traces->RebuildIfStale();
+    }
 }
 
 void TGuiOscyloskop::ShowSearchButtons(bool shown) {

@@ -44,6 +44,14 @@ public:
     void ChartMouseReleased(const QPointF& at);
     /// The chart's plot area moved or changed size.
     void ChartPlotChanged();
+    /// The chart is shown: the lines that went stale while nobody saw it are built before
+    /// it paints.
+    void ChartShown();
+    /// Whether the search window, the only window this logic refreshes, is shown.
+    [[nodiscard]] bool IsSearchShown();
+    /// Refreshes were left out: the search window, which missed them too, draws all its
+    /// values anew.
+    void Wake();
     /// The rectangle shown while the user draws a zoom.
     void SetZoomBand(QGraphicsRectItem* band) { zoomBand_ = band; }
 

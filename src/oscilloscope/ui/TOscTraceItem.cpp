@@ -6,8 +6,12 @@
 #include "TOscyloskopCore.h"
 
 #include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QValueAxis>
+
+#include <algorithm>
 
 TOscTraceItem::TOscTraceItem(const TOscyloskopCore& view, QChart* chart) : view_(view), chart_(chart) {
     for (const TOscTraceStyle& style : OscTraceStyles()) {
@@ -44,12 +48,38 @@ bool TOscTraceItem::IsPainted(const TTrace& trace) const {
     return trace.visible && view_.SeriesAt(trace.keeper).IsActive();
 }
 
+bool TOscTraceItem::IsSeen() const {
+    if (scene() == nullptr) {
+        return false;
+    }
+    const QList<QGraphicsView*> views = scene()->views();
+    return std::any_of(views.begin(), views.end(), [](const QGraphicsView* view) { return view->isVisible(); });
+}
+
 void TOscTraceItem::Rebuild() {
     const QRectF area = chart_->plotArea();
     if (area != area_) {
         prepareGeometryChange();
         area_ = area;
     }
+    // Live samples come every tick, also while the chart is on a hidden page: the lines
+    // nobody sees wait until it is shown.
+    if (!IsSeen()) {
+        stale_ = true;
+        return;
+    }
+    BuildLines();
+    update();
+}
+
+void TOscTraceItem::RebuildIfStale() {
+    if (stale_) {
+        Rebuild();
+    }
+}
+
+void TOscTraceItem::BuildLines() {
+    stale_ = false;
     const TOscPlotMapping mapping = Mapping();
     for (TTrace& trace : traces_) {
         // A trace that is not drawn keeps no lines; showing it rebuilds them.
@@ -59,7 +89,6 @@ void TOscTraceItem::Rebuild() {
             trace.lines.Clear();
         }
     }
-    update();
 }
 
 QRectF TOscTraceItem::boundingRect() const {
@@ -67,6 +96,11 @@ QRectF TOscTraceItem::boundingRect() const {
 }
 
 void TOscTraceItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*option*/, QWidget* /*widget*/) {
+    // Painted without being seen (a window rendered into an image): never stale lines. The
+    // area is kept current while stale, so only the lines are built.
+    if (stale_) {
+        BuildLines();
+    }
     painter->setClipRect(area_);
     for (TTrace& trace : traces_) {
         if (!IsPainted(trace)) {

@@ -13,7 +13,8 @@ class TOscyloskopCore;
 /// The 49 series of the oscilloscope painted over the chart's plot area. The series keep
 /// their points; this item turns only the visible window into lines, at most four points
 /// per pixel column, broken at gaps. The lines are rebuilt once per change of the points
-/// or of the axes, and painted from what was built.
+/// or of the axes, and painted from what was built. While no view shows the chart a change
+/// only marks them stale: they are built when it is seen again, before they are painted.
 class TOscTraceItem : public QGraphicsItem {
 public:
     struct TTrace {
@@ -25,8 +26,11 @@ public:
 
     TOscTraceItem(const TOscyloskopCore& view, QChart* chart);
 
-    /// The lines of every series anew, from the points and the current axes.
+    /// The lines of every series anew, from the points and the current axes; only marked
+    /// stale while no view shows the chart.
     void Rebuild();
+    /// The chart is seen again: the lines that went stale meanwhile are built.
+    void RebuildIfStale();
     /// The traces in the chart's order.
     [[nodiscard]] const std::vector<TTrace>& Traces() const { return traces_; }
     /// Whether the trace of that keeper is painted now (shown and with a visible line).
@@ -37,9 +41,12 @@ public:
 
 private:
     [[nodiscard]] TOscPlotMapping Mapping() const;
+    [[nodiscard]] bool IsSeen() const;
+    void BuildLines();
 
     const TOscyloskopCore& view_;
     QChart* chart_;
     std::vector<TTrace> traces_;
     QRectF area_;
+    bool stale_ = false;
 };
