@@ -90,6 +90,8 @@ void TKontrolerVark_v7::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     if (modelV7_ == nullptr) {
         return;
     }
+    // The deviation is worked out from the generation-7 maps from now on.
+    InvalidateDerivedValues();
     const auto watch = [this](TVirtualVarkEvent& event, void (TKontrolerVark_v7::*handler)()) {
         event.Add(this, handler);
         watched_.push_back(&event);
