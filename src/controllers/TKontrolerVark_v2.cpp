@@ -433,6 +433,10 @@ void TKontrolerVark_v2::SetIfPresent(int number, double value) const {
     }
 }
 
+bool TKontrolerVark_v2::ParamsHoldNoChange() const {
+    return model_ != nullptr && model_->GetRegistry().HoldsNoChange();
+}
+
 double TKontrolerVark_v2::ValueOf(int number) const {
     const TAVirtualVarkScalarParam* parameter = Scalar(number);
     return parameter != nullptr ? parameter->GetValue() : 0.0;

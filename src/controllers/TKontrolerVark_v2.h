@@ -333,6 +333,9 @@ protected:
     /// Has the next cycle work out the derived values again: for a change of state of the
     /// logic they depend on that no parameter counts (`ParamChangeCount`).
     void InvalidateDerivedValues() { ++derivedValuesEpoch_; }
+    /// No parameter of the model is in a changed state (see `TVirtVarkParamBucket::HoldsNoChange`):
+    /// the rules that follow a change have nothing to follow.
+    [[nodiscard]] bool ParamsHoldNoChange() const;
 
     /// Runs the model until its main queue is idle, for at most a bounded time; false when
     /// the bound passed first.

@@ -135,6 +135,11 @@ void TKontrolerVark_v7::Process() {
         return;
     }
     pollTimer_.CheckElapsed();
+    // Apart from the user's switch of an adaptation, every rule below follows a change of a
+    // parameter.
+    if (!adaptationRequested_ && ParamsHoldNoChange()) {
+        return;
+    }
 
     if (const TAVirtualVarkScalarParam* turbo = Scalar(kTurbo); turbo != nullptr && turbo->IsChanged()) {
         cachedTurbo_ = turbo->GetValue();
