@@ -550,7 +550,8 @@ TEST_F(DerivedValuesV7, FollowTheMapWhenItsCellsAreClearedOrItsAxesMove) {
         const char* name;
         void (*change)(TVVPar_template3DMap&);
     } cases[] = {{"CellsCleared", [](TVVPar_template3DMap& map) { map.ClearCells(); }},
-                 {"AxesMoved", [](TVVPar_template3DMap& map) { map.SetXStart(map.GetXStart() + 3 * map.GetXStep()); }}};
+                 {"AxesMoved",
+                  [](TVVPar_template3DMap& map) { map.SetXStart(map.GetXStart() + 3 * map.GetXStep()); }}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TVVPar_template3DMap& map = model.GetPetrolMap3D();
