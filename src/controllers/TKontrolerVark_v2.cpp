@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "TAVirtualVark2DParam.h"
+#include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TScopeGuard.h"
 #include "TVVPar_template4ByteParam.h"
@@ -145,7 +146,7 @@ void TKontrolerVark_v2::SubscribeToModel() {
     if (auto* levelSensor = Param<TAVirtualVarkParamHandler>(160)) {
         Subscribe(levelSensor->OnTransferRequested, &TKontrolerVark_v2::ApplyLevelSensorLedThresholds);
     }
-    Subscribe(model.GetRegistry().OnParamsConverted, &TKontrolerVark_v2::UpdateGeneralPetrolInjectionTime);
+    Subscribe(model.GetRegistry().OnParamsConverted, &TKontrolerVark_v2::UpdateDerivedValues);
     Subscribe(model.GetRegistry().OnParamsConverted, &TKontrolerVark_v2::OnParametersUpdated);
     Subscribe(model.GetRegistry().OnParamsConverted, &TKontrolerVark_v2::WriteVariantRestrictions);
 }
@@ -185,6 +186,22 @@ void TKontrolerVark_v2::Process() {
         gasPointsTaken_ = false;
         gasMapUpdated_ = false;
     }
+}
+
+void TKontrolerVark_v2::UpdateDerivedValues() {
+    // Every 20 ms cycle ends here, and while nothing moves their inputs the derived values
+    // would come out as they are. What this run sets is counted, so the next cycle looks once
+    // more; a run that raised leaves them unknown.
+    const std::uint64_t count = ParamChangeCount();
+    const std::uint64_t epoch = derivedValuesEpoch_;
+    if (derivedValuesKnown_ && count == derivedValuesCount_ && epoch == derivedValuesSeenEpoch_) {
+        return;
+    }
+    derivedValuesKnown_ = false;
+    UpdateGeneralPetrolInjectionTime();
+    derivedValuesKnown_ = true;
+    derivedValuesCount_ = count;
+    derivedValuesSeenEpoch_ = epoch;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -414,6 +431,10 @@ void TKontrolerVark_v2::SetIfPresent(int number, double value) const {
     if (TAVirtualVarkScalarParam* parameter = Scalar(number)) {
         parameter->SetValue(value);
     }
+}
+
+bool TKontrolerVark_v2::ParamsHoldNoChange() const {
+    return model_ != nullptr && model_->GetRegistry().HoldsNoChange();
 }
 
 double TKontrolerVark_v2::ValueOf(int number) const {

@@ -330,6 +330,12 @@ protected:
 
     /// Set by `ForceOfflineVariant`: the logic serves a model without a controller.
     [[nodiscard]] bool IsForcedOffline() const { return forcedOffline_; }
+    /// Has the next cycle work out the derived values again: for a change of state of the
+    /// logic they depend on that no parameter counts (`ParamChangeCount`).
+    void InvalidateDerivedValues() { ++derivedValuesEpoch_; }
+    /// No parameter of the model is in a changed state (see `TVirtVarkParamBucket::HoldsNoChange`):
+    /// the rules that follow a change have nothing to follow.
+    [[nodiscard]] bool ParamsHoldNoChange() const;
 
     /// Runs the model until its main queue is idle, for at most a bounded time; false when
     /// the bound passed first.
@@ -363,6 +369,9 @@ private:
     void CheckAfterFailedUpload();
     void CollectMapUpdate(TAVirtualVark2DParam* update, std::vector<double>& values,
                           std::vector<double>& positions, bool& updated);
+    /// Handler of the cycle's end: `UpdateGeneralPetrolInjectionTime` when a parameter or the
+    /// logic's state may have moved its inputs since it last ran.
+    void UpdateDerivedValues();
 
     TVark_v2* model_ = nullptr;
     TInicjalizatorWersji* initialiser_ = nullptr;
@@ -372,6 +381,12 @@ private:
     bool liveDataReceived_ = false;
     bool liveDataUpdated_ = false;
     std::uint32_t ticksSinceTraffic_ = 0;
+    // What the derived values were last worked out from: the parameters' change count and the
+    // logic's own changes before that run.
+    bool derivedValuesKnown_ = false;
+    std::uint64_t derivedValuesCount_ = 0;
+    std::uint64_t derivedValuesEpoch_ = 0;
+    std::uint64_t derivedValuesSeenEpoch_ = 0;
     TVirtualVarkTimeCounter linkWatchdog_;
     // Set while this logic itself takes the link down, so that the failures its disconnect
     // causes do not declare the loss a second time.

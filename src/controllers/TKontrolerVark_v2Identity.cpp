@@ -88,6 +88,7 @@ void TKontrolerVark_v2::ForceOfflineVariant() {
         return;
     }
     forcedOffline_ = true;
+    InvalidateDerivedValues();
     NotifyIdentityChanged();
 }
 

@@ -116,18 +116,20 @@ void TKontrolerVark_v4::Process() {
     if (obdSequencer_) {
         obdSequencer_->Poll();
     }
-    // Entry 0 of the injection-time table always stays 0.
-    auto* table = Param<TAVirtualVarkScalarParam>(kInjectionTimeTable);
-    if (table != nullptr && table->IsChanged() && table->GetCount() > 0 && table->GetValueAt(0) != 0.0) {
-        table->SetValueAt(0, 0.0);
-    }
-    // Adaptation cannot stay on in a controller that is not calibrated.
-    TAVirtualVarkScalarParam* adaptation = Scalar(kAdaptation);
-    TAVirtualVarkScalarParam* calibrated = Scalar(kCalibrated);
-    if (adaptation != nullptr && calibrated != nullptr &&
-        (adaptation->IsChanged() || calibrated->IsChanged()) && adaptation->GetValue() == 1.0 &&
-        calibrated->GetValue() == 0.0) {
-        adaptation->SetValue(0.0);
+    if (!ParamsHoldNoChange()) {
+        // Entry 0 of the injection-time table always stays 0.
+        TAVirtualVarkScalarParam* table = Scalar(kInjectionTimeTable);
+        if (table != nullptr && table->IsChanged() && table->GetCount() > 0 && table->GetValueAt(0) != 0.0) {
+            table->SetValueAt(0, 0.0);
+        }
+        // Adaptation cannot stay on in a controller that is not calibrated.
+        TAVirtualVarkScalarParam* adaptation = Scalar(kAdaptation);
+        TAVirtualVarkScalarParam* calibrated = Scalar(kCalibrated);
+        if (adaptation != nullptr && calibrated != nullptr &&
+            (adaptation->IsChanged() || calibrated->IsChanged()) && adaptation->GetValue() == 1.0 &&
+            calibrated->GetValue() == 0.0) {
+            adaptation->SetValue(0.0);
+        }
     }
     if (modelV4_ == nullptr) {
         return;

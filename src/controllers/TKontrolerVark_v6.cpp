@@ -48,8 +48,10 @@ void TKontrolerVark_v6::Process() {
     if (GetModel() == nullptr) {
         return;
     }
-    UpdateAcceptedRange(910, 914, 915);
-    UpdateAcceptedRange(911, 916, 917);
+    if (!ParamsHoldNoChange()) {
+        UpdateAcceptedRange(910, 914, 915);
+        UpdateAcceptedRange(911, 916, 917);
+    }
     UpdateSecondLambdaShown();
 }
 

@@ -90,6 +90,8 @@ void TKontrolerVark_v7::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     if (modelV7_ == nullptr) {
         return;
     }
+    // The deviation is worked out from the generation-7 maps from now on.
+    InvalidateDerivedValues();
     const auto watch = [this](TVirtualVarkEvent& event, void (TKontrolerVark_v7::*handler)()) {
         event.Add(this, handler);
         watched_.push_back(&event);
@@ -133,6 +135,11 @@ void TKontrolerVark_v7::Process() {
         return;
     }
     pollTimer_.CheckElapsed();
+    // Apart from the user's switch of an adaptation, every rule below follows a change of a
+    // parameter.
+    if (!adaptationRequested_ && ParamsHoldNoChange()) {
+        return;
+    }
 
     if (const TAVirtualVarkScalarParam* turbo = Scalar(kTurbo); turbo != nullptr && turbo->IsChanged()) {
         cachedTurbo_ = turbo->GetValue();

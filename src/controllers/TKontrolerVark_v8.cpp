@@ -141,7 +141,8 @@ void TKontrolerVark_v8::ReadLedThresholds() {
 
 void TKontrolerVark_v8::Process() {
     TBase::Process();
-    if (modelV8_ == nullptr) {
+    // Both rules follow a change of a parameter.
+    if (modelV8_ == nullptr || ParamsHoldNoChange()) {
         return;
     }
     if (const TAVirtualVarkScalarParam* ignition = Scalar(kIgnition);

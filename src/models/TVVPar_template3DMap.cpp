@@ -1,6 +1,7 @@
 #include "TVVPar_template3DMap.h"
 
 #include "Exception.h"
+#include "TAVirtualVarkParamHandler.h"
 
 #include <stdexcept>
 
@@ -139,6 +140,8 @@ double TVVPar_template3DMap::GetCellValueAt(unsigned column, unsigned row) const
 void TVVPar_template3DMap::ClearCells() {
     cells_.assign(cells_.size(), 0.0);
     marked_.assign(marked_.size(), false);
+    // Counted like any other change of the cells: whoever works from them looks again.
+    CountParamChange();
 }
 
 bool TVVPar_template3DMap::IsCellFilled(unsigned index) const {
@@ -184,6 +187,8 @@ int TVVPar_template3DMap::GetCellSourceIndex(unsigned index) const {
 
 void TVVPar_template3DMap::RebuildAxes() {
     chunkStart_ = 0;
+    // The cell at an operating point moves with the axes.
+    CountParamChange();
     std::vector<double>& x = X();
     std::vector<double>& y = Y();
     for (int r = 0; r < rows_; ++r) {

@@ -109,8 +109,7 @@ bool TVirtVarkParamBucket::ConvertAll() {
 
 void TVirtVarkParamBucket::CycleAll(bool connected) {
     // Walking every object twice on each 20 ms tick was much of what a waiting program cost.
-    if (settled_ && connected == settledConnected_ && ParamChangeCount() == settledCount_ &&
-        cycle_.size() == settledObjects_) {
+    if (HoldsNoChange() && connected == settledConnected_) {
         OnParamsConverted.Fire();
         return;
     }
@@ -122,6 +121,11 @@ void TVirtVarkParamBucket::CycleAll(bool connected) {
     ++fullCycles_;
     BeginCycleAll();
     settled_ = ConvertAll();
+}
+
+bool TVirtVarkParamBucket::HoldsNoChange() const {
+    // A change state turns on only with a count, and the last full cycle ended with all off.
+    return settled_ && ParamChangeCount() == settledCount_ && cycle_.size() == settledObjects_;
 }
 
 std::vector<TVirtualVarkInternalParam*> TVirtVarkParamBucket::GetAllParams() const {

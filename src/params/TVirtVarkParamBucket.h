@@ -63,6 +63,9 @@ public:
     /// been counted (`ParamChangeCount`), registered or connected since it began. Then
     /// `OnParamsConverted` in every case.
     void CycleAll(bool connected);
+    /// No object's change state can be on: the last full cycle of `CycleAll` left every object
+    /// settled and nothing has been counted (`ParamChangeCount`) or registered since it began.
+    [[nodiscard]] bool HoldsNoChange() const;
     /// Cycles `CycleAll` ran in full.
     [[nodiscard]] std::uint64_t GetFullCycleCount() const { return fullCycles_; }
     /// The objects by number, capacity entries, null where nothing is registered.

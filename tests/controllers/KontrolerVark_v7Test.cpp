@@ -475,6 +475,100 @@ TEST_F(OfflineLogicV7, TheOperatingPointFindsItsPetrolMapCellWithinTheMap) {
     }
 }
 
+// The general petrol injection time and the UVO II deviation are worked out at the end of every
+// cycle, but only while something they are read from may have moved.
+class CountingLogicV7 : public TKontrolerVark_v7 {
+public:
+    void UpdateGeneralPetrolInjectionTime() override {
+        ++runs;
+        TKontrolerVark_v7::UpdateGeneralPetrolInjectionTime();
+    }
+    static inline int runs = 0;
+};
+
+class CountingLogicCreatorV7 {
+public:
+    CountingLogicCreatorV7() {
+        SetKontrolerVark_v7Creator([] { return std::unique_ptr<TAKontrolerVark_v2>(new CountingLogicV7()); });
+    }
+    ~CountingLogicCreatorV7() { SetKontrolerVark_v7Creator({}); }
+    CountingLogicCreatorV7(const CountingLogicCreatorV7&) = delete;
+    CountingLogicCreatorV7& operator=(const CountingLogicCreatorV7&) = delete;
+};
+
+class DerivedValuesV7
+    : public later_generations::OfflineLogicOf<TVark_v7, TKontrolerVark_v7, CountingLogicCreatorV7> {
+protected:
+    void SetUp() override {
+        OfflineLogicOf::SetUp();
+        // An operating point on a petrol map cell that alone holds a learned value, with gas on.
+        Par(1030).SetValue(2750);
+        Par(1051).SetValue(0.5);
+        Par(1310).SetValue(1);
+        Logic().GetPetrolMapCell(column, row);
+        TVVPar_template3DMap& map = model.GetPetrolMap3D();
+        const auto cell = static_cast<unsigned>(column + row * map.GetColumnCount());
+        TVirtualVarkHardParameter& image = *model.GetHardParam(1220);
+        image.SetByte(cell / 8, static_cast<std::uint8_t>(1U << (cell % 8)));
+        // 4 ms learned, 8 ms injected: a deviation of 100 % that the parameter holds as it is.
+        image.SetByte(TVVPar_template3DMap::kMarkBytes + cell, 40);
+        model.GetHardParam(1001)->SetByte(0, 80);
+        Settle();
+    }
+    void Settle() {
+        for (int tick = 0; tick < 3; ++tick) {
+            model.Process();
+        }
+    }
+    int column = 0;
+    int row = 0;
+    RealLogicCreatorV4 creatorV4;
+};
+
+TEST_F(DerivedValuesV7, AreLeftAloneWhileNothingMovesAndFollowTheFirstInputThatDoes) {
+    ASSERT_EQ(Par(1310).GetValue(), 1.0);
+    ASSERT_EQ(Par(808).GetValue(), 1.0) << "the operating point's cell holds a value";
+    const double deviation = Par(807).GetValue();
+    CountingLogicV7::runs = 0;
+    for (int tick = 0; tick < 50; ++tick) {
+        model.Process();
+    }
+    EXPECT_EQ(CountingLogicV7::runs, 0);
+    EXPECT_EQ(Par(807).GetValue(), deviation);
+
+    model.GetHardParam(1001)->SetByte(0, 60);
+    model.Process();
+    EXPECT_GE(CountingLogicV7::runs, 1);
+    EXPECT_EQ(Par(1010).GetValue(), Par(1001).GetValue());
+    EXPECT_NE(Par(807).GetValue(), deviation);
+    EXPECT_EQ(Par(808).GetValue(), 1.0);
+}
+
+// The map's cells and axes are no parameter value of their own, yet the deviation is read from them.
+TEST_F(DerivedValuesV7, FollowTheMapWhenItsCellsAreClearedOrItsAxesMove) {
+    const struct {
+        const char* name;
+        void (*change)(TVVPar_template3DMap&);
+    } cases[] = {{"CellsCleared", [](TVVPar_template3DMap& map) { map.ClearCells(); }},
+                 {"AxesMoved",
+                  [](TVVPar_template3DMap& map) { map.SetXStart(map.GetXStart() + 3 * map.GetXStep()); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVVPar_template3DMap& map = model.GetPetrolMap3D();
+        const double start = map.GetXStart();
+        map.MarkImageChanged();
+        Settle();
+        ASSERT_EQ(Par(808).GetValue(), 1.0);
+        ASSERT_NE(Par(807).GetValue(), 0.0);
+
+        c.change(map);
+        model.Process();
+        EXPECT_EQ(Par(808).GetValue(), 0.0);
+        EXPECT_EQ(Par(807).GetValue(), 0.0);
+        map.SetXStart(start);
+    }
+}
+
 // The turbo flag the logic compares with starts as the model's own, so a file loaded before the
 // first step clears the maps only when it changes the flag.
 TEST(TurboFlagV7, TheCachedFlagStartsFromTheModelsOwnWhenTheLogicAttaches) {
