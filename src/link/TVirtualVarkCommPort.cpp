@@ -27,6 +27,12 @@ constexpr std::size_t kResyncMinimum = 4;
 // never longer than any answer of the protocol.
 constexpr std::uint32_t kShortestAnswer = 5;
 constexpr std::uint32_t kLongestAnswer = 3000;
+// Both real ports run the line at 8N1: a byte takes ten bits on the wire (start, eight data,
+// stop), so no answer is whole sooner than ten bits a byte allow.
+constexpr double kWireBitsPerByte = 10.0;
+// A USB converter hands on what it received when its latency timer runs out (16 ms by
+// default): bytes still lacking may come at once, up to that much line time early.
+constexpr TMillis kConverterHoldBack = 16;
 
 template <class T> void EraseAll(std::vector<T*>& list, const T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
@@ -97,6 +103,8 @@ std::string TVirtualVarkCommPort::GetLastErrorText() const {
 void TVirtualVarkCommPort::FreeLine() {
     // Writing needs a tick past the next-allowed time.
     nextAllowed_ = NowMs() - 1;
+    // A request held back by the gap may go now.
+    ArmOwnTimer();
 }
 
 void TVirtualVarkCommPort::DrainDevice() {
@@ -188,6 +196,9 @@ void TVirtualVarkCommPort::OnTimer() {
     } catch (...) {
         ReportError(std::nullopt);
     }
+    // Whoever ran the step (the processing tick, a channel poll), the own timer counts its
+    // next step from this one: a step that ended the exchange spares the own wake-up.
+    ArmOwnTimer();
 }
 
 void TVirtualVarkCommPort::Process() {
@@ -261,6 +272,7 @@ void TVirtualVarkCommPort::WriteRequests() {
             nextAllowed_ = t;
         } else {
             awaiting_.push_back(&channel);
+            channel.writtenAt_ = t;
             channel.answerStartDeadline_ =
                 t + channel.extraAnswerTime_ + LineTime(channel.requestLength_, 1.1, answerMargin_);
             channel.answerEndDeadline_ = channel.answerStartDeadline_ +
@@ -443,34 +455,44 @@ bool TVirtualVarkCommPort::IsExchangeUnderway() const {
                        [](const TVirtualVarkCommPortSocket* channel) { return channel->sendPending_; });
 }
 
-int TVirtualVarkCommPort::GetStepInterval() const {
-    const bool sending =
-        std::any_of(channels_.begin(), channels_.end(),
-                    [](const TVirtualVarkCommPortSocket* channel) { return channel->sendPending_; });
-    if (sending) {
-        return 1;
+TMillis TVirtualVarkCommPort::WireTime(std::uint32_t bytes) const {
+    return static_cast<TMillis>(static_cast<double>(bytes) * kWireBitsPerByte * 1000.0 /
+                                (static_cast<double>(bytesPerSecond_) * 8.0));
+}
+
+TMillis TVirtualVarkCommPort::AnswerCanBeWhole(const TVirtualVarkCommPortSocket& channel, TMillis now) const {
+    // A length that the answer's header brings is not known before the header came: until
+    // then the answer may be as short as any.
+    const std::uint32_t expected = channel.lengthInHeader_ && channel.answer_.empty()
+                                       ? std::min(channel.expectedAnswerLength_, kShortestAnswer)
+                                       : channel.expectedAnswerLength_;
+    // The request goes out first, the whole answer after it.
+    const TMillis byLine = channel.writtenAt_ + WireTime(channel.requestLength_ + expected);
+    if (now < byLine) {
+        return byLine;
     }
-    // Arriving bytes wait safely in the device; each step reads them before it checks a
-    // deadline, so a slower pace delays an answer a little but never fails it.
-    if (awaiting_.empty()) {
+    // Late already (a controller that thinks, a converter that holds bytes back): not before
+    // the line can have carried what is still lacking, and never faster than the awaiting pace.
+    const std::size_t have = channel.answer_.size() + received_.size();
+    const auto lacking = static_cast<std::uint32_t>(expected > have ? expected - have : 0);
+    return now + std::max<TMillis>(kAwaitingStepInterval, WireTime(lacking) - kConverterHoldBack);
+}
+
+int TVirtualVarkCommPort::GetStepInterval() const {
+    const TMillis now = NowMs();
+    if (!IsExchangeUnderway()) {
+        // Arriving bytes wait safely in the device; each step reads them before it checks a
+        // deadline, so a slower pace delays an answer a little but never fails it.
         return kIdleStepInterval;
     }
-    // No answer is whole before the line has carried the bytes it still lacks: until then a
-    // step would only find part of it. The step comes one awaiting pace early, so that a
-    // whole answer waits no longer than it did at that pace. Deadlines are still met on time.
-    std::size_t lacking = std::numeric_limits<std::size_t>::max();
+    // A request that waits to go out goes as soon as the line is free (on the next pass of
+    // the event loop when it is free now); an answer is looked at once it can be whole. A
+    // step that found part of it comes back for the rest. Deadlines are met on time.
+    TMillis next = NextDeadline();
     for (const TVirtualVarkCommPortSocket* channel : awaiting_) {
-        const std::size_t have = channel->answer_.size() + received_.size();
-        // A length that the answer's header brings is not known before the header came.
-        const std::size_t expected =
-            channel->lengthInHeader_ && channel->answer_.empty() ? 0 : channel->expectedAnswerLength_;
-        lacking = std::min(lacking, expected > have ? expected - have : 0);
+        next = std::min(next, AnswerCanBeWhole(*channel, now));
     }
-    const TMillis untilDeadline = NextDeadline() - NowMs();
-    const TMillis untilWhole =
-        std::max<TMillis>(kAwaitingStepInterval,
-                          LineTime(static_cast<std::uint32_t>(lacking), 1.0, 0.0) - kAwaitingStepInterval);
-    return static_cast<int>(std::clamp<TMillis>(untilDeadline, 1, untilWhole));
+    return static_cast<int>(std::clamp<TMillis>(next - now, 0, std::numeric_limits<int>::max()));
 }
 
 void TVirtualVarkCommPort::StartOwnTimer() {
@@ -480,7 +502,8 @@ void TVirtualVarkCommPort::StartOwnTimer() {
         QObject::connect(ownTimer_.get(), &QTimer::timeout, [this] { OnOwnTimer(); });
     }
     ownTimerOn_ = true;
-    ownTimer_->start(1);
+    ownStepAt_ = NowMs();
+    ownTimer_->start(0);
 }
 
 void TVirtualVarkCommPort::StopOwnTimer() {
@@ -490,22 +513,37 @@ void TVirtualVarkCommPort::StopOwnTimer() {
     }
 }
 
-void TVirtualVarkCommPort::OnOwnTimer() {
-    OnTimer();
-    if (!ownTimerOn_) {
+void TVirtualVarkCommPort::ArmOwnTimer() {
+    if (!ownTimerOn_ || !ownTimer_) {
         return;
     }
     // Idle, the step only costs: the timer rests until a request is on its way (the
     // processing tick still runs a step now and then).
-    if (IsExchangeUnderway()) {
-        ownTimer_->setInterval(GetStepInterval());
-    } else {
+    if (!IsExchangeUnderway()) {
         ownTimer_->stop();
+        return;
     }
+    // A step that changed nothing leaves the timer as it is, rather than register it anew.
+    const int interval = GetStepInterval();
+    const TMillis stepAt = NowMs() + interval;
+    if (ownTimer_->isActive() && stepAt == ownStepAt_) {
+        return;
+    }
+    ownStepAt_ = stepAt;
+    ownTimer_->start(interval);
+}
+
+void TVirtualVarkCommPort::OnOwnTimer() {
+    if (inStep_) {
+        // A step is under way further down the stack (a box shown from it runs the event
+        // loop): come back at the awaiting pace rather than spin until it ends.
+        ownTimer_->start(kAwaitingStepInterval);
+        ownStepAt_ = NowMs() + kAwaitingStepInterval;
+        return;
+    }
+    OnTimer();
 }
 
 void TVirtualVarkCommPort::OnSendRequested() {
-    if (ownTimerOn_ && ownTimer_) {
-        ownTimer_->start(1);
-    }
+    ArmOwnTimer();
 }

@@ -83,11 +83,12 @@ public:
     /// bytes are waiting, something is due now or the port is not open. Blocking waits call
     /// it between scheduler steps so that they do not spin a core.
     void WaitForActivity(TMillis until);
-    /// How soon the port's own timer should run the next step, in ms: at once while a
-    /// request waits to go out; while an answer is awaited, once the line can have carried
-    /// what the answer still lacks (at least a little later, at most at the next deadline);
-    /// and at the idle pace otherwise (the processing tick and every channel poll also run
-    /// the step).
+    /// How soon the port's own timer should run the next step, in ms: 0 (the next pass of
+    /// the event loop) for a request that waits for a free line, else once the line is free;
+    /// while an answer is awaited, once the line can have carried the request and the whole
+    /// answer, and after that once it can have carried what the answer still lacks (at least
+    /// the awaiting pace later); never past the next deadline; and at the idle pace otherwise
+    /// (the processing tick and every channel poll also run the step).
     [[nodiscard]] int GetStepInterval() const;
     static constexpr int kAwaitingStepInterval = 5;
     static constexpr int kIdleStepInterval = 16;
@@ -102,7 +103,8 @@ protected:
     virtual void Process();
     /// The real ports' own timer, which runs the scheduler step from the event loop while
     /// the device is open: at the pace of `GetStepInterval` while an exchange is under way,
-    /// resting in between until a channel asks to send.
+    /// counted from the last step whoever ran it, resting in between until a channel asks
+    /// to send.
     void StartOwnTimer();
     void StopOwnTimer();
     /// Sleeps at most ms, or less when the device receives bytes. Returns at once here;
@@ -131,6 +133,10 @@ private:
     void FreeLine();
     /// Whole milliseconds of bytes at the line speed, scaled, as the deadlines count them.
     [[nodiscard]] TMillis LineTime(std::uint32_t bytes, double factor, double extra) const;
+    /// Whole milliseconds the bytes really take on the wire, framing bits included.
+    [[nodiscard]] TMillis WireTime(std::uint32_t bytes) const;
+    /// The first moment a step can find the channel's answer whole, as far as the line tells.
+    [[nodiscard]] TMillis AnswerCanBeWhole(const TVirtualVarkCommPortSocket& channel, TMillis now) const;
     /// The first moment a scheduler step has something to do without new bytes.
     [[nodiscard]] TMillis NextDeadline() const;
     /// Whether a request waits to go out or an answer is awaited; otherwise a step of the
@@ -138,6 +144,9 @@ private:
     [[nodiscard]] bool IsExchangeUnderway() const;
     /// A channel asked to send: the own timer, when it runs the port, wakes at once.
     void OnSendRequested();
+    /// Sets the own timer, when it runs the port, to the next step `GetStepInterval` asks for,
+    /// or lets it rest.
+    void ArmOwnTimer();
     void OnOwnTimer();
 
     // The channel's Cancel makes the line free at once when it was the last one written.
@@ -158,4 +167,5 @@ private:
     std::string lastErrorText_;
     std::unique_ptr<QTimer> ownTimer_;
     bool ownTimerOn_ = false;
+    TMillis ownStepAt_ = 0;
 };

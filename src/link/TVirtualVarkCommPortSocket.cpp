@@ -77,6 +77,10 @@ void TVirtualVarkCommPortSocket::Cancel() {
     }
     busy_ = false;
     sendPending_ = false;
+    if (port_ != nullptr) {
+        // The line may be free for another request, or nothing may be left to step for.
+        port_->ArmOwnTimer();
+    }
 }
 
 bool TVirtualVarkCommPortSocket::Poll() {

@@ -67,6 +67,7 @@ private:
     bool busy_ = false;
     bool error_ = true;
     bool sendPending_ = false;
+    TMillis writtenAt_ = 0;
     TMillis answerStartDeadline_ = 0;
     TMillis answerEndDeadline_ = 0;
     std::uint32_t gapAfterError_ = 50;

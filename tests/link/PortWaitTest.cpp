@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <memory>
 
 namespace {
@@ -64,9 +68,10 @@ TEST_F(PortWaitTest, TheOwnTimerSlowsDownWhileNothingIsOnItsWay) {
     EXPECT_EQ(port.GetStepInterval(), TVirtualVarkCommPort::kIdleStepInterval);
     port.AnswerNothing();
     channel->Send();
-    EXPECT_EQ(port.GetStepInterval(), 1) << "a request waits to go out";
+    EXPECT_EQ(port.GetStepInterval(), 0) << "a request for a free line goes on the next pass";
     port.OnTimer();
-    EXPECT_EQ(port.GetStepInterval(), TVirtualVarkCommPort::kAwaitingStepInterval);
+    // 3 request and 5 answer bytes of ten bits each take 8 ms at 9600 baud.
+    EXPECT_EQ(port.GetStepInterval(), 8) << "not before the whole answer can be there";
     for (int i = 0; i < 200 && channel->IsBusy(); ++i) {
         clock.Advance(20);
         port.OnTimer();
@@ -79,21 +84,34 @@ TEST_F(PortWaitTest, TheOwnTimerSlowsDownWhileNothingIsOnItsWay) {
 namespace {
 
 TEST_F(PortWaitTest, WhileAnAnswerIsAwaitedTheOwnTimerWaitsForWhatTheLineStillHasToCarry) {
-    // 60 bytes take 50 ms at 9600 baud; the step comes one awaiting pace early.
+    // The request (3 bytes) and the answer (60) take 65 ms on the wire at 9600 baud.
     const int pace = TVirtualVarkCommPort::kAwaitingStepInterval;
     channel->SetExpectedAnswerLength(60);
     port.AnswerNothing();
     channel->Send();
     port.OnTimer();
     ASSERT_TRUE(channel->IsBusy());
-    EXPECT_NEAR(port.GetStepInterval(), 50 - pace, 1);
+    EXPECT_EQ(port.GetStepInterval(), 65);
 
-    TBytes half(30, 0x11);
-    half[0] = 0xF0;
-    port.Inject(half);
+    TBytes part(30, 0x11);
+    part[0] = 0xF0;
+    clock.Advance(20);
+    port.Inject(part);
     port.OnTimer();
     ASSERT_TRUE(channel->IsBusy());
-    EXPECT_NEAR(port.GetStepInterval(), 25 - pace, 1) << "half of it came";
+    EXPECT_EQ(port.GetStepInterval(), 45)
+        << "half of it came early: the line still says when it can be whole";
+
+    clock.Advance(50);
+    port.OnTimer();
+    ASSERT_TRUE(channel->IsBusy());
+    // 30 bytes lacking take 31 ms, of which a converter may hold back 16.
+    EXPECT_EQ(port.GetStepInterval(), 31 - 16) << "late: from what is still lacking";
+
+    port.Inject(TBytes(28, 0x11));
+    port.OnTimer();
+    ASSERT_TRUE(channel->IsBusy());
+    EXPECT_EQ(port.GetStepInterval(), pace) << "two bytes lacking: at the awaiting pace";
 
     // Never past the moment the exchange runs late.
     for (int i = 0; i < 200 && channel->IsBusy(); ++i) {
@@ -103,6 +121,85 @@ TEST_F(PortWaitTest, WhileAnAnswerIsAwaitedTheOwnTimerWaitsForWhatTheLineStillHa
         port.OnTimer();
     }
     EXPECT_TRUE(channel->HasError()) << "the rest never came";
+}
+
+TEST_F(PortWaitTest, AnAnswerWithItsLengthInTheHeaderMayBeAsShortAsAny) {
+    // Until the header came, 5 bytes after the 3 of the request: 8 ms at 9600 baud.
+    channel->SetExpectedAnswerLength(1000);
+    channel->SetLengthInHeader(true);
+    port.AnswerNothing();
+    channel->Send();
+    port.OnTimer();
+    EXPECT_EQ(port.GetStepInterval(), 8);
+}
+
+TEST_F(PortWaitTest, ARequestHeldBackWaitsForTheLineInsteadOfSpinning) {
+    channel->SetGapAfterSuccess(20);
+    port.AnswerAlways({0xF0, 0x00, 0x05, 0x21, 0x16});
+    channel->Send();
+    port.OnTimer();
+    port.OnTimer();
+    ASSERT_FALSE(channel->IsBusy());
+    ASSERT_FALSE(channel->HasError());
+    channel->Send();
+    EXPECT_EQ(port.GetStepInterval(), 21) << "the gap after the answer";
+
+    // Another channel's request waits while this one awaits its answer.
+    port.AnswerNothing();
+    clock.Advance(21);
+    port.OnTimer();
+    ASSERT_TRUE(channel->IsBusy());
+    const std::unique_ptr<TVirtualVarkCommPortSocket> other = port.CreateSocket();
+    other->SetRequest({0xF0, 0x22, 0x12});
+    other->SetExpectedAnswerLength(5);
+    other->SetAnswerHeader({0xF0});
+    other->Send();
+    EXPECT_EQ(port.GetStepInterval(), 8) << "the awaited answer, not the held-back request";
+}
+
+/// The in-memory port with the real ports' own timer, counting its scheduler steps.
+class OwnTimerPort : public InMemoryPort {
+public:
+    using TVirtualVarkCommPort::StartOwnTimer;
+    using TVirtualVarkCommPort::StopOwnTimer;
+    ~OwnTimerPort() override { StopOwnTimer(); }
+    int steps = 0;
+
+protected:
+    void Process() override {
+        ++steps;
+        InMemoryPort::Process();
+    }
+};
+
+TEST(PortOwnTimer, SendsOnTheNextPassAndCountsFromTheLastStepWhoeverRanIt) {
+    FakeClock clock;
+    OwnTimerPort port;
+    ASSERT_TRUE(port.Open());
+    port.StartOwnTimer();
+    const std::unique_ptr<TVirtualVarkCommPortSocket> channel = port.CreateSocket();
+    channel->SetRequest({0xF0, 0x21, 0x11});
+    channel->SetExpectedAnswerLength(5);
+    channel->SetAnswerHeader({0xF0});
+    port.AnswerAlways({0xF0, 0x00, 0x05, 0x21, 0x16});
+    port.SetAnswerDelay(8);
+    QCoreApplication::processEvents();
+
+    channel->Send();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(port.WrittenFrames().size(), 1U) << "written on the next pass, without a sleep";
+    ASSERT_TRUE(channel->IsBusy());
+
+    // The processing tick's step finds the answer whole: the own timer has nothing left.
+    clock.Advance(8);
+    port.OnTimer();
+    ASSERT_FALSE(channel->IsBusy());
+    EXPECT_FALSE(channel->HasError());
+    const int steps = port.steps;
+    QEventLoop loop;
+    QTimer::singleShot(40, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(port.steps, steps) << "no own wake-up after the exchange ended";
 }
 
 } // namespace
