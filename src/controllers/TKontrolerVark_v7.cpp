@@ -253,12 +253,35 @@ void TKontrolerVark_v7::UpdateGeneralPetrolInjectionTime() {
         valid = true;
         deviation = time / map.GetCellValueAt(c, r) * 100.0 - 100.0;
     }
-    // Set only when it moves: the views redraw what was set, and this runs every cycle.
-    for (const auto& [number, value] : {std::pair{kDeviation, deviation}, {kDeviationValid, valid ? 1.0 : 0.0}}) {
-        if (TAVirtualVarkScalarParam* parameter = Scalar(number); parameter != nullptr && parameter->GetValue() != value) {
-            parameter->SetValue(value);
-        }
+    // Set only when it moves: the views redraw what was set.
+    SetDerived(kDeviation, deviation, deviationSetting_);
+    SetDerived(kDeviationValid, valid ? 1.0 : 0.0, deviationValidSetting_);
+}
+
+void TKontrolerVark_v7::SetDerived(int number, double value, TDerivedSetting& setting) {
+    TAVirtualVarkScalarParam* parameter = Scalar(number);
+    if (parameter == nullptr) {
+        setting = {};
+        return;
     }
+    const double held = parameter->GetValue();
+    if (setting.set && setting.given == value) {
+        // The cycle after the setting decodes what the parameter keeps of it (a deviation of
+        // 12.4 % is held as 12): compared with that from then on, it is not set again on
+        // every cycle.
+        if (!setting.heldKnown) {
+            setting.heldKnown = true;
+            setting.held = held;
+            return;
+        }
+        if (held == setting.held) {
+            return;
+        }
+    } else if (!setting.set && held == value) {
+        return;
+    }
+    parameter->SetValue(value);
+    setting = {true, value, false, 0.0};
 }
 
 void TKontrolerVark_v7::GetPetrolMapCell(int& column, int& row) {

@@ -180,6 +180,19 @@ private:
     std::vector<double> gasCurveValues_ = std::vector<double>(kMapCells, 0.0);
     std::vector<double> gasCurvePositions_ = std::vector<double>(kMapCells, 0.0);
     double cachedTurbo_ = 0.0;
+    /// A derived value as this logic last set it and as its parameter then held it: the
+    /// parameter keeps whole units only, so what it reads back differs from what was set.
+    struct TDerivedSetting {
+        bool set = false;
+        double given = 0.0;
+        bool heldKnown = false;
+        double held = 0.0;
+    };
+    /// Sets the parameter only when the value moved since it was last set, or the parameter
+    /// no longer holds what it held after that.
+    void SetDerived(int number, double value, TDerivedSetting& setting);
+    TDerivedSetting deviationSetting_;
+    TDerivedSetting deviationValidSetting_;
     // Bits forced to 0 (the assistant LED always, Wankel and camshaft pulses where the
     // hardware lacks them); their converters are told only once writing is allowed.
     std::set<int> forcedBits_;

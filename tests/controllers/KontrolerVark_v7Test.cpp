@@ -15,6 +15,7 @@
 #include "TVark_v7.h"
 #include "TVirtualVarkHardParameter.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -542,6 +543,27 @@ TEST_F(DerivedValuesV7, AreLeftAloneWhileNothingMovesAndFollowTheFirstInputThatD
     EXPECT_EQ(Par(1010).GetValue(), Par(1001).GetValue());
     EXPECT_NE(Par(807).GetValue(), deviation);
     EXPECT_EQ(Par(808).GetValue(), 1.0);
+}
+
+// The parameter keeps the deviation in whole percent within ±100: a deviation it cannot hold as
+// it is must not be set again on every cycle.
+TEST_F(DerivedValuesV7, ADeviationTheParameterRoundsIsSetOnceAndNotOnEveryCycle) {
+    for (const int injected : {45, 90}) {
+        SCOPED_TRACE(injected);
+        model.GetHardParam(1001)->SetByte(0, static_cast<std::uint8_t>(injected));
+        Settle();
+        const double held = Par(807).GetValue();
+        // 12.5 % held as a whole percent; 125 % held as the limit.
+        EXPECT_EQ(held, std::trunc(held));
+        EXPECT_NEAR(held, injected == 45 ? 12.5 : 100.0, 0.5);
+        CountingLogicV7::runs = 0;
+        for (int tick = 0; tick < 20; ++tick) {
+            model.Process();
+            EXPECT_FALSE(Par(807).IsChanged()) << "tick " << tick;
+        }
+        EXPECT_EQ(CountingLogicV7::runs, 0);
+        EXPECT_EQ(Par(807).GetValue(), held);
+    }
 }
 
 // The map's cells and axes are no parameter value of their own, yet the deviation is read from them.
