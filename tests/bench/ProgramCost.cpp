@@ -153,6 +153,9 @@ int main(int argc, char** argv) {
     QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     SimulatedVarkV2 sim(generation);
+    if (generation >= 10) {
+        sim.SetImageByte(1, 1); // 10.2 and later may only be updated
+    }
     PtySimulator pty(sim);
     // About the pace of a 9600-baud line: 12 bytes every 12 ms.
     pty.SplitAnswer(12);
