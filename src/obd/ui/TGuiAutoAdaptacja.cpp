@@ -331,7 +331,13 @@ void TGuiAutoAdaptacja::Apply() {
         }
     }
     if (!viewShown_ || viewToRedraw_ || !(decisions_.View() == shown_)) {
-        ApplyView(decisions_.View());
+        // Connected, the indicators move with every live answer: the rest of the window is
+        // put on the controls only when it changed.
+        if (viewShown_ && !viewToRedraw_ && OnlyIndicatorsDiffer(decisions_.View(), shown_)) {
+            ApplyIndicators(decisions_.View());
+        } else {
+            ApplyView(decisions_.View());
+        }
         shown_ = decisions_.View();
         viewShown_ = true;
         viewToRedraw_ = false;
@@ -395,19 +401,9 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
         EditProgMieszankiSondyLambda->setEnabled(view.mixtureEditEnabled);
     }
 
-    Paint(ShapeOBDNowaRamka, ColorOf(view.newFrame));
-    if (!view.statusKey.empty()) {
-        SetText(LabelStatus, Translate(view.statusKey));
-    }
-    Paint(ShapeOBDPetlaOtwarta, ColorOf(view.closedLoop));
-    SetText(LabelOfShapeOBDPetlaOtwarta, view.closedLoopMark);
-    if (!view.closedLoopKey.empty()) {
-        SetText(LabelOBDPetlaOtwarta, Translate(view.closedLoopKey));
-    }
+    ApplyIndicators(view);
     SetShown(ShapeUVO2PetlaOtwarta, view.uvo2LoopVisible);
     SetShown(LabelOfShapeUVO2PetlaOtwarta, view.uvo2LoopVisible);
-    SetText(LabelOfShapeUVO2PetlaOtwarta, view.uvo2LoopMark);
-    Paint(ShapeUVO2PetlaOtwarta, ColorOf(view.uvo2Loop));
     // A label in a layout is placed by it.
     if (LabelSTFT_UVO2 != nullptr && ShapeUVO2PetlaOtwarta != nullptr && LabelSTFT_UVO2->parentWidget() != nullptr &&
         LabelSTFT_UVO2->parentWidget()->layout() == nullptr) {
@@ -420,8 +416,6 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
         }
     }
     SetShown(LabelRozgrzewanieSilnika, view.warmingUp);
-    Paint(ShapeStanZebraniaMapy, ColorOf(view.mapState));
-    SetText(LabelValueIOdchylkaUVO2, view.deviation);
 
     for (std::size_t i = 0; i < legends_.size(); ++i) {
         if (legends_[i]) {
@@ -448,6 +442,37 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
     if (Form != nullptr && Form->isWindow() && (!viewShown_ || view.clientHeight != shown_.clientHeight)) {
         Form->resize(Form->width(), view.clientHeight);
     }
+}
+
+bool TGuiAutoAdaptacja::OnlyIndicatorsDiffer(const L::TView& view, const L::TView& shown) {
+    L::TView steady = view;
+    steady.newFrame = shown.newFrame;
+    steady.status = shown.status;
+    steady.statusKey = shown.statusKey;
+    steady.closedLoop = shown.closedLoop;
+    steady.closedLoopMark = shown.closedLoopMark;
+    steady.closedLoopKey = shown.closedLoopKey;
+    steady.uvo2LoopMark = shown.uvo2LoopMark;
+    steady.uvo2Loop = shown.uvo2Loop;
+    steady.mapState = shown.mapState;
+    steady.deviation = shown.deviation;
+    return steady == shown;
+}
+
+void TGuiAutoAdaptacja::ApplyIndicators(const L::TView& view) {
+    Paint(ShapeOBDNowaRamka, ColorOf(view.newFrame));
+    if (!view.statusKey.empty()) {
+        SetText(LabelStatus, Translate(view.statusKey));
+    }
+    Paint(ShapeOBDPetlaOtwarta, ColorOf(view.closedLoop));
+    SetText(LabelOfShapeOBDPetlaOtwarta, view.closedLoopMark);
+    if (!view.closedLoopKey.empty()) {
+        SetText(LabelOBDPetlaOtwarta, Translate(view.closedLoopKey));
+    }
+    SetText(LabelOfShapeUVO2PetlaOtwarta, view.uvo2LoopMark);
+    Paint(ShapeUVO2PetlaOtwarta, ColorOf(view.uvo2Loop));
+    Paint(ShapeStanZebraniaMapy, ColorOf(view.mapState));
+    SetText(LabelValueIOdchylkaUVO2, view.deviation);
 }
 
 void TGuiAutoAdaptacja::ApplyEffects(L::TEffects effects) {

@@ -140,6 +140,10 @@ private:
     /// The view on the controls when it changed, then the effects.
     void Apply();
     void ApplyView(const L::TView& view);
+    /// Whether the two views differ in their indicators only (colours, marks, texts).
+    [[nodiscard]] static bool OnlyIndicatorsDiffer(const L::TView& view, const L::TView& shown);
+    /// The indicators: colours, marks and status texts.
+    void ApplyIndicators(const L::TView& view);
     void ApplyEffects(L::TEffects effects);
     [[nodiscard]] QColor ColorOf(L::TKolor colour) const;
 
