@@ -121,28 +121,40 @@ public:
     int wokenAfter_ = 0;
 };
 
-TEST_F(BoundControls, AWindowNobodySeesIsRedrawnWithTheCurrentValuesWhenShown) {
-    ControllerHolds(kInjectorTypeAt, 2);
-    auto* chooser = Add<TIlxVarkComboBox_2wer>();
-    chooser->SetParameterNumber(kInjectorType);
-    Bind();
-    TWindowSample hidden;
-    hidden.SetVirtualVark(Shared(*model));
+// A window bound to the model beside a chooser of the same parameter on the rig's own form.
+class UnseenWindow : public BoundControls {
+protected:
+    void SetUp() override {
+        BoundControls::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ControllerHolds(kInjectorTypeAt, 2);
+        chooser = Add<TIlxVarkComboBox_2wer>();
+        chooser->SetParameterNumber(kInjectorType);
+        Bind();
+        hidden.SetVirtualVark(Shared(*model));
+    }
     // The program's tick: the windows refresh, then the model runs.
-    const auto programTicks = [&](int n) {
+    void ProgramTicks(int n) {
         for (int i = 0; i < n; ++i) {
             hidden.ProcessLeavingUnseenControls();
             Cycle();
         }
-    };
+    }
+    TIlxVarkComboBox_2wer* chooser = nullptr;
+    TWindowSample hidden;
+};
+
+TEST_F(UnseenWindow, IsRedrawnWithTheCurrentValuesWhenShown) {
     // Until the model has sent everything, and some ticks more.
     const auto programSettles = [&] {
-        TickUntilSent([&] { programTicks(1); });
-        programTicks(5);
+        TickUntilSent([&] { ProgramTicks(1); });
+        ProgramTicks(5);
     };
     model->RefreshAllParams();
     hidden.redraws = 0;
-    programTicks(3);
+    ProgramTicks(3);
     EXPECT_EQ(hidden.redraws, 0) << "the change of binding waits for the window";
     EXPECT_EQ(hidden.containerRefreshes, 3) << "a container's own work does not wait";
     EXPECT_EQ(hidden.windowRefreshes, 3);
@@ -158,7 +170,7 @@ TEST_F(BoundControls, AWindowNobodySeesIsRedrawnWithTheCurrentValuesWhenShown) {
     EXPECT_EQ(hidden.watcher->currentIndex(), 5) << "shown after its change was gone";
     EXPECT_EQ(hidden.shown->text(), chooser->itemText(5));
     EXPECT_EQ(hidden.redraws, 1);
-    programTicks(5);
+    ProgramTicks(5);
     EXPECT_EQ(hidden.redraws, 1) << "no change, no redraw";
 
     chooser->setCurrentIndex(7);
@@ -183,25 +195,14 @@ TEST_F(BoundControls, AWindowNobodySeesIsRedrawnWithTheCurrentValuesWhenShown) {
     EXPECT_EQ(hidden.redraws, 4);
 }
 
-TEST_F(BoundControls, AWindowWithNothingToDoUnseenRestsUntilItIsSeenAndThenWakesOnce) {
-    ControllerHolds(kInjectorTypeAt, 2);
-    auto* chooser = Add<TIlxVarkComboBox_2wer>();
-    chooser->SetParameterNumber(kInjectorType);
-    Bind();
-    TWindowSample form;
-    form.SetVirtualVark(Shared(*model));
-    const auto programTicks = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            form.ProcessLeavingUnseenControls();
-            Cycle();
-        }
-    };
+TEST_F(UnseenWindow, WithNothingToDoItRestsUntilItIsSeenAndThenWakesOnce) {
+    TWindowSample& form = hidden;
     model->RefreshAllParams();
     form.rests = true;
     chooser->setCurrentIndex(5);
     emit chooser->activated(5);
-    TickUntilSent([&] { programTicks(1); });
-    programTicks(3);
+    TickUntilSent([&] { ProgramTicks(1); });
+    ProgramTicks(3);
     ASSERT_EQ(sim.ImageByte(kInjectorTypeAt), 5);
     EXPECT_EQ(form.windowRefreshes, 0);
     EXPECT_EQ(form.containerRefreshes, 0);
@@ -209,17 +210,17 @@ TEST_F(BoundControls, AWindowWithNothingToDoUnseenRestsUntilItIsSeenAndThenWakes
 
     form.show();
     EXPECT_EQ(form.watcher->currentIndex(), 5) << "the values are drawn when it is shown";
-    programTicks(3);
+    ProgramTicks(3);
     EXPECT_EQ(form.wakes, 1);
     EXPECT_EQ(form.windowRefreshes, 3) << "seen, it works whatever it says";
 
     // Hidden with something to do unseen: it keeps working, and there is nothing to wake.
     form.hide();
     form.rests = false;
-    programTicks(2);
+    ProgramTicks(2);
     EXPECT_EQ(form.windowRefreshes, 5);
     form.rests = true;
-    programTicks(2);
+    ProgramTicks(2);
     EXPECT_EQ(form.windowRefreshes, 5);
     // Its owner's own refresh is never left out.
     form.wokenAfter_ = 5;

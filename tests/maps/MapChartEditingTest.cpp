@@ -43,16 +43,7 @@ protected:
     void Key(int key, bool shift = false, bool ctrl = false) { Chart().OnMapKeyDown(key, shift, ctrl); }
     // The program's refreshes of the frame nobody sees, in ticks of 20 ms with the live data
     // read every 100 ms.
-    void ProgramRunFor(TMillis ms) {
-        for (TMillis t = 0; t < ms; t += 20) {
-            if (t % 100 == 0) {
-                (void)model->RequestLiveData();
-            }
-            frame->ProcessLeavingUnseenControls();
-            Tick(20);
-        }
-        frame->ProcessLeavingUnseenControls();
-    }
+    void ProgramRunFor(TMillis ms) { RunFor(ms, true); }
     // The controller's settings bytes changed and read again, the frame nobody sees refreshed
     // by the program meanwhile.
     void ControllerSettingsUnseen(std::size_t offset, const TBytes& bytes) {

@@ -119,16 +119,24 @@ protected:
         Refresh();
     }
     // Application ticks of 20 ms for the given time, the window refreshed before each and the
-    // live data read every 100 ms, as the application does (a silent link counts as lost).
-    void RunFor(TMillis ms) {
+    // live data read every 100 ms, as the application does (a silent link counts as lost). With
+    // `programRefresh`, the window is refreshed as the program refreshes one nobody sees.
+    void RunFor(TMillis ms, bool programRefresh = false) {
+        const auto refresh = [&] {
+            if (programRefresh) {
+                frame->ProcessLeavingUnseenControls();
+            } else {
+                frame->Process();
+            }
+        };
         for (TMillis t = 0; t < ms; t += 20) {
             if (t % 100 == 0) {
                 (void)model->RequestLiveData();
             }
-            frame->Process();
+            refresh();
             Tick(20);
         }
-        frame->Process();
+        refresh();
     }
     void SetManifoldPressure(int hundredthsOfBar) {
         sim.SetLiveByte(42, static_cast<std::uint8_t>(hundredthsOfBar >> 8));
