@@ -3,6 +3,7 @@
 // tick (record, cleared correction maps, axes, the reshaped multiplier curve), must each stay
 // well under 1 ms.
 
+#include "BenchmarkMain.h"
 #include "../autocalibration/MultiplierCurve.h"
 #include "InMemoryPort.h"
 #include "SimulatedVarkV2.h"
@@ -104,9 +105,5 @@ BENCHMARK(EndStepStart)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWith<QCoreApplication>(argc, argv);
 }

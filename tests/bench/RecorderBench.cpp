@@ -2,6 +2,7 @@
 // status change and deletion) and the status tick while no recorder is plugged in (every
 // second while the tab is shown).
 
+#include "BenchmarkMain.h"
 #include "TRecognitionPump.h"
 #include "TRecorderLink.h"
 #include "TRecorderVolumes.h"
@@ -68,9 +69,5 @@ BENCHMARK(BM_StatusTickWithoutRecorder)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWith<QCoreApplication>(argc, argv);
 }
