@@ -11,15 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-TGuiPrzelacznikiWtryskiwaczy::TGuiPrzelacznikiWtryskiwaczy() {
-    blinkTimer_.SetEnabled(false);
-    blinkTimer_.SetInterval(kBlinkMs);
-    blinkTimer_.OnTimer = [this](void*) { OnBlinkTimer(); };
-}
+TGuiPrzelacznikiWtryskiwaczy::TGuiPrzelacznikiWtryskiwaczy() = default;
 
-TGuiPrzelacznikiWtryskiwaczy::~TGuiPrzelacznikiWtryskiwaczy() {
-    blinkTimer_.SetEnabled(false);
-}
+TGuiPrzelacznikiWtryskiwaczy::~TGuiPrzelacznikiWtryskiwaczy() = default;
 
 void TGuiPrzelacznikiWtryskiwaczy::SetControls(TIlxVarkGroupBox* group,
                                                const std::array<TIlxVarkPanel*, kCylinders>& columns,
@@ -41,12 +35,20 @@ void TGuiPrzelacznikiWtryskiwaczy::SetVirtualVark(std::shared_ptr<TAVirtualVark>
     emptying_ = ScalarParamOf(model_.get(), kPressureEmptying);
     oscilloscope_.Renew();
     UpdateVisibility();
-    blinkTimer_.SetEnabled(true);
+    if (!blinking_) {
+        blinking_ = true;
+        lastBlink_ = NowMs();
+    }
     UpdatePictures();
 }
 
 void TGuiPrzelacznikiWtryskiwaczy::Process() {
-    blinkTimer_.CheckElapsed();
+    // The blink is paced by the refresh alone: a timer of its own woke the idle program
+    // although nothing blinks most of the time, and nobody sees a blink of a resting column.
+    if (blinking_ && NowMs() - lastBlink_ > kBlinkMs) {
+        lastBlink_ = NowMs();
+        OnBlinkTimer();
+    }
     if (cylinders_ != nullptr && cylinders_->IsChanged()) {
         UpdateVisibility();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TGuiLogic.h"
-#include "TImprovedVCLTimer.h"
+#include "Clock.h"
 #include "TOscilloscopeFollower.h"
 
 #include <QPalette>
@@ -44,7 +44,8 @@ public:
                      TIlxVarkImageSwitch* heaterPattern, TIlxVarkImageSwitch* emptyingPattern);
 
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
-    /// A late blink tick first, then the columns when the cylinder count changed.
+    /// The blink tick when its period is over, then the columns when the cylinder count
+    /// changed.
     void Process() override;
 
     void OnOscFileShown();
@@ -59,7 +60,9 @@ private:
     [[nodiscard]] static bool IsOn(const TAVirtualVarkScalarParam* param);
 
     TDisplay display_ = Normal;
-    TImprovedVCLTimer blinkTimer_;
+    // Blinking starts with the first model; its period counts from the last tick.
+    bool blinking_ = false;
+    TMillis lastBlink_ = 0;
     TAVirtualVarkScalarParam* heater_ = nullptr;
     TAVirtualVarkScalarParam* emptying_ = nullptr;
     TAVirtualVarkScalarParam* cylinders_ = nullptr;

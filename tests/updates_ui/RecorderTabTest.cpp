@@ -39,6 +39,28 @@ TEST_F(RecorderTab, ShowsTheRecorderItsFirmwareAndClockAndLosesIt) {
     EXPECT_FALSE(frame->GetStatusTimer().isActive());
 }
 
+TEST_F(RecorderTab, TheNoRecorderBlinkWaitsWhileTheTabIsUnseen) {
+    // No recorder: the status blinks while the tab is seen.
+    ASSERT_TRUE(frame->IsBlinking());
+    const bool shownBefore = frame->LabelStatus->isVisibleTo(frame.get());
+    clock.Advance(301);
+    EXPECT_TRUE(frame->IsBlinking());
+    EXPECT_NE(frame->LabelStatus->isVisibleTo(frame.get()), shownBefore);
+
+    // Unseen, the blink ends with its period instead of starting the next one.
+    frame->hide();
+    clock.Advance(301);
+    EXPECT_FALSE(frame->IsBlinking());
+
+    frame->show();
+    EXPECT_TRUE(frame->IsBlinking());
+
+    // A recorder found meanwhile ends the blink for good.
+    Plug();
+    EXPECT_FALSE(frame->IsBlinking());
+    EXPECT_TRUE(frame->LabelStatus->isVisible());
+}
+
 TEST_F(RecorderTab, AFailedCommandShowsADash) {
     recorder.Script(63, Script::Never());
     recorder.Script(1, Script::After(50, 2));

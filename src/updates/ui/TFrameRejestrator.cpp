@@ -462,8 +462,22 @@ void TFrameRejestrator::OnBlinkElapsed() {
         LabelStatus->show();
         return;
     }
-    blink_.Start();
     LabelStatus->setVisible(LabelStatus->isHidden());
+    // Nobody sees the tab: the blink waits for it to be shown instead of waking the
+    // program three times a second.
+    if (!isVisible()) {
+        blinkWaits_ = true;
+        return;
+    }
+    blink_.Start();
+}
+
+void TFrameRejestrator::showEvent(QShowEvent* event) {
+    TProgramWindowShell::showEvent(event);
+    if (blinkWaits_) {
+        blinkWaits_ = false;
+        blink_.Start();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

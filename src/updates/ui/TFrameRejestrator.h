@@ -110,6 +110,8 @@ public:
     [[nodiscard]] bool IsFolderMode() const { return folderMode_; }
     [[nodiscard]] const std::string& GetChosenFolder() const { return chosenFolder_; }
     [[nodiscard]] const QPixmap& GetArrowImage() const { return arrow_; }
+    /// The "no recorder" blink runs (it waits while the tab is unseen).
+    [[nodiscard]] bool IsBlinking() { return blink_.IsRunning(); }
 
     TNotifyEventList OnRecorderFound;
     TNotifyEventList OnRecorderLost;
@@ -141,6 +143,7 @@ protected:
     /// has nothing to do there.
     [[nodiscard]] bool RestsUnseen() const override { return true; }
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -167,6 +170,7 @@ private:
     TRecordingsList recordings_;
     TOscilloscopeSeam oscilloscope_;
     TTimeCounter blink_;
+    bool blinkWaits_ = false;
     TTimeCounter firmwareCountdown_;
     TFirmwareApply firmwareState_ = TFirmwareApply::Idle;
     TMillis firmwareDeadline_ = 0;
