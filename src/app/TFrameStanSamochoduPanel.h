@@ -35,7 +35,7 @@ protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     void ProcessWindow() override;
     /// The panel only shows the state; unseen it rests, and shows the state anew when seen.
-    [[nodiscard]] bool RestsUnseen() const override { return true; }
+    [[nodiscard]] bool RestsUntilShown() const override { return true; }
     void Wake() override { redraw_ = true; }
 
 private:

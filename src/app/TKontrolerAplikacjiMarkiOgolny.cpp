@@ -10,6 +10,7 @@
 #include "TKontrolerVark_v2.h"
 #include "TMyHintWindow.h"
 #include "TProgramWindow.h"
+#include "TVarkWindowShell.h"
 #include "TQtDialogPresenter.h"
 #include "TVark_v2.h"
 #include "Translate.h"
@@ -353,13 +354,23 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
     // when a window's own refresh made one come or go.
     if (refreshWindows_.empty()) {
         for (const std::string& name : RefreshOrder()) {
-            refreshWindows_.emplace_back(name);
+            refreshWindows_.push_back({TProgramWindowByName(name)});
         }
     }
-    for (TProgramWindowByName& entry : refreshWindows_) {
-        if (TProgramWindow* window = entry.Get()) {
-            window->ProcessLeavingUnseenControls();
+    // A window asleep stays so until some window is shown or windows came or went; until
+    // then the tick does not touch it at all. One shown during this tick's refreshes is
+    // looked at on the next tick.
+    const std::uint64_t shown = TVarkWindowShell::ShownCount();
+    const std::uint64_t version = ProgramWindowsVersion();
+    const bool noneShown = shown == refreshShownCount_ && version == refreshWindowsVersion_;
+    refreshShownCount_ = shown;
+    refreshWindowsVersion_ = version;
+    for (TRefreshEntry& entry : refreshWindows_) {
+        if (entry.asleep && noneShown) {
+            continue;
         }
+        TProgramWindow* window = entry.window.Get();
+        entry.asleep = window != nullptr && window->ProcessLeavingUnseenControls();
     }
 }
 

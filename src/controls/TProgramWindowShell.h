@@ -26,9 +26,12 @@ public:
     }
     void Process() override { TVarkWindowShell::Process(); }
     /// The window's own `Process`, with the value controls left alone while nobody sees them.
-    void ProcessLeavingUnseenControls() override {
-        const auto leaving = SetForScope(leaveUnseenControls_, true);
-        Process();
+    bool ProcessLeavingUnseenControls() override {
+        {
+            const auto leaving = SetForScope(leaveUnseenControls_, true);
+            Process();
+        }
+        return SleepsUntilShown();
     }
     /// The window's translator takes the language file.
     void SetLanguageFileName(const std::string& path) override { LangTranslator.SetLanguageFileName(path); }

@@ -58,8 +58,17 @@ void TVarkWindowShell::RefreshControls() {
     }
 }
 
+namespace {
+std::uint64_t shownCount = 0;
+} // namespace
+
+std::uint64_t TVarkWindowShell::ShownCount() {
+    return shownCount;
+}
+
 void TVarkWindowShell::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    ++shownCount;
     if (controlsToRedraw_) {
         controlsToRedraw_ = false;
         IlxVirtualVarkSource1->RedrawAll();

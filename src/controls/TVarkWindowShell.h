@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 class TAVirtualVark;
@@ -19,7 +20,9 @@ class TIlxVirtualVarkSource;
 /// controls alone (its containers' work, its logic and its own work still run); such a
 /// window redraws them all with the current values when it is shown. A window whose logic
 /// and own work have nothing to do unseen says so (`RestsUnseen`): the program's refresh then
-/// leaves it out whole, and its first refresh once it is seen again starts with `Wake`.
+/// leaves it out whole, and its first refresh once it is seen again starts with `Wake`. A
+/// window that rests unseen whatever its state (`RestsUntilShown`) may be left out of the
+/// program's refreshes altogether until a window is shown (`ShownCount`).
 class TVarkWindowShell : public QWidget {
 public:
     explicit TVarkWindowShell(QWidget* parent = nullptr);
@@ -35,6 +38,11 @@ public:
     [[nodiscard]] TIlxVarkLangTranslator& GetLangTranslator() { return LangTranslator; }
     /// The model the window keeps, when it keeps one.
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetKeptModel() const { return keptModel_; }
+    /// The window's last refresh was left out, and the next ones will be too until it is
+    /// shown: its rest does not depend on anything else.
+    [[nodiscard]] bool SleepsUntilShown() const { return resting_ && RestsUntilShown() && !isVisible(); }
+    /// Grows every time one of these windows is shown (also with its owner or its page).
+    [[nodiscard]] static std::uint64_t ShownCount();
 
 protected:
     /// Makes the control one of the window's bound controls: served by the window's source,
@@ -57,8 +65,11 @@ protected:
     /// Asked on each of the program's refreshes while nobody sees the window: true when
     /// neither its logic nor its own work has anything to do that cannot wait until the
     /// window is seen (nothing waits to be written or sent, no procedure runs). Such a refresh
-    /// is left out whole. By default a window always works.
-    [[nodiscard]] virtual bool RestsUnseen() const { return false; }
+    /// is left out whole. By default a window always works, unless it rests until shown.
+    [[nodiscard]] virtual bool RestsUnseen() const { return RestsUntilShown(); }
+    /// True for a window whose logic and own work never have anything to do while nobody
+    /// sees it: its work runs from its handlers, events or own timers.
+    [[nodiscard]] virtual bool RestsUntilShown() const { return false; }
     /// Before the first refresh after refreshes left out: whatever the window's logic and own
     /// work draw only on a change is drawn anew on that refresh, as the changes they did not
     /// see are gone.

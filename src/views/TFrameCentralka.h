@@ -25,6 +25,6 @@ public:
 protected:
     /// The panel only draws what it is told; the fuel button writes through its parameter and
     /// the blink runs on its own timer. Unseen it rests, and draws everything anew when seen.
-    [[nodiscard]] bool RestsUnseen() const override { return true; }
+    [[nodiscard]] bool RestsUntilShown() const override { return true; }
     void Wake() override { GetGuiLogic().RedrawAtNextRefresh(); }
 };

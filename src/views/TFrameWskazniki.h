@@ -86,9 +86,9 @@ public:
 protected:
     /// The injector switches, then the blanking of live values that are not current.
     void ProcessWindow() override;
-    /// The column only shows values: the injector switches blink on their own timer and
-    /// whether the values are current is asked anew at every refresh. Unseen it rests.
-    [[nodiscard]] bool RestsUnseen() const override { return true; }
+    /// The column only shows values: the injector switches blink only while they are seen,
+    /// and whether the values are current is asked anew at every refresh. Unseen it rests.
+    [[nodiscard]] bool RestsUntilShown() const override { return true; }
     /// The gauge, the second lambda row and the injector columns are drawn on a change only.
     void Wake() override;
 

@@ -54,7 +54,7 @@ protected:
     void ProcessWindow() override;
     /// The frame only shows values, and whether they are current is asked anew at every
     /// refresh: unseen it rests, and its values are drawn anew when it is shown.
-    [[nodiscard]] bool RestsUnseen() const override { return true; }
+    [[nodiscard]] bool RestsUntilShown() const override { return true; }
 
 private:
     bool fileMode_ = false;

@@ -3,6 +3,7 @@
 
 #include "BrandRig.h"
 
+#include "TProgramWindowShell.h"
 #include "TQtTranslations.h"
 
 #include <QCoreApplication>
@@ -277,6 +278,64 @@ TEST(BrandFanOuts, VisitTheExistingWindowsInTheirOrder) {
         }
         EXPECT_EQ(rig.log, c.expected) << c.operation;
     }
+}
+
+// A window of the refresh order, hidden, that rests until shown or keeps working unseen.
+class UnseenWindow final : public TProgramWindowShell {
+public:
+    UnseenWindow(const char* name, bool restsUntilShown)
+        : TProgramWindowShell(name, TKind::Form, nullptr), restsUntilShown_(restsUntilShown) {}
+    mutable int asked = 0;
+    int works = 0;
+
+protected:
+    [[nodiscard]] bool RestsUntilShown() const override {
+        ++asked;
+        return restsUntilShown_;
+    }
+    void ProcessWindow() override { ++works; }
+
+private:
+    bool restsUntilShown_;
+};
+
+TEST(BrandFanOuts, AWindowRestingUntilShownIsNotTouchedUntilAWindowIsShown) {
+    BrandRig rig;
+    UnseenWindow about("TFormAboutBox", true);
+    UnseenWindow options("TFormOpcjeProgramu", false);
+    rig.brandController->Process();
+    EXPECT_EQ(about.works, 0);
+    EXPECT_EQ(options.works, 1);
+    int asked = about.asked;
+    EXPECT_GT(asked, 0);
+    for (int i = 0; i < 3; ++i) {
+        rig.brandController->Process();
+    }
+    EXPECT_EQ(about.asked, asked) << "asleep, it is left out";
+    EXPECT_EQ(options.works, 4) << "the other works on";
+
+    // Another window shown: the sleeper is asked again on the next tick, and sleeps on.
+    options.show();
+    rig.brandController->Process();
+    EXPECT_GT(about.asked, asked);
+    EXPECT_EQ(about.works, 0);
+
+    // Shown itself, it works; hidden again, it falls asleep after one more look.
+    about.show();
+    rig.brandController->Process();
+    EXPECT_EQ(about.works, 1);
+    about.hide();
+    rig.brandController->Process();
+    asked = about.asked;
+    rig.brandController->Process();
+    EXPECT_EQ(about.asked, asked);
+    EXPECT_EQ(about.works, 1);
+
+    // A new window under the name is looked at whatever the old one did.
+    std::optional<UnseenWindow> other;
+    other.emplace("TFormAboutBox", false);
+    rig.brandController->Process();
+    EXPECT_EQ(other->works, 1);
 }
 
 TEST(BrandFanOuts, ServiceIntervalIsOfferedWithKey820) {

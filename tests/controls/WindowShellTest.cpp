@@ -11,6 +11,7 @@
 #include "TProgramWindowShell.h"
 #include "TVarkWindowShell.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -107,11 +108,13 @@ public:
     int windowRefreshes = 0;
     int redraws = 0;
     bool rests = false;
+    bool restsUntilShown = false;
     int wakes = 0;
 
 protected:
     void ProcessWindow() override { ++windowRefreshes; }
-    [[nodiscard]] bool RestsUnseen() const override { return rests; }
+    [[nodiscard]] bool RestsUnseen() const override { return rests || restsUntilShown; }
+    [[nodiscard]] bool RestsUntilShown() const override { return restsUntilShown; }
     void Wake() override {
         EXPECT_EQ(windowRefreshes, wokenAfter_) << "woken before the refresh that follows a rest";
         ++wakes;
@@ -227,6 +230,38 @@ TEST_F(UnseenWindow, WithNothingToDoItRestsUntilItIsSeenAndThenWakesOnce) {
     form.Process();
     EXPECT_EQ(form.windowRefreshes, 6);
     EXPECT_EQ(form.wakes, 2);
+}
+
+// The program's refresh may leave a window out until it is shown only while its rest does not
+// depend on anything else, and any shown window, also one shown with its owner, is counted.
+TEST_F(UnseenWindow, SleepsUntilShownOnlyWhileItsRestCannotEndUnseen) {
+    TWindowSample& form = hidden;
+    const struct {
+        bool rests;
+        bool untilShown;
+        bool seen;
+        bool sleeps;
+    } cases[] = {
+        {false, false, false, false}, {true, false, false, false}, {false, true, false, true},
+        {false, true, true, false},   {true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        form.rests = c.rests;
+        form.restsUntilShown = c.untilShown;
+        form.setVisible(c.seen);
+        form.wokenAfter_ = form.windowRefreshes;
+        EXPECT_EQ(form.ProcessLeavingUnseenControls(), c.sleeps)
+            << c.rests << c.untilShown << c.seen;
+    }
+
+    std::uint64_t shown = TVarkWindowShell::ShownCount();
+    form.show();
+    EXPECT_GT(TVarkWindowShell::ShownCount(), shown);
+    QWidget owner;
+    (void)new TVarkWindowShell(&owner);
+    shown = TVarkWindowShell::ShownCount();
+    owner.show();
+    EXPECT_GT(TVarkWindowShell::ShownCount(), shown) << "shown with its owner";
 }
 
 } // namespace

@@ -39,7 +39,11 @@ protected:
         SetTranslateHook({});
     }
     void ProcessWindows() override {
-        programRefresh ? form->ProcessLeavingUnseenControls() : form->Process();
+        if (programRefresh) {
+            (void)form->ProcessLeavingUnseenControls();
+        } else {
+            form->Process();
+        }
     }
 
     /// The form refreshed as the program does it, leaving it out while nobody sees it.

@@ -103,7 +103,11 @@ protected:
     }
     void ProcessWindows() override {
         chart->Process();
-        programRefresh ? frame->ProcessLeavingUnseenControls() : frame->Process();
+        if (programRefresh) {
+            (void)frame->ProcessLeavingUnseenControls();
+        } else {
+            frame->Process();
+        }
     }
     [[nodiscard]] TGuiKorekcjaOdObrotow& Grid() const { return frame->GetGuiLogic(); }
     [[nodiscard]] TEditableMap_v2& Map() const { return *chart->GetEditableMap(); }

@@ -25,8 +25,12 @@ public:
     /// Redraws what changed in the bound model.
     virtual void Process() {}
     /// The program's periodic refresh: like `Process`, but a window nobody sees may leave its
-    /// value controls until it is shown.
-    virtual void ProcessLeavingUnseenControls() { Process(); }
+    /// value controls until it is shown. True when the window rests now and will until a
+    /// window of the program is shown: the refresh may leave it out until then.
+    virtual bool ProcessLeavingUnseenControls() {
+        Process();
+        return false;
+    }
     virtual void SetLanguageFileName(const std::string& /*path*/) {}
     /// The window's own part of the settings ini file.
     virtual void LoadSettings(QSettings& /*ini*/) {}
