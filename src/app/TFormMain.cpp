@@ -589,8 +589,11 @@ void TFormMain::Process() {
         return;
     }
     if (TKontrolerVark_v2* logic = Logic(); logic != nullptr && logic->HasAdaptation()) {
-        SetTextColour(ButtonAutoAdaptacja,
-                      logic->IsAdaptationActive() ? QColor(0, 128, 0) : QColor(0, 0, 255));
+        const QColor colour = logic->IsAdaptationActive() ? QColor(0, 128, 0) : QColor(0, 0, 255);
+        // Asked on every tick: a new palette only when the state changed.
+        if (ButtonAutoAdaptacja->palette().color(QPalette::ButtonText) != colour) {
+            SetTextColour(ButtonAutoAdaptacja, colour);
+        }
     }
 }
 

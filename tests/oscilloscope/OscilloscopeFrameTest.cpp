@@ -241,9 +241,12 @@ TEST_F(OscilloscopeFrame, UnseenItRestsUnlessTheSearchWindowIsShown) {
     frame.hide();
     programTicks(3);
     EXPECT_EQ(search.refreshes, 2) << "unseen, with the search window closed, nothing to do";
+    EXPECT_TRUE(frame.ProcessLeavingUnseenControls()) << "until a window is shown";
     search.show();
     programTicks(3);
     EXPECT_EQ(search.refreshes, 5) << "a shown search window is refreshed while the frame is hidden";
+    EXPECT_FALSE(frame.ProcessLeavingUnseenControls());
+    search.refreshes = 5;
     search.hide();
     programTicks(1);
     frame.Process(); // the owner's own refresh is never left out

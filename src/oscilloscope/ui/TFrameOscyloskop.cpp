@@ -137,7 +137,7 @@ TFrameOscyloskop::~TFrameOscyloskop() {
     GetGuiLogic().ForgetControls();
 }
 
-bool TFrameOscyloskop::RestsUnseen() const {
+bool TFrameOscyloskop::RestsUntilShown() const {
     return !GetGuiLogic().IsSearchShown();
 }
 

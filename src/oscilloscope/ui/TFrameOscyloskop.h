@@ -38,8 +38,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     /// The samples and the live recording come from the program's own tick, the zoom and
     /// scroll timers run by themselves and the traces wait for the chart to be shown: unseen,
-    /// the refresh has work only for a shown search window.
-    [[nodiscard]] bool RestsUnseen() const override;
+    /// the refresh has work only for a shown search window, and that rest lasts until a
+    /// window is shown.
+    [[nodiscard]] bool RestsUntilShown() const override;
     void Wake() override;
 
 private:
