@@ -125,6 +125,7 @@ void TGuiFrameParametry::SetControls(const TControls& controls) {
     cylindersPerCoil_.Clear();
     pulsesPerRevolution_.Clear();
     camshaftOffShown_.reset();
+    notReadShown_.reset();
     if (controls_.cylindersPerCoilPanel != nullptr) {
         cylindersPerCoil_.AddControl(controls_.cylindersPerCoilPanel);
     }
@@ -196,6 +197,7 @@ void TGuiFrameParametry::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     reliefIntensity_ = nullptr;
     camshaft_ = nullptr;
     camshaftOffShown_.reset();
+    notReadShown_.reset();
     if (model_) {
         TAVirtualVarkParamHandler* handler = nullptr;
         if (model_->GetParamHandler(kReliefIntensity, handler)) {
@@ -273,12 +275,16 @@ void TGuiFrameParametry::ProcessSwitchable(const TSwitchable& option, QCheckBox*
 void TGuiFrameParametry::Process() {
     const TKontrolerVark_v2* logic = Logic();
     const bool notRead = logic != nullptr && logic->AreSettingsNotRead();
-    SetEnabledIf(controls_.pages, !notRead);
-    if (controls_.notReadNote != nullptr) {
-        if (notRead) {
-            controls_.notReadNote->setText(QString::fromStdString(Translate("90_V8")));
+    // Asked on every tick: the pages and the note change only with the state.
+    if (notReadShown_ != notRead) {
+        notReadShown_ = notRead;
+        SetEnabledIf(controls_.pages, !notRead);
+        if (controls_.notReadNote != nullptr) {
+            controls_.notReadNote->setVisible(notRead);
         }
-        controls_.notReadNote->setVisible(notRead);
+    }
+    if (notRead && controls_.notReadNote != nullptr) {
+        controls_.notReadNote->setText(QString::fromStdString(Translate("90_V8")));
     }
 
     ProcessSwitchable(relief_, controls_.reliefBox, controls_.reliefThreshold, controls_.reliefIntensity);

@@ -135,6 +135,7 @@ private:
     TAVirtualVarkScalarParam* camshaft_ = nullptr;
     /// The camshaft state the two panels were last enabled for; none: not yet.
     std::optional<bool> camshaftOffShown_;
+    std::optional<bool> notReadShown_;
     TSwitchable emergencyLimit_;
     TSwitchable enleanmentTime_;
     TSwitchable enleanmentThreshold_;
