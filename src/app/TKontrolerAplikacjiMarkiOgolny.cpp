@@ -357,16 +357,16 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
             refreshWindows_.push_back({TProgramWindowByName(name)});
         }
     }
-    // A window asleep stays so until some window is shown or windows came or went; until
-    // then the tick does not touch it at all. One shown during this tick's refreshes is
-    // looked at on the next tick.
-    const std::uint64_t shown = TVarkWindowShell::ShownCount();
+    // A window asleep stays so until some window is shown or wakes the sleepers, or windows
+    // came or went; until then the tick does not touch it at all. One woken during this
+    // tick's refreshes is looked at on the next tick.
+    const std::uint64_t wakes = TVarkWindowShell::WakeCount();
     const std::uint64_t version = ProgramWindowsVersion();
-    const bool noneShown = shown == refreshShownCount_ && version == refreshWindowsVersion_;
-    refreshShownCount_ = shown;
+    const bool noneWoken = wakes == refreshWakeCount_ && version == refreshWindowsVersion_;
+    refreshWakeCount_ = wakes;
     refreshWindowsVersion_ = version;
     for (TRefreshEntry& entry : refreshWindows_) {
-        if (entry.asleep && noneShown) {
+        if (entry.asleep && noneWoken) {
             continue;
         }
         TProgramWindow* window = entry.window.Get();

@@ -136,13 +136,13 @@ private:
     std::unique_ptr<TMyHintWindow> hintWindow_;
     QPointer<QWidget> hookedMainWindow_;
     /// The windows of the refresh order, each looked up again only when one came or went;
-    /// asleep: it rests until a window is shown, and is left out until then.
+    /// asleep: it rests until a window is shown or wakes it, and is left out until then.
     struct TRefreshEntry {
         TProgramWindowByName window;
         bool asleep = false;
     };
     std::vector<TRefreshEntry> refreshWindows_;
-    std::uint64_t refreshShownCount_ = 0;
+    std::uint64_t refreshWakeCount_ = 0;
     std::uint64_t refreshWindowsVersion_ = 0;
     std::weak_ptr<void> installedDialogBox_;
     std::unique_ptr<TChoicePresenter> chooser_;

@@ -59,16 +59,20 @@ void TVarkWindowShell::RefreshControls() {
 }
 
 namespace {
-std::uint64_t shownCount = 0;
+std::uint64_t wakeCount = 0;
 } // namespace
 
-std::uint64_t TVarkWindowShell::ShownCount() {
-    return shownCount;
+std::uint64_t TVarkWindowShell::WakeCount() {
+    return wakeCount;
+}
+
+void TVarkWindowShell::WakeSleepers() {
+    ++wakeCount;
 }
 
 void TVarkWindowShell::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    ++shownCount;
+    WakeSleepers();
     if (controlsToRedraw_) {
         controlsToRedraw_ = false;
         IlxVirtualVarkSource1->RedrawAll();

@@ -22,7 +22,7 @@ class TIlxVirtualVarkSource;
 /// and own work have nothing to do unseen says so (`RestsUnseen`): the program's refresh then
 /// leaves it out whole, and its first refresh once it is seen again starts with `Wake`. A
 /// window that rests unseen whatever its state (`RestsUntilShown`) may be left out of the
-/// program's refreshes altogether until a window is shown (`ShownCount`).
+/// program's refreshes altogether until a window is shown or wakes them (`WakeCount`).
 class TVarkWindowShell : public QWidget {
 public:
     explicit TVarkWindowShell(QWidget* parent = nullptr);
@@ -41,8 +41,9 @@ public:
     /// The window's last refresh was left out, and the next ones will be too until it is
     /// shown: its rest does not depend on anything else.
     [[nodiscard]] bool SleepsUntilShown() const { return resting_ && RestsUntilShown() && !isVisible(); }
-    /// Grows every time one of these windows is shown (also with its owner or its page).
-    [[nodiscard]] static std::uint64_t ShownCount();
+    /// Grows every time one of these windows is shown (also with its owner or its page), and
+    /// when one has work that cannot wait for it to be shown (`WakeSleepers`).
+    [[nodiscard]] static std::uint64_t WakeCount();
 
 protected:
     /// Makes the control one of the window's bound controls: served by the window's source,
@@ -67,9 +68,13 @@ protected:
     /// window is seen (nothing waits to be written or sent, no procedure runs). Such a refresh
     /// is left out whole. By default a window always works, unless it rests until shown.
     [[nodiscard]] virtual bool RestsUnseen() const { return RestsUntilShown(); }
-    /// True for a window whose logic and own work never have anything to do while nobody
-    /// sees it: its work runs from its handlers, events or own timers.
+    /// True for a window whose logic and own work have nothing to do while nobody sees it, and
+    /// will not have until it is shown: its work runs from its handlers, events or own timers.
+    /// A window whose handler leaves it work that cannot wait answers false meanwhile and
+    /// calls `WakeSleepers`.
     [[nodiscard]] virtual bool RestsUntilShown() const { return false; }
+    /// Has the windows left out until shown looked at again on the next refresh.
+    static void WakeSleepers();
     /// Before the first refresh after refreshes left out: whatever the window's logic and own
     /// work draw only on a change is drawn anew on that refresh, as the changes they did not
     /// see are gone.

@@ -34,8 +34,14 @@ public:
     /// Takes a pending switch between live data and a recording, then refreshes (unseen, the
     /// program's refresh rests after the switch); a call made while one runs returns at once.
     void Process() override;
-    void OnOscFileShown() { fileShownPending_ = true; }
-    void OnOscFileClosed() { fileClosedPending_ = true; }
+    void OnOscFileShown() {
+        fileShownPending_ = true;
+        WakeSleepers();
+    }
+    void OnOscFileClosed() {
+        fileClosedPending_ = true;
+        WakeSleepers();
+    }
 
     [[nodiscard]] TGuiPrzelacznikiWtryskiwaczy& GetPrzelaczniki() const { return *switches_; }
     /// A recording is shown.
@@ -87,8 +93,9 @@ protected:
     /// The injector switches, then the blanking of live values that are not current.
     void ProcessWindow() override;
     /// The column only shows values: the injector switches blink only while they are seen,
-    /// and whether the values are current is asked anew at every refresh. Unseen it rests.
-    [[nodiscard]] bool RestsUntilShown() const override { return true; }
+    /// and whether the values are current is asked anew at every refresh. Unseen it rests,
+    /// once a pending switch between live data and a recording is taken.
+    [[nodiscard]] bool RestsUntilShown() const override { return !fileShownPending_ && !fileClosedPending_; }
     /// The gauge, the second lambda row and the injector columns are drawn on a change only.
     void Wake() override;
 

@@ -254,14 +254,14 @@ TEST_F(UnseenWindow, SleepsUntilShownOnlyWhileItsRestCannotEndUnseen) {
             << c.rests << c.untilShown << c.seen;
     }
 
-    std::uint64_t shown = TVarkWindowShell::ShownCount();
+    std::uint64_t shown = TVarkWindowShell::WakeCount();
     form.show();
-    EXPECT_GT(TVarkWindowShell::ShownCount(), shown);
+    EXPECT_GT(TVarkWindowShell::WakeCount(), shown);
     QWidget owner;
     (void)new TVarkWindowShell(&owner);
-    shown = TVarkWindowShell::ShownCount();
+    shown = TVarkWindowShell::WakeCount();
     owner.show();
-    EXPECT_GT(TVarkWindowShell::ShownCount(), shown) << "shown with its owner";
+    EXPECT_GT(TVarkWindowShell::WakeCount(), shown) << "shown with its owner";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "TIlxVarkPanel.h"
 #include "TIlxVirtualVarkSource.h"
 #include "TNiceGauge.h"
+#include "TVarkWindowShell.h"
 #include "TZmienionyCheckBox.h"
 
 #include <QSettings>
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -364,6 +366,24 @@ TEST_F(IndicatorsAndRecording, ARecordingIsShownAtTheCursorUntilItIsClosed) {
     CursorAt(4.0, 9.0);
     EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,60");
     EXPECT_EQ(times->LabelValueBenz[0]->text(), "5,5");
+}
+
+// Nobody sees the column: the program's refresh leaves it out until it is shown, but a switch
+// to or from a recording wakes it and is taken unseen.
+TEST_F(IndicatorsAndRecording, UnseenTheColumnWakesToTakeASwitchAndSleepsAgain) {
+    ASSERT_FALSE(frame->isVisible());
+    EXPECT_TRUE(frame->ProcessLeavingUnseenControls());
+    std::uint64_t wakes = TVarkWindowShell::WakeCount();
+    oscilloscope->OnFileShown.Fire(nullptr);
+    EXPECT_GT(TVarkWindowShell::WakeCount(), wakes);
+    EXPECT_TRUE(frame->ProcessLeavingUnseenControls());
+    EXPECT_TRUE(frame->IsFrozen());
+
+    wakes = TVarkWindowShell::WakeCount();
+    oscilloscope->OnFileClosed.Fire(nullptr);
+    EXPECT_GT(TVarkWindowShell::WakeCount(), wakes);
+    EXPECT_TRUE(frame->ProcessLeavingUnseenControls());
+    EXPECT_FALSE(frame->IsFrozen());
 }
 
 TEST(IndicatorsLanguage, EveryKeyOfTheColumnAndThePanelHasATextInEachLanguage) {
