@@ -38,8 +38,8 @@ public:
     [[nodiscard]] TIlxVarkLangTranslator& GetLangTranslator() { return LangTranslator; }
     /// The model the window keeps, when it keeps one.
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetKeptModel() const { return keptModel_; }
-    /// The window's last refresh was left out, and the next ones will be too until it is
-    /// shown: its rest does not depend on anything else.
+    /// The window's last refresh was left out, and the next ones will be too until a window
+    /// is shown or wakes the sleepers (`WakeCount`): its rest depends on nothing else.
     [[nodiscard]] bool SleepsUntilShown() const { return resting_ && RestsUntilShown() && !isVisible(); }
     /// Grows every time one of these windows is shown (also with its owner or its page), and
     /// when one has work that cannot wait for it to be shown (`WakeSleepers`).

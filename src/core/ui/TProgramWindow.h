@@ -26,7 +26,7 @@ public:
     virtual void Process() {}
     /// The program's periodic refresh: like `Process`, but a window nobody sees may leave its
     /// value controls until it is shown. True when the window rests now and will until a
-    /// window of the program is shown: the refresh may leave it out until then.
+    /// window of the program is shown or wakes it: the refresh may leave it out until then.
     virtual bool ProcessLeavingUnseenControls() {
         Process();
         return false;
