@@ -243,10 +243,9 @@ TEST_F(OscilloscopeFrame, UnseenItRestsUnlessTheSearchWindowIsShown) {
     EXPECT_EQ(search.refreshes, 2) << "unseen, with the search window closed, nothing to do";
     EXPECT_TRUE(frame.ProcessLeavingUnseenControls()) << "until a window is shown";
     search.show();
-    programTicks(3);
+    programTicks(2);
+    EXPECT_FALSE(frame.ProcessLeavingUnseenControls()) << "awake while the search window is shown";
     EXPECT_EQ(search.refreshes, 5) << "a shown search window is refreshed while the frame is hidden";
-    EXPECT_FALSE(frame.ProcessLeavingUnseenControls());
-    search.refreshes = 5;
     search.hide();
     programTicks(1);
     frame.Process(); // the owner's own refresh is never left out
