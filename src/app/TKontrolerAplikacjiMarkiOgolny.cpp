@@ -1,6 +1,8 @@
 #include "TKontrolerAplikacjiMarkiOgolny.h"
 
 #include "MessageBoxFlags.h"
+#include "ProgramActivity.h"
+#include "TAVirtualVarkParamHandler.h"
 #include "TDialogBox.h"
 #include "TGuiAktualizacjaSter.h"
 #include "TGuiOscyloskop.h"
@@ -358,19 +360,33 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
         }
     }
     // A window asleep stays so until some window is shown or wakes the sleepers, or windows
-    // came or went; until then the tick does not touch it at all. One woken during this
-    // tick's refreshes is looked at on the next tick.
+    // came or went; until then the tick does not touch it at all. One that merely rested
+    // unseen also wakes for anything else that happened in the program or a counted
+    // parameter change. One woken during this tick's refreshes is looked at on the next tick.
     const std::uint64_t wakes = TVarkWindowShell::WakeCount();
     const std::uint64_t version = ProgramWindowsVersion();
-    const bool noneWoken = wakes == refreshWakeCount_ && version == refreshWindowsVersion_;
+    const std::uint64_t activity = ProgramActivityCount();
+    const std::uint64_t changes = ParamChangeCount();
+    const bool noneShown = wakes == refreshWakeCount_ && version == refreshWindowsVersion_;
+    const bool nothingHappened =
+        noneShown && activity == refreshActivityCount_ && changes == refreshParamChangeCount_;
     refreshWakeCount_ = wakes;
     refreshWindowsVersion_ = version;
+    refreshActivityCount_ = activity;
+    refreshParamChangeCount_ = changes;
     for (TRefreshEntry& entry : refreshWindows_) {
-        if (entry.asleep && noneWoken) {
+        if ((entry.sleep == TSleep::UntilShown && noneShown) ||
+            (entry.sleep == TSleep::UntilActivity && nothingHappened)) {
             continue;
         }
         TProgramWindow* window = entry.window.Get();
-        entry.asleep = window != nullptr && window->ProcessLeavingUnseenControls();
+        if (window == nullptr) {
+            entry.sleep = TSleep::Awake;
+        } else if (window->ProcessLeavingUnseenControls()) {
+            entry.sleep = TSleep::UntilShown;
+        } else {
+            entry.sleep = window->RestedUnseen() ? TSleep::UntilActivity : TSleep::Awake;
+        }
     }
 }
 

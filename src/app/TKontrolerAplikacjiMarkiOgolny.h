@@ -135,15 +135,20 @@ private:
     std::uint16_t gasPetrolSwitchKey_ = 192;
     std::unique_ptr<TMyHintWindow> hintWindow_;
     QPointer<QWidget> hookedMainWindow_;
-    /// The windows of the refresh order, each looked up again only when one came or went;
-    /// asleep: it rests until a window is shown or wakes it, and is left out until then.
+    /// The windows of the refresh order, each looked up again only when one came or went.
+    /// A window that rested unseen is left out until what could end its rest happens: one
+    /// that rests until shown until a window is shown or wakes it, any other also until
+    /// anything happens in the program or a parameter's change is counted.
+    enum class TSleep : std::uint8_t { Awake, UntilActivity, UntilShown };
     struct TRefreshEntry {
         TProgramWindowByName window;
-        bool asleep = false;
+        TSleep sleep = TSleep::Awake;
     };
     std::vector<TRefreshEntry> refreshWindows_;
     std::uint64_t refreshWakeCount_ = 0;
     std::uint64_t refreshWindowsVersion_ = 0;
+    std::uint64_t refreshActivityCount_ = 0;
+    std::uint64_t refreshParamChangeCount_ = 0;
     std::weak_ptr<void> installedDialogBox_;
     std::unique_ptr<TChoicePresenter> chooser_;
     std::string settingsFileFolder_;

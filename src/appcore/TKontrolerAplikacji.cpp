@@ -2,6 +2,7 @@
 
 #include "ApplicationMessages.h"
 #include "Exception.h"
+#include "ProgramActivity.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TCommPort_FTDI.h"
 #include "TCommPort_RS232.h"
@@ -18,6 +19,7 @@
 #include "Version.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <exception>
@@ -36,6 +38,22 @@ std::unique_ptr<QTimer> MakeTimer(int intervalMs, std::function<void()> handler)
     QObject::connect(timer.get(), &QTimer::timeout, std::move(handler));
     return timer;
 }
+
+/// Every event the program handles is activity, but the tick's own timer: what a window does
+/// on an event may give another window that rests unseen work.
+class TActivityCounter : public QObject {
+public:
+    explicit TActivityCounter(const QObject* tickTimer) : tickTimer_(tickTimer) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != tickTimer_ || event->type() != QEvent::Timer) {
+            NoteProgramActivity();
+        }
+        return false;
+    }
+
+private:
+    const QObject* tickTimer_;
+};
 
 TKontrolerVark_v2* LogicOf(const std::shared_ptr<TVark_v2>& model) {
     return model ? LogicAs<TKontrolerVark_v2>(model->GetControllerLogic()) : nullptr;
@@ -76,6 +94,10 @@ TKontrolerAplikacji::TKontrolerAplikacji(TApplicationParts parts)
     liveReadTimer_ = MakeTimer(kLiveReadIntervalMs, [this] { OnPollTimer(nullptr); });
     keepAwakeTimer_ = MakeTimer(kKeepAwakeIntervalMs, [this] { OnKeepAwakeTimer(nullptr); });
     keepAwakeTimer_->start();
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        activityCounter_ = std::make_unique<TActivityCounter>(processingTimer_.get());
+        application->installEventFilter(activityCounter_.get());
+    }
     lastLiveRead_ = NowMs();
     currentPort_ = rs232Port_;
     // A driver problem of a port is shown once, by the program, as an error.
@@ -93,6 +115,10 @@ TKontrolerAplikacji::TKontrolerAplikacji(TApplicationParts parts)
 }
 
 TKontrolerAplikacji::~TKontrolerAplikacji() {
+    if (QCoreApplication* application = QCoreApplication::instance();
+        application != nullptr && activityCounter_) {
+        application->removeEventFilter(activityCounter_.get());
+    }
     processingTimer_->stop();
     liveReadTimer_->stop();
     keepAwakeTimer_->stop();
@@ -187,6 +213,7 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
     // The timer runs on through the tick: one that comes due meanwhile (a box's own event
     // loop) returns at once above. Stopping and starting it on every tick cost as much as
     // the idle tick's own work.
+    const bool quietBefore = IsLinkQuiet();
     bool failed = false;
     std::string failure;
     try {
@@ -200,6 +227,10 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         failed = true;
     }
     inTick_ = false;
+    if (!quietBefore || !IsLinkQuiet()) {
+        // What the link brought, or its coming and going, may give any window work.
+        NoteProgramActivity();
+    }
     if (failed) {
         // The failure may have left the link half-way through anything: it is taken down.
         Disconnect();
@@ -418,6 +449,11 @@ bool TKontrolerAplikacji::IsProcessingTimerEnabled() const {
 
 bool TKontrolerAplikacji::IsLiveReadTimerEnabled() const {
     return liveReadTimer_->isActive();
+}
+
+bool TKontrolerAplikacji::IsLinkQuiet() const {
+    // A port's own timer counts as activity while it works.
+    return state_ == kStateNormal && (!model_ || !model_->IsConnected()) && !liveReadTimer_->isActive();
 }
 
 void TKontrolerAplikacji::OnPowerEvent(bool suspending) {

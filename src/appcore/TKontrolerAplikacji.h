@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+class QObject;
 class QTimer;
 class TCommPort_FTDI;
 class TCommPort_RS232;
@@ -128,6 +129,10 @@ public:
     [[nodiscard]] bool IsProcessingTimerEnabled() const;
     [[nodiscard]] bool IsLiveReadTimerEnabled() const;
     [[nodiscard]] bool IsLiveReadDue() const { return liveReadDue_; }
+    /// No link is up or being made: normal work with the model offline and the live read
+    /// off. Every tick that is not quiet counts as activity
+    /// (`ProgramActivityCount`), as does every event but the tick's own timer.
+    [[nodiscard]] bool IsLinkQuiet() const;
     /// The power events' handler: before sleep the main window hides and processing pauses;
     /// after waking both come back. A failure is shown and the program runs on.
     void OnPowerEvent(bool suspending);
@@ -231,6 +236,8 @@ private:
     std::shared_ptr<TCommPort_RS232> rs232Port_;
     std::shared_ptr<TCommPort_FTDI> ftdiPort_;
     std::unique_ptr<QTimer> liveReadTimer_;
+    /// Counts the program's events as activity; installed on the application.
+    std::unique_ptr<QObject> activityCounter_;
 
     std::unique_ptr<TKontrolerAplikacjiMarki> brand_;
     std::unique_ptr<TPowerEvents> powerEvents_;

@@ -33,6 +33,7 @@ public:
         }
         return SleepsUntilShown();
     }
+    [[nodiscard]] bool RestedUnseen() const override { return IsRestingUnseen(); }
     /// The window's translator takes the language file.
     void SetLanguageFileName(const std::string& path) override { LangTranslator.SetLanguageFileName(path); }
     /// Shows the window application-modal and returns when it is hidden (closed) again; the

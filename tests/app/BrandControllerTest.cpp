@@ -3,16 +3,19 @@
 
 #include "BrandRig.h"
 
+#include "TAVirtualVarkParamHandler.h"
 #include "TProgramWindowShell.h"
 #include "TQtTranslations.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -336,6 +339,55 @@ TEST(BrandFanOuts, AWindowRestingUntilShownIsNotTouchedUntilAWindowIsShown) {
     other.emplace("TFormAboutBox", false);
     rig.brandController->Process();
     EXPECT_EQ(other->works, 1);
+}
+
+// A hidden window of the refresh order that rests unseen while it has nothing to do.
+class IdleWindow final : public TProgramWindowShell {
+public:
+    explicit IdleWindow(const char* name) : TProgramWindowShell(name, TKind::Form, nullptr) {}
+    mutable int asked = 0;
+
+protected:
+    [[nodiscard]] bool RestsUnseen() const override {
+        ++asked;
+        return true;
+    }
+};
+
+TEST(BrandFanOuts, AWindowRestingUnseenIsAskedAgainOnlyOnceSomethingHappened) {
+    BrandRig rig;
+    IdleWindow errors("TFormBledyOBD");
+    UnseenWindow options("TFormOpcjeProgramu", false);
+    rig.brandController->Process();
+    ASSERT_EQ(errors.asked, 1);
+    for (int i = 0; i < 3; ++i) {
+        rig.brandController->Process();
+    }
+    EXPECT_EQ(errors.asked, 1) << "nothing happened: it is left out";
+    EXPECT_EQ(options.works, 4) << "a window with work works on";
+
+    QObject receiver;
+    const struct {
+        const char* what;
+        std::function<void()> happen;
+    } cases[] = {
+        {"an event",
+         [&] {
+             QEvent event(QEvent::User);
+             QCoreApplication::sendEvent(&receiver, &event);
+         }},
+        {"a counted parameter change", [] { CountParamChange(); }},
+        {"a window shown", [&] { options.show(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int asked = errors.asked;
+        c.happen();
+        rig.brandController->Process();
+        EXPECT_EQ(errors.asked, asked + 1) << "asked again on the next tick";
+        rig.brandController->Process();
+        EXPECT_EQ(errors.asked, asked + 1) << "and left out again";
+    }
 }
 
 TEST(BrandFanOuts, ServiceIntervalIsOfferedWithKey820) {

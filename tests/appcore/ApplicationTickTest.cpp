@@ -6,8 +6,14 @@
 #include "Exception.h"
 #include "KontrolerVark_v2TestRig.h"
 #include "PcIdentity.h"
+#include "ProgramActivity.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TVark_v2.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
 
 namespace application {
 namespace {
@@ -105,6 +111,26 @@ TEST_F(Tick, AControllerBehindAConverterIsIdentifiedAndReadLiveEvery100Ms) {
     rig.Tick(5);
     EXPECT_EQ(LiveReads(rig.sim), before + 1);
     EXPECT_GE(rig.brand->Count("ProcessOscilloscope"), 1);
+}
+
+// Windows that rest unseen are left out while nothing happens: every event but the tick's own
+// timer is something happening.
+TEST_F(Tick, EveryEventButTheTicksOwnTimerIsActivity) {
+    QCoreApplication::processEvents(); // whatever the start left
+    const int ticks = rig.brand->Count("Process");
+    const std::uint64_t before = ProgramActivityCount();
+    QElapsedTimer waited;
+    waited.start();
+    while (rig.brand->Count("Process") < ticks + 3 && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    ASSERT_GE(rig.brand->Count("Process"), ticks + 3) << "the tick's timer runs";
+    EXPECT_EQ(ProgramActivityCount(), before);
+
+    QObject receiver;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&receiver, &event);
+    EXPECT_GT(ProgramActivityCount(), before);
 }
 
 TEST_F(Tick, ALiveReadTimerHeldUpMoreThan200MsIsFiredByHand) {
@@ -389,9 +415,11 @@ class QuietTicksOfAGeneration : public FirstSecondsOfAGeneration {};
 TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClosed) {
     rig.Tick(10);
     std::uint64_t before = ParamChangeCount();
+    std::uint64_t activity = ProgramActivityCount();
     std::uint64_t cycles = rig.app->GetModel()->GetRegistry().GetFullCycleCount();
     rig.Tick(100);
     EXPECT_EQ(ParamChangeCount(), before) << "waiting before any connection";
+    EXPECT_EQ(ProgramActivityCount(), activity) << "waiting before any connection";
     EXPECT_EQ(rig.app->GetModel()->GetRegistry().GetFullCycleCount(), cycles) << "no parameter cycle to run";
 
     ConnectToTheGeneration();
@@ -402,15 +430,21 @@ TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClo
         if (tick % 5 == 0) {
             rig.app->OnPollTimer();
         }
+        activity = ProgramActivityCount();
         rig.Tick(1);
+        EXPECT_GT(ProgramActivityCount(), activity) << "every tick with the link up, tick " << tick;
     }
     rig.app->Disconnect();
+    activity = ProgramActivityCount();
     rig.Tick(10);
+    EXPECT_GT(ProgramActivityCount(), activity) << "the link going down";
     ASSERT_FALSE(rig.app->GetModel()->IsConnected());
     before = ParamChangeCount();
+    activity = ProgramActivityCount();
     cycles = rig.app->GetModel()->GetRegistry().GetFullCycleCount();
     rig.Tick(100);
     EXPECT_EQ(ParamChangeCount(), before) << "waiting after the link was closed";
+    EXPECT_EQ(ProgramActivityCount(), activity) << "waiting after the link was closed";
     EXPECT_EQ(rig.app->GetModel()->GetRegistry().GetFullCycleCount(), cycles) << "no parameter cycle to run";
 }
 

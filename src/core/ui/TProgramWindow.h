@@ -31,6 +31,10 @@ public:
         Process();
         return false;
     }
+    /// The last of the program's periodic refreshes left the window out: it rested unseen.
+    /// Until something happens in the program (`ProgramActivityCount`), a parameter's change
+    /// is counted (`ParamChangeCount`) or a window is shown, it will rest still.
+    [[nodiscard]] virtual bool RestedUnseen() const { return false; }
     virtual void SetLanguageFileName(const std::string& /*path*/) {}
     /// The window's own part of the settings ini file.
     virtual void LoadSettings(QSettings& /*ini*/) {}
