@@ -199,6 +199,9 @@ private:
 
     std::shared_ptr<TAVirtualVark> model_;
     TVark_v2* vark_ = nullptr;
+    /// The adaptation's parameters were unchanged when the count of changes stood here.
+    bool adaptationUnchanged_ = false;
+    std::uint64_t adaptationUnchangedAt_ = 0;
     std::vector<ETabControlMapyType> mapTabKinds_;
     /// The sub-tab selected before the current change.
     int mapTabTag_ = 0;

@@ -106,6 +106,8 @@ public:
     [[nodiscard]] virtual bool HasVariantFeature();
     [[nodiscard]] virtual bool IsVariantSix();
     [[nodiscard]] virtual bool IsAdaptationActive();
+    /// An adaptation parameter changed in the current cycle; a parameter that counts its
+    /// changes (`ParamChangeCount`) tells it.
     [[nodiscard]] virtual bool HasAdaptation();
     /// The serial number's bytes as upper-case hex pairs, up to the first byte 255.
     [[nodiscard]] virtual std::string GetSerialNumberText();

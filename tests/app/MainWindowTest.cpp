@@ -3,13 +3,14 @@
 
 #include "MainWindowRig.h"
 #include "MessageBoxFlags.h"
+#include "RealLogicCreatorV10.h"
 #include "TFormAboutBox.h"
 #include "TFrameKorekcjaOdObrotow.h"
 #include "TFrameOscyloskop.h"
 #include "TFrameRejestrator.h"
-#include "TGuiOscyloskop.h"
 #include "TFrameStanSamochoduPanel.h"
 #include "TFrameWykresMap.h"
+#include "TGuiOscyloskop.h"
 #include "TGuiStatusPolaczenia.h"
 #include "TGuiWykresMap.h"
 #include "TIlxVarkBitBtn.h"
@@ -240,6 +241,34 @@ TEST_F(MainWindow, EveryBindRetranslatesTheMenuAndThePages) {
     EXPECT_EQ(form->PageControl1->tabText(3).toStdString(), "Mapy");
     EXPECT_EQ(form->ButtonOdczytUstawien->text().toStdString(), "Odczyt ustawień");
     EXPECT_EQ(form->PanelStatus1->GetCaption().toStdString(), "Brak połączenia");
+}
+
+// The button's colour follows the adaptation, also after any number of quiet refreshes.
+TEST_F(MainWindow, TheAdaptationButtonTurnsGreenWhileTheAdaptationIsOn) {
+    const RealLogicCreatorV10 realLogic;
+    const std::shared_ptr<TVark_v2> offline = OfflineWith({});
+    form->SetVirtualVark(offline);
+    ASSERT_FALSE(form->ButtonAutoAdaptacja->isHidden()) << "the offline model has the adaptation";
+    TAVirtualVarkScalarParam* calibrated = offline->GetScalarObject(174);
+    TAVirtualVarkScalarParam* adaptation = offline->GetScalarObject(720);
+    ASSERT_NE(calibrated, nullptr);
+    ASSERT_NE(adaptation, nullptr);
+    calibrated->SetValue(1);
+    offline->Process();
+    const auto colour = [&] { return form->ButtonAutoAdaptacja->palette().color(QPalette::ButtonText); };
+    for (const double on : {1.0, 0.0, 1.0}) {
+        SCOPED_TRACE(on);
+        for (int i = 0; i < 5; ++i) {
+            form->Process();
+            offline->Process();
+        }
+        adaptation->SetValue(on);
+        for (int i = 0; i < 3; ++i) {
+            offline->Process();
+            form->Process();
+        }
+        EXPECT_EQ(colour(), on == 1.0 ? QColor(0, 128, 0) : QColor(0, 0, 255));
+    }
 }
 
 TEST_F(MainWindow, TheControllerUpdateNeedsAConnectionAndAStoppedEngine) {
