@@ -130,8 +130,8 @@ public:
     [[nodiscard]] bool IsLiveReadTimerEnabled() const;
     [[nodiscard]] bool IsLiveReadDue() const { return liveReadDue_; }
     /// No link is up or being made: normal work with the model offline and the live read
-    /// off. Every tick that is not quiet counts as activity
-    /// (`ProgramActivityCount`), as does every event but the tick's own timer.
+    /// off. Every tick that is not quiet counts as activity (`ProgramActivityCount`), as
+    /// does every event but the tick's own timer.
     [[nodiscard]] bool IsLinkQuiet() const;
     /// The power events' handler: before sleep the main window hides and processing pauses;
     /// after waking both come back. A failure is shown and the program runs on.
