@@ -452,8 +452,9 @@ bool TKontrolerAplikacji::IsLiveReadTimerEnabled() const {
 }
 
 bool TKontrolerAplikacji::IsLinkQuiet() const {
-    // A port's own timer counts as activity while it works.
-    return state_ == kStateNormal && (!model_ || !model_->IsConnected()) && !liveReadTimer_->isActive();
+    // A port's own timer counts as activity while it works. The live read runs whenever a
+    // controller is connected, so the model, which asks its port, is asked only without it.
+    return state_ == kStateNormal && !liveReadTimer_->isActive() && (!model_ || !model_->IsConnected());
 }
 
 void TKontrolerAplikacji::OnPowerEvent(bool suspending) {
