@@ -118,7 +118,6 @@ protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     /// Unseen, the window has work only while its logic has: its own work runs on clicks.
     [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().RestsUnseen(); }
-    void Wake() override { GetGuiLogic().Wake(); }
 
 private:
     void RedrawAtCursor() { Process(); }

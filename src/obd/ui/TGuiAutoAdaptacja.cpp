@@ -330,17 +330,18 @@ void TGuiAutoAdaptacja::Apply() {
             }
         }
     }
-    if (!viewShown_ || viewToRedraw_ || !(decisions_.View() == shown_)) {
+    // The controls show `shown_`, also after refreshes left out unseen: only what changed
+    // since is put on them.
+    if (!viewShown_ || !(decisions_.View() == shown_)) {
         // Connected, the indicators move with every live answer: the rest of the window is
         // put on the controls only when it changed.
-        if (viewShown_ && !viewToRedraw_ && OnlyIndicatorsDiffer(decisions_.View(), shown_)) {
+        if (viewShown_ && OnlyIndicatorsDiffer(decisions_.View(), shown_)) {
             ApplyIndicators(decisions_.View());
         } else {
             ApplyView(decisions_.View());
         }
         shown_ = decisions_.View();
         viewShown_ = true;
-        viewToRedraw_ = false;
     }
     ApplyEffects(std::move(effects));
 }

@@ -68,8 +68,6 @@ public:
     /// this cycle and the decisions have nothing waiting. Refreshes may then be left out
     /// while nobody sees the window.
     [[nodiscard]] bool RestsUnseen();
-    /// Refreshes were left out: the next one puts the whole view on the controls again.
-    void Wake() { viewToRedraw_ = true; }
 
     // Control events.
     void OnModeClick();
@@ -150,7 +148,6 @@ private:
     L decisions_;
     L::TView shown_;
     bool viewShown_ = false;
-    bool viewToRedraw_ = false;
     /// Every parameter read counts its changes (`ParamChangeCount`); while the count is still
     /// `quietAt_`, where none of them was changed, none is.
     bool allCounted_ = false;
