@@ -379,6 +379,10 @@ TEST_F(AdapterWindow, AClosedWindowRestsOnlyWhileTheRequestNeedsNoLookingFor) {
     EXPECT_TRUE(Gui().RestsUnseen()) << "no connection to look in";
     application->connected.Fire(nullptr);
     EXPECT_FALSE(Gui().RestsUnseen()) << "its change is seen in one refresh only";
+    form->ProcessLeavingUnseenControls();
+    EXPECT_TRUE(Gui().RestsUnseen()) << "looked for: unchanged until a change is counted";
+    CountParamChange();
+    EXPECT_FALSE(Gui().RestsUnseen()) << "a change was counted";
     sim.SetLiveByte(69, 0x20);
     for (int i = 0; i < 20 && presenter->boxes.empty(); ++i) {
         Step();

@@ -187,6 +187,8 @@ void TGuiAktualizacjaAdapteraOBD::Process() {
         openTimer_.SetEnabled(false);
         return;
     }
+    requestLookedAt_ = true;
+    requestLookedAtCount_ = ParamChangeCount();
     TAVirtualVarkScalarParam* required = Param(kUpdateRequired);
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
     if (updateMessageShown_ || required == nullptr || !required->IsChanged() || required->GetValue() != 1.0 ||
@@ -199,13 +201,18 @@ void TGuiAktualizacjaAdapteraOBD::Process() {
 }
 
 bool TGuiAktualizacjaAdapteraOBD::RestsUnseen() const {
-    // Until told, the request is looked for in every refresh: its change is seen only in one.
-    return updateMessageShown_ && !searching_ && phase_ == TPhase::Idle && !updateTimer_.GetEnabled() &&
-           !blinkTimer_.GetEnabled() && !openTimer_.GetEnabled();
+    if (searching_ || phase_ != TPhase::Idle || updateTimer_.GetEnabled() || blinkTimer_.GetEnabled() ||
+        openTimer_.GetEnabled()) {
+        return false;
+    }
+    // Until told, the request is looked for in every refresh that follows a counted change:
+    // its change is seen only in one.
+    return updateMessageShown_ || (requestLookedAt_ && ParamChangeCount() == requestLookedAtCount_);
 }
 
 void TGuiAktualizacjaAdapteraOBD::OnControllerConnected() {
     updateMessageShown_ = false;
+    requestLookedAt_ = false;
 }
 
 void TGuiAktualizacjaAdapteraOBD::CloseWindow() {

@@ -5,6 +5,7 @@
 #include "TPackageWindowLogic.h"
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -100,6 +101,10 @@ private:
     bool searching_ = false;
     bool aborted_ = false;
     bool updateMessageShown_ = true;
+    /// The request was looked at when the count of parameter changes (`ParamChangeCount`)
+    /// stood here: until the count moves, it has not changed since.
+    bool requestLookedAt_ = false;
+    std::uint64_t requestLookedAtCount_ = 0;
     TPhase phase_ = TPhase::Idle;
     int expectedMajor_ = 0;
     int expectedMinor_ = 0;
