@@ -4,8 +4,8 @@
 #include "TImprovedVCLTimer.h"
 #include "TPackageWindowLogic.h"
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
