@@ -40,7 +40,7 @@ public:
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetKeptModel() const { return keptModel_; }
     /// The window's last refresh was left out, and the next ones will be too until a window
     /// is shown or wakes the sleepers (`WakeCount`): its rest depends on nothing else.
-    [[nodiscard]] bool SleepsUntilShown() const { return resting_ && RestsUntilShown() && !isVisible(); }
+    [[nodiscard]] bool SleepsUntilShown() const { return IsRestingUnseen() && RestsUntilShown(); }
     /// The window's last refresh was left out and it still cannot be seen.
     [[nodiscard]] bool IsRestingUnseen() const { return resting_ && !isVisible(); }
     /// Grows every time one of these windows is shown (also with its owner or its page), and
