@@ -552,7 +552,7 @@ void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     model_ = model;
     IlxVirtualVarkSource1->SetVirtualVark(model_.get());
     vark_ = ModelAs<TVark_v2>(model_.get());
-    adaptationUnchanged_ = false;
+    adaptationUnchanged_.Forget();
     // The design width at least; as wide as the indicators need in the language in use.
     PanelLewy->setMinimumWidth(165);
     PanelLewy->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -592,16 +592,16 @@ void TFormMain::Process() {
     }
     // The adaptation's parameters count their changes: while the count has not moved since
     // they were last found unchanged, they are unchanged still.
-    const std::uint64_t changes = ParamChangeCount();
-    if (adaptationUnchanged_ && changes == adaptationUnchangedAt_) {
+    if (adaptationUnchanged_.Holds()) {
         return;
     }
     TKontrolerVark_v2* logic = Logic();
-    adaptationUnchanged_ = logic == nullptr || !logic->HasAdaptation();
-    adaptationUnchangedAt_ = changes;
-    if (!adaptationUnchanged_) {
+    if (logic == nullptr || !logic->HasAdaptation()) {
+        adaptationUnchanged_.Mark();
+    } else {
+        adaptationUnchanged_.Forget();
         const QColor colour = logic->IsAdaptationActive() ? QColor(0, 128, 0) : QColor(0, 0, 255);
-        // Asked on every tick: a new palette only when the state changed.
+        // A new palette only when the state changed.
         if (ButtonAutoAdaptacja->palette().color(QPalette::ButtonText) != colour) {
             SetTextColour(ButtonAutoAdaptacja, colour);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TAVirtualVarkParamHandler.h"
 #include "TIlxVarkLangTranslator.h"
 #include "TProgramWindow.h"
 
@@ -200,8 +201,7 @@ private:
     std::shared_ptr<TAVirtualVark> model_;
     TVark_v2* vark_ = nullptr;
     /// The adaptation's parameters were unchanged when the count of changes stood here.
-    bool adaptationUnchanged_ = false;
-    std::uint64_t adaptationUnchangedAt_ = 0;
+    TParamChangeMark adaptationUnchanged_;
     std::vector<ETabControlMapyType> mapTabKinds_;
     /// The sub-tab selected before the current change.
     int mapTabTag_ = 0;

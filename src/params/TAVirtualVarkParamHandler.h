@@ -45,3 +45,19 @@ public:
 inline void CountParamChange() {
     ParamChangeCounter().fetch_add(1, std::memory_order_relaxed);
 }
+
+/// A moment of the count of changes (`ParamChangeCount`): while the count still stands where
+/// it was marked, no parameter that counts its changes has turned its change state on since.
+class TParamChangeMark {
+public:
+    void Mark() {
+        known_ = true;
+        at_ = ParamChangeCount();
+    }
+    void Forget() { known_ = false; }
+    [[nodiscard]] bool Holds() const { return known_ && ParamChangeCount() == at_; }
+
+private:
+    bool known_ = false;
+    std::uint64_t at_ = 0;
+};

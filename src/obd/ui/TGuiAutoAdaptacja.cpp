@@ -264,7 +264,7 @@ void TGuiAutoAdaptacja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
             std::all_of(params_.cbegin(), params_.cend(), [](const TAVirtualVarkScalarParam* param) {
                 return param == nullptr || param->CountsItsChanges();
             });
-        quietKnown_ = false;
+        quiet_.Forget();
     }
     decisions_.Bind(Input());
     if (RxSpinEditProgWlaczeniaAdaptacjiOBD != nullptr && decisions_.View().thresholdNumber != 0) {
@@ -535,18 +535,16 @@ bool TGuiAutoAdaptacja::RestsUnseen() {
     if (petrolMap3D_ != nullptr && petrolMap3D_->IsChanged()) {
         return false;
     }
-    const std::uint64_t changes = ParamChangeCount();
-    if (allCounted_ && quietKnown_ && changes == quietAt_) {
+    if (allCounted_ && quiet_.Holds()) {
         return true;
     }
-    quietKnown_ = false;
+    quiet_.Forget();
     if (std::any_of(params_.cbegin(), params_.cend(), [](const TAVirtualVarkScalarParam* param) {
             return param != nullptr && param->IsChanged();
         })) {
         return false;
     }
-    quietKnown_ = true;
-    quietAt_ = changes;
+    quiet_.Mark();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TAVirtualVarkParamHandler.h"
 #include "TColorHls.h"
 #include "TGuiLogic.h"
 #include "TLogikaAutoAdaptacji.h"
@@ -9,7 +10,6 @@
 #include <QPointer>
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -148,11 +148,10 @@ private:
     L decisions_;
     L::TView shown_;
     bool viewShown_ = false;
-    /// Every parameter read counts its changes (`ParamChangeCount`); while the count is still
-    /// `quietAt_`, where none of them was changed, none is.
+    /// Every parameter read counts its changes (`ParamChangeCount`); while the count still
+    /// stands at `quiet_`, where none of them was changed, none is.
     bool allCounted_ = false;
-    bool quietKnown_ = false;
-    std::uint64_t quietAt_ = 0;
+    TParamChangeMark quiet_;
     bool firstBindingDone_ = false;
     bool applicationHooked_ = false;
     std::array<TAVirtualVarkScalarParam*, L::ParamCount> params_{};

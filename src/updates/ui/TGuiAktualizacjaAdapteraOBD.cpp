@@ -187,8 +187,7 @@ void TGuiAktualizacjaAdapteraOBD::Process() {
         openTimer_.SetEnabled(false);
         return;
     }
-    requestLookedAt_ = true;
-    requestLookedAtCount_ = ParamChangeCount();
+    requestLookedAt_.Mark();
     TAVirtualVarkScalarParam* required = Param(kUpdateRequired);
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
     if (updateMessageShown_ || required == nullptr || !required->IsChanged() || required->GetValue() != 1.0 ||
@@ -207,12 +206,12 @@ bool TGuiAktualizacjaAdapteraOBD::RestsUnseen() const {
     }
     // Until told, the request is looked for in every refresh that follows a counted change:
     // its change is seen only in one.
-    return updateMessageShown_ || (requestLookedAt_ && ParamChangeCount() == requestLookedAtCount_);
+    return updateMessageShown_ || requestLookedAt_.Holds();
 }
 
 void TGuiAktualizacjaAdapteraOBD::OnControllerConnected() {
     updateMessageShown_ = false;
-    requestLookedAt_ = false;
+    requestLookedAt_.Forget();
 }
 
 void TGuiAktualizacjaAdapteraOBD::CloseWindow() {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "TAVirtualVarkParamHandler.h"
 #include "TCzytnikAktualizacjiAdapteraOBD.h"
 #include "TImprovedVCLTimer.h"
 #include "TPackageWindowLogic.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,8 +103,7 @@ private:
     bool updateMessageShown_ = true;
     /// The request was looked at when the count of parameter changes (`ParamChangeCount`)
     /// stood here: until the count moves, it has not changed since.
-    bool requestLookedAt_ = false;
-    std::uint64_t requestLookedAtCount_ = 0;
+    TParamChangeMark requestLookedAt_;
     TPhase phase_ = TPhase::Idle;
     int expectedMajor_ = 0;
     int expectedMinor_ = 0;

@@ -117,7 +117,7 @@ void TGuiFrameBledy::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     BindCurrentErrors();
     FillStoredErrors();
     BindMessages();
-    changesSeen_ = false;
+    seen_.Forget();
     flagsCounted_ = true;
     for (const std::vector<TFlag>* flags : {&currentErrorFlags_, &injectorFlags_, &messageFlags_}) {
         for (const TFlag& flag : *flags) {
@@ -204,8 +204,7 @@ void TGuiFrameBledy::BindMessages() {
 // Refreshing
 
 void TGuiFrameBledy::Process() {
-    seenChanges_ = ParamChangeCount();
-    changesSeen_ = true;
+    seen_.Mark();
     RefreshCurrentErrors();
     RefreshMessages();
 }
@@ -293,7 +292,7 @@ bool TGuiFrameBledy::HasMessages() const {
 bool TGuiFrameBledy::IsSettled() const {
     // A flag's change is counted when it turns on, and stays on only for that cycle: while the
     // count stands, every refresh would find what the last one found.
-    return changesSeen_ && flagsCounted_ && !limitShown_ && ParamChangeCount() == seenChanges_;
+    return seen_.Holds() && flagsCounted_ && !limitShown_;
 }
 
 void TGuiFrameBledy::OnClearErrorsClick() {

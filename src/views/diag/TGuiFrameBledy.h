@@ -1,9 +1,9 @@
 #pragma once
 
+#include "TAVirtualVarkParamHandler.h"
 #include "TGuiLogic.h"
 #include "TNotifyEventList.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -112,9 +112,8 @@ private:
     TAVirtualVarkScalarParam* emergencyCount_ = nullptr;
     /// The emergency-start line stood in the messages after the last rebuild.
     bool limitShown_ = false;
-    /// The change count seen by the last refresh, and whether it has been seen since a bind.
-    std::uint64_t seenChanges_ = 0;
-    bool changesSeen_ = false;
+    /// The change count seen by the last refresh since a bind.
+    TParamChangeMark seen_;
     /// Every flag read at a refresh counts its changes.
     bool flagsCounted_ = false;
 };
