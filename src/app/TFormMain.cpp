@@ -608,6 +608,11 @@ void TFormMain::Process() {
     }
 }
 
+bool TFormMain::RestsSeenNow() const {
+    return isVisible() && IlxVirtualVarkSource1->IsAtRest() &&
+           (ButtonAutoAdaptacja->isHidden() || adaptationUnchanged_.Holds());
+}
+
 void TFormMain::TranslateMenu() {
     SetCaption(MainMenuPort, "1");
     SetCaption(MainMenuPolacz, "1_V1");

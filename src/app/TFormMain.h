@@ -76,6 +76,9 @@ public:
     [[nodiscard]] QWidget* Widget() override { return this; }
     void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
     void Process() override;
+    /// Besides its controls, its refresh only colours the adaptation button after a counted
+    /// change.
+    [[nodiscard]] bool RestsSeenNow() const override;
     void SetLanguageFileName(const std::string& path) override { LangTranslator.SetLanguageFileName(path); }
     void LoadSettings(QSettings& ini) override;
     void SaveSettings(QSettings& ini) override;

@@ -62,6 +62,10 @@ void TFrameStanSamochoduPanel::BindWindow(const std::shared_ptr<TAVirtualVark>& 
     ProcessWindow();
 }
 
+bool TFrameStanSamochoduPanel::RestsSeen() const {
+    return !redraw_ && ChangesCounted(ignition_) && ChangesCounted(gasValve_);
+}
+
 void TFrameStanSamochoduPanel::ProcessWindow() {
     live_.Bind(GetKeptModel());
     const bool redraw = std::exchange(redraw_, false);

@@ -7,6 +7,8 @@
 #include "TGuiAktualizacjaSter.h"
 #include "TGuiOscyloskop.h"
 #include "TGuiPortMenu.h"
+#include "TIlxVarkBinding.h"
+#include "TIlxVarkContainer.h"
 #include "TIlxVarkLangTranslator.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
@@ -358,25 +360,38 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
         for (const std::string& name : RefreshOrder()) {
             refreshWindows_.push_back({TProgramWindowByName(name)});
         }
+        for (const std::string& name : EditionRefreshOrder()) {
+            refreshWindows_.push_back({TProgramWindowByName(name)});
+        }
     }
     // A window asleep stays so until some window is shown or wakes the sleepers, or windows
     // came or went; until then the tick does not touch it at all. One that merely rested
-    // unseen also wakes for anything else that happened in the program or a counted
-    // parameter change. One woken during this tick's refreshes is looked at on the next tick.
+    // unseen also wakes for anything else that happened in the program, a counted parameter
+    // change or a control's lookup. One woken during this tick's refreshes is looked at on
+    // the next tick. One that rests where it can be seen is looked at until two ticks in a
+    // row found nothing new: the next tick sees what this one's processing did after the
+    // refreshes (the model's cycle and the controller's rules that follow an event).
     const std::uint64_t wakes = TVarkWindowShell::WakeCount();
     const std::uint64_t version = ProgramWindowsVersion();
     const std::uint64_t activity = ProgramActivityCount();
     const std::uint64_t changes = ParamChangeCount();
+    const std::uint64_t lookups = TIlxVarkBinding::LookupCount();
+    const std::uint64_t handlerSets = TContainerRefreshHandler::SetCount();
     const bool noneShown = wakes == refreshWakeCount_ && version == refreshWindowsVersion_;
-    const bool nothingHappened =
-        noneShown && activity == refreshActivityCount_ && changes == refreshParamChangeCount_;
+    const bool nothingHappened = noneShown && activity == refreshActivityCount_ &&
+                                 changes == refreshParamChangeCount_ && lookups == refreshLookupCount_ &&
+                                 handlerSets == refreshHandlerSetCount_;
+    const bool quietTwice = std::exchange(refreshNothingHappened_, nothingHappened) && nothingHappened;
     refreshWakeCount_ = wakes;
     refreshWindowsVersion_ = version;
     refreshActivityCount_ = activity;
     refreshParamChangeCount_ = changes;
+    refreshLookupCount_ = lookups;
+    refreshHandlerSetCount_ = handlerSets;
     for (TRefreshEntry& entry : refreshWindows_) {
         if ((entry.sleep == TSleep::UntilShown && noneShown) ||
-            (entry.sleep == TSleep::UntilActivity && nothingHappened)) {
+            (entry.sleep == TSleep::UntilActivity && nothingHappened) ||
+            (entry.sleep == TSleep::WhileQuiet && quietTwice)) {
             continue;
         }
         TProgramWindow* window = entry.window.Get();
@@ -384,8 +399,10 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
             entry.sleep = TSleep::Awake;
         } else if (window->ProcessLeavingUnseenControls()) {
             entry.sleep = TSleep::UntilShown;
+        } else if (window->RestedUnseen()) {
+            entry.sleep = TSleep::UntilActivity;
         } else {
-            entry.sleep = window->RestedUnseen() ? TSleep::UntilActivity : TSleep::Awake;
+            entry.sleep = window->RestsSeenNow() ? TSleep::WhileQuiet : TSleep::Awake;
         }
     }
 }

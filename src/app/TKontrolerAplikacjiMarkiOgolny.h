@@ -111,6 +111,8 @@ protected:
     /// The windows an edition adds, bound after the common ones.
     virtual void BindEditionWindows(const std::shared_ptr<TAVirtualVark>& /*model*/,
                                     std::vector<std::string>& /*failures*/) {}
+    /// The windows an edition adds, refreshed after the common ones.
+    [[nodiscard]] virtual std::vector<std::string> EditionRefreshOrder() const { return {}; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     [[nodiscard]] static QWidget* MainWindow();
     /// The folder of the program (the application controller's), without a closing slash.
@@ -136,10 +138,11 @@ private:
     std::unique_ptr<TMyHintWindow> hintWindow_;
     QPointer<QWidget> hookedMainWindow_;
     /// The windows of the refresh order, each looked up again only when one came or went.
-    /// A window that rested unseen is left out until what could end its rest happens: one
-    /// that rests until shown until a window is shown or wakes it, any other also until
-    /// anything happens in the program or a parameter's change is counted.
-    enum class TSleep : std::uint8_t { Awake, UntilActivity, UntilShown };
+    /// A window that rested is left out until what could end its rest happens: one that
+    /// rests until shown until a window is shown or wakes it, any other also until anything
+    /// happens in the program, a parameter's change is counted or a control looks one up;
+    /// one that rests where it can be seen only once a second tick found nothing new.
+    enum class TSleep : std::uint8_t { Awake, UntilActivity, UntilShown, WhileQuiet };
     struct TRefreshEntry {
         TProgramWindowByName window;
         TSleep sleep = TSleep::Awake;
@@ -149,6 +152,9 @@ private:
     std::uint64_t refreshWindowsVersion_ = 0;
     std::uint64_t refreshActivityCount_ = 0;
     std::uint64_t refreshParamChangeCount_ = 0;
+    std::uint64_t refreshLookupCount_ = 0;
+    std::uint64_t refreshHandlerSetCount_ = 0;
+    bool refreshNothingHappened_ = false;
     std::weak_ptr<void> installedDialogBox_;
     std::unique_ptr<TChoicePresenter> chooser_;
     std::string settingsFileFolder_;

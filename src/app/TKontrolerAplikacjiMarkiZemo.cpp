@@ -11,13 +11,6 @@ void TKontrolerAplikacjiMarkiZemo::BindEditionWindows(const std::shared_ptr<TAVi
     }
 }
 
-void TKontrolerAplikacjiMarkiZemo::Process() {
-    TKontrolerAplikacjiMarkiOgolny::Process();
-    if (TProgramWindow* tab = parametersTab_.Get()) {
-        tab->ProcessLeavingUnseenControls();
-    }
-}
-
 std::string TKontrolerAplikacjiMarkiZemo::GetDefaultLanguageFile() {
     return ProgramFolder() + "/Lang/Polish.lng";
 }

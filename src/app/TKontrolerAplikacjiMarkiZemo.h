@@ -1,7 +1,6 @@
 #pragma once
 
 #include "TKontrolerAplikacjiMarkiOgolny.h"
-#include "TProgramWindow.h"
 
 /// The brand controller of this edition: its data sub-folder, default language file and
 /// name, and its own parameters tab in the bind, refresh and language fan-outs.
@@ -12,7 +11,6 @@ public:
     static constexpr const char* kParametersTab = "TFrameTabParametryZemo";
 
     [[nodiscard]] std::string GetDataSubfolder() override { return "/Zemo II/"; }
-    void Process() override;
     [[nodiscard]] std::string GetDefaultLanguageFile() override;
     void SetLanguageFile(const std::string& path) override;
     [[nodiscard]] std::string GetBrandName() override { return "Zemo"; }
@@ -21,7 +19,5 @@ public:
 protected:
     void BindEditionWindows(const std::shared_ptr<TAVirtualVark>& model,
                             std::vector<std::string>& failures) override;
-
-private:
-    TProgramWindowByName parametersTab_{kParametersTab};
+    [[nodiscard]] std::vector<std::string> EditionRefreshOrder() const override { return {kParametersTab}; }
 };

@@ -145,6 +145,13 @@ void TIlxVirtualVarkSource::ProcessContainers() {
     }
 }
 
+bool TIlxVirtualVarkSource::IsAtRest() const {
+    const std::uint64_t lookups = TIlxVarkBinding::LookupCount();
+    return settled_ && seenChanges_ == ParamChangeCount() && seenLookups_ == lookups && containersKnown_ &&
+           containerLookups_ == lookups && containerHandlerSets_ == TContainerRefreshHandler::SetCount() &&
+           busyGroupBoxes_.empty() && busyPanels_.empty();
+}
+
 void TIlxVirtualVarkSource::RedrawAll() {
     settled_ = false;
     ForEachList([](auto& list) {

@@ -53,6 +53,10 @@ public:
     /// Like `Process`, but every value control redraws its current value whether it changed
     /// or not: for a window shown again after refreshes that left its controls alone.
     void RedrawAll();
+    /// A further `Process` would change nothing on any control: the last one found every
+    /// control redrawing only on changes that are counted, nothing has been counted or looked
+    /// up since, and no container has per-refresh work.
+    [[nodiscard]] bool IsAtRest() const;
 
     // The collected controls, for the window logic that needs them.
     [[nodiscard]] const std::vector<TIlxVarkBitBtn*>& BitBtns() const { return bitBtns_; }

@@ -40,6 +40,10 @@ void TVarkWindowShell::Process() {
     ProcessWindow();
 }
 
+bool TVarkWindowShell::IsRestingSeen() const {
+    return isVisible() && !controlsToRedraw_ && IlxVirtualVarkSource1->IsAtRest() && RestsSeen();
+}
+
 void TVarkWindowShell::RefreshControls() {
     // Most windows are closed most of the time: polling every value of each on every tick
     // was most of what the idle program cost.

@@ -43,6 +43,10 @@ public:
     [[nodiscard]] bool SleepsUntilShown() const { return IsRestingUnseen() && RestsUntilShown(); }
     /// The window's last refresh was left out and it still cannot be seen.
     [[nodiscard]] bool IsRestingUnseen() const { return resting_ && !isVisible(); }
+    /// The window can be seen and a further refresh would change nothing on it until
+    /// something happens in the program: its value controls have nothing to redraw, and its
+    /// logic and own work say they rest (`RestsSeen`).
+    [[nodiscard]] bool IsRestingSeen() const;
     /// Grows every time one of these windows is shown (also with its owner or its page), and
     /// when one has work that cannot wait for it to be shown (`WakeSleepers`).
     [[nodiscard]] static std::uint64_t WakeCount();
@@ -75,6 +79,13 @@ protected:
     /// A window whose handler leaves it work that cannot wait answers false meanwhile and
     /// calls `WakeSleepers`.
     [[nodiscard]] virtual bool RestsUntilShown() const { return false; }
+    /// Asked after a refresh while the window can be seen: true when neither its logic nor
+    /// its own work would do anything on further refreshes until something happens in the
+    /// program (an event it handles, a counted parameter change, a window shown, a lookup of
+    /// a parameter, a tick with the link at work). Their work then follows only parameters
+    /// that count their changes, the link's state and the window's handlers; nothing is paced
+    /// by the clock. By default a window always works where it can be seen.
+    [[nodiscard]] virtual bool RestsSeen() const { return false; }
     /// Has the windows left out until shown looked at again on the next refresh.
     static void WakeSleepers();
     /// Before the first refresh after refreshes left out: whatever the window's logic and own

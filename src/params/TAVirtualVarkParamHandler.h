@@ -45,6 +45,10 @@ public:
 inline void CountParamChange() {
     ParamChangeCounter().fetch_add(1, std::memory_order_relaxed);
 }
+/// No parameter, or one whose change state turns on only with a count (`CountsItsChanges`).
+[[nodiscard]] inline bool ChangesCounted(const TAVirtualVarkParamHandler* param) {
+    return param == nullptr || param->CountsItsChanges();
+}
 
 /// A moment of the count of changes (`ParamChangeCount`): while the count still stands where
 /// it was marked, no parameter that counts its changes has turned its change state on since.

@@ -27,4 +27,5 @@ protected:
     /// the blink runs on its own timer. Unseen it rests, and draws everything anew when seen.
     [[nodiscard]] bool RestsUntilShown() const override { return true; }
     void Wake() override { GetGuiLogic().RedrawAtNextRefresh(); }
+    [[nodiscard]] bool RestsSeen() const override { return GetGuiLogic().RestsSeen(); }
 };

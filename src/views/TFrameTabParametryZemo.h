@@ -90,6 +90,7 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    [[nodiscard]] bool RestsSeen() const override { return GetGuiLogic().RestsSeen(); }
 
 private:
     void BuildCarPage();

@@ -327,6 +327,10 @@ void TFrameWskazniki::ProcessWindow() {
     }
 }
 
+bool TFrameWskazniki::RestsSeen() const {
+    return !fileShownPending_ && !fileClosedPending_ && switches_->RestsSeen() && GetGuiLogic().RestsSeen();
+}
+
 void TFrameWskazniki::Wake() {
     GetGuiLogic().RedrawAtNextRefresh();
     switches_->UpdateVisibility();

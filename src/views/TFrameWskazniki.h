@@ -98,6 +98,9 @@ protected:
     [[nodiscard]] bool RestsUntilShown() const override { return !fileShownPending_ && !fileClosedPending_; }
     /// The gauge, the second lambda row and the injector columns are drawn on a change only.
     void Wake() override;
+    /// Seen, it rests while nothing blinks and no switch between live data and a recording
+    /// is pending.
+    [[nodiscard]] bool RestsSeen() const override;
 
 private:
     struct TRowControls {

@@ -73,6 +73,10 @@ void TGuiCentralka::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     }
 }
 
+bool TGuiCentralka::RestsSeen() const {
+    return !redraw_ && ChangesCounted(ignition_) && ChangesCounted(valve_) && ChangesCounted(automatic_);
+}
+
 void TGuiCentralka::Process() {
     live_.Bind(model_);
     const bool redraw = std::exchange(redraw_, false);

@@ -272,6 +272,28 @@ void TGuiFrameParametry::ProcessSwitchable(const TSwitchable& option, QCheckBox*
     SetCheckedIf(box, on);
 }
 
+bool TGuiFrameParametry::RestsSeen() const {
+    const TKontrolerVark_v2* logic = Logic();
+    const bool notRead = logic != nullptr && logic->AreSettingsNotRead();
+    const bool camshaftOff = camshaft_ == nullptr || camshaft_->GetValue() == 0.0;
+    if (notReadShown_ != notRead || camshaftOffShown_ != camshaftOff || !ChangesCounted(camshaft_)) {
+        return false;
+    }
+    for (const TSwitchable* option : {&relief_, &emergencyLimit_, &enleanmentTime_, &enleanmentThreshold_}) {
+        if (!ChangesCounted(option->handler)) {
+            return false;
+        }
+    }
+    for (const TIlxVarkRXSpinEdit* edit :
+         {controls_.reliefThreshold, controls_.reliefIntensity, controls_.emergencyLimit,
+          controls_.enleanmentTime, controls_.enleanmentThreshold, controls_.enleanmentRpm}) {
+        if (edit != nullptr && !edit->CountsItsChanges()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void TGuiFrameParametry::Process() {
     const TKontrolerVark_v2* logic = Logic();
     const bool notRead = logic != nullptr && logic->AreSettingsNotRead();

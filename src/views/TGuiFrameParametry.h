@@ -85,6 +85,10 @@ public:
 
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
+    /// A further refresh would change nothing until a counted change or the controller
+    /// logic's settings state changes: everything it follows counts its changes, and what it
+    /// shows agrees with the state.
+    [[nodiscard]] bool RestsSeen() const;
 
     // Handlers.
     void OnLambdaTypeValueSet(QObject* sender, bool& allowChange, double& newValue);

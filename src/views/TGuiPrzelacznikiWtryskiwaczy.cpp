@@ -68,6 +68,11 @@ void TGuiPrzelacznikiWtryskiwaczy::UpdateVisibility() {
     }
 }
 
+bool TGuiPrzelacznikiWtryskiwaczy::RestsSeen() const {
+    const bool still = !blinking_ || (display_ == Normal && !IsOn(heater_) && !IsOn(emptying_));
+    return still && ChangesCounted(heater_) && ChangesCounted(emptying_) && ChangesCounted(cylinders_);
+}
+
 bool TGuiPrzelacznikiWtryskiwaczy::IsOn(const TAVirtualVarkScalarParam* param) {
     return param != nullptr && param->GetValue() == 1.0;
 }

@@ -55,6 +55,9 @@ public:
     void OnBlinkTimer();
 
     [[nodiscard]] TDisplay GetDisplay() const { return display_; }
+    /// Nothing blinks, and the heater and the emptying are off: a further refresh would do
+    /// nothing until one of the three parameters reports a counted change.
+    [[nodiscard]] bool RestsSeen() const;
 
 private:
     [[nodiscard]] static bool IsOn(const TAVirtualVarkScalarParam* param);

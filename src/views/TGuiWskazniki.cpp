@@ -1,6 +1,7 @@
 #include "TGuiWskazniki.h"
 
 #include "Exception.h"
+#include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
 #include "TGuiOscyloskop.h"
 #include "TIlxVarkCheckBox.h"
@@ -252,6 +253,10 @@ void TGuiWskazniki::ApplyLambda2Enabled() {
         emulation_->GetValue() == 1.0 && gasValve_ != nullptr && gasValve_->GetValue() == 1.0;
     label->setEnabled(enabled);
     indicators_.lambda2Value->setEnabled(enabled);
+}
+
+bool TGuiWskazniki::RestsSeen() const {
+    return !redraw_ && ChangesCounted(load_) && ChangesCounted(emulation_) && ChangesCounted(gasValve_);
 }
 
 void TGuiWskazniki::Process() {

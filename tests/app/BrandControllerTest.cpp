@@ -4,6 +4,7 @@
 #include "BrandRig.h"
 
 #include "TAVirtualVarkParamHandler.h"
+#include "TIlxVarkBinding.h"
 #include "TProgramWindowShell.h"
 #include "TQtTranslations.h"
 
@@ -388,6 +389,72 @@ TEST(BrandFanOuts, AWindowRestingUnseenIsAskedAgainOnlyOnceSomethingHappened) {
         rig.brandController->Process();
         EXPECT_EQ(errors.asked, asked + 1) << "and left out again";
     }
+}
+
+// A window of the refresh order that can be seen and, once refreshed, has nothing to do
+// until something happens.
+class SeenIdleWindow final : public TProgramWindowShell {
+public:
+    explicit SeenIdleWindow(const char* name) : TProgramWindowShell(name, TKind::Form, nullptr) { show(); }
+    int works = 0;
+
+protected:
+    [[nodiscard]] bool RestsSeen() const override { return true; }
+    void ProcessWindow() override { ++works; }
+};
+
+// What a bound control does when it looks its parameter up.
+struct LookingUpControl : TIlxVarkBinding {
+    using TIlxVarkBinding::CountLookup;
+};
+
+TEST(BrandFanOuts, ASeenWindowAtRestIsRefreshedUntilTwoTicksFoundNothingNew) {
+    BrandRig rig;
+    SeenIdleWindow errors("TFormBledyOBD");
+    UnseenWindow options("TFormOpcjeProgramu", false);
+    ASSERT_TRUE(errors.isVisible());
+    for (int i = 0; i < 5; ++i) {
+        rig.brandController->Process();
+    }
+    const int settled = errors.works;
+    for (int i = 0; i < 3; ++i) {
+        rig.brandController->Process();
+    }
+    EXPECT_EQ(errors.works, settled) << "nothing happened: it is left out";
+    EXPECT_EQ(options.works, 8) << "a window with work works on";
+
+    QObject receiver;
+    SeenIdleWindow shown("TFormAboutBox");
+    shown.hide();
+    const struct {
+        const char* what;
+        std::function<void()> happen;
+    } cases[] = {
+        {"an event",
+         [&] {
+             QEvent event(QEvent::User);
+             QCoreApplication::sendEvent(&receiver, &event);
+         }},
+        {"a counted parameter change", [] { CountParamChange(); }},
+        {"a control's lookup", [] { LookingUpControl::CountLookup(); }},
+        {"a window shown", [&] { shown.show(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int works = errors.works;
+        c.happen();
+        rig.brandController->Process();
+        EXPECT_EQ(errors.works, works + 1) << "refreshed on the next tick";
+        rig.brandController->Process();
+        EXPECT_EQ(errors.works, works + 2) << "and on the one after, which sees what the first tick did";
+        rig.brandController->Process();
+        EXPECT_EQ(errors.works, works + 2) << "then left out again";
+    }
+    errors.hide();
+    rig.brandController->Process();
+    const int hidden = errors.works;
+    rig.brandController->Process();
+    EXPECT_EQ(errors.works, hidden + 1) << "hidden, it no longer rests: it works on every tick";
 }
 
 TEST(BrandFanOuts, ServiceIntervalIsOfferedWithKey820) {

@@ -132,6 +132,32 @@ TEST_F(Switches, TheHeaterFlashesEverySevenHundredMilliseconds) {
               frame->SwitchWtrPodgrzewanyWzor->GetValue1Picture().toImage());
 }
 
+// Seen, the column may be left out of the program's refreshes while they would change
+// nothing, but never while the heater flashes: that is paced by the clock.
+TEST_F(Switches, ASeenColumnRestsOnlyWhileNothingFlashes) {
+    using D = TGuiPrzelacznikiWtryskiwaczy;
+    frame->show();
+    Live(kHeaterAt, {0x00});
+    Blink(701);
+    Blink(701);
+    EXPECT_TRUE(frame->RestsSeenNow()) << "nothing flashes";
+    Live(kHeaterAt, {0x01});
+    for (int i = 0; i < 4; ++i) {
+        // Between two flashes too, the next one is due by the clock alone.
+        Blink(701);
+        Blink(50);
+        Blink(50);
+        EXPECT_FALSE(frame->RestsSeenNow()) << i;
+    }
+    Live(kHeaterAt, {0x00});
+    Blink(701);
+    Blink(701);
+    EXPECT_EQ(frame->GetPrzelaczniki().GetDisplay(), D::Normal);
+    EXPECT_TRUE(frame->RestsSeenNow()) << "the heater stopped";
+    frame->hide();
+    EXPECT_FALSE(frame->RestsSeenNow()) << "hidden, it rests unseen or works";
+}
+
 TEST_F(Switches, AClickSwitchesTheInjectorAtTheController) {
     Cylinders(3);
     sim.SetLiveByte(kValveAt, 0x01); // the injectors follow the controller while on gas
