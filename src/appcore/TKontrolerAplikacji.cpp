@@ -217,8 +217,13 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
     bool failed = false;
     std::string failure;
     try {
-        rs232Port_->OnTimer();
-        ftdiPort_->OnTimer();
+        // A closed port with nothing to send or await has no step to take.
+        if (!rs232Port_->IsAtRest()) {
+            rs232Port_->OnTimer();
+        }
+        if (!ftdiPort_->IsAtRest()) {
+            ftdiPort_->OnTimer();
+        }
         RunState();
     } catch (const std::exception& exception) {
         failed = true;

@@ -283,10 +283,14 @@ void TVirtualVarkCommPort::WriteRequests() {
 }
 
 void TVirtualVarkCommPort::ReadDevice() {
-    if (!opened_ || BytesAvailable() == 0) {
+    if (!opened_) {
         return;
     }
+    // Asked once: what arrives meanwhile is read by the next step.
     const std::uint32_t n = BytesAvailable();
+    if (n == 0) {
+        return;
+    }
     readScratch_.resize(n);
     const std::int32_t got = Read(readScratch_.data(), n);
     if (got > 0) {
@@ -447,6 +451,10 @@ TMillis TVirtualVarkCommPort::GetExchangeBound(std::uint32_t requestLength, std:
     // A line full of bytes that fit nobody makes the port pause before the next request.
     const TMillis resync = answerMargin_ + kGiveUpPause;
     return write + answerStart + answerEnd + kAwaitingHoldBack + gap + resync;
+}
+
+bool TVirtualVarkCommPort::IsAtRest() const {
+    return !opened_ && received_.empty() && !IsExchangeUnderway();
 }
 
 bool TVirtualVarkCommPort::IsExchangeUnderway() const {

@@ -72,6 +72,9 @@ public:
     /// One scheduler step unless a step is already running; an exception of the step is
     /// reported through `ReportError`.
     virtual void OnTimer();
+    /// A step would do nothing: the port is closed, no request waits to go out or for its
+    /// answer, and no received byte is kept.
+    [[nodiscard]] bool IsAtRest() const;
 
     /// Where `ReportError` shows its text; without a handler the text goes to the log.
     void SetErrorHandler(TErrorHandler handler);

@@ -442,6 +442,32 @@ TEST_F(PortTest, PendingRequestOnAPulledCableFailsAndReopeningFreesTheLine) {
     EXPECT_EQ(port.WrittenFrames().size(), 1U);
 }
 
+// The processing tick leaves a port at rest out: it must never leave a request waiting.
+TEST_F(PortTest, OnlyAClosedPortWithNothingToSendOrAwaitRests) {
+    EXPECT_FALSE(port.IsAtRest()) << "open";
+    port.Close();
+    EXPECT_TRUE(port.IsAtRest());
+
+    ASSERT_TRUE(port.Open());
+    SendStandard(*channel);
+    port.Close();
+    EXPECT_FALSE(port.IsAtRest()) << "a request waits to go out";
+    Step();
+    EXPECT_TRUE(channel->HasError()) << "the closed port fails it";
+    EXPECT_TRUE(port.IsAtRest());
+
+    ASSERT_TRUE(port.Open());
+    SendStandard(*channel);
+    Step();
+    ASSERT_TRUE(channel->IsBusy()) << "written, its answer awaited";
+    port.Close();
+    EXPECT_FALSE(port.IsAtRest()) << "an answer is awaited";
+    clock.Advance(1000);
+    Step();
+    EXPECT_TRUE(channel->HasError()) << "its deadline fails it";
+    EXPECT_TRUE(port.IsAtRest());
+}
+
 // A recognition aborted and started again opens the port afresh: the exchange the line
 // was reserved for is over, so the next request must not wait out its deadlines.
 TEST_F(PortTest, OpenAndRemovingTheWaitingChannelFreeTheLineAtOnce) {
