@@ -342,6 +342,30 @@ TEST(BrandFanOuts, AWindowRestingUntilShownIsNotTouchedUntilAWindowIsShown) {
     EXPECT_EQ(other->works, 1);
 }
 
+// What can end a window's rest in the refresh: each ends it for the next tick.
+struct THappening {
+    const char* what;
+    std::function<void()> happen;
+};
+
+// What a bound control does when it looks its parameter up.
+struct LookingUpControl : TIlxVarkBinding {
+    using TIlxVarkBinding::CountLookup;
+};
+
+std::vector<THappening> Happenings(QObject& receiver, QWidget& hidden) {
+    return {
+        {"an event",
+         [&receiver] {
+             QEvent event(QEvent::User);
+             QCoreApplication::sendEvent(&receiver, &event);
+         }},
+        {"a counted parameter change", [] { CountParamChange(); }},
+        {"a control's lookup", [] { LookingUpControl::CountLookup(); }},
+        {"a window shown", [&hidden] { hidden.show(); }},
+    };
+}
+
 // A hidden window of the refresh order that rests unseen while it has nothing to do.
 class IdleWindow final : public TProgramWindowShell {
 public:
@@ -368,19 +392,7 @@ TEST(BrandFanOuts, AWindowRestingUnseenIsAskedAgainOnlyOnceSomethingHappened) {
     EXPECT_EQ(options.works, 4) << "a window with work works on";
 
     QObject receiver;
-    const struct {
-        const char* what;
-        std::function<void()> happen;
-    } cases[] = {
-        {"an event",
-         [&] {
-             QEvent event(QEvent::User);
-             QCoreApplication::sendEvent(&receiver, &event);
-         }},
-        {"a counted parameter change", [] { CountParamChange(); }},
-        {"a window shown", [&] { options.show(); }},
-    };
-    for (const auto& c : cases) {
+    for (const THappening& c : Happenings(receiver, options)) {
         SCOPED_TRACE(c.what);
         const int asked = errors.asked;
         c.happen();
@@ -403,11 +415,6 @@ protected:
     void ProcessWindow() override { ++works; }
 };
 
-// What a bound control does when it looks its parameter up.
-struct LookingUpControl : TIlxVarkBinding {
-    using TIlxVarkBinding::CountLookup;
-};
-
 TEST(BrandFanOuts, ASeenWindowAtRestIsRefreshedUntilTwoTicksFoundNothingNew) {
     BrandRig rig;
     SeenIdleWindow errors("TFormBledyOBD");
@@ -424,22 +431,8 @@ TEST(BrandFanOuts, ASeenWindowAtRestIsRefreshedUntilTwoTicksFoundNothingNew) {
     EXPECT_EQ(options.works, 8) << "a window with work works on";
 
     QObject receiver;
-    SeenIdleWindow shown("TFormAboutBox");
-    shown.hide();
-    const struct {
-        const char* what;
-        std::function<void()> happen;
-    } cases[] = {
-        {"an event",
-         [&] {
-             QEvent event(QEvent::User);
-             QCoreApplication::sendEvent(&receiver, &event);
-         }},
-        {"a counted parameter change", [] { CountParamChange(); }},
-        {"a control's lookup", [] { LookingUpControl::CountLookup(); }},
-        {"a window shown", [&] { shown.show(); }},
-    };
-    for (const auto& c : cases) {
+    UnseenWindow shown("TFormAboutBox", false);
+    for (const THappening& c : Happenings(receiver, shown)) {
         SCOPED_TRACE(c.what);
         const int works = errors.works;
         c.happen();
