@@ -131,6 +131,24 @@ TEST_F(UpdateWindow, AClosedWindowRestsButRestoresTheSettingsAfterAnUpdate) {
     EXPECT_TRUE(Logic().RestsUnseen());
 }
 
+// Twice a second it would wake the idle program for nothing.
+TEST_F(UpdateWindow, TheOffersTimerRunsOnlyWhileAnOfferOfNewerFirmwareMayBeDue) {
+    AddPackage(ImageFields(2, 6), "newer.fpg");
+    ConnectAndBind();
+    Logic().Process();
+    EXPECT_FALSE(Logic().IsNotifyTimerEnabled()) << "no offer wanted";
+
+    update->SetAutoNotify(true);
+    app->Disconnect();
+    ConnectAndBind();
+    Logic().Process();
+    ASSERT_TRUE(Logic().IsNotifyTimerEnabled()) << "a new connection";
+    presenter->Answer(kNo);
+    Logic().OnNotifyTimer();
+    EXPECT_EQ(presenter->boxes.size(), 1U) << "offered once";
+    EXPECT_FALSE(Logic().IsNotifyTimerEnabled()) << "nothing more to offer";
+}
+
 TEST_F(UpdateWindow, APickedPackageIsReadOrRefusedWithItsReason) {
     ConnectAndBind();
     const std::string good = folder.Root() + "picked.fpg";

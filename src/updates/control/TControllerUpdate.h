@@ -98,6 +98,9 @@ public:
     /// Once per connection, while no box is open: the first image newer than the
     /// controller's firmware is offered with "1035"; the index when the user said yes.
     [[nodiscard]] std::optional<unsigned> OfferNewerFirmware();
+    /// `OfferNewerFirmware` may still have something to offer: the offer is wanted and a
+    /// connection came since it last looked.
+    [[nodiscard]] bool MayOfferNewerFirmware() const { return autoNotify_ && newConnection_; }
 
     // The backup files.
     /// The program's folder, ending with a separator.

@@ -118,8 +118,13 @@ void TGuiAktualizacjaSter::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) 
         updateTimer_.SetEnabled(false);
         SetControlsEnabled(true);
     }
-    notifyTimer_.SetEnabled(true);
+    FollowOffer();
     notifyTimer_.CheckElapsed();
+}
+
+void TGuiAktualizacjaSter::FollowOffer() {
+    const TControllerUpdate* update = GetUpdate();
+    notifyTimer_.SetEnabled(update != nullptr && update->MayOfferNewerFirmware());
 }
 
 void TGuiAktualizacjaSter::FillTables() {
@@ -170,6 +175,8 @@ void TGuiAktualizacjaSter::Process() {
     if (TControllerUpdate* update = GetUpdate()) {
         update->Process();
     }
+    // A connection comes with a tick that refreshes every window.
+    FollowOffer();
 }
 
 bool TGuiAktualizacjaSter::RestsUnseen() const {
@@ -234,6 +241,7 @@ void TGuiAktualizacjaSter::OnNotifyTimer() {
         }
         (void)ShowModalUnlessVisible();
     }
+    FollowOffer();
 }
 
 void TGuiAktualizacjaSter::OnFormShow() {

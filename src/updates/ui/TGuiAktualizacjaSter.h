@@ -57,6 +57,7 @@ public:
     [[nodiscard]] const TTextTableModel& ControllerTable() const { return controllerTable_; }
     [[nodiscard]] const TTextTableModel& PackageTable() const { return packageTable_; }
     [[nodiscard]] bool IsUpdateTimerEnabled() const { return updateTimer_.GetEnabled(); }
+    [[nodiscard]] bool IsNotifyTimerEnabled() const { return notifyTimer_.GetEnabled(); }
     /// Nothing for a refresh to do: no upload or its check runs, and no restore of the settings
     /// or notice waits after a reconnection.
     [[nodiscard]] bool RestsUnseen() const;
@@ -65,6 +66,8 @@ private:
     void FillTables();
     void SetControlsEnabled(bool enabled);
     void OnUpdateEnded();
+    /// The offer's timer wakes the program only while an offer may be due.
+    void FollowOffer();
 
     std::unique_ptr<TControllerUpdate> update_;
     std::unique_ptr<TChoicePresenter> chooser_;
