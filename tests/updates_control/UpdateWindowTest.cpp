@@ -131,22 +131,30 @@ TEST_F(UpdateWindow, AClosedWindowRestsButRestoresTheSettingsAfterAnUpdate) {
     EXPECT_TRUE(Logic().RestsUnseen());
 }
 
-// Twice a second it would wake the idle program for nothing.
+// Twice a second it would wake the idle program for nothing. The closed window's refresh
+// by the program starts it once a connection came, also after the window was bound.
 TEST_F(UpdateWindow, TheOffersTimerRunsOnlyWhileAnOfferOfNewerFirmwareMayBeDue) {
     AddPackage(ImageFields(2, 6), "newer.fpg");
     ConnectAndBind();
-    Logic().Process();
+    ASSERT_FALSE(form->isVisible());
+    form->ProcessLeavingUnseenControls();
     EXPECT_FALSE(Logic().IsNotifyTimerEnabled()) << "no offer wanted";
 
     update->SetAutoNotify(true);
-    app->Disconnect();
-    ConnectAndBind();
-    Logic().Process();
-    ASSERT_TRUE(Logic().IsNotifyTimerEnabled()) << "a new connection";
-    presenter->Answer(kNo);
-    Logic().OnNotifyTimer();
-    EXPECT_EQ(presenter->boxes.size(), 1U) << "offered once";
-    EXPECT_FALSE(Logic().IsNotifyTimerEnabled()) << "nothing more to offer";
+    for (const char* when : {"the offer wanted", "the next connection"}) {
+        SCOPED_TRACE(when);
+        form->ProcessLeavingUnseenControls();
+        ASSERT_TRUE(Logic().IsNotifyTimerEnabled()) << "an offer may be due";
+        presenter->Answer(kNo);
+        Logic().OnNotifyTimer();
+        EXPECT_FALSE(Logic().IsNotifyTimerEnabled()) << "nothing more to offer";
+        form->ProcessLeavingUnseenControls();
+        EXPECT_FALSE(Logic().IsNotifyTimerEnabled());
+        EXPECT_TRUE(Logic().RestsUnseen());
+        app->Disconnect();
+        ConnectAndBind();
+    }
+    EXPECT_EQ(presenter->boxes.size(), 2U) << "offered once a connection";
 }
 
 TEST_F(UpdateWindow, APickedPackageIsReadOrRefusedWithItsReason) {

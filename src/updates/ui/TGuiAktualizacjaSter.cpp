@@ -180,8 +180,10 @@ void TGuiAktualizacjaSter::Process() {
 }
 
 bool TGuiAktualizacjaSter::RestsUnseen() const {
-    // Without the deciding part the next refresh makes it.
-    return update_ && !update_->IsBusy() && !update_->HasProcessWork() && !updateTimer_.GetEnabled();
+    // Without the deciding part the next refresh makes it. An offer that may be due needs
+    // the refresh that starts its timer.
+    return update_ && !update_->IsBusy() && !update_->HasProcessWork() && !updateTimer_.GetEnabled() &&
+           (notifyTimer_.GetEnabled() || !update_->MayOfferNewerFirmware());
 }
 
 void TGuiAktualizacjaSter::OnUpdateClick() {

@@ -58,8 +58,9 @@ public:
     [[nodiscard]] const TTextTableModel& PackageTable() const { return packageTable_; }
     [[nodiscard]] bool IsUpdateTimerEnabled() const { return updateTimer_.GetEnabled(); }
     [[nodiscard]] bool IsNotifyTimerEnabled() const { return notifyTimer_.GetEnabled(); }
-    /// Nothing for a refresh to do: no upload or its check runs, and no restore of the settings
-    /// or notice waits after a reconnection.
+    /// Nothing for a refresh to do: no upload or its check runs, no restore of the settings
+    /// or notice waits after a reconnection, and an offer of newer firmware that may be due
+    /// has its timer running.
     [[nodiscard]] bool RestsUnseen() const;
 
 private:
