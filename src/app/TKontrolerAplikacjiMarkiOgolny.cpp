@@ -388,6 +388,7 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
     refreshParamChangeCount_ = changes;
     refreshLookupCount_ = lookups;
     refreshHandlerSetCount_ = handlerSets;
+    bool allResting = true;
     for (TRefreshEntry& entry : refreshWindows_) {
         if ((entry.sleep == TSleep::UntilShown && noneShown) ||
             (entry.sleep == TSleep::UntilActivity && nothingHappened) ||
@@ -396,7 +397,8 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
         }
         TProgramWindow* window = entry.window.Get();
         if (window == nullptr) {
-            entry.sleep = TSleep::Awake;
+            // Looked up again once windows come or go.
+            entry.sleep = TSleep::UntilShown;
         } else if (window->ProcessLeavingUnseenControls()) {
             entry.sleep = TSleep::UntilShown;
         } else if (window->RestedUnseen()) {
@@ -404,7 +406,21 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
         } else {
             entry.sleep = window->RestsSeenNow() ? TSleep::WhileQuiet : TSleep::Awake;
         }
+        allResting = allResting && entry.sleep != TSleep::Awake;
     }
+    refreshLeftAllResting_ = nothingHappened && allResting;
+}
+
+bool TKontrolerAplikacjiMarkiOgolny::WindowsRest() {
+    // A window that rests where it can be seen was refreshed on this quiet tick, after the
+    // last one with news, and the next refresh would leave every window out as long as
+    // nothing happens.
+    return refreshLeftAllResting_ && TVarkWindowShell::WakeCount() == refreshWakeCount_ &&
+           ProgramWindowsVersion() == refreshWindowsVersion_ &&
+           ProgramActivityCount() == refreshActivityCount_ &&
+           ParamChangeCount() == refreshParamChangeCount_ &&
+           TIlxVarkBinding::LookupCount() == refreshLookupCount_ &&
+           TContainerRefreshHandler::SetCount() == refreshHandlerSetCount_;
 }
 
 void TKontrolerAplikacjiMarkiOgolny::SetLanguageFile(const std::string& path) {

@@ -52,6 +52,7 @@ public:
     void ProcessOscilloscope() override;
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
+    [[nodiscard]] bool WindowsRest() override;
     [[nodiscard]] std::string GetDefaultLanguageFile() override;
     /// The per-user data folder followed by the brand's sub-folder, created; the program's
     /// folder when that cannot be had.
@@ -155,6 +156,8 @@ private:
     std::uint64_t refreshLookupCount_ = 0;
     std::uint64_t refreshHandlerSetCount_ = 0;
     bool refreshNothingHappened_ = false;
+    /// The last refresh found nothing new and left every window resting.
+    bool refreshLeftAllResting_ = false;
     std::weak_ptr<void> installedDialogBox_;
     std::unique_ptr<TChoicePresenter> chooser_;
     std::string settingsFileFolder_;

@@ -40,19 +40,26 @@ std::unique_ptr<QTimer> MakeTimer(int intervalMs, std::function<void()> handler)
 }
 
 /// Every event the program handles is activity, but the tick's own timer: what a window does
-/// on an event may give another window that rests unseen work.
+/// on an event may give another window that rests unseen work. An event also ends the
+/// rest of the tick: its timer runs again.
 class TActivityCounter : public QObject {
 public:
-    explicit TActivityCounter(const QObject* tickTimer) : tickTimer_(tickTimer) {}
+    TActivityCounter(QTimer* tickTimer, bool& tickResting)
+        : tickTimer_(tickTimer), tickResting_(tickResting) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != tickTimer_ || event->type() != QEvent::Timer) {
             NoteProgramActivity();
+            if (tickResting_) {
+                tickResting_ = false;
+                tickTimer_->start();
+            }
         }
         return false;
     }
 
 private:
-    const QObject* tickTimer_;
+    QTimer* tickTimer_;
+    bool& tickResting_;
 };
 
 TKontrolerVark_v2* LogicOf(const std::shared_ptr<TVark_v2>& model) {
@@ -95,7 +102,7 @@ TKontrolerAplikacji::TKontrolerAplikacji(TApplicationParts parts)
     keepAwakeTimer_ = MakeTimer(kKeepAwakeIntervalMs, [this] { OnKeepAwakeTimer(nullptr); });
     keepAwakeTimer_->start();
     if (QCoreApplication* application = QCoreApplication::instance()) {
-        activityCounter_ = std::make_unique<TActivityCounter>(processingTimer_.get());
+        activityCounter_ = std::make_unique<TActivityCounter>(processingTimer_.get(), processingResting_);
         application->installEventFilter(activityCounter_.get());
     }
     lastLiveRead_ = NowMs();
@@ -166,6 +173,7 @@ void TKontrolerAplikacji::SelectFTDIPort() {
 void TKontrolerAplikacji::Connect() {
     initialiser_->RequestAbort();
     state_ = kStateConnect;
+    WakeProcessing();
 }
 
 void TKontrolerAplikacji::Disconnect() {
@@ -174,10 +182,12 @@ void TKontrolerAplikacji::Disconnect() {
         portSearch_->Abort();
     }
     state_ = kStateDisconnect;
+    WakeProcessing();
 }
 
 void TKontrolerAplikacji::StartPortAutoSearch() {
     state_ = kStatePortSearch;
+    WakeProcessing();
 }
 
 void TKontrolerAplikacji::SetTryCurrentPortFirst() {
@@ -192,6 +202,7 @@ void TKontrolerAplikacji::StopPortAutoSearch() {
         portSearch_->Abort();
     }
     state_ = kStateDisconnect;
+    WakeProcessing();
 }
 
 void TKontrolerAplikacji::MarkPortSearchRunning() {
@@ -240,12 +251,36 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         // The failure may have left the link half-way through anything: it is taken down.
         Disconnect();
     }
-    if (!processingTimer_->isActive()) {
-        processingTimer_->start();
+    restingTicks_ = !failed && CanRest() ? restingTicks_ + 1 : 0;
+    if (restingTicks_ >= kTicksBeforeRest) {
+        // Until an event comes, a tick would find nothing to do: the timer rests. Whatever
+        // waits for the clock has its own timer, whose event ends the rest.
+        processingTimer_->stop();
+        processingResting_ = true;
+    } else {
+        processingResting_ = false;
+        if (!processingTimer_->isActive()) {
+            processingTimer_->start();
+        }
     }
     if (failed) {
         // Shown with the tick released, so that the box's own events find the program running.
         ShowApplicationText(TDialogBox::Error, "TKontrolerAplikacji::Process() - " + failure);
+    }
+}
+
+bool TKontrolerAplikacji::CanRest() {
+    // The windows are asked last: their answer holds only while nothing has happened since
+    // the refresh, and the steps before may have counted something.
+    return state_ == kStateNormal && !liveReadDue_ && IsLinkQuiet() && rs232Port_->IsAtRest() &&
+           ftdiPort_->IsAtRest() && (!model_ || model_->IsAtRest()) && brand_ && brand_->WindowsRest();
+}
+
+void TKontrolerAplikacji::WakeProcessing() {
+    restingTicks_ = 0;
+    if (processingResting_) {
+        processingResting_ = false;
+        processingTimer_->start();
     }
 }
 
@@ -434,6 +469,8 @@ void TKontrolerAplikacji::OnPollTimer(void* /*sender*/) {
 }
 
 void TKontrolerAplikacji::SuspendProcessing() {
+    processingResting_ = false;
+    restingTicks_ = 0;
     liveReadTimerWasEnabled_ = liveReadTimer_->isActive();
     liveReadTimer_->stop();
     processingTimer_->stop();
@@ -445,11 +482,13 @@ void TKontrolerAplikacji::ResumeProcessing() {
     } else {
         liveReadTimer_->stop();
     }
+    processingResting_ = false;
+    restingTicks_ = 0;
     processingTimer_->start();
 }
 
 bool TKontrolerAplikacji::IsProcessingTimerEnabled() const {
-    return processingTimer_->isActive();
+    return processingTimer_->isActive() || processingResting_;
 }
 
 bool TKontrolerAplikacji::IsLiveReadTimerEnabled() const {

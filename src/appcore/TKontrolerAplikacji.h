@@ -68,6 +68,8 @@ public:
         kStatePortSearch = 5
     };
     static constexpr int kProcessingIntervalMs = 20;
+    /// Ticks in a row that must end at rest before the timer rests until the next event.
+    static constexpr int kTicksBeforeRest = 2;
     static constexpr int kLiveReadIntervalMs = 100;
     static constexpr int kKeepAwakeIntervalMs = 10000;
     /// The live read is fired by hand once its timer is this much later than its interval.
@@ -126,7 +128,10 @@ public:
     void SuspendProcessing();
     void ResumeProcessing();
     [[nodiscard]] std::int8_t GetState() const { return state_; }
+    /// Processing runs: its timer is active or rests until the next event.
     [[nodiscard]] bool IsProcessingTimerEnabled() const;
+    /// The timer rests: two ticks in a row found the program at rest (`CanRest`).
+    [[nodiscard]] bool IsProcessingResting() const { return processingResting_; }
     [[nodiscard]] bool IsLiveReadTimerEnabled() const;
     [[nodiscard]] bool IsLiveReadDue() const { return liveReadDue_; }
     /// No link is up or being made: normal work with the model offline and the live read
@@ -208,8 +213,17 @@ private:
     void OnSettingsFileUploadFailed();
     void StopWatchingSettingsUpload();
 
+    /// Normal work with the link quiet, both ports, the model and every window at rest, and
+    /// no live read due: a tick would change nothing until something happens.
+    [[nodiscard]] bool CanRest();
+    /// Ends a rest of the tick's timer: asked for where the state changes outside an event.
+    void WakeProcessing();
+
     bool inTick_ = false;
     bool refreshRunning_ = false;
+    /// Ticks in a row that ended at rest; the timer rests after `kTicksBeforeRest`.
+    int restingTicks_ = 0;
+    bool processingResting_ = false;
     std::int8_t state_ = kStateNormal;
     std::unique_ptr<QTimer> processingTimer_;
     TMillis lastLiveRead_ = 0;

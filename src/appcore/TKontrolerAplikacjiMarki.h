@@ -36,6 +36,10 @@ public:
     virtual void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) = 0;
     /// Refreshes every window.
     virtual void Process() = 0;
+    /// The last refresh left every window at rest and nothing has happened since: until
+    /// something does, refreshes would not touch any window. False where the brand cannot
+    /// tell.
+    [[nodiscard]] virtual bool WindowsRest() { return false; }
     /// The full path of the language file the brand starts with.
     [[nodiscard]] virtual std::string GetDefaultLanguageFile() = 0;
     [[nodiscard]] virtual std::string GetDataFolder() = 0;

@@ -188,6 +188,16 @@ void TKontrolerVark_v2::Process() {
     }
 }
 
+bool TKontrolerVark_v2::IsAtRest() {
+    if (model_ == nullptr) {
+        return true;
+    }
+    return !model_->IsConnected() && !transferActive_ && !settingsUploadPending_ && !uploadFailed_ &&
+           !petrolPointsTaken_ && !gasPointsTaken_ && !liveDataReceived_ && !liveDataUpdated_ &&
+           derivedValuesKnown_ && derivedValuesCount_ == ParamChangeCount() &&
+           derivedValuesSeenEpoch_ == derivedValuesEpoch_;
+}
+
 void TKontrolerVark_v2::UpdateDerivedValues() {
     // Every 20 ms cycle ends here, and while nothing moves their inputs the derived values
     // would come out as they are. What this run sets is counted, so the next cycle looks once

@@ -67,6 +67,10 @@ public:
     // The model's face (see `TAKontrolerVark_v2`).
     void AttachModel(TVark_v2* model, TInicjalizatorWersji* initialiser) override;
     void Process() override;
+    /// The link is down, no firmware transfer or settings upload is under way, no failed
+    /// upload or map update waits to be looked into, no live data waits to be acknowledged
+    /// and the derived values are up to date.
+    [[nodiscard]] bool IsAtRest() override;
     void ClearFirmwareUpdateAvailable() override;
     void ApplyIdentityRecord(const THardwareIdentityRecord& record) override;
     [[nodiscard]] bool IsLiveDataUpdated() override;

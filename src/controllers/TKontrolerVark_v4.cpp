@@ -144,6 +144,12 @@ void TKontrolerVark_v4::Process() {
     StepAdapterTransfer();
 }
 
+bool TKontrolerVark_v4::IsAtRest() {
+    return TKontrolerVark_v3::IsAtRest() && sessionSettled_ && !searching_ && !identityPending_ &&
+           !updateRequest_ && !transferRunning_ && !transferActive_ &&
+           (!obdSequencer_ || !obdSequencer_->IsRunning());
+}
+
 void TKontrolerVark_v4::UpdateResultantCorrection(int shortTerm, int longTerm, int resultant) const {
     auto* first = Param<TVirtualVarkHardParameter>(shortTerm);
     auto* second = Param<TVirtualVarkHardParameter>(longTerm);

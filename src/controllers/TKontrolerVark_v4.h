@@ -44,6 +44,8 @@ public:
     /// asked into its update mode, the search's resend and time limit, and one step of the
     /// segment transfer.
     void Process() override;
+    /// As generation 2 does, and no adapter search, session, update or OBD run is under way.
+    [[nodiscard]] bool IsAtRest() override;
     /// A failed exchange with the OBD adapter is no sign of a lost controller.
     void OnTransmissionFailed() override;
     /// The inherited presets, then the LED thresholds of sensor types 4 to 9.

@@ -129,6 +129,10 @@ void TKontrolerVark_v7::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
 // ---------------------------------------------------------------------------------------------
 // Rules
 
+bool TKontrolerVark_v7::IsAtRest() {
+    return TBase::IsAtRest() && !adaptationRequested_;
+}
+
 void TKontrolerVark_v7::Process() {
     TBase::Process();
     if (modelV7_ == nullptr) {

@@ -45,6 +45,9 @@ public:
     /// The inherited step, an overdue poll, the map axes after a turbo change, the adaptation
     /// rules and the OBD adaptation threshold kept at or above the minimum gas rpm.
     void Process() override;
+    /// As the earlier generations do, and no switch of an adaptation waits for its rules. The
+    /// poll of the adaptation data has its own timer.
+    [[nodiscard]] bool IsAtRest() override;
     /// The inherited time, then the UVO II deviation at the current map cell.
     void UpdateGeneralPetrolInjectionTime() override;
     /// The inherited presets, then the timing of injector types 21 and 22 when the user chose one.

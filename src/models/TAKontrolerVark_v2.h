@@ -30,6 +30,9 @@ public:
     virtual void AttachModel(TVark_v2* model, TInicjalizatorWersji* initialiser) = 0;
     /// The periodic step, run at the end of every processing tick of the model.
     virtual void Process() = 0;
+    /// The link is down and nothing is under way: further steps would change nothing until
+    /// something happens, and what waits for the clock has its own timer.
+    [[nodiscard]] virtual bool IsAtRest() = 0;
     virtual void ClearFirmwareUpdateAvailable() = 0;
     /// Only while the link is down: writes the identity into the identity parameters and
     /// announces it.

@@ -298,6 +298,12 @@ void TVark_v2::Process() {
     }
 }
 
+bool TVark_v2::IsAtRest() {
+    return !IsConnected() && IsConnectionConsistent() && !mainQueue_->HasPendingPackets() &&
+           !secondQueue_->HasPendingPackets() && GetRegistry().IsSettledFor(false) &&
+           (!logic_ || logic_->IsAtRest());
+}
+
 void TVark_v2::RefreshAllParams() {
     TVirtualVarkBase::RefreshAllParams();
     if (logic_) {

@@ -83,6 +83,9 @@ public:
     /// Both queues, then the parameter cycle, then the logic's step: answers taken in this
     /// tick are converted in the same tick.
     void Process() override;
+    /// The link is down, neither queue holds a packet, the parameter cycle is settled and the
+    /// logic rests: further steps would change nothing until something happens.
+    [[nodiscard]] virtual bool IsAtRest();
     /// Applies the language, creates and attaches the logic, attaches the parameters and,
     /// with the link down, has the logic show the offline identity.
     void Initialize(TInicjalizatorWersji* initialiser) override;

@@ -101,6 +101,10 @@ void TVark_v4::Process() {
     ownSequencer_->Poll();
 }
 
+bool TVark_v4::IsAtRest() {
+    return TVark_v3::IsAtRest() && !ownSequencer_->IsRunning();
+}
+
 void TVark_v4::ExtendInheritedParams() {
     auto* version = dynamic_cast<TAVirtualVarkScalarParam*>(GetParamObject(1));
     if (version == nullptr) {

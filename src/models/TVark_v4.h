@@ -33,6 +33,8 @@ public:
     void Initialize(TInicjalizatorWersji* initialiser) override;
     /// As generation 2 does, then a due pause of the model's own one-wire run ends.
     void Process() override;
+    /// As generation 2 does, and the model's own one-wire run has ended.
+    [[nodiscard]] bool IsAtRest() override;
     /// The generation-2 image, then the bits and bytes generation 4 adds. A payload shorter
     /// than the generation-4 image changes nothing and gives false.
     [[nodiscard]] bool DecodeSettingsImage(const TBytes& payload) override;

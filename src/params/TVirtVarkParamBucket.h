@@ -66,6 +66,10 @@ public:
     /// No object's change state can be on: the last full cycle of `CycleAll` left every object
     /// settled and nothing has been counted (`ParamChangeCount`) or registered since it began.
     [[nodiscard]] bool HoldsNoChange() const;
+    /// `CycleAll` with this link state would only fire `OnParamsConverted`.
+    [[nodiscard]] bool IsSettledFor(bool connected) const {
+        return HoldsNoChange() && connected == settledConnected_;
+    }
     /// Cycles `CycleAll` ran in full.
     [[nodiscard]] std::uint64_t GetFullCycleCount() const { return fullCycles_; }
     /// The objects by number, capacity entries, null where nothing is registered.

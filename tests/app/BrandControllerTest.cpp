@@ -450,6 +450,54 @@ TEST(BrandFanOuts, ASeenWindowAtRestIsRefreshedUntilTwoTicksFoundNothingNew) {
     EXPECT_EQ(errors.works, hidden + 1) << "hidden, it no longer rests: it works on every tick";
 }
 
+// A hidden window of the refresh order that rests also once shown.
+class QuietWindow final : public TProgramWindowShell {
+public:
+    explicit QuietWindow(const char* name) : TProgramWindowShell(name, TKind::Form, nullptr) {}
+
+protected:
+    [[nodiscard]] bool RestsUnseen() const override { return true; }
+    [[nodiscard]] bool RestsSeen() const override { return true; }
+};
+
+// The tick's timer may rest once the refresh left every window resting and nothing has
+// happened since: a window that rests where it can be seen was refreshed once more after the
+// last tick with news, one that rests unseen was asked.
+TEST(BrandFanOuts, TheWindowsRestOnlyWhileEveryWindowRestsAndNothingHappenedSinceTheRefresh) {
+    BrandRig rig;
+    SeenIdleWindow errors("TFormBledyOBD");
+    IdleWindow obd("TFormAktualizacjaAdapteraOBD");
+    for (int i = 0; i < 5; ++i) {
+        rig.brandController->Process();
+        EXPECT_FALSE(rig.brandController->WindowsRest())
+            << "the rig's main window works on every tick, tick " << i;
+    }
+    // The windows of the order that the program lacks do not keep the rest away.
+    rig.main.reset();
+    rig.brandController->Process();
+    EXPECT_FALSE(rig.brandController->WindowsRest()) << "windows went: the tick had news";
+    rig.brandController->Process();
+    EXPECT_TRUE(rig.brandController->WindowsRest());
+
+    QObject receiver;
+    QuietWindow shown("TFormAboutBox");
+    for (int i = 0; i < 2; ++i) {
+        rig.brandController->Process();
+    }
+    ASSERT_TRUE(rig.brandController->WindowsRest());
+    for (const THappening& c : Happenings(receiver, shown)) {
+        SCOPED_TRACE(c.what);
+        const int works = errors.works;
+        c.happen();
+        EXPECT_FALSE(rig.brandController->WindowsRest()) << "at once, before any refresh";
+        rig.brandController->Process();
+        EXPECT_FALSE(rig.brandController->WindowsRest()) << "the refresh after the news";
+        rig.brandController->Process();
+        EXPECT_TRUE(rig.brandController->WindowsRest()) << "a quiet refresh after it";
+        EXPECT_EQ(errors.works, works + 2) << "the seen window saw both";
+    }
+}
+
 TEST(BrandFanOuts, ServiceIntervalIsOfferedWithKey820) {
     BrandRig rig;
     rig.app->SetLanguageFile(rig.LangFile("Polish.lng"));

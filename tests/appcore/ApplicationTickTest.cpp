@@ -133,6 +133,52 @@ TEST_F(Tick, EveryEventButTheTicksOwnTimerIsActivity) {
     EXPECT_GT(ProgramActivityCount(), before);
 }
 
+// Waiting for the technician, the program rests: the tick's timer stops once two ticks in a
+// row found the link quiet, the ports, the model and every window at rest. An event, or a
+// request that changes the state from outside one, sets it going again.
+TEST_F(Tick, TheTimerRestsAfterTwoTicksAtRestUntilAnEventOrAStateRequest) {
+    rig.Tick(3);
+    EXPECT_FALSE(rig.app->IsProcessingResting()) << "windows with work";
+    rig.brand->windowsRest = true;
+    rig.Tick(1);
+    EXPECT_FALSE(rig.app->IsProcessingResting()) << "one tick at rest is not enough";
+    rig.Tick(1);
+    ASSERT_TRUE(rig.app->IsProcessingResting());
+    EXPECT_TRUE(rig.app->IsProcessingTimerEnabled()) << "resting is not paused";
+
+    const std::vector<std::pair<const char*, std::function<void()>>> wakes = {
+        {"an event",
+         [] {
+             QObject receiver;
+             QEvent event(QEvent::User);
+             QCoreApplication::sendEvent(&receiver, &event);
+         }},
+        {"a connect", [this] { rig.app->Connect(); }},
+        {"a port search", [this] { rig.app->StartPortAutoSearch(); }},
+        {"a disconnect", [this] { rig.app->Disconnect(); }},
+    };
+    for (const auto& [what, wake] : wakes) {
+        SCOPED_TRACE(what);
+        wake();
+        EXPECT_FALSE(rig.app->IsProcessingResting());
+        EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
+        // The connect and the search end here without a port; the two ticks after it rest.
+        rig.Tick(20);
+        EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+        EXPECT_TRUE(rig.app->IsProcessingResting());
+    }
+
+    // A pause for the system's sleep is not ended by an event.
+    rig.app->SuspendProcessing();
+    QObject receiver;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&receiver, &event);
+    EXPECT_FALSE(rig.app->IsProcessingTimerEnabled());
+    rig.app->ResumeProcessing();
+    EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
+    EXPECT_FALSE(rig.app->IsProcessingResting());
+}
+
 TEST_F(Tick, ALiveReadTimerHeldUpMoreThan200MsIsFiredByHand) {
     rig.ConnectOverFtdi();
     rig.app->OnPollTimer();
@@ -407,13 +453,17 @@ TEST_P(FirstSecondsOfAGeneration, SendOneLiveReadAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(Generations, FirstSecondsOfAGeneration, testing::Range(2, 11), GenerationName);
 
-// A program left waiting beside the car ticks 50 times a second for hours: once nothing
-// happens, its ticks turn no parameter's change state on, so that its windows find nothing
-// to redraw and leave their controls alone.
+// A program left waiting beside the car for hours: once nothing happens, its ticks turn no
+// parameter's change state on, so that its windows find nothing to redraw and leave their
+// controls alone, and its model rests, so that with its windows at rest the tick's timer
+// stops until something happens.
 class QuietTicksOfAGeneration : public FirstSecondsOfAGeneration {};
 
 TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClosed) {
+    rig.brand->windowsRest = true;
     rig.Tick(10);
+    EXPECT_TRUE(rig.app->GetModel()->IsAtRest()) << "waiting before any connection";
+    EXPECT_TRUE(rig.app->IsProcessingResting()) << "waiting before any connection";
     std::uint64_t before = ParamChangeCount();
     std::uint64_t activity = ProgramActivityCount();
     std::uint64_t cycles = rig.app->GetModel()->GetRegistry().GetFullCycleCount();
@@ -433,6 +483,8 @@ TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClo
         activity = ProgramActivityCount();
         rig.Tick(1);
         EXPECT_GT(ProgramActivityCount(), activity) << "every tick with the link up, tick " << tick;
+        EXPECT_FALSE(rig.app->GetModel()->IsAtRest()) << "with the link up, tick " << tick;
+        EXPECT_FALSE(rig.app->IsProcessingResting()) << "with the link up, tick " << tick;
     }
     rig.app->Disconnect();
     activity = ProgramActivityCount();
@@ -446,6 +498,8 @@ TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClo
     EXPECT_EQ(ParamChangeCount(), before) << "waiting after the link was closed";
     EXPECT_EQ(ProgramActivityCount(), activity) << "waiting after the link was closed";
     EXPECT_EQ(rig.app->GetModel()->GetRegistry().GetFullCycleCount(), cycles) << "no parameter cycle to run";
+    EXPECT_TRUE(rig.app->GetModel()->IsAtRest()) << "waiting after the link was closed";
+    EXPECT_TRUE(rig.app->IsProcessingResting()) << "waiting after the link was closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, QuietTicksOfAGeneration, testing::Range(2, 11), GenerationName);

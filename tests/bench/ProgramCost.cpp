@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace {
@@ -30,24 +31,34 @@ constexpr std::chrono::milliseconds kPatience{60000};
 /// Start-up, binding and the first full reads are left out of the measurement.
 constexpr int kSettleMs = 3000;
 
-struct TUsage {
-    std::uint64_t cpuNs = 0;
-    std::uint64_t mainThreadSwitches = 0;
-};
-
-/// CPU time of every thread of the process, in ns, from the scheduler's own counters.
-std::uint64_t ProcessCpuNs(qint64 pid) {
-    std::uint64_t total = 0;
-    const QDir tasks(QString("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        std::ifstream in(tasks.filePath(task + "/schedstat").toStdString());
-        std::uint64_t ns = 0;
-        if (in >> ns) {
-            total += ns;
+/// CPU time of every thread of the process, in ns, from the scheduler's own counters. A
+/// thread that ends keeps what it had used at the last look: Qt's pool ends its idle threads
+/// after 30 s, and their time must not drop out of the sum.
+class TThreadTimes {
+public:
+    explicit TThreadTimes(qint64 pid) : pid_(pid) {}
+    void Look() {
+        const QDir tasks(QString("/proc/%1/task").arg(pid_));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            std::ifstream in(tasks.filePath(task + "/schedstat").toStdString());
+            std::uint64_t ns = 0;
+            if (in >> ns) {
+                times_[task] = ns;
+            }
         }
     }
-    return total;
-}
+    [[nodiscard]] std::uint64_t TotalNs() const {
+        std::uint64_t total = 0;
+        for (const auto& [task, ns] : times_) {
+            total += ns;
+        }
+        return total;
+    }
+
+private:
+    qint64 pid_;
+    std::map<QString, std::uint64_t> times_;
+};
 
 /// Times the main thread was switched in: each is a wake-up (or a preemption).
 std::uint64_t MainThreadSwitches(qint64 pid) {
@@ -60,10 +71,6 @@ std::uint64_t MainThreadSwitches(qint64 pid) {
         }
     }
     return total;
-}
-
-TUsage UsageOf(qint64 pid) {
-    return {ProcessCpuNs(pid), MainThreadSwitches(pid)};
 }
 
 void RunEventsFor(int ms) {
@@ -122,19 +129,25 @@ bool Measure(const char* what, const TProgram& program, int seconds) {
         std::fprintf(stderr, "%s: the program ended\n%s\n", what, program.Log().constData());
         return false;
     }
-    const TUsage before = UsageOf(program.Pid());
+    TThreadTimes threads(program.Pid());
+    threads.Look();
+    const std::uint64_t cpuBefore = threads.TotalNs();
+    const std::uint64_t switchesBefore = MainThreadSwitches(program.Pid());
     const auto start = std::chrono::steady_clock::now();
-    RunEventsFor(seconds * 1000);
-    const TUsage after = UsageOf(program.Pid());
+    (void)RunEventsUntil([] { return false; }, [&threads] { threads.Look(); },
+                         std::chrono::milliseconds(seconds * 1000), 50);
+    threads.Look();
+    const std::uint64_t cpuAfter = threads.TotalNs();
+    const std::uint64_t switchesAfter = MainThreadSwitches(program.Pid());
     const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!program.IsRunning()) {
         std::fprintf(stderr, "%s: the program ended\n%s\n", what, program.Log().constData());
         return false;
     }
-    const double cpuMs = static_cast<double>(after.cpuNs - before.cpuNs) / 1e6;
-    std::printf("%-10s %.1f ms of CPU in %.1f s: %.2f %% of one core, %.0f main-thread wake-ups a second\n", what,
-                cpuMs, wallS, cpuMs / (wallS * 10.0),
-                static_cast<double>(after.mainThreadSwitches - before.mainThreadSwitches) / wallS);
+    const double cpuMs = static_cast<double>(cpuAfter - cpuBefore) / 1e6;
+    std::printf("%-10s %.1f ms of CPU in %.1f s: %.2f %% of one core, %.0f main-thread wake-ups a second\n",
+                what, cpuMs, wallS, cpuMs / (wallS * 10.0),
+                static_cast<double>(switchesAfter - switchesBefore) / wallS);
     return true;
 }
 

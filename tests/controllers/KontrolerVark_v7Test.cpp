@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -410,6 +412,35 @@ TEST_F(OfflineLogicV7, TheSettingsFileSectionComesBackByteForByteAndAShortOneCha
             << cut;
         EXPECT_EQ(SectionV7(*shortened), before) << cut;
         EXPECT_EQ(logic.GetSettingsFileProblemKey(), "90_V2") << cut;
+    }
+}
+
+// Offline and with nothing under way the model rests: the program's tick may then stop until
+// something happens. Each of these keeps it from resting until its steps have taken it.
+TEST_F(OfflineLogicV7, TheModelRestsOnlyOnceItsStepsHaveTakenWhatHappened) {
+    for (int i = 0; i < 3; ++i) {
+        model.Process();
+    }
+    ASSERT_TRUE(model.IsAtRest());
+    const std::vector<std::pair<const char*, std::function<void()>>> happenings = {
+        {"a user's change", [this] { Par(117).SetValue(Par(117).GetValue() + 100.0); }},
+        {"a request queued",
+         [this] {
+             model.GetRequest(TOwnRequestV2{0x2A, 0x01})->Enqueue();
+         }},
+        {"an adaptation switched by the user",
+         [this] { dynamic_cast<TAVirtualVarkParamHandler&>(Par(1232)).OnTransferRequested.Fire(); }},
+    };
+    for (const auto& [what, happen] : happenings) {
+        SCOPED_TRACE(what);
+        happen();
+        EXPECT_FALSE(model.IsAtRest());
+        int steps = 0;
+        while (!model.IsAtRest() && steps < 10) {
+            model.Process();
+            ++steps;
+        }
+        EXPECT_TRUE(model.IsAtRest()) << "rests again once taken";
     }
 }
 

@@ -29,6 +29,7 @@ public:
         Run("SetVirtualVark", onBind);
     }
     void Process() override { Run("Process", onProcess); }
+    bool WindowsRest() override { return windowsRest; }
     std::string GetDefaultLanguageFile() override {
         return Record("GetDefaultLanguageFile"), defaultLanguageFile;
     }
@@ -77,6 +78,8 @@ public:
     std::function<void()> onStarted;
     std::function<void()> onBind;
     std::function<void()> onProcess;
+    /// What the brand says of its windows' rest.
+    bool windowsRest = false;
     std::function<void()> onLoadSettings;
     std::function<void()> onHideMainWindow;
 

@@ -24,6 +24,7 @@ public:
             onProcess();
         }
     }
+    bool IsAtRest() override { return atRest; }
     void ClearFirmwareUpdateAvailable() override { Record("ClearFirmwareUpdateAvailable"); }
     void ApplyIdentityRecord(const THardwareIdentityRecord& record) override {
         Record("ApplyIdentityRecord");
@@ -96,6 +97,7 @@ public:
 
     // Scripted answers.
     bool liveDataUpdated = false;
+    bool atRest = false;
     bool firmwareUpdateRunning = false;
     bool updateOnlyMode = false;
     std::int32_t loadSettingsResult = 0;
