@@ -84,7 +84,10 @@ bool TCommPort_RS232::Open() {
 }
 
 bool TCommPort_RS232::IsOpen() {
-    const bool open = device_.CheckLine();
+    // Every step of the port looks at the line (`BytesAvailable`), as do its reads and writes;
+    // between them their last look stands. The model and the windows ask many times a tick,
+    // and a look of its own would cost a system call each time.
+    const bool open = device_.IsOpen();
     SetOpenedFlag(open);
     return open;
 }

@@ -32,8 +32,9 @@ public:
     /// leaves its reason in `GetLastErrorText`, showing nothing; so does a port whose
     /// device is already open, keeping that device.
     [[nodiscard]] bool Open() override;
-    /// True while the device is open and its line is still there; a line that hung up
-    /// (a pulled converter, the far end of a pseudo-terminal closed) answers false.
+    /// True while the device is open and its line was there at the last look. Every step of
+    /// the port looks, as do its reads and writes: a line that hung up (a pulled converter,
+    /// the far end of a pseudo-terminal closed) answers false from the next step on.
     [[nodiscard]] bool IsOpen() override;
     /// Closes the device; pauses 500 ms when it had been open, so that the device is
     /// surely free for the next open.
