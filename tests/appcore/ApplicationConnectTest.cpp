@@ -9,7 +9,11 @@
 #include "RunEventsUntil.h"
 #include "TVark_v2.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
+#include <functional>
+#include <thread>
 
 namespace application {
 namespace {
@@ -246,6 +250,42 @@ TEST_F(OnTheLine, APulledCableShows801OnceAndReportsTheDisconnectTwice) {
     EXPECT_EQ(rig.Fired("Disconnected"), 2);
     EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
     EXPECT_FALSE(rig.app->IsLiveReadTimerEnabled());
+}
+
+// Waiting for the technician with nothing to do, the program stops ticking; what the
+// technician does comes as an event, and from there the ticks run as long as there is work.
+TEST_F(OnTheLine, AProgramAtRestTicksNoMoreAndConnectsWhenAskedThroughAnEvent) {
+    rig.brand->windowsRest = true;
+    // The program's events only: a timer of the wait's own would wake the program too.
+    const auto runEvents = [](const std::function<bool()>& done) {
+        const SteadyClock::time_point giveUp = SteadyClock::now() + kPatience;
+        while (!done()) {
+            if (SteadyClock::now() > giveUp) {
+                return false;
+            }
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    };
+    ASSERT_TRUE(runEvents([this] { return rig.app->IsProcessingResting(); }));
+    const int ticks = rig.brand->Count("Process");
+    int slices = 0;
+    ASSERT_TRUE(runEvents([&slices] { return ++slices > 40; }));
+    EXPECT_EQ(rig.brand->Count("Process"), ticks) << "no tick while at rest";
+
+    rig.events["Connected"].action = [this] { controller.AnswerNormally(); };
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [this] { rig.app->Connect(); }, Qt::QueuedConnection);
+    ASSERT_TRUE(runEvents([this] { return rig.brand->Count("ProcessOscilloscope") >= 3; }))
+        << "connected, the live data flows";
+    EXPECT_EQ(rig.Fired("Connected"), 1);
+    EXPECT_FALSE(rig.app->IsProcessingResting());
+    EXPECT_TRUE(rig.presenter->boxes.empty());
+
+    pty.PullCable();
+    ASSERT_TRUE(runEvents([this] { return rig.app->IsProcessingResting(); })) << "at rest again";
+    EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
 }
 
 TEST_F(OnTheLine, TheSearchFindsTheControllerOnAListedPort) {
