@@ -222,7 +222,20 @@ std::int32_t TSerialDevice::Write(const std::uint8_t* buffer, std::uint32_t coun
 }
 
 std::uint32_t TSerialDevice::BytesWaiting() {
-    if (!CheckLine()) {
+    if (fd_ < 0) {
+        return 0;
+    }
+    // One look tells both whether the line is there and whether anything waits: most steps
+    // find nothing, and are spared the count.
+    pollfd watch{fd_, POLLIN, 0};
+    if (::poll(&watch, 1, 0) <= 0) {
+        return 0;
+    }
+    if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        Lose(EIO);
+        return 0;
+    }
+    if ((watch.revents & POLLIN) == 0) {
         return 0;
     }
     int waiting = 0;
