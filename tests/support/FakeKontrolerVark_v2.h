@@ -24,7 +24,8 @@ public:
             onProcess();
         }
     }
-    bool IsAtRest() override { return atRest; }
+    /// Never at rest: the program that runs it ticks on.
+    bool IsAtRest() override { return false; }
     void ClearFirmwareUpdateAvailable() override { Record("ClearFirmwareUpdateAvailable"); }
     void ApplyIdentityRecord(const THardwareIdentityRecord& record) override {
         Record("ApplyIdentityRecord");
@@ -97,7 +98,6 @@ public:
 
     // Scripted answers.
     bool liveDataUpdated = false;
-    bool atRest = false;
     bool firmwareUpdateRunning = false;
     bool updateOnlyMode = false;
     std::int32_t loadSettingsResult = 0;

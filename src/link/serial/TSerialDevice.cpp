@@ -246,18 +246,6 @@ std::uint32_t TSerialDevice::BytesWaiting() {
     return static_cast<std::uint32_t>(std::max(waiting, 0));
 }
 
-bool TSerialDevice::CheckLine() {
-    if (fd_ < 0) {
-        return false;
-    }
-    pollfd watch{fd_, POLLIN, 0};
-    if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        Lose(EIO);
-        return false;
-    }
-    return true;
-}
-
 std::string TSerialDevice::GetLastErrorText() const {
     return lastErrorText_.empty() ? std::generic_category().message(lastError_) : lastErrorText_;
 }

@@ -41,8 +41,6 @@ public:
     std::int32_t Write(const std::uint8_t* buffer, std::uint32_t count);
     /// Bytes waiting in the input queue; notices a line that hung up.
     [[nodiscard]] std::uint32_t BytesWaiting();
-    /// Notices a line that hung up; true while the device is open and the line is there.
-    bool CheckLine();
     /// Sleeps until input arrives, the line hangs up or the milliseconds pass.
     void WaitForInput(int milliseconds);
 
