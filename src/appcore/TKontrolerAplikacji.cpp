@@ -99,6 +99,9 @@ TKontrolerAplikacji::TKontrolerAplikacji(TApplicationParts parts)
                                                      : std::move(parts.fileDescription)) {
     processingTimer_ = MakeTimer(kProcessingIntervalMs, [this] { Process(nullptr); });
     liveReadTimer_ = MakeTimer(kLiveReadIntervalMs, [this] { OnPollTimer(nullptr); });
+    // Restarted on the tick that sends its read, the live-read timer then comes due together
+    // with a tick; a precise timer stays there.
+    liveReadTimer_->setTimerType(Qt::PreciseTimer);
     keepAwakeTimer_ = MakeTimer(kKeepAwakeIntervalMs, [this] { OnKeepAwakeTimer(nullptr); });
     keepAwakeTimer_->start();
     if (QCoreApplication* application = QCoreApplication::instance()) {
@@ -432,6 +435,12 @@ void TKontrolerAplikacji::NormalWork() {
     if (IsLiveReadTimerEnabled() && NowMs() > lastLiveRead_ + kLiveReadIntervalMs + kLiveReadLateMs) {
         OnPollTimer(nullptr);
     }
+    // A live read that comes due closer to this tick than to the next goes with this one:
+    // its timer, restarted below, then comes due with a later tick instead of waking the
+    // program between two ticks. The reads keep their period, on the ticks.
+    if (IsLiveReadTimerEnabled() && liveReadTimer_->remainingTime() < kLiveReadWithTickMs) {
+        OnPollTimer(nullptr);
+    }
     RefreshViews();
     if (!model_) {
         return;
@@ -444,6 +453,7 @@ void TKontrolerAplikacji::NormalWork() {
         liveReadDue_ = false;
         if (IsLiveReadTimerEnabled()) {
             (void)model_->RequestLiveData();
+            liveReadTimer_->start();
         }
     }
     model_->Process();

@@ -74,6 +74,8 @@ public:
     static constexpr int kKeepAwakeIntervalMs = 10000;
     /// The live read is fired by hand once its timer is this much later than its interval.
     static constexpr TMillis kLiveReadLateMs = 100;
+    /// A live read due sooner than this after a tick is sent by that tick.
+    static constexpr int kLiveReadWithTickMs = kProcessingIntervalMs / 2;
     /// Parameter numbers read after an identification.
     static constexpr int kResetCountParameter = 15;
     static constexpr int kServiceDueParameter = 1511;

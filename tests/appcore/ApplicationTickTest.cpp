@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QThread>
 
 namespace application {
 namespace {
@@ -195,6 +196,30 @@ TEST_F(Tick, ALiveReadTimerHeldUpMoreThan200MsIsFiredByHand) {
     rig.ServeFtdi();
     rig.Tick(3);
     EXPECT_EQ(LiveReads(rig.sim), before + 1);
+}
+
+// The live-read timer runs on real time while the ticks run on fake time: a read whose timer
+// comes due within half a tick goes with that tick, which starts the timer's period anew, so
+// the timer comes due with the ticks instead of waking the program between them.
+TEST_F(Tick, ALiveReadDueWithinHalfATickGoesWithItAndStartsItsTimerAnew) {
+    rig.ConnectOverFtdi();
+    const auto sleepUntilDue = [] {
+        QThread::msleep(TKontrolerAplikacji::kLiveReadIntervalMs -
+                        TKontrolerAplikacji::kLiveReadWithTickMs / 2);
+    };
+    // The timer was started by the connection; no timer event is ever handled here.
+    rig.Tick(1);
+    const int before = LiveReads(rig.sim);
+    sleepUntilDue();
+    rig.Tick(3);
+    EXPECT_EQ(LiveReads(rig.sim), before + 1);
+    // Started anew by the tick that sent the read: half a period later nothing is due.
+    QThread::msleep(TKontrolerAplikacji::kLiveReadIntervalMs / 2);
+    rig.Tick(1);
+    EXPECT_EQ(LiveReads(rig.sim), before + 1);
+    sleepUntilDue();
+    rig.Tick(3);
+    EXPECT_EQ(LiveReads(rig.sim), before + 2);
 }
 
 TEST_F(Tick, PowerEventsHideAndPauseThenShowAndResume) {
