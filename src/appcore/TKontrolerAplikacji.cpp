@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -39,20 +40,26 @@ std::unique_ptr<QTimer> MakeTimer(int intervalMs, std::function<void()> handler)
     return timer;
 }
 
-/// Every event the program handles is activity, but the tick's own timer: what a window does
-/// on an event may give another window that rests unseen work. An event also ends the
-/// rest of the tick: its timer runs again.
+/// Every event the program handles is activity, but those of the timers of the link's own
+/// work (the tick's, the live read's, a port's step): what a window does on an event may give
+/// another window that rests unseen work, while what the link's work brings is counted as
+/// news (`LinkNewsCount`) and made activity by the tick. Any event but the tick's own ends
+/// the rest of the tick: its timer runs again.
 class TActivityCounter : public QObject {
 public:
-    TActivityCounter(QTimer* tickTimer, bool& tickResting)
-        : tickTimer_(tickTimer), tickResting_(tickResting) {}
+    TActivityCounter(QTimer* tickTimer, bool& tickResting, std::function<bool(const QObject*)> isLinkTimer)
+        : tickTimer_(tickTimer), tickResting_(tickResting), isLinkTimer_(std::move(isLinkTimer)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != tickTimer_ || event->type() != QEvent::Timer) {
+        const bool timer = event->type() == QEvent::Timer;
+        if (timer && watched == tickTimer_) {
+            return false;
+        }
+        if (!timer || !isLinkTimer_(watched)) {
             NoteProgramActivity();
-            if (tickResting_) {
-                tickResting_ = false;
-                tickTimer_->start();
-            }
+        }
+        if (tickResting_) {
+            tickResting_ = false;
+            tickTimer_->start();
         }
         return false;
     }
@@ -60,6 +67,7 @@ public:
 private:
     QTimer* tickTimer_;
     bool& tickResting_;
+    std::function<bool(const QObject*)> isLinkTimer_;
 };
 
 TKontrolerVark_v2* LogicOf(const std::shared_ptr<TVark_v2>& model) {
@@ -105,7 +113,11 @@ TKontrolerAplikacji::TKontrolerAplikacji(TApplicationParts parts)
     keepAwakeTimer_ = MakeTimer(kKeepAwakeIntervalMs, [this] { OnKeepAwakeTimer(nullptr); });
     keepAwakeTimer_->start();
     if (QCoreApplication* application = QCoreApplication::instance()) {
-        activityCounter_ = std::make_unique<TActivityCounter>(processingTimer_.get(), processingResting_);
+        activityCounter_ = std::make_unique<TActivityCounter>(
+            processingTimer_.get(), processingResting_, [this](const QObject* timer) {
+                return timer == liveReadTimer_.get() || rs232Port_->IsOwnTimer(timer) ||
+                       ftdiPort_->IsOwnTimer(timer);
+            });
         application->installEventFilter(activityCounter_.get());
     }
     lastLiveRead_ = NowMs();
@@ -246,10 +258,15 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         failed = true;
     }
     inTick_ = false;
-    if (!quietBefore || !IsLinkQuiet()) {
-        // What the link brought, or its coming and going, may give any window work.
+    // What the link brought, or its coming and going, may give any window work. A tick of a
+    // link at work that brought nothing (it read part of an answer, or nothing) changed
+    // nothing anyone sees.
+    const bool quietAfter = IsLinkQuiet();
+    const std::uint64_t news = LinkNewsCount();
+    if (quietBefore != quietAfter || (!quietAfter && (state_ != kStateNormal || news != linkNewsSeen_))) {
         NoteProgramActivity();
     }
+    linkNewsSeen_ = news;
     if (failed) {
         // The failure may have left the link half-way through anything: it is taken down.
         Disconnect();

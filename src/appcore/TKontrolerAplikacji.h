@@ -137,8 +137,10 @@ public:
     [[nodiscard]] bool IsLiveReadTimerEnabled() const;
     [[nodiscard]] bool IsLiveReadDue() const { return liveReadDue_; }
     /// No link is up or being made: normal work with the model offline and the live read
-    /// off. Every tick that is not quiet counts as activity (`ProgramActivityCount`), as
-    /// does every event but the tick's own timer.
+    /// off. A tick that is not quiet counts as activity (`ProgramActivityCount`) while the
+    /// link is being made or taken down, and with the link up when the link brought news
+    /// (`LinkNewsCount`) since the last tick; so does every event but those of the tick's,
+    /// the live read's and the ports' own timers.
     [[nodiscard]] bool IsLinkQuiet() const;
     /// The power events' handler: before sleep the main window hides and processing pauses;
     /// after waking both come back. A failure is shown and the program runs on.
@@ -225,6 +227,8 @@ private:
     bool refreshRunning_ = false;
     /// Ticks in a row that ended at rest; the timer rests after `kTicksBeforeRest`.
     int restingTicks_ = 0;
+    /// The count of the link's news (`LinkNewsCount`) at the end of the last tick.
+    std::uint64_t linkNewsSeen_ = 0;
     bool processingResting_ = false;
     std::int8_t state_ = kStateNormal;
     std::unique_ptr<QTimer> processingTimer_;

@@ -82,7 +82,7 @@ protected:
     /// Asked after a refresh while the window can be seen: true when neither its logic nor
     /// its own work would do anything on further refreshes until something happens in the
     /// program (an event it handles, a counted parameter change, a window shown, a lookup of
-    /// a parameter, a tick with the link at work). Their work then follows only parameters
+    /// a parameter, a tick that brought news from the link). Their work then follows only parameters
     /// that count their changes, the link's state and the window's handlers; nothing is paced
     /// by the clock. By default a window always works where it can be seen.
     [[nodiscard]] virtual bool RestsSeen() const { return false; }

@@ -1,5 +1,6 @@
 #include "TVirtualVarkCommPort.h"
 
+#include "ProgramActivity.h"
 #include "TScopeGuard.h"
 
 #include <QTimer>
@@ -401,6 +402,7 @@ void TVirtualVarkCommPort::CheckDeadlines() {
 }
 
 void TVirtualVarkCommPort::EndExchange(TVirtualVarkCommPortSocket& channel, bool failed) {
+    NoteLinkNews();
     channel.busy_ = false;
     channel.error_ = failed;
     channel.answerHeader_.clear();
@@ -512,6 +514,10 @@ void TVirtualVarkCommPort::StartOwnTimer() {
     ownTimerOn_ = true;
     ownStepAt_ = NowMs();
     ownTimer_->start(0);
+}
+
+bool TVirtualVarkCommPort::IsOwnTimer(const QObject* object) const {
+    return ownTimer_ && object == ownTimer_.get();
 }
 
 void TVirtualVarkCommPort::StopOwnTimer() {

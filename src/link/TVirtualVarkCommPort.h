@@ -24,6 +24,7 @@
 /// `Close` and `SetBaudRate`, which the real ports implement. The scheduler step is
 /// `OnTimer`: a real port calls it from its own 1 ms timer, the application calls it on
 /// every processing tick and each channel `Poll` calls it; tests call it directly.
+class QObject;
 class QTimer;
 
 class TVirtualVarkCommPort {
@@ -100,6 +101,9 @@ public:
     /// of a wait for one try of a request.
     [[nodiscard]] TMillis GetExchangeBound(std::uint32_t requestLength, std::uint32_t answerLength,
                                            std::uint32_t extraAnswerTime, std::uint32_t gap) const;
+
+    /// The timer that steps the port between the program's ticks.
+    [[nodiscard]] bool IsOwnTimer(const QObject* object) const;
 
 protected:
     /// One scheduler step: writing, reading, matching, deadlines.

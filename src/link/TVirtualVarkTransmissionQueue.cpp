@@ -1,5 +1,6 @@
 #include "TVirtualVarkTransmissionQueue.h"
 
+#include "ProgramActivity.h"
 #include "TScopeGuard.h"
 #include "TVirtualVarkCommPortSocket.h"
 #include "TVirtualVarkTransmissionPacket.h"
@@ -55,9 +56,11 @@ TVirtualVarkTransmissionQueue::Offer(const std::shared_ptr<TVirtualVarkTransmiss
     const bool retry = packet.get() == completing_;
     if (blocked_ && !(acknowledge_ && retry)) {
         if (acknowledge_) {
+            NoteLinkNews();
             packet->OnSucceeded.Fire();
             return TOfferResult::Acknowledged;
         }
+        NoteLinkNews();
         packet->OnFailed.Fire();
         return TOfferResult::Rejected;
     }
@@ -156,6 +159,7 @@ void TVirtualVarkTransmissionQueue::Process() {
             TVirtualVarkCommPortSocket* channel = row.channel;
             const auto completing =
                 SetForScope<const TVirtualVarkTransmissionPacket*>(completing_, packet.get());
+            NoteLinkNews();
             packet->Complete(channel);
             // One completion per call; later channels wait for the next one.
             return;
@@ -202,6 +206,7 @@ void TVirtualVarkTransmissionQueue::Dispatch(std::size_t i) {
     const std::shared_ptr<TVirtualVarkTransmissionPacket> packet = entry.packet;
     if (!accepted) {
         rows_[i].current = packet;
+        NoteLinkNews();
         packet->OnFailed.Fire();
         return;
     }
@@ -214,6 +219,7 @@ void TVirtualVarkTransmissionQueue::Dispatch(std::size_t i) {
     if (channel == nullptr) {
         // No link to send on: the packet is reported done, unsent.
         rows_[i].current = packet;
+        NoteLinkNews();
         packet->OnSucceeded.Fire();
         return;
     }
@@ -255,6 +261,7 @@ void TVirtualVarkTransmissionQueue::ClearAll() {
     dropped.swap(waiting_);
     waiting_.reserve(kMaxWaiting);
     for (const TEntry& entry : dropped) {
+        NoteLinkNews();
         entry.packet->OnFailed.Fire();
     }
     for (std::size_t i = 0; i < rows_.size(); ++i) {

@@ -5,6 +5,7 @@
 // Time runs for real; each wait is bounded.
 
 #include "ApplicationRig.h"
+#include "ProgramActivity.h"
 #include "PtySimulator.h"
 #include "RunEventsUntil.h"
 #include "TVark_v2.h"
@@ -55,6 +56,20 @@ protected:
     bool RunUntil(const std::function<bool()>& done) {
         return RunEventsUntil(
             done, [this] { rig.app->Process(); }, kPatience, 5);
+    }
+
+    /// Runs the program's own events until done; false when patience ran out. Nothing else
+    /// ticks: a timer of the wait's own would wake the program too.
+    static bool RunProgramEvents(const std::function<bool()>& done) {
+        const SteadyClock::time_point giveUp = SteadyClock::now() + kPatience;
+        while (!done()) {
+            if (SteadyClock::now() > giveUp) {
+                return false;
+            }
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
 
     Sim controller;
@@ -256,18 +271,7 @@ TEST_F(OnTheLine, APulledCableShows801OnceAndReportsTheDisconnectTwice) {
 // technician does comes as an event, and from there the ticks run as long as there is work.
 TEST_F(OnTheLine, AProgramAtRestTicksNoMoreAndConnectsWhenAskedThroughAnEvent) {
     rig.brand->windowsRest = true;
-    // The program's events only: a timer of the wait's own would wake the program too.
-    const auto runEvents = [](const std::function<bool()>& done) {
-        const SteadyClock::time_point giveUp = SteadyClock::now() + kPatience;
-        while (!done()) {
-            if (SteadyClock::now() > giveUp) {
-                return false;
-            }
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    };
+    const auto runEvents = [this](const std::function<bool()>& done) { return RunProgramEvents(done); };
     ASSERT_TRUE(runEvents([this] { return rig.app->IsProcessingResting(); }));
     const int ticks = rig.brand->Count("Process");
     int slices = 0;
@@ -286,6 +290,28 @@ TEST_F(OnTheLine, AProgramAtRestTicksNoMoreAndConnectsWhenAskedThroughAnEvent) {
     pty.PullCable();
     ASSERT_TRUE(runEvents([this] { return rig.app->IsProcessingResting(); })) << "at rest again";
     EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
+}
+
+// With the link up, a tick is something happening only when the link brought news: the
+// port's steps between the ticks and the live-read timer are the link's own work, and the
+// ticks that read part of an answer change nothing anyone sees.
+TEST_F(OnTheLine, WithTheLinkUpOnlyWhatTheLinkBringsIsActivity) {
+    ASSERT_TRUE(ConnectBounded());
+    ASSERT_TRUE(RunProgramEvents([this] { return rig.brand->Count("ProcessOscilloscope") >= 1; }));
+    const int ticks = rig.brand->Count("Process");
+    const int reads = rig.brand->Count("ProcessOscilloscope");
+    const std::uint64_t activity = ProgramActivityCount();
+    const std::uint64_t news = LinkNewsCount();
+    ASSERT_TRUE(
+        RunProgramEvents([this, reads] { return rig.brand->Count("ProcessOscilloscope") >= reads + 5; }));
+    const auto noted = static_cast<int>(ProgramActivityCount() - activity);
+    const int answered = rig.brand->Count("ProcessOscilloscope") - reads;
+    // Each read brings two pieces of news, its exchange's end and its packet's completion,
+    // which the same tick sees as a rule.
+    EXPECT_GE(noted, answered) << "every answered read";
+    EXPECT_LE(noted, answered + 2) << "but nothing else, " << LinkNewsCount() - news << " news";
+    EXPECT_LT(noted, rig.brand->Count("Process") - ticks) << "ticks that only wait";
+    EXPECT_TRUE(rig.presenter->boxes.empty());
 }
 
 TEST_F(OnTheLine, TheSearchFindsTheControllerOnAListedPort) {

@@ -501,16 +501,24 @@ TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClo
     if (HasFatalFailure()) {
         return;
     }
+    // With the link up, the ticks that brought news are activity, and only those.
+    int newsTicks = 0;
+    int quietTicks = 0;
     for (int tick = 0; tick < 50; ++tick) {
         if (tick % 5 == 0) {
             rig.app->OnPollTimer();
         }
         activity = ProgramActivityCount();
+        const std::uint64_t news = LinkNewsCount();
         rig.Tick(1);
-        EXPECT_GT(ProgramActivityCount(), activity) << "every tick with the link up, tick " << tick;
+        const bool brought = LinkNewsCount() != news;
+        EXPECT_EQ(ProgramActivityCount() != activity, brought) << "tick " << tick;
+        (brought ? newsTicks : quietTicks) += 1;
         EXPECT_FALSE(rig.app->GetModel()->IsAtRest()) << "with the link up, tick " << tick;
         EXPECT_FALSE(rig.app->IsProcessingResting()) << "with the link up, tick " << tick;
     }
+    EXPECT_GE(newsTicks, 10) << "every live read answered";
+    EXPECT_GE(quietTicks, 10) << "ticks that only wait";
     rig.app->Disconnect();
     activity = ProgramActivityCount();
     rig.Tick(10);
