@@ -215,6 +215,39 @@ TEST_F(SerialPortTest, ItsTimerRunsTheExchangeWhileOpen) {
     EXPECT_EQ(channel->GetAnswer(), kAnswer);
 }
 
+// Counting the waiting bytes takes them from the system in the same call: the reads give them
+// first and in order, then what came after; a closed line forgets them.
+TEST_F(SerialPortTest, CountedBytesAreReadFirstAndInOrderAndForgottenOnClosing) {
+    using namespace std::chrono_literals;
+    const auto countReaches = [this](std::uint32_t count) {
+        const auto limit = std::chrono::steady_clock::now() + 2s;
+        while (port.BytesAvailable() < count && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(2ms);
+        }
+        return port.BytesAvailable() == count;
+    };
+    ASSERT_TRUE(port.Open());
+    line.Send({1, 2, 3});
+    ASSERT_TRUE(countReaches(3));
+    line.Send({4, 5});
+    std::this_thread::sleep_for(20ms);
+    std::vector<std::uint8_t> got(2);
+    ASSERT_EQ(port.Read(got.data(), 2), 2);
+    EXPECT_EQ(got, (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(port.BytesAvailable(), 1U) << "the counted byte still waits";
+    got.assign(3, 0);
+    ASSERT_EQ(port.Read(got.data(), 3), 3);
+    EXPECT_EQ(got, (std::vector<std::uint8_t>{3, 4, 5}));
+    EXPECT_EQ(port.BytesAvailable(), 0U);
+
+    line.Send({6});
+    ASSERT_TRUE(countReaches(1));
+    ASSERT_TRUE(port.Close());
+    ASSERT_TRUE(port.Open());
+    EXPECT_EQ(port.BytesAvailable(), 0U) << "nothing of the last connection";
+    EXPECT_TRUE(reports.empty());
+}
+
 // Between exchanges the port's own timer rests; the next request wakes it.
 TEST_F(SerialPortTest, ItsTimerRestsBetweenExchangesAndTheNextRequestWakesIt) {
     using namespace std::chrono_literals;

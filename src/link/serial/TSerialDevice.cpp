@@ -101,6 +101,7 @@ bool TSerialDevice::Open(const std::string& path) {
 }
 
 void TSerialDevice::Close() {
+    ForgetTaken();
     if (fd_ < 0) {
         return;
     }
@@ -146,20 +147,32 @@ bool TSerialDevice::Purge() {
     if (fd_ < 0) {
         return Fail(EBADF);
     }
+    ForgetTaken();
     if (::tcflush(fd_, TCIOFLUSH) != 0) {
         return Fail(errno);
     }
     return true;
 }
 
+void TSerialDevice::ForgetTaken() {
+    takenAt_ = 0;
+    takenEnd_ = 0;
+}
+
 std::int32_t TSerialDevice::Read(std::uint8_t* buffer, std::uint32_t count) {
     if (fd_ < 0 || count == 0) {
         return 0;
     }
+    // What counting took from the system comes first.
+    std::uint32_t got = std::min(count, TakenCount());
+    std::copy_n(taken_.begin() + static_cast<std::ptrdiff_t>(takenAt_), got, buffer);
+    takenAt_ += got;
+    if (got == count) {
+        return static_cast<std::int32_t>(got);
+    }
     const auto start = TSteady::now();
     const std::uint64_t total =
         timeouts_.readConstant + static_cast<std::uint64_t>(timeouts_.readPerByte) * count;
-    std::uint32_t got = 0;
     while (fd_ >= 0) {
         const ssize_t n = ::read(fd_, buffer + got, count - got);
         if (n > 0) {
@@ -225,25 +238,27 @@ std::uint32_t TSerialDevice::BytesWaiting() {
     if (fd_ < 0) {
         return 0;
     }
-    // One look tells both whether the line is there and whether anything waits: most steps
-    // find nothing, and are spared the count.
-    pollfd watch{fd_, POLLIN, 0};
-    if (::poll(&watch, 1, 0) <= 0) {
-        return 0;
+    if (TakenCount() > 0) {
+        return TakenCount();
     }
-    if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    // One read both tells whether the line is there and takes what waits, in one system call
+    // per step: a non-blocking read of a line with nothing waiting says EAGAIN, one of 0
+    // bytes means that the line hung up.
+    ForgetTaken();
+    ssize_t n = 0;
+    do {
+        n = ::read(fd_, taken_.data(), taken_.size());
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+        takenEnd_ = static_cast<std::size_t>(n);
+        return TakenCount();
+    }
+    if (n == 0) {
         Lose(EIO);
-        return 0;
-    }
-    if ((watch.revents & POLLIN) == 0) {
-        return 0;
-    }
-    int waiting = 0;
-    if (::ioctl(fd_, FIONREAD, &waiting) != 0) {
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
         IsLineGone(errno) ? Lose(errno) : (void)Fail(errno);
-        return 0;
     }
-    return static_cast<std::uint32_t>(std::max(waiting, 0));
+    return 0;
 }
 
 std::string TSerialDevice::GetLastErrorText() const {
@@ -263,7 +278,7 @@ void TSerialDevice::Lose(int error) {
 }
 
 void TSerialDevice::WaitForInput(int milliseconds) {
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && TakenCount() == 0) {
         WaitFor(POLLIN, milliseconds);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "TSerialTimeouts.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -39,7 +40,8 @@ public:
     std::int32_t Read(std::uint8_t* buffer, std::uint32_t count);
     /// Bytes written within the write time-outs.
     std::int32_t Write(const std::uint8_t* buffer, std::uint32_t count);
-    /// Bytes waiting in the input queue; notices a line that hung up.
+    /// Bytes waiting in the input queue; notices a line that hung up. The bytes are taken
+    /// from the system as they are counted, and the next reads give them first.
     [[nodiscard]] std::uint32_t BytesWaiting();
     /// Sleeps until input arrives, the line hangs up or the milliseconds pass.
     void WaitForInput(int milliseconds);
@@ -56,7 +58,16 @@ private:
     /// Waits for the events, a hang-up or the milliseconds to pass.
     void WaitFor(short events, int milliseconds);
 
+    /// Bytes taken from the system by `BytesWaiting` and not read yet.
+    [[nodiscard]] std::uint32_t TakenCount() const {
+        return static_cast<std::uint32_t>(takenEnd_ - takenAt_);
+    }
+    void ForgetTaken();
+
     int fd_ = -1;
+    std::array<std::uint8_t, 4096> taken_{};
+    std::size_t takenAt_ = 0;
+    std::size_t takenEnd_ = 0;
     int lastError_ = 0;
     std::string lastErrorText_;
     TSerialTimeouts timeouts_;
