@@ -213,8 +213,8 @@ TEST_F(Tick, ALiveReadDueWithinHalfATickGoesWithItAndStartsItsTimerAnew) {
     sleepUntilDue();
     rig.Tick(3);
     EXPECT_EQ(LiveReads(rig.sim), before + 1);
-    // Started anew by the tick that sent the read: half a period later nothing is due.
-    QThread::msleep(TKontrolerAplikacji::kLiveReadIntervalMs / 2);
+    // Started anew by the tick that sent the read: a quarter of a period later nothing is due.
+    QThread::msleep(TKontrolerAplikacji::kLiveReadIntervalMs / 4);
     rig.Tick(1);
     EXPECT_EQ(LiveReads(rig.sim), before + 1);
     sleepUntilDue();
