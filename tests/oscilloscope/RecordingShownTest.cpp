@@ -230,6 +230,25 @@ TEST_F(RecordingShown, TheCursorShowsTheRecordedResultantCorrectionsOfAReverseCo
     }
 }
 
+TEST_F(RecordingShown, AfterOtherSamplesWereLoadedTheModelShowsTheCursorsSampleAgain) {
+    const struct {
+        std::string file;
+        double cursor;
+        double rpm;
+    } cases[] = {{Recorded(50), 20.0, 1020.0}, {Fixture("recorder_gen7.rej"), 1.0, 2650.0}};
+    EventLog events(view);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(view.OpenFile(c.file));
+        view.MouseMoved(c.cursor, false, false);
+        view.LoadSample(view.GetSampleCount() - 1);
+        events.log.clear();
+        view.ShowCursorValues();
+        EXPECT_DOUBLE_EQ(Param(*view.FileVark, 1030).GetValue(), c.rpm);
+        EXPECT_EQ(events.log, std::vector<std::string>{"cursor"});
+    }
+}
+
 TEST_F(RecordingShown, AFailedOpenLeavesTheShownRecorderFileAsItWas) {
     ASSERT_TRUE(view.OpenFile(Fixture("recorder_gen2.rej")));
     osctest::WriteFile(Path("junk.osc"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
