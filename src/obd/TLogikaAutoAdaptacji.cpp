@@ -467,6 +467,7 @@ void TLogikaAutoAdaptacji::FileShown() {
     mode_ = Undecided;
     SetObdLegends(false);
     view_.obdDataEnabled = false;
+    view_.settingsEnabled = false;
     effects_.window = TWindow::Hide;
 }
 
@@ -480,6 +481,7 @@ void TLogikaAutoAdaptacji::AdaptationFileShown(const TInput& in) {
 
 void TLogikaAutoAdaptacji::FileClosed(const TInput& in) {
     recordingShown_ = false;
+    view_.settingsEnabled = true;
     mode_ = Undecided;
     bindingFrozen_ = false;
     shownOnce_ = false;

@@ -138,6 +138,9 @@ public:
         std::array<bool, kLegendCount> legendEnabled{};
         bool obdDataEnabled = false;
         bool adaptationEnabled = true;
+        /// The controls that write the controller's settings or send it a command: off while
+        /// a recording is shown, whose model reaches no controller.
+        bool settingsEnabled = true;
         bool operator==(const TView&) const = default;
     };
 

@@ -3,6 +3,7 @@
 #include "TAOscSeries.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TScopeGuard.h"
 #include "TVirtualVarkScalarParam.h"
 
 #include <algorithm>
@@ -72,6 +73,17 @@ void TOpiekunWykresu::UnbindFile() {
 
 void TOpiekunWykresu::WriteValueAt(double x) {
     if (FileBound && FileParam != nullptr) {
+        // The recorded value is no user's edit: the controller logic's rules for edits (a
+        // resultant OBD correction worked out again from the trims, by switches the
+        // recording does not carry) would replace values the recording holds.
+        TVirtualVarkEvent& edited = FileParam->OnTransferRequested;
+        const bool wasEnabled = edited.IsEnabled();
+        edited.Disable();
+        const TScopeGuard restore([&edited, wasEnabled] {
+            if (wasEnabled) {
+                edited.Enable();
+            }
+        });
         FileParam->SetValue(GetValueAt(x));
     }
 }

@@ -35,7 +35,8 @@ public:
     virtual void UnbindFile();
     /// From now on the keeper reads its parameter from the shown recording's model.
     virtual void BindFile(std::shared_ptr<TAVirtualVark> model);
-    /// While bound to a recording: the recording's parameter takes the value at x.
+    /// While bound to a recording: the recording's parameter takes the value at x, as
+    /// recorded: no rule that follows a user's edit of the parameter runs.
     virtual void WriteValueAt(double x);
     /// The raw value of the series point nearest to x; 0.0 when there is none.
     [[nodiscard]] virtual double GetValueAt(double x) const;

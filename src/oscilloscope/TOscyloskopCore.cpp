@@ -756,6 +756,22 @@ void TOscyloskopCore::ShowValuesAt(double x) {
     OnCursorValues.Fire(nullptr);
 }
 
+void TOscyloskopCore::ShowCursorValues() {
+    if (!FileMode || !FileVark) {
+        return;
+    }
+    if (RecorderLayout != nullptr) {
+        // A record decodes every live value of the recorded controller, not only those the
+        // keepers write.
+        const auto record = std::lround(View.cursorX);
+        if (record >= 0 && record < GetSampleCount()) {
+            (void)RecorderLayout->ReadRecord(static_cast<std::uint32_t>(record));
+        }
+    }
+    CursorX = View.cursorX;
+    ShowValuesAt(CursorX);
+}
+
 void TOscyloskopCore::MouseMoved(double x, bool leftEdge, bool rightEdge) {
     if (View.cursorActive) {
         View.cursorX = x;

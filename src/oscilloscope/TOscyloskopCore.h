@@ -146,6 +146,9 @@ public:
     void GoToSample(double x);
     /// The file model holds the values at x and its windows are told (a shown recording only).
     void ShowValuesAt(double x);
+    /// The file model holds the values under the cursor again, after other samples were
+    /// loaded into it (a search), and its windows are told (a shown recording only).
+    void ShowCursorValues();
     /// The mouse moved over the chart: the cursor to x, and whether it is in an edge zone.
     void MouseMoved(double x, bool leftEdge, bool rightEdge);
     void MousePressed() { TimerAutoScroll.SetEnabled(EdgeScrollArmed); }

@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -345,6 +346,82 @@ TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {
         window.SetVirtualVark(live);
         EXPECT_EQ(window.GetKeptModel(), live);
         EXPECT_TRUE(window.IlxVarkLabelValue1->IsBound());
+    }
+    GuiLogicOf<TGuiOscyloskop>().reset();
+}
+
+TEST_F(Form7, WhileARecordingIsShownNothingThatWouldWriteIsEnabled) {
+    KeysShown keys;
+    auto oscilloscope = std::make_shared<TGuiOscyloskop>();
+    GuiLogicOf<TGuiOscyloskop>() = oscilloscope;
+    TKontrolerAplikacji application;
+    {
+        TFormAutoAdaptacja window(nullptr);
+        const std::shared_ptr<TAVirtualVark> live = Shared(model.get());
+        window.SetVirtualVark(live);
+        // A recording of a controller that has the settings of both adaptations.
+        auto recording = std::make_shared<TVark_v7>(nullptr, "");
+        recording->Initialize(nullptr);
+        const auto enabled = [&window](const char* name) {
+            const auto* control = window.findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_NE(control, nullptr) << name;
+            return control != nullptr && control->isEnabled();
+        };
+        const struct {
+            QRadioButton* mode;
+            std::vector<const char*> writing;
+        } modes[] = {
+            {window.RadioButtonAdaptacjaOBD,
+             {"BitBtnKasujAdaptacje", "RxSpinEditProgWlaczeniaAdaptacjiOBD", "RXSpinEditZadanaKorekcjaWypadkowa1",
+              "RXSpinEditZadanaKorekcjaWypadkowa2", "RXSpinEditProgRPMWlaczeniaAdaptacji",
+              "IlxVarkCheckBoxOdwrotnaKorekcjaOBD", "IlxVarkCheckBox1", "IlxVarkCheckBox2"}},
+            {window.RadioButtonAdaptacjaUVO2,
+             {"EditProgMieszankiSondyLambda", "CheckBoxAutoStop", "IlxVarkRXSpinEdit1", "CheckBoxAsystentAdaptacji"}},
+        };
+        for (const auto& m : modes) {
+            SCOPED_TRACE(m.writing.front());
+            m.mode->click();
+            std::map<std::string, bool> connected;
+            int enabledConnected = 0;
+            for (const char* name : m.writing) {
+                connected[name] = enabled(name);
+                enabledConnected += connected[name] ? 1 : 0;
+            }
+            EXPECT_GE(enabledConnected, 2) << "the connected controller's settings can be changed";
+
+            oscilloscope->SetFileModel(recording);
+            oscilloscope->OnFileShown.Fire(oscilloscope.get());
+            ASSERT_EQ(window.GetKeptModel(), recording);
+            m.mode->click();
+            for (const char* name : m.writing) {
+                EXPECT_FALSE(enabled(name)) << name;
+            }
+
+            oscilloscope->SetFileModel({});
+            oscilloscope->OnFileClosed.Fire(oscilloscope.get());
+            window.SetVirtualVark(live);
+            m.mode->click();
+            for (const char* name : m.writing) {
+                EXPECT_EQ(enabled(name), connected[name]) << name << " as before the recording";
+            }
+        }
+
+        // Neither the reset nor a setting reaches anything while the recording is shown.
+        oscilloscope->SetFileModel(recording);
+        oscilloscope->OnFileShown.Fire(oscilloscope.get());
+        window.RadioButtonAdaptacjaOBD->click();
+        port->ClearLog();
+        presenter->Answer(IDYES);
+        window.BitBtnKasujAdaptacje->click();
+        window.BitBtnKasujAdaptacjeClick();
+        const double reverse = ScalarOf(*recording, 1336).GetValue();
+        window.findChild<QCheckBox*>(QStringLiteral("IlxVarkCheckBoxOdwrotnaKorekcjaOBD"))->click();
+        RunUntilIdle();
+        EXPECT_TRUE(presenter->boxes.empty()) << "no question that leads nowhere";
+        EXPECT_TRUE(FramesOf(79).empty());
+        EXPECT_EQ(ScalarOf(*recording, 1336).GetValue(), reverse);
+        oscilloscope->SetFileModel({});
+        oscilloscope->OnFileClosed.Fire(oscilloscope.get());
     }
     GuiLogicOf<TGuiOscyloskop>().reset();
 }

@@ -13,6 +13,7 @@
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v6.h"
 #include "TStrukturaPlikuOscyloskopu_v1_13.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -188,6 +189,64 @@ TEST_F(RecordingShown, AMovingWindowOfARecorderFileShowsEachRecordInItsPlace) {
     view.WidenView();
     EXPECT_EQ(Series(7).Count(), 300u);
     EXPECT_NEAR(Series(7).GetY(299), 1.299, 1e-9);
+}
+
+TEST_F(RecordingShown, TheCursorShowsTheRecordedResultantCorrectionsOfAReverseCorrectingController) {
+    // Recorded from a controller with reverse OBD correction on, which the recording does not
+    // carry: its resultant corrections are not what the trims give without the switch.
+    Param(*live, 1336).SetValue(1.0);
+    Param(*live, 680).SetValue(1.0);
+    constexpr int kSamples = 10;
+    constexpr double kStep = 100.0 / 128.0;
+    std::vector<std::array<double, 6>> recorded;
+    TOscyloskopCore recorder;
+    (void)recorder.Bind(live);
+    for (int i = 0; i < kSamples; ++i) {
+        Param(*live, 653).SetValue(2 * i * kStep);
+        Param(*live, 654).SetValue(-i * kStep);
+        Param(*live, 660).SetValue(-3 * i * kStep);
+        Param(*live, 661).SetValue(8 * kStep);
+        live->Process();
+        std::array<double, 6> values{};
+        std::size_t k = 0;
+        for (const int number : {653, 654, 665, 660, 661, 666}) {
+            values[k++] = Param(*live, number).GetValue();
+        }
+        recorded.push_back(values);
+        recorder.AddSample();
+    }
+    ASSERT_LT(recorded[8][2], -10.0) << "reverse correction: +12.5 % short-term gives a negative resultant";
+    ASSERT_TRUE(recorder.LiveRecording.SaveToFile(Path("reverse.osc")));
+
+    ASSERT_TRUE(view.OpenFile(Path("reverse.osc")));
+    for (const int sample : {8, 3, 9, 5}) {
+        view.MouseMoved(sample, false, false);
+        std::size_t k = 0;
+        for (const int number : {653, 654, 665, 660, 661, 666}) {
+            EXPECT_NEAR(Param(*view.FileVark, number).GetValue(), recorded[static_cast<std::size_t>(sample)][k++],
+                        0.05)
+                << "parameter " << number << " at sample " << sample;
+        }
+    }
+}
+
+TEST_F(RecordingShown, AfterOtherSamplesWereLoadedTheModelShowsTheCursorsSampleAgain) {
+    const struct {
+        std::string file;
+        double cursor;
+        double rpm;
+    } cases[] = {{Recorded(50), 20.0, 1020.0}, {Fixture("recorder_gen7.rej"), 1.0, 2650.0}};
+    EventLog events(view);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(view.OpenFile(c.file));
+        view.MouseMoved(c.cursor, false, false);
+        view.LoadSample(view.GetSampleCount() - 1);
+        events.log.clear();
+        view.ShowCursorValues();
+        EXPECT_DOUBLE_EQ(Param(*view.FileVark, 1030).GetValue(), c.rpm);
+        EXPECT_EQ(events.log, std::vector<std::string>{"cursor"});
+    }
 }
 
 TEST_F(RecordingShown, AFailedOpenLeavesTheShownRecorderFileAsItWas) {

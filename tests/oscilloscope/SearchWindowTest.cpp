@@ -113,6 +113,18 @@ TEST_F(SearchWindow, ASearchListsTheStretchesAndStepsThroughThem) {
     EXPECT_EQ(Results(), (std::vector<std::string>{"0 - 100"}));
 }
 
+TEST_F(SearchWindow, ASearchWithoutAResultLeavesTheRecordingsModelAtTheCursor) {
+    ASSERT_TRUE(View().OpenFile(file));
+    View().MouseMoved(20.0, false, false);
+    TAVirtualVark& recording = *View().GetFileModel();
+    ASSERT_DOUBLE_EQ(Param(recording, 1030).GetValue(), 1020.0);
+    EngineSpeed(*search.Conditions[0], ">", 5000.0);
+    search.ButtonSearchClick();
+    EXPECT_EQ(search.ResultCount, 0);
+    EXPECT_DOUBLE_EQ(View().View.cursorX, 20.0) << "the cursor stays";
+    EXPECT_DOUBLE_EQ(Param(recording, 1030).GetValue(), 1020.0) << "the model shows the cursor's sample";
+}
+
 TEST_F(SearchWindow, DeleteRemovesOnlyTheRowBeingEdited) {
     search.ButtonAddClick();
     search.ButtonAddClick();

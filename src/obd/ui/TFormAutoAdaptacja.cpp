@@ -595,8 +595,17 @@ void TFormAutoAdaptacja::HandOverControls() {
           "BitBtnKasujAdaptacje"}) {
         adaptation.push_back(find(name));
     }
+    std::vector<QWidget*> settings;
+    for (const char* name :
+         {"PanelProgWlaczeniaAdaptacjiOBD", "PanelZadanaKorekcjaB1", "PanelZadanaKorekcjaB2",
+          "PanelButtonKasujAdaptacje", "PanelProgRPMWlaczeniaAdaptacjiOBD", "PanelOdwrotnaKorekcjaOBD",
+          "PanelAdaptacjaPrzyPetliOtwartej", "PanelRedukcjaKorekcjiOBD", "PanelProgMieszankiSondyLambda",
+          "PanelAutoStop", "PanelOdchylkaAktywujacaAdaptacjeUVO2", "PanelAsystentAdaptacjiUVO2"}) {
+        settings.push_back(find(name));
+    }
     logic.SetObdDataControls(std::move(obdData));
     logic.SetAdaptationControls(std::move(adaptation));
+    logic.SetSettingControls(std::move(settings));
     logic.SetSeriesFinder([this](const std::string& name) { return FindSeries(name); });
 }
 
@@ -772,6 +781,10 @@ void TFormAutoAdaptacja::ButtonPokarzBledyOBDClick() {
 }
 
 void TFormAutoAdaptacja::BitBtnKasujAdaptacjeClick() {
+    // A shown recording's model reaches no controller.
+    if (recordingBound_) {
+        return;
+    }
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
     if (!box || box->Show(TDialogBox::Question, Translate("1921_1"), MB_YESNO | MB_DEFBUTTON2) != IDYES) {
         return;

@@ -439,6 +439,13 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
             control->setEnabled(on);
         }
     }
+    // Whole rows: the bound controls in them keep their own state for the parameter they
+    // find, and come back with it.
+    for (QWidget* row : settingControls_) {
+        if (row != nullptr) {
+            row->setEnabled(view.settingsEnabled);
+        }
+    }
     // Only a new layout sets the height: the user's own resizing stays otherwise.
     if (Form != nullptr && Form->isWindow() && (!viewShown_ || view.clientHeight != shown_.clientHeight)) {
         Form->resize(Form->width(), view.clientHeight);

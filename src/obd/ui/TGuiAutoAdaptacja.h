@@ -55,6 +55,9 @@ public:
     /// OBD adaptation settings; where both hold a control it is enabled only when both are.
     void SetObdDataControls(std::vector<QWidget*> controls) { obdDataControls_ = std::move(controls); }
     void SetAdaptationControls(std::vector<QWidget*> controls) { adaptationControls_ = std::move(controls); }
+    /// The rows whose controls write the controller's settings or send it a command: they are
+    /// enabled only while no recording is shown.
+    void SetSettingControls(std::vector<QWidget*> controls) { settingControls_ = std::move(controls); }
     /// Where the legend items find the oscilloscope's series by name; none: the items show
     /// and colour only themselves.
     void SetSeriesFinder(TSeriesFinder finder) { seriesFinder_ = std::move(finder); }
@@ -163,6 +166,7 @@ private:
     std::vector<QPointer<TLegendaWykresu>> legends_;
     std::vector<QWidget*> obdDataControls_;
     std::vector<QWidget*> adaptationControls_;
+    std::vector<QWidget*> settingControls_;
     TSeriesFinder seriesFinder_;
     std::unique_ptr<TChoicePresenter> chooser_;
     TSettingsRegistration<TGuiAutoAdaptacja> settings_;

@@ -197,6 +197,9 @@ void TFormOscyloskopSearch::ButtonSearchClick() {
             ProgressBarSearch->setValue(i);
             ProgressBarSearch->repaint();
         });
+    // The search left the recording's model on its last sample; the windows bound to it
+    // show the cursor's sample, also when no result moves the cursor.
+    view->ShowCursorValues();
     for (const oscsearch::TRun& run : runs) {
         ListResult(run.first, run.second);
     }
