@@ -128,8 +128,9 @@ std::vector<std::string> TRecordingsList::SplitText(const std::string& text, con
 }
 
 std::string TRecordingsList::KeyOfName(const std::string& name) {
-    const std::size_t blank = name.find(' ');
-    return blank == std::string::npos ? std::string() : Trimmed(name.substr(0, blank));
+    // Names without a blank cannot share a key: each such recording would show every event
+    // of the others.
+    return Trimmed(name.substr(0, name.find(' ')));
 }
 
 std::optional<std::string> TRecordingsList::NameFromIndexPath(const std::string& path) {
@@ -293,7 +294,6 @@ TRecordingsList::TOutcome TRecordingsList::DeleteRecording(const TRekordRejestra
     }
     if (bytes) {
         const std::string ownKey = Upper(record.key);
-        const std::string ownName = Upper(record.name);
         std::string kept;
         bool removed = false;
         for (const std::string& line : LinesWithEnds(*bytes)) {
@@ -303,9 +303,7 @@ TRecordingsList::TOutcome TRecordingsList::DeleteRecording(const TRekordRejestra
                 const std::vector<std::string> pieces = SplitText(text, ";");
                 const std::optional<std::string> name =
                     pieces.size() >= 2 ? NameFromIndexPath(Trimmed(pieces[1])) : std::nullopt;
-                if (name) {
-                    own = ownKey.empty() ? Upper(*name) == ownName : Upper(KeyOfName(*name)) == ownKey;
-                }
+                own = name && Upper(KeyOfName(*name)) == ownKey;
             }
             removed = removed || own;
             if (!own) {

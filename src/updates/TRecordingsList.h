@@ -49,7 +49,8 @@ public:
     // The pieces of an INFO.LOG line.
     [[nodiscard]] static std::vector<std::string> SplitText(const std::string& text,
                                                             const std::string& delimiter);
-    /// The name a recording's key is taken from: up to the first blank, "" without one.
+    /// A recording's key: its name up to the first blank, or the whole name when it has no
+    /// blank (each such recording is its own key).
     [[nodiscard]] static std::string KeyOfName(const std::string& name);
     /// The file name an index path speaks of: the part after the last "/" or "\"; nothing
     /// when it is empty, holds ".." or control characters.

@@ -194,10 +194,41 @@ TEST(RecordingsList, DeletingARecordingRemovesOnlyItsOwnLines) {
     EXPECT_FALSE(QFile::exists(rig.folder + "00012 A.OSC"));
     EXPECT_TRUE(QFile::exists(rig.folder + "100012 B.OSC"));
 
-    // An empty key matches the whole name only.
+    // A name without a blank is its own key.
     rig.Reload();
-    EXPECT_TRUE(rig.list.DeleteRecording(*find(""), rig.folder.toStdString()).ok);
+    const auto blankless = find("NOKEY.OSC");
+    ASSERT_TRUE(blankless);
+    EXPECT_TRUE(rig.list.DeleteRecording(*blankless, rig.folder.toStdString()).ok);
     EXPECT_EQ(rig.IndexText(), other.left(other.lastIndexOf("#07")));
+}
+
+TEST(RecordingsList, NamesWithoutABlankKeepTheirOwnEvents) {
+    ListRig rig;
+    rig.File("AAA.OSC");
+    rig.File("BBB.OSC");
+    const QByteArray a = "#07.05.2013 09:03:12;E:/Rejestrator/Dane rejestracji/AAA.OSC;1;0;x\r\n";
+    const QByteArray b = "#08.05.2013 09:03:12;E:/Rejestrator/Dane rejestracji/BBB.OSC;1;0;x\r\n"
+                         "#08.05.2013 09:04:00;E:/Rejestrator/Dane rejestracji/BBB.OSC;4;77;x\r\n"
+                         "#08.05.2013 09:05:00;E:/Rejestrator/Dane rejestracji/BBB.OSC;2;90;x\r\n";
+    rig.Index(b + a);
+    rig.Reload();
+    ASSERT_EQ(rig.list.GetRecords().size(), 2u);
+    const TRekordRejestratora& first = *rig.list.GetRecords()[0];
+    const TRekordRejestratora& second = *rig.list.GetRecords()[1];
+    EXPECT_EQ(first.key, "AAA.OSC");
+    ASSERT_EQ(first.events.size(), 1u);
+    EXPECT_EQ(first.events[0]->lineIndex, 3);
+    EXPECT_EQ(second.key, "BBB.OSC");
+    EXPECT_EQ(second.events.size(), 3u);
+    // The mark's row opens BBB.OSC, not AAA.OSC.
+    ASSERT_EQ(rig.list.GetRows().size(), 3u);
+    EXPECT_EQ(rig.list.GetRows()[2]->sample, 77);
+    EXPECT_EQ(rig.list.GetRows()[2]->record->path, rig.folder.toStdString() + "BBB.OSC");
+
+    // Deleting matches by the same key as listing.
+    EXPECT_TRUE(rig.list.DeleteRecording(first, rig.folder.toStdString()).ok);
+    EXPECT_EQ(rig.IndexText(), b);
+    EXPECT_TRUE(QFile::exists(rig.folder + "BBB.OSC"));
 }
 
 TEST(RecordingsList, NothingOutsideTheFolderIsTouched) {
@@ -263,7 +294,7 @@ TEST(RecordingsList, ShownTextsLoseControlCharacters) {
               "abc");
     EXPECT_EQ(TRecordingsList::SplitText("a;;b;", ";"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(TRecordingsList::KeyOfName("00012 A.OSC"), "00012");
-    EXPECT_EQ(TRecordingsList::KeyOfName("A.OSC"), "");
+    EXPECT_EQ(TRecordingsList::KeyOfName("A.OSC"), "A.OSC");
 }
 
 } // namespace
