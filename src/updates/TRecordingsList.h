@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TRecorderFolder.h"
 #include "TRekordRejestratora.h"
 
 #include <cstdint>
@@ -27,9 +28,11 @@ public:
 
     /// The regular "*.osc" files of the folder (the extension in any case), as found, sorted
     /// by name.
-    [[nodiscard]] static std::vector<std::string> ListRecordingFiles(const std::string& folder);
+    [[nodiscard]] static std::vector<std::string> ListRecordingFiles(const TFolderPlace& folder);
+    /// The folder holds a recording or an INFO.LOG.
+    [[nodiscard]] static bool HasRecordings(const TFolderPlace& folder);
     /// Rebuilds records and rows from the folder; no records when nothing is present.
-    void ReloadRecordings(bool present, const std::string& folder);
+    void ReloadRecordings(bool present, const TFolderPlace& folder);
 
     [[nodiscard]] const std::vector<std::shared_ptr<TRekordRejestratora>>& GetRecords() const {
         return records_;
@@ -41,10 +44,10 @@ public:
     /// Removes the recording's own lines from INFO.LOG, then its file. The file stays when
     /// the index could not be written.
     [[nodiscard]] TOutcome DeleteRecording(const TRekordRejestratora& record,
-                                           const std::string& folder) const;
+                                           const TFolderPlace& folder) const;
     /// Deletes every recording file of the folder and then, when all went, INFO.LOG; the
     /// first failure is reported, the rest is still tried.
-    [[nodiscard]] TOutcome DeleteAll(const std::string& folder) const;
+    [[nodiscard]] TOutcome DeleteAll(const TFolderPlace& folder) const;
 
     // The pieces of an INFO.LOG line.
     [[nodiscard]] static std::vector<std::string> SplitText(const std::string& text,
@@ -59,7 +62,7 @@ public:
     [[nodiscard]] static std::string Printable(const std::string& text);
 
 private:
-    void LoadIndex(const std::string& folder);
+    void LoadIndex(const TRecorderFolder& folder);
 
     std::vector<std::shared_ptr<TRekordRejestratora>> records_;
     std::vector<TZdarzenieRekordu*> rows_;

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -248,6 +251,35 @@ TEST(RecordingsList, NothingOutsideTheFolderIsTouched) {
     EXPECT_TRUE(QFile::exists(rig.temp.path() + "/x.osc"));
     EXPECT_FALSE(QFile::exists(rig.folder + "00012 A.OSC"));
     EXPECT_FALSE(QFile::exists(rig.folder + "INFO.LOG"));
+}
+
+TEST(RecordingsList, OnlyARegularIndexIsRead) {
+    const QByteArray line = "#07.05.2013 09:03:12;/a/00012 A.OSC;1;0;x\n";
+    const struct {
+        const char* what;
+        std::function<void(ListRig&)> make;
+    } cases[] = {
+        {"a link to a file beside it",
+         [&](ListRig& rig) {
+             rig.File("index.txt", line);
+             ASSERT_TRUE(QFile::link("index.txt", rig.folder + "INFO.LOG"));
+         }},
+        {"a pipe", [](ListRig& rig) { ASSERT_EQ(::mkfifo((rig.folder + "INFO.LOG").toLocal8Bit(), 0600), 0); }},
+        {"a folder", [](ListRig& rig) { ASSERT_TRUE(QDir().mkpath(rig.folder + "INFO.LOG")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListRig rig;
+        rig.File("00012 A.OSC");
+        c.make(rig);
+        rig.Reload();
+        ASSERT_EQ(rig.list.GetRecords().size(), 1u);
+        EXPECT_EQ(rig.list.GetRecords()[0]->events[0]->kind, 0);
+        const auto outcome = rig.list.DeleteRecording(*rig.list.GetRecords()[0], rig.folder.toStdString());
+        EXPECT_EQ(outcome.key, "804");
+        EXPECT_EQ(outcome.reason, "not a regular file");
+        EXPECT_TRUE(QFile::exists(rig.folder + "00012 A.OSC"));
+    }
 }
 
 TEST(RecordingsList, AnIndexThatCannotBeWrittenKeepsTheRecording) {
