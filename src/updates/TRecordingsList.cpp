@@ -242,13 +242,28 @@ void TRecordingsList::ReloadRecordings(bool present, const TFolderPlace& folder)
         record->BuildEventTexts();
     }
     std::stable_sort(records_.begin(), records_.end(), CompareRecordsByStart);
+    // Every recording keeps its row; the marks' rows are bounded, or an index near its size
+    // limit would hold the list up for seconds.
+    std::size_t markRows = 0;
+    std::size_t marksLeftOut = 0;
     for (const auto& record : records_) {
         rows_.push_back(record->events.front().get());
         for (std::size_t i = 1; i < record->events.size(); ++i) {
-            if (record->events[i]->kind == TZdarzenieRekordu::kMarkKind) {
-                rows_.push_back(record->events[i].get());
+            TZdarzenieRekordu& event = *record->events[i];
+            if (event.kind != TZdarzenieRekordu::kMarkKind) {
+                continue;
             }
+            if (markRows == kMaxMarkRows) {
+                ++marksLeftOut;
+                continue;
+            }
+            ++markRows;
+            event.timeText = TZdarzenieRekordu::FormatTime(event.time);
+            rows_.push_back(&event);
         }
+    }
+    if (marksLeftOut > 0) {
+        qWarning("Recordings list: %zu marks beyond the first %zu are not listed", marksLeftOut, kMaxMarkRows);
     }
 }
 
@@ -270,6 +285,7 @@ void TRecordingsList::LoadIndex(const TRecorderFolder& folder) {
     }
     // An index near its size limit holds a quarter of a million lines: each is taken apart
     // in place, and only the lines of existing recordings cost more than that.
+    std::unordered_map<std::string, TRekordRejestratora*> owners;
     std::vector<std::string_view> pieces;
     std::size_t badTimes = 0;
     std::string_view rest(*bytes);
@@ -295,12 +311,20 @@ void TRecordingsList::LoadIndex(const TRecorderFolder& folder) {
         if (std::min({day, month, year, hour, minute, second}) < 0) {
             continue;
         }
-        const std::optional<std::string> name = NameFromIndexPath(std::string(pieces[1]));
-        if (!name || files.find(Upper(*name)) == files.end()) {
-            continue;
+        // The same few paths come back on line after line.
+        std::string path(pieces[1]);
+        auto known = owners.find(path);
+        if (known == owners.end()) {
+            TRekordRejestratora* found = nullptr;
+            const std::optional<std::string> name = NameFromIndexPath(path);
+            if (name && files.find(Upper(*name)) != files.end()) {
+                const auto owner = byKey.find(Upper(KeyOfName(*name)));
+                found = owner == byKey.end() ? nullptr : owner->second;
+            }
+            known = owners.emplace(std::move(path), found).first;
         }
-        const auto owner = byKey.find(Upper(KeyOfName(*name)));
-        if (owner == byKey.end()) {
+        TRekordRejestratora* const owner = known->second;
+        if (owner == nullptr) {
             continue;
         }
         TDateTime time = 0;
@@ -312,7 +336,7 @@ void TRecordingsList::LoadIndex(const TRecorderFolder& folder) {
             qWarning("Recordings index line %zu: %s is no date and time", i + 1,
                      Printable(std::string(stamp)).c_str());
         }
-        auto event = std::make_unique<TZdarzenieRekordu>(owner->second);
+        auto event = std::make_unique<TZdarzenieRekordu>(owner);
         event->time = time;
         event->lineIndex = static_cast<std::int32_t>(i);
         if (const std::optional<long long> kind = StrictInteger(pieces[2])) {
@@ -322,8 +346,7 @@ void TRecordingsList::LoadIndex(const TRecorderFolder& folder) {
                 event->sample = static_cast<std::int32_t>(*sample);
             }
         }
-        event->timeText = TZdarzenieRekordu::FormatTime(time);
-        owner->second->events.push_back(std::move(event));
+        owner->events.push_back(std::move(event));
     }
     if (badTimes > 1) {
         qWarning("Recordings index: %zu lines in all are no date and time", badTimes);

@@ -11,12 +11,14 @@
 
 /// The recordings of the recorder (or of a folder): one record per "*.osc" file with its
 /// events from the index INFO.LOG, sorted by start, and the rows the recorder tab shows (a
-/// record's first event, then each later event of kind 4).
+/// record's first event, then each later event of kind 4, up to `kMaxMarkRows` of those).
 class TRecordingsList {
 public:
     /// An index larger than this is not the recorder's and is not read.
     static constexpr std::int64_t kInfoLogLimit = 16 * 1024 * 1024;
     static constexpr const char* kInfoLog = "INFO.LOG";
+    /// At most this many later marks get a row of their own; every recording keeps its row.
+    static constexpr std::size_t kMaxMarkRows = 10000;
 
     /// The outcome of a deletion: the message key and the reason when it failed.
     struct TOutcome {

@@ -161,6 +161,31 @@ TEST(RecordingsList, RecordingsAreOrderedByTheirFirstEvent) {
     EXPECT_TRUE(rig.list.GetRows().empty());
 }
 
+// An index near its size limit holds hundreds of thousands of marks: their rows are bounded,
+// while every recording keeps its own row and its events.
+TEST(RecordingsList, MarkRowsAreBoundedAndEveryRecordingKeepsItsRow) {
+    ListRig rig;
+    rig.File("00001 A.OSC");
+    rig.File("00002 B.OSC");
+    QByteArray index = "#07.05.2013 09:00:00;/a/00001 A.OSC;1;0;x\n"
+                       "#08.05.2013 09:00:00;/a/00002 B.OSC;1;0;x\n";
+    const std::size_t marks = TRecordingsList::kMaxMarkRows + 5;
+    for (std::size_t i = 0; i < marks; ++i) {
+        index += "#07.05.2013 10:00:00;/a/00001 A.OSC;4;" + QByteArray::number(static_cast<qulonglong>(i)) +
+                 ";x\n";
+    }
+    index += "#08.05.2013 10:00:00;/a/00002 B.OSC;4;7;x\n";
+    rig.Index(index);
+    rig.Reload();
+    const std::vector<TZdarzenieRekordu*>& rows = rig.list.GetRows();
+    ASSERT_EQ(rows.size(), TRecordingsList::kMaxMarkRows + 2);
+    EXPECT_EQ(rig.list.GetRecords()[0]->events.size(), marks + 1);
+    EXPECT_EQ(rig.list.GetRecords()[0]->lastSampleText, std::to_string(marks - 1));
+    EXPECT_EQ(rows.back()->record->key, "00002");
+    EXPECT_TRUE(rows.back()->start);
+    EXPECT_FALSE(rows[1]->timeText.empty());
+}
+
 TEST(RecordingsList, AnOversizedIndexIsNotRead) {
     ListRig rig;
     rig.File("00012 A.OSC");
