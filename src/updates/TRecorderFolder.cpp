@@ -295,7 +295,8 @@ bool TRecorderFolder::Replace(const std::string& name, const std::uint8_t* bytes
         return false;
     }
     {
-        TFd file(::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        TFd file(
+            ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (file.fd < 0) {
             error = Reason(errno);
             return false;
@@ -306,8 +307,8 @@ bool TRecorderFolder::Replace(const std::string& name, const std::uint8_t* bytes
         }
     }
     std::vector<std::uint8_t> back(size);
-    if (size > 0 && (!ReadUncached(temporary, 0, size, back.data()) ||
-                     !std::equal(back.begin(), back.end(), bytes))) {
+    if (size > 0 &&
+        (!ReadUncached(temporary, 0, size, back.data()) || !std::equal(back.begin(), back.end(), bytes))) {
         (void)::unlinkat(fd_, temporary.c_str(), 0);
         error = "the file read back differs from what was written";
         return false;

@@ -1,14 +1,13 @@
 #include "TRecordingsList.h"
 
-
 #include <QString>
 #include <QtDebug>
 
 #include <algorithm>
 #include <charconv>
 #include <string_view>
-#include <unordered_set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -39,7 +38,8 @@ std::string_view TrimmedView(std::string_view text) {
 }
 
 std::string Upper(const std::string& text) {
-    if (std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
         std::string upper = text;
         for (char& ch : upper) {
             if (ch >= 'a' && ch <= 'z') {
@@ -263,7 +263,8 @@ void TRecordingsList::ReloadRecordings(bool present, const TFolderPlace& folder)
         }
     }
     if (marksLeftOut > 0) {
-        qWarning("Recordings list: %zu marks beyond the first %zu are not listed", marksLeftOut, kMaxMarkRows);
+        qWarning("Recordings list: %zu marks beyond the first %zu are not listed", marksLeftOut,
+                 kMaxMarkRows);
     }
 }
 

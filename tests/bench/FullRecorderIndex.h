@@ -20,9 +20,10 @@ inline bool WriteFullRecorderIndex(const QString& folder) {
     index.reserve(TRecordingsList::kInfoLogLimit);
     for (int line = 0;; ++line) {
         const QByteArray text =
-            QString::asprintf("#%02d.05.2013 %02d:%02d:%02d;E:/Rejestrator/Dane rejestracji/%05d A.OSC;%d;%d;x\r\n",
-                              1 + line / 86400 % 28, line / 3600 % 24, line / 60 % 60, line % 60,
-                              line % kRecordings, line < kRecordings ? 1 : 4, line)
+            QString::asprintf(
+                "#%02d.05.2013 %02d:%02d:%02d;E:/Rejestrator/Dane rejestracji/%05d A.OSC;%d;%d;x\r\n",
+                1 + line / 86400 % 28, line / 3600 % 24, line / 60 % 60, line % 60, line % kRecordings,
+                line < kRecordings ? 1 : 4, line)
                 .toLatin1();
         if (index.size() + text.size() > TRecordingsList::kInfoLogLimit) {
             break;

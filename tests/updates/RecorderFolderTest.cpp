@@ -66,9 +66,10 @@ TEST(RecorderFolder, OpensOnlyRealFoldersOfTheRootsOwnFileSystem) {
              ASSERT_TRUE(QFile::link("C", rig.root + "/A/B"));
          },
          TFolderFault::Link, "A/B"},
-        {"missing", [](FolderRig& rig) { QDir(rig.root + "/A/B").removeRecursively(); }, TFolderFault::Missing,
-         "A/B"},
-        {"a file", [](FolderRig& rig) {
+        {"missing", [](FolderRig& rig) { QDir(rig.root + "/A/B").removeRecursively(); },
+         TFolderFault::Missing, "A/B"},
+        {"a file",
+         [](FolderRig& rig) {
              QDir(rig.root + "/A/B").removeRecursively();
              Write(rig.root + "/A/B", "x");
          },
@@ -113,8 +114,8 @@ TEST(RecorderFolder, AFolderSwappedForALinkAfterOpeningIsNotFollowed) {
     EXPECT_TRUE(folder->Remove("own.osc", error)) << error;
     EXPECT_FALSE(folder->Remove("secret.osc", error));
     const std::string bytes = "new";
-    EXPECT_TRUE(folder->Replace("INFO.LOG", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                                error))
+    EXPECT_TRUE(
+        folder->Replace("INFO.LOG", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), error))
         << error;
     EXPECT_EQ(Contents(rig.outside + "/own.osc"), "outside");
     EXPECT_EQ(Contents(rig.outside + "/secret.osc"), "keep");

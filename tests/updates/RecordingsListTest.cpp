@@ -289,7 +289,8 @@ TEST(RecordingsList, OnlyARegularIndexIsRead) {
              rig.File("index.txt", line);
              ASSERT_TRUE(QFile::link("index.txt", rig.folder + "INFO.LOG"));
          }},
-        {"a pipe", [](ListRig& rig) { ASSERT_EQ(::mkfifo((rig.folder + "INFO.LOG").toLocal8Bit(), 0600), 0); }},
+        {"a pipe",
+         [](ListRig& rig) { ASSERT_EQ(::mkfifo((rig.folder + "INFO.LOG").toLocal8Bit(), 0600), 0); }},
         {"a folder", [](ListRig& rig) { ASSERT_TRUE(QDir().mkpath(rig.folder + "INFO.LOG")); }},
     };
     for (const auto& c : cases) {

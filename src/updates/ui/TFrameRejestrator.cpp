@@ -296,8 +296,7 @@ void TFrameRejestrator::ShowStatus() {
     if (!present && refusal) {
         // The technician sees a drive labelled as the recorder and must learn why it is
         // not taken.
-        TDynamicAnsiString text(
-            Translate(refusal->fault == TFolderFault::Link ? "551_V3" : "551_V4"));
+        TDynamicAnsiString text(Translate(refusal->fault == TFolderFault::Link ? "551_V3" : "551_V4"));
         LabelStatus->setText(Text(text.ReplaceWithText("%s", TRecordingsList::Printable(refusal->where))));
     } else {
         LabelStatus->setText(Caption(present ? "551_V2" : "551_V1"));
