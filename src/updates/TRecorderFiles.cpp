@@ -1,9 +1,5 @@
 #include "TRecorderFiles.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -43,13 +39,28 @@ bool ReadAll(int fd, std::uint64_t offset, std::size_t size, std::uint8_t* out) 
     return true;
 }
 
+/// Opens the file; with `regularOnly` anything else is closed again and refused.
+int OpenForReading(int folder, const std::string& name, int flags, bool regularOnly) {
+    TFd file(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | flags));
+    if (file.fd < 0) {
+        return -1;
+    }
+    struct stat status {};
+    if (regularOnly && (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        return -1;
+    }
+    const int handle = file.fd;
+    file.fd = -1;
+    return handle;
+}
+
 // Direct I/O wants the buffer, the offset and the length aligned to the device's block.
-bool ReadDirect(const std::string& path, std::uint64_t offset, std::size_t size, std::uint8_t* out) {
+bool ReadDirect(int handle, std::uint64_t offset, std::size_t size, std::uint8_t* out) {
     const std::uint64_t start = offset - offset % kDirectAlignment;
     const std::uint64_t end = offset + size;
     const std::size_t span =
         static_cast<std::size_t>((end - start + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment);
-    TFd file(::open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC));
+    TFd file(handle);
     if (file.fd < 0) {
         return false;
     }
@@ -90,17 +101,6 @@ std::string WithTrailingSlash(const std::string& folder) {
     return result;
 }
 
-bool IsRegularFileInFolder(const std::string& path, const std::string& folder) {
-    const QFileInfo file(QString::fromStdString(path));
-    const QString canonicalFile = file.canonicalFilePath();
-    const QString canonicalFolder = QDir(QString::fromStdString(folder)).canonicalPath();
-    if (canonicalFile.isEmpty() || canonicalFolder.isEmpty()) {
-        return false;
-    }
-    const QFileInfo target(canonicalFile);
-    return target.isFile() && QDir(target.absolutePath()).canonicalPath() == canonicalFolder;
-}
-
 std::int64_t DeviceSize(const std::string& path) {
     TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.fd < 0) {
@@ -110,13 +110,14 @@ std::int64_t DeviceSize(const std::string& path) {
     return end < 0 ? -1 : static_cast<std::int64_t>(end);
 }
 
-bool ReadUncached(const std::string& path, std::uint64_t offset, std::size_t size, std::uint8_t* out) {
-    if (ReadDirect(path, offset, size, out)) {
+bool ReadUncachedAt(int folder, const std::string& name, int flags, bool regularOnly, std::uint64_t offset,
+                    std::size_t size, std::uint8_t* out) {
+    if (ReadDirect(OpenForReading(folder, name, flags | O_DIRECT, regularOnly), offset, size, out)) {
         return true;
     }
     // No direct I/O here (a RAM-backed folder, a file system without it): drop what the
     // cache holds of the file and read it normally.
-    TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    TFd file(OpenForReading(folder, name, flags, regularOnly));
     if (file.fd < 0) {
         return false;
     }
@@ -124,61 +125,6 @@ bool ReadUncached(const std::string& path, std::uint64_t offset, std::size_t siz
     return ReadAll(file.fd, offset, size, out);
 }
 
-bool WriteExistingFileSynced(const std::string& path, const std::uint8_t* bytes, std::size_t size,
-                             std::string& error) {
-    TFd file(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (file.fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::pwrite(file.fd, bytes + done, size - done, static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            error = put < 0 ? std::strerror(errno) : "nothing written";
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    if (::fsync(file.fd) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-bool WriteFileVerified(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    // QSaveFile syncs its temporary file before the rename that puts it in place.
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
-        error = file.errorString().toStdString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    // The rename itself reaches the device only with its folder.
-    const std::string folder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
-    TFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.fd < 0 || ::fsync(directory.fd) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::vector<std::uint8_t> back(bytes.size());
-    if (DeviceSize(path) != static_cast<std::int64_t>(bytes.size()) ||
-        (!bytes.empty() && !ReadUncached(path, 0, back.size(), back.data())) || back != bytes) {
-        error = "the file read back differs from what was written";
-        return false;
-    }
-    return true;
+bool ReadUncached(const std::string& path, std::uint64_t offset, std::size_t size, std::uint8_t* out) {
+    return ReadUncachedAt(AT_FDCWD, path, 0, false, offset, size, out);
 }

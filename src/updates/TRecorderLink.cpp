@@ -4,8 +4,6 @@
 #include "TRecorderFiles.h"
 #include "TRecorderVolumes.h"
 
-#include <QFile>
-
 #include <string_view>
 #include <utility>
 
@@ -23,6 +21,23 @@ std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
 
 std::uint16_t LittleEndian16(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+const std::vector<std::string> kSettingsFolder{"Rejestrator", "Ustawienia"};
+const std::vector<std::string> kRecordingsFolder{"Rejestrator", "Dane rejestracji"};
+
+/// Faults that make a labelled drive suspect, not merely incomplete.
+bool IsRefusal(TFolderFault fault) {
+    return fault == TFolderFault::Link || fault == TFolderFault::OtherFileSystem;
+}
+
+/// The file's path below the folder's root, as the technician finds it on the drive.
+std::string RelativeName(const TFolderPlace& folder, const std::string& name) {
+    std::string path;
+    for (const std::string& part : folder.below) {
+        path += part + "/";
+    }
+    return path + name;
 }
 
 } // namespace
@@ -82,12 +97,29 @@ std::vector<std::string> TRecorderLink::ReadVolumeLabels(const std::vector<std::
     return labels;
 }
 
-bool TRecorderLink::SetSettingsFolder(const std::string& folder) {
-    settingsFolder_ = WithTrailingSlash(folder);
-    sysIn_ = settingsFolder_ + "SYS.IN";
-    sysOut_ = settingsFolder_ + "SYS.OUT";
-    config_ = settingsFolder_ + "CONFIG.DAT";
-    return IsRegularFileInFolder(sysIn_, settingsFolder_) && IsRegularFileInFolder(sysOut_, settingsFolder_);
+bool TRecorderLink::SetSettingsFolder(const TFolderPlace& folder, TRefusal* refusal) {
+    settingsPlace_ = folder;
+    const std::string path = folder.Path();
+    sysIn_ = path + "SYS.IN";
+    sysOut_ = path + "SYS.OUT";
+    config_ = path + "CONFIG.DAT";
+    TRefusal why;
+    const std::unique_ptr<TRecorderFolder> settings = TRecorderFolder::Open(folder, why.fault, why.where);
+    bool usable = settings != nullptr;
+    for (const char* name : {"SYS.IN", "SYS.OUT"}) {
+        if (!usable) {
+            break;
+        }
+        const TRecorderFolder::TEntry kind = settings->Kind(name);
+        usable = kind == TRecorderFolder::TEntry::RegularFile;
+        if (kind == TRecorderFolder::TEntry::Link) {
+            why = {TFolderFault::Link, RelativeName(folder, name)};
+        }
+    }
+    if (refusal != nullptr && !usable && IsRefusal(why.fault)) {
+        *refusal = why;
+    }
+    return usable;
 }
 
 void TRecorderLink::OnScanDelayElapsed() {
@@ -122,30 +154,45 @@ bool TRecorderLink::DetectRecorder() {
         present_ = false;
         recorderRoot_.clear();
         recorderDevice_.clear();
-        recordingsFolder_.clear();
+        recordingsPlace_ = {};
+        refusal_.reset();
         for (const TRecorderVolume& volume : volumes) {
             if (volume.label != kLabel) {
                 continue;
             }
-            const std::string root = WithTrailingSlash(volume.root);
-            if (SetSettingsFolder(root + "Rejestrator/Ustawienia/")) {
-                present_ = true;
-                recorderRoot_ = volume.root;
-                recorderDevice_ = volume.device;
-                recordingsFolder_ = root + "Rejestrator/Dane rejestracji/";
-                break;
+            TRefusal refusal;
+            if (!SetSettingsFolder({volume.root, kSettingsFolder}, &refusal)) {
+                if (refusal.fault != TFolderFault::None) {
+                    refusal_ = refusal;
+                }
+                continue;
             }
+            // Deleting recordings reaches only into the drive's own folder: a recordings
+            // folder that leads elsewhere refuses the whole drive. A drive without one
+            // simply has no recordings.
+            if (!TRecorderFolder::Open({volume.root, kRecordingsFolder}, refusal.fault, refusal.where) &&
+                IsRefusal(refusal.fault)) {
+                refusal_ = refusal;
+                continue;
+            }
+            present_ = true;
+            recorderRoot_ = volume.root;
+            recorderDevice_ = volume.device;
+            recordingsPlace_ = {volume.root, kRecordingsFolder};
+            refusal_.reset();
+            break;
         }
     }
     NotePresence(was);
     return was;
 }
 
-bool TRecorderLink::DetectFolder(const std::string& folder, bool hasRecordings) {
+bool TRecorderLink::DetectFolder(const TFolderPlace& folder, bool hasRecordings) {
     const bool was = present_;
     recorderRoot_.clear();
     recorderDevice_.clear();
-    recordingsFolder_ = folder;
+    recordingsPlace_ = folder;
+    refusal_.reset();
     present_ = hasRecordings;
     NotePresence(was);
     return was;
@@ -198,16 +245,15 @@ TRecorderLink::BuildRequest(std::uint8_t code, const std::vector<std::uint8_t>& 
 }
 
 bool TRecorderLink::WriteRequest(const TFrame& frame) const {
-    if (sysIn_.empty() || !IsRegularFileInFolder(sysIn_, settingsFolder_)) {
-        return false;
-    }
+    const std::unique_ptr<TRecorderFolder> settings = TRecorderFolder::Open(settingsPlace_);
     std::string error;
-    return WriteExistingFileSynced(sysIn_, frame.data(), frame.size(), error);
+    return settings && settings->WriteExisting("SYS.IN", frame.data(), frame.size(), error);
 }
 
 bool TRecorderLink::ReadReplyFrame(TFrame& frame) const {
     if (!rawReplyMode_) {
-        return !sysOut_.empty() && ReadUncached(sysOut_, 0, kFrameSize, frame.data());
+        const std::unique_ptr<TRecorderFolder> settings = TRecorderFolder::Open(settingsPlace_);
+        return settings && settings->ReadUncached("SYS.OUT", 0, kFrameSize, frame.data());
     }
     if (recorderDevice_.empty()) {
         return false;
@@ -332,22 +378,33 @@ bool TRecorderLink::CheckConfigCrc(const std::vector<std::uint8_t>& buffer) cons
 }
 
 bool TRecorderLink::ReadConfig() {
-    if (!present_ || config_.empty() || !IsRegularFileInFolder(config_, settingsFolder_)) {
+    if (!present_) {
         return false;
     }
-    QFile file(QString::fromStdString(config_));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::unique_ptr<TRecorderFolder> settings = TRecorderFolder::Open(settingsPlace_);
+    // Only its head counts.
+    if (!settings || settings->Kind("CONFIG.DAT") != TRecorderFolder::TEntry::RegularFile) {
         return false;
     }
-    const QByteArray head = file.read(static_cast<qint64>(kConfigSize));
-    const std::vector<std::uint8_t> buffer(head.begin(), head.end());
-    if (!CheckConfigCrc(buffer) ||
+    std::vector<std::uint8_t> buffer(kConfigSize);
+    if (!settings->ReadUncached("CONFIG.DAT", 0, kConfigSize, buffer.data()) || !CheckConfigCrc(buffer) ||
         !std::equal(kConfigSignature.begin(), kConfigSignature.end(), buffer.begin() + 1)) {
         return false;
     }
     configValue_ = LittleEndian32(buffer.data() + 5);
     rawReplyOffset_ = LittleEndian32(buffer.data() + 9);
     return true;
+}
+
+bool TRecorderLink::WriteFirmwareImage(const std::vector<std::uint8_t>& bytes, std::string& error) const {
+    TFolderFault fault = TFolderFault::None;
+    std::string where;
+    const std::unique_ptr<TRecorderFolder> settings = TRecorderFolder::Open(settingsPlace_, fault, where);
+    if (!settings) {
+        error = where.empty() ? "no settings folder" : where + " cannot be opened";
+        return false;
+    }
+    return settings->Replace(kFirmwareFile, bytes.data(), bytes.size(), error);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "TRecorderFolder.h"
 #include "TTimeCounter.h"
 
 #include <QDateTime>
@@ -30,6 +31,7 @@ public:
     static constexpr TMillis kReplyTimeoutMs = 1000;
     static constexpr TMillis kPollPauseMs = 10;
     static constexpr double kScanDelaySeconds = 10.0;
+    static constexpr const char* kFirmwareFile = "firmware.img";
 
     enum TCommand : std::uint8_t {
         kSetClock = 1,
@@ -43,6 +45,13 @@ public:
     using TFrame = std::array<std::uint8_t, kFrameSize>;
     using TReplyData = std::array<std::uint8_t, kDataSize>;
     using TLocalTimeSource = std::function<QDateTime()>;
+
+    /// Why a drive labelled as the recorder was not taken: a folder or file of its layout is
+    /// a symbolic link or leads onto another file system (`where` names it below the root).
+    struct TRefusal {
+        TFolderFault fault = TFolderFault::None;
+        std::string where;
+    };
 
     /// Calendar fields of a recorder time.
     struct TRecorderTime {
@@ -67,12 +76,14 @@ public:
     // Finding the recorder.
     [[nodiscard]] std::vector<std::string> ListDriveRoots() const;
     [[nodiscard]] std::vector<std::string> ReadVolumeLabels(const std::vector<std::string>& roots) const;
-    /// Takes SYS.IN, SYS.OUT and CONFIG.DAT from the folder; true when the first two are there.
-    bool SetSettingsFolder(const std::string& folder);
+    /// Takes SYS.IN, SYS.OUT and CONFIG.DAT from the folder; true when the first two are
+    /// there as regular files of a folder that is no link (`refusal` says why not, when a
+    /// link or another file system is in the way).
+    bool SetSettingsFolder(const TFolderPlace& folder, TRefusal* refusal = nullptr);
     /// One detection step on the drives; returns the presence as it was before the step.
     bool DetectRecorder();
     /// One detection step in folder mode: `hasRecordings` says whether the folder holds any.
-    bool DetectFolder(const std::string& folder, bool hasRecordings);
+    bool DetectFolder(const TFolderPlace& folder, bool hasRecordings);
     void OnScanDelayElapsed();
 
     // Commands.
@@ -101,6 +112,9 @@ public:
     /// `answered` says whether the command itself succeeded.
     [[nodiscard]] std::optional<std::string> ReadFirmwareVersion(bool& answered);
     [[nodiscard]] bool ReadConfig();
+    /// Puts the image into the settings folder as "firmware.img" (a new file, read back,
+    /// then renamed over the old one); false with the reason when any of that failed.
+    [[nodiscard]] bool WriteFirmwareImage(const std::vector<std::uint8_t>& bytes, std::string& error) const;
     [[nodiscard]] bool CheckConfigCrc(const std::vector<std::uint8_t>& buffer) const;
 
     // The recorder's error record.
@@ -126,7 +140,11 @@ public:
     void SetNoReply() { noReply_ = true; }
     [[nodiscard]] bool IsNoReply() const { return noReply_; }
     [[nodiscard]] const std::string& GetRecorderRoot() const { return recorderRoot_; }
-    [[nodiscard]] const std::string& GetRecordingsFolder() const { return recordingsFolder_; }
+    /// The recordings folder as a path, for showing; it is reached through `GetRecordingsPlace`.
+    [[nodiscard]] std::string GetRecordingsFolder() const { return recordingsPlace_.Path(); }
+    [[nodiscard]] const TFolderPlace& GetRecordingsPlace() const { return recordingsPlace_; }
+    /// The last labelled drive that was not taken, and why; none once the recorder is found.
+    [[nodiscard]] const std::optional<TRefusal>& GetRefusal() const { return refusal_; }
     [[nodiscard]] const std::string& GetSysInPath() const { return sysIn_; }
     [[nodiscard]] const std::string& GetSysOutPath() const { return sysOut_; }
     [[nodiscard]] const std::string& GetConfigPath() const { return config_; }
@@ -155,8 +173,9 @@ private:
     std::vector<std::string> lastSeenRoots_;
     std::string recorderRoot_;
     std::string recorderDevice_;
-    std::string recordingsFolder_;
-    std::string settingsFolder_;
+    TFolderPlace recordingsPlace_;
+    TFolderPlace settingsPlace_;
+    std::optional<TRefusal> refusal_;
     std::string sysIn_;
     std::string sysOut_;
     std::string config_;

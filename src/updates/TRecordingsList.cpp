@@ -1,15 +1,13 @@
 #include "TRecordingsList.h"
 
-#include "TRecorderFiles.h"
-
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QtDebug>
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -29,8 +27,40 @@ std::string Trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
+std::string_view TrimmedView(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 std::string Upper(const std::string& text) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+        std::string upper = text;
+        for (char& ch : upper) {
+            if (ch >= 'a' && ch <= 'z') {
+                ch = static_cast<char>(ch - 'a' + 'A');
+            }
+        }
+        return upper;
+    }
     return QString::fromStdString(text).toUpper().toStdString();
+}
+
+/// The trimmed pieces between the ";" of the line, as SplitText cuts them.
+void SplitPieces(std::string_view line, std::vector<std::string_view>& pieces) {
+    pieces.clear();
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const std::size_t at = line.find(';', start);
+        const std::size_t stop = at == std::string_view::npos ? line.size() : at;
+        pieces.push_back(TrimmedView(line.substr(start, stop - start)));
+        start = stop + 1;
+    }
 }
 
 bool IsControl(char ch) {
@@ -39,7 +69,7 @@ bool IsControl(char ch) {
 }
 
 /// The digits at the 1-based position, or -1 when they are not all digits.
-int FieldAt(const std::string& text, std::size_t position, std::size_t width) {
+int FieldAt(std::string_view text, std::size_t position, std::size_t width) {
     if (position - 1 + width > text.size()) {
         return -1;
     }
@@ -53,54 +83,64 @@ int FieldAt(const std::string& text, std::size_t position, std::size_t width) {
     return value;
 }
 
-std::optional<long long> StrictInteger(const std::string& text) {
-    bool ok = false;
-    const long long value = QString::fromStdString(text).toLongLong(&ok);
-    return ok ? std::optional<long long>(value) : std::nullopt;
+/// A decimal integer with an optional sign and nothing else; nothing when it does not fit.
+std::optional<long long> StrictInteger(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
-/// The INFO.LOG of the folder as bytes, nothing when it is missing, not a regular file
-/// in the folder, too large or unreadable (`error` then says why, empty when it is missing).
-std::optional<QByteArray> ReadIndex(const std::string& folder, std::string& error) {
-    const std::string path = WithTrailingSlash(folder) + TRecordingsList::kInfoLog;
-    if (!QFile::exists(QString::fromStdString(path))) {
+/// The INFO.LOG of the folder, nothing when it is missing, not a regular file (a link is
+/// not followed), too large or unreadable (`error` then says why, empty when it is missing).
+std::optional<std::string> ReadIndex(const TRecorderFolder& folder, std::string& error) {
+    if (folder.Kind(TRecordingsList::kInfoLog) == TRecorderFolder::TEntry::Missing) {
         return std::nullopt;
     }
-    if (!IsRegularFileInFolder(path, folder)) {
-        error = "not a regular file";
+    std::string bytes;
+    if (!folder.ReadFile(TRecordingsList::kInfoLog, TRecordingsList::kInfoLogLimit, bytes, error)) {
         return std::nullopt;
     }
-    QFile file(QString::fromStdString(path));
-    if (file.size() > TRecordingsList::kInfoLogLimit) {
-        error = "larger than " + std::to_string(TRecordingsList::kInfoLogLimit) + " bytes";
-        return std::nullopt;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString().toStdString();
-        return std::nullopt;
-    }
-    return file.readAll();
+    return bytes;
 }
 
 /// The lines of the bytes, each with its own line end.
-std::vector<std::string> LinesWithEnds(const QByteArray& bytes) {
-    std::vector<std::string> lines;
-    qsizetype start = 0;
+std::vector<std::string_view> LinesWithEnds(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
     while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end + 1;
-        lines.emplace_back(bytes.constData() + start, static_cast<std::size_t>(end - start));
+        std::size_t end = bytes.find('\n', start);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        lines.push_back(bytes.substr(start, end - start));
         start = end;
     }
     return lines;
 }
 
-std::string WithoutLineEnd(const std::string& line) {
-    std::string text = line;
+std::string_view WithoutLineEnd(std::string_view text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.pop_back();
+        text.remove_suffix(1);
     }
     return text;
+}
+
+TRecordingsList::TOutcome FolderFailure(const TFolderPlace& folder, TFolderFault fault,
+                                        const std::string& where) {
+    std::string reason = "the recordings folder cannot be opened";
+    if (fault == TFolderFault::Link) {
+        reason = where + " is a symbolic link";
+    } else if (fault == TFolderFault::OtherFileSystem) {
+        reason = where + " lies on another file system";
+    }
+    return {false, "567_1", folder.Path(), reason};
 }
 
 } // namespace
@@ -128,8 +168,9 @@ std::vector<std::string> TRecordingsList::SplitText(const std::string& text, con
 }
 
 std::string TRecordingsList::KeyOfName(const std::string& name) {
-    const std::size_t blank = name.find(' ');
-    return blank == std::string::npos ? std::string() : Trimmed(name.substr(0, blank));
+    // Names without a blank cannot share a key: each such recording would show every event
+    // of the others.
+    return Trimmed(name.substr(0, name.find(' ')));
 }
 
 std::optional<std::string> TRecordingsList::NameFromIndexPath(const std::string& path) {
@@ -156,18 +197,23 @@ std::string TRecordingsList::Printable(const std::string& text) {
 // ---------------------------------------------------------------------------------------------
 // Rebuilding
 
-std::vector<std::string> TRecordingsList::ListRecordingFiles(const std::string& folder) {
+std::vector<std::string> TRecordingsList::ListRecordingFiles(const TFolderPlace& folder) {
     std::vector<std::string> files;
-    if (folder.empty()) {
+    const std::unique_ptr<TRecorderFolder> opened = TRecorderFolder::Open(folder);
+    if (!opened) {
         return files;
     }
-    const QDir dir(QString::fromStdString(folder));
-    const std::string prefix = WithTrailingSlash(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.osc")},
-                                             QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name)) {
-        files.push_back(prefix + name.toStdString());
+    const std::string prefix = folder.Path();
+    for (const std::string& name : opened->ListRegularFiles(".osc")) {
+        files.push_back(prefix + name);
     }
     return files;
+}
+
+bool TRecordingsList::HasRecordings(const TFolderPlace& folder) {
+    const std::unique_ptr<TRecorderFolder> opened = TRecorderFolder::Open(folder);
+    return opened && (!opened->ListRegularFiles(".osc").empty() ||
+                      opened->Kind(kInfoLog) != TRecorderFolder::TEntry::Missing);
 }
 
 TZdarzenieRekordu* TRecordingsList::RowEvent(int gridRow) const {
@@ -177,67 +223,86 @@ TZdarzenieRekordu* TRecordingsList::RowEvent(int gridRow) const {
     return rows_[static_cast<std::size_t>(gridRow - 1)];
 }
 
-void TRecordingsList::ReloadRecordings(bool present, const std::string& folder) {
+void TRecordingsList::ReloadRecordings(bool present, const TFolderPlace& folder) {
     rows_.clear();
     records_.clear();
-    if (present) {
-        for (const std::string& path : ListRecordingFiles(folder)) {
+    const std::unique_ptr<TRecorderFolder> opened = present ? TRecorderFolder::Open(folder) : nullptr;
+    if (opened) {
+        const std::string prefix = folder.Path();
+        for (const std::string& name : opened->ListRegularFiles(".osc")) {
             auto record = std::make_shared<TRekordRejestratora>();
-            record->path = path;
-            record->name = path.substr(path.find_last_of('/') + 1);
+            record->path = prefix + name;
+            record->name = name;
             record->key = KeyOfName(record->name);
             records_.push_back(std::move(record));
         }
-        LoadIndex(folder);
+        LoadIndex(*opened);
     }
     for (const auto& record : records_) {
         record->BuildEventTexts();
     }
     std::stable_sort(records_.begin(), records_.end(), CompareRecordsByStart);
+    // Every recording keeps its row; the marks' rows are bounded, or an index near its size
+    // limit would hold the list up for seconds.
+    std::size_t markRows = 0;
+    std::size_t marksLeftOut = 0;
     for (const auto& record : records_) {
         rows_.push_back(record->events.front().get());
         for (std::size_t i = 1; i < record->events.size(); ++i) {
-            if (record->events[i]->kind == TZdarzenieRekordu::kMarkKind) {
-                rows_.push_back(record->events[i].get());
+            TZdarzenieRekordu& event = *record->events[i];
+            if (event.kind != TZdarzenieRekordu::kMarkKind) {
+                continue;
             }
+            if (markRows == kMaxMarkRows) {
+                ++marksLeftOut;
+                continue;
+            }
+            ++markRows;
+            event.timeText = TZdarzenieRekordu::FormatTime(event.time);
+            rows_.push_back(&event);
         }
+    }
+    if (marksLeftOut > 0) {
+        qWarning("Recordings list: %zu marks beyond the first %zu are not listed", marksLeftOut,
+                 kMaxMarkRows);
     }
 }
 
-void TRecordingsList::LoadIndex(const std::string& folder) {
+void TRecordingsList::LoadIndex(const TRecorderFolder& folder) {
     std::string error;
-    const std::optional<QByteArray> bytes = ReadIndex(folder, error);
+    const std::optional<std::string> bytes = ReadIndex(folder, error);
     if (!bytes) {
         if (!error.empty()) {
-            qWarning("Recordings index of %s not read: %s", folder.c_str(), error.c_str());
+            qWarning("Recordings index not read: %s", error.c_str());
         }
         return;
     }
     // Names and keys in any case: the recorder's file system does not tell them apart.
-    std::unordered_map<std::string, bool> files;
+    std::unordered_set<std::string> files;
     std::unordered_map<std::string, TRekordRejestratora*> byKey;
     for (const auto& record : records_) {
-        files.emplace(Upper(record->name), true);
+        files.insert(Upper(record->name));
         byKey.emplace(Upper(record->key), record.get());
     }
-    const std::vector<std::string> lines = LinesWithEnds(*bytes);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string line = WithoutLineEnd(lines[i]);
+    // An index near its size limit holds a quarter of a million lines: each is taken apart
+    // in place, and only the lines of existing recordings cost more than that.
+    std::unordered_map<std::string, TRekordRejestratora*> owners;
+    std::vector<std::string_view> pieces;
+    std::size_t badTimes = 0;
+    std::string_view rest(*bytes);
+    for (std::size_t i = 0; !rest.empty(); ++i) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = WithoutLineEnd(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         if (line.empty() || line[0] != '#') {
             continue;
         }
-        std::vector<std::string> pieces = SplitText(line, ";");
-        if (pieces.size() < 5) {
+        SplitPieces(line, pieces);
+        if (pieces.size() < 5 ||
+            std::any_of(pieces.begin(), pieces.end(), [](std::string_view piece) { return piece.empty(); })) {
             continue;
         }
-        for (std::string& piece : pieces) {
-            piece = Trimmed(piece);
-        }
-        if (std::any_of(pieces.begin(), pieces.end(),
-                        [](const std::string& piece) { return piece.empty(); })) {
-            continue;
-        }
-        const std::string stamp = Trimmed(pieces[0].substr(1));
+        const std::string_view stamp = TrimmedView(pieces[0].substr(1));
         const int day = FieldAt(stamp, 1, 2);
         const int month = FieldAt(stamp, 4, 2);
         const int year = FieldAt(stamp, 7, 4);
@@ -247,12 +312,20 @@ void TRecordingsList::LoadIndex(const std::string& folder) {
         if (std::min({day, month, year, hour, minute, second}) < 0) {
             continue;
         }
-        const std::optional<std::string> name = NameFromIndexPath(pieces[1]);
-        if (!name || files.find(Upper(*name)) == files.end()) {
-            continue;
+        // The same few paths come back on line after line.
+        std::string path(pieces[1]);
+        auto known = owners.find(path);
+        if (known == owners.end()) {
+            TRekordRejestratora* found = nullptr;
+            const std::optional<std::string> name = NameFromIndexPath(path);
+            if (name && files.find(Upper(*name)) != files.end()) {
+                const auto owner = byKey.find(Upper(KeyOfName(*name)));
+                found = owner == byKey.end() ? nullptr : owner->second;
+            }
+            known = owners.emplace(std::move(path), found).first;
         }
-        const auto owner = byKey.find(Upper(KeyOfName(*name)));
-        if (owner == byKey.end()) {
+        TRekordRejestratora* const owner = known->second;
+        if (owner == nullptr) {
             continue;
         }
         TDateTime time = 0;
@@ -260,10 +333,11 @@ void TRecordingsList::LoadIndex(const std::string& folder) {
                 year, static_cast<unsigned>(month), static_cast<unsigned>(day), static_cast<unsigned>(hour),
                 static_cast<unsigned>(minute), static_cast<unsigned>(second))) {
             time = *encoded;
-        } else {
-            qWarning("Recordings index line %zu: %s is no date and time", i + 1, Printable(stamp).c_str());
+        } else if (++badTimes == 1) {
+            qWarning("Recordings index line %zu: %s is no date and time", i + 1,
+                     Printable(std::string(stamp)).c_str());
         }
-        auto event = std::make_unique<TZdarzenieRekordu>(owner->second);
+        auto event = std::make_unique<TZdarzenieRekordu>(owner);
         event->time = time;
         event->lineIndex = static_cast<std::int32_t>(i);
         if (const std::optional<long long> kind = StrictInteger(pieces[2])) {
@@ -273,8 +347,10 @@ void TRecordingsList::LoadIndex(const std::string& folder) {
                 event->sample = static_cast<std::int32_t>(*sample);
             }
         }
-        event->timeText = TZdarzenieRekordu::FormatTime(time);
-        owner->second->events.push_back(std::move(event));
+        owner->events.push_back(std::move(event));
+    }
+    if (badTimes > 1) {
+        qWarning("Recordings index: %zu lines in all are no date and time", badTimes);
     }
 }
 
@@ -282,81 +358,75 @@ void TRecordingsList::LoadIndex(const std::string& folder) {
 // Deleting
 
 TRecordingsList::TOutcome TRecordingsList::DeleteRecording(const TRekordRejestratora& record,
-                                                           const std::string& folder) const {
+                                                           const TFolderPlace& folder) const {
     TOutcome outcome;
     outcome.name = record.name;
-    const std::string indexPath = WithTrailingSlash(folder) + kInfoLog;
+    TFolderFault fault = TFolderFault::None;
+    std::string where;
+    const std::unique_ptr<TRecorderFolder> opened = TRecorderFolder::Open(folder, fault, where);
+    if (!opened) {
+        TOutcome failure = FolderFailure(folder, fault, where);
+        failure.name = record.name;
+        return failure;
+    }
     std::string error;
-    const std::optional<QByteArray> bytes = ReadIndex(folder, error);
+    const std::optional<std::string> bytes = ReadIndex(*opened, error);
     if (!error.empty()) {
         return {false, "804", kInfoLog, error};
     }
     if (bytes) {
         const std::string ownKey = Upper(record.key);
-        const std::string ownName = Upper(record.name);
         std::string kept;
         bool removed = false;
-        for (const std::string& line : LinesWithEnds(*bytes)) {
+        for (const std::string_view line : LinesWithEnds(*bytes)) {
             bool own = false;
-            const std::string text = WithoutLineEnd(line);
+            const std::string text(WithoutLineEnd(line));
             if (!text.empty() && text[0] == '#') {
                 const std::vector<std::string> pieces = SplitText(text, ";");
                 const std::optional<std::string> name =
                     pieces.size() >= 2 ? NameFromIndexPath(Trimmed(pieces[1])) : std::nullopt;
-                if (name) {
-                    own = ownKey.empty() ? Upper(*name) == ownName : Upper(KeyOfName(*name)) == ownKey;
-                }
+                own = name && Upper(KeyOfName(*name)) == ownKey;
             }
             removed = removed || own;
             if (!own) {
                 kept += line;
             }
         }
-        if (removed) {
-            QSaveFile file(QString::fromStdString(indexPath));
-            if (!file.open(QIODevice::WriteOnly) ||
-                file.write(kept.data(), static_cast<qint64>(kept.size())) !=
-                    static_cast<qint64>(kept.size()) ||
-                !file.commit()) {
-                return {false, "804", kInfoLog, file.errorString().toStdString()};
-            }
+        if (removed && !opened->Replace(kInfoLog, reinterpret_cast<const std::uint8_t*>(kept.data()),
+                                        kept.size(), error)) {
+            return {false, "804", kInfoLog, error};
         }
     }
-    if (!IsRegularFileInFolder(record.path, folder)) {
-        return {false, "567_1", record.name, "not a file of the recordings folder"};
-    }
-    QFile file(QString::fromStdString(record.path));
-    if (!file.remove()) {
-        return {false, "567_1", record.name, file.errorString().toStdString()};
+    if (!opened->Remove(record.name, error)) {
+        return {false, "567_1", record.name, error};
     }
     return outcome;
 }
 
-TRecordingsList::TOutcome TRecordingsList::DeleteAll(const std::string& folder) const {
+TRecordingsList::TOutcome TRecordingsList::DeleteAll(const TFolderPlace& folder) const {
+    TFolderFault fault = TFolderFault::None;
+    std::string where;
+    const std::unique_ptr<TRecorderFolder> opened = TRecorderFolder::Open(folder, fault, where);
+    if (!opened) {
+        // No folder, nothing to delete; one that is a link is never entered.
+        return fault == TFolderFault::Missing ? TOutcome{} : FolderFailure(folder, fault, where);
+    }
     TOutcome first;
     const auto fail = [&first](const std::string& name, const std::string& reason) {
         if (first.ok) {
             first = {false, "567_1", name, reason};
         }
     };
-    for (const std::string& path : ListRecordingFiles(folder)) {
-        const std::string name = path.substr(path.find_last_of('/') + 1);
-        QFile file(QString::fromStdString(path));
-        if (!IsRegularFileInFolder(path, folder)) {
-            fail(name, "not a file of the recordings folder");
-        } else if (!file.remove()) {
-            fail(name, file.errorString().toStdString());
+    std::string error;
+    for (const std::string& name : opened->ListRegularFiles(".osc")) {
+        if (!opened->Remove(name, error)) {
+            fail(name, error);
         }
     }
     // The index goes only with all its recordings: a recording left behind keeps its events.
-    const std::string indexPath = WithTrailingSlash(folder) + kInfoLog;
-    if (first.ok && QFile::exists(QString::fromStdString(indexPath))) {
-        QFile index(QString::fromStdString(indexPath));
-        if (!IsRegularFileInFolder(indexPath, folder)) {
-            fail(kInfoLog, "not a regular file");
-        } else if (!index.remove()) {
-            fail(kInfoLog, index.errorString().toStdString());
-        }
+    if (first.ok && opened->Kind(kInfoLog) != TRecorderFolder::TEntry::Missing &&
+        !opened->Remove(kInfoLog, error)) {
+        fail(kInfoLog, error);
     }
     return first;
 }

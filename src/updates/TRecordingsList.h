@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TRecorderFolder.h"
 #include "TRekordRejestratora.h"
 
 #include <cstdint>
@@ -10,12 +11,14 @@
 
 /// The recordings of the recorder (or of a folder): one record per "*.osc" file with its
 /// events from the index INFO.LOG, sorted by start, and the rows the recorder tab shows (a
-/// record's first event, then each later event of kind 4).
+/// record's first event, then each later event of kind 4, up to `kMaxMarkRows` of those).
 class TRecordingsList {
 public:
     /// An index larger than this is not the recorder's and is not read.
     static constexpr std::int64_t kInfoLogLimit = 16 * 1024 * 1024;
     static constexpr const char* kInfoLog = "INFO.LOG";
+    /// At most this many later marks get a row of their own; every recording keeps its row.
+    static constexpr std::size_t kMaxMarkRows = 10000;
 
     /// The outcome of a deletion: the message key and the reason when it failed.
     struct TOutcome {
@@ -27,9 +30,11 @@ public:
 
     /// The regular "*.osc" files of the folder (the extension in any case), as found, sorted
     /// by name.
-    [[nodiscard]] static std::vector<std::string> ListRecordingFiles(const std::string& folder);
+    [[nodiscard]] static std::vector<std::string> ListRecordingFiles(const TFolderPlace& folder);
+    /// The folder holds a recording or an INFO.LOG.
+    [[nodiscard]] static bool HasRecordings(const TFolderPlace& folder);
     /// Rebuilds records and rows from the folder; no records when nothing is present.
-    void ReloadRecordings(bool present, const std::string& folder);
+    void ReloadRecordings(bool present, const TFolderPlace& folder);
 
     [[nodiscard]] const std::vector<std::shared_ptr<TRekordRejestratora>>& GetRecords() const {
         return records_;
@@ -41,15 +46,16 @@ public:
     /// Removes the recording's own lines from INFO.LOG, then its file. The file stays when
     /// the index could not be written.
     [[nodiscard]] TOutcome DeleteRecording(const TRekordRejestratora& record,
-                                           const std::string& folder) const;
+                                           const TFolderPlace& folder) const;
     /// Deletes every recording file of the folder and then, when all went, INFO.LOG; the
     /// first failure is reported, the rest is still tried.
-    [[nodiscard]] TOutcome DeleteAll(const std::string& folder) const;
+    [[nodiscard]] TOutcome DeleteAll(const TFolderPlace& folder) const;
 
     // The pieces of an INFO.LOG line.
     [[nodiscard]] static std::vector<std::string> SplitText(const std::string& text,
                                                             const std::string& delimiter);
-    /// The name a recording's key is taken from: up to the first blank, "" without one.
+    /// A recording's key: its name up to the first blank, or the whole name when it has no
+    /// blank (each such recording is its own key).
     [[nodiscard]] static std::string KeyOfName(const std::string& name);
     /// The file name an index path speaks of: the part after the last "/" or "\"; nothing
     /// when it is empty, holds ".." or control characters.
@@ -58,7 +64,7 @@ public:
     [[nodiscard]] static std::string Printable(const std::string& text);
 
 private:
-    void LoadIndex(const std::string& folder);
+    void LoadIndex(const TRecorderFolder& folder);
 
     std::vector<std::shared_ptr<TRekordRejestratora>> records_;
     std::vector<TZdarzenieRekordu*> rows_;

@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <array>
+#include <optional>
+
 void TRekordRejestratora::BuildEventTexts() {
     if (events.empty()) {
         auto event = std::make_unique<TZdarzenieRekordu>(this);
@@ -22,13 +25,23 @@ void TRekordRejestratora::BuildEventTexts() {
             }
         }
         events.push_back(std::move(event));
+    } else {
+        // Only the events that get a row show their time (the list gives the marks theirs):
+        // an index near its size limit holds far more events than rows.
+        events.front()->timeText = TZdarzenieRekordu::FormatTime(events.front()->time);
     }
+    // Each kind's text is looked up once: a recording may have thousands of marks.
+    std::array<std::optional<std::string>, 256> kindTexts;
     for (const auto& event : events) {
+        std::optional<std::string>& kindText = kindTexts[event->kind];
+        if (!kindText) {
+            kindText = event->GetKindText();
+        }
         if (event->kind == TZdarzenieRekordu::kMarkKind) {
-            TDynamicAnsiString text(event->GetKindText());
+            TDynamicAnsiString text(*kindText);
             event->description = text.ReplaceWithInt("%s", event->sample);
         } else {
-            event->description = event->GetKindText();
+            event->description = *kindText;
         }
     }
     TZdarzenieRekordu& first = *events.front();

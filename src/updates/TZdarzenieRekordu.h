@@ -27,6 +27,7 @@ public:
     std::int32_t lineIndex = 0;
     std::int32_t sample = 0;
     bool start = false;
+    /// The time as shown; filled for the events that get a grid row.
     std::string timeText;
     std::string description;
 };

@@ -1,8 +1,10 @@
 // The recorder tab's two recurring costs: rebuilding the list of recordings (after every
 // status change and deletion) and the status tick while no recorder is plugged in (every
-// second while the tab is shown).
+// second while the tab is shown). An index just under its size limit, every line a mark of
+// an existing recording, must still be listed in well under half a second.
 
 #include "BenchmarkMain.h"
+#include "FullRecorderIndex.h"
 #include "TRecognitionPump.h"
 #include "TRecorderLink.h"
 #include "TRecorderVolumes.h"
@@ -56,6 +58,22 @@ void BM_RebuildRecordingsList(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(list.GetRows().size());
 }
 BENCHMARK(BM_RebuildRecordingsList)->Unit(benchmark::kMillisecond);
+
+// INFO.LOG just under its 16 MiB limit, nearly every line a mark.
+void BM_RebuildFromAFullIndex(benchmark::State& state) {
+    QTemporaryDir folder;
+    if (!WriteFullRecorderIndex(folder.path())) {
+        state.SkipWithError("cannot write the recordings");
+        return;
+    }
+    TRecordingsList list;
+    for (auto _ : state) {
+        list.ReloadRecordings(true, folder.path().toStdString());
+        benchmark::DoNotOptimize(list.GetRows().size());
+    }
+    state.counters["rows"] = static_cast<double>(list.GetRows().size());
+}
+BENCHMARK(BM_RebuildFromAFullIndex)->Unit(benchmark::kMillisecond);
 
 // The detection step of a status tick on this machine's real volumes, no recorder among them.
 void BM_StatusTickWithoutRecorder(benchmark::State& state) {

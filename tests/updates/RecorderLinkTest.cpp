@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -214,6 +215,86 @@ TEST(RecorderLink, AMissingRequestFileFailsAtOnce) {
     EXPECT_FALSE(rig.link.IsNoReply());
     // Nothing is created in its place.
     EXPECT_FALSE(QFile::exists(rig.recorder.SettingsFolder() + "SYS.IN"));
+}
+
+// Anyone can label a stick VARK-REJ: a folder or file of its layout that is a link refuses
+// the drive, wherever the link points, and the refusal names it.
+TEST(RecorderLink, ADriveWithALinkInItsLayoutIsRefused) {
+    for (const char* where : {"Rejestrator", "Rejestrator/Ustawienia", "Rejestrator/Dane rejestracji",
+                              "Rejestrator/Ustawienia/SYS.IN", "Rejestrator/Ustawienia/SYS.OUT"}) {
+        SCOPED_TRACE(where);
+        LinkRig rig;
+        QTemporaryDir outside;
+        const QString path = QString::fromStdString(rig.recorder.Root()) + "/" + where;
+        ASSERT_TRUE(QDir().rename(path, outside.path() + "/target"));
+        ASSERT_TRUE(QFile::link(outside.path() + "/target", path));
+        rig.Find();
+        EXPECT_FALSE(rig.link.IsPresent());
+        ASSERT_TRUE(rig.link.GetRefusal());
+        EXPECT_EQ(rig.link.GetRefusal()->fault, TFolderFault::Link);
+        EXPECT_EQ(rig.link.GetRefusal()->where, where);
+    }
+
+    // A good recorder further on in the list is taken, and the refusal is forgotten.
+    LinkRig rig;
+    QTemporaryDir other;
+    SimulatedRecorder refused(rig.clock, other.path() + "/refused");
+    QDir(refused.RecordingsFolder()).removeRecursively();
+    ASSERT_TRUE(QFile::link(other.path(), refused.RecordingsFolder().chopped(1)));
+    rig.volumes->volumes = {refused.Volume(), rig.recorder.Volume()};
+    (void)rig.link.DetectRecorder();
+    rig.clock.Advance(10'001);
+    (void)rig.link.DetectRecorder();
+    EXPECT_TRUE(rig.link.IsPresent());
+    EXPECT_EQ(rig.link.GetRecorderRoot(), rig.recorder.Root());
+    EXPECT_FALSE(rig.link.GetRefusal());
+}
+
+// The folder is opened again, without following links, for every request and reply: one
+// swapped for a link after the drive was found is not followed.
+TEST(RecorderLink, ASettingsFolderSwappedForALinkIsNotFollowed) {
+    LinkRig rig;
+    rig.Find();
+    ASSERT_TRUE(rig.link.IsPresent());
+    QTemporaryDir outside;
+    const QString settings = rig.recorder.SettingsFolder().chopped(1);
+    ASSERT_TRUE(QDir().rename(settings, outside.path() + "/Ustawienia"));
+    ASSERT_TRUE(QFile::link(outside.path() + "/Ustawienia", settings));
+    const Bytes before = FileBytes(outside.path() + "/Ustawienia/SYS.IN");
+
+    EXPECT_FALSE(rig.link.SendCommand(63));
+    std::string error;
+    EXPECT_FALSE(rig.link.WriteFirmwareImage(Bytes(100, 7), error));
+    EXPECT_EQ(FileBytes(outside.path() + "/Ustawienia/SYS.IN"), before);
+    EXPECT_FALSE(QFile::exists(outside.path() + "/Ustawienia/firmware.img"));
+    (void)rig.link.DetectRecorder();
+    EXPECT_FALSE(rig.link.IsPresent());
+    ASSERT_TRUE(rig.link.GetRefusal());
+    EXPECT_EQ(rig.link.GetRefusal()->where, "Rejestrator/Ustawienia");
+}
+
+// A link in the place of a file the link writes is replaced or refused, never written through.
+TEST(RecorderLink, ALinkInPlaceOfAWrittenFileLeavesItsTargetAlone) {
+    LinkRig rig;
+    rig.Find();
+    QTemporaryDir outside;
+    const QString target = outside.path() + "/precious";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(512, 'p'));
+    }
+    for (const char* name : {"SYS.IN", "firmware.img"}) {
+        QFile::remove(rig.recorder.SettingsFolder() + name);
+        ASSERT_TRUE(QFile::link(target, rig.recorder.SettingsFolder() + name));
+    }
+    EXPECT_FALSE(rig.link.SendCommand(63));
+    std::string error;
+    const Bytes image(3000, 9);
+    EXPECT_TRUE(rig.link.WriteFirmwareImage(image, error)) << error;
+    EXPECT_EQ(FileBytes(target), Bytes(512, 'p'));
+    EXPECT_EQ(FileBytes(rig.recorder.SettingsFolder() + "firmware.img"), image);
+    EXPECT_FALSE(QFileInfo(rig.recorder.SettingsFolder() + "firmware.img").isSymLink());
 }
 
 TEST(RecorderLink, NoReplyIsAwaitedForTheFirmwareCommand) {

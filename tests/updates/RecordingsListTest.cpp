@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -158,6 +161,31 @@ TEST(RecordingsList, RecordingsAreOrderedByTheirFirstEvent) {
     EXPECT_TRUE(rig.list.GetRows().empty());
 }
 
+// An index near its size limit holds hundreds of thousands of marks: their rows are bounded,
+// while every recording keeps its own row and its events.
+TEST(RecordingsList, MarkRowsAreBoundedAndEveryRecordingKeepsItsRow) {
+    ListRig rig;
+    rig.File("00001 A.OSC");
+    rig.File("00002 B.OSC");
+    QByteArray index = "#07.05.2013 09:00:00;/a/00001 A.OSC;1;0;x\n"
+                       "#08.05.2013 09:00:00;/a/00002 B.OSC;1;0;x\n";
+    const std::size_t marks = TRecordingsList::kMaxMarkRows + 5;
+    for (std::size_t i = 0; i < marks; ++i) {
+        index += "#07.05.2013 10:00:00;/a/00001 A.OSC;4;" + QByteArray::number(static_cast<qulonglong>(i)) +
+                 ";x\n";
+    }
+    index += "#08.05.2013 10:00:00;/a/00002 B.OSC;4;7;x\n";
+    rig.Index(index);
+    rig.Reload();
+    const std::vector<TZdarzenieRekordu*>& rows = rig.list.GetRows();
+    ASSERT_EQ(rows.size(), TRecordingsList::kMaxMarkRows + 2);
+    EXPECT_EQ(rig.list.GetRecords()[0]->events.size(), marks + 1);
+    EXPECT_EQ(rig.list.GetRecords()[0]->lastSampleText, std::to_string(marks - 1));
+    EXPECT_EQ(rows.back()->record->key, "00002");
+    EXPECT_TRUE(rows.back()->start);
+    EXPECT_FALSE(rows[1]->timeText.empty());
+}
+
 TEST(RecordingsList, AnOversizedIndexIsNotRead) {
     ListRig rig;
     rig.File("00012 A.OSC");
@@ -194,10 +222,41 @@ TEST(RecordingsList, DeletingARecordingRemovesOnlyItsOwnLines) {
     EXPECT_FALSE(QFile::exists(rig.folder + "00012 A.OSC"));
     EXPECT_TRUE(QFile::exists(rig.folder + "100012 B.OSC"));
 
-    // An empty key matches the whole name only.
+    // A name without a blank is its own key.
     rig.Reload();
-    EXPECT_TRUE(rig.list.DeleteRecording(*find(""), rig.folder.toStdString()).ok);
+    const auto blankless = find("NOKEY.OSC");
+    ASSERT_TRUE(blankless);
+    EXPECT_TRUE(rig.list.DeleteRecording(*blankless, rig.folder.toStdString()).ok);
     EXPECT_EQ(rig.IndexText(), other.left(other.lastIndexOf("#07")));
+}
+
+TEST(RecordingsList, NamesWithoutABlankKeepTheirOwnEvents) {
+    ListRig rig;
+    rig.File("AAA.OSC");
+    rig.File("BBB.OSC");
+    const QByteArray a = "#07.05.2013 09:03:12;E:/Rejestrator/Dane rejestracji/AAA.OSC;1;0;x\r\n";
+    const QByteArray b = "#08.05.2013 09:03:12;E:/Rejestrator/Dane rejestracji/BBB.OSC;1;0;x\r\n"
+                         "#08.05.2013 09:04:00;E:/Rejestrator/Dane rejestracji/BBB.OSC;4;77;x\r\n"
+                         "#08.05.2013 09:05:00;E:/Rejestrator/Dane rejestracji/BBB.OSC;2;90;x\r\n";
+    rig.Index(b + a);
+    rig.Reload();
+    ASSERT_EQ(rig.list.GetRecords().size(), 2u);
+    const TRekordRejestratora& first = *rig.list.GetRecords()[0];
+    const TRekordRejestratora& second = *rig.list.GetRecords()[1];
+    EXPECT_EQ(first.key, "AAA.OSC");
+    ASSERT_EQ(first.events.size(), 1u);
+    EXPECT_EQ(first.events[0]->lineIndex, 3);
+    EXPECT_EQ(second.key, "BBB.OSC");
+    EXPECT_EQ(second.events.size(), 3u);
+    // The mark's row opens BBB.OSC, not AAA.OSC.
+    ASSERT_EQ(rig.list.GetRows().size(), 3u);
+    EXPECT_EQ(rig.list.GetRows()[2]->sample, 77);
+    EXPECT_EQ(rig.list.GetRows()[2]->record->path, rig.folder.toStdString() + "BBB.OSC");
+
+    // Deleting matches by the same key as listing.
+    EXPECT_TRUE(rig.list.DeleteRecording(first, rig.folder.toStdString()).ok);
+    EXPECT_EQ(rig.IndexText(), b);
+    EXPECT_TRUE(QFile::exists(rig.folder + "BBB.OSC"));
 }
 
 TEST(RecordingsList, NothingOutsideTheFolderIsTouched) {
@@ -217,6 +276,36 @@ TEST(RecordingsList, NothingOutsideTheFolderIsTouched) {
     EXPECT_TRUE(QFile::exists(rig.temp.path() + "/x.osc"));
     EXPECT_FALSE(QFile::exists(rig.folder + "00012 A.OSC"));
     EXPECT_FALSE(QFile::exists(rig.folder + "INFO.LOG"));
+}
+
+TEST(RecordingsList, OnlyARegularIndexIsRead) {
+    const QByteArray line = "#07.05.2013 09:03:12;/a/00012 A.OSC;1;0;x\n";
+    const struct {
+        const char* what;
+        std::function<void(ListRig&)> make;
+    } cases[] = {
+        {"a link to a file beside it",
+         [&](ListRig& rig) {
+             rig.File("index.txt", line);
+             ASSERT_TRUE(QFile::link("index.txt", rig.folder + "INFO.LOG"));
+         }},
+        {"a pipe",
+         [](ListRig& rig) { ASSERT_EQ(::mkfifo((rig.folder + "INFO.LOG").toLocal8Bit(), 0600), 0); }},
+        {"a folder", [](ListRig& rig) { ASSERT_TRUE(QDir().mkpath(rig.folder + "INFO.LOG")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListRig rig;
+        rig.File("00012 A.OSC");
+        c.make(rig);
+        rig.Reload();
+        ASSERT_EQ(rig.list.GetRecords().size(), 1u);
+        EXPECT_EQ(rig.list.GetRecords()[0]->events[0]->kind, 0);
+        const auto outcome = rig.list.DeleteRecording(*rig.list.GetRecords()[0], rig.folder.toStdString());
+        EXPECT_EQ(outcome.key, "804");
+        EXPECT_EQ(outcome.reason, "not a regular file");
+        EXPECT_TRUE(QFile::exists(rig.folder + "00012 A.OSC"));
+    }
 }
 
 TEST(RecordingsList, AnIndexThatCannotBeWrittenKeepsTheRecording) {
@@ -263,7 +352,7 @@ TEST(RecordingsList, ShownTextsLoseControlCharacters) {
               "abc");
     EXPECT_EQ(TRecordingsList::SplitText("a;;b;", ";"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(TRecordingsList::KeyOfName("00012 A.OSC"), "00012");
-    EXPECT_EQ(TRecordingsList::KeyOfName("A.OSC"), "");
+    EXPECT_EQ(TRecordingsList::KeyOfName("A.OSC"), "A.OSC");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileDevice>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -78,6 +79,27 @@ TEST_F(RecorderFirmware, AFileThatCannotBeWrittenSendsNothing) {
         << frame->GetFirmwareApplyError();
     EXPECT_FALSE(frame->IsFirmwareApplyPending());
     EXPECT_TRUE(link->IsPresent());
+}
+
+// A stick may carry a link in the firmware file's place, to any file the technician can
+// write: the image replaces the link and never reaches that file.
+TEST_F(RecorderFirmware, ALinkInPlaceOfTheFirmwareFileIsReplacedNotWrittenThrough) {
+    QTemporaryDir outside;
+    const QString target = outside.path() + "/precious";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("untouched");
+    }
+    ASSERT_TRUE(QFile::link(target, recorder.SettingsFolder() + "firmware.img"));
+    Plug();
+    ASSERT_TRUE(frame->ApplyFirmware(Image(bytes)));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "untouched");
+    EXPECT_FALSE(QFileInfo(recorder.SettingsFolder() + "firmware.img").isSymLink());
+    EXPECT_EQ(Written(),
+              QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
 }
 
 TEST_F(RecorderFirmware, OnlyTheRecorderBackWithTheImagesVersionCountsAsSuccess) {

@@ -3,6 +3,8 @@
 
 #include "RecorderTabRig.h"
 
+#include <QDir>
+
 namespace {
 
 using namespace recordertab;
@@ -198,6 +200,68 @@ TEST_F(RecorderTab, AnIndexThatCannotBeRewrittenIsReportedAndTheRecordingKept) {
     EXPECT_EQ(presenter->boxes[1].text.rfind("not saved: INFO.LOG: ", 0), 0u);
     EXPECT_TRUE(QFile::exists(recorder.RecordingsFolder() + "00012 A.OSC"));
     EXPECT_EQ(frame->StringGrid->rowCount(), 1);
+}
+
+// A stick labelled VARK-REJ whose recordings folder leads elsewhere (here to the
+// technician's own recordings) is not the recorder: nothing there is listed or deleted, and
+// the tab says why.
+TEST_F(RecorderTab, ADriveWhoseRecordingsFolderIsALinkIsRefusedAndSaysWhy) {
+    QTemporaryDir saved;
+    TwoRecordingsWithIndex();
+    const QString folder = recorder.RecordingsFolder().chopped(1);
+    ASSERT_TRUE(QDir().rename(folder, saved.path() + "/mine"));
+    ASSERT_TRUE(QFile::link(saved.path() + "/mine", folder));
+    SetTranslateHook([](const std::string& key) {
+        return key == "551_V3" ? std::string("refused: %s is a link") : "#" + key;
+    });
+    Plug();
+    EXPECT_FALSE(link->IsPresent());
+    EXPECT_EQ(frame->LabelStatus->text(), "refused: Rejestrator/Dane rejestracji is a link");
+    EXPECT_EQ(frame->StringGrid->rowCount(), 0);
+    presenter->Answer(IDYES);
+    frame->ButtonClearClick();
+    EXPECT_TRUE(presenter->boxes.empty());
+    EXPECT_TRUE(recorder.requests.empty());
+    EXPECT_EQ(QDir(saved.path() + "/mine").entryList(QDir::Files).size(), 3);
+
+    // Put right and plugged in again, the drive is the recorder.
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(saved.path() + "/mine", folder));
+    volumes->volumes.clear();
+    frame->TimerRefresStatusTimer();
+    volumes->volumes = {recorder.Volume()};
+    clock.Advance(10'001);
+    frame->TimerRefresStatusTimer();
+    EXPECT_TRUE(link->IsPresent());
+    EXPECT_EQ(frame->LabelStatus->text(), "#551_V2");
+}
+
+// The recordings folder swapped for a link after the recorder was found: deleting one or
+// all recordings reaches nothing outside the drive.
+TEST_F(RecorderTab, ARecordingsFolderSwappedForALinkIsNotFollowedByDeletions) {
+    TwoRecordingsWithIndex();
+    Plug();
+    ASSERT_EQ(frame->StringGrid->rowCount(), 3);
+    QTemporaryDir saved;
+    const QString folder = recorder.RecordingsFolder().chopped(1);
+    ASSERT_TRUE(QDir().rename(folder, saved.path() + "/moved"));
+    QDir().mkpath(saved.path() + "/mine");
+    for (const QString& name : {QStringLiteral("00012 A.OSC"), QStringLiteral("INFO.LOG")}) {
+        ASSERT_TRUE(QFile::copy(saved.path() + "/moved/" + name, saved.path() + "/mine/" + name));
+    }
+    ASSERT_TRUE(QFile::link(saved.path() + "/mine", folder));
+
+    frame->StringGridSelectCell(1);
+    presenter->Answer(IDYES);
+    frame->StringGridKeyDown(46);
+    presenter->Answer(IDYES);
+    frame->ButtonClearClick();
+    QFile index(saved.path() + "/mine/INFO.LOG");
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    EXPECT_EQ(index.readAll(), kIndex);
+    EXPECT_TRUE(QFile::exists(saved.path() + "/mine/00012 A.OSC"));
+    // Both refusals were reported.
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"#567", "#567_1", "#569", "#567_1"}));
 }
 
 TEST_F(RecorderTab, FolderModeListsAFolderAndSendsNoCommand) {

@@ -3,6 +3,7 @@
 #include "MessageBoxFlags.h"
 #include "TColorQt.h"
 #include "TDialogBox.h"
+#include "TDynamicAnsiString.h"
 #include "TGuiAktualizacjaRejestratora.h"
 #include "TProgramWindow.h"
 #include "TQtChoicePresenter.h"
@@ -17,7 +18,6 @@
 #include <QTableWidgetItem>
 
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -292,7 +292,15 @@ void TFrameRejestrator::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model
 
 void TFrameRejestrator::ShowStatus() {
     const bool present = link_->IsPresent();
-    LabelStatus->setText(Caption(present ? "551_V2" : "551_V1"));
+    const std::optional<TRecorderLink::TRefusal>& refusal = link_->GetRefusal();
+    if (!present && refusal) {
+        // The technician sees a drive labelled as the recorder and must learn why it is
+        // not taken.
+        TDynamicAnsiString text(Translate(refusal->fault == TFolderFault::Link ? "551_V3" : "551_V4"));
+        LabelStatus->setText(Text(text.ReplaceWithText("%s", TRecordingsList::Printable(refusal->where))));
+    } else {
+        LabelStatus->setText(Caption(present ? "551_V2" : "551_V1"));
+    }
     QPalette palette = LabelStatus->palette();
     palette.setColor(QPalette::WindowText, present ? QColor(0, 128, 0) : QColor(0, 0, 128));
     LabelStatus->setPalette(palette);
@@ -362,6 +370,10 @@ void TFrameRejestrator::TimerRefresStatusTimer() {
     TimerRefresStatus->stop();
     PollFirmwareApply();
     DetectRecorder();
+    if (!link_->IsPresent()) {
+        // A drive refused (or no longer refused) changes no presence, only what is said.
+        ShowStatus();
+    }
     if (link_->IsRefreshNeeded()) {
         link_->SetRefreshNeeded(false);
         if (!folderMode_) {
@@ -406,10 +418,7 @@ void TFrameRejestrator::DetectRecorder() {
     }
     LabelFirmware->setText(QStringLiteral("-"));
     LabelData->setText(QStringLiteral("-"));
-    const bool hasRecordings =
-        !TRecordingsList::ListRecordingFiles(chosenFolder_).empty() ||
-        QFile::exists(QString::fromStdString(chosenFolder_) + TRecordingsList::kInfoLog);
-    (void)link_->DetectFolder(chosenFolder_, hasRecordings);
+    (void)link_->DetectFolder(chosenFolder_, TRecordingsList::HasRecordings(chosenFolder_));
 }
 
 bool TFrameRejestrator::RefreshTowardsRecorder() {
@@ -484,7 +493,7 @@ void TFrameRejestrator::showEvent(QShowEvent* event) {
 // The list
 
 void TFrameRejestrator::ReloadRecordings() {
-    recordings_.ReloadRecordings(link_->IsPresent(), link_->GetRecordingsFolder());
+    recordings_.ReloadRecordings(link_->IsPresent(), link_->GetRecordingsPlace());
     // The rows are new: an old row number would point at another recording.
     selectedRow_ = -1;
     openedRow_ = -1;
@@ -557,7 +566,7 @@ void TFrameRejestrator::StringGridKeyDown(int key) {
         CloseShownRecording();
     }
     const TRecordingsList::TOutcome outcome =
-        recordings_.DeleteRecording(record, link_->GetRecordingsFolder());
+        recordings_.DeleteRecording(record, link_->GetRecordingsPlace());
     ReloadRecordings();
     ShowDeleteFailure(outcome);
 }
@@ -660,7 +669,7 @@ void TFrameRejestrator::ButtonClearClick() {
     }
     ButtonZamknijClick();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TRecordingsList::TOutcome outcome = recordings_.DeleteAll(link_->GetRecordingsFolder());
+    const TRecordingsList::TOutcome outcome = recordings_.DeleteAll(link_->GetRecordingsPlace());
     ReloadRecordings();
     QApplication::restoreOverrideCursor();
     ShowDeleteFailure(outcome);
@@ -720,9 +729,8 @@ bool TFrameRejestrator::ApplyFirmware(const std::shared_ptr<TSerializacjaDanych>
     image->SetPosition(0);
     image->ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
     image->SetPosition(0);
-    const std::string path = WithTrailingSlash(link_->GetRecorderRoot()) + kFirmwareFile;
     std::string reason;
-    if (!WriteFileVerified(path, bytes, reason)) {
+    if (!link_->WriteFirmwareImage(bytes, reason)) {
         FailFirmwareApply(Translate("RejUpd_FailWrite") + " (" + reason + ")");
         return false;
     }

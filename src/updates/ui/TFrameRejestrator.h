@@ -39,7 +39,6 @@ public:
     static constexpr double kFirmwareCountdownSeconds = 10.0;
     /// How long after the countdown the recorder has to come back with the new firmware.
     static constexpr TMillis kFirmwareReturnMs = 60000;
-    static constexpr const char* kFirmwareFile = "Rejestrator/Ustawienia/firmware.img";
 
     /// Where a firmware image handed to the recorder stands.
     enum class TFirmwareApply { Idle, Counting, Verifying, Succeeded, Failed };

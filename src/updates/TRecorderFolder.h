@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// Where a folder of the recorder lies: a root taken as it is (the mount point of a volume,
+/// or a folder the technician picked) and the folders below it. Anyone can label a stick
+/// "VARK-REJ", so nothing below the root is trusted: none of those folders may be a symbolic
+/// link or lead onto another file system.
+struct TFolderPlace {
+    TFolderPlace() = default;
+    // A plain folder converts: it is its own root, with nothing below.
+    TFolderPlace(std::string rootFolder, std::vector<std::string> belowRoot = {}); // NOLINT
+
+    /// The folder as a path with a trailing "/" ("" when there is no root).
+    [[nodiscard]] std::string Path() const;
+    [[nodiscard]] bool IsEmpty() const { return root.empty(); }
+
+    std::string root;
+    std::vector<std::string> below;
+};
+
+/// Why a folder, or a file in it, is not used.
+enum class TFolderFault {
+    None,
+    Missing,
+    Link,            ///< a symbolic link stands where a folder or file was expected
+    OtherFileSystem, ///< the folder is the mount point of another file system
+    NotAFolder,
+    Unreadable
+};
+
+/// An opened folder. Its files are reached relative to the open folder and never through a
+/// symbolic link: a folder swapped for a link after the check is not followed, and a link
+/// in a file's place is neither read nor written through. Only regular files are read,
+/// written or deleted; reads and writes never wait on a pipe or a device.
+class TRecorderFolder {
+public:
+    /// What stands under a name in the folder.
+    enum class TEntry { Missing, RegularFile, Link, Other };
+
+    /// Opens the root, then each folder below it without following links. On failure
+    /// `fault` says why and `where` names the folder at fault below the root ("A/B").
+    [[nodiscard]] static std::unique_ptr<TRecorderFolder> Open(const TFolderPlace& place, TFolderFault& fault,
+                                                               std::string& where);
+    [[nodiscard]] static std::unique_ptr<TRecorderFolder> Open(const TFolderPlace& place);
+
+    ~TRecorderFolder();
+    TRecorderFolder(const TRecorderFolder&) = delete;
+    TRecorderFolder& operator=(const TRecorderFolder&) = delete;
+
+    [[nodiscard]] TEntry Kind(const std::string& name) const;
+    /// The names of the regular files whose name ends with `suffix` in any case, sorted.
+    [[nodiscard]] std::vector<std::string> ListRegularFiles(const std::string& suffix) const;
+    /// The whole regular file; false with the reason when it is something else, larger than
+    /// `limit` or unreadable.
+    [[nodiscard]] bool ReadFile(const std::string& name, std::int64_t limit, std::string& bytes,
+                                std::string& error) const;
+    /// Exactly `size` bytes at `offset` of the regular file, past the page cache.
+    [[nodiscard]] bool ReadUncached(const std::string& name, std::uint64_t offset, std::size_t size,
+                                    std::uint8_t* out) const;
+    /// Writes the bytes at offset 0 of the existing regular file and flushes them.
+    [[nodiscard]] bool WriteExisting(const std::string& name, const std::uint8_t* bytes, std::size_t size,
+                                     std::string& error) const;
+    /// Writes the bytes into a new file of the folder, flushes it, reads it back past the
+    /// cache and only then renames it over `name` (whatever stands there, a link included,
+    /// is replaced, never written through). The old file stays when any step fails.
+    [[nodiscard]] bool Replace(const std::string& name, const std::uint8_t* bytes, std::size_t size,
+                               std::string& error) const;
+    /// Deletes the regular file; anything else stays.
+    [[nodiscard]] bool Remove(const std::string& name, std::string& error) const;
+
+private:
+    explicit TRecorderFolder(int fd) : fd_(fd) {}
+
+    int fd_ = -1;
+};

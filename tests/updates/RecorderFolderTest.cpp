@@ -1,0 +1,176 @@
+// The recorder's folders opened without following links: what refuses a folder, and that
+// reads, writes and deletions stay in the folder that was opened, whatever is swapped in
+// its place or put in the place of its files.
+
+#include "TRecorderFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+struct FolderRig {
+    QTemporaryDir temp;
+    QString root = temp.path() + "/volume";
+    QString outside = temp.path() + "/outside";
+
+    FolderRig() {
+        QDir().mkpath(root + "/A/B");
+        QDir().mkpath(outside);
+        Write(outside + "/secret.osc", "keep");
+    }
+    [[nodiscard]] TFolderPlace Place() const { return {root.toStdString(), {"A", "B"}}; }
+};
+
+TEST(RecorderFolder, OpensOnlyRealFoldersOfTheRootsOwnFileSystem) {
+    const struct {
+        const char* what;
+        std::function<void(FolderRig&)> make;
+        TFolderFault fault;
+        std::string where;
+    } cases[] = {
+        {"real folders", [](FolderRig&) {}, TFolderFault::None, ""},
+        {"the last a link",
+         [](FolderRig& rig) {
+             QDir(rig.root + "/A/B").removeRecursively();
+             ASSERT_TRUE(QFile::link(rig.outside, rig.root + "/A/B"));
+         },
+         TFolderFault::Link, "A/B"},
+        {"the first a link",
+         [](FolderRig& rig) {
+             QDir(rig.root + "/A").removeRecursively();
+             QDir().mkpath(rig.outside + "/B");
+             ASSERT_TRUE(QFile::link(rig.outside, rig.root + "/A"));
+         },
+         TFolderFault::Link, "A"},
+        {"a link to a folder beside it",
+         [](FolderRig& rig) {
+             ASSERT_TRUE(QDir().rename(rig.root + "/A/B", rig.root + "/A/C"));
+             ASSERT_TRUE(QFile::link("C", rig.root + "/A/B"));
+         },
+         TFolderFault::Link, "A/B"},
+        {"missing", [](FolderRig& rig) { QDir(rig.root + "/A/B").removeRecursively(); },
+         TFolderFault::Missing, "A/B"},
+        {"a file",
+         [](FolderRig& rig) {
+             QDir(rig.root + "/A/B").removeRecursively();
+             Write(rig.root + "/A/B", "x");
+         },
+         TFolderFault::NotAFolder, "A/B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderRig rig;
+        c.make(rig);
+        TFolderFault fault = TFolderFault::Unreadable;
+        std::string where = "?";
+        const auto folder = TRecorderFolder::Open(rig.Place(), fault, where);
+        EXPECT_EQ(folder != nullptr, c.fault == TFolderFault::None);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(where, c.where);
+    }
+}
+
+TEST(RecorderFolder, AFolderOnAnotherFileSystemIsRefused) {
+    struct stat root {};
+    struct stat proc {};
+    if (::stat("/", &root) != 0 || ::stat("/proc", &proc) != 0 || root.st_dev == proc.st_dev) {
+        GTEST_SKIP() << "no second file system mounted below /";
+    }
+    TFolderFault fault = TFolderFault::None;
+    std::string where;
+    EXPECT_EQ(TRecorderFolder::Open({"/", {"proc"}}, fault, where), nullptr);
+    EXPECT_EQ(fault, TFolderFault::OtherFileSystem);
+    EXPECT_EQ(where, "proc");
+}
+
+TEST(RecorderFolder, AFolderSwappedForALinkAfterOpeningIsNotFollowed) {
+    FolderRig rig;
+    Write(rig.root + "/A/B/own.osc", "own");
+    const auto folder = TRecorderFolder::Open(rig.Place());
+    ASSERT_NE(folder, nullptr);
+    ASSERT_TRUE(QDir().rename(rig.root + "/A/B", rig.root + "/A/moved"));
+    Write(rig.outside + "/own.osc", "outside");
+    ASSERT_TRUE(QFile::link(rig.outside, rig.root + "/A/B"));
+
+    std::string error;
+    EXPECT_TRUE(folder->Remove("own.osc", error)) << error;
+    EXPECT_FALSE(folder->Remove("secret.osc", error));
+    const std::string bytes = "new";
+    EXPECT_TRUE(
+        folder->Replace("INFO.LOG", reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), error))
+        << error;
+    EXPECT_EQ(Contents(rig.outside + "/own.osc"), "outside");
+    EXPECT_EQ(Contents(rig.outside + "/secret.osc"), "keep");
+    EXPECT_FALSE(QFile::exists(rig.outside + "/INFO.LOG"));
+    EXPECT_EQ(Contents(rig.root + "/A/moved/INFO.LOG"), "new");
+    EXPECT_FALSE(QFile::exists(rig.root + "/A/moved/own.osc"));
+}
+
+TEST(RecorderFolder, ALinkInAFilesPlaceIsNeitherReadNorWrittenThrough) {
+    FolderRig rig;
+    const QString link = rig.root + "/A/B/firmware.img";
+    ASSERT_TRUE(QFile::link(rig.outside + "/secret.osc", link));
+    const auto folder = TRecorderFolder::Open(rig.Place());
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->Kind("firmware.img"), TRecorderFolder::TEntry::Link);
+
+    std::string bytes;
+    std::string error;
+    EXPECT_FALSE(folder->ReadFile("firmware.img", 100, bytes, error));
+    EXPECT_EQ(error, "not a regular file");
+    std::uint8_t head[4] = {};
+    EXPECT_FALSE(folder->ReadUncached("firmware.img", 0, 4, head));
+    const std::uint8_t image[] = {1, 2, 3};
+    EXPECT_FALSE(folder->WriteExisting("firmware.img", image, sizeof image, error));
+    EXPECT_FALSE(folder->Remove("firmware.img", error));
+    EXPECT_TRUE(folder->ListRegularFiles(".img").empty());
+
+    // Replacing puts a file of its own where the link was.
+    EXPECT_TRUE(folder->Replace("firmware.img", image, sizeof image, error)) << error;
+    EXPECT_EQ(folder->Kind("firmware.img"), TRecorderFolder::TEntry::RegularFile);
+    EXPECT_EQ(Contents(link), QByteArray("\x01\x02\x03"));
+    EXPECT_EQ(Contents(rig.outside + "/secret.osc"), "keep");
+    EXPECT_FALSE(QFile::exists(link + ".new"));
+
+    // Names never leave the folder.
+    EXPECT_FALSE(folder->ReadFile("../../../outside/secret.osc", 100, bytes, error));
+    EXPECT_EQ(folder->Kind(".."), TRecorderFolder::TEntry::Missing);
+}
+
+TEST(RecorderFolder, ReadsAreBoundedAndNeverWaitOnAPipe) {
+    FolderRig rig;
+    Write(rig.root + "/A/B/INFO.LOG", QByteArray(101, 'x'));
+    ASSERT_EQ(::mkfifo((rig.root + "/A/B/pipe").toLocal8Bit(), 0600), 0);
+    const auto folder = TRecorderFolder::Open(rig.Place());
+    ASSERT_NE(folder, nullptr);
+    std::string bytes;
+    std::string error;
+    EXPECT_FALSE(folder->ReadFile("INFO.LOG", 100, bytes, error));
+    EXPECT_EQ(error, "larger than 100 bytes");
+    EXPECT_TRUE(folder->ReadFile("INFO.LOG", 101, bytes, error));
+    EXPECT_EQ(bytes.size(), 101u);
+    EXPECT_FALSE(folder->ReadFile("pipe", 100, bytes, error));
+    const std::uint8_t frame[2] = {};
+    EXPECT_FALSE(folder->WriteExisting("pipe", frame, sizeof frame, error));
+    EXPECT_EQ(folder->Kind("pipe"), TRecorderFolder::TEntry::Other);
+}
+
+} // namespace
