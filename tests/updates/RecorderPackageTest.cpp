@@ -170,29 +170,6 @@ TEST(RecorderPackage, AMemberLargerThanAnyRecorderImageIsPassedOverUnread) {
     EXPECT_NE(reader.GetLog()[0].find("member 2"), std::string::npos) << reader.GetLog()[0];
 }
 
-// The most this process has held in memory since the last reset, in bytes; nothing when the
-// system does not tell.
-std::optional<long long> PeakResident() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            std::istringstream fields(line.substr(6));
-            long long kib = 0;
-            fields >> kib;
-            return kib * 1024;
-        }
-    }
-    return std::nullopt;
-}
-
-bool ResetPeakResident() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return clear.good();
-}
-
 TEST(RecorderPackage, APackageOfHugeMembersIsReadInLittleMemory) {
     // Ten members of 60 MiB that compress to a small package.
     PackageFolder folder;

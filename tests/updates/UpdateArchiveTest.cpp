@@ -4,6 +4,7 @@
 #include "FakeHardwareModel.h"
 #include "PackageTestSupport.h"
 #include "RecordingDialogPresenter.h"
+#include "TCzytnikAktualizacjiAdapteraOBD.h"
 #include "TCzytnikAktualizacjiRejestratora.h"
 #include "TCzytnikAktualizacjiVark.h"
 #include "TDialogBox.h"
@@ -14,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -222,6 +225,52 @@ TEST_F(UpdateArchiveTest, APickedPackageTellsWhatItHeldForThisDevice) {
     EXPECT_EQ(Listed(reader), std::vector<std::string>{});
     EXPECT_EQ(reader.GetImagesFrom(picked), 0U) << "read, but nothing for this controller";
     EXPECT_EQ(reader.GetImagesFrom(folder.Root() + "elsewhere/none.fpg"), std::nullopt);
+}
+
+// Ten members of 60 MiB each, one kind after another, compress to a package of about
+// 0.6 MB. Every reader takes the sizes from the archive's index and unpacks none of them.
+TEST(UpdatePackages, APackageUnder1MBIsListedByEveryReaderInUnder1sAnd100MB) {
+    PackageFolder folder;
+    UpdatePackageWriter writer(kPassword);
+    const Bytes heads[] = {
+        FirmwareObject({}),
+        FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.tag = "IlxOBDFirmwareObraz"; })),
+        RecorderObject(With<RecorderObjectFields>([](auto& f) { f.body.clear(); })),
+    };
+    for (int i = 0; i < 10; ++i) {
+        writer.AddZeroFilled("m" + std::to_string(i), heads[i % 3], 60ULL * 1024 * 1024);
+    }
+    std::string error;
+    const std::string path = folder.Firmware() + "huge.fpg";
+    ASSERT_TRUE(writer.Write(path, error)) << error;
+    ASSERT_LT(fs::file_size(path), 1000U * 1000U);
+
+    FakeHardwareModel model(12, 1, 2);
+    TCzytnikAktualizacjiVark controller(10);
+    TCzytnikAktualizacjiAdapteraOBD adapter;
+    TCzytnikAktualizacjiRejestratora recorder;
+    const struct {
+        const char* what;
+        TCzytnikAktualizacjiZDysku& reader;
+        std::function<unsigned()> count;
+    } readers[] = {
+        {"controller", controller, [&] { return controller.GetCount(); }},
+        {"adapter", adapter, [&] { return adapter.GetCount(); }},
+        {"recorder", recorder, [&] { return static_cast<unsigned>(recorder.GetCount()); }},
+    };
+    for (const auto& r : readers) {
+        ASSERT_TRUE(ResetPeakResident()) << "the peak memory of the process cannot be measured here";
+        const std::optional<long long> before = PeakResident();
+        ASSERT_TRUE(before);
+        const auto start = std::chrono::steady_clock::now();
+        Refresh(r.reader, folder, &model);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::seconds(1)) << r.what;
+        EXPECT_LT(PeakResident().value_or(0) - *before, 100LL * 1000 * 1000) << r.what;
+        EXPECT_EQ(r.count(), 0U) << r.what;
+        EXPECT_EQ(r.reader.GetFiles().size(), 1U) << r.what << ": the package stays known";
+        EXPECT_EQ(r.reader.GetLog().size(), 10U) << r.what << ": every member is passed over";
+    }
 }
 
 } // namespace
