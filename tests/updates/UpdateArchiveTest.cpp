@@ -227,6 +227,21 @@ TEST_F(UpdateArchiveTest, APickedPackageTellsWhatItHeldForThisDevice) {
     EXPECT_EQ(reader.GetImagesFrom(folder.Root() + "elsewhere/none.fpg"), std::nullopt);
 }
 
+// A package made with another key opens (zip lists members without a password), but no
+// member can be read: the reader says the key is what does not open it.
+TEST_F(UpdateArchiveTest, APackageMadeWithAnotherKeyIsToldApart) {
+    const std::string locked = folder.Package("locked.fpg", {FirmwareObject({})}, "another password");
+    const std::string other = folder.Package("other.fpg", {Bytes(10, 1)});
+    TCzytnikAktualizacjiVark reader(10);
+    EXPECT_EQ(Listed(reader), std::vector<std::string>{});
+    EXPECT_TRUE(reader.IsLockedOut(locked));
+    EXPECT_EQ(reader.GetImagesFrom(locked), std::nullopt);
+    EXPECT_FALSE(reader.IsLockedOut(other)) << "read with the key, only no image in it";
+    ASSERT_FALSE(reader.GetLog().empty());
+    EXPECT_NE(reader.GetLog()[0].find("locked.fpg"), std::string::npos) << reader.GetLog()[0];
+    EXPECT_TRUE(boxes->boxes.empty());
+}
+
 // Ten members of 60 MiB each, one kind after another, compress to a package of about
 // 0.6 MB. Every reader takes the sizes from the archive's index and unpacks none of them.
 TEST(UpdatePackages, APackageUnder1MBIsListedByEveryReaderInUnder1sAnd100MB) {
@@ -280,13 +295,14 @@ namespace {
 TEST(UpdateTexts, EveryLanguageHasTheReadersTexts) {
     for (const char* file : {"English.lng", "Polish.lng"}) {
         TVirtVarkLangTranslator translator(std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file);
-        for (const char* key : {"1031_1", "1030_3", "Upd_NoImageForDevice"}) {
+        for (const char* key : {"1031_1", "1030_3", "Upd_NoImageForDevice", "Upd_KeyDoesNotOpen"}) {
             EXPECT_EQ(translator.Translate(key).find(" -Err in transl."), std::string::npos)
                 << file << " " << key;
         }
         EXPECT_NE(translator.Translate("1030_3").find("%DATAKEY%"), std::string::npos) << file;
         EXPECT_NE(translator.Translate("1030_3").find("%PROGRAMKEY%"), std::string::npos) << file;
         EXPECT_NE(translator.Translate("Upd_NoImageForDevice").find("%FILE%"), std::string::npos) << file;
+        EXPECT_NE(translator.Translate("Upd_KeyDoesNotOpen").find("%FILE%"), std::string::npos) << file;
     }
 }
 
