@@ -38,14 +38,19 @@ ArchivePtr OpenArchive(const std::string& fileName, int flags, std::string& reas
     return archive;
 }
 
-// Why a member could not be read, from the error libzip recorded.
-std::string ReadFailure(const std::string& member, zip_error_t* error) {
+// Why a member could not be read, from the error libzip recorded. `lockedOut` tells whether
+// the password is the likely cause.
+std::string ReadFailure(const std::string& member, zip_error_t* error, bool encrypted, bool& lockedOut) {
     const int code = error != nullptr ? zip_error_code_zip(error) : ZIP_ER_INTERNAL;
     std::string why;
+    lockedOut = false;
     if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD) {
         why = "wrong password";
+        lockedOut = true;
     } else if (code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA) {
-        // A wrong password that passes the one-byte check decrypts to garbage.
+        // A wrong password that passes the one-byte check of the traditional encryption
+        // (one in 256 does) decrypts to garbage and fails here.
+        lockedOut = encrypted;
         why = "damaged data or wrong password";
     } else {
         why = error != nullptr ? zip_error_strerror(error) : "unknown error";
@@ -63,29 +68,31 @@ std::string AsciiLower(std::string text) {
 /// intact checksum.
 std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t index,
                                                     const std::string& member, const std::string& password,
-                                                    std::string& reason,
+                                                    std::string& reason, bool& lockedOut,
                                                     std::size_t limit = static_cast<std::size_t>(-1)) {
+    lockedOut = false;
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
-        reason = ReadFailure(member, zip_get_error(archive));
+        reason = ReadFailure(member, zip_get_error(archive), false, lockedOut);
         return std::nullopt;
     }
+    const bool encrypted =
+        (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
     if (stat.size > static_cast<zip_uint64_t>(TSerializacjaDanychZPlikuZip::MaxMemberSize)) {
         reason = "The member \"" + member + "\" is too large (over 64 MiB)";
         return std::nullopt;
     }
     // libzip is not asked to open a member whose encryption it cannot undo: the attempt
     // fails anyway, and costs memory each time.
-    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE &&
-        zip_encryption_method_supported(stat.encryption_method, 0) == 0) {
+    if (encrypted && zip_encryption_method_supported(stat.encryption_method, 0) == 0) {
         reason = "The member \"" + member + "\" is encrypted by a method that is not supported";
         return std::nullopt;
     }
     const MemberPtr file(
         zip_fopen_index_encrypted(archive, index, 0, password.empty() ? nullptr : password.c_str()));
     if (!file) {
-        reason = ReadFailure(member, zip_get_error(archive));
+        reason = ReadFailure(member, zip_get_error(archive), encrypted, lockedOut);
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(std::min(static_cast<std::size_t>(stat.size), limit));
@@ -93,7 +100,7 @@ std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t
     while (filled < bytes.size()) {
         const zip_int64_t n = zip_fread(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (n <= 0) {
-            reason = ReadFailure(member, n < 0 ? zip_file_get_error(file.get()) : nullptr);
+            reason = ReadFailure(member, n < 0 ? zip_file_get_error(file.get()) : nullptr, encrypted, lockedOut);
             return std::nullopt;
         }
         filled += static_cast<std::size_t>(n);
@@ -105,7 +112,7 @@ std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t
     // past the password check, or damaged data, fails here rather than giving garbage.
     std::uint8_t extra = 0;
     if (zip_fread(file.get(), &extra, 1) != 0) {
-        reason = ReadFailure(member, zip_file_get_error(file.get()));
+        reason = ReadFailure(member, zip_file_get_error(file.get()), encrypted, lockedOut);
         return std::nullopt;
     }
     return bytes;
@@ -209,6 +216,7 @@ bool TSerializacjaDanychZPlikuZip::LoadHeadFromIndex(std::uint64_t index, std::s
 // Reads the member of that name, or, without a name, the one at that index.
 bool TSerializacjaDanychZPlikuZip::LoadMember(const std::string& label, const std::string* name,
                                               std::uint64_t index, std::size_t limit) {
+    lockedOut_ = false;
     try {
         const TOpenArchive* open = Archive();
         if (open == nullptr) {
@@ -226,7 +234,7 @@ bool TSerializacjaDanychZPlikuZip::LoadMember(const std::string& label, const st
             return false;
         }
         std::optional<std::vector<std::uint8_t>> bytes =
-            ReadMember(open->archive.get(), *found, label, password_, lastErrorText_, limit);
+            ReadMember(open->archive.get(), *found, label, password_, lastErrorText_, lockedOut_, limit);
         if (!bytes) {
             return false;
         }
@@ -274,6 +282,10 @@ std::int64_t TSerializacjaDanychZPlikuZip::GetMemberSize(std::uint64_t index) {
 
 std::string TSerializacjaDanychZPlikuZip::GetLastErrorText() const {
     return lastErrorText_;
+}
+
+bool TSerializacjaDanychZPlikuZip::WasLockedOut() const {
+    return lockedOut_;
 }
 
 bool TSerializacjaDanychZPlikuZip::SaveToFile(const std::string& member) {

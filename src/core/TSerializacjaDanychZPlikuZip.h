@@ -61,6 +61,9 @@ public:
     [[nodiscard]] virtual std::int64_t GetMemberSize(std::uint64_t index);
     /// Why the last failed operation failed, in words for the user.
     [[nodiscard]] std::string GetLastErrorText() const;
+    /// Whether the last member load failed because the password does not open the member:
+    /// libzip said so, or an encrypted member decrypted to data that fails its checks.
+    [[nodiscard]] bool WasLockedOut() const;
 
 private:
     struct TOpenArchive;
@@ -68,6 +71,7 @@ private:
     std::string archiveFileName_;
     std::string password_;
     std::string lastErrorText_;
+    bool lockedOut_ = false;
     /// The archive named last, once an operation opened it.
     std::unique_ptr<TOpenArchive> open_;
 

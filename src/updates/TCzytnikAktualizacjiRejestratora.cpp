@@ -77,6 +77,11 @@ bool TCzytnikAktualizacjiRejestratora::ReadMembers(TAVirtualVark* /*model*/) {
             CountRepeat();
             continue;
         }
+        // Only a whole read checks the member's checksum: a damaged copy must not be listed,
+        // or it would hide a good copy of the same version in a package read later.
+        if (!ExtractMember(index) || Member().GetSize() != size) {
+            return false;
+        }
         image.archive = member.GetArchiveFileName();
         image.member = index;
         image.size = size;

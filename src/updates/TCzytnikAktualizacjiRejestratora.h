@@ -15,8 +15,9 @@ class TSerializacjaDanych;
 /// 41-byte header. The image is the whole member, header included, as the recorder takes
 /// it. Repeats share major, minor and build; of those only the first loaded is kept (the
 /// others are passed over before they are copied). The list is newest version first.
-/// Listing reads only each member's header; an image is read in full, and its checksum
-/// checked, when it is asked for.
+/// Listing reads each member's header and reads whole, checking its checksum, only the
+/// images it lists; a damaged one gives its package up. An image is read again, in full,
+/// when it is asked for.
 class TCzytnikAktualizacjiRejestratora : public TCzytnikAktualizacjiZDysku {
 public:
     static constexpr const char* kObjectName = "IlxRejestratorFirmwareObraz";

@@ -65,6 +65,10 @@ std::optional<std::string> TCzytnikAktualizacjiZDysku::ObtainPassword() {
     return BuildArchivePassword(keyFiles_, keyProblem_);
 }
 
+void TCzytnikAktualizacjiZDysku::CheckPackageKey() {
+    (void)ObtainPassword();
+}
+
 bool TCzytnikAktualizacjiZDysku::OpenArchive(const std::string& path) {
     const std::optional<std::string> file = CanonicalFile(path);
     if (!file) {
@@ -92,6 +96,8 @@ bool TCzytnikAktualizacjiZDysku::OpenArchive(const std::string& path) {
 bool TCzytnikAktualizacjiZDysku::ReadArchive(TAVirtualVark* model) {
     const std::size_t before = ImageCount();
     repeatsInArchive_ = 0;
+    memberLockedOut_ = false;
+    memberOpened_ = false;
     problem_ = "a member is damaged or malformed";
     bool read = false;
     try {
@@ -109,6 +115,7 @@ bool TCzytnikAktualizacjiZDysku::LoadAll(TAVirtualVark* model) {
     SetLoading();
     log_.clear();
     imagesFrom_.clear();
+    lockedOut_.clear();
     if (ObtainPassword()) {
         for (auto file = files_.begin(); file != files_.end();) {
             const std::size_t before = ImageCount();
@@ -119,6 +126,9 @@ bool TCzytnikAktualizacjiZDysku::LoadAll(TAVirtualVark* model) {
                 // The key went away meanwhile: nothing can be told about the rest.
                 ++file;
             } else {
+                if (memberLockedOut_) {
+                    lockedOut_.insert(*file);
+                }
                 Log("\"" + *file + "\" is not read: " + problem_);
                 file = files_.erase(file);
             }
@@ -139,15 +149,23 @@ std::optional<unsigned> TCzytnikAktualizacjiZDysku::GetImagesFrom(const std::str
     return found->second;
 }
 
+bool TCzytnikAktualizacjiZDysku::IsLockedOut(const std::string& path) const {
+    const std::optional<std::string> file = CanonicalFile(path);
+    return lockedOut_.count(file.value_or(path)) != 0;
+}
+
 bool TCzytnikAktualizacjiZDysku::ExtractMember(std::uint64_t index) {
     return ExtractMemberHead(index, static_cast<std::size_t>(-1));
 }
 
 bool TCzytnikAktualizacjiZDysku::ExtractMemberHead(std::uint64_t index, std::size_t count) {
     if (archive_.LoadHeadFromIndex(index, count)) {
+        memberOpened_ = true;
         return true;
     }
     problem_ = archive_.GetLastErrorText();
+    // Once the key has opened a member of the archive, a later failure is damage.
+    memberLockedOut_ = archive_.WasLockedOut() && !memberOpened_;
     if (!loading_) {
         if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
             box->Show(TDialogBox::Error, Translate("1031_1"), 0);

@@ -69,6 +69,11 @@ public:
     /// How many images the file gave the last `LoadAll` (before repeats were dropped);
     /// nothing when it was not read in full (given up, missing, or not in the set).
     [[nodiscard]] std::optional<unsigned> GetImagesFrom(const std::string& path) const;
+    /// Whether the last `LoadAll` gave the file up because the package key does not open it
+    /// (a package made with another key).
+    [[nodiscard]] bool IsLockedOut(const std::string& path) const;
+    /// Looks for the package key again, so `HasPackageKey` tells how things stand now.
+    void CheckPackageKey();
     /// Since the last `LoadAll`, one line for each file that was dropped, with the reason,
     /// and for each member passed over for a reason worth knowing (an impossible build date).
     [[nodiscard]] const std::vector<std::string>& GetLog() const { return log_; }
@@ -128,6 +133,11 @@ private:
     std::string fileMask_ = "*.*";
     std::set<std::string> files_;
     std::map<std::string, unsigned> imagesFrom_;
+    std::set<std::string> lockedOut_;
+    /// The last member extraction failed because the key does not open the member.
+    bool memberLockedOut_ = false;
+    /// A member of the current archive has been read with the key.
+    bool memberOpened_ = false;
     std::vector<std::string> keyFiles_;
     std::string keyProblem_;
     /// Why the last open or read failed.

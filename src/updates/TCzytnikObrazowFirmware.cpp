@@ -30,6 +30,12 @@ void TCzytnikObrazowFirmware::TakeBackImages(std::size_t count) {
 
 bool TCzytnikObrazowFirmware::ReadTaggedMembers(const std::string& tag) {
     for (std::uint64_t member = 0; member < GetMemberCount(); ++member) {
+        // The archive's index tells the size: a member too large to carry an image the device
+        // can take is passed over before anything of it is decrypted or unpacked.
+        if (MemberSize(member) > kLargestMember) {
+            Log(Where(member) + ": larger than any firmware image; passed over unread");
+            continue;
+        }
         if (!ExtractMember(member)) {
             return false;
         }

@@ -16,6 +16,11 @@ struct TFirmwareObject;
 /// then the later build first, and in load order where both tie.
 class TCzytnikObrazowFirmware : public TCzytnikAktualizacjiZDysku {
 public:
+    /// The fields before the image of a controller or adapter firmware object.
+    static constexpr std::int64_t kObjectHeaderLength = 49;
+    /// The largest member that can hold an image the device takes.
+    static constexpr std::int64_t kLargestMember = kObjectHeaderLength + kMaxImageLength;
+
     void SortImages() override;
     void RemoveDuplicates() override;
     /// Empties the list, then loads every package.

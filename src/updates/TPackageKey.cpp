@@ -1,9 +1,12 @@
 #include "TPackageKey.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -55,6 +58,62 @@ std::optional<std::string> ParseKey(const std::string& text) {
     return password;
 }
 
+enum class EKeyFile { Missing, NotRegular, Unreadable, Read };
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+// The file's text when it is a regular file of key size. Opened without blocking, so a
+// FIFO or a device put in the key's place is refused rather than waited on; what is read
+// is bounded whatever the file does meanwhile.
+EKeyFile ReadKeyFile(const std::string& path, std::string& text) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? EKeyFile::Missing : EKeyFile::Unreadable;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return EKeyFile::NotRegular;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return EKeyFile::Unreadable;
+    }
+    const FileCloser closer{fd};
+    // The file may have been swapped since the look above.
+    if (::fstat(fd, &info) != 0) {
+        return EKeyFile::Unreadable;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return EKeyFile::NotRegular;
+    }
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > kMaxKeyFileSize) {
+        return EKeyFile::Unreadable;
+    }
+    char buffer[kMaxKeyFileSize + 1];
+    std::size_t filled = 0;
+    while (filled < sizeof buffer) {
+        const ssize_t n = ::read(fd, buffer + filled, sizeof buffer - filled);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return EKeyFile::Unreadable;
+        }
+        if (n == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    // Grown past the bound since its size was taken.
+    if (filled > kMaxKeyFileSize) {
+        return EKeyFile::Unreadable;
+    }
+    text.assign(buffer, filled);
+    return EKeyFile::Read;
+}
+
 } // namespace
 
 std::vector<std::string> PackageKeyFiles(const std::string& dataFolder, const std::string& programFolder) {
@@ -64,19 +123,20 @@ std::vector<std::string> PackageKeyFiles(const std::string& dataFolder, const st
 std::optional<std::string> BuildArchivePassword(const std::vector<std::string>& keyFiles,
                                                 std::string& reason) {
     for (const std::string& path : keyFiles) {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error)) {
+        std::string text;
+        switch (ReadKeyFile(path, text)) {
+        case EKeyFile::Missing:
             continue;
-        }
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        std::ifstream in(path, std::ios::binary);
-        if (error || size > kMaxKeyFileSize || !in) {
+        case EKeyFile::NotRegular:
+            reason = "The package key \"" + path + "\" is not a regular file";
+            return std::nullopt;
+        case EKeyFile::Unreadable:
             reason = "The package key \"" + path + "\" cannot be read";
             return std::nullopt;
+        case EKeyFile::Read:
+            break;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (std::optional<std::string> password = ParseKey(text.str())) {
+        if (std::optional<std::string> password = ParseKey(text)) {
             reason.clear();
             return password;
         }

@@ -1,5 +1,6 @@
-// Reading an update package of 2,000 small members with each package reader, the way an
-// update window's refresh reads its folder.
+// Reading an update package with each package reader, the way an update window's refresh
+// reads its folder: one of 2,000 small members, and one of about 0.6 MB whose ten members
+// unpack to 60 MiB each (every reader must list it in well under a second and 100 MB).
 #include "FakeHardwareModel.h"
 #include "TCzytnikAktualizacjiAdapteraOBD.h"
 #include "TCzytnikAktualizacjiRejestratora.h"
@@ -21,10 +22,12 @@ constexpr int kMembers = 2000;
 const std::string kKeyLine = "200,1,0,99,17,255,3,42,8,8,130,64,5,77,12,250,9,0,31,100,101,7,66,254,1,2,3,4";
 const std::string kPassword = "20010991725534288130645771225090311001017662541234";
 
-// A folder with the package key and one package of one-byte members, removed at the end.
+// A folder with the package key and one package, removed at the end: 2,000 one-byte
+// members, or ten members of 60 MiB of zeros behind the head of a controller, adapter or
+// recorder image.
 class PackageFolder {
 public:
-    PackageFolder() {
+    explicit PackageFolder(bool huge = false) {
         std::string pattern = (fs::temp_directory_path() / "zemo-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             return;
@@ -33,8 +36,18 @@ public:
         fs::create_directory(root_ / "Firmware");
         std::ofstream(root_ / "PackageKey") << kKeyLine << "\n";
         UpdatePackageWriter writer(kPassword);
-        for (int i = 0; i < kMembers; ++i) {
-            writer.Add("m" + std::to_string(i), {static_cast<std::uint8_t>(i)});
+        if (huge) {
+            FirmwareObjectFields adapter;
+            adapter.tag = "IlxOBDFirmwareObraz";
+            const std::vector<std::uint8_t> heads[] = {FirmwareObject({}), FirmwareObject(adapter),
+                                                       RecorderObject({})};
+            for (int i = 0; i < 10; ++i) {
+                writer.AddZeroFilled("m" + std::to_string(i), heads[i % 3], 60ULL * 1024 * 1024);
+            }
+        } else {
+            for (int i = 0; i < kMembers; ++i) {
+                writer.Add("m" + std::to_string(i), {static_cast<std::uint8_t>(i)});
+            }
         }
         std::string error;
         ready_ = writer.Write((root_ / "Firmware" / "many.fpg").string(), error);
@@ -55,8 +68,9 @@ private:
     bool ready_ = false;
 };
 
-template <class Reader> void ReadPackage(benchmark::State& state, Reader& reader, TAVirtualVark* model) {
-    const PackageFolder folder;
+template <class Reader>
+void ReadPackage(benchmark::State& state, Reader& reader, TAVirtualVark* model, bool huge = false) {
+    const PackageFolder folder(huge);
     if (!folder.Ready()) {
         state.SkipWithError("the package could not be written");
         return;
@@ -89,9 +103,29 @@ void BM_RecorderReader(benchmark::State& state) {
     ReadPackage(state, reader, nullptr);
 }
 
+void BM_ControllerReaderHugeMembers(benchmark::State& state) {
+    TCzytnikAktualizacjiVark reader(10);
+    FakeHardwareModel model(12, 1, 2);
+    ReadPackage(state, reader, &model, true);
+}
+
+void BM_AdapterReaderHugeMembers(benchmark::State& state) {
+    TCzytnikAktualizacjiAdapteraOBD reader;
+    FakeHardwareModel model(12, 1, 2);
+    ReadPackage(state, reader, &model, true);
+}
+
+void BM_RecorderReaderHugeMembers(benchmark::State& state) {
+    TCzytnikAktualizacjiRejestratora reader;
+    ReadPackage(state, reader, nullptr, true);
+}
+
 BENCHMARK(BM_ControllerReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdapterReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecorderReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerReaderHugeMembers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdapterReaderHugeMembers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecorderReaderHugeMembers)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -100,9 +100,10 @@ bool UpdatePackageWriter::Write(const std::string& path, std::string& error) con
             return fail();
         }
         // Stored as they are, so a test can damage a member's data byte by byte; zero-filled
-        // members are compressed, the fastest way.
+        // members are compressed as tightly as a packer would, so that huge members make a
+        // small package.
         const zip_int32_t method = member.zeroFilledSize > 0 ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
-        const zip_uint32_t level = member.zeroFilledSize > 0 ? 1 : 0;
+        const zip_uint32_t level = member.zeroFilledSize > 0 ? 9 : 0;
         if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, level) != 0) {
             return fail();
         }

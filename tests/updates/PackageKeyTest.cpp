@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -67,6 +69,33 @@ TEST(PackageKey, TheDataFolderComesFirstAndADamagedKeyIsNotPassedOver) {
     std::filesystem::remove(files[1]);
     EXPECT_EQ(BuildArchivePassword(files, reason), std::nullopt);
     EXPECT_FALSE(reason.empty());
+}
+
+// In the place of the first key: a FIFO nobody writes to, a device without end, a folder, a
+// file far larger than a key. Each is refused at once, with its path, and never passed over
+// for the key behind it.
+TEST(PackageKey, OnlyARegularFileOfKeySizeIsRead) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to a device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+        {"a folder", [](const std::string& path) { fs::create_directory(path); }},
+        {"an oversized file",
+         [](const std::string& path) { PackageFolder::WriteText(path, kKeyLine + std::string(4096, ' ')); }},
+    };
+    for (const auto& c : cases) {
+        PackageFolder folder;
+        const std::vector<std::string> files = folder.KeyFiles();
+        fs::remove(files[0]);
+        PackageFolder::WriteText(files[1], kKeyLine);
+        c.make(files[0]);
+        std::string reason;
+        EXPECT_EQ(BuildArchivePassword(files, reason), std::nullopt) << c.what;
+        EXPECT_NE(reason.find(files[0]), std::string::npos) << c.what << ": " << reason;
+    }
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <cctype>
 #include <cstdint>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,29 @@ template <class Fields> Fields With(void (*change)(Fields&)) {
     Fields fields;
     change(fields);
     return fields;
+}
+
+// The most this process has held in memory since the last reset, in bytes; nothing when the
+// system does not tell.
+inline std::optional<long long> PeakResident() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::istringstream fields(line.substr(6));
+            long long kib = 0;
+            fields >> kib;
+            return kib * 1024;
+        }
+    }
+    return std::nullopt;
+}
+
+inline bool ResetPeakResident() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
 }
 
 /// A test name made of the case's words.

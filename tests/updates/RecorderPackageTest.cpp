@@ -146,6 +146,41 @@ TEST(RecorderPackage, RepeatsShareTheVersionAndTheFirstLoadedStays) {
     EXPECT_EQ(reader.GetImagesFrom(b), 2U);
 }
 
+// A copy damaged past its header is found out when it is listed, so the good copy of the
+// same version in a package read later is the one listed and the one taken.
+TEST(RecorderPackage, ADamagedCopyDoesNotHideAGoodOne) {
+    RecorderObjectFields fields;
+    fields.body.resize(20000);
+    for (std::size_t i = 0; i < fields.body.size(); ++i) {
+        fields.body[i] = static_cast<std::uint8_t>((i * 7919U) >> 3);
+    }
+    const Bytes image = RecorderObject(fields);
+    PackageFolder folder;
+    const std::string damaged = folder.Package("a.fpg", {image});
+    (void)folder.Package("b.fpg", {image});
+    {
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(0, std::ios::end);
+        const std::streamoff middle = file.tellg() / 2;
+        file.seekg(middle);
+        const char byte = static_cast<char>(file.get());
+        file.seekp(middle);
+        file.put(static_cast<char>(byte ^ 0x55));
+        ASSERT_TRUE(file.good());
+    }
+    TCzytnikAktualizacjiRejestratora reader;
+    Refresh(reader, folder, static_cast<TAVirtualVark*>(nullptr));
+    ASSERT_EQ(reader.GetCount(), 1);
+    EXPECT_EQ(reader.GetVersionText(0), "4.2.18");
+    const std::shared_ptr<TSerializacjaDanych> taken = reader.GetImageStream(0);
+    ASSERT_NE(taken, nullptr) << "the good copy is listed";
+    ASSERT_EQ(taken->GetSize(), static_cast<int>(image.size()));
+    Bytes bytes(image.size());
+    taken->ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_EQ(bytes, image);
+    EXPECT_EQ(reader.GetImagesFrom(damaged), std::nullopt);
+}
+
 TEST(RecorderPackage, AMemberLargerThanAnyRecorderImageIsPassedOverUnread) {
     constexpr auto kLargest = static_cast<std::uint64_t>(TCzytnikAktualizacjiRejestratora::kLargestImage);
     PackageFolder folder;
@@ -168,29 +203,6 @@ TEST(RecorderPackage, AMemberLargerThanAnyRecorderImageIsPassedOverUnread) {
     EXPECT_EQ(reader.GetVersionText(1), "4.2.18");
     ASSERT_EQ(reader.GetLog().size(), 1U);
     EXPECT_NE(reader.GetLog()[0].find("member 2"), std::string::npos) << reader.GetLog()[0];
-}
-
-// The most this process has held in memory since the last reset, in bytes; nothing when the
-// system does not tell.
-std::optional<long long> PeakResident() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            std::istringstream fields(line.substr(6));
-            long long kib = 0;
-            fields >> kib;
-            return kib * 1024;
-        }
-    }
-    return std::nullopt;
-}
-
-bool ResetPeakResident() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return clear.good();
 }
 
 TEST(RecorderPackage, APackageOfHugeMembersIsReadInLittleMemory) {

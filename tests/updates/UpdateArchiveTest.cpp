@@ -4,6 +4,7 @@
 #include "FakeHardwareModel.h"
 #include "PackageTestSupport.h"
 #include "RecordingDialogPresenter.h"
+#include "TCzytnikAktualizacjiAdapteraOBD.h"
 #include "TCzytnikAktualizacjiRejestratora.h"
 #include "TCzytnikAktualizacjiVark.h"
 #include "TDialogBox.h"
@@ -14,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -224,6 +227,67 @@ TEST_F(UpdateArchiveTest, APickedPackageTellsWhatItHeldForThisDevice) {
     EXPECT_EQ(reader.GetImagesFrom(folder.Root() + "elsewhere/none.fpg"), std::nullopt);
 }
 
+// A package made with another key opens (zip lists members without a password), but no
+// member can be read: the reader says the key is what does not open it.
+TEST_F(UpdateArchiveTest, APackageMadeWithAnotherKeyIsToldApart) {
+    const std::string locked = folder.Package("locked.fpg", {FirmwareObject({})}, "another password");
+    const std::string other = folder.Package("other.fpg", {Bytes(10, 1)});
+    TCzytnikAktualizacjiVark reader(10);
+    EXPECT_EQ(Listed(reader), std::vector<std::string>{});
+    EXPECT_TRUE(reader.IsLockedOut(locked));
+    EXPECT_EQ(reader.GetImagesFrom(locked), std::nullopt);
+    EXPECT_FALSE(reader.IsLockedOut(other)) << "read with the key, only no image in it";
+    ASSERT_FALSE(reader.GetLog().empty());
+    EXPECT_NE(reader.GetLog()[0].find("locked.fpg"), std::string::npos) << reader.GetLog()[0];
+    EXPECT_TRUE(boxes->boxes.empty());
+}
+
+// Ten members of 60 MiB each, one kind after another, compress to a package of about
+// 0.6 MB. Every reader takes the sizes from the archive's index and unpacks none of them.
+TEST(UpdatePackages, APackageUnder1MBIsListedByEveryReaderInUnder1sAnd100MB) {
+    PackageFolder folder;
+    UpdatePackageWriter writer(kPassword);
+    const Bytes heads[] = {
+        FirmwareObject({}),
+        FirmwareObject(With<FirmwareObjectFields>([](auto& f) { f.tag = "IlxOBDFirmwareObraz"; })),
+        RecorderObject(With<RecorderObjectFields>([](auto& f) { f.body.clear(); })),
+    };
+    for (int i = 0; i < 10; ++i) {
+        writer.AddZeroFilled("m" + std::to_string(i), heads[i % 3], 60ULL * 1024 * 1024);
+    }
+    std::string error;
+    const std::string path = folder.Firmware() + "huge.fpg";
+    ASSERT_TRUE(writer.Write(path, error)) << error;
+    ASSERT_LT(fs::file_size(path), 1000U * 1000U);
+
+    FakeHardwareModel model(12, 1, 2);
+    TCzytnikAktualizacjiVark controller(10);
+    TCzytnikAktualizacjiAdapteraOBD adapter;
+    TCzytnikAktualizacjiRejestratora recorder;
+    const struct {
+        const char* what;
+        TCzytnikAktualizacjiZDysku& reader;
+        std::function<unsigned()> count;
+    } readers[] = {
+        {"controller", controller, [&] { return controller.GetCount(); }},
+        {"adapter", adapter, [&] { return adapter.GetCount(); }},
+        {"recorder", recorder, [&] { return static_cast<unsigned>(recorder.GetCount()); }},
+    };
+    for (const auto& r : readers) {
+        ASSERT_TRUE(ResetPeakResident()) << "the peak memory of the process cannot be measured here";
+        const std::optional<long long> before = PeakResident();
+        ASSERT_TRUE(before);
+        const auto start = std::chrono::steady_clock::now();
+        Refresh(r.reader, folder, &model);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::seconds(1)) << r.what;
+        EXPECT_LT(PeakResident().value_or(0) - *before, 100LL * 1000 * 1000) << r.what;
+        EXPECT_EQ(r.count(), 0U) << r.what;
+        EXPECT_EQ(r.reader.GetFiles().size(), 1U) << r.what << ": the package stays known";
+        EXPECT_EQ(r.reader.GetLog().size(), 10U) << r.what << ": every member is passed over";
+    }
+}
+
 } // namespace
 
 namespace {
@@ -231,13 +295,14 @@ namespace {
 TEST(UpdateTexts, EveryLanguageHasTheReadersTexts) {
     for (const char* file : {"English.lng", "Polish.lng"}) {
         TVirtVarkLangTranslator translator(std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file);
-        for (const char* key : {"1031_1", "1030_3", "Upd_NoImageForDevice"}) {
+        for (const char* key : {"1031_1", "1030_3", "Upd_NoImageForDevice", "Upd_KeyDoesNotOpen"}) {
             EXPECT_EQ(translator.Translate(key).find(" -Err in transl."), std::string::npos)
                 << file << " " << key;
         }
         EXPECT_NE(translator.Translate("1030_3").find("%DATAKEY%"), std::string::npos) << file;
         EXPECT_NE(translator.Translate("1030_3").find("%PROGRAMKEY%"), std::string::npos) << file;
         EXPECT_NE(translator.Translate("Upd_NoImageForDevice").find("%FILE%"), std::string::npos) << file;
+        EXPECT_NE(translator.Translate("Upd_KeyDoesNotOpen").find("%FILE%"), std::string::npos) << file;
     }
 }
 

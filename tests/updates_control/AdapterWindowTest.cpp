@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QTableView>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -211,6 +212,34 @@ TEST_F(AdapterWindow, TheSearchFindsTheAdapterOrGivesUp) {
     EXPECT_TRUE(form->ButtonAktualizuj->isEnabled());
 }
 
+// The key is looked for at every opening: missing at the first, installed before the
+// second, gone again before the third.
+TEST_F(AdapterWindow, TheMissingKeyIsToldAsItStandsAtEachOpening) {
+    AddPackage(AdapterImage(2, 11), "a.fpg");
+    std::filesystem::remove(folder.KeyFiles()[0]);
+    for (const bool keyThere : {false, true, false}) {
+        SCOPED_TRACE(keyThere ? "key installed" : "no key");
+        if (keyThere) {
+            PackageFolder::WriteText(folder.KeyFiles()[0], packagetest::kKeyLine + "\n");
+        } else {
+            std::filesystem::remove(folder.KeyFiles()[0]);
+        }
+        OpenAndFind();
+        EXPECT_EQ(Boxes(), keyThere ? std::vector<std::string>{} : std::vector<std::string>{"#1030_3"});
+        if (keyThere) {
+            EXPECT_EQ(Gui().PackageTable().rowCount(), 1);
+        }
+        form->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The window speaks of the adapter, not of the controller.
+TEST_F(AdapterWindow, ItsCaptionNamesTheAdapter) {
+    EXPECT_NE(form->windowTitle().toStdString().find("AdUpd_Caption"), std::string::npos)
+        << form->windowTitle().toStdString();
+}
+
 TEST_F(AdapterWindow, ASmallImageGoesToTheAdapterAndItsNewVersionIsChecked) {
     const FirmwareObjectFields image = AdapterImage(2, 11, 5, 2);
     AddPackage(image, "a.fpg");
@@ -232,7 +261,7 @@ TEST_F(AdapterWindow, ASmallImageGoesToTheAdapterAndItsNewVersionIsChecked) {
         20000);
     QCoreApplication::processEvents();
     EXPECT_EQ(sim.Adapter().Segments(), SegmentsOf(image.image));
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"#1031_3"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"#AdUpd_Succeeded"});
     EXPECT_NE(std::find(gauge.begin(), gauge.end(), 1), gauge.end());
     EXPECT_EQ(gauge.back(), 100);
     EXPECT_TRUE(application->processing);
@@ -342,7 +371,7 @@ TEST_F(AdapterWindow, AnInterruptedUpdateIsReportedAndARetryCompletes) {
         ASSERT_TRUE(form->isVisible()) << "the adapter is found again";
         sim.Adapter().SetIdentity(2, 11, 5);
         UpdateToTheEnd();
-        EXPECT_EQ(presenter->boxes.back().text, "#1031_3");
+        EXPECT_EQ(presenter->boxes.back().text, "#AdUpd_Succeeded");
         const std::vector<TBytes> segments = sim.Adapter().Segments();
         ASSERT_GE(segments.size(), 3u);
         EXPECT_EQ(std::vector<TBytes>(segments.end() - 3, segments.end()), SegmentsOf(image.image));

@@ -8,6 +8,8 @@
 #include "Exception.h"
 #include "FailingWatchdogLogic.h"
 
+#include <QDir>
+
 namespace {
 
 using namespace updaterig;
@@ -62,6 +64,8 @@ struct RestoreCase {
     int minutesLater;
     bool otherSerial;
     bool restored;
+    /// The controller's serial number was never programmed: it reads as an empty text.
+    bool noSerial;
 };
 
 void PrintTo(const RestoreCase& c, std::ostream* os) {
@@ -75,6 +79,9 @@ TEST_P(RestoreWindow, OnlyTheSameControllerWithinTheHourGetsItsSettingsBack) {
     const FirmwareObjectFields fields = ImageFields(2, 7);
     AddPackage(fields);
     ChangeSettings();
+    if (c.noSerial) {
+        sim.SetImageByte(Sim::kSerialNumberStart, 0xFF);
+    }
     ConnectNow();
     sim.ExpectFirmware(fields.image.size(), 2, 7);
     presenter->Answer(kYes);
@@ -97,9 +104,78 @@ TEST_P(RestoreWindow, OnlyTheSameControllerWithinTheHourGetsItsSettingsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ControllerUpdate, RestoreWindow,
-                         testing::Values(RestoreCase{"59 minutes later", 59, false, true},
-                                         RestoreCase{"61 minutes later", 61, false, false},
-                                         RestoreCase{"another serial number", 1, true, false}));
+                         testing::Values(RestoreCase{"59 minutes later", 59, false, true, false},
+                                         RestoreCase{"61 minutes later", 61, false, false, false},
+                                         RestoreCase{"another serial number", 1, true, false, false},
+                                         RestoreCase{"no serial number, like the next one without", 1, false,
+                                                     false, true}));
+
+// A settings backup that was not made together with the identity backup of this update,
+// whether left on disk from an earlier update (another controller, or this one before its
+// settings changed) or put in the backup's place afterwards, is never written into the
+// controller: it is set aside under another name, and the restore goes on as without one.
+struct ForeignBackupCase {
+    const char* what;
+    int answer;
+    bool placedAfterTheStart;
+};
+
+void PrintTo(const ForeignBackupCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class ForeignBackup : public ControllerUpdate, public testing::WithParamInterface<ForeignBackupCase> {};
+
+TEST_P(ForeignBackup, IsSetAsideAndNeverWrittenIn) {
+    const ForeignBackupCase& c = GetParam();
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    const std::uint8_t own = sim.ImageByte(340);
+    // The settings of another controller, saved while it was connected.
+    ChangeSettings();
+    ConnectNow();
+    const std::string foreignPath = folder.Root() + "foreign.ust";
+    ASSERT_TRUE(app->SaveSettingsFile(foreignPath));
+    const std::optional<QByteArray> foreign = TControllerUpdate::ReadSettingsBackup(foreignPath);
+    ASSERT_TRUE(foreign);
+    const auto placeForeign = [&] {
+        (void)QFile::remove(QString::fromStdString(update->SettingsBackupPath()));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(foreignPath), QString::fromStdString(update->SettingsBackupPath())));
+    };
+    if (!c.placedAfterTheStart) {
+        // Left by an update from which that controller never came back.
+        placeForeign();
+        ASSERT_TRUE(TControllerUpdate::WriteIdBackup(update->IdBackupPath(),
+                                                     {TControllerUpdate::ToDateTime(now.addDays(-1)), "0102"}));
+    }
+    // This controller, as it is now.
+    sim.SetImageByte(340, own);
+    ConnectNow();
+    ASSERT_EQ(sim.ImageByte(340), own);
+    sim.ExpectFirmware(fields.image.size(), 2, 7);
+    presenter->Answer(c.answer);
+    ASSERT_TRUE(update->StartUpdate(0));
+    if (c.placedAfterTheStart) {
+        placeForeign();
+    }
+    RunUpdate();
+    RunApplication(500);
+    // The technician who asked for the backup to go back learns that it did not.
+    EXPECT_EQ(Keys(), c.placedAfterTheStart
+                          ? (std::vector<std::string>{"1031_5", "Upd_BackupSetAside", "1031_3"})
+                          : (std::vector<std::string>{"1031_5", "1031_3"}));
+    EXPECT_NE(sim.ImageByte(340), 6) << "the other controller's settings went in";
+    EXPECT_EQ(sim.Settings(), sim.FactorySettings());
+    EXPECT_FALSE(BackupsExist());
+    const QDir data(QString::fromStdString(folder.DataFolder()));
+    const QStringList aside = data.entryList({"settingsBackup-*.ust"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << "the backup is kept under another name";
+    EXPECT_EQ(TControllerUpdate::ReadSettingsBackup(data.filePath(aside[0]).toStdString()), foreign);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerUpdate, ForeignBackup,
+                         testing::Values(ForeignBackupCase{"left from before, no new backup", kNo, false},
+                                         ForeignBackupCase{"put in place after a new backup", kYes, true}));
 
 TEST_F(ControllerUpdate, RefusalsComeBeforeAnyQuestionOrBackup) {
     FirmwareObjectFields odd = ImageFields(2, 7);
@@ -281,7 +357,9 @@ TEST_F(UpdateOnly, TheBackupsFromBeforeStayAndTheirRestoreIsAsked) {
     sim.SetImageByte(1, 0);
     AddPackage(ImageFields(8, 5));
     PackageFolder::WriteText(update->SettingsBackupPath(), "settings");
-    ASSERT_TRUE(TControllerUpdate::WriteIdBackup(update->IdBackupPath(), {1.0, "x"}));
+    ASSERT_TRUE(TControllerUpdate::WriteIdBackup(
+        update->IdBackupPath(), {1.0, "x", TControllerUpdate::TIdBackup::kSettingsWritten,
+                                 TControllerUpdate::SettingsDigest("settings")}));
     app->Connect();
     app->Tick();
     ASSERT_TRUE(update->MayShowWindow());
@@ -297,6 +375,23 @@ TEST_F(UpdateOnly, TheBackupsFromBeforeStayAndTheirRestoreIsAsked) {
     const std::optional<TControllerUpdate::TIdBackup> id = TControllerUpdate::ReadIdBackup(update->IdBackupPath());
     ASSERT_TRUE(id);
     EXPECT_EQ(id->serial, "x") << "a confirmed restore keeps the identity from before";
+    RunUpdate();
+}
+
+// A settings backup beside an identity backup that did not record it is not offered.
+TEST_F(UpdateOnly, ASettingsBackupMadeWithoutItsIdentityIsSetAsideUnasked) {
+    sim.SetImageByte(1, 0);
+    AddPackage(ImageFields(8, 5));
+    PackageFolder::WriteText(update->SettingsBackupPath(), "settings");
+    ASSERT_TRUE(TControllerUpdate::WriteIdBackup(update->IdBackupPath(), {1.0, "x"}));
+    app->Connect();
+    app->Tick();
+    ASSERT_TRUE(Logic().IsUpdateOnlyMode());
+    EXPECT_TRUE(update->StartUpdate(0));
+    EXPECT_EQ(Keys(), std::vector<std::string>{});
+    EXPECT_FALSE(update->IsRestoreConfirmed());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(update->SettingsBackupPath())));
+    EXPECT_EQ(QDir(QString::fromStdString(folder.DataFolder())).entryList({"settingsBackup-*.ust"}).size(), 1);
     RunUpdate();
 }
 

@@ -30,6 +30,35 @@ TEST(IdBackup, IsATimeALengthAndTheSerialText) {
     EXPECT_EQ(back->serial, "1005120309004 2");
 }
 
+// The settings backup made with the identity is recorded after the serial text, so the
+// fields before it read as they always did; a file without the record records nothing.
+TEST(IdBackup, RecordsTheSettingsBackupMadeWithIt) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("controllerIdBackup.ust").toStdString();
+    const QByteArray settings("NoweUstV2 settings");
+    const U::TIdBackup cases[] = {
+        {45000.5, "0102", U::TIdBackup::kSettingsWritten, U::SettingsDigest(settings)},
+        {45000.5, "0102", U::TIdBackup::kNoSettings, {}},
+        {45000.5, "0102", U::TIdBackup::kSettingsUnknown, {}},
+    };
+    for (const U::TIdBackup& c : cases) {
+        ASSERT_TRUE(U::WriteIdBackup(path, c));
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_EQ(bytes.mid(8, 8), QByteArray("\x04\x00\x00\x00" "0102", 8)) << c.settings;
+        EXPECT_EQ(bytes.size(), c.settings == U::TIdBackup::kSettingsUnknown ? 16 : 16 + 37) << c.settings;
+        const std::optional<U::TIdBackup> back = U::ReadIdBackup(path);
+        ASSERT_TRUE(back) << c.settings;
+        EXPECT_EQ(back->serial, "0102");
+        EXPECT_EQ(back->settings, c.settings);
+        EXPECT_EQ(back->settingsDigest, c.settingsDigest);
+        EXPECT_EQ(U::BelongsTo(settings, back), c.settings == U::TIdBackup::kSettingsWritten) << c.settings;
+        EXPECT_FALSE(U::BelongsTo(settings + " changed", back)) << c.settings;
+    }
+    EXPECT_FALSE(U::BelongsTo(settings, std::nullopt));
+}
+
 TEST(IdBackup, AMissingShortOrOversizedFileIsNoBackup) {
     QTemporaryDir dir;
     const auto write = [&](const char* name, const QByteArray& bytes) {
@@ -50,6 +79,9 @@ TEST(IdBackup, AMissingShortOrOversizedFileIsNoBackup) {
         {"bytes after the text", eightBytes + QByteArray("\x01\x00\x00\x00" "ABC", 7)},
         {"negative length", eightBytes + QByteArray("\xFF\xFF\xFF\xFF", 4)},
         {"oversized", eightBytes + QByteArray("\x00\x01\x00\x00", 4) + QByteArray(256, 'A')},
+        {"a record of another tag", eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST2\x01", 10) + QByteArray(32, 'd')},
+        {"a record of an unknown kind", eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST1\x02", 10) + QByteArray(32, 'd')},
+        {"a record cut short", eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST1\x01", 10) + QByteArray(31, 'd')},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(U::ReadIdBackup(write(c.name, c.bytes))) << c.name;

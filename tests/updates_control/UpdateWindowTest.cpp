@@ -174,6 +174,13 @@ TEST_F(UpdateWindow, APickedPackageIsReadOrRefusedWithItsReason) {
         ASSERT_TRUE(UpdatePackageWriter::WriteSingle(packagetest::kPassword, FirmwareObject(fields), otherDevice, error))
             << error;
     }
+    const std::string otherKey = folder.Root() + "otherkey.fpg";
+    {
+        std::string error;
+        ASSERT_TRUE(UpdatePackageWriter::WriteSingle("another password", FirmwareObject(ImageFields(2, 9)), otherKey,
+                                                     error))
+            << error;
+    }
     const std::string broken = folder.Root() + "broken.fpg";
     packagetest::PackageFolder::WriteText(broken, "no zip archive");
 
@@ -184,6 +191,7 @@ TEST_F(UpdateWindow, APickedPackageIsReadOrRefusedWithItsReason) {
     } cases[] = {
         {broken, {"1030_2"}, 0},
         {otherDevice, {"Upd_NoImageForDevice"}, 0},
+        {otherKey, {"Upd_KeyDoesNotOpen"}, 0},
         {good, {}, 1},
     };
     for (const auto& c : cases) {

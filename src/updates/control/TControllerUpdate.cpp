@@ -15,11 +15,17 @@
 #include "TVirtualVarkInternalParam.h"
 #include "Translate.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -66,6 +72,16 @@ void AddArg(const std::string& placeholder, const std::string& value) {
 bool Exists(const std::string& path) {
     return QFile::exists(QString::fromStdString(path));
 }
+
+// The record of the settings backup after the serial text: a tag, whether one was made,
+// and the SHA-256 of its bytes (zeros when none was).
+constexpr const char* kSettingsRecordTag = "UST1";
+constexpr qsizetype kDigestLength = 32;
+constexpr qsizetype kSettingsRecordLength = 4 + 1 + kDigestLength;
+// A settings file of the largest generation is a few kilobytes.
+constexpr qint64 kMaxSettingsBackupSize = 1024 * 1024;
+// Settings backups set aside within the same second.
+constexpr int kMaxSetAside = 100;
 
 constexpr int kYes = 6;
 constexpr int kNo = 7;
@@ -222,19 +238,30 @@ bool TControllerUpdate::DecideBackups(unsigned index, bool& newSettingsBackup) {
             Ask(TDialogBox::Warning, "1031_2", kYesNo) != kYes) {
             return false;
         }
+        // The controller is at hand: its identity is written anew, and no backup confirmed
+        // for an earlier try from its bootloader is written back any more.
         switch (Ask(TDialogBox::Question, "1031_5", kYesNoCancel)) {
         case kYes:
             newSettingsBackup = true;
+            restoreConfirmed_ = false;
             return true;
         case kNo:
+            restoreConfirmed_ = false;
             return true;
         default:
             return false;
         }
     }
     // Without the controller's settings at hand (its bootloader, or update-only mode): a
-    // backup from before may be written back; both backups stay on disk until then.
+    // backup from before may be written back; both backups stay on disk until then. Only a
+    // settings backup made with the identity backup beside it is offered: any other may
+    // come from another controller or be older than the controller's settings.
     if (!Exists(SettingsBackupPath())) {
+        return true;
+    }
+    const std::optional<QByteArray> settings = ReadSettingsBackup(SettingsBackupPath());
+    if (!settings || !BelongsTo(*settings, ReadIdBackup(IdBackupPath()))) {
+        (void)SetSettingsBackupAside();
         return true;
     }
     switch (Ask(TDialogBox::Question, "1031_6", kYesNoCancel)) {
@@ -271,14 +298,27 @@ bool TControllerUpdate::StartUpdate(unsigned index) {
     if (!DecideBackups(index, newSettingsBackup)) {
         return false;
     }
+    TIdBackup id;
+    id.settings = TIdBackup::kNoSettings;
     if (newSettingsBackup) {
         // The old backup goes only once a new one is complete.
         if (!app_->SaveSettingsFile(SettingsBackupPath())) {
             return false;
         }
+        const std::optional<QByteArray> written = ReadSettingsBackup(SettingsBackupPath());
+        if (!written) {
+            AddArg("%s", Translate(kFailBackup));
+            Show(TDialogBox::Error, "1031_4");
+            return false;
+        }
+        id.settings = TIdBackup::kSettingsWritten;
+        id.settingsDigest = SettingsDigest(*written);
+    } else if (!restoreConfirmed_) {
+        // A backup left from before belongs to no identity written now: it is moved out of
+        // the way so that it is never written into this controller.
+        (void)SetSettingsBackupAside();
     }
     if (!restoreConfirmed_) {
-        TIdBackup id;
         id.written = ToDateTime(CurrentLocalDateTime());
         id.serial = logic->GetSerialNumberText();
         if (!WriteIdBackup(IdBackupPath(), id)) {
@@ -418,7 +458,9 @@ void TControllerUpdate::Restore() {
     TKontrolerVark_v2* logic = Logic();
     const std::optional<TIdBackup> id = ReadIdBackup(IdBackupPath());
     bool wanted = restoreConfirmed_;
-    if (!wanted && id && id->serial == logic->GetSerialNumberText()) {
+    // A serial number never programmed reads as an empty text: two such controllers are
+    // not the same controller.
+    if (!wanted && id && !id->serial.empty() && id->serial == logic->GetSerialNumberText()) {
         const QDateTime written = FromDateTime(id->written);
         const QDateTime now = CurrentLocalDateTime();
         wanted = now < written.addSecs(kRestoreWithinSeconds);
@@ -426,12 +468,26 @@ void TControllerUpdate::Restore() {
     if (!wanted) {
         return;
     }
+    std::optional<QByteArray> bytes;
     if (Exists(SettingsBackupPath())) {
-        TSerializacjaDanych settings;
-        if (!settings.LoadFromFile(SettingsBackupPath())) {
+        bytes = ReadSettingsBackup(SettingsBackupPath());
+        if (!bytes) {
             OnRestoreFailed();
             return;
         }
+        // Not the backup made with this identity: it goes aside, and the restore goes on
+        // as without a settings backup.
+        if (!BelongsTo(*bytes, id)) {
+            const std::string aside = SetSettingsBackupAside();
+            AddArg("%s", aside.empty() ? SettingsBackupPath() : aside);
+            Show(TDialogBox::Warning, "Upd_BackupSetAside");
+            bytes.reset();
+        }
+    }
+    if (bytes) {
+        TSerializacjaDanych settings;
+        settings.WriteBuffer(bytes->constData(), static_cast<int>(bytes->size()));
+        settings.SetPosition(0);
         restoring_ = logic;
         logic->OnSettingsUploaded.Add(this, &TControllerUpdate::FinishRestore);
         logic->OnSettingsUploadFailed.Add(this, &TControllerUpdate::OnRestoreFailed);
@@ -531,6 +587,67 @@ void TControllerUpdate::DeleteBackups() const {
     (void)QFile::remove(QString::fromStdString(IdBackupPath()));
 }
 
+std::string TControllerUpdate::SetSettingsBackupAside() const {
+    const QString path = QString::fromStdString(SettingsBackupPath());
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return {};
+    }
+    // Named by the time it was made; QFile::rename never replaces a file already there.
+    const QString stem = info.absolutePath() + "/settingsBackup-" +
+                         info.lastModified().toString("yyyyMMdd-hhmmss");
+    for (int n = 1; n <= kMaxSetAside; ++n) {
+        const QString target = stem + (n == 1 ? QString() : "-" + QString::number(n)) + ".ust";
+        if (QFile::rename(path, target)) {
+            return target.toStdString();
+        }
+    }
+    return {};
+}
+
+std::optional<QByteArray> TControllerUpdate::ReadSettingsBackup(const std::string& path) {
+    // Opened without blocking and checked on the open file, so nothing but a regular file is
+    // read, and no more of it than a settings file can hold.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    struct stat info {};
+    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxSettingsBackupSize;
+    if (read) {
+        bytes.resize(static_cast<qsizetype>(info.st_size) + 1);
+        qsizetype filled = 0;
+        while (filled < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + filled, static_cast<std::size_t>(bytes.size() - filled));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                read = n == 0;
+                break;
+            }
+            filled += n;
+        }
+        // A file that grew while it was read is not the backup that was looked at.
+        read = read && filled == static_cast<qsizetype>(info.st_size);
+        bytes.resize(filled);
+    }
+    ::close(fd);
+    if (!read) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string TControllerUpdate::SettingsDigest(const QByteArray& settings) {
+    return QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toStdString();
+}
+
+bool TControllerUpdate::BelongsTo(const QByteArray& settings, const std::optional<TIdBackup>& id) {
+    return id && id->settings == TIdBackup::kSettingsWritten && id->settingsDigest == SettingsDigest(settings);
+}
+
 bool TControllerUpdate::WriteIdBackup(const std::string& path, const TIdBackup& backup) {
     QByteArray bytes;
     const double written = backup.written;
@@ -544,6 +661,13 @@ bool TControllerUpdate::WriteIdBackup(const std::string& path, const TIdBackup& 
         bytes.append(static_cast<char>((length >> (8 * i)) & 0xFFU));
     }
     bytes.append(backup.serial.data(), static_cast<qsizetype>(backup.serial.size()));
+    if (backup.settings != TIdBackup::kSettingsUnknown) {
+        bytes.append(kSettingsRecordTag, 4);
+        bytes.append(static_cast<char>(backup.settings == TIdBackup::kSettingsWritten ? 1 : 0));
+        QByteArray digest = QByteArray::fromStdString(backup.settingsDigest);
+        digest.resize(kDigestLength, '\0');
+        bytes.append(digest);
+    }
     (void)QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     QSaveFile file(QString::fromStdString(path));
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
@@ -551,7 +675,7 @@ bool TControllerUpdate::WriteIdBackup(const std::string& path, const TIdBackup& 
 
 std::optional<TControllerUpdate::TIdBackup> TControllerUpdate::ReadIdBackup(const std::string& path) {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 12 + kMaxSerialTextLength) {
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 12 + kMaxSerialTextLength + kSettingsRecordLength) {
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
@@ -566,11 +690,23 @@ std::optional<TControllerUpdate::TIdBackup> TControllerUpdate::ReadIdBackup(cons
     for (int i = 0; i < 4; ++i) {
         length |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[8 + i])) << (8 * i);
     }
-    if (length > static_cast<std::uint32_t>(kMaxSerialTextLength) ||
-        static_cast<qsizetype>(12 + length) != bytes.size()) {
+    if (length > static_cast<std::uint32_t>(kMaxSerialTextLength)) {
         return std::nullopt;
     }
+    const auto textEnd = static_cast<qsizetype>(12 + length);
     TIdBackup backup;
+    if (bytes.size() == textEnd + kSettingsRecordLength) {
+        const char flag = bytes[textEnd + 4];
+        if (bytes.mid(textEnd, 4) != QByteArray(kSettingsRecordTag, 4) || (flag != 0 && flag != 1)) {
+            return std::nullopt;
+        }
+        backup.settings = flag == 1 ? TIdBackup::kSettingsWritten : TIdBackup::kNoSettings;
+        if (flag == 1) {
+            backup.settingsDigest = bytes.mid(textEnd + 5, kDigestLength).toStdString();
+        }
+    } else if (bytes.size() != textEnd) {
+        return std::nullopt;
+    }
     std::memcpy(&backup.written, &raw, sizeof raw);
     if (!std::isfinite(backup.written)) {
         return std::nullopt;

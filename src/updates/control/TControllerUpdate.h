@@ -4,6 +4,7 @@
 #include "TCzytnikAktualizacjiVark.h"
 #include "TDateTimeValue.h"
 
+#include <QByteArray>
 #include <QDateTime>
 
 #include <array>
@@ -37,10 +38,23 @@ public:
     static constexpr TMillis kVerifyBoundMs = 30000;
     static constexpr std::int64_t kRestoreWithinSeconds = 3600;
 
-    /// The time of writing and the controller's serial-number text.
+    /// The time of writing and the controller's serial-number text, and which settings
+    /// backup was written together with it. A settings backup is written back only into the
+    /// controller of the identity backup it was made with: one left from another update or
+    /// another controller is set aside, never loaded.
     struct TIdBackup {
+        /// No record of a settings backup: a file written before the record was kept.
+        static constexpr int kSettingsUnknown = -1;
+        /// No settings backup was made with this identity backup.
+        static constexpr int kNoSettings = 0;
+        /// The settings backup of `settingsDigest` was made with it.
+        static constexpr int kSettingsWritten = 1;
+
         TDateTime written = 0;
         std::string serial;
+        int settings = kSettingsUnknown;
+        /// SHA-256 of the settings backup's bytes.
+        std::string settingsDigest{};
     };
 
     explicit TControllerUpdate(std::unique_ptr<TUpdateApplication> app);
@@ -107,10 +121,18 @@ public:
     [[nodiscard]] std::string GetProgramFolder() const;
     [[nodiscard]] std::string SettingsBackupPath() const;
     [[nodiscard]] std::string IdBackupPath() const;
-    /// Writes the file in place of an older one only when complete.
+    /// Writes the file in place of an older one only when complete. The record of the
+    /// settings backup follows the serial text, so a reader that takes only the time and
+    /// the serial reads the file as before; without a record nothing follows the text.
     [[nodiscard]] static bool WriteIdBackup(const std::string& path, const TIdBackup& backup);
     /// Nothing for a missing file, or one shorter or longer than its fields say.
     [[nodiscard]] static std::optional<TIdBackup> ReadIdBackup(const std::string& path);
+    /// The bytes of a settings backup: nothing unless it is a regular file of settings size.
+    [[nodiscard]] static std::optional<QByteArray> ReadSettingsBackup(const std::string& path);
+    /// The digest an identity backup records for these settings-backup bytes.
+    [[nodiscard]] static std::string SettingsDigest(const QByteArray& settings);
+    /// Whether the settings-backup bytes are the ones made together with the identity backup.
+    [[nodiscard]] static bool BelongsTo(const QByteArray& settings, const std::optional<TIdBackup>& id);
     [[nodiscard]] static TDateTime ToDateTime(const QDateTime& moment);
     [[nodiscard]] static QDateTime FromDateTime(TDateTime value);
 
@@ -135,6 +157,9 @@ private:
     void OnSettingsSent();
     void StopWatchingRestore();
     void DeleteBackups() const;
+    /// Renames a settings backup that belongs to no identity backup of this update out of
+    /// the way, keeping it for the technician; its new path, empty when none was moved.
+    std::string SetSettingsBackupAside() const;
 
     std::unique_ptr<TUpdateApplication> app_;
     std::shared_ptr<TAVirtualVark> model_;

@@ -29,6 +29,15 @@ void LoadPackageFolders(TCzytnikAktualizacjiZDysku& reader, const std::string& d
     (void)reader.LoadAll(model);
 }
 
+bool CheckPackageKeyNow(TCzytnikAktualizacjiZDysku& reader, const std::string& dataFolder,
+                        const std::string& programFolder) {
+    if (!dataFolder.empty() || !programFolder.empty()) {
+        reader.SetPackageKeyFiles(PackageKeyFiles(dataFolder, programFolder));
+    }
+    reader.CheckPackageKey();
+    return ReportMissingPackageKey(reader);
+}
+
 bool ReportMissingPackageKey(const TCzytnikAktualizacjiZDysku& reader) {
     if (reader.HasPackageKey()) {
         return true;
@@ -55,7 +64,12 @@ bool OpenPickedPackage(TCzytnikAktualizacjiZDysku& reader, const std::string& pa
     reload();
     const std::string canonical = QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
     const std::optional<unsigned> images = reader.GetImagesFrom(canonical);
-    if (!images || *images == 0) {
+    if (reader.IsLockedOut(canonical)) {
+        if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+            box->AddTextArg("%FILE%", path);
+            (void)box->Show(TDialogBox::Error, Translate("Upd_KeyDoesNotOpen"), 0);
+        }
+    } else if (!images || *images == 0) {
         if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
             box->AddTextArg("%FILE%", path);
             (void)box->Show(TDialogBox::Information, Translate("Upd_NoImageForDevice"), 0);

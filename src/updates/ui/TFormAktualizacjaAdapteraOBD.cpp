@@ -52,7 +52,7 @@ TFormAktualizacjaAdapteraOBD::TFormAktualizacjaAdapteraOBD(QWidget* owner)
 }
 
 void TFormAktualizacjaAdapteraOBD::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/) {
-    setWindowTitle(QString::fromStdString(LangTranslator.Translate("1000")));
+    setWindowTitle(QString::fromStdString(LangTranslator.Translate("AdUpd_Caption")));
     LabelProszeCzekac->setText(QString::fromStdString(LangTranslator.Translate("1040")));
 }
 

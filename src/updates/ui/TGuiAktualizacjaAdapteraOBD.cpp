@@ -233,7 +233,12 @@ void TGuiAktualizacjaAdapteraOBD::OnFormShow() {
         return;
     }
     SetGaugeValue(0);
-    (void)ReportMissingPackageKey(reader_);
+    // The key may have come or gone since the last opening: look for it now.
+    if (TUpdateApplication* app = App()) {
+        (void)CheckPackageKeyNow(reader_, app->GetDataFolder(), app->GetProgramFolder());
+    } else {
+        (void)CheckPackageKeyNow(reader_, "", "");
+    }
     BeginSearch();
 }
 
@@ -442,7 +447,7 @@ void TGuiAktualizacjaAdapteraOBD::Finish(bool succeeded, const std::string& reas
         app->ResumeProcessing();
     }
     if (succeeded) {
-        ShowBox(TDialogBox::Information, "1031_3");
+        ShowBox(TDialogBox::Information, "AdUpd_Succeeded");
     } else {
         ShowFailure(reasonKey);
     }
