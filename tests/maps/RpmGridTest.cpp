@@ -32,6 +32,7 @@ namespace {
 constexpr std::size_t kCorrectionAt = 647; // 1210, 338 values
 constexpr std::size_t kLockMapAt = 1350;   // 1230, 338 bits
 constexpr std::uint8_t kLockMapRequest = 95;
+constexpr std::uint8_t kCorrectionRequest = 0x3E;
 
 TEST(RpmGridArithmetic, CursorCellsOnTheDefaultAxes) {
     std::vector<double> times;
@@ -125,6 +126,14 @@ protected:
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         QApplication::sendEvent(frame->StringGrid, &event);
     }
+    // Application ticks of 20 ms for the given time, the windows refreshed before each.
+    void RunFor(TMillis ms) {
+        for (TMillis t = 0; t < ms; t += 20) {
+            ProcessWindows();
+            this->Tick(20);
+        }
+        ProcessWindows();
+    }
 
     /// The frame refreshed as the program does it, leaving it out while nobody sees it.
     bool programRefresh = false;
@@ -155,6 +164,23 @@ TEST_F(RpmGridV2, ShowsTheDefaultAxesAndTheMapsValuesInPaletteColours) {
         ++c;
     }
     EXPECT_EQ(Grid().Palette().size(), 27u);
+}
+
+TEST_F(RpmGridV2, AnEditBetweenTheChartsWriteAndItsEchoIsWrittenInTurn) {
+    frame->CheckBoxZmieniajSasiednie->setChecked(false);
+    Grid().SetSelection({10, 5, 10, 5}); // map cell 8 × 26 + 9
+    Press(Qt::Key_Up, Qt::ControlModifier);
+    // Until the chart has written, stopping before the cycle that reports the echo.
+    for (int i = 0; i < 100 && !Par(1210).IsTransferRequested(); ++i) {
+        Tick(20);
+        ProcessWindows();
+    }
+    ASSERT_TRUE(Par(1210).IsTransferRequested());
+    Press(Qt::Key_Up, Qt::ControlModifier);
+    RunFor(1300);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 2);
+    EXPECT_EQ(sim.ImageByte(kCorrectionAt + 8 * 26 + 9), 128 + 3) << "2 %, as the grid shows";
+    EXPECT_EQ(Text(10, 5), "2");
 }
 
 TEST_F(RpmGridV2, CopiesBlocksWithTabsAndLineEnds) {
@@ -368,6 +394,22 @@ TEST_F(RpmGridV4, AxisEditorTakesDigitsAndOneCommaOnly) {
     Grid().CommitAxisEditor(false);
     ASSERT_EQ(presenter->boxes.size(), 1u) << "not a number: one error";
     EXPECT_EQ(Text(5, 0), "4,0");
+}
+
+TEST_F(RpmGridV4, ACellEditStillWaitingWhenAnAxisPointIsWrittenReachesTheController) {
+    frame->show();
+    frame->CheckBoxZmieniajSasiednie->setChecked(false);
+    Grid().SetSelection({10, 5, 10, 5}); // map cell 8 × 26 + 9
+    Press(Qt::Key_Up, Qt::ControlModifier);
+    Grid().ShowAxisEditor(5, 0);
+    Grid().AxisEditor()->setText("4,5");
+    Grid().CommitAxisEditor(false);
+    Refresh(); // the controller takes the axis and reports it
+    EXPECT_EQ(Text(5, 0), "4,5");
+    RunFor(1300);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 1);
+    EXPECT_EQ(sim.ImageByte(kCorrectionAt + 8 * 26 + 9), 128 + 1) << "1 %, as the grid shows";
+    EXPECT_EQ(Text(10, 5), "1");
 }
 
 TEST_F(RpmGridV4, AnEditBetweenNeighboursWithNoRoomIsRefused) {
