@@ -166,6 +166,38 @@ TEST_F(RpmGridV2, ShowsTheDefaultAxesAndTheMapsValuesInPaletteColours) {
     EXPECT_EQ(Grid().Palette().size(), 27u);
 }
 
+TEST_F(RpmGridV2, ColoursComeFromThePaletteItselfAtEveryBindWhileTheChartsSurfaceIsGreyed) {
+    // The palette's own values (red, green, blue), green through near-white to red.
+    const int rgb[27][3] = {
+        {0, 180, 0},     {0, 210, 0},     {0, 230, 0},     {0, 250, 0},     {25, 250, 25},
+        {50, 250, 50},   {75, 250, 75},   {100, 250, 100}, {125, 250, 125}, {150, 250, 150},
+        {175, 250, 175}, {200, 250, 200}, {225, 250, 225}, {250, 250, 250}, {250, 225, 225},
+        {250, 200, 200}, {250, 175, 175}, {250, 150, 150}, {250, 125, 125}, {250, 100, 100},
+        {250, 75, 75},   {250, 50, 50},   {250, 25, 25},   {250, 0, 0},     {230, 0, 0},
+        {210, 0, 0},     {180, 0, 0}};
+    const auto colour = [&rgb](int index) {
+        return static_cast<TColor>(rgb[index][0] | rgb[index][1] << 8 | rgb[index][2] << 16);
+    };
+    for (int bind = 1; bind <= 2; ++bind) {
+        SCOPED_TRACE(testing::Message() << "bind " << bind);
+        // A new connection binds every window; the chart's surface stays greyed meanwhile.
+        frame->SetVirtualVark(Shared());
+        chart->SetVirtualVark(Shared());
+        ASSERT_FALSE(chart->SurfaceGreying.IsActive());
+        SetCell(3, 4, 25.0);
+        SetCell(4, 4, -25.0);
+        SetCell(5, 4, 0.0);
+        Map().NotifyAll();
+        EXPECT_EQ(Grid().CellColour(3, 4), colour(20)) << "250,75,75";
+        EXPECT_EQ(Grid().CellColour(4, 4), colour(6));
+        EXPECT_EQ(Grid().CellColour(5, 4), colour(13));
+        ASSERT_EQ(Grid().Palette().size(), 27u);
+        for (int i = 0; i < 27; ++i) {
+            EXPECT_EQ(Grid().Palette()[static_cast<std::size_t>(i)], colour(i)) << i;
+        }
+    }
+}
+
 TEST_F(RpmGridV2, AnEditBetweenTheChartsWriteAndItsEchoIsWrittenInTurn) {
     frame->CheckBoxZmieniajSasiednie->setChecked(false);
     Grid().SetSelection({10, 5, 10, 5}); // map cell 8 × 26 + 9

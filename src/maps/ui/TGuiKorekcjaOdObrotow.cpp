@@ -113,9 +113,10 @@ void TGuiKorekcjaOdObrotow::SetVirtualVark(std::shared_ptr<TAVirtualVark> model)
         turnOnItem_->setText(QString::fromStdString(::Translate("480_1")));
         turnOffItem_->setText(QString::fromStdString(::Translate("480_2")));
     }
+    // The palette itself: the chart's copy is grey while its surface is not being edited.
+    palette_ = TGuiWykresMap::MakeCorrectionPalette();
     chart_ = GuiLogicOf<TGuiWykresMap>();
     if (chart_ != nullptr) {
-        palette_ = chart_->GetCorrectionPalette();
         TEditableMap_v2* map = chart_->GetEditableMap();
         if (map_ != nullptr && map_ != map) {
             map_->OnOutputChanged.Remove(this, &TGuiKorekcjaOdObrotow::OnMapOutputChanged);
