@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -378,7 +379,7 @@ TEST_F(RpmGridV4, AxisEditorLimitsThePointByItsNeighbours) {
     EXPECT_EQ(Grid().AxisEditor()->text(), "4,0");
     Grid().AxisEditor()->setText("9");
     Grid().CommitAxisEditor(false);
-    EXPECT_EQ(Text(5, 0), "9,0") << "the label shows the typed value at once";
+    EXPECT_EQ(Text(5, 0), "4,9") << "the label shows the point the axis holds at once";
     Refresh();
     EXPECT_NEAR(V4().GetInjectionTimeAxis()[4], 4.9, 1e-9);
     EXPECT_EQ(Text(5, 0), "4,9");
@@ -428,6 +429,31 @@ TEST_F(RpmGridV4, AxisEditorTakesDigitsAndOneCommaOnly) {
     EXPECT_EQ(Text(5, 0), "4,0");
 }
 
+TEST_F(RpmGridV4, AfterAnyEditTheLabelsShowWhatTheAxisHolds) {
+    frame->show();
+    // 9 typed at 4,0 is written as 4.9; typed again and left by a click, it writes nothing.
+    for (const bool byLeaving : {false, true}) {
+        SCOPED_TRACE(byLeaving ? "left by a click" : "Enter");
+        port->ClearLog();
+        Grid().ShowAxisEditor(5, 0);
+        Grid().AxisEditor()->setText("9");
+        Grid().CommitAxisEditor(byLeaving);
+        EXPECT_EQ(Text(5, 0), "4,9");
+        Refresh();
+        EXPECT_EQ(port->WrittenFrames().empty(), byLeaving);
+        EXPECT_NEAR(V4().GetInjectionTimeAxis()[4], 4.9, 1e-9);
+        EXPECT_EQ(Text(5, 0), "4,9");
+    }
+    // The next label lies between 4,9 and 6,0.
+    Grid().ShowAxisEditor(6, 0);
+    Grid().AxisEditor()->setText("7");
+    Grid().CommitAxisEditor(true);
+    EXPECT_EQ(Text(6, 0), "5,9");
+    Refresh();
+    EXPECT_NEAR(V4().GetInjectionTimeAxis()[5], 5.9, 1e-9);
+    EXPECT_EQ(Text(6, 0), "5,9");
+}
+
 TEST_F(RpmGridV4, ACellEditStillWaitingWhenAnAxisPointIsWrittenReachesTheController) {
     frame->show();
     frame->CheckBoxZmieniajSasiednie->setChecked(false);
@@ -444,20 +470,36 @@ TEST_F(RpmGridV4, ACellEditStillWaitingWhenAnAxisPointIsWrittenReachesTheControl
     EXPECT_EQ(Text(10, 5), "1");
 }
 
-TEST_F(RpmGridV4, AnEditBetweenNeighboursWithNoRoomIsRefused) {
+TEST_F(RpmGridV4, WhatIsNotAFiniteNumberIsRefusedWithOneErrorAndChangesNothing) {
     frame->show();
-    // 9 typed at 4,0 shows 9,0 until the controller answers with 4,9; meanwhile the next label
-    // (5,0) lies between 9,0 and 6,0, where no point fits.
-    Grid().ShowAxisEditor(5, 0);
-    Grid().AxisEditor()->setText("9");
-    Grid().CommitAxisEditor(false);
-    Grid().ShowAxisEditor(6, 0);
-    Grid().AxisEditor()->setText("7");
-    Grid().CommitAxisEditor(false);
-    EXPECT_EQ(Text(6, 0), "5,0") << "the label keeps the stored point";
+    for (const char* bad : {"nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e999"}) {
+        SCOPED_TRACE(bad);
+        presenter->boxes.clear();
+        Grid().SetSelection({5, 3, 5, 3});
+        QApplication::clipboard()->setText(QString("7\t%1\r\n").arg(QLatin1String(bad)));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(presenter->boxes.size(), 1u) << "pasted";
+        EXPECT_DOUBLE_EQ(Cell(5, 3), 0.0);
+        EXPECT_DOUBLE_EQ(Cell(6, 3), 0.0);
+
+        Grid().ShowAxisEditor(5, 0);
+        Grid().AxisEditor()->setText(QLatin1String(bad));
+        Grid().CommitAxisEditor(false);
+        EXPECT_EQ(presenter->boxes.size(), 2u) << "typed";
+        EXPECT_EQ(Text(5, 0), "4,0");
+        Grid().ShowAxisEditor(0, 9);
+        Grid().AxisEditor()->setText(QLatin1String(bad));
+        Grid().CommitAxisEditor(false);
+        EXPECT_EQ(presenter->boxes.size(), 3u) << "typed on an rpm label";
+        EXPECT_EQ(Text(0, 9), "2000");
+    }
     Refresh();
-    EXPECT_NEAR(V4().GetInjectionTimeAxis()[4], 4.9, 1e-9);
-    EXPECT_NEAR(V4().GetInjectionTimeAxis()[5], 5.0, 1e-9);
+    EXPECT_TRUE(port->WrittenFrames().empty()) << "nothing reaches the controller";
+    EXPECT_NEAR(V4().GetInjectionTimeAxis()[4], 4.0, 1e-9);
+    EXPECT_NEAR(V4().GetRpmAxis()[4], 2000.0, 1e-9);
+    for (int i = 0; i < 338; ++i) {
+        EXPECT_TRUE(std::isfinite(Par(1210).GetValueAt(static_cast<unsigned>(i)))) << i;
+    }
 }
 
 class RpmGridV7 : public RpmGridOn<TVark_v7, 7> {};
