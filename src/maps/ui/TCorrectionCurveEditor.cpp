@@ -160,6 +160,7 @@ void TCorrectionCurveEditor::LoadFromController() {
         CurveWritten = false;
     }
     if (settings_.pointsNeedCurve && ParCurve == nullptr) {
+        PointsWritten = false; // no echo is looked for
         return;
     }
     if (ParPoints != nullptr && ParPoints->IsChanged()) {
