@@ -27,7 +27,8 @@ QString Format(double value, int decimals) {
 std::optional<double> Parse(const QString& text) {
     bool ok = false;
     const double value = Locale().toDouble(text.trimmed(), &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    // The locale reads "nan" and "inf" too, which no cell or axis point can hold.
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 int CursorColumn(double t, const std::vector<double>& axis) {

@@ -18,7 +18,7 @@ constexpr int kRows = 14;
 /// grid and its axis editor use it; the rest of the program keeps its own conversions.
 [[nodiscard]] const QLocale& Locale();
 [[nodiscard]] QString Format(double value, int decimals);
-/// A whole text as a number in the grid's format; none for anything else.
+/// A whole text as a finite number in the grid's format; none for anything else.
 [[nodiscard]] std::optional<double> Parse(const QString& text);
 
 /// The grid column of the live injection time t on the axis (ms, ascending): the highest point

@@ -141,6 +141,37 @@ TEST_F(TemperatureEditor, RaisingAPointWritesOnlyTheCurveASecondAfterTheLastKey)
     EXPECT_EQ(frame->findChild<QLabel*>("LebelPozycjaWskX")->text(), "20");
 }
 
+TEST_F(TemperatureEditor, AnEditBetweenAWriteAndItsEchoIsWrittenInTurn) {
+    Editor().SetActivePoint(Point(3)); // 50 °C, node 16
+    const struct {
+        const char* table;
+        int param;
+        int key;
+        std::size_t at;
+        std::uint8_t firstByte;
+        std::uint8_t secondByte;
+    } cases[] = {
+        {"the curve at 50 °C up a step twice", 1211, kUp, kTemperatureCurveAt + 16, 129, 130},
+        {"the point at 50 °C right twice", 1215, kRight, kTemperaturePointsAt + 1, 128 + 55, 128 + 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        Key(c.key);
+        // Ticks until the editor has written, stopping before the cycle that reports the echo.
+        for (int i = 0; i < 100 && !Par(c.param).IsTransferRequested(); ++i) {
+            Tick(20);
+            frame->Process();
+        }
+        ASSERT_TRUE(Par(c.param).IsTransferRequested());
+        Key(c.key); // before the echo is seen
+        RunFor(300);
+        EXPECT_EQ(sim.ImageByte(c.at), c.firstByte);
+        RunFor(1000);
+        EXPECT_EQ(sim.ImageByte(c.at), c.secondByte) << "the controller holds what the editor shows";
+    }
+    EXPECT_DOUBLE_EQ(Point(3)->GetX(), 60.0);
+}
+
 TEST_F(TemperatureEditor, ARightClickAttachesAPointAndWritesOnlyThePoints) {
     Editor().OnChartClickBackground(true, 71.0); // the node at 70
     EXPECT_EQ(Editor().GetActivePoint(), Point(4));

@@ -56,6 +56,15 @@ protected:
         Chart().GetCorrectionMapPoints()[static_cast<std::size_t>(index)]->SetValue(value);
         Map().NotifyAll();
     }
+    // Ticks and refreshes until the chart has written parameter `number`, stopping before the
+    // model's next cycle, which reports the write's echo.
+    void RunUntilWritten(int number) {
+        for (int i = 0; i < 100 && !Par(number).IsTransferRequested(); ++i) {
+            Tick(20);
+            frame->Process();
+        }
+        ASSERT_TRUE(Par(number).IsTransferRequested());
+    }
 };
 
 TEST_F(MapChartEditing, TheControllersCurveAndPointsAreLoaded) {
@@ -108,6 +117,42 @@ TEST_F(MapChartEditing, MovedPointsAreWrittenAndTheirEchoIsNotLoaded) {
     RunFor(500);
     EXPECT_NEAR(Point(3)->GetX(), 11.0, 1e-9);
     EXPECT_FALSE(Chart().PointsWritten);
+}
+
+TEST_F(MapChartEditing, AnEditBetweenAWriteAndItsEchoIsWrittenInTurn) {
+    const struct {
+        const char* table;
+        int param;
+        std::uint8_t request;
+        std::size_t at;
+        std::function<void(int)> edit; // the first edit, then the second
+        std::uint8_t firstByte;
+        std::uint8_t secondByte;
+    } cases[] = {
+        {"cell 100 to 5 %, then 8 %", 1210, kCorrectionRequest, kCorrectionAt + 100,
+         [this](int n) { EditCell(100, n == 0 ? 5.0 : 8.0); }, 134, 138},
+        {"the curve at 10.0 ms up a step twice", 405, kMultiplierRequest, kMultiplierAt + 100,
+         [this](int) { Key(kUp); }, 101, 102},
+        {"the point at 10.0 ms right a step twice", 451, kPointsRequest, kPointsAt + 1,
+         [this](int) { Key(kRight); }, 101, 102},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        port->ClearLog();
+        c.edit(0);
+        RunUntilWritten(c.param);
+        c.edit(1); // before the echo is seen
+        RunFor(300);
+        EXPECT_EQ(sim.ImageByte(c.at), c.firstByte);
+        RunFor(1000);
+        EXPECT_EQ(FramesOfCommand(c.request), 2);
+        EXPECT_EQ(sim.ImageByte(c.at), c.secondByte) << "the controller holds what the chart shows";
+        RunFor(1500);
+        EXPECT_EQ(FramesOfCommand(c.request), 2) << "the second echo ends it";
+    }
+    EXPECT_NEAR(Chart().GetCorrectionMapPoints()[100]->GetValue(), 8.0, 1e-9);
+    EXPECT_NEAR(Curve().GetValue(100), 1.0201, 1e-3);
+    EXPECT_NEAR(Point(3)->GetX(), 10.2, 1e-9);
 }
 
 TEST_F(MapChartEditing, SelectionKeysAndTheirLimits) {

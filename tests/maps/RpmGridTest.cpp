@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +33,7 @@ namespace {
 constexpr std::size_t kCorrectionAt = 647; // 1210, 338 values
 constexpr std::size_t kLockMapAt = 1350;   // 1230, 338 bits
 constexpr std::uint8_t kLockMapRequest = 95;
+constexpr std::uint8_t kCorrectionRequest = 0x3E;
 
 TEST(RpmGridArithmetic, CursorCellsOnTheDefaultAxes) {
     std::vector<double> times;
@@ -125,6 +127,14 @@ protected:
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         QApplication::sendEvent(frame->StringGrid, &event);
     }
+    // Application ticks of 20 ms for the given time, the windows refreshed before each.
+    void RunFor(TMillis ms) {
+        for (TMillis t = 0; t < ms; t += 20) {
+            ProcessWindows();
+            this->Tick(20);
+        }
+        ProcessWindows();
+    }
 
     /// The frame refreshed as the program does it, leaving it out while nobody sees it.
     bool programRefresh = false;
@@ -155,6 +165,55 @@ TEST_F(RpmGridV2, ShowsTheDefaultAxesAndTheMapsValuesInPaletteColours) {
         ++c;
     }
     EXPECT_EQ(Grid().Palette().size(), 27u);
+}
+
+TEST_F(RpmGridV2, ColoursComeFromThePaletteItselfAtEveryBindWhileTheChartsSurfaceIsGreyed) {
+    // The palette's own values (red, green, blue), green through near-white to red.
+    const int rgb[27][3] = {
+        {0, 180, 0},     {0, 210, 0},     {0, 230, 0},     {0, 250, 0},     {25, 250, 25},
+        {50, 250, 50},   {75, 250, 75},   {100, 250, 100}, {125, 250, 125}, {150, 250, 150},
+        {175, 250, 175}, {200, 250, 200}, {225, 250, 225}, {250, 250, 250}, {250, 225, 225},
+        {250, 200, 200}, {250, 175, 175}, {250, 150, 150}, {250, 125, 125}, {250, 100, 100},
+        {250, 75, 75},   {250, 50, 50},   {250, 25, 25},   {250, 0, 0},     {230, 0, 0},
+        {210, 0, 0},     {180, 0, 0}};
+    const auto colour = [&rgb](int index) {
+        return static_cast<TColor>(rgb[index][0] | rgb[index][1] << 8 | rgb[index][2] << 16);
+    };
+    for (int bind = 1; bind <= 2; ++bind) {
+        SCOPED_TRACE(testing::Message() << "bind " << bind);
+        // A new connection binds every window; the chart's surface stays greyed meanwhile.
+        frame->SetVirtualVark(Shared());
+        chart->SetVirtualVark(Shared());
+        ASSERT_FALSE(chart->SurfaceGreying.IsActive());
+        SetCell(3, 4, 25.0);
+        SetCell(4, 4, -25.0);
+        SetCell(5, 4, 0.0);
+        Map().NotifyAll();
+        EXPECT_EQ(Grid().CellColour(3, 4), colour(20)) << "250,75,75";
+        EXPECT_EQ(Grid().CellColour(4, 4), colour(6));
+        EXPECT_EQ(Grid().CellColour(5, 4), colour(13));
+        ASSERT_EQ(Grid().Palette().size(), 27u);
+        for (int i = 0; i < 27; ++i) {
+            EXPECT_EQ(Grid().Palette()[static_cast<std::size_t>(i)], colour(i)) << i;
+        }
+    }
+}
+
+TEST_F(RpmGridV2, AnEditBetweenTheChartsWriteAndItsEchoIsWrittenInTurn) {
+    frame->CheckBoxZmieniajSasiednie->setChecked(false);
+    Grid().SetSelection({10, 5, 10, 5}); // map cell 8 × 26 + 9
+    Press(Qt::Key_Up, Qt::ControlModifier);
+    // Until the chart has written, stopping before the cycle that reports the echo.
+    for (int i = 0; i < 100 && !Par(1210).IsTransferRequested(); ++i) {
+        Tick(20);
+        ProcessWindows();
+    }
+    ASSERT_TRUE(Par(1210).IsTransferRequested());
+    Press(Qt::Key_Up, Qt::ControlModifier);
+    RunFor(1300);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 2);
+    EXPECT_EQ(sim.ImageByte(kCorrectionAt + 8 * 26 + 9), 128 + 3) << "2 %, as the grid shows";
+    EXPECT_EQ(Text(10, 5), "2");
 }
 
 TEST_F(RpmGridV2, CopiesBlocksWithTabsAndLineEnds) {
@@ -320,7 +379,7 @@ TEST_F(RpmGridV4, AxisEditorLimitsThePointByItsNeighbours) {
     EXPECT_EQ(Grid().AxisEditor()->text(), "4,0");
     Grid().AxisEditor()->setText("9");
     Grid().CommitAxisEditor(false);
-    EXPECT_EQ(Text(5, 0), "9,0") << "the label shows the typed value at once";
+    EXPECT_EQ(Text(5, 0), "4,9") << "the label shows the point the axis holds at once";
     Refresh();
     EXPECT_NEAR(V4().GetInjectionTimeAxis()[4], 4.9, 1e-9);
     EXPECT_EQ(Text(5, 0), "4,9");
@@ -370,20 +429,77 @@ TEST_F(RpmGridV4, AxisEditorTakesDigitsAndOneCommaOnly) {
     EXPECT_EQ(Text(5, 0), "4,0");
 }
 
-TEST_F(RpmGridV4, AnEditBetweenNeighboursWithNoRoomIsRefused) {
+TEST_F(RpmGridV4, AfterAnyEditTheLabelsShowWhatTheAxisHolds) {
     frame->show();
-    // 9 typed at 4,0 shows 9,0 until the controller answers with 4,9; meanwhile the next label
-    // (5,0) lies between 9,0 and 6,0, where no point fits.
-    Grid().ShowAxisEditor(5, 0);
-    Grid().AxisEditor()->setText("9");
-    Grid().CommitAxisEditor(false);
+    // 9 typed at 4,0 is written as 4.9; typed again and left by a click, it writes nothing.
+    for (const bool byLeaving : {false, true}) {
+        SCOPED_TRACE(byLeaving ? "left by a click" : "Enter");
+        port->ClearLog();
+        Grid().ShowAxisEditor(5, 0);
+        Grid().AxisEditor()->setText("9");
+        Grid().CommitAxisEditor(byLeaving);
+        EXPECT_EQ(Text(5, 0), "4,9");
+        Refresh();
+        EXPECT_EQ(port->WrittenFrames().empty(), byLeaving);
+        EXPECT_NEAR(V4().GetInjectionTimeAxis()[4], 4.9, 1e-9);
+        EXPECT_EQ(Text(5, 0), "4,9");
+    }
+    // The next label lies between 4,9 and 6,0.
     Grid().ShowAxisEditor(6, 0);
     Grid().AxisEditor()->setText("7");
-    Grid().CommitAxisEditor(false);
-    EXPECT_EQ(Text(6, 0), "5,0") << "the label keeps the stored point";
+    Grid().CommitAxisEditor(true);
+    EXPECT_EQ(Text(6, 0), "5,9");
     Refresh();
-    EXPECT_NEAR(V4().GetInjectionTimeAxis()[4], 4.9, 1e-9);
-    EXPECT_NEAR(V4().GetInjectionTimeAxis()[5], 5.0, 1e-9);
+    EXPECT_NEAR(V4().GetInjectionTimeAxis()[5], 5.9, 1e-9);
+    EXPECT_EQ(Text(6, 0), "5,9");
+}
+
+TEST_F(RpmGridV4, ACellEditStillWaitingWhenAnAxisPointIsWrittenReachesTheController) {
+    frame->show();
+    frame->CheckBoxZmieniajSasiednie->setChecked(false);
+    Grid().SetSelection({10, 5, 10, 5}); // map cell 8 × 26 + 9
+    Press(Qt::Key_Up, Qt::ControlModifier);
+    Grid().ShowAxisEditor(5, 0);
+    Grid().AxisEditor()->setText("4,5");
+    Grid().CommitAxisEditor(false);
+    Refresh(); // the controller takes the axis and reports it
+    EXPECT_EQ(Text(5, 0), "4,5");
+    RunFor(1300);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 1);
+    EXPECT_EQ(sim.ImageByte(kCorrectionAt + 8 * 26 + 9), 128 + 1) << "1 %, as the grid shows";
+    EXPECT_EQ(Text(10, 5), "1");
+}
+
+TEST_F(RpmGridV4, WhatIsNotAFiniteNumberIsRefusedWithOneErrorAndChangesNothing) {
+    frame->show();
+    for (const char* bad : {"nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e999"}) {
+        SCOPED_TRACE(bad);
+        presenter->boxes.clear();
+        Grid().SetSelection({5, 3, 5, 3});
+        QApplication::clipboard()->setText(QString("7\t%1\r\n").arg(QLatin1String(bad)));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(presenter->boxes.size(), 1u) << "pasted";
+        EXPECT_DOUBLE_EQ(Cell(5, 3), 0.0);
+        EXPECT_DOUBLE_EQ(Cell(6, 3), 0.0);
+
+        Grid().ShowAxisEditor(5, 0);
+        Grid().AxisEditor()->setText(QLatin1String(bad));
+        Grid().CommitAxisEditor(false);
+        EXPECT_EQ(presenter->boxes.size(), 2u) << "typed";
+        EXPECT_EQ(Text(5, 0), "4,0");
+        Grid().ShowAxisEditor(0, 9);
+        Grid().AxisEditor()->setText(QLatin1String(bad));
+        Grid().CommitAxisEditor(false);
+        EXPECT_EQ(presenter->boxes.size(), 3u) << "typed on an rpm label";
+        EXPECT_EQ(Text(0, 9), "2000");
+    }
+    Refresh();
+    EXPECT_TRUE(port->WrittenFrames().empty()) << "nothing reaches the controller";
+    EXPECT_NEAR(V4().GetInjectionTimeAxis()[4], 4.0, 1e-9);
+    EXPECT_NEAR(V4().GetRpmAxis()[4], 2000.0, 1e-9);
+    for (int i = 0; i < 338; ++i) {
+        EXPECT_TRUE(std::isfinite(Par(1210).GetValueAt(static_cast<unsigned>(i)))) << i;
+    }
 }
 
 class RpmGridV7 : public RpmGridOn<TVark_v7, 7> {};

@@ -108,6 +108,11 @@ void TCorrectionCurveEditor::SetVirtualVark(std::shared_ptr<TAVirtualVark> model
     if (WykresWskaznikY != nullptr) {
         WykresWskaznikY->replace(QList<QPointF>{QPointF(0, 0), QPointF(0, 0)});
     }
+    if (model.get() != model_.get()) {
+        // An echo awaited from the model before is none of the new one's.
+        CurveWritten = false;
+        PointsWritten = false;
+    }
     TGuiLogic::SetVirtualVark(std::move(model));
     SetAxisTitle(Chart1, Qt::AlignLeft, ::Translate(settings_.leftTitleKey));
     SetAxisTitle(Chart1, Qt::AlignBottom, ::Translate(settings_.bottomTitleKey));
@@ -135,39 +140,50 @@ bool TCorrectionCurveEditor::CanRest() const {
     const auto changed = [](const TAVirtualVarkScalarParam* param) {
         return param != nullptr && param->IsChanged();
     };
-    return !CurveWriteTimer.GetEnabled() && !PointsWriteTimer.GetEnabled() && !changed(ParCurve) &&
-           !changed(ParPoints);
+    return !CurveWriteTimer.GetEnabled() && !PointsWriteTimer.GetEnabled() && !CurveWritten &&
+           !PointsWritten && !changed(ParCurve) && !changed(ParPoints);
 }
 
 void TCorrectionCurveEditor::LoadFromController() {
+    // The echo of the editor's own write is loaded back, unless an edit came after that write
+    // (its timer runs again): loading would throw the edit away, so it stays shown and its
+    // write keeps waiting.
     if (ParCurve != nullptr && ParCurve->IsChanged()) {
-        std::vector<double> values(CorrectionCurve->GetCount());
-        for (unsigned i = 0; i < values.size() && static_cast<int>(i) < ParCurve->GetCount(); ++i) {
-            values[i] = ParCurve->GetValueAt(i);
+        if (!(CurveWritten && CurveWriteTimer.GetEnabled())) {
+            std::vector<double> values(CorrectionCurve->GetCount());
+            for (unsigned i = 0; i < values.size() && static_cast<int>(i) < ParCurve->GetCount(); ++i) {
+                values[i] = ParCurve->GetValueAt(i);
+            }
+            CorrectionCurve->SetValues(values);
+            CurveWriteTimer.SetEnabled(false);
         }
-        CorrectionCurve->SetValues(values);
-        CurveWriteTimer.SetEnabled(false);
+        CurveWritten = false;
     }
     if (settings_.pointsNeedCurve && ParCurve == nullptr) {
+        PointsWritten = false; // no echo is looked for
         return;
     }
     if (ParPoints != nullptr && ParPoints->IsChanged()) {
-        for (unsigned k = 0; k < settings_.movablePoints && static_cast<int>(k) < ParPoints->GetCount();
-             ++k) {
-            const double x = ParPoints->GetValueAt(k);
-            TLibPunktNaLinii* point = CorrectionPoints[k + 2].get();
-            if (x > settings_.attachAbove) {
-                (void)point->MoveTo(x);
-            } else {
-                point->Detach();
+        if (!(PointsWritten && PointsWriteTimer.GetEnabled())) {
+            for (unsigned k = 0; k < settings_.movablePoints && static_cast<int>(k) < ParPoints->GetCount();
+                 ++k) {
+                const double x = ParPoints->GetValueAt(k);
+                TLibPunktNaLinii* point = CorrectionPoints[k + 2].get();
+                if (x > settings_.attachAbove) {
+                    (void)point->MoveTo(x);
+                } else {
+                    point->Detach();
+                }
             }
+            PointsWriteTimer.SetEnabled(false);
         }
-        PointsWriteTimer.SetEnabled(false);
+        PointsWritten = false;
     }
 }
 
 void TCorrectionCurveEditor::OnCurveWriteTimer() {
     CurveWriteTimer.SetEnabled(false);
+    CurveWritten = ParCurve != nullptr;
     if (ParCurve == nullptr) {
         return;
     }
@@ -178,6 +194,7 @@ void TCorrectionCurveEditor::OnCurveWriteTimer() {
 
 void TCorrectionCurveEditor::OnPointsWriteTimer() {
     PointsWriteTimer.SetEnabled(false);
+    PointsWritten = ParPoints != nullptr;
     if (ParPoints == nullptr) {
         return;
     }

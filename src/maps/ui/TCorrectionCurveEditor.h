@@ -41,7 +41,8 @@ struct TCorrectionCurveSettings {
 /// A correction curve edited on a chart: the controller's curve parameter is the curve's node
 /// values, its points parameter the positions of the movable control points; each is written
 /// one second after the last change that concerns it, and the controller's values (the
-/// editor's own echoes included) are loaded back.
+/// editor's own echoes included) are loaded back, except an echo that finds an edit made
+/// after its write: that edit stays and is written in turn.
 class TCorrectionCurveEditor : public TGuiLogic {
 public:
     explicit TCorrectionCurveEditor(const TCorrectionCurveSettings& settings);
@@ -90,6 +91,9 @@ private:
     std::unique_ptr<TLibLinia> CorrectionCurve;
     TLibPunktNaLinii* ActivePoint = nullptr;
     std::vector<std::unique_ptr<TLibPunktNaLinii>> CorrectionPoints;
+    /// From the editor's write of the parameter until its next change report (the echo).
+    bool CurveWritten = false;
+    bool PointsWritten = false;
     TAVirtualVarkScalarParam* ParCurve = nullptr;
     TAVirtualVarkScalarParam* ParPoints = nullptr;
     TAVirtualVarkScalarParam* ParCursor = nullptr;

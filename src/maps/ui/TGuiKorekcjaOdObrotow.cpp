@@ -113,9 +113,10 @@ void TGuiKorekcjaOdObrotow::SetVirtualVark(std::shared_ptr<TAVirtualVark> model)
         turnOnItem_->setText(QString::fromStdString(::Translate("480_1")));
         turnOffItem_->setText(QString::fromStdString(::Translate("480_2")));
     }
+    // The palette itself: the chart's copy is grey while its surface is not being edited.
+    palette_ = TGuiWykresMap::MakeCorrectionPalette();
     chart_ = GuiLogicOf<TGuiWykresMap>();
     if (chart_ != nullptr) {
-        palette_ = chart_->GetCorrectionPalette();
         TEditableMap_v2* map = chart_->GetEditableMap();
         if (map_ != nullptr && map_ != map) {
             map_->OnOutputChanged.Remove(this, &TGuiKorekcjaOdObrotow::OnMapOutputChanged);
@@ -613,21 +614,24 @@ void TGuiKorekcjaOdObrotow::CommitAxisEditor(bool byLeaving) {
         // No room between the neighbours: the stored point stays.
         return;
     }
-    SetCellText(c, r, rpmgrid::Format(v, timeLabel ? 1 : 0));
     v = std::clamp(v, lower, upper);
-    if (byLeaving && std::abs(v - before) < 1e-9) {
+    std::vector<double>& axis = timeLabel ? injectionTimeAxis_ : rpmAxis_;
+    const auto point = static_cast<std::size_t>(timeLabel ? c - 1 : kRows - 1 - r);
+    if (point >= axis.size()) {
         return;
     }
-    if (timeLabel) {
-        if (static_cast<std::size_t>(c - 1) < injectionTimeAxis_.size()) {
-            injectionTimeAxis_[static_cast<std::size_t>(c - 1)] = v;
+    if (!byLeaving || std::abs(v - before) >= 1e-9) {
+        axis[point] = v;
+        if (timeLabel) {
             WriteInjectionTimeAxis();
+        } else {
+            WriteRpmAxis();
         }
-    } else if (static_cast<std::size_t>(kRows - 1 - r) < rpmAxis_.size()) {
-        rpmAxis_[static_cast<std::size_t>(kRows - 1 - r)] = v;
-        WriteRpmAxis();
+        UpdateCursor();
     }
-    UpdateCursor();
+    // The label shows the point the axis holds, never the typed text: the neighbours' bounds
+    // are read from the labels.
+    SetCellText(c, r, rpmgrid::Format(axis[point], timeLabel ? 1 : 0));
 }
 
 void TGuiKorekcjaOdObrotow::WriteInjectionTimeAxis() {

@@ -33,22 +33,6 @@ constexpr TColor Rgb(unsigned red, unsigned green, unsigned blue) {
     return red | (green << 8) | (blue << 16);
 }
 
-// Index 13 is a zero correction; lower indices greener, higher ones redder.
-std::vector<TColor> MakeCorrectionPalette() {
-    std::vector<TColor> palette = {Rgb(0, 180, 0), Rgb(0, 210, 0), Rgb(0, 230, 0), Rgb(0, 250, 0)};
-    for (unsigned k = 1; k <= 9; ++k) {
-        palette.push_back(Rgb(25 * k, 250, 25 * k));
-    }
-    palette.push_back(Rgb(250, 250, 250));
-    for (unsigned k = 9; k >= 1; --k) {
-        palette.push_back(Rgb(250, 25 * k, 25 * k));
-    }
-    for (const unsigned red : {250u, 230u, 210u, 180u}) {
-        palette.push_back(Rgb(red, 0, 0));
-    }
-    return palette;
-}
-
 TAVirtualVarkScalarParam* ScalarOf(TAVirtualVark& model, int number) {
     TAVirtualVarkScalarParam* param = nullptr;
     return model.GetScalarParam(number, param) ? param : nullptr;
@@ -103,6 +87,22 @@ bool IsEmpty(const TMapChartSeries* series) {
 }
 
 } // namespace
+
+// Index 13 is a zero correction; lower indices greener, higher ones redder.
+std::vector<TColor> TGuiWykresMap::MakeCorrectionPalette() {
+    std::vector<TColor> palette = {Rgb(0, 180, 0), Rgb(0, 210, 0), Rgb(0, 230, 0), Rgb(0, 250, 0)};
+    for (unsigned k = 1; k <= 9; ++k) {
+        palette.push_back(Rgb(25 * k, 250, 25 * k));
+    }
+    palette.push_back(Rgb(250, 250, 250));
+    for (unsigned k = 9; k >= 1; --k) {
+        palette.push_back(Rgb(250, 25 * k, 25 * k));
+    }
+    for (const unsigned red : {250u, 230u, 210u, 180u}) {
+        palette.push_back(Rgb(red, 0, 0));
+    }
+    return palette;
+}
 
 TGuiWykresMap::TGuiWykresMap(bool loadThemes)
     : ownChart_(std::make_unique<TStoredMapChart>()), ChartMap(ownChart_.get()),

@@ -147,6 +147,9 @@ public:
     /// one entry away from it for the others, the ends for the range's ends.
     [[nodiscard]] static int ColourIndexOfValue(const std::vector<TColor>& palette, double value, double ymax,
                                                 double ymin);
+    /// The 27 correction colours, green through near-white (index 13, no correction) to red.
+    /// The chart's own copy is greyed with its surface; others take theirs from here.
+    [[nodiscard]] static std::vector<TColor> MakeCorrectionPalette();
     /// The correction map's column and row positions (generation 4 and later: the controller's).
     [[nodiscard]] std::vector<double> CorrectionTimeAxis() const;
     [[nodiscard]] std::vector<double> CorrectionRpmAxis() const;

@@ -166,9 +166,11 @@ void TGuiWykresMap::ProcessCorrectionMap() {
         if (!CorrectionEchoExpected) {
             LoadCorrectionCells();
             RecolourKeepingGreying();
+            // Stops also the write the reload's own notification started.
+            CorrectionWriteTimer.SetEnabled(false);
         }
-        // Stops also the write the reload's own notification started.
-        CorrectionWriteTimer.SetEnabled(false);
+        // The echo of the chart's own write leaves the timer alone: running, it carries an
+        // edit made after that write, which still has to reach the controller.
         CorrectionEchoExpected = false;
     }
     if (Changed(ParCursorTime) || Changed(ParCursorRpm)) {
@@ -176,7 +178,8 @@ void TGuiWykresMap::ProcessCorrectionMap() {
     }
     if (ParCorrectionTimeAxis != nullptr && ParCorrectionRpmAxis != nullptr &&
         (ParCorrectionTimeAxis->IsChanged() || ParCorrectionRpmAxis->IsChanged())) {
-        LoadCorrectionMapFromModel();
+        // New axes move the cells; an edit still waiting for its write keeps its values.
+        LoadCorrectionMapFromModel(!CorrectionWriteTimer.GetEnabled());
     }
 }
 

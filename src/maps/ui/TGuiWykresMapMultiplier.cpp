@@ -58,10 +58,13 @@ void TGuiWykresMap::RefreshMultiplierFromParams() {
                 values[i] = ParMultiplierMap->GetValueAt(i);
             }
             MultiplierCurve->SetValues(values);
+            // Cancels a pending write, and the one the load itself started.
+            CurveWriteTimer.SetEnabled(false);
         }
-        // The correction map's own pending write is left alone: it carries the user's last
+        // The echo of the chart's own write leaves the timer alone: running, it carries an
+        // edit made after that write, which still has to reach the controller. The
+        // correction map's own pending write is left alone too: it carries the user's last
         // edit of the map, which the curve's report does not replace.
-        CurveWriteTimer.SetEnabled(false);
         CurveWritten = false;
     }
     // Any of the ten positions may be the one the controller changed.
@@ -85,8 +88,9 @@ void TGuiWykresMap::RefreshMultiplierFromParams() {
                 SetActivePoint(MultiplierCurve->FindNearestPoint(12.5));
                 RedrawMultiplierPoints();
             }
+            PointsWriteTimer.SetEnabled(false);
         }
-        PointsWriteTimer.SetEnabled(false);
+        // As with the curve: a move made after the chart's own write keeps its write waiting.
         PointsWritten = false;
     }
 }
