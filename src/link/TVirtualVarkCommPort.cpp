@@ -318,6 +318,20 @@ TVirtualVarkCommPortSocket* TVirtualVarkCommPort::FindAnswerOwner() {
             return channel;
         }
     }
+    std::uint32_t announcedLength = 0;
+    TVirtualVarkCommPortSocket* channel = ChannelOfKeptBytes(announcedLength);
+    if (channel == nullptr) {
+        return nullptr;
+    }
+    if (channel->lengthInHeader_) {
+        channel->expectedAnswerLength_ = announcedLength;
+    }
+    channel->answerEndDeadline_ =
+        NowMs() + LineTime(channel->expectedAnswerLength_, 2.0, kMatchedAnswerReserve);
+    return channel;
+}
+
+TVirtualVarkCommPortSocket* TVirtualVarkCommPort::ChannelOfKeptBytes(std::uint32_t& announcedLength) const {
     if (received_.empty()) {
         return nullptr;
     }
@@ -342,13 +356,26 @@ TVirtualVarkCommPortSocket* TVirtualVarkCommPort::FindAnswerOwner() {
             if (length < kShortestAnswer || length > kLongestAnswer) {
                 return nullptr;
             }
-            channel->expectedAnswerLength_ = length;
+            announcedLength = length;
         }
-        channel->answerEndDeadline_ =
-            NowMs() + LineTime(channel->expectedAnswerLength_, 2.0, kMatchedAnswerReserve);
         return channel;
     }
     return nullptr;
+}
+
+bool TVirtualVarkCommPort::HasWorkInHand() const {
+    if (awaiting_.empty() || received_.empty()) {
+        return false;
+    }
+    // Enough kept bytes that fit nobody make the step drop one of them (or give up); kept bytes
+    // that fit an answer go into it. Fewer bytes that fit nobody yet wait for more.
+    if (received_.size() >= kResyncMinimum) {
+        return true;
+    }
+    const bool answerInProgress = std::any_of(awaiting_.begin(), awaiting_.end(),
+                                              [](const auto* channel) { return !channel->answer_.empty(); });
+    std::uint32_t announcedLength = 0;
+    return answerInProgress || ChannelOfKeptBytes(announcedLength) != nullptr;
 }
 
 void TVirtualVarkCommPort::DiscardOldestBytes() {
@@ -431,7 +458,10 @@ TMillis TVirtualVarkCommPort::NextDeadline() const {
 }
 
 void TVirtualVarkCommPort::WaitForActivity(TMillis until) {
-    if (!opened_) {
+    // Bytes that the last step took from the device all at once are handled one step at a
+    // time (stray bytes are dropped one per step): the device has nothing more to wake the
+    // wait, so sleeping now would leave a whole answer lying until its deadline ran out.
+    if (!opened_ || HasWorkInHand()) {
         return;
     }
     const TMillis wake = std::min(until, NextDeadline());

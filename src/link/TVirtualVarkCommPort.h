@@ -84,7 +84,8 @@ public:
 
     /// Sleeps until bytes arrive, the scheduler's next deadline comes (a request may go
     /// out, an exchange runs late) or `until`, whichever is first. Returns at once when
-    /// bytes are waiting, something is due now or the port is not open. Blocking waits call
+    /// bytes are waiting, something is due now, the bytes already taken leave the next
+    /// step work to do for an awaited answer, or the port is not open. Blocking waits call
     /// it between scheduler steps so that they do not spin a core.
     void WaitForActivity(TMillis until);
     /// How soon the port's own timer should run the next step, in ms: 0 (the next pass of
@@ -131,6 +132,12 @@ private:
     void ReadDevice();
     void MatchAnswers();
     [[nodiscard]] TVirtualVarkCommPortSocket* FindAnswerOwner();
+    /// The first awaiting channel whose answer header the kept bytes begin with, and the
+    /// length the header announces when it carries one; none while they fit nobody or are
+    /// too few to tell.
+    [[nodiscard]] TVirtualVarkCommPortSocket* ChannelOfKeptBytes(std::uint32_t& announcedLength) const;
+    /// A step has something to do with the bytes already kept, without any new byte.
+    [[nodiscard]] bool HasWorkInHand() const;
     void ReceiveInto(TVirtualVarkCommPortSocket& channel);
     void CheckDeadlines();
     void DiscardOldestBytes();

@@ -98,6 +98,12 @@ protected:
         model = initialiser.Recognise(port);
         return SteadyClock::now() - start < kPatience;
     }
+    // Runs a blocking call and tells whether it came back within patience.
+    template <class Call> bool Bounded(Call call) {
+        const SteadyClock::time_point start = SteadyClock::now();
+        call();
+        return SteadyClock::now() - start < kPatience;
+    }
     // Runs the model as the application does (the port's own timer in the event loop, the
     // model's step as the tick) until done; false when patience ran out.
     bool RunUntil(const std::function<bool()>& done) {
@@ -495,4 +501,76 @@ TEST_F(RecognitionEndToEnd, StrayBytesBeforeEveryAnswerKeepTheLinkUp) {
     EXPECT_TRUE(reports.empty());
     logic->OnLinkLost.RemoveObject(&lostCounter);
 }
+// Stray bytes before every answer, each answer coming whole in one burst as a controller on a
+// fast converter sends it: the blocking settings read (as before saving a file) and the factory
+// settings take one try each, the controller restores its factory settings once, and the link
+// stays up.
+class StrayBytesInBlockingRequests : public RecognitionEndToEnd, public testing::WithParamInterface<int> {
+protected:
+    StrayBytesInBlockingRequests() : RecognitionEndToEnd(GetParam()) {}
+};
+
+TEST_P(StrayBytesInBlockingRequests, TakeOneTryEachAndKeepTheLinkUp) {
+    TKontrolerVark_v2::InstallCreator();
+    const RealLogicCreatorV3 generationThree;
+    const RealLogicCreatorV4 generationFour;
+    const RealLogicCreatorV5 generationFive;
+    const RealLogicCreatorV6 generationSix;
+    const RealLogicCreatorV7 generationSeven;
+    PrepareController();
+    pty.GarbageFirst({0x55, 0x00, 0xFF});
+    ASSERT_TRUE(RecogniseBounded());
+    ASSERT_TRUE(initialiser.IsRecognised());
+    ASSERT_EQ(initialiser.GetResultCode(), GetParam());
+    auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic());
+    ASSERT_NE(logic, nullptr);
+    int lost = 0;
+    struct Lost {
+        int& count;
+        void On() { ++count; }
+    } lostCounter{lost};
+    logic->OnLinkLost.Add(&lostCounter, &Lost::On);
+    logic->AllowWriting();
+    // What the model queued on connecting goes first.
+    ASSERT_TRUE(RunUntil([&] { return !model->GetMainQueue().HasPendingPackets(); }));
+    pty.SplitAnswer(0);
+
+    Outcomes read;
+    read.Attach(*model->GetSettingsReadPacket());
+    sim.SetImageByte(354, 99);
+    sim.ClearRequests();
+    ASSERT_TRUE(Bounded([&] { EXPECT_TRUE(model->ReadSettings()); }));
+    model->Process();
+    EXPECT_EQ(read.sent, 1) << "no try lost";
+    EXPECT_EQ(read.succeeded, 1);
+    const std::vector<TBytes> heard = sim.Requests();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), kSettingsRead), 1);
+    EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), 0.99);
+
+    Outcomes factory;
+    factory.Attach(*model->GetFactorySettingsPacket());
+    sim.ClearRequests();
+    ASSERT_TRUE(Bounded([&] { EXPECT_TRUE(model->RestoreFactorySettings()); }));
+    model->Process();
+    EXPECT_EQ(factory.sent, 1);
+    const std::vector<TBytes> restores = sim.Requests();
+    EXPECT_EQ(std::count_if(restores.begin(), restores.end(),
+                            [](const TBytes& frame) { return frame.size() > 1 && frame[1] == 0x26; }),
+              1)
+        << "the controller restored its factory settings once";
+    const double factoryValue = sim.FactorySettings().at(354 - Sim::kSettingsStart) * 0.01;
+    ASSERT_NE(factoryValue, 0.99);
+    EXPECT_DOUBLE_EQ(Scalar(106).GetValue(), factoryValue);
+
+    ASSERT_TRUE(RunUntil([&] { return !model->GetMainQueue().HasPendingPackets(); }));
+    EXPECT_EQ(lost, 0);
+    EXPECT_TRUE(model->IsConnected());
+    EXPECT_TRUE(reports.empty());
+    logic->OnLinkLost.RemoveObject(&lostCounter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, StrayBytesInBlockingRequests, testing::Values(2, 4, 7),
+                         [](const testing::TestParamInfo<int>& row) {
+                             return "Generation" + std::to_string(row.param);
+                         });
 } // namespace

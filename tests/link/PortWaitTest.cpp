@@ -10,7 +10,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -156,6 +158,59 @@ TEST_F(PortWaitTest, ARequestHeldBackWaitsForTheLineInsteadOfSpinning) {
     other->Send();
     EXPECT_EQ(port.GetStepInterval(), 8) << "the awaited answer, not the held-back request";
 }
+
+// Stray bytes before an answer that arrives whole are taken from the device in one step and
+// dropped one per step: a blocking wait steps on through them instead of sleeping until the
+// answer's start deadline. Past ten dropped bytes the port gives up and pauses the line.
+struct TStrayBytes {
+    std::size_t count;
+    bool answered;
+};
+
+class StrayBytesInABlockingWait : public PortWaitTest, public testing::WithParamInterface<TStrayBytes> {};
+
+TEST_P(StrayBytesInABlockingWait, AreWorkedThroughBeforeTheAnswerStartDeadline) {
+    const TStrayBytes& c = GetParam();
+    const TBytes pattern = {0x55, 0x00, 0xFF};
+    TBytes stray;
+    for (std::size_t i = 0; i < c.count; ++i) {
+        stray.push_back(pattern[i % pattern.size()]);
+    }
+    port.PutGarbageBefore(stray);
+    port.AnswerAlways({0xF0, 0x00, 0x05, 0x21, 0x16});
+    const TMillis start = clock.NowMs();
+    channel->Send();
+    // A blocking wait's loop: a step, then a sleep until something is due.
+    for (int i = 0; i < 100 && channel->IsBusy(); ++i) {
+        port.OnTimer();
+        if (channel->IsBusy()) {
+            port.WaitForActivity(start + 60'000);
+        }
+    }
+    ASSERT_FALSE(channel->IsBusy());
+    // 3 request bytes at 9600 baud and the answer margin: the answer must begin by 502 ms.
+    EXPECT_LT(clock.NowMs() - start, 502) << "the wait slept while the kept bytes waited for steps";
+    EXPECT_EQ(channel->HasError(), !c.answered);
+    if (c.answered) {
+        EXPECT_EQ(channel->GetAnswer(), (TBytes{0xF0, 0x00, 0x05, 0x21, 0x16}));
+        return;
+    }
+    // Given up: the next request waits out the answer margin and the pause.
+    channel->Send();
+    port.OnTimer();
+    EXPECT_EQ(port.WrittenFrames().size(), 1U);
+    EXPECT_EQ(port.GetStepInterval(), 500 + 1000 + 1);
+    clock.Advance(500 + 1000 + 1);
+    port.OnTimer();
+    EXPECT_EQ(port.WrittenFrames().size(), 2U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, StrayBytesInABlockingWait,
+                         testing::Values(TStrayBytes{1, true}, TStrayBytes{3, true}, TStrayBytes{10, true},
+                                         TStrayBytes{11, false}),
+                         [](const testing::TestParamInfo<TStrayBytes>& row) {
+                             return std::to_string(row.param.count) + "StrayBytes";
+                         });
 
 /// The in-memory port with the real ports' own timer, counting its scheduler steps.
 class OwnTimerPort : public InMemoryPort {

@@ -337,6 +337,44 @@ TEST(V2BlockingWait, SleepsOnThePortUntilThePacedAnswerArrives) {
     EXPECT_EQ(model.GetLastWaitOutcome(), Wait::Failed);
 }
 
+// Stray bytes before every answer, each answer whole in one burst: the blocking requests take
+// one try each, and the factory settings reach the controller once. Past the port's allowance
+// of stray bytes every try is given up, and the request ends as a failure, not a timeout.
+TEST(V2BlockingWait, StrayBytesBeforeEveryAnswerCostNoTryAndAGiveUpIsAFailure) {
+    FakeClock clock;
+    FakeLogicCreator creator;
+    Sim sim;
+    auto port = std::make_shared<InMemoryPort>();
+    ASSERT_TRUE(port->Open());
+    port->SetWaitClock(&clock);
+    port->SetResponder(sim.Responder());
+    port->PutGarbageBefore({0x55, 0x00, 0xFF});
+    TVark_v2 model(port, "");
+    model.Initialize(nullptr);
+    ASSERT_FALSE(model.Connect());
+    model.GetMainQueue().SetRefuseResult(); // the logic has allowed writing
+    const TBytes factoryRequest = {0xF0, 0x26, 0x16};
+
+    TMillis start = clock.NowMs();
+    EXPECT_TRUE(model.ReadSettings());
+    EXPECT_EQ(model.GetLastWaitOutcome(), Wait::Answered);
+    EXPECT_EQ(port->WrittenFrames(), (std::vector<TBytes>{{0xF0, 0x0C, 0x00, 0xFC}}));
+    EXPECT_LT(clock.NowMs() - start, 500) << "no sleep to the answer's start deadline";
+
+    port->ClearLog();
+    start = clock.NowMs();
+    EXPECT_TRUE(model.RestoreFactorySettings());
+    EXPECT_EQ(port->WrittenFrames(), std::vector<TBytes>{factoryRequest});
+    EXPECT_LT(clock.NowMs() - start, 500);
+
+    // Eleven stray bytes: more than the port drops before it gives up.
+    port->PutGarbageBefore(TBytes(11, 0x55));
+    port->ClearLog();
+    EXPECT_FALSE(model.RestoreFactorySettings());
+    EXPECT_EQ(model.GetLastWaitOutcome(), Wait::Failed);
+    EXPECT_EQ(port->WrittenFrames(), std::vector<TBytes>(4, factoryRequest));
+}
+
 // A request that never ends (its channel is on a port nobody steps): the wait gives up at its
 // bound and says so.
 TEST(V2BlockingWait, EndsAtItsBoundWhenTheRequestNeverEnds) {
