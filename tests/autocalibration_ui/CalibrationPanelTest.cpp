@@ -164,6 +164,20 @@ TEST_F(Panel, AWholeRunStoresTheCalibrationAndTheChartWritesTheNewCurve) {
     EXPECT_EQ(Par(110).GetValue(), delayBefore) << "untouched without all injectors at once";
 }
 
+TEST_F(Panel, ARunWhoseLastIdleNeverSettlesKeepsItsValuesButEndsSayingSo) {
+    Start();
+    RunToStep(15);         // the idle step of every cylinder, whose multiplier is stored
+    PutInjectionTimes(50); // 5.0 ms, never in the window around the measured 3.0 ms
+    const TMillis started = clock.NowMs();
+    ASSERT_TRUE(RunWhileRunning());
+    EXPECT_GE(clock.NowMs() - started, 180000) << "to the time-out";
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(BoxKeys(), std::vector<std::string>{"202_20"});
+    EXPECT_EQ(panel->LabelInfoKalibracji->text(), "202_20[%s]");
+    ExpectAtRest();
+    EXPECT_EQ(DataOf(0x02).size(), 1U) << "stored all the same";
+}
+
 TEST_F(Panel, OnAnUnseenTabARunGoesOnToItsEndAndOnlyThePanelAtRestRests) {
     unseen = true;
     ASSERT_FALSE(panel->isVisible());

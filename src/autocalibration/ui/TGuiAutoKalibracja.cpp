@@ -226,7 +226,7 @@ void TGuiAutoKalibracja::OnStepTimer() {
             // The end step's lines say the calibration is being stored: it is stored now.
             if (StatusLine) {
                 StatusLine->SetText(Translate("201"));
-                InfoLine->SetText(Translate("202_19"));
+                InfoLine->SetText(Translate(TIKZakonczenieKalibracji::ResultKey(Program.get())));
             }
             if (AllInjectorsAtOnce()) {
                 TAVirtualVarkScalarParam* delay = nullptr;
