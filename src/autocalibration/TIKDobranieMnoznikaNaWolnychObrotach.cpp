@@ -93,7 +93,10 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Execute() {
     if (time < WindowLow || time > WindowHigh) {
         StableCounter.Restart();
     }
-    if (StableCounter.IsElapsed() || TimeoutCounter.IsElapsed()) {
+    if (StableCounter.IsElapsed()) {
+        Settled = true;
+        SetDone();
+    } else if (TimeoutCounter.IsElapsed()) {
         SetDone();
     }
 }
@@ -116,5 +119,8 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Finish() {
     SetWithoutTransfer(ParCalibrationTemperature, ValueOf(ParGasTemperature));
     if (ParCalibrationManifoldPressure != nullptr) {
         SetWithoutTransfer(ParCalibrationManifoldPressure, ValueOf(ParManifoldPressure));
+    }
+    if (List != nullptr) {
+        List->IdleNeverSettled = !Settled;
     }
 }

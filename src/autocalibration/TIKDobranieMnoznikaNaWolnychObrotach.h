@@ -6,10 +6,12 @@
 
 /// Runs the engine at idle on gas with the cylinders of a mask and waits until the petrol
 /// injection time of cylinder 1 has stayed for the stable time inside a window around the
-/// measured calibration time, or until the time-out (not reported: the values are taken
-/// all the same). At its end the model holds, without sending them, the controller's
-/// current multiplier, the gas pressure and temperature and, where the model has it, the
-/// manifold pressure; the end of the calibration sends them.
+/// measured calibration time, or until the time-out. At its end the model holds, without
+/// sending them, the controller's current multiplier, the gas pressure and temperature and,
+/// where the model has it, the manifold pressure; the end of the calibration sends them. A
+/// time-out takes the values all the same, but marks the program's `IdleNeverSettled`, so
+/// that the end of the run says the multiplier may need calibrating again; a later idle step
+/// that stores its own values marks it anew.
 class TIKDobranieMnoznikaNaWolnychObrotach : public TInstrukcja_v2 {
 public:
     explicit TIKDobranieMnoznikaNaWolnychObrotach(unsigned char cylinderMask);
@@ -39,6 +41,7 @@ private:
     double PressureMax = 1.6;
     double WindowLow = 0.0;
     double WindowHigh = 0.0;
+    bool Settled = false;
     TTimeCounter TimeoutCounter;
     TTimeCounter StableCounter;
     TTimeCounter HalfStableCounter;

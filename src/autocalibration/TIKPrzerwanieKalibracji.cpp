@@ -36,7 +36,11 @@ void TIKPrzerwanieKalibracji::Start() {
             Await(injector->GetPacket());
         }
     }
-    SetAndSend(LookUp(1310), 0.0);
+    TAVirtualVarkScalarParam* fuel = LookUp(1310);
+    if (auto* valve = dynamic_cast<TVirtualVarkHardParameter*>(fuel)) {
+        Follow(valve->GetPacket());
+    }
+    SetAndSend(fuel, 0.0);
     // The model's values go back in any case; the controller's only when the run sent it
     // others, since the hysteresis the request also carries is one the controller never
     // reports.
@@ -52,6 +56,7 @@ void TIKPrzerwanieKalibracji::Start() {
     // Queued after the write backs, so that the image it answers already holds them.
     if (Vark != nullptr) {
         if (const auto packet = Vark->AbortCalibrationPacket()) {
+            Follow(packet.get());
             packet->Enqueue();
         }
     }
@@ -65,12 +70,19 @@ void TIKPrzerwanieKalibracji::Await(TVirtualVarkTransmissionPacket* packet) {
     }
 }
 
+void TIKPrzerwanieKalibracji::Follow(TVirtualVarkTransmissionPacket* packet) {
+    if (packet != nullptr) {
+        Followed.push_back(std::make_unique<TAwaitedRequest>(packet->shared_from_this()));
+    }
+}
+
 void TIKPrzerwanieKalibracji::Execute() {
     const bool failed = std::any_of(WritesBack.begin(), WritesBack.end(),
                                     [](const auto& write) { return write->HasFailed(); });
     const bool waiting = std::any_of(WritesBack.begin(), WritesBack.end(),
                                      [](const auto& write) { return write->IsWaiting(); });
     if (failed || (waiting && WriteBackCounter.IsElapsed())) {
+        ToldFailure = true;
         (void)ShowBox(TDialogBox::Warning, "202_70", MB_OK);
         SetDone();
     } else if (!waiting) {
@@ -79,3 +91,15 @@ void TIKPrzerwanieKalibracji::Execute() {
 }
 
 void TIKPrzerwanieKalibracji::Finish() {}
+
+bool TIKPrzerwanieKalibracji::HasEveryOutcome() const {
+    const auto ended = [](const auto& request) { return !request->IsWaiting(); };
+    return std::all_of(WritesBack.begin(), WritesBack.end(), ended) &&
+           std::all_of(Followed.begin(), Followed.end(), ended);
+}
+
+bool TIKPrzerwanieKalibracji::HasRestored() const {
+    const auto confirmed = [](const auto& request) { return request->HasSucceeded(); };
+    return IsDone() && std::all_of(WritesBack.begin(), WritesBack.end(), confirmed) &&
+           std::all_of(Followed.begin(), Followed.end(), confirmed);
+}

@@ -27,10 +27,24 @@ public:
     void Execute() override;
     void Finish() override;
 
+    /// Every request the step sent (the write backs, the switch to petrol, the abort request)
+    /// has had its outcome.
+    [[nodiscard]] bool HasEveryOutcome() const;
+    /// Done, with every request it sent confirmed by the controller: the controller is on
+    /// petrol with its settings from before the run, and out of the calibration.
+    [[nodiscard]] bool HasRestored() const;
+    /// The step told the user that the controller did not take the settings back.
+    [[nodiscard]] bool HasToldFailure() const { return ToldFailure; }
+
 private:
     void Await(TVirtualVarkTransmissionPacket* packet);
+    /// Follows a request whose outcome the step itself does not wait for: one that ends the
+    /// program or binds another controller must.
+    void Follow(TVirtualVarkTransmissionPacket* packet);
 
     TColor Colour;
     std::vector<std::unique_ptr<TAwaitedRequest>> WritesBack;
+    std::vector<std::unique_ptr<TAwaitedRequest>> Followed;
+    bool ToldFailure = false;
     TTimeCounter WriteBackCounter;
 };

@@ -9,6 +9,7 @@
 #include "TKontrolerVark_v4.h"
 #include "TLibLinia.h"
 #include "TLibPunktNaLinii.h"
+#include "TListaInstrukcji_v2.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
 #include "TVark_v4.h"
@@ -55,6 +56,10 @@ TIKZakonczenieKalibracji::TIKZakonczenieKalibracji(std::vector<TLibPunktNaLinii*
     : MultiplierPoints(std::move(multiplierPoints)) {}
 
 TIKZakonczenieKalibracji::~TIKZakonczenieKalibracji() = default;
+
+std::string TIKZakonczenieKalibracji::ResultKey(const TListaInstrukcji_v2* program) {
+    return program != nullptr && program->IdleNeverSettled ? "202_20" : "202_19";
+}
 
 std::vector<double> TIKZakonczenieKalibracji::InjectionTimeAxis(double t) {
     return AxisAround(t, kLastTimeAxisPoint, 26);
@@ -223,7 +228,9 @@ void TIKZakonczenieKalibracji::Execute() {
     if (m < kMultiplierTooLow) {
         (void)ShowBox(TDialogBox::Information, "202_18", MB_OK);
     }
-    (void)ShowBox(TDialogBox::Information, "202_19", MB_OK);
+    // A multiplier taken at an idle step's time-out is kept, but not passed off as a good one.
+    const bool doubtful = List != nullptr && List->IdleNeverSettled;
+    (void)ShowBox(doubtful ? TDialogBox::Warning : TDialogBox::Information, ResultKey(List), MB_OK);
 }
 
 void TIKZakonczenieKalibracji::Finish() {

@@ -6,9 +6,11 @@
 #include "TTimeCounter.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class TLibPunktNaLinii;
+class TListaInstrukcji_v2;
 
 /// The last step of a calibration run. It stores the working pressures and the gas
 /// temperature, marks the controller calibrated and sends the end-of-calibration request
@@ -39,6 +41,9 @@ public:
     /// 26 and 13 points. Exposed for the tests.
     [[nodiscard]] static std::vector<double> InjectionTimeAxis(double t);
     [[nodiscard]] static std::vector<double> RpmAxis(double n);
+    /// The text key of the run's last word: completed, or completed with a multiplier taken
+    /// from an idle that never settled, which may need calibrating again.
+    [[nodiscard]] static std::string ResultKey(const TListaInstrukcji_v2* program);
 
 private:
     void WriteCalibrationRecord();

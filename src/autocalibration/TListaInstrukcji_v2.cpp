@@ -38,5 +38,6 @@ void TListaInstrukcji_v2::Clear() {
     GasPressureAsked = false;
     LowRpmAsked = false;
     GasTemperatureAsked = false;
+    IdleNeverSettled = false;
     SettingsBeforeStart.Clear();
 }

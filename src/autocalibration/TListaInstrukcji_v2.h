@@ -35,6 +35,10 @@ public:
     bool LowRpmAsked = false;
     bool GasTemperatureAsked = false;
 
+    /// The idle step whose multiplier the run stores ran out of time before the injection
+    /// time settled: the stored multiplier is a guess the end of the run must not call good.
+    bool IdleNeverSettled = false;
+
     /// What the run may change on the controller, as held before it started; the abort
     /// step puts it back.
     TSettingsBeforeCalibration SettingsBeforeStart;

@@ -3,7 +3,9 @@
 
 #include "CalibrationRig.h"
 #include "MessageBoxFlags.h"
+#include "MultiplierCurve.h"
 #include "TIKDobranieMnoznikaNaWolnychObrotach.h"
+#include "TIKZakonczenieKalibracji.h"
 #include "TVVPar_template1ByteParam.h"
 #include "TVark_v8.h"
 
@@ -107,6 +109,50 @@ TEST_F(IdleStep, ATimeOutTakesTheValuesWithoutAWord) {
     EXPECT_EQ(SentCount(0x19), 0u);
     EXPECT_EQ(SentCount(0x02), 0u);
     EXPECT_FALSE(model->HasParam(194));
+}
+
+// The run keeps what a timed-out idle step stored, but its end says the idle never settled
+// when the multiplier stored is that one: the last idle step's values are the stored ones.
+TEST_F(IdleStep, TheEndOfARunSaysWhetherTheStoredMultiplierCameFromASettledIdle) {
+    struct TCase {
+        const char* what;
+        std::vector<bool> settles; // one idle step each, in order
+        std::string box;
+        std::string caption;
+    };
+    const std::vector<TCase> cases = {
+        {"one idle step that settles", {true}, "202_19", "1402"},
+        {"one idle step that times out", {false}, "202_20", "1400"},
+        {"the first times out, the last settles", {false, true}, "202_19", "1402"},
+        {"the first settles, the last times out", {true, false}, "202_20", "1400"},
+    };
+    TMultiplierCurve curve;
+    for (const TCase& c : cases) {
+        program.Clear();
+        presenter->boxes.clear();
+        for (std::size_t i = 0; i < c.settles.size(); ++i) {
+            AddIdle(1);
+        }
+        Add(std::make_unique<TIKZakonczenieKalibracji>(curve.points));
+        TEngine e = engine;
+        e.currentMultiplier = 1.37;
+        for (int tick = 0; tick < 400 && !program.IsFinished(); ++tick) {
+            // 3.0 ms lies in the window around the measured 3.0 ms; 5.0 ms never does.
+            const std::size_t index = program.GetCurrentIndex();
+            e.injectionTimeRaw = index < c.settles.size() && !c.settles[index] ? 50 : 30;
+            Show(e);
+            clock.Advance(500);
+            program.Process();
+        }
+        ASSERT_TRUE(program.IsFinished()) << c.what;
+        EXPECT_EQ(aborts, 0) << c.what;
+        ASSERT_EQ(BoxKeys(), std::vector<std::string>{c.box}) << c.what;
+        EXPECT_EQ(presenter->boxes[0].caption.substr(0, 4), c.caption) << c.what;
+        // Stored and sent all the same.
+        EXPECT_DOUBLE_EQ(ScalarOf(*model, 181).GetValue(), 1.37) << c.what;
+        ASSERT_FALSE(DataOf(0x02).empty()) << c.what;
+        EXPECT_EQ(DataOf(0x02).back().at(2), 137) << c.what;
+    }
 }
 
 struct TQuestionCase {

@@ -164,6 +164,20 @@ TEST_F(Panel, AWholeRunStoresTheCalibrationAndTheChartWritesTheNewCurve) {
     EXPECT_EQ(Par(110).GetValue(), delayBefore) << "untouched without all injectors at once";
 }
 
+TEST_F(Panel, ARunWhoseLastIdleNeverSettlesKeepsItsValuesButEndsSayingSo) {
+    Start();
+    RunToStep(15);         // the idle step of every cylinder, whose multiplier is stored
+    PutInjectionTimes(50); // 5.0 ms, never in the window around the measured 3.0 ms
+    const TMillis started = clock.NowMs();
+    ASSERT_TRUE(RunWhileRunning());
+    EXPECT_GE(clock.NowMs() - started, 180000) << "to the time-out";
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(BoxKeys(), std::vector<std::string>{"202_20"});
+    EXPECT_EQ(panel->LabelInfoKalibracji->text(), "202_20[%s]");
+    ExpectAtRest();
+    EXPECT_EQ(DataOf(0x02).size(), 1U) << "stored all the same";
+}
+
 TEST_F(Panel, OnAnUnseenTabARunGoesOnToItsEndAndOnlyThePanelAtRestRests) {
     unseen = true;
     ASSERT_FALSE(panel->isVisible());
@@ -252,8 +266,9 @@ TEST_F(Panel, AnotherControllerBoundDuringARunAbortsItOnTheOldOne) {
     Start();
     RunToStep(3);
     sim.ClearRequests();
+    port->SetWaitClock(&clock);
     panel->SetVirtualVark(nullptr);
-    RunUntilIdle();
+    EXPECT_TRUE(BoxKeys().empty());
     const std::vector<int> commands = Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x05), 1);
     EXPECT_EQ(completions, 0);
@@ -262,15 +277,168 @@ TEST_F(Panel, AnotherControllerBoundDuringARunAbortsItOnTheOldOne) {
     EXPECT_FALSE(Gui().IsRunning());
 }
 
-TEST_F(Panel, ClosingDuringARunSendsTheAbortAndWaitsABoundedTime) {
+TEST_F(Panel, ClosingDuringARunWaitsABoundedTimeAndTellsAnUnconfirmedAbort) {
     Start();
-    RunToStep(3);
+    RunToStep(3); // nothing to write back yet: only petrol and the abort request
     port->ClearLog();
     sim.SetSilent(true); // the abort is never confirmed: the wait still ends
+    port->SetWaitClock(&clock);
+    const TMillis before = clock.NowMs();
     Gui().OnApplicationClosing(nullptr);
+    EXPECT_LE(clock.NowMs() - before,
+              TGuiAutoKalibracja::kAbortWaitMilliseconds + TGuiAutoKalibracja::kStepMilliseconds);
     EXPECT_FALSE(Gui().IsRunning());
-    EXPECT_GE(FramesOfCommand(0x05), 1);
+    EXPECT_GE(FramesOfCommand(0x03), 1) << "petrol was asked for";
+    EXPECT_EQ(BoxKeys(), std::vector<std::string>{"202_70"});
 }
+
+// Before START: calibrated at 4.2 ms with multiplier 1.30 and hysteresis 0.7 ms; cylinders 1,
+// 3 and 4 on gas, 2 off.
+constexpr std::uint8_t kHeldTime = 42;
+constexpr std::uint8_t kHeldMultiplier = 130;
+constexpr std::uint8_t kHeldHysteresis = 7;
+constexpr std::uint8_t kHeldInjectors = 0x0D;
+
+enum class TLeave { Stop, Close, OtherController };
+
+std::string LeaveName(const testing::TestParamInfo<TLeave>& info) {
+    switch (info.param) {
+    case TLeave::Stop:
+        return "Stop";
+    case TLeave::Close:
+        return "Close";
+    case TLeave::OtherController:
+        return "OtherController";
+    }
+    return "";
+}
+
+// A run left in the first idle step: on gas with only cylinder 1 switched, the measured values
+// (multiplier 0.90) sent to the controller.
+class LeavingARun : public Panel, public testing::WithParamInterface<TLeave> {
+protected:
+    void SetUp() override {
+        Panel::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        sim.SetImageByte(355, kHeldTime);
+        sim.SetImageByte(356, kHeldMultiplier);
+        sim.SetLiveByte(4, kHeldInjectors);
+        ReadImage();
+        ReadLive();
+        // The controller never reports the hysteresis: the model's is the one held.
+        model->GetHardParam(183)->SetByte(0, kHeldHysteresis);
+        model->Process();
+        imageBeforeStart = sim.Image();
+        Start();
+        RunToStep(7);
+        Round();
+        ReadLive();
+        ASSERT_EQ(sim.LiveByte(2) & 0x01U, 0x01U) << "on gas";
+        ASSERT_EQ(sim.LiveByte(4), 0x01) << "cylinder 1 only";
+        ASSERT_EQ(DataOf(0x19).size(), 1U);
+        ASSERT_EQ(DataOf(0x19).back().at(2), 90) << "the run's multiplier";
+    }
+    // Closing and binding have done all their work when they return; STOP has the ticks.
+    void Leave(TLeave how) {
+        // A blocking wait on the port moves the clock.
+        port->SetWaitClock(&clock);
+        switch (how) {
+        case TLeave::Stop:
+            panel->ButtonStop->click();
+            ASSERT_TRUE(RunWhileRunning(50));
+            break;
+        case TLeave::Close:
+            Gui().OnApplicationClosing(nullptr);
+            break;
+        case TLeave::OtherController:
+            panel->SetVirtualVark(other);
+            break;
+        }
+    }
+    // Where the controller's image differs from the one before START, the information area
+    // that the logic stamps on its own left out.
+    [[nodiscard]] std::vector<std::pair<std::size_t, int>> ImageChanges() const {
+        std::vector<std::pair<std::size_t, int>> changes;
+        const TBytes now = sim.Image();
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            const bool infoArea = i >= SimulatedVarkV2::kInfoAreaStart &&
+                                  i < SimulatedVarkV2::kInfoAreaStart + SimulatedVarkV2::kInfoAreaSize;
+            if (!infoArea && now[i] != imageBeforeStart.at(i)) {
+                changes.emplace_back(i, now[i]);
+            }
+        }
+        return changes;
+    }
+
+    TBytes imageBeforeStart;
+    std::shared_ptr<TAVirtualVark> other = std::make_shared<TVark_v2>(std::make_shared<InMemoryPort>(), "");
+};
+
+TEST_P(LeavingARun, PutsTheControllerBackAsStopDoes) {
+    Leave(GetParam());
+    EXPECT_FALSE(Gui().IsRunning());
+    EXPECT_EQ(completions, 0);
+    ExpectAtRest();
+    EXPECT_TRUE(BoxKeys().empty()) << BoxKeys().front();
+    // Nothing more runs the link after closing or binding: the controller has it all already.
+    EXPECT_EQ(sim.LiveByte(2) & 0x01U, 0U) << "petrol";
+    EXPECT_EQ(sim.LiveByte(4), kHeldInjectors);
+    EXPECT_FALSE(sim.IsCalibrating());
+    ASSERT_FALSE(Commands().empty());
+    EXPECT_EQ(Commands().back(), 0x05);
+    EXPECT_EQ(DataOf(0x19).back(), (TBytes{kHeldTime, kHeldHysteresis, kHeldMultiplier}));
+    EXPECT_EQ(ImageChanges(), (std::vector<std::pair<std::size_t, int>>{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, LeavingARun,
+                         testing::Values(TLeave::Stop, TLeave::Close, TLeave::OtherController), LeaveName);
+
+class LeavingARunOnASilentController : public LeavingARun {};
+
+TEST_P(LeavingARunOnASilentController, WaitsNoLongerThanItsBoundAndTellsTheControllerWasNotPutBack) {
+    sim.SetSilent(true);
+    const TMillis before = clock.NowMs();
+    Leave(GetParam());
+    EXPECT_LE(clock.NowMs() - before,
+              TGuiAutoKalibracja::kAbortWaitMilliseconds + TGuiAutoKalibracja::kStepMilliseconds);
+    EXPECT_FALSE(Gui().IsRunning());
+    ExpectAtRest();
+    const std::vector<std::string> boxes = BoxKeys();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "202_70"), 1);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "202_19"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosingOrBinding, LeavingARunOnASilentController,
+                         testing::Values(TLeave::Close, TLeave::OtherController), LeaveName);
+
+// Another controller bound while a step asks its question: the program cannot move until the
+// box is answered, so the controller cannot be put back; the wait still ends within its bound.
+class LeavingARunWhileAStepAsks : public LeavingARun {};
+
+TEST_P(LeavingARunWhileAStepAsks, EndsTheWaitAtItsBoundAndTellsTheControllerWasNotPutBack) {
+    TMillis waited = -1;
+    presenter->whileShown = [&] {
+        presenter->whileShown = nullptr;
+        const TMillis before = clock.NowMs();
+        Leave(GetParam());
+        waited = clock.NowMs() - before;
+    };
+    presenter->Answer(IDYES);
+    TEngine e = engine;
+    e.manifoldPressure = 0.1; // asked about
+    Show(e);
+    Round();
+    EXPECT_GE(waited, 0) << "the wait ran";
+    EXPECT_LE(waited, TGuiAutoKalibracja::kAbortWaitMilliseconds + TGuiAutoKalibracja::kStepMilliseconds);
+    EXPECT_EQ(BoxKeys(), (std::vector<std::string>{"202_40", "202_70"}));
+    EXPECT_FALSE(Gui().IsRunning());
+    ExpectAtRest();
+}
+
+INSTANTIATE_TEST_SUITE_P(Binding, LeavingARunWhileAStepAsks, testing::Values(TLeave::OtherController),
+                         LeaveName);
 
 TEST_F(Panel, StopOutsideARunSwitchesToPetrolAndSendsTheAbort) {
     panel->ButtonStop->click();

@@ -14,6 +14,9 @@
 #include "TListaInstrukcji_v2.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
+#include "TVirtualVarkCommPort.h"
+#include "TVirtualVarkCommPortSocket.h"
+#include "TVirtualVarkTransmissionQueue_v2.h"
 #include "Translate.h"
 
 #include <QCheckBox>
@@ -22,6 +25,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QtGlobal>
+
+#include <algorithm>
 
 namespace {
 
@@ -120,12 +126,9 @@ void TGuiAutoKalibracja::SetProgress(int value) {
 
 void TGuiAutoKalibracja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     if (IsRunning()) {
-        // The old controller is told while it can still hear it.
-        if (Vark != nullptr && model_ && model_->IsConnected()) {
-            if (const auto packet = Vark->AbortCalibrationPacket()) {
-                packet->Enqueue();
-            }
-        }
+        // The old controller is put back while it can still hear it: nobody runs its link
+        // once another is bound.
+        AbortRunBeforeLeaving();
         DropRun();
     }
     TGuiLogic::SetVirtualVark(std::move(model));
@@ -166,7 +169,7 @@ void TGuiAutoKalibracja::Process() {
 }
 
 void TGuiAutoKalibracja::OnStartClick() {
-    if (IsRunning() || StandaloneAbortRunning) {
+    if (IsRunning() || StandaloneAbortRunning || LeavingRun) {
         return;
     }
     if (!model_) {
@@ -192,7 +195,7 @@ void TGuiAutoKalibracja::OnStartClick() {
     Program->Bind(model_, Translator, StatusLine.get(), InfoLine.get());
     Program->OnAbort.Add(this, &TGuiAutoKalibracja::OnStopClick);
     FillCalibrationProgram(*Program, StatusColour, AllInjectorsAtOnce(), MultiplierPoints);
-    AbortAppended = false;
+    AbortStep = nullptr;
     StepTimer.SetEnabled(true);
     if (ProgressBar != nullptr) {
         ProgressBar->setRange(0, static_cast<int>(Program->GetStepCount()) - 1);
@@ -226,7 +229,7 @@ void TGuiAutoKalibracja::OnStepTimer() {
             // The end step's lines say the calibration is being stored: it is stored now.
             if (StatusLine) {
                 StatusLine->SetText(Translate("201"));
-                InfoLine->SetText(Translate("202_19"));
+                InfoLine->SetText(Translate(TIKZakonczenieKalibracji::ResultKey(Program.get())));
             }
             if (AllInjectorsAtOnce()) {
                 TAVirtualVarkScalarParam* delay = nullptr;
@@ -252,6 +255,7 @@ void TGuiAutoKalibracja::OnStepTimer() {
 
 void TGuiAutoKalibracja::EndRun() {
     StepTimer.SetEnabled(false);
+    AbortStep = nullptr;
     if (StartButton != nullptr) {
         StartButton->setEnabled(true);
         StartButton->setText(QString::fromStdString(Translate("202")));
@@ -273,18 +277,25 @@ void TGuiAutoKalibracja::DropRun() {
 }
 
 void TGuiAutoKalibracja::OnStopClick(void* /*sender*/) {
+    if (LeavingRun) {
+        return; // the run is being aborted already
+    }
     if (IsRunning()) {
-        if (AbortAppended) {
-            return;
+        if (AbortStep == nullptr) {
+            AppendAbortStep();
         }
-        AbortAppended = true;
-        Program->AddStep(std::make_unique<TIKPrzerwanieKalibracji>(StatusColour));
-        Program->StartAt(Program->GetStepCount() - 1);
         return;
     }
     if (!StandaloneAbortRunning) {
         StandaloneAbort();
     }
+}
+
+void TGuiAutoKalibracja::AppendAbortStep() {
+    auto step = std::make_unique<TIKPrzerwanieKalibracji>(StatusColour);
+    AbortStep = step.get();
+    Program->AddStep(std::move(step));
+    Program->StartAt(Program->GetStepCount() - 1);
 }
 
 void TGuiAutoKalibracja::StandaloneAbort() {
@@ -304,20 +315,57 @@ void TGuiAutoKalibracja::OnApplicationClosing(void* /*sender*/) {
     if (!IsRunning()) {
         return;
     }
+    AbortRunBeforeLeaving();
+    DropRun();
+}
+
+void TGuiAutoKalibracja::AbortRunBeforeLeaving() {
+    if (!model_ || Vark == nullptr || !model_->IsConnected()) {
+        return; // nothing reaches a controller that is gone
+    }
+    LeavingRun = true;
+    // From here this wait alone ticks the run.
     StepTimer.SetEnabled(false);
-    if (Vark == nullptr || !model_->IsConnected()) {
+    if (AbortStep == nullptr) {
+        AppendAbortStep();
+    }
+    TIKPrzerwanieKalibracji& abort = *AbortStep;
+    // Kept whatever a box of the abort step lets happen meanwhile (another bind).
+    const std::shared_ptr<TAVirtualVark> model = model_;
+    TVark_v2& vark = *Vark;
+    const std::shared_ptr<TVirtualVarkCommPort> port = vark.GetPort();
+    // The abort step is done once the controller has taken the settings back; its switch to
+    // petrol and the abort request may still be on their way then.
+    const auto ended = [&] { return abort.IsDone() && abort.HasEveryOutcome(); };
+    const TMillis deadline = NowMs() + kAbortWaitMilliseconds;
+    // A link lost meanwhile puts nothing back any more.
+    for (int round = 0; round < kMaxWaitRounds && !ended() && model->IsConnected() && NowMs() <= deadline;
+         ++round) {
+        // Nothing else runs the link meanwhile: the program's tick waits for this handler,
+        // and after a bind the program's tick runs another controller.
+        if (TVirtualVarkCommPortSocket* channel = vark.GetChannel()) {
+            (void)channel->Poll();
+        }
+        model->Process();
+        const unsigned index = Program->GetCurrentIndex();
+        const TListaInstrukcji::TState state = Program->GetState();
+        Program->Process();
+        const bool programMoved = index != Program->GetCurrentIndex() || state != Program->GetState();
+        if (!ended() && !programMoved && port && !vark.GetMainQueue().CanDispatch() &&
+            !vark.GetSecondQueue().CanDispatch()) {
+            // The abort step's own bound is checked on the step's pace.
+            port->WaitForActivity(std::min(deadline + 1, NowMs() + kStepMilliseconds));
+        }
+    }
+    LeavingRun = false;
+    if (abort.HasRestored()) {
         return;
     }
-    if (const auto packet = Vark->AbortCalibrationPacket()) {
-        packet->Enqueue();
-    }
-    TKontrolerAplikacji* application = GetKontrolerAplikacji();
-    const TMillis deadline = NowMs() + kAbortWaitMilliseconds;
-    for (int round = 0; round < kMaxWaitRounds && model_->IsBusy() && NowMs() <= deadline; ++round) {
-        if (application != nullptr) {
-            application->Process();
-        } else {
-            model_->Process();
+    qWarning("A calibration run was left (the program closing or another controller bound) without the "
+             "controller confirming that it is back on petrol with its settings from before the run");
+    if (!abort.HasToldFailure()) {
+        if (auto box = GetDialogBox()) {
+            (void)box->Show(TDialogBox::Warning, Translate("202_70"), MB_OK);
         }
     }
 }

@@ -17,6 +17,7 @@ class QSettings;
 class QWidget;
 class TAVirtualVark;
 class TCalibrationLabel;
+class TIKPrzerwanieKalibracji;
 class TIlxVarkLangTranslator;
 class TLibPunktNaLinii;
 class TListaInstrukcji_v2;
@@ -29,12 +30,15 @@ class TVark_v2;
 /// controller's `DisableMainControls` and `EnableMainControls` are subscribed to the two
 /// lists when the logic is created.
 ///
-/// A run ends as aborted at once, sending nothing more, when the controller's link is lost;
-/// binding another controller during a run aborts it too.
+/// A run ends as aborted at once, sending nothing more, when the controller's link is lost.
+/// Closing the program or binding another controller during a run ends it as STOP does
+/// (petrol, the settings the run changed put back, the abort request) on the controller that
+/// is still connected, waiting for that at most `kAbortWaitMilliseconds`.
 class TGuiAutoKalibracja : public TGuiLogic {
 public:
     static constexpr int kStepMilliseconds = 150;
-    /// How long closing the program and a STOP outside a run wait for the abort to go out.
+    /// How long closing the program, binding another controller during a run and a STOP
+    /// outside a run wait for the abort to go out.
     static constexpr TMillis kAbortWaitMilliseconds = 3000;
 
     TGuiAutoKalibracja();
@@ -55,7 +59,7 @@ public:
     void SetOptionControls(QCheckBox* allInjectorsCheckBox, QWidget* optionsPanel);
 
     /// Binds a controller: the panel is back at rest; a run of the previous controller is
-    /// aborted (its abort request goes to that controller while it is still connected).
+    /// aborted as STOP aborts it, on that controller while it is still connected.
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     /// Ticks an overdue step timer, and the program once more after fresh live data.
     void Process() override;
@@ -65,14 +69,14 @@ public:
     void OnStopClick(void* sender = nullptr);
     /// One program tick.
     void OnStepTimer();
-    /// The program is closing: a running calibration's abort request goes out first.
+    /// The program is closing: a running calibration is aborted as STOP aborts it first.
     void OnApplicationClosing(void* sender);
     /// A new connection: "all injectors at once" starts unticked.
     void OnControllerConnected(void* sender);
 
     [[nodiscard]] bool IsRunning() const { return StepTimer.GetEnabled(); }
     /// No run and no abort going on: a refresh has nothing to do.
-    [[nodiscard]] bool IsAtRest() const { return !IsRunning() && !StandaloneAbortRunning; }
+    [[nodiscard]] bool IsAtRest() const { return !IsRunning() && !StandaloneAbortRunning && !LeavingRun; }
     [[nodiscard]] TListaInstrukcji_v2& GetProgram() const { return *Program; }
 
     /// Fired when a calibration run locks the user interface (START started a run).
@@ -90,6 +94,13 @@ private:
     void DropRun();
     void ShowIdle();
     void StandaloneAbort();
+    /// Appends the abort step to the running program and jumps to it.
+    void AppendAbortStep();
+    /// Before the program ends or another controller is bound: runs the abort step of the
+    /// run on the controller still connected, and the link until the controller has had
+    /// every request, within `kAbortWaitMilliseconds`. A controller that was not put back
+    /// is told of (and logged).
+    void AbortRunBeforeLeaving();
     [[nodiscard]] bool AllInjectorsAtOnce() const;
     void SetProgress(int value);
 
@@ -111,6 +122,8 @@ private:
     TColor StatusColour = 0;
     bool FirstBindDone = false;
     bool StandaloneAbortRunning = false;
-    bool AbortAppended = false;
+    /// The abort step appended to the running program; none before STOP.
+    TIKPrzerwanieKalibracji* AbortStep = nullptr;
+    bool LeavingRun = false;
     bool InTick = false;
 };
