@@ -13,7 +13,6 @@
 #include "TFormKorekcjeWtr.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
-#include "TIlxVarkBitBtn.h"
 #include "TFormOscyloskopSearch.h"
 #include "TFormRamkaZamrozona.h"
 #include "TFrameAutoKalibracja.h"
@@ -23,6 +22,7 @@
 #include "TFrameOscyloskop.h"
 #include "TFrameRejestrator.h"
 #include "TFrameWykresMap.h"
+#include "TIlxVarkBitBtn.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -30,8 +30,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QSettings>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 

@@ -46,7 +46,8 @@ QPixmap BankPicture(bool active) {
 TFormKorekcjeWtr::TFormKorekcjeWtr(QWidget* owner)
     : TProgramWindowShell("TFormKorekcjeWtr", TKind::Form, owner) {
     // Above the main window that owns it, never above a message box or another program.
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Ustawienia wtrysku"));
     const int groupHeight = kFirstRow + 8 * kRowHeight + 10;
 

@@ -624,7 +624,8 @@ void TGuiAutoAdaptacja::OnFileShown() {
 
 void TGuiAutoAdaptacja::OnAdaptationDataShown() {
     const TGuiOscyloskop* oscilloscope = Oscilloscope();
-    decisions_.AdaptationFileShown(Input(), oscilloscope != nullptr ? oscilloscope->GetShownFileName() : std::string());
+    decisions_.AdaptationFileShown(Input(), oscilloscope != nullptr ? oscilloscope->GetShownFileName()
+                                                                    : std::string());
     Apply();
 }
 
