@@ -20,4 +20,9 @@ protected:
     void BindEditionWindows(const std::shared_ptr<TAVirtualVark>& model,
                             std::vector<std::string>& failures) override;
     [[nodiscard]] std::vector<std::string> EditionRefreshOrder() const override { return {kParametersTab}; }
+
+private:
+    /// Message boxes open that lock the main window, and the parts of it they disabled.
+    int mainWindowLocks_ = 0;
+    std::vector<QPointer<QWidget>> lockedContent_;
 };

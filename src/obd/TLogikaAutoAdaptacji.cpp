@@ -113,7 +113,17 @@ void TLogikaAutoAdaptacji::ApplyMode(const TInput& in) {
     mode_ = mode;
     if (mode_ != old) {
         ApplyModeAs(in, mode_);
+    } else if (mode_ != Undecided) {
+        // A click or a binding may have moved the option alone: it follows the panel shown.
+        ShowModeChoice();
     }
+}
+
+void TLogikaAutoAdaptacji::ShowModeChoice() {
+    view_.radioObdChecked = mode_ == Obd;
+    view_.radioUvo2Checked = mode_ == Uvo2;
+    view_.panelObdVisible = mode_ == Obd;
+    view_.panelUvo2Visible = mode_ == Uvo2;
 }
 
 void TLogikaAutoAdaptacji::ApplyModeAs(const TInput& in, std::uint8_t mode) {
@@ -362,6 +372,13 @@ void TLogikaAutoAdaptacji::ModeClick(const TInput& in, bool obdChecked) {
         }
     }
     ApplyMode(written);
+    // With the adaptation off nothing is written and the engine's state would keep the
+    // panel: the technician's click chooses what he sees.
+    const TPar chosen = obdChecked ? P720 : P1232;
+    const std::uint8_t chosenMode = obdChecked ? Obd : Uvo2;
+    if (Has(in, chosen) && mode_ != chosenMode) {
+        ApplyModeAs(written, chosenMode);
+    }
 }
 
 void TLogikaAutoAdaptacji::EnabledClick(const TInput& in, bool checked) {
@@ -471,16 +488,27 @@ void TLogikaAutoAdaptacji::FileShown() {
     effects_.window = TWindow::Hide;
 }
 
-void TLogikaAutoAdaptacji::AdaptationFileShown(const TInput& in) {
+void TLogikaAutoAdaptacji::AdaptationFileShown(const TInput& in, const std::string& recording) {
     SetObdLegends(true);
     shownOnce_ = true;
     rememberedVisible_ = in.windowVisible;
-    effects_.window = TWindow::Show;
+    shownRecording_ = recording;
+    // Looking through a recording again, the technician wants the window the way he left it.
+    if (recording.empty() || closedForRecordings_.count(recording) == 0) {
+        effects_.window = TWindow::Show;
+    }
     bindingFrozen_ = true;
+}
+
+void TLogikaAutoAdaptacji::ClosedByUser() {
+    if (recordingShown_ && bindingFrozen_ && !shownRecording_.empty()) {
+        closedForRecordings_.insert(shownRecording_);
+    }
 }
 
 void TLogikaAutoAdaptacji::FileClosed(const TInput& in) {
     recordingShown_ = false;
+    shownRecording_.clear();
     view_.settingsEnabled = true;
     mode_ = Undecided;
     bindingFrozen_ = false;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,9 +193,14 @@ public:
     /// A new connection re-arms the once-per-connection notices and the automatic showing.
     void Connected();
     void FileShown();
-    /// The shown recording carries adaptation data.
-    void AdaptationFileShown(const TInput& in);
+    /// The shown recording carries adaptation data; `recording` names it (its file), empty
+    /// when it has no name. The window opens by itself unless the user closed it for that
+    /// same recording before.
+    void AdaptationFileShown(const TInput& in, const std::string& recording = {});
     void FileClosed(const TInput& in);
+    /// The user closed the window: while a recording with adaptation data is shown, that
+    /// recording does not open it by itself again.
+    void ClosedByUser();
 
     /// The closed-loop legend item's colour or state was applied.
     void UpdateClosedLoopIndicator(const TInput& in);
@@ -233,6 +239,8 @@ private:
     void UpdateUvoLoopIndicator(const TInput& in);
     void CheckLambdaThreshold(const TInput& in);
     void ApplyModeAs(const TInput& in, std::uint8_t mode);
+    /// The option checked and the panel shown are those of the mode.
+    void ShowModeChoice();
 
     TView view_;
     TEffects effects_;
@@ -243,6 +251,9 @@ private:
     bool recordingShown_ = false;
     bool bindingFrozen_ = false;
     bool rememberedVisible_ = false;
+    /// The adaptation recording shown, and those the user closed the window for.
+    std::string shownRecording_;
+    std::set<std::string> closedForRecordings_;
     bool newFrameBlink_ = false;
     bool shownOnce_ = false;
     bool noLoopInfoWarned_ = false;

@@ -369,6 +369,7 @@ bool TOscyloskopCore::OpenFile(const std::string& fileName) {
                 LeaveShownFile();
                 RecorderReader = std::move(reader);
                 FileMode = true;
+                ShownFileName = fileName;
                 ShowFile(*layout);
                 ShowLiveMaps();
                 return true;
@@ -380,6 +381,7 @@ bool TOscyloskopCore::OpenFile(const std::string& fileName) {
         }
         LeaveShownFile();
         FileMode = true;
+        ShownFileName = fileName;
         ShowFile(*reader.GetLayout());
         ShowRecordingMaps(*reader.GetLayout());
         return true;
@@ -479,6 +481,7 @@ void TOscyloskopCore::ReturnToLive() {
     }
     OnCursorValues.Fire(nullptr);
     FileVark.reset();
+    ShownFileName.clear();
     ClearAllSeries();
     if (liveVark_) {
         BindModel(liveVark_);

@@ -160,6 +160,9 @@ public:
     /// The model built for the recording on show; null while live data is shown.
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetFileModel() const { return FileVark; }
     void SetFileModel(std::shared_ptr<TAVirtualVark> model) { FileVark = std::move(model); }
+    /// The file of the recording shown; empty while live data are shown.
+    [[nodiscard]] const std::string& GetShownFileName() const { return ShownFileName; }
+    void SetShownFileName(std::string fileName) { ShownFileName = std::move(fileName); }
 
     /// The series drawn by the keeper at that position of `Keepers`.
     [[nodiscard]] TOscSeriesData& SeriesAt(int keeper) { return series_.at(static_cast<std::size_t>(keeper)); }
@@ -190,6 +193,7 @@ public:
     /// Parameter 1232 of the bound model, recorded with every sample; null without it.
     TAVirtualVarkScalarParam* Adaptation3dOnParam = nullptr;
     bool FileMode = false;
+    std::string ShownFileName;
     TStrukturaPlikuOscyloskopu_VarkOscV2_v14 LiveRecording;
     TImprovedVCLTimer TimerZwieksz;
     TImprovedVCLTimer TimerZmniejsz;

@@ -22,11 +22,16 @@
 #include "TFrameOscyloskop.h"
 #include "TFrameRejestrator.h"
 #include "TFrameWykresMap.h"
+#include "TIlxVarkBitBtn.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -180,15 +185,74 @@ TEST(PlaceholderWindows, MessageBoxesLockTheMainWindowWhileShown) {
         {"options after calibration",
          [](QWidget* owner) { return new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(owner); }},
     };
+    auto* content = new QWidget;
+    rig.mainWindow->setCentralWidget(content);
+    auto* menu = rig.mainWindow->menuBar();
+    // A window the main window owns beside the box, which the box must not lock.
+    QWidget neighbour(rig.mainWindow.get(), Qt::Tool);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QWidget> box(c.create(rig.mainWindow.get()));
         rig.mainWindow->show();
-        ASSERT_TRUE(rig.mainWindow->isEnabled());
+        ASSERT_TRUE(content->isEnabled());
         box->show();
-        EXPECT_FALSE(rig.mainWindow->isEnabled());
+        EXPECT_FALSE(content->isEnabled());
+        EXPECT_FALSE(menu->isEnabled());
+        // The box answers: its buttons take clicks, and so does the other owned window.
+        EXPECT_TRUE(box->isEnabled());
+        for (const QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+            EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        }
+        EXPECT_TRUE(neighbour.isEnabled());
         box->close();
-        EXPECT_TRUE(rig.mainWindow->isEnabled());
+        EXPECT_TRUE(content->isEnabled());
+        EXPECT_TRUE(menu->isEnabled());
+    }
+}
+
+TEST(PlaceholderWindows, MapBoxOkClosesItAndUnlocksTheMainWindow) {
+    BrandRig rig;
+    auto* content = new QWidget;
+    rig.mainWindow->setCentralWidget(content);
+    rig.mainWindow->show();
+    TFormMsgBoxMapaNieZebrana box(rig.mainWindow.get());
+    box.ShowText("1892");
+    ASSERT_TRUE(box.isVisible());
+    ASSERT_FALSE(content->isEnabled());
+    ASSERT_TRUE(box.ButtonOK->isEnabled());
+    box.ButtonOK->click(); // a disabled button ignores the click
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_TRUE(content->isEnabled());
+    // Shown again, it locks and unlocks again.
+    box.ShowText("1892");
+    EXPECT_FALSE(content->isEnabled());
+    box.ButtonOK->click();
+    EXPECT_TRUE(content->isEnabled());
+}
+
+// Windows shown beside the main window stay above it only: a message box or a modal window
+// opened later lies over them, and other programs' windows too.
+TEST(PlaceholderWindows, OwnedWindowsStayAboveTheMainWindowOnly) {
+    BrandRig rig;
+    rig.mainWindow->show();
+    const struct {
+        const char* name;
+        std::function<QWidget*(QWidget*)> create;
+    } cases[] = {
+        {"injectors", [](QWidget* owner) { return new TFormKorekcjeWtr(owner); }},
+        {"auto-adaptation", [](QWidget* owner) { return new TFormAutoAdaptacja(owner); }},
+        {"OBD trouble codes", [](QWidget* owner) { return new TFormBledyOBD(owner); }},
+        {"freeze frame", [](QWidget* owner) { return new TFormRamkaZamrozona(owner); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window(c.create(rig.mainWindow.get()));
+        EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(window->windowType(), Qt::Tool);
+        window->show();
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->transientParent(), rig.mainWindow->windowHandle());
+        window->hide();
     }
 }
 

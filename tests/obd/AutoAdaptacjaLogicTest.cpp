@@ -514,6 +514,80 @@ TEST(AutoAdaptacjaLogic, RecordingsHideAndRestoreTheWindow) {
     EXPECT_FALSE(logic.IsBindingFrozen());
 }
 
+TEST(AutoAdaptacjaLogic, AWindowClosedForARecordingStaysClosedForThatRecording) {
+    L logic;
+    const L::TInput in = With({{L::P680, 1}, {L::P720, 1}, {L::P1232, 0}});
+    logic.Bind(in);
+    (void)logic.TakeEffects();
+    const auto show = [&](const std::string& recording) {
+        logic.FileShown();
+        logic.AdaptationFileShown(in, recording);
+        return logic.TakeEffects().window;
+    };
+    EXPECT_EQ(show("a.rej"), L::TWindow::Show);
+    logic.ClosedByUser();
+    logic.FileClosed(in);
+    (void)logic.TakeEffects();
+    EXPECT_EQ(show("a.rej"), L::TWindow::Hide) << "shown again, the recording leaves it closed";
+    logic.FileClosed(in);
+    EXPECT_EQ(show("b.rej"), L::TWindow::Show) << "another recording opens it";
+    logic.FileClosed(in);
+    EXPECT_EQ(show("a.rej"), L::TWindow::Hide);
+    logic.FileClosed(in);
+
+    // Closed while live data are shown, or for a recording without a name: no recording is marked.
+    logic.ClosedByUser();
+    EXPECT_EQ(show("c.rej"), L::TWindow::Show);
+    logic.FileClosed(in);
+    EXPECT_EQ(show(""), L::TWindow::Show);
+    logic.ClosedByUser();
+    logic.FileClosed(in);
+    EXPECT_EQ(show(""), L::TWindow::Show);
+}
+
+// Whatever moves the mode or the option, the option checked is the one of the panel shown.
+TEST(AutoAdaptacjaLogic, TheCheckedOptionAlwaysNamesThePanelShown) {
+    const auto agree = [](const L& logic) {
+        const L::TView& v = logic.View();
+        EXPECT_EQ(v.radioObdChecked, v.panelObdVisible);
+        EXPECT_EQ(v.radioUvo2Checked, v.panelUvo2Visible);
+        EXPECT_NE(v.radioObdChecked, v.radioUvo2Checked);
+        EXPECT_EQ(v.panelObdVisible, logic.GetMode() == L::Obd);
+    };
+    // Adaptation off while the OBD link is up: the link alone would keep the OBD panel.
+    L::TInput in = With({{L::P174, 1}, {L::P680, 1}, {L::P720, 0}, {L::P1232, 0}});
+    L logic;
+    logic.Bind(in);
+    agree(logic);
+    ASSERT_EQ(logic.GetMode(), L::Obd);
+    logic.ModeClick(in, false);
+    EXPECT_TRUE(logic.TakeEffects().writes.empty());
+    EXPECT_EQ(logic.GetMode(), L::Uvo2) << "the click chose the UVO II panel";
+    agree(logic);
+    logic.ModeClick(in, true);
+    EXPECT_EQ(logic.GetMode(), L::Obd);
+    agree(logic);
+
+    // The link going down and up again decides anew, and the option follows.
+    logic.ModeClick(in, false);
+    in.params[L::P680] = {true, 0, true};
+    logic.Process(in);
+    agree(logic);
+    in.params[L::P680] = {true, 1, true};
+    logic.Process(in);
+    EXPECT_EQ(logic.GetMode(), L::Obd);
+    agree(logic);
+
+    // The enabled box ticked in either mode, then switched off.
+    for (const bool obd : {false, true}) {
+        logic.ModeClick(in, obd);
+        logic.EnabledClick(in, true);
+        agree(logic);
+        logic.EnabledClick(in, false);
+        agree(logic);
+    }
+}
+
 TEST(AutoAdaptacjaLogic, AdvancedToggleAndNoLoopInfoDisableParts) {
     L logic;
     L::TInput in = With({{L::P680, 1}, {L::P687, 1}, {L::P720, 1}});

@@ -59,7 +59,7 @@ TEST_F(ObdPidTest, SingleValuesAndTheirTexts) {
         {0x3F, {0x00, 0x00}, -40.0, "-40.0"},
         {0x42, {0x30, 0x39}, 12.345, "12.345"},
         {0x43, {0x00, 0xFF}, 100.0, "100"},
-        {0x44, {0x80, 0x00}, 1.0, "1"},
+        {0x44, {0x80, 0x00}, 1.0, "1.000"},
         {0x46, {0x00}, -40.0, "-40"},
         {0x4E, {0x01, 0x00}, 256.0, "256"},
         {0x51, {0x04}, 4.0, "4"},
@@ -98,10 +98,10 @@ TEST_F(ObdPidTest, TwoValuesShowOnTwoLines) {
         {0x14, {0x9C, 0x80}, 0.78, 0.0, "0.780\n0.0"},
         {0x1B, {0x9C, 0x00}, 0.78, -100.0, "0.780\n-100.0"},
         {0x18, {0xFF, 0xFE}, 1.275, 98.4375, "1.275\n98.4"},
-        {0x24, {0x80, 0x00, 0x20, 0x00}, 1.0, 1.0, "1\n1"},
-        {0x2B, {0x40, 0x00, 0xFF, 0xFF}, 0.5, 65535.0 / 8192, "1\n8"},
-        {0x36, {0x00, 0x00, 0x81, 0x00}, 0.0, 1.0, "0\n1"},
-        {0x3B, {0xFF, 0xFF, 0x00, 0x00}, 65535.0 / 32768, -128.0, "2\n-128"},
+        {0x24, {0x80, 0x00, 0x20, 0x00}, 1.0, 1.0, "1.000\n1.000"},
+        {0x2B, {0x40, 0x00, 0xFF, 0xFF}, 0.5, 65535.0 / 8192, "0.500\n8.000"},
+        {0x36, {0x00, 0x00, 0x81, 0x00}, 0.0, 1.0, "0.000\n1.00"},
+        {0x3B, {0xFF, 0xFF, 0x00, 0x00}, 65535.0 / 32768, -128.0, "2.000\n-128.00"},
     };
     for (const TwoValueCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "PID " << std::hex << int(c.pid) << ": " << c.text);
@@ -109,6 +109,45 @@ TEST_F(ObdPidTest, TwoValuesShowOnTwoLines) {
         EXPECT_DOUBLE_EQ(entry.GetValue(), c.first);
         EXPECT_DOUBLE_EQ(entry.GetSecondValue(), c.second);
         EXPECT_EQ(entry.GetValueText(), c.text);
+    }
+}
+
+// A rich mixture (lambda 0.85) and a lean one (1.15) must not both read 1: every equivalence
+// ratio keeps at least two decimals, and so do the wide-range sensor's voltage and current.
+TEST_F(ObdPidTest, EquivalenceRatiosKeepTheirDecimals) {
+    const auto decimalsOf = [](const std::string& line) {
+        const std::string::size_type point = line.find('.');
+        return point == std::string::npos ? 0 : static_cast<int>(line.size() - point - 1);
+    };
+    const auto lines = [](const std::string& text) {
+        const std::string::size_type at = text.find('\n');
+        return at == std::string::npos ? std::pair{text, std::string()}
+                                       : std::pair{text.substr(0, at), text.substr(at + 1)};
+    };
+    std::vector<std::uint8_t> ratioPids{0x44};
+    for (int pid = 0x24; pid <= 0x2B; ++pid) {
+        ratioPids.push_back(static_cast<std::uint8_t>(pid));
+        ratioPids.push_back(static_cast<std::uint8_t>(pid + 0x10));
+    }
+    for (const std::uint8_t pid : ratioPids) {
+        SCOPED_TRACE(testing::Message() << "PID " << std::hex << int(pid));
+        const bool twoValues = pid != 0x44;
+        // 0x6CCD / 32768 = 0.85, 0x9333 / 32768 = 1.15; C, D: 0.9 V (0x1CCD / 8192) or 0.5 mA.
+        const Bytes rich = twoValues ? Bytes{0x6C, 0xCD, pid < 0x34 ? std::uint8_t(0x1C) : std::uint8_t(0x80),
+                                             pid < 0x34 ? std::uint8_t(0xCD) : std::uint8_t(0x80)}
+                                     : Bytes{0x6C, 0xCD};
+        Bytes lean = rich;
+        lean[0] = 0x93;
+        lean[1] = 0x33;
+        const auto [richRatio, richSecond] = lines(Make(pid, rich).GetValueText());
+        const auto [leanRatio, leanSecond] = lines(Make(pid, lean).GetValueText());
+        EXPECT_EQ(richRatio, "0.850");
+        EXPECT_EQ(leanRatio, "1.150");
+        EXPECT_GE(decimalsOf(richRatio), 2);
+        if (twoValues) {
+            EXPECT_EQ(richSecond, pid < 0x34 ? "0.900" : "0.50");
+            EXPECT_GE(decimalsOf(richSecond), 2);
+        }
     }
 }
 

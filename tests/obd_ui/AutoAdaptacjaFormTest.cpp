@@ -426,6 +426,47 @@ TEST_F(Form7, WhileARecordingIsShownNothingThatWouldWriteIsEnabled) {
     GuiLogicOf<TGuiOscyloskop>().reset();
 }
 
+// Closed by the technician for a recording, the window stays closed when that recording is
+// shown again, and opens by itself for another one; the option and the panel agree meanwhile.
+TEST_F(Form7, ClosedForARecordingTheWindowStaysClosedForIt) {
+    KeysShown keys;
+    auto oscilloscope = std::make_shared<TGuiOscyloskop>();
+    GuiLogicOf<TGuiOscyloskop>() = oscilloscope;
+    TKontrolerAplikacji application;
+    {
+        TFormAutoAdaptacja window(nullptr);
+        window.SetVirtualVark(Shared(model.get()));
+        auto recording = std::make_shared<TVark_v7>(nullptr, "");
+        recording->Initialize(nullptr);
+        const auto showRecording = [&](const char* file) {
+            oscilloscope->SetFileModel(recording);
+            oscilloscope->SetShownFileName(file);
+            oscilloscope->OnFileShown.Fire(oscilloscope.get());
+            oscilloscope->OnAdaptationDataShown.Fire(oscilloscope.get());
+            return window.isVisible();
+        };
+        const auto closeRecording = [&] {
+            oscilloscope->SetFileModel({});
+            oscilloscope->SetShownFileName({});
+            oscilloscope->OnFileClosed.Fire(oscilloscope.get());
+        };
+        EXPECT_TRUE(showRecording("/records/a.rej"));
+        window.RadioButtonAdaptacjaUVO2->click();
+        EXPECT_TRUE(window.RadioButtonAdaptacjaUVO2->isChecked());
+        EXPECT_TRUE(window.PanelAdaptacjaUVO2->isVisibleTo(&window));
+        EXPECT_FALSE(window.PanelAdaptacjaOBD->isVisibleTo(&window));
+        window.close();
+        closeRecording();
+        EXPECT_FALSE(showRecording("/records/a.rej"));
+        closeRecording();
+        EXPECT_TRUE(showRecording("/records/b.rej"));
+        closeRecording();
+        EXPECT_FALSE(showRecording("/records/a.rej"));
+        closeRecording();
+    }
+    GuiLogicOf<TGuiOscyloskop>().reset();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Unseen
 

@@ -45,8 +45,9 @@ QPixmap BankPicture(bool active) {
 
 TFormKorekcjeWtr::TFormKorekcjeWtr(QWidget* owner)
     : TProgramWindowShell("TFormKorekcjeWtr", TKind::Form, owner) {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    // Above the main window that owns it, never above a message box or another program.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Ustawienia wtrysku"));
     const int groupHeight = kFirstRow + 8 * kRowHeight + 10;
 

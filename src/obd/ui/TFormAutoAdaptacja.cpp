@@ -23,6 +23,7 @@
 #include "Translate.h"
 
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -76,8 +77,9 @@ bool LacksDivisionSign(const std::string& path) {
 TFormAutoAdaptacja::TFormAutoAdaptacja(QWidget* owner)
     : TLogicWindowShell("TFormAutoAdaptacja", TKind::Form, owner), speaker_(std::make_unique<TQtSpeaker>()) {
     setWindowTitle(QStringLiteral("$FormAutoAdaptacja"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    // Above the main window that owns it, never above a message box or another program.
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setFont(BoldPixels(font(), 11));
     setMinimumWidth(kMinimumWidth);
     setMaximumWidth(kClientWidth);
@@ -735,6 +737,13 @@ void TFormAutoAdaptacja::OnFileShown() {
     oscilloscope->OnCursorValues.AddSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
     GetGuiLogic().ApplyMode();
     recordingBound_ = true;
+}
+
+void TFormAutoAdaptacja::closeEvent(QCloseEvent* event) {
+    TLogicWindowShell::closeEvent(event);
+    if (event->isAccepted()) {
+        GetGuiLogic().OnWindowClosed();
+    }
 }
 
 void TFormAutoAdaptacja::OnFileClosed() {

@@ -118,6 +118,7 @@ protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     /// Unseen, the window has work only while its logic has: its own work runs on clicks.
     [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().RestsUnseen(); }
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void RedrawAtCursor() { Process(); }

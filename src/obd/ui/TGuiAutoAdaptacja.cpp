@@ -15,6 +15,7 @@
 #include "TLegendaWykresu.h"
 #include "TProgramWindow.h"
 #include "TQtChoicePresenter.h"
+#include "TScopeGuard.h"
 #include "TShape.h"
 #include "TVVPar_template3DMap.h"
 #include "TVark_v2.h"
@@ -492,9 +493,11 @@ void TGuiAutoAdaptacja::ApplyEffects(L::TEffects effects) {
         case L::TWindow::Hide:
             Form->hide();
             break;
-        case L::TWindow::Close:
+        case L::TWindow::Close: {
+            const auto itself = SetForScope(closingItself_, true);
             Form->close();
             break;
+        }
         case L::TWindow::Keep:
             break;
         }
@@ -564,6 +567,13 @@ void TGuiAutoAdaptacja::OnModeClick() {
     const bool obdChecked = RadioButtonAdaptacjaOBD != nullptr && RadioButtonAdaptacjaOBD->isChecked();
     decisions_.ModeClick(Input(), obdChecked);
     Apply();
+    // The click checked its option itself, also where the decision did not follow it.
+    const L::TView& view = decisions_.View();
+    if (view.radioObdChecked && RadioButtonAdaptacjaOBD != nullptr) {
+        RadioButtonAdaptacjaOBD->setChecked(true);
+    } else if (view.radioUvo2Checked && RadioButtonAdaptacjaUVO2 != nullptr) {
+        RadioButtonAdaptacjaUVO2->setChecked(true);
+    }
 }
 
 void TGuiAutoAdaptacja::OnEnabledClick() {
@@ -613,8 +623,16 @@ void TGuiAutoAdaptacja::OnFileShown() {
 }
 
 void TGuiAutoAdaptacja::OnAdaptationDataShown() {
-    decisions_.AdaptationFileShown(Input());
+    const TGuiOscyloskop* oscilloscope = Oscilloscope();
+    decisions_.AdaptationFileShown(Input(), oscilloscope != nullptr ? oscilloscope->GetShownFileName()
+                                                                    : std::string());
     Apply();
+}
+
+void TGuiAutoAdaptacja::OnWindowClosed() {
+    if (!closingItself_) {
+        decisions_.ClosedByUser();
+    }
 }
 
 void TGuiAutoAdaptacja::OnFileClosed() {

@@ -88,6 +88,8 @@ public:
     void OnAdaptationDataShown();
     void OnFileClosed();
     void UpdateClosedLoopIndicator();
+    /// The window was closed: by the user unless the logic closed it itself.
+    void OnWindowClosed();
 
     void LoadSettings(QSettings& ini);
     void SaveSettings(QSettings& ini);
@@ -156,6 +158,8 @@ private:
     bool allCounted_ = false;
     TParamChangeMark quiet_;
     bool firstBindingDone_ = false;
+    /// The logic closes the window itself (a model without either adaptation).
+    bool closingItself_ = false;
     bool applicationHooked_ = false;
     std::array<TAVirtualVarkScalarParam*, L::ParamCount> params_{};
     TAVirtualVarkParamHandler* lambdaType_ = nullptr;

@@ -12,8 +12,9 @@
 
 TObdWindowShell::TObdWindowShell(const char* className, QWidget* owner, int width, int height)
     : TProgramWindowShell(className, TKind::Form, owner), TimerAnimate(new QTimer(this)) {
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
-                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // Above the main window that owns it, never above a message box or another program.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(width, height);
     TimerAnimate->setObjectName(QStringLiteral("TimerAnimate"));
     TimerAnimate->setInterval(200);
