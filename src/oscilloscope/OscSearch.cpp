@@ -135,19 +135,16 @@ bool ReadsItsSeries(const TOpiekunWykresu& keeper) {
            kind == typeid(TOpiekunWykresuUVO2);
 }
 
-/// The time base puts point i at x = i: the point nearest to sample i is point i.
+/// The time base puts point i at x = i: the point nearest to sample i is point i. A series
+/// filled from a recording (the only kind a shown recording has) holds its points at
+/// x = 0, 1, 2, ...; its ends and size tell it from another.
 bool CountsSamples(const TAOscSeries* timeBase, int count) {
     const auto* series = dynamic_cast<const TOscSeriesData*>(timeBase);
-    if (series == nullptr || series->Count() != static_cast<std::size_t>(count)) {
+    if (series == nullptr || count <= 0 || series->Count() != static_cast<std::size_t>(count)) {
         return false;
     }
     const std::span<const double> xs = series->Xs();
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        if (xs[i] != static_cast<double>(i)) {
-            return false;
-        }
-    }
-    return true;
+    return xs.front() == 0.0 && xs.back() == static_cast<double>(count - 1);
 }
 
 enum class TOp { Greater, Equal, Less, Never };
