@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs (only those missing), then configures
-# and builds it. Sourced by run.sh and test.sh; usable alone: tools/setup.sh [preset]
+# and builds it. Sourced by run.sh and test.sh; usable alone: tools/setup.sh [preset] [target]
+# Without a target everything is built (the program, the tests and the benchmarks); with
+# one, only that target and what it needs (run.sh builds only the program, zemo).
 set -euo pipefail
 
 ZEMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ZEMO_PRESET="${1:-${ZEMO_PRESET:-default}}"
+ZEMO_TARGET="${2:-}"
 
 ZEMO_PACKAGES=(
   cmake g++ ninja-build ccache pkg-config
@@ -42,7 +45,11 @@ zemo_build() {
   # Let clones in other folders share the cache.
   export CCACHE_BASEDIR="$ZEMO_ROOT" CCACHE_NOHASHDIR=true
   cmake --preset "$ZEMO_PRESET" >/dev/null
-  cmake --build --preset "$ZEMO_PRESET" --parallel "$(nproc)"
+  local target=()
+  if [ -n "$ZEMO_TARGET" ]; then
+    target=(--target "$ZEMO_TARGET")
+  fi
+  cmake --build --preset "$ZEMO_PRESET" --parallel "$(nproc)" "${target[@]}"
 }
 
 zemo_install_packages

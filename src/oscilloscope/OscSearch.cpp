@@ -1,9 +1,27 @@
 #include "OscSearch.h"
 
 #include "TOpiekunWykresu.h"
+#include "TOpiekunWykresuOBD.h"
+#include "TOpiekunWykresuUVO2.h"
+#include "TOscSeriesData.h"
+#include "TOscyloskopCore.h"
+#include "TVVPar_Rounding.h"
+#include "TVVPar_template1ByteParam.h"
+#include "TVVPar_template1ByteWithOffsetParam.h"
+#include "TVVPar_template1ByteZnakParam.h"
+#include "TVVPar_template2ByteBCDParam.h"
+#include "TVVPar_template2ByteParam.h"
+#include "TVVPar_template4ByteParam.h"
+#include "TVVPar_templateMultiBitValueParam.h"
+#include "TVVPar_templateMultiBitWithOffsetParam.h"
+#include "TVVPar_templateMultiByteParam.h"
+#include "TVVPar_templateMultiByteWithOffsetParam.h"
 #include "TVark_v7.h"
 
+#include <algorithm>
 #include <cmath>
+#include <typeindex>
+#include <typeinfo>
 
 namespace oscsearch {
 
@@ -91,6 +109,315 @@ std::vector<TRun> FindRuns(int count, const std::function<void(int)>& load, cons
         progress(count);
     }
     return runs;
+}
+
+namespace {
+
+/// The parameters that keep exactly what is written into them, held to their limits, and
+/// give it back as it is: a recorded value read through one of them is the channel's value
+/// held to the parameter's limits. Exact classes only: a derived one may convert.
+bool KeepsWhatIsWritten(const TAVirtualVarkScalarParam& param) {
+    static const std::type_index kinds[] = {
+        typeid(TVVPar_template1ByteParam),         typeid(TVVPar_template1ByteWithOffsetParam),
+        typeid(TVVPar_template1ByteZnakParam),     typeid(TVVPar_template2ByteParam),
+        typeid(TVVPar_template2ByteBCDParam),      typeid(TVVPar_template4ByteParam),
+        typeid(TVVPar_templateMultiByteParam),     typeid(TVVPar_templateMultiByteWithOffsetParam),
+        typeid(TVVPar_templateMultiBitValueParam), typeid(TVVPar_templateMultiBitWithOffsetParam),
+    };
+    const std::type_index kind(typeid(param));
+    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+/// Keepers whose value at a sample is the series' point there (0.0 at a gap of a gated one).
+bool ReadsItsSeries(const TOpiekunWykresu& keeper) {
+    const std::type_index kind(typeid(keeper));
+    return kind == typeid(TOpiekunWykresu) || kind == typeid(TOpiekunWykresuOBD) ||
+           kind == typeid(TOpiekunWykresuUVO2);
+}
+
+/// The time base puts point i at x = i: the point nearest to sample i is point i. A series
+/// filled from a recording (the only kind a shown recording has) holds its points at
+/// x = 0, 1, 2, ...; its ends and size tell it from another.
+bool CountsSamples(const TAOscSeries* timeBase, int count) {
+    const auto* series = dynamic_cast<const TOscSeriesData*>(timeBase);
+    if (series == nullptr || count <= 0 || series->Count() != static_cast<std::size_t>(count)) {
+        return false;
+    }
+    const std::span<const double> xs = series->Xs();
+    return xs.front() == 0.0 && xs.back() == static_cast<double>(count - 1);
+}
+
+enum class TOp { Greater, Equal, Less, Never };
+
+TOp OpOf(const std::string& op) {
+    if (op == ">") {
+        return TOp::Greater;
+    }
+    if (op == "=") {
+        return TOp::Equal;
+    }
+    if (op == "<") {
+        return TOp::Less;
+    }
+    return TOp::Never;
+}
+
+/// The value the keeper writes into its parameter at samples from .. to - 1, held to the
+/// parameter's limits, as `TOpiekunWykresu::WriteValueAt` and the parameter would make it.
+template <bool kScaled, bool kBytes, bool kCheckGaps>
+void ChannelValues(const TOscSeriesData::TYs& ys, std::size_t have, bool gated, double offset, double scale,
+                   double min, double max, std::size_t from, std::size_t to, double* out) {
+    const std::size_t end = std::min(to, std::max(from, have));
+    std::size_t i = from;
+    for (; i < end; ++i) {
+        double value;
+        if (kCheckGaps && ys.gaps[i] != 0) {
+            value = gated ? 0.0 : (0.0 - offset) / scale;
+        } else {
+            double y;
+            if constexpr (!kScaled) {
+                y = ys.stored[i];
+            } else if constexpr (kBytes) {
+                y = static_cast<double>(ys.storedBytes[i]) * ys.scale + ys.offset;
+            } else {
+                y = ys.stored[i] * ys.scale + ys.offset;
+            }
+            value = (y - offset) / scale;
+        }
+        *out++ = TVVParRounding::ClampToLimits(value, min, max);
+    }
+    // A series shorter than the recording (a channel cut short) has no point there.
+    for (; i < to; ++i) {
+        *out++ = TVVParRounding::ClampToLimits(0.0, min, max);
+    }
+}
+
+} // namespace
+
+/// Where a condition's values come from.
+struct TSearch::TSource {
+    /// The keeper whose value the condition compares.
+    const TOpiekunWykresu* keeper = nullptr;
+    /// Read sample by sample through the model; else straight from the series of `writer`.
+    bool viaModel = true;
+    /// Through the model of an oscilloscope file: the keepers that write the parameter, in
+    /// list order, as `TOscyloskopCore::LoadSample` writes them.
+    std::vector<TOpiekunWykresu*> writers;
+    /// From the channel: the keeper that writes the parameter last, its series, its gate,
+    /// and the parameter's limits.
+    const TOpiekunWykresu* writer = nullptr;
+    const TOscSeriesData* series = nullptr;
+    bool gated = false;
+    double min = 0.0;
+    double max = 0.0;
+    /// The values of the chunk being searched.
+    std::vector<double> values;
+};
+
+struct TSearch::TCompiled {
+    /// Index into the sources; -1 for a condition whose outcome is the same at every sample.
+    int source = -1;
+    TOp op = TOp::Never;
+    double limit = 0.0;
+    bool always = false;
+};
+
+TSearch::TSearch(TOscyloskopCore& view, bool andMode, const std::vector<TCondition>& conditions, int chunk)
+    : view_(view), andMode_(andMode), chunk_(std::max(1, chunk)), count_(std::max(0, view.GetSampleCount())) {
+    Compile(conditions);
+    met_.resize(static_cast<std::size_t>(std::min(chunk_, std::max(count_, 1))));
+    holds_.resize(met_.size());
+}
+
+TSearch::~TSearch() = default;
+
+TSearch::TSource& TSearch::SourceOf(const TOpiekunWykresu* keeper) {
+    for (const std::unique_ptr<TSource>& source : sources_) {
+        if (source->keeper == keeper) {
+            return *source;
+        }
+    }
+    auto source = std::make_unique<TSource>();
+    source->keeper = keeper;
+    source->values.resize(static_cast<std::size_t>(std::min(chunk_, std::max(count_, 1))));
+    const TAVirtualVarkScalarParam* param = keeper->FileBound ? keeper->FileParam : nullptr;
+    // A recorder file's records are decoded by its model: every signal is read through it.
+    if (param != nullptr && !view_.IsRecorderFile()) {
+        for (TOpiekunWykresu* other : view_.Keepers) {
+            if (other->FileBound && other->FileParam == param) {
+                source->writers.push_back(other);
+            }
+        }
+        const TOpiekunWykresu* writer = source->writers.empty() ? nullptr : source->writers.back();
+        const auto* series = writer != nullptr ? dynamic_cast<const TOscSeriesData*>(writer->Series) : nullptr;
+        if (series != nullptr && KeepsWhatIsWritten(*param) && ReadsItsSeries(*writer) &&
+            CountsSamples(writer->TimeBaseSeries, count_)) {
+            source->viaModel = false;
+            source->writer = writer;
+            source->series = series;
+            source->gated = dynamic_cast<const TOpiekunWykresuOBD*>(writer) != nullptr;
+            source->min = param->GetMin();
+            source->max = param->GetMax();
+        }
+    }
+    sources_.push_back(std::move(source));
+    return *sources_.back();
+}
+
+void TSearch::Compile(const std::vector<TCondition>& conditions) {
+    for (const TCondition& condition : conditions) {
+        if (!condition.checked) {
+            continue;
+        }
+        TCompiled compiled;
+        compiled.op = OpOf(condition.op);
+        compiled.limit = condition.limit;
+        if (compiled.op == TOp::Never) {
+            compiled.always = false;
+        } else if (condition.keeper == nullptr) {
+            compiled.always = Holds(true, condition.op, 0.0, condition.limit);
+        } else {
+            const TSource& source = SourceOf(condition.keeper);
+            const auto at = std::find_if(sources_.begin(), sources_.end(),
+                                         [&source](const auto& s) { return s.get() == &source; });
+            compiled.source = static_cast<int>(at - sources_.begin());
+        }
+        compiled_.push_back(compiled);
+    }
+}
+
+int TSearch::ThroughModel() const {
+    return static_cast<int>(
+        std::count_if(sources_.begin(), sources_.end(), [](const auto& source) { return source->viaModel; }));
+}
+
+void TSearch::Fill(int from, int to) {
+    const auto first = static_cast<std::size_t>(from);
+    const auto last = static_cast<std::size_t>(to);
+    bool modelNeeded = false;
+    for (const std::unique_ptr<TSource>& source : sources_) {
+        if (source->viaModel) {
+            modelNeeded = true;
+            continue;
+        }
+        const TOscSeriesData::TYs ys = source->series->Ys();
+        const std::size_t have = source->series->Count();
+        const double offset = source->writer->Offset;
+        const double scale = source->writer->Scale;
+        double* out = source->values.data();
+        const bool gaps = source->gated || ys.scaled;
+        if (!ys.scaled) {
+            (gaps ? ChannelValues<false, false, true> : ChannelValues<false, false, false>)(
+                ys, have, source->gated, offset, scale, source->min, source->max, first, last, out);
+        } else if (ys.fromBytes) {
+            ChannelValues<true, true, true>(ys, have, source->gated, offset, scale, source->min, source->max, first,
+                                            last, out);
+        } else {
+            ChannelValues<true, false, true>(ys, have, source->gated, offset, scale, source->min, source->max, first,
+                                             last, out);
+        }
+    }
+    if (!modelNeeded) {
+        return;
+    }
+    const bool load = view_.IsRecorderFile();
+    for (int i = from; i < to; ++i) {
+        if (load) {
+            view_.LoadSample(i);
+        }
+        for (const std::unique_ptr<TSource>& source : sources_) {
+            if (!source->viaModel) {
+                continue;
+            }
+            for (TOpiekunWykresu* writer : source->writers) {
+                writer->WriteValueAt(i);
+            }
+            source->values[static_cast<std::size_t>(i - from)] = source->keeper->GetRawValue();
+        }
+    }
+}
+
+void TSearch::Match(int from, int to) {
+    const auto n = static_cast<std::size_t>(to - from);
+    std::uint8_t* met = met_.data();
+    std::fill(met, met + n, static_cast<std::uint8_t>(andMode_));
+    std::uint8_t* holds = holds_.data();
+    for (const TCompiled& compiled : compiled_) {
+        if (compiled.source < 0) {
+            if (compiled.always != andMode_) {
+                // One condition decides every sample: none meets all, or each meets one.
+                std::fill(met, met + n, static_cast<std::uint8_t>(compiled.always));
+            }
+            continue;
+        }
+        const double* v = sources_[static_cast<std::size_t>(compiled.source)]->values.data();
+        const double x = compiled.limit;
+        switch (compiled.op) {
+        case TOp::Greater: {
+            const double above = x + kTolerance;
+            for (std::size_t i = 0; i < n; ++i) {
+                holds[i] = v[i] > above;
+            }
+            break;
+        }
+        case TOp::Less: {
+            const double below = x - kTolerance;
+            for (std::size_t i = 0; i < n; ++i) {
+                holds[i] = v[i] < below;
+            }
+            break;
+        }
+        case TOp::Equal:
+            for (std::size_t i = 0; i < n; ++i) {
+                holds[i] = std::fabs(v[i] - x) <= kTolerance;
+            }
+            break;
+        case TOp::Never:
+            std::fill(holds, holds + n, std::uint8_t{0});
+            break;
+        }
+        if (andMode_) {
+            for (std::size_t i = 0; i < n; ++i) {
+                met[i] &= holds[i];
+            }
+        } else {
+            for (std::size_t i = 0; i < n; ++i) {
+                met[i] |= holds[i];
+            }
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const int sample = from + static_cast<int>(i);
+        if (met[i] != 0) {
+            if (!running_) {
+                start_ = sample;
+                running_ = true;
+            }
+        } else if (running_) {
+            runs_.emplace_back(start_, sample);
+            running_ = false;
+        }
+    }
+}
+
+bool TSearch::Run(const std::function<bool()>& more) {
+    while (next_ < count_) {
+        const int to = std::min(count_, next_ + chunk_);
+        Fill(next_, to);
+        Match(next_, to);
+        next_ = to;
+        if (next_ >= count_) {
+            if (running_) {
+                runs_.emplace_back(start_, count_);
+                running_ = false;
+            }
+            break;
+        }
+        if (more && !more()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string RunText(const TRun& run) {

@@ -1,13 +1,20 @@
 // Recordings in the oscilloscope: opening a 200,000-record version-14 recording and showing
 // its first frame, against a plain read(2) of the same file; and one scroll step over an hour
 // of samples (36,000, the window as wide as the recording) reduced to about 1,000 pixel
-// columns and drawn, for an oscilloscope file and for a recorder file (30 frames/s: 33 ms).
+// columns and drawn, for an oscilloscope file and for a recorder file (30 frames/s: 33 ms);
+// and a search of the 200,000 records for one condition on the engine speed, beside a plain
+// loop over the same channel (goal: within 5x of it; the whole search well under 0.5 s), and
+// once as the search was made before, every sample loaded into the recording's model (a
+// single run: it takes tens of seconds).
 //   build/tests/bench/oscilloscope_files_bench
+#include "OscKeeperTable.h"
+#include "OscSearch.h"
 #include "PlainRead.h"
 #include "QtBenchmarkMain.h"
 #include "TFrameOscyloskop.h"
 #include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
+#include "TOpiekunWykresu.h"
 #include "TVark_v10.h"
 
 #include <QFile>
@@ -153,6 +160,84 @@ void ScrollStep(benchmark::State& state, bool recorder) {
 }
 BENCHMARK_CAPTURE(ScrollStep, osc, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ScrollStep, recorder, true)->Unit(benchmark::kMillisecond);
+
+/// The frame showing the 200,000-record file, and the condition: engine speed above 2500.
+struct SearchedFile {
+    SearchedFile() { opened = shown.frame.GetGuiLogic().OpenFile(OscFile(200000)); }
+    [[nodiscard]] TGuiOscyloskop& View() { return shown.frame.GetGuiLogic(); }
+    [[nodiscard]] std::vector<oscsearch::TCondition> Condition() {
+        return {{true, ">", kLimit, View().Keepers[osckeeper::kRPM]}};
+    }
+    static constexpr double kLimit = 2500.0;
+    ShownFrame shown;
+    bool opened = false;
+};
+
+/// The reference: the stretches of the engine-speed channel above the limit by a plain loop
+/// over the array the chart holds.
+void SearchPlainLoop(benchmark::State& state) {
+    SearchedFile file;
+    const TOscSeriesData& series = file.View().SeriesAt(osckeeper::kRPM);
+    const TOscSeriesData::TYs ys = series.Ys();
+    if (!file.opened || ys.fromBytes || ys.stored.size() != 200000) {
+        state.SkipWithError("not opened");
+        return;
+    }
+    const double offset = file.View().Keepers[osckeeper::kRPM]->Offset;
+    const double scale = file.View().Keepers[osckeeper::kRPM]->Scale;
+    for (auto _ : state) {
+        std::vector<oscsearch::TRun> runs;
+        bool running = false;
+        int start = 0;
+        for (std::size_t i = 0; i < ys.stored.size(); ++i) {
+            const bool met = (ys.stored[i] * ys.scale + ys.offset - offset) / scale > SearchedFile::kLimit;
+            if (met && !running) {
+                start = static_cast<int>(i);
+            } else if (!met && running) {
+                runs.emplace_back(start, static_cast<int>(i));
+            }
+            running = met;
+        }
+        benchmark::DoNotOptimize(runs);
+    }
+}
+BENCHMARK(SearchPlainLoop)->Unit(benchmark::kMillisecond);
+
+void SearchOneCondition(benchmark::State& state) {
+    SearchedFile file;
+    if (!file.opened) {
+        state.SkipWithError("not opened");
+        return;
+    }
+    std::size_t found = 0;
+    for (auto _ : state) {
+        oscsearch::TSearch search(file.View(), true, file.Condition());
+        (void)search.Run({});
+        found = search.Runs().size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["stretches"] = static_cast<double>(found);
+}
+BENCHMARK(SearchOneCondition)->Unit(benchmark::kMillisecond);
+
+/// The search as it was made before: every sample loaded into the recording's model and the
+/// condition tested there (still the way of a recorder file, whose records the model decodes).
+void SearchThroughTheModel(benchmark::State& state) {
+    SearchedFile file;
+    if (!file.opened) {
+        state.SkipWithError("not opened");
+        return;
+    }
+    TGuiOscyloskop& view = file.View();
+    const std::vector<oscsearch::TCondition> condition = file.Condition();
+    for (auto _ : state) {
+        const std::vector<oscsearch::TRun> runs = oscsearch::FindRuns(
+            view.GetSampleCount(), [&view](int i) { view.LoadSample(i); },
+            [&condition] { return oscsearch::ConditionsMet(true, condition); });
+        benchmark::DoNotOptimize(runs);
+    }
+}
+BENCHMARK(SearchThroughTheModel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

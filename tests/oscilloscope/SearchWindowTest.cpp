@@ -15,9 +15,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,53 @@ TEST_F(SearchWindow, ASearchWithoutAResultLeavesTheRecordingsModelAtTheCursor) {
     EXPECT_EQ(search.ResultCount, 0);
     EXPECT_DOUBLE_EQ(View().View.cursorX, 20.0) << "the cursor stays";
     EXPECT_DOUBLE_EQ(Param(recording, 1030).GetValue(), 1020.0) << "the model shows the cursor's sample";
+}
+
+TEST_F(SearchWindow, ASearchRunsInSlicesBetweenWhichTheProgramIsServedAndCanBeStopped) {
+    ASSERT_TRUE(View().OpenFile(file));
+    EngineSpeed(*search.Conditions[0], ">", 1079.0);
+    // Ten samples a slice: the clock says every slice is over as soon as it has begun.
+    search.SearchChunk = 10;
+    auto now = std::chrono::steady_clock::time_point();
+    search.SearchClock = [&now] { return now += std::chrono::seconds(1); };
+    int served = 0;
+    std::vector<int> progress;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++served;
+        progress.push_back(search.ProgressBarSearch->value());
+    });
+    tick.start(0);
+    search.ButtonSearchClick();
+    EXPECT_EQ(Results(), (std::vector<std::string>{"30 - 31", "80 - 100"}));
+    ASSERT_EQ(served, 9) << "the timers are served between the ten slices";
+    EXPECT_EQ(progress.front(), 10);
+    EXPECT_EQ(progress.back(), 90) << "the bar shows how far the search has got";
+    EXPECT_FALSE(search.IsSearching());
+
+    // Stopped by the search button, or by another recording shown: nothing is listed.
+    const std::pair<const char*, std::function<void()>> stops[] = {
+        {"another recording", [this] { ASSERT_TRUE(View().OpenFile(file)); }},
+        {"the button", [this] { search.ButtonSearchClick(); }},
+    };
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        View().MouseMoved(20.0, false, false);
+        EngineSpeed(*search.Conditions[0], ">", 1079.0);
+        served = 0;
+        QObject::disconnect(&tick, nullptr, nullptr, nullptr);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (++served == 3) {
+                stop();
+            }
+        });
+        search.ButtonSearchClick();
+        EXPECT_FALSE(search.IsSearching());
+        EXPECT_EQ(search.ResultCount, 0);
+        EXPECT_EQ(served, 3) << "the search ends at the first slice after the stop";
+    }
+    EXPECT_DOUBLE_EQ(Param(*View().GetFileModel(), 1030).GetValue(), 1020.0)
+        << "after a stopped search the model shows the cursor's sample";
 }
 
 TEST_F(SearchWindow, DeleteRemovesOnlyTheRowBeingEdited) {

@@ -159,6 +159,10 @@ void TFormOscyloskopSearch::ButtonDeleteClick() {
 }
 
 void TFormOscyloskopSearch::ClearResults() {
+    // A newly shown recording: a search of the one before ends.
+    if (searching_) {
+        CancelSearch();
+    }
     ResultCount = 0;
     StringGridWynik->setRowCount(1);
     StringGridWynik->setItem(0, 0, new QTableWidgetItem);
@@ -173,12 +177,15 @@ void TFormOscyloskopSearch::ListResult(int start, int end) {
 }
 
 void TFormOscyloskopSearch::ButtonSearchClick() {
+    if (searching_) {
+        CancelSearch();
+        return;
+    }
     const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>();
     // The samples are those of a shown recording: live data have no file model to load.
     if (!view || !view->IsFileMode()) {
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     RunStarts.clear();
     AndMode = RadioButtonAND->isChecked();
     const int count = view->GetSampleCount();
@@ -190,22 +197,55 @@ void TFormOscyloskopSearch::ButtonSearchClick() {
     for (const std::unique_ptr<TWarunekSzukania>& row : Conditions) {
         conditions.push_back(row->Condition());
     }
-    const std::vector<oscsearch::TRun> runs = oscsearch::FindRuns(
-        count, [&view](int i) { view->LoadSample(i); },
-        [&] { return oscsearch::ConditionsMet(AndMode, conditions); },
-        [this](int i) {
-            ProgressBarSearch->setValue(i);
-            ProgressBarSearch->repaint();
-        });
-    // The search left the recording's model on its last sample; the windows bound to it
+    const std::shared_ptr<TAVirtualVark> recording = view->GetFileModel();
+    oscsearch::TSearch search(*view, AndMode, conditions, SearchChunk);
+    ShowSearching(true);
+    bool stopped = false;
+    while (true) {
+        const auto sliceEnd = SearchClock() + SearchSlice;
+        const bool done = search.Run([&] { return SearchClock() < sliceEnd; });
+        ProgressBarSearch->setValue(search.Done());
+        if (done) {
+            break;
+        }
+        // The link, the timers and the windows are served; a click on the search button
+        // stops the search.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // Another recording shown, or live data again: the samples are no longer those
+        // the search began on.
+        if (cancelRequested_ || !view->IsFileMode() || view->GetFileModel() != recording) {
+            stopped = true;
+            break;
+        }
+    }
+    ShowSearching(false);
+    if (!view->IsFileMode() || view->GetFileModel() != recording) {
+        return;
+    }
+    // The search left the recording's model on other samples; the windows bound to it
     // show the cursor's sample, also when no result moves the cursor.
     view->ShowCursorValues();
-    for (const oscsearch::TRun& run : runs) {
+    if (stopped) {
+        return;
+    }
+    ProgressBarSearch->setValue(std::max(count, 1));
+    for (const oscsearch::TRun& run : search.Runs()) {
         ListResult(run.first, run.second);
     }
     StringGridWynik->selectRow(0);
     StringGridWynikClick();
-    QApplication::restoreOverrideCursor();
+}
+
+void TFormOscyloskopSearch::ShowSearching(bool searching) {
+    searching_ = searching;
+    cancelRequested_ = false;
+    ButtonSearch->setIcon(style()->standardIcon(searching ? QStyle::SP_BrowserStop
+                                                          : QStyle::SP_FileDialogContentsView));
+    if (searching) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
 }
 
 void TFormOscyloskopSearch::StringGridWynikClick() {

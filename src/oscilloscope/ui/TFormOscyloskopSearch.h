@@ -1,7 +1,10 @@
 #pragma once
 
+#include "OscSearch.h"
 #include "TProgramWindowShell.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,8 +35,14 @@ public:
     void ButtonAddClick();
     /// Deletes the row being edited; none when no row is.
     void ButtonDeleteClick();
-    /// Searches the shown recording (only while one is shown).
+    /// Searches the shown recording (only while one is shown), a slice at a time: between
+    /// slices the program serves the link and its windows, and the bar shows how far the
+    /// search has got. Returns when the search is done or stopped. Pressed while a search
+    /// runs, it stops that search.
     void ButtonSearchClick();
+    /// Stops a running search: nothing is listed. Also when the shown recording changes.
+    void CancelSearch() { cancelRequested_ = true; }
+    [[nodiscard]] bool IsSearching() const { return searching_; }
     /// The chart moves to the chosen result.
     void StringGridWynikClick();
 
@@ -54,6 +63,14 @@ public:
     std::vector<int> RunStarts;
     std::vector<std::unique_ptr<TWarunekSzukania>> Conditions;
 
+    /// How long one slice of a search may take before the program is served again, the
+    /// clock that measures it, and how many samples are searched between two looks at it.
+    std::chrono::milliseconds SearchSlice{15};
+    std::function<std::chrono::steady_clock::time_point()> SearchClock = [] {
+        return std::chrono::steady_clock::now();
+    };
+    int SearchChunk = oscsearch::TSearch::kDefaultChunk;
+
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     /// The condition columns keep their shares of the table's width.
@@ -63,4 +80,8 @@ private:
     void ListResult(int start, int end);
     void SelectResult(int row);
     void FitColumns();
+    void ShowSearching(bool searching);
+
+    bool searching_ = false;
+    bool cancelRequested_ = false;
 };
