@@ -323,10 +323,10 @@ TEST_F(Form7, TheLiveRowsAreBlankFromALostLinkUntilTheNextLiveAnswer) {
     KeysShown keys;
     TFormAutoAdaptacja window(nullptr);
     window.SetVirtualVark(Shared(model.get()));
-    const std::vector<TIlxVarkLabelValue*> rows = {
-        window.IlxVarkLabelValue1, window.IlxVarkLabelValue2, window.IlxVarkLabelValue3,
-        window.IlxVarkLabelValue4, window.IlxVarkLabelValue6, window.IlxVarkLabelValue8,
-        window.IlxVarkLabelValue9, window.IlxVarkLabelValue11};
+    const std::vector<TIlxVarkLabelValue*> rows = {window.IlxVarkLabelValue1, window.IlxVarkLabelValue2,
+                                                   window.IlxVarkLabelValue3, window.IlxVarkLabelValue4,
+                                                   window.IlxVarkLabelValue6, window.IlxVarkLabelValue8,
+                                                   window.IlxVarkLabelValue9, window.IlxVarkLabelValue11};
     const auto blank = [&rows] {
         std::vector<bool> none;
         for (const TIlxVarkLabelValue* row : rows) {

@@ -2,8 +2,10 @@
 // them, what the first bind wires once, the player's stop and start, the traces drawn
 // from the live samples, and what goes on while nobody sees the frame.
 
+#include "ConnectionOnlyModel.h"
 #include "LiveOscRig.h"
 #include "OscTraceStyles.h"
+#include "TColorQt.h"
 #include "TFormOscyloskopSearch.h"
 #include "TFrameOscyloskop.h"
 #include "TIlxVarkBitBtn.h"
@@ -11,8 +13,6 @@
 #include "TModelFactoryTable.h"
 #include "TOpiekunWykresu.h"
 #include "TOscTraceItem.h"
-#include "TColorQt.h"
-#include "ConnectionOnlyModel.h"
 #include "TVark_v10.h"
 #include "Translate.h"
 
