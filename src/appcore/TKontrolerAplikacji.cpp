@@ -441,7 +441,19 @@ void TKontrolerAplikacji::CheckServiceDueOnce() {
 
 void TKontrolerAplikacji::OnControllerLost() {
     Disconnect();
+    // The model goes down before the box, and every window is refreshed with it: while the
+    // technician reads why, no window may still show the last values as if the engine ran.
+    // The box runs its own event loop, so a refresh left for after it would come too late.
+    if (model_) {
+        (void)model_->Disconnect();
+    }
     OnDisconnected.Fire(nullptr);
+    // Something happened: no window may sleep through it.
+    NoteProgramActivity();
+    WakeProcessing();
+    if (!refreshRunning_) {
+        RefreshViews();
+    }
     ShowApplicationMessage(TDialogBox::Warning, "801");
 }
 

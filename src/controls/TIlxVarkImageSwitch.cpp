@@ -9,6 +9,10 @@ void TIlxVarkImageSwitch::Initialize() {
 
 void TIlxVarkImageSwitch::Przerysuj() {
     TakeParamValue();
+    if (noCurrentValue_) {
+        ShowPicture(QPixmap());
+        return;
+    }
     if (vvParameterValue_ == vvValue1_) {
         ShowPicture(vvValue1Picture_);
     }
@@ -21,7 +25,7 @@ void TIlxVarkImageSwitch::OnClickEvent() {
     if (OnClickVV) {
         OnClickVV(this);
     }
-    if (handler_ == nullptr) {
+    if (handler_ == nullptr || noCurrentValue_) {
         return;
     }
     const double current = ParamValue();
@@ -35,6 +39,13 @@ void TIlxVarkImageSwitch::OnClickEvent() {
         return;
     }
     AskAndWrite(vvOnValueSet, newValue);
+}
+
+void TIlxVarkImageSwitch::SetNoCurrentValue(bool none) {
+    if (none != noCurrentValue_) {
+        noCurrentValue_ = none;
+        Przerysuj();
+    }
 }
 
 void TIlxVarkImageSwitch::SetValue1(double value) {

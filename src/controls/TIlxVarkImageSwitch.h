@@ -21,6 +21,11 @@ public:
     [[nodiscard]] const QPixmap& GetValue1Picture() const { return vvValue1Picture_; }
     [[nodiscard]] const QPixmap& GetValue2Picture() const { return vvValue2Picture_; }
 
+    /// Without a current value (a lost link, no live answer yet) the switch shows no picture
+    /// and a click writes nothing: what it would switch from is not known.
+    void SetNoCurrentValue(bool none);
+    [[nodiscard]] bool HasNoCurrentValue() const { return noCurrentValue_; }
+
     /// A click: the parameter at value 1 gets value 2 and the other way round; at neither
     /// value, or unbound, nothing is written.
     void OnClickEvent();
@@ -36,4 +41,5 @@ private:
     double vvValue2_ = 0;
     QPixmap vvValue1Picture_;
     QPixmap vvValue2Picture_;
+    bool noCurrentValue_ = false;
 };

@@ -214,8 +214,22 @@ void TOscyloskopCore::ApplyInjectionDefaults() {
     SetWykresyCzasBenz(all, clBlue);
 }
 
+bool TOscyloskopCore::FollowLink() {
+    if (!liveTraceCurrent_ || (liveVark_ && liveVark_->IsConnected())) {
+        return false;
+    }
+    liveTraceCurrent_ = false;
+    return !FileMode;
+}
+
 void TOscyloskopCore::AddSample() {
+    // A sample comes with a live answer only: the traces are current again, drawn or not.
+    const bool wasStale = !liveTraceCurrent_;
+    liveTraceCurrent_ = true;
     if (!Running) {
+        if (wasStale && !FileMode) {
+            LookChanged();
+        }
         return;
     }
     if (series_[osckeeper::kFakeLine].Count() > kLiveWindow) {

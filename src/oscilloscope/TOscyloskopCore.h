@@ -113,6 +113,12 @@ public:
     /// Back to live data; nothing when no recording is shown.
     void CloseFile();
     [[nodiscard]] bool IsFileMode() const { return FileMode; }
+    /// The live traces end in values the controller still reports: false from a lost link
+    /// (found by `FollowLink`) until the next live sample. A recording is always current.
+    [[nodiscard]] bool IsLiveTraceCurrent() const { return FileMode || liveTraceCurrent_; }
+    /// Called on every refresh: a live model that is not connected makes the live traces
+    /// stale. True when that changed what `IsLiveTraceCurrent` answers.
+    bool FollowLink();
     [[nodiscard]] bool IsRecorderFile() const { return RecorderLayout != nullptr; }
     [[nodiscard]] int GetSampleCount() const;
     /// The file model holds the values of sample index (a shown recording only).
@@ -259,6 +265,7 @@ private:
     TChoicePresenter* chooser_ = nullptr;
     /// The model the application bound last: the one live data come back to.
     std::shared_ptr<TAVirtualVark> liveVark_;
+    bool liveTraceCurrent_ = true;
     /// Where the last recording was chosen.
     std::string folder_;
 

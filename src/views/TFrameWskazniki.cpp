@@ -286,14 +286,15 @@ void TFrameWskazniki::BuildInjectorSwitches() {
 
 void TFrameWskazniki::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     oscilloscope_.Renew();
-    if (frozen_) {
-        return;
+    // While a recording is shown the column keeps its model, but a bind still takes the
+    // captions anew: a language chosen meanwhile reaches the column at once.
+    if (!frozen_) {
+        model_ = model;
     }
-    model_ = model;
-    IlxVirtualVarkSource1->SetVirtualVark(model.get());
+    IlxVirtualVarkSource1->SetVirtualVark(model_.get());
     IlxVirtualVarkSource1->Initialize();
-    GetGuiLogic().SetVirtualVark(model);
-    switches_->SetVirtualVark(model);
+    GetGuiLogic().SetVirtualVark(model_);
+    switches_->SetVirtualVark(model_);
 }
 
 void TFrameWskazniki::Process() {

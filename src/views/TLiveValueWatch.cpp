@@ -3,6 +3,7 @@
 #include "TAKontrolerVark_v2.h"
 #include "TAVark_v2.h"
 #include "TAVirtualVark.h"
+#include "TIlxVarkImageSwitch.h"
 #include "TIlxVarkLabelValue.h"
 #include "TNiceGauge.h"
 #include "TVarkWindowShell.h"
@@ -69,6 +70,8 @@ void TLiveValueWatch::ShowCurrent(QWidget* root, bool current) {
             value->SetNoCurrentValue(!current);
         } else if (auto* gauge = dynamic_cast<TNiceGauge*>(widget)) {
             gauge->SetNoCurrentValue(!current);
+        } else if (auto* picture = dynamic_cast<TIlxVarkImageSwitch*>(widget)) {
+            picture->SetNoCurrentValue(!current);
         }
     }
 }

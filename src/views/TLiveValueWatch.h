@@ -17,7 +17,8 @@ public:
     [[nodiscard]] bool Update();
     [[nodiscard]] bool IsCurrent() const { return current_; }
 
-    /// Blanks or shows again every live value display under `root` (value labels and gauges).
+    /// Blanks or shows again every live value display under `root` (value labels, gauges and
+    /// picture switches).
     static void ShowCurrent(QWidget* root, bool current);
 
 private:

@@ -267,6 +267,40 @@ TEST_F(OnTheLine, APulledCableShows801OnceAndReportsTheDisconnectTwice) {
     EXPECT_FALSE(rig.app->IsLiveReadTimerEnabled());
 }
 
+// The "801" box runs its own event loop: the windows must have seen the lost link before it,
+// with every rest ended, or they keep showing the last values while the box is open.
+TEST_F(OnTheLine, TheWindowsAreRefreshedWithTheLinkDownBeforeThe801BoxIsShown) {
+    ASSERT_TRUE(ConnectBounded());
+    ASSERT_TRUE(RunUntil([this] {
+        rig.app->OnPollTimer();
+        return rig.brand->Count("ProcessOscilloscope") >= 2;
+    }));
+    int refreshesAtLoss = -1;
+    std::uint64_t activityAtLoss = 0;
+    rig.events["Disconnected"].action = [&] {
+        if (refreshesAtLoss < 0) {
+            refreshesAtLoss = rig.brand->Count("Process");
+            activityAtLoss = ProgramActivityCount();
+        }
+    };
+    bool shown = false;
+    bool connectedWhileShown = true;
+    int refreshesWhileShown = 0;
+    std::uint64_t activityWhileShown = 0;
+    rig.presenter->whileShown = [&] {
+        shown = true;
+        connectedWhileShown = rig.app->GetModel()->IsConnected();
+        refreshesWhileShown = rig.brand->Count("Process");
+        activityWhileShown = ProgramActivityCount();
+    };
+    pty.PullCable();
+    ASSERT_TRUE(RunUntil([&shown] { return shown; }));
+    EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
+    EXPECT_FALSE(connectedWhileShown) << "the model is down before the box";
+    EXPECT_GT(refreshesWhileShown, refreshesAtLoss) << "the windows were refreshed before the box";
+    EXPECT_GT(activityWhileShown, activityAtLoss) << "a resting window wakes for the lost link";
+}
+
 // Waiting for the technician with nothing to do, the program stops ticking; what the
 // technician does comes as an event, and from there the ticks run as long as there is work.
 TEST_F(OnTheLine, AProgramAtRestTicksNoMoreAndConnectsWhenAskedThroughAnEvent) {

@@ -78,6 +78,35 @@ protected:
         }
         frame->ProcessLeavingUnseenControls();
     }
+    // The live cursor and its guide line are drawn after a live answer, gone from a lost link
+    // on, and back with the next live answer of a new connection.
+    void ExpectTheLiveCursorOnlyWithCurrentValues() {
+        const auto counts = [this] {
+            return std::vector<qsizetype>{Series<QScatterSeries>("WykresWskaznik")->count(),
+                                          Series<QLineSeries>("WykresWskaznikY")->count()};
+        };
+        const std::vector<qsizetype> drawn{1, 2};
+        const std::vector<qsizetype> none{0, 0};
+        ASSERT_TRUE(this->model->RequestLiveData());
+        this->Refresh();
+        ASSERT_EQ(counts(), drawn);
+
+        ASSERT_FALSE(this->model->Disconnect()); // as the controller logic does when the link is lost
+        frame->Process();
+        EXPECT_EQ(counts(), none);
+
+        auto lost = std::move(this->model);
+        this->port = std::make_shared<InMemoryPort>();
+        this->model = ConnectedModel<TModel>(this->port, this->sim);
+        ASSERT_NE(this->model, nullptr);
+        frame->SetVirtualVark(this->Shared());
+        frame->Process();
+        EXPECT_EQ(counts(), none) << "a new connection before its first live answer";
+        ASSERT_TRUE(this->model->RequestLiveData());
+        this->Refresh();
+        EXPECT_EQ(counts(), drawn);
+        frame.reset(); // before the lost model it was bound to
+    }
     template <class TSeries> TSeries* Series(const char* name) const {
         return frame->template findChild<TCorrectionCurveView*>("ChartView")
             ->chart()
@@ -220,6 +249,10 @@ TEST_F(TemperatureEditor, ControllerValuesOutsideTheRangeAreShownClampedAndNotWr
     EXPECT_EQ(FramesOfCommand(kTemperatureRequest), 0);
 }
 
+TEST_F(TemperatureEditor, TheLiveCursorIsGoneFromALostLinkUntilTheNextLiveAnswer) {
+    ExpectTheLiveCursorOnlyWithCurrentValues();
+}
+
 TEST_F(TemperatureEditor, TheCursorStandsAtTheChartEdgeOnTheExtendedCurve) {
     // A rising last segment: 90 °C at 0, 95 °C at about 10 %.
     Editor().SetActivePoint(Point(1));
@@ -297,6 +330,10 @@ protected:
         port->ClearLog();
     }
 };
+
+TEST_F(PressureEditor, TheLiveCursorIsGoneFromALostLinkUntilTheNextLiveAnswer) {
+    ExpectTheLiveCursorOnlyWithCurrentValues();
+}
 
 TEST_F(PressureEditor, LoadsRaisesAndInsertsOnItsOwnGrid) {
     EXPECT_DOUBLE_EQ(Point(0)->GetX(), 0.5);

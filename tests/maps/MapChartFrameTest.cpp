@@ -80,6 +80,38 @@ TEST_F(MapChartFrame, TheLiveCursorStopsAtTheTopOfThePressureAxis) {
     EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 45.0, 1e-6);
 }
 
+// The operating point is the engine's now: a lost link takes it and its guide lines off the
+// chart until the controller answers a live read again.
+TEST_F(MapChartFrame, TheLiveCursorIsGoneFromALostLinkUntilTheNextLiveAnswer) {
+    const auto counts = [this] {
+        return std::vector<int>{Chart().WykresWskaznik->GetCount(), Chart().WykresWskaznikX->GetCount(),
+                                Chart().WykresWskaznikY->GetCount()};
+    };
+    const std::vector<int> drawn{1, 2, 2};
+    const std::vector<int> none{0, 0, 0};
+    SetManifoldPressure(45);
+    ASSERT_EQ(counts(), drawn);
+
+    ASSERT_FALSE(model->Disconnect()); // as the controller logic does when the link is lost
+    frame->Process();
+    EXPECT_EQ(counts(), none);
+    frame->Process();
+    EXPECT_EQ(counts(), none);
+
+    // The application connects again: a new model, bound to the window.
+    std::unique_ptr<TVark_v2> lost = std::move(model);
+    port = std::make_shared<InMemoryPort>();
+    model = ConnectedModel(port, sim);
+    ASSERT_NE(model, nullptr);
+    frame->SetVirtualVark(Shared());
+    frame->Process();
+    EXPECT_EQ(counts(), none) << "a new connection before its first live answer";
+    SetManifoldPressure(60);
+    ASSERT_EQ(counts(), drawn);
+    EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 60.0, 1e-6);
+    Close(); // before the lost model it was bound to
+}
+
 TEST_F(MapChartFrame, IndicatorsFollowTheChartWidth) {
     frame->show();
     frame->ChartMap->resize(800, 400);

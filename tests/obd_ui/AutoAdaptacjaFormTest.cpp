@@ -317,6 +317,56 @@ TEST(AutoAdaptacjaForm, WithoutAVoiceThePromptShowsAtItsButtonAndNoBox) {
     SetDialogBox({});
 }
 
+// The trims and OBD values are the engine's now: a lost link blanks them until the controller
+// answers a live read again.
+TEST_F(Form7, TheLiveRowsAreBlankFromALostLinkUntilTheNextLiveAnswer) {
+    KeysShown keys;
+    TFormAutoAdaptacja window(nullptr);
+    window.SetVirtualVark(Shared(model.get()));
+    const std::vector<TIlxVarkLabelValue*> rows = {window.IlxVarkLabelValue1, window.IlxVarkLabelValue2,
+                                                   window.IlxVarkLabelValue3, window.IlxVarkLabelValue4,
+                                                   window.IlxVarkLabelValue6, window.IlxVarkLabelValue8,
+                                                   window.IlxVarkLabelValue9, window.IlxVarkLabelValue11};
+    const auto blank = [&rows] {
+        std::vector<bool> none;
+        for (const TIlxVarkLabelValue* row : rows) {
+            none.push_back(row->HasNoCurrentValue() && row->text().isEmpty());
+        }
+        return none;
+    };
+    const auto liveAnswer = [this, &window] {
+        ASSERT_TRUE(model->RequestLiveData());
+        for (int i = 0; i < 2000 && (model->GetMainQueue().HasPendingPackets() ||
+                                     model->GetSecondQueue().HasPendingPackets());
+             ++i) {
+            window.Process();
+            Tick();
+        }
+        window.Process();
+        Tick();
+        window.Process();
+    };
+    liveAnswer();
+    EXPECT_EQ(blank(), std::vector<bool>(rows.size(), false));
+    EXPECT_FALSE(window.IlxVarkLabelValue1->text().isEmpty());
+
+    ASSERT_FALSE(model->Disconnect()); // as the controller logic does when the link is lost
+    window.Process();
+    EXPECT_EQ(blank(), std::vector<bool>(rows.size(), true));
+
+    // The application connects again: a new model, bound to the window.
+    const std::unique_ptr<TVark_v2> lost = std::move(model);
+    port = std::make_shared<InMemoryPort>();
+    model = ConnectedModel<TVark_v7>(port, sim);
+    ASSERT_NE(model, nullptr);
+    window.SetVirtualVark(Shared(model.get()));
+    window.Process();
+    EXPECT_EQ(blank(), std::vector<bool>(rows.size(), true)) << "connected again, before a live answer";
+    liveAnswer();
+    EXPECT_EQ(blank(), std::vector<bool>(rows.size(), false));
+    window.SetVirtualVark(nullptr); // before the lost model goes
+}
+
 TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {
     KeysShown keys;
     auto oscilloscope = std::make_shared<TGuiOscyloskop>();

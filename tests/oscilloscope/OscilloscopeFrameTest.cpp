@@ -2,8 +2,10 @@
 // them, what the first bind wires once, the player's stop and start, the traces drawn
 // from the live samples, and what goes on while nobody sees the frame.
 
+#include "ConnectionOnlyModel.h"
 #include "LiveOscRig.h"
 #include "OscTraceStyles.h"
+#include "TColorQt.h"
 #include "TFormOscyloskopSearch.h"
 #include "TFrameOscyloskop.h"
 #include "TIlxVarkBitBtn.h"
@@ -268,6 +270,31 @@ TEST(OscilloscopeFrameGone, TheLogicKeptBeyondTheFrameSamplesWithoutItsControls)
     kept->SetWykresRPM(false, 0);
     kept->SetVirtualVark(model);
     EXPECT_EQ(kept->SeriesAt(7).Count(), 1u);
+}
+
+// The traces end where the link ended: from a lost link until the next live sample they are
+// drawn in grey, not as an engine that still runs.
+TEST_F(OscilloscopeFrame, TheLiveTracesAreGreyFromALostLinkUntilTheNextLiveSample) {
+    const auto link = std::make_shared<ConnectionOnlyModel>(true);
+    frame.SetVirtualVark(link);
+    frame.Process();
+    const TOscTraceItem::TTrace& trace = Trace("WykresCisnGazu");
+    const QColor colour = ToQColor(Gui().SeriesAt(trace.keeper).GetColor());
+    ASSERT_EQ(Gui().Traces->PenColor(trace), colour);
+
+    link->SetConnected(false);
+    frame.Process();
+    EXPECT_FALSE(Gui().IsLiveTraceCurrent());
+    const QColor grey = Gui().Traces->PenColor(trace);
+    EXPECT_NE(grey, colour);
+    EXPECT_EQ(grey.saturation(), 0);
+
+    link->SetConnected(true);
+    frame.Process();
+    EXPECT_EQ(Gui().Traces->PenColor(trace), grey) << "connected again, before a live sample";
+    Gui().AddSample();
+    EXPECT_TRUE(Gui().IsLiveTraceCurrent());
+    EXPECT_EQ(Gui().Traces->PenColor(trace), colour);
 }
 
 TEST_F(OscilloscopeFrame, TheMouseFoldsTheToolBarZoomsAndIgnoresTheWheel) {

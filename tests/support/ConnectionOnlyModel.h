@@ -11,6 +11,8 @@ public:
     explicit ConnectionOnlyModel(bool connected) : connected_(connected) {}
     TFailed Connect() override { return true; }
     bool IsConnected() override { return connected_; }
+    /// The link comes or goes.
+    void SetConnected(bool connected) { connected_ = connected; }
     TFailed Disconnect() override { return true; }
     bool IsBusy() override { return false; }
     void RefreshAllParams() override {}

@@ -9,6 +9,7 @@
 #include "TColorQt.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkGroupBox.h"
+#include "TIlxVarkImageSwitch.h"
 #include "TIlxVarkLabel.h"
 #include "TIlxVarkLabelValue.h"
 #include "TIlxVarkPanel.h"
@@ -58,7 +59,18 @@ TEST_F(Indicators, LiveValuesAreBlankFromALostLinkUntilTheNextLiveAnswer) {
             times->LabelValueGaz[0]->text().toStdString(), times->LabelValueBenz[0]->text().toStdString()};
     };
     const std::vector<std::string> blank(4);
+    // The pictures of the gas injectors' activity, blank while none is current.
+    const auto injectorsBlank = [this] {
+        std::vector<bool> none;
+        for (const TIlxVarkImageSwitch* injector : frame->IlxVarkImageSwitchWtr) {
+            none.push_back(injector->HasNoCurrentValue() && injector->pixmap().isNull());
+        }
+        return none;
+    };
+    const std::vector<bool> allBlank(8, true);
+    const std::vector<bool> noneBlank(8, false);
     Live(kGasPressureAt, {0, 111});
+    EXPECT_EQ(injectorsBlank(), noneBlank);
     const std::vector<std::string> live = shown();
     EXPECT_EQ(live[0], "1,11");
     for (const std::string& text : live) {
@@ -70,6 +82,10 @@ TEST_F(Indicators, LiveValuesAreBlankFromALostLinkUntilTheNextLiveAnswer) {
     ProcessWindows();
     EXPECT_EQ(shown(), blank);
     EXPECT_TRUE(frame->GaugeObciazenia->HasNoCurrentValue());
+    EXPECT_EQ(injectorsBlank(), allBlank);
+    const double active = ScalarOf(*model, 1061).GetValue();
+    frame->IlxVarkImageSwitchWtr[0]->OnClickEvent();
+    EXPECT_EQ(ScalarOf(*model, 1061).GetValue(), active) << "a switch without a current value writes nothing";
 
     // The application connects again: a new model, bound to every window.
     std::unique_ptr<TVark_v2> lost = std::move(model);
@@ -86,6 +102,7 @@ TEST_F(Indicators, LiveValuesAreBlankFromALostLinkUntilTheNextLiveAnswer) {
     EXPECT_EQ(shown()[0], "1,50");
     EXPECT_FALSE(shown()[1].empty());
     EXPECT_FALSE(frame->GaugeObciazenia->HasNoCurrentValue());
+    EXPECT_EQ(injectorsBlank(), noneBlank);
     frame.reset(); // before the lost model it was bound to
 }
 
@@ -366,6 +383,34 @@ TEST_F(IndicatorsAndRecording, ARecordingIsShownAtTheCursorUntilItIsClosed) {
     CursorAt(4.0, 9.0);
     EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,60");
     EXPECT_EQ(times->LabelValueBenz[0]->text(), "5,5");
+}
+
+// The language menu sets the language, then binds the live model to every window: the column
+// showing a recording takes the new captions at once and keeps showing the recording.
+TEST_F(IndicatorsAndRecording, ALanguageChosenWhileARecordingIsShownReachesTheColumnAtOnce) {
+    const auto language = [this](const char* file) {
+        const std::string path = std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file;
+        frame->GetLangTranslator().SetLanguageFileName(path);
+        times->GetLangTranslator().SetLanguageFileName(path);
+        Bind(Shared());
+        frame->Process();
+        TIlxVarkLangTranslator texts;
+        texts.SetLanguageFileName(path);
+        return texts;
+    };
+    TIlxVarkLangTranslator english = language("English.lng");
+    oscilloscope->OnFileShown.Fire(nullptr);
+    frame->Process();
+    ASSERT_TRUE(frame->IsFrozen());
+    CursorAt(3.0, 8.0);
+
+    TIlxVarkLangTranslator polish = language("Polish.lng");
+    ASSERT_NE(polish.Translate("602"), english.Translate("602"));
+    EXPECT_EQ(frame->LabelCisnienieGazu->text().toStdString(), polish.Translate("602"));
+    EXPECT_EQ(frame->IlxVarkGroupBox1->title().toStdString(), polish.Translate("601"));
+    EXPECT_EQ(times->LabelB0->text().toStdString(), polish.Translate("611_V0"));
+    EXPECT_TRUE(frame->IsFrozen());
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "3,00") << "still the recording's value";
 }
 
 // Nobody sees the column: the program's refresh leaves it out until it is shown, but a switch

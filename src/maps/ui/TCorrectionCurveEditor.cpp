@@ -4,6 +4,7 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TLibLinia.h"
 #include "TLibPunktNaLinii.h"
+#include "TLiveValueWatch.h"
 #include "Translate.h"
 
 #include <QChart>
@@ -53,7 +54,7 @@ void SetAxisTitle(QChart* chart, Qt::Alignment side, const std::string& title) {
 } // namespace
 
 TCorrectionCurveEditor::TCorrectionCurveEditor(const TCorrectionCurveSettings& settings)
-    : settings_(settings) {
+    : settings_(settings), live_(std::make_unique<TLiveValueWatch>()) {
     for (TImprovedVCLTimer* timer : {&PointsWriteTimer, &CurveWriteTimer}) {
         timer->SetEnabled(false);
         timer->SetInterval(1000);
@@ -102,12 +103,15 @@ void TCorrectionCurveEditor::SetControls(QChart* chart, QLineSeries* curve, QSca
 }
 
 void TCorrectionCurveEditor::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
-    if (WykresWskaznik != nullptr) {
-        WykresWskaznik->replace(QList<QPointF>{QPointF(0, 0)});
+    if (live_->IsCurrent()) {
+        if (WykresWskaznik != nullptr) {
+            WykresWskaznik->replace(QList<QPointF>{QPointF(0, 0)});
+        }
+        if (WykresWskaznikY != nullptr) {
+            WykresWskaznikY->replace(QList<QPointF>{QPointF(0, 0), QPointF(0, 0)});
+        }
     }
-    if (WykresWskaznikY != nullptr) {
-        WykresWskaznikY->replace(QList<QPointF>{QPointF(0, 0), QPointF(0, 0)});
-    }
+    live_->Bind(model);
     if (model.get() != model_.get()) {
         // An echo awaited from the model before is none of the new one's.
         CurveWritten = false;
@@ -131,7 +135,8 @@ void TCorrectionCurveEditor::Process() {
     CurveWriteTimer.CheckElapsed();
     PointsWriteTimer.CheckElapsed();
     LoadFromController();
-    if (ParCursor != nullptr && ParCursor->IsChanged()) {
+    const bool liveChanged = live_->Update();
+    if (liveChanged || (ParCursor != nullptr && ParCursor->IsChanged())) {
         UpdateLiveCursor();
     }
 }
@@ -252,6 +257,16 @@ void TCorrectionCurveEditor::RedrawPoints(void* /*sender*/) {
 }
 
 void TCorrectionCurveEditor::UpdateLiveCursor() {
+    if (!live_->IsCurrent()) {
+        // No point and no guide line: the last values are no operating point any more.
+        if (WykresWskaznik != nullptr) {
+            WykresWskaznik->clear();
+        }
+        if (WykresWskaznikY != nullptr) {
+            WykresWskaznikY->clear();
+        }
+        return;
+    }
     const double v = ParCursor != nullptr ? ParCursor->GetValue() : 0.0;
     const double x = std::clamp(v, settings_.xMin, settings_.xMax);
     const double y = CorrectionCurve->Interpolate(v);

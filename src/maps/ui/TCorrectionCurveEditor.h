@@ -14,6 +14,7 @@ class QLineSeries;
 class QScatterSeries;
 class TAVirtualVarkScalarParam;
 class TLibLinia;
+class TLiveValueWatch;
 class TLibPunktNaLinii;
 
 /// What sets the correction by temperature apart from the correction by pressure.
@@ -97,6 +98,8 @@ private:
     TAVirtualVarkScalarParam* ParCurve = nullptr;
     TAVirtualVarkScalarParam* ParPoints = nullptr;
     TAVirtualVarkScalarParam* ParCursor = nullptr;
+    // The live cursor is drawn only while the link gives current values.
+    std::unique_ptr<TLiveValueWatch> live_;
 
     QChart* Chart1 = nullptr;
     QLineSeries* WykresMnoznik = nullptr;

@@ -10,6 +10,7 @@
 #include "TKontrolerVark_v2.h"
 #include "TLibLinia.h"
 #include "TLibPunktNaLinii.h"
+#include "TLiveValueWatch.h"
 #include "TVVPar_template3DMap.h"
 #include "TVark_v2.h"
 #include "Translate.h"
@@ -107,6 +108,7 @@ std::vector<TColor> TGuiWykresMap::MakeCorrectionPalette() {
 TGuiWykresMap::TGuiWykresMap(bool loadThemes)
     : ownChart_(std::make_unique<TStoredMapChart>()), ChartMap(ownChart_.get()),
       ViewChanger(std::make_shared<T3DViewChanger>(loadThemes)), settings_("TGuiWykresMap", *this) {
+    live_ = std::make_unique<TLiveValueWatch>();
     PolynomialDegree = 3;
     for (TImprovedVCLTimer* timer : {&CorrectionWriteTimer, &CurveWriteTimer, &PointsWriteTimer}) {
         timer->SetEnabled(false);
@@ -299,17 +301,8 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     ViewChanger->UpdateAxes();
     ApplyChartCharset();
 
-    if (WykresWskaznik != nullptr) {
-        WykresWskaznik->Clear();
-        WykresWskaznik->AddXY(0.0, 0.0);
-    }
-    for (TMapChartSeries* line : {WykresWskaznikX, WykresWskaznikY}) {
-        if (line != nullptr) {
-            line->Clear();
-            line->AddXY(0.0, 0.0);
-            line->AddXY(0.0, 0.0);
-        }
-    }
+    live_->Bind(model_, FileMode);
+    ShowLiveCursor(live_->IsCurrent());
 
     BindMultiplierParams();
     BindCorrectionMap();
@@ -366,6 +359,10 @@ void TGuiWykresMap::Process() {
     }
     if (Changed(ParGasValve) && WykresWskaznik != nullptr) {
         WykresWskaznik->SetColor(ParGasValve->GetValue() == 1.0 ? kGreen : kBlue);
+    }
+    live_->Bind(model_, FileMode);
+    if (live_->Update()) {
+        ShowLiveCursor(live_->IsCurrent());
     }
     if (Changed(ParTurbo)) {
         BuildMap3DSeries();
@@ -612,6 +609,32 @@ void TGuiWykresMap::UpdateLiveCursor() {
         const double bottom = chart.GetAxisMinimum(TMapAxis::Right);
         WykresWskaznikY->SetXY(0, x, bottom > top ? top : bottom);
         WykresWskaznikY->SetXY(1, x, bottom > top ? top : chart.GetAxisMaximum(TMapAxis::Right));
+    }
+}
+
+bool TGuiWykresMap::IsLiveCursorShown() const {
+    return live_->IsCurrent();
+}
+
+void TGuiWykresMap::ShowLiveCursor(bool current) {
+    // An empty series draws nothing, and the cursor's updates leave it empty.
+    if (WykresWskaznik != nullptr) {
+        WykresWskaznik->Clear();
+        if (current) {
+            WykresWskaznik->AddXY(0.0, 0.0);
+        }
+    }
+    for (TMapChartSeries* line : {WykresWskaznikX, WykresWskaznikY}) {
+        if (line != nullptr) {
+            line->Clear();
+            if (current) {
+                line->AddXY(0.0, 0.0);
+                line->AddXY(0.0, 0.0);
+            }
+        }
+    }
+    if (current && !FileMode) {
+        UpdateLiveCursor();
     }
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class TLiveValueWatch;
 class QAbstractButton;
 class QLabel;
 class QPainter;
@@ -102,6 +103,10 @@ public:
     [[nodiscard]] bool IsDeviationView() const;
     void RefreshDeviation();
     void UpdateLiveCursor();
+    /// The live operating point and its guide lines, or none of them while the link gives no
+    /// current values (lost, or no live answer yet).
+    void ShowLiveCursor(bool current);
+    [[nodiscard]] bool IsLiveCursorShown() const;
     /// The chart's fonts follow the language by themselves under Qt.
     void ApplyChartCharset() {}
     void SetMapPanelControlsVisible(bool visible);
@@ -295,6 +300,8 @@ public:
     bool SeriesAttached = false;
     bool FileMode = false;
     bool ControlsEnabled = true;
+    // Whether the link gives current values (views' own; not reachable from this header).
+    std::unique_ptr<TLiveValueWatch> live_;
 
     TAVirtualVarkScalarParam* ParTurbo = nullptr;
     TAVirtualVarkScalarParam* ParCorrectionTimeAxis = nullptr;

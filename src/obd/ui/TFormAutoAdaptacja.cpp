@@ -15,6 +15,7 @@
 #include "TIlxVarkRXSpinEdit.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
+#include "TLiveValueWatch.h"
 #include "TQtSpeaker.h"
 #include "TShape.h"
 #include "TVark_v2.h"
@@ -75,7 +76,8 @@ bool LacksDivisionSign(const std::string& path) {
 } // namespace
 
 TFormAutoAdaptacja::TFormAutoAdaptacja(QWidget* owner)
-    : TLogicWindowShell("TFormAutoAdaptacja", TKind::Form, owner), speaker_(std::make_unique<TQtSpeaker>()) {
+    : TLogicWindowShell("TFormAutoAdaptacja", TKind::Form, owner), speaker_(std::make_unique<TQtSpeaker>()),
+      live_(std::make_unique<TLiveValueWatch>()) {
     setWindowTitle(QStringLiteral("$FormAutoAdaptacja"));
     // Above the main window that owns it, never above a message box or another program.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -649,6 +651,15 @@ void TFormAutoAdaptacja::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& mo
 
 void TFormAutoAdaptacja::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
     model_ = model;
+}
+
+void TFormAutoAdaptacja::ProcessWindow() {
+    const TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get();
+    const bool recording = model_ && oscilloscope != nullptr && oscilloscope->GetFileModel() == model_;
+    live_->Bind(model_, recording);
+    if (live_->Update()) {
+        TLiveValueWatch::ShowCurrent(this, live_->IsCurrent());
+    }
 }
 
 void TFormAutoAdaptacja::ComposeCaptions() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class TLiveValueWatch;
 class QBoxLayout;
 class QCheckBox;
 class QFrame;
@@ -116,6 +117,8 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    /// The live rows go blank from a lost link until the next live answer.
+    void ProcessWindow() override;
     /// Unseen, the window has work only while its logic has: its own work runs on clicks.
     [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().RestsUnseen(); }
     void closeEvent(QCloseEvent* event) override;
@@ -150,5 +153,6 @@ private:
     std::shared_ptr<TAVirtualVark> model_;
     std::unique_ptr<TSpeaker> speaker_;
     bool recordingBound_ = false;
+    std::unique_ptr<TLiveValueWatch> live_;
     bool oscilloscopeHooked_ = false;
 };

@@ -84,6 +84,9 @@ void TGuiOscyloskop::ForgetControls() {
 }
 
 void TGuiOscyloskop::Process() {
+    if (FollowLink()) {
+        LookChanged();
+    }
     if (TProgramWindow* search = searchWindow_.Get()) {
         search->Process();
     }

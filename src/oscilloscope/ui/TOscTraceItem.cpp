@@ -13,6 +13,12 @@
 
 #include <algorithm>
 
+namespace {
+
+const QColor kStaleTraceColor(160, 160, 160);
+
+} // namespace
+
 TOscTraceItem::TOscTraceItem(const TOscyloskopCore& view, QChart* chart) : view_(view), chart_(chart) {
     for (const TOscTraceStyle& style : OscTraceStyles()) {
         TTrace trace;
@@ -95,6 +101,12 @@ QRectF TOscTraceItem::boundingRect() const {
     return area_;
 }
 
+QColor TOscTraceItem::PenColor(const TTrace& trace) const {
+    // Live traces that the link no longer feeds are drawn in grey: they show what was, not
+    // an engine that runs now.
+    return view_.IsLiveTraceCurrent() ? ToQColor(view_.SeriesAt(trace.keeper).GetColor()) : kStaleTraceColor;
+}
+
 void TOscTraceItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*option*/, QWidget* /*widget*/) {
     // Painted without being seen (a window rendered into an image): never stale lines. The
     // area is kept current while stale, so only the lines are built.
@@ -106,7 +118,7 @@ void TOscTraceItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*o
         if (!IsPainted(trace)) {
             continue;
         }
-        trace.pen.setColor(ToQColor(view_.SeriesAt(trace.keeper).GetColor()));
+        trace.pen.setColor(PenColor(trace));
         painter->setPen(trace.pen);
         std::size_t start = 0;
         for (const std::size_t end : trace.lines.runEnds) {

@@ -35,6 +35,9 @@ public:
     [[nodiscard]] const std::vector<TTrace>& Traces() const { return traces_; }
     /// Whether the trace of that keeper is painted now (shown and with a visible line).
     [[nodiscard]] bool IsPainted(const TTrace& trace) const;
+    /// The colour the trace is painted in: its series' colour, grey while the live traces
+    /// are not current.
+    [[nodiscard]] QColor PenColor(const TTrace& trace) const;
 
     [[nodiscard]] QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
