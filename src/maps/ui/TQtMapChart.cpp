@@ -257,7 +257,6 @@ void TQt3DPointSeries::Commit() {
         auto* label = new QCustom3DLabel();
         label->setFacingCamera(true);
         label->setBorderEnabled(false);
-        label->setScaling(QVector3D(1.0f, 1.0f, 1.0f));
         labels_.push_back(label);
         graph_->addCustomItem(label);
     }
@@ -267,11 +266,10 @@ void TQt3DPointSeries::Commit() {
         label->setVisible(!IsNull(i) && (LinesOn == nullptr || !text.empty()));
         label->setText(QString::fromStdString(text.empty() ? Sign : text));
         label->setTextColor(ToQColor(GetColor()));
-        QFont font = font_;
-        if (text.empty()) {
-            font.setPointSizeF(font.pointSizeF() * 0.4);
-        }
-        label->setFont(font);
+        label->setFont(font_);
+        // A sign marks a point: smaller than a text, so that neighbouring points stay apart.
+        const float scale = text.empty() ? 0.35f : 0.8f;
+        label->setScaling(QVector3D(scale, scale, scale));
         label->setBackgroundEnabled(TextBackground && !text.empty());
         label->setPosition(
             QVector3D(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)), static_cast<float>(GetZ(i))));
@@ -873,6 +871,8 @@ void TQtMapChart::ApplyTheme3D() {
     // Plain texts: the boxes behind them hid each other and the grid.
     look->setLabelBackgroundEnabled(false);
     look->setLabelBorderEnabled(false);
+    // More even light, so that a surface shows its palette's colours rather than its shade.
+    look->setAmbientLightStrength(0.5f);
     look->setGridLineColor(ToQColor(theme_->Grid));
 }
 

@@ -48,7 +48,7 @@ public:
     TQtSurfaceSeries* LinesOn = nullptr;
     /// False: the texts stand without a box behind them.
     bool TextBackground = true;
-    /// The font of the texts; signs are drawn smaller. The chart sets it with the axis labels'.
+    /// The font of the texts and signs; the chart sets it with the axis labels'.
     void SetFont(const QFont& font);
 
 private:
