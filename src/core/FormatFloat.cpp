@@ -1,5 +1,7 @@
 #include "FormatFloat.h"
 
+#include "DecimalComma.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +9,11 @@
 
 namespace {
 
-constexpr char kDecimalSeparator = ',';
+// The program's one number format decides the separator.
+const std::string& DecimalSeparator() {
+    static const std::string separator = DecimalCommaLocale().decimalPoint().toStdString();
+    return separator;
+}
 
 struct TSection {
     std::string prefix; // literal text before the first digit placeholder
@@ -131,7 +137,7 @@ std::string Compose(const TSection& section, const std::string& sign, std::strin
     }
     std::string text = section.prefix + sign + integerPart;
     if (!fraction.empty()) {
-        text += kDecimalSeparator;
+        text += DecimalSeparator();
         text += fraction;
     }
     return text + section.suffix;

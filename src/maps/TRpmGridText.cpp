@@ -1,16 +1,14 @@
 #include "TRpmGridText.h"
 
+#include "DecimalComma.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace rpmgrid {
 
 const QLocale& Locale() {
-    static const QLocale locale = [] {
-        QLocale polish(QLocale::Polish, QLocale::Poland);
-        polish.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-        return polish;
-    }();
+    static const QLocale locale = DecimalCommaLocale();
     return locale;
 }
 

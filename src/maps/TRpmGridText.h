@@ -14,8 +14,8 @@ namespace rpmgrid {
 constexpr int kColumns = 27;
 constexpr int kRows = 14;
 
-/// The grid's own number format: a comma before the decimals, no group separators. Only the
-/// grid and its axis editor use it; the rest of the program keeps its own conversions.
+/// The program's number format (a comma before the decimals, no group separators), kept at
+/// hand for the grid's many cells.
 [[nodiscard]] const QLocale& Locale();
 [[nodiscard]] QString Format(double value, int decimals);
 /// A whole text as a finite number in the grid's format; none for anything else.

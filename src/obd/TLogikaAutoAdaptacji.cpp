@@ -1,7 +1,8 @@
 #include "TLogikaAutoAdaptacji.h"
 
+#include "DecimalComma.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -214,9 +215,7 @@ void TLogikaAutoAdaptacji::Process(const TInput& in) {
     }
     if (Has(in, P807) && Has(in, P808) && (Changed(in, P807) || Changed(in, P808))) {
         if (Reads1(in, P808)) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.1f", in.params[P807].value);
-            view_.deviation = text;
+            view_.deviation = FixedNumberText(in.params[P807].value, 1);
         } else {
             view_.deviation = "--";
         }

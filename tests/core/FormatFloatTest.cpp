@@ -2,6 +2,8 @@
 
 #include "FormatFloat.h"
 
+#include "DecimalComma.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -50,6 +52,23 @@ TEST(FormatFloatTest, TheCommaStaysWhateverTheLocale) {
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_EQ(FormatFloat("0.00", 1.5), "1,50");
     std::setlocale(LC_NUMERIC, before.c_str());
+}
+
+// The program's one number format, for labels, readouts and chart axes alike.
+TEST(FormatFloatTest, TheProgramsNumbersHaveTheDecimalCommaAndNoGroupSeparator) {
+    const struct {
+        double value;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {2.0, 1, "2,0"}, {10.0, 1, "10,0"}, {1.22, 2, "1,22"}, {-3.25, 1, "-3,3"},
+        {1234.5, 1, "1234,5"}, {13.2, 1, "13,2"}, {0.0, 2, "0,00"}, {2550.0, 0, "2550"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FixedNumberText(c.value, c.decimals), c.expected) << c.value;
+    }
+    EXPECT_EQ(DecimalCommaLocale().decimalPoint(), ",");
+    EXPECT_EQ(FormatFloat("0.00", 1.22), "1,22") << "the same separator";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // editor on generation 2, the pressure editor on generation 8. Binding, loading, the write of
 // curve and points one second after the last change, keys, mouse and the live cursor.
 
+#include "ChartLabelTexts.h"
 #include "TFrameKorekcjaOdCisnienia.h"
 #include "TFrameKorekcjaOdTemperatury.h"
 #include "TLibLinia.h"
@@ -341,7 +342,7 @@ TEST_F(PressureEditor, LoadsRaisesAndInsertsOnItsOwnGrid) {
     EXPECT_FALSE(Point(3)->IsOnLine());
     EXPECT_EQ(FramesOfCommand(kPressureRequest), 0);
     Editor().SetActivePoint(Point(2));
-    EXPECT_EQ(frame->findChild<QLabel*>("LebelPozycjaWskX")->text(), "1.00");
+    EXPECT_EQ(frame->findChild<QLabel*>("LebelPozycjaWskX")->text(), "1,00");
     Key(kUp, true);
     RunFor(1200);
     EXPECT_EQ(FramesOfCommand(kPressureRequest), 1);
@@ -352,6 +353,15 @@ TEST_F(PressureEditor, LoadsRaisesAndInsertsOnItsOwnGrid) {
     EXPECT_NEAR(Editor().GetActivePoint()->GetX(), 1.08, 1e-9);
     RunFor(1200);
     EXPECT_EQ(sim.ImageBytes(kPressurePointsAt, 2), (TBytes{50, 54}));
+}
+
+TEST_F(PressureEditor, ThePressureAxisShowsItsNumbersWithTheDecimalComma) {
+    frame->show();
+    QChart* chart = frame->findChild<TCorrectionCurveView*>("ChartView")->chart();
+    const QStringList texts = ChartTexts(*chart);
+    EXPECT_FALSE(DecimalNumbers(texts, QLatin1Char(',')).isEmpty()) << texts.join(' ').toStdString();
+    EXPECT_TRUE(DecimalNumbers(texts, QLatin1Char('.')).isEmpty()) << texts.join(' ').toStdString();
+    frame->hide(); // while the editor is still bound: hiding moves the keyboard focus
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // camera to the 3D one as the graph's camera sees it, turning by keys on the graph, the way
 // back to the flat chart, and picking a cell with the mouse.
 
+#include "DrawnShare.h"
 #include "MapChartFrameRig.h"
 
 #include "TColorQt.h"
@@ -57,7 +58,8 @@ TEST_F(MapChart3D, TheSwingEndsOnThe3DCameraOfTheGraph) {
     // Elevation 350 and rotation 355 of the chart: 10 degrees up, 5 to the left.
     EXPECT_FLOAT_EQ(Camera()->yRotation(), 10.0f);
     EXPECT_FLOAT_EQ(Camera()->xRotation(), -5.0f);
-    EXPECT_FLOAT_EQ(Camera()->zoomLevel(), 80.0f);
+    // The chart's zoom 80, on Qt's scale where the graph leaves room around it.
+    EXPECT_GE(Camera()->zoomLevel(), 150.0f);
     EXPECT_FALSE(frame->ChartMap->Graph3D()->isOrthoProjection());
 
     EXPECT_EQ(Chart().GetEditMode(), TGuiWykresMap::emCurve);
@@ -178,6 +180,21 @@ TEST_F(MapChart3D, TheMultiplierCurveAndItsPointsStandAtTheFrontOfTheCorrectionM
     QApplication::processEvents();
     EXPECT_FALSE(ridge->isVisible());
     EXPECT_EQ(signsAtTheEnds(), 0);
+}
+
+// At a small window, the window's own size and a large screen, the flat chart and the
+// correction map's 3D look fill most of the chart's place with the plot and its axes, not a
+// small picture in the middle.
+TEST_F(MapChart3D, TheFlatAndTheCorrectionMapLooksFillTheChart) {
+    for (const QSize size : {QSize(640, 420), QSize(800, 600), QSize(900, 900)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        frame->resize(size);
+        Chart().GetViewChanger().SwitchTo2D(true);
+        EXPECT_GE(DrawnShare(RenderedChart(*frame->ChartMap)), 0.6) << "flat";
+        Chart().GetViewChanger().SwitchTo3D(true);
+        EXPECT_GE(DrawnShare(RenderedChart(*frame->ChartMap)), 0.6) << "correction map";
+    }
+    EXPECT_EQ(frame->ChartMap->Graph3D()->locale().decimalPoint(), ",") << "axis labels with the decimal comma";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // by the simulated controller: loading the controller's values, editing, the write-back one
 // second after the last change, echoes, colours and the live cursor on the surface.
 
+#include "ChartLabelTexts.h"
 #include "MapChartFrameRig.h"
 #include "RealLogicCreatorV4.h"
 #include "TEditableMapPoint.h"
@@ -77,8 +78,8 @@ TEST_F(MapChartEditing, TheControllersCurveAndPointsAreLoaded) {
     EXPECT_EQ(Chart().ActiveMultiplierPoint, Point(3)) << "the point nearest 12.5 ms";
     EXPECT_EQ(Chart().WykresMnoznik->GetCount(), 256);
     EXPECT_EQ(Chart().WykresPunktyMnoznika->GetCount(), 12);
-    EXPECT_EQ(frame->LebelPozycjaWskX->text(), "10.0");
-    EXPECT_EQ(frame->LebelPozycjaWskY->text(), "1.00");
+    EXPECT_EQ(frame->LebelPozycjaWskX->text(), "10,0") << "the program's decimal comma";
+    EXPECT_EQ(frame->LebelPozycjaWskY->text(), "1,00");
     EXPECT_EQ(FramesOfCommand(kMultiplierRequest) + FramesOfCommand(kPointsRequest), 0)
         << "loading writes nothing";
 }
@@ -403,6 +404,13 @@ TEST_F(MapChartEditing, UnseenTheChartWritesAWaitingEditAndFollowsTheTablesOther
     ProgramRunFor(1200);
     EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 1) << "a load is no edit";
     EXPECT_EQ(FramesOfCommand(kPointsRequest), 1);
+}
+
+TEST_F(MapChartEditing, TheAxesShowTheirNumbersWithTheDecimalComma) {
+    frame->show();
+    const QStringList texts = ChartTexts(*frame->ChartMap->Chart2D());
+    EXPECT_FALSE(DecimalNumbers(texts, QLatin1Char(',')).isEmpty()) << texts.join(' ').toStdString();
+    EXPECT_TRUE(DecimalNumbers(texts, QLatin1Char('.')).isEmpty()) << texts.join(' ').toStdString();
 }
 
 } // namespace

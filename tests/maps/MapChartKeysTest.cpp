@@ -151,7 +151,7 @@ TEST_F(MapChartKeys, SpacePutsTheCursorOnTheLiveOperatingPointAndTheMarksSayWher
     sim.SetLiveByte(39, 10);
     ASSERT_TRUE(model->RequestLiveData());
     Refresh();
-    EXPECT_EQ(Chart().LiveCursorMarkText(), "7.2[ms] 2810[rpm]");
+    EXPECT_EQ(Chart().LiveCursorMarkText(), "7,2[ms] 2810[rpm]");
     Key(kSpace);
     EXPECT_DOUBLE_EQ(Map().GetCursorX(), 7.0);
     EXPECT_DOUBLE_EQ(Map().GetCursorZ(), 3000.0);
@@ -169,13 +169,13 @@ TEST_F(MapChartKeys, AClickPicksACellAndADragSelectsTheRectangle) {
     EXPECT_EQ(Chart().GetEditMode(), TGuiWykresMap::emNeighbours) << "the cell mode last chosen";
     EXPECT_EQ(Selected(), (std::vector<int>{30}));
     EXPECT_TRUE(frame->Readout->isVisible());
-    EXPECT_EQ(frame->Readout->text(), "4.0[ms] 500[rpm] 0[%]");
+    EXPECT_EQ(frame->Readout->text(), "4,0[ms] 500[rpm] 0[%]");
     Chart().OnSurfacePointPicked("Wykres3DMapaKorekcji", 30 + 2 * 26 + 3); // dragged on
     EXPECT_EQ(Selected().size(), 12u) << "columns 4 to 7 of rows 1 to 3";
     Chart().OnChartMouseUp();
     Chart().OnSurfacePointPicked("Wykres3DMapaKorekcji", 200); // a plain move
     EXPECT_EQ(Selected().size(), 12u);
-    EXPECT_EQ(frame->Readout->text(), "18.0[ms] 3500[rpm] 0[%]");
+    EXPECT_EQ(frame->Readout->text(), "18,0[ms] 3500[rpm] 0[%]");
     Chart().OnSurfacePointPicked("Wykres3DMapaKorekcji", -1);
     EXPECT_FALSE(frame->Readout->isVisible()) << "off the surface";
     Chart().OnSurfacePointPicked("Wykres3DMapaKorekcji", 200);

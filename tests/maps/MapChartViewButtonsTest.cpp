@@ -1,12 +1,14 @@
 // The view buttons of the map chart's 3D look (needs an X server: the 3D graph is made when the
 // chart first turns to 3D).
 
+#include "DrawnShare.h"
 #include "MapChartMapsRig.h"
 
 #include "TQtMapChart.h"
 
 #include <QApplication>
 
+#include <functional>
 #include <map>
 #include <QImage>
 #include <QToolButton>
@@ -104,6 +106,31 @@ TYPED_TEST(ViewButtons, TheCollectionStateHatchesTheAllowedCellsAndMarksTheOpera
     EXPECT_GT(bottom.count(collected) ? bottom.at(collected) : 0, 0) << "the cells the map holds";
     EXPECT_FALSE(this->Series("WykresMapaBenz_3Dsurface").IsActive()) << "painted with the cells instead";
     EXPECT_TRUE(this->frame->ButtonShowStan->isChecked());
+}
+
+// Each 3D map view, the collection state seen from above among them, fills most of the
+// chart's place at a small window and on a large screen.
+TYPED_TEST(ViewButtons, EveryMapViewFillsTheChart) {
+    this->frame->show();
+    this->CollectSixRows();
+    T3DViewChanger& views = this->Chart().GetViewChanger();
+    views.SwitchTo3D(true);
+    const std::pair<const char*, std::function<void()>> shows[] = {
+        {"petrol", [&views] { views.ShowPetrolMap3D(true); }},
+        {"gas", [&views] { views.ShowGasMap3D(true); }},
+        {"deviation", [&views] { views.ShowDeviation3D(true); }},
+        {"collection state", [this] { this->Chart().ShowCollectionState(); }},
+    };
+    for (const QSize size : {QSize(640, 420), QSize(900, 900)}) {
+        this->frame->resize(size);
+        for (const auto& [view, show] : shows) {
+            SCOPED_TRACE(testing::Message() << view << " at " << size.width() << " x " << size.height());
+            show();
+            EXPECT_GE(DrawnShare(RenderedChart(*this->frame->ChartMap)), 0.6);
+        }
+        views.SwitchTo2D(true);
+        views.SwitchTo3D(true);
+    }
 }
 
 } // namespace

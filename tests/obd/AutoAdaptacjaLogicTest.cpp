@@ -386,7 +386,7 @@ TEST(AutoAdaptacjaLogic, IndicatorsFollowLoopAndMapState) {
     EXPECT_EQ(logic.View().closedLoop, L::TKolor::ClosedLoop);
     EXPECT_EQ(logic.View().closedLoopMark, "CL");
     EXPECT_EQ(logic.View().closedLoopKey, "1930_2");
-    EXPECT_EQ(logic.View().deviation, "-3.2");
+    EXPECT_EQ(logic.View().deviation, "-3,3") << "halves away from zero, with the decimal comma";
     EXPECT_EQ(logic.View().uvo2LoopMark, "M1");
     EXPECT_EQ(logic.View().uvo2Loop, L::TKolor::OpenLoopM1);
     EXPECT_FALSE(logic.View().warmingUp);

@@ -2,6 +2,7 @@
 // them, what the first bind wires once, the player's stop and start, the traces drawn
 // from the live samples, and what goes on while nobody sees the frame.
 
+#include "ChartLabelTexts.h"
 #include "ConnectionOnlyModel.h"
 #include "LiveOscRig.h"
 #include "OscTraceStyles.h"
@@ -368,6 +369,14 @@ TEST_F(OscilloscopeFrame, TheMouseFoldsTheToolBarZoomsAndIgnoresTheWheel) {
     EXPECT_FALSE(Gui().IsFileMode());
     EXPECT_FALSE(frame.ScrollBar->isVisible());
     EXPECT_FALSE(frame.ButtonLupka->isVisible());
+}
+
+TEST_F(OscilloscopeFrame, TheAxesShowTheirNumbersWithTheDecimalComma) {
+    frame.resize(800, 400);
+    frame.show();
+    const QStringList texts = ChartTexts(*frame.Chart);
+    EXPECT_FALSE(DecimalNumbers(texts, QLatin1Char(',')).isEmpty()) << texts.join(' ').toStdString();
+    EXPECT_TRUE(DecimalNumbers(texts, QLatin1Char('.')).isEmpty()) << texts.join(' ').toStdString();
 }
 
 } // namespace

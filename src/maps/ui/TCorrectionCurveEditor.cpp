@@ -1,5 +1,6 @@
 #include "TCorrectionCurveEditor.h"
 
+#include "DecimalComma.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TLibLinia.h"
@@ -244,10 +245,10 @@ void TCorrectionCurveEditor::RedrawPoints(void* /*sender*/) {
     if (ActivePoint != nullptr && selected != CorrectionPoints.end()) {
         active = QPointF(ActivePoint->GetX(), ActivePoint->GetY());
         if (LebelPozycjaWskX != nullptr) {
-            LebelPozycjaWskX->setText(QString::number(ActivePoint->GetX(), 'f', settings_.xDecimals));
+            LebelPozycjaWskX->setText(FixedNumber(ActivePoint->GetX(), settings_.xDecimals));
         }
         if (LebelPozycjaWskY != nullptr) {
-            LebelPozycjaWskY->setText(QString::number(ActivePoint->GetY(), 'f', 0));
+            LebelPozycjaWskY->setText(FixedNumber(ActivePoint->GetY(), 0));
         }
     }
     if (WykresPunktMnoznikaAktywny != nullptr) {

@@ -1,5 +1,6 @@
 #include "TCorrectionCurveView.h"
 
+#include "DecimalComma.h"
 #include "TCorrectionCurveEditor.h"
 #include "WindowsKeyCodes.h"
 
@@ -134,6 +135,9 @@ void BuildCorrectionCurveFrame(QWidget* frame, TCorrectionCurveEditor& editor) {
     auto* chart = new QChart();
     chart->setObjectName(QStringLiteral("Chart1"));
     chart->legend()->hide();
+    // Axis labels in the program's number format, not the C locale's printf.
+    chart->setLocale(DecimalCommaLocale());
+    chart->setLocalizeNumbers(true);
     chart->setMargins(QMargins(4, 4, 4, 4));
     // A label at every other step, a grid line at each: negative labels need the room.
     Axis(chart, Qt::AlignBottom, settings.xMin, settings.xMax, settings.xTick, 2);

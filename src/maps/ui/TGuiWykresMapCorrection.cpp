@@ -4,6 +4,7 @@
 
 #include "TGuiWykresMap.h"
 
+#include "DecimalComma.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TEditableMapPoint.h"
@@ -360,7 +361,7 @@ QWidget* IndicatorOf(const TGuiWykresMap::TControls& controls, TGuiWykresMap::TE
 }
 
 std::string Fixed(double value, int decimals) {
-    return QString::number(value, 'f', decimals).toStdString();
+    return FixedNumberText(value, decimals);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "TGuiWykresMap.h"
 
+#include "DecimalComma.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TLibLinia.h"
@@ -133,10 +134,10 @@ void TGuiWykresMap::RedrawMultiplierPoints(void* /*sender*/) {
     }
     WykresPunktMnoznikaAktywny->SetXY(0, ActiveMultiplierPoint->GetX(), ActiveMultiplierPoint->GetY());
     if (Controls.LebelPozycjaWskX != nullptr) {
-        Controls.LebelPozycjaWskX->setText(QString::number(ActiveMultiplierPoint->GetX(), 'f', 1));
+        Controls.LebelPozycjaWskX->setText(FixedNumber(ActiveMultiplierPoint->GetX(), 1));
     }
     if (Controls.LebelPozycjaWskY != nullptr) {
-        Controls.LebelPozycjaWskY->setText(QString::number(ActiveMultiplierPoint->GetY(), 'f', 2));
+        Controls.LebelPozycjaWskY->setText(FixedNumber(ActiveMultiplierPoint->GetY(), 2));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "TQtMapChart.h"
 
+#include "DecimalComma.h"
 #include "TColorQt.h"
 #include "WindowsKeyCodes.h"
 
@@ -25,6 +26,7 @@
 #include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QSurfaceDataProxy>
 #include <QtDataVisualization/QValue3DAxis>
+#include <QtDataVisualization/QValue3DAxisFormatter>
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +76,26 @@ double NiceInterval(double range) {
     }
     return 10.0 * power;
 }
+
+// Depth about half the width, as the chart's 3D look has always had it.
+constexpr double kDepthRatio = 1.8;
+
+// The chart's zoom of 100 fills its place with the graph, Qt's own leaves room around it.
+constexpr double kZoom3DScale = 1.9;
+// A place narrower than this (width to height) is filled by zooming further in.
+constexpr double kZoomedPlaceRatio = 1.35;
+// The axis labels' point size for a graph of 100 px: the graph scales its labels with itself.
+constexpr double kLabelPointsPer100Px = 75.0;
+
+/// The depth axis shows no numbers of its own: the rpm labels of the chart stand along it.
+class TRpmLabelledAxisFormatter final : public QValue3DAxisFormatter {
+public:
+    explicit TRpmLabelledAxisFormatter(QObject* parent = nullptr) : QValue3DAxisFormatter(parent) {}
+
+protected:
+    [[nodiscard]] QValue3DAxisFormatter* createNewInstance() const override { return new TRpmLabelledAxisFormatter(); }
+    [[nodiscard]] QString stringForValue(qreal /*value*/, const QString& /*format*/) const override { return {}; }
+};
 
 // Tab, Space, the arrows, Insert and Delete.
 bool IsChartKey(int code) {
@@ -235,8 +257,6 @@ void TQt3DPointSeries::Commit() {
         auto* label = new QCustom3DLabel();
         label->setFacingCamera(true);
         label->setBorderEnabled(false);
-        label->setFont(QFont(QStringLiteral("Sans"), 30));
-        label->setScaling(QVector3D(1.0f, 1.0f, 1.0f));
         labels_.push_back(label);
         graph_->addCustomItem(label);
     }
@@ -246,9 +266,20 @@ void TQt3DPointSeries::Commit() {
         label->setVisible(!IsNull(i) && (LinesOn == nullptr || !text.empty()));
         label->setText(QString::fromStdString(text.empty() ? Sign : text));
         label->setTextColor(ToQColor(GetColor()));
-        label->setBackgroundEnabled(!text.empty());
+        label->setFont(font_);
+        // A sign marks a point: smaller than a text, so that neighbouring points stay apart.
+        const float scale = text.empty() ? 0.35f : 0.8f;
+        label->setScaling(QVector3D(scale, scale, scale));
+        label->setBackgroundEnabled(TextBackground && !text.empty());
         label->setPosition(
             QVector3D(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)), static_cast<float>(GetZ(i))));
+    }
+}
+
+void TQt3DPointSeries::SetFont(const QFont& font) {
+    if (font != font_) {
+        font_ = font;
+        Commit();
     }
 }
 
@@ -441,6 +472,9 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
     setObjectName(QStringLiteral("ChartMap"));
     chart_ = new QChart();
     chart_->legend()->hide();
+    // Axis labels in the program's number format, not the C locale's printf.
+    chart_->setLocale(DecimalCommaLocale());
+    chart_->setLocalizeNumbers(true);
     chart_->setMargins(QMargins(4, 4, 4, 4));
     view_ = new QChartView(chart_, this);
     view_->setRenderHint(QPainter::Antialiasing);
@@ -493,6 +527,8 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             auto* surface = new QSurface3DSeries(this);
             surface->setObjectName(QString::fromStdString(name));
             surface->setDrawMode(QSurface3DSeries::DrawSurfaceAndWireframe);
+            // A light grid keeps the cells' palette colours readable under it.
+            surface->setWireframeColor(QColor(0x80, 0x80, 0x80));
             auto adapter = std::make_unique<TQtSurfaceSeries>(surface);
             // The cells where collection is allowed are hatched over the map, not filled.
             // Both lie in one plane: the bottom one is drawn with the top one's cells painted
@@ -511,6 +547,10 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             points3D_.push_back(points.get());
             (void)AddSeries(name, std::move(points));
         }
+    }
+    // The rpm labels stand close together along the depth axis: no box may hide its neighbour.
+    if (auto* rpmLabels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"))) {
+        rpmLabels->TextBackground = false;
     }
     // The selection outline runs along the correction surface's grid lines.
     if (auto* outline = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DZaznaczenie"))) {
@@ -646,22 +686,35 @@ void TQtMapChart::ApplyCamera() {
     // to the side.
     const TMapCamera& camera = GetCamera();
     Q3DCamera* q = graph_->scene()->activeCamera();
+    // Qt frames the graph by the place's height: a narrow place needs more zoom for the same
+    // width.
+    const double narrow =
+        width() > 0 && height() > 0 ? std::max(1.0, kZoomedPlaceRatio * height() / width()) : 1.0;
     q->setCameraPosition(static_cast<float>(camera.Rotation - 360.0),
-                         static_cast<float>(360.0 - camera.Elevation), static_cast<float>(camera.Zoom));
+                         static_cast<float>(360.0 - camera.Elevation),
+                         static_cast<float>(camera.Zoom * kZoom3DScale * narrow));
+    // The labels and titles hang below and beside the plot: the camera looks a little below
+    // its middle, so that they stay in the place too.
+    q->setTarget(QVector3D(0.0f, camera.Elevation <= 270.0 ? 0.0f : -0.06f, 0.0f));
     graph_->setOrthoProjection(camera.Perspective == 0.0);
+    // Seen from straight above the depth runs up the place: the map takes the place's shape.
+    const bool fromAbove = camera.Elevation <= 270.0;
+    const double place = width() > 0 && height() > 0 ? static_cast<double>(width()) / height() : kDepthRatio;
+    graph_->setHorizontalAspectRatio(fromAbove ? std::clamp(place, 1.0, kDepthRatio) : kDepthRatio);
 }
 
 void TQtMapChart::Create3D() {
     graph_ = new Q3DSurface();
     graph_->setObjectName(QStringLiteral("ChartMap3D"));
+    // Axis labels in the program's number format (the graph's own default is the C locale).
+    graph_->setLocale(DecimalCommaLocale());
     // The chart turns by the program's own rules (mouse and keys through the view changer).
     graph_->setActiveInputHandler(nullptr);
     graph_->installEventFilter(this);
     graph_->setAxisX(new QValue3DAxis());
     graph_->setAxisY(new QValue3DAxis());
     graph_->setAxisZ(new QValue3DAxis());
-    // Depth about half the width, as the chart's 3D look has always had it.
-    graph_->setHorizontalAspectRatio(1.8);
+    graph_->axisZ()->setFormatter(new TRpmLabelledAxisFormatter());
     graph_->setSelectionMode(QAbstract3DGraph::SelectionItem);
     for (TQtSurfaceSeries* surface : surfaces_) {
         if (QSurface3DSeries* series = surface->GetQtSeries()) {
@@ -699,6 +752,7 @@ void TQtMapChart::Create3D() {
         ApplyAxis(axis);
     }
     ApplyTheme3D();
+    Fit3D();
     ApplyCamera();
 }
 
@@ -734,7 +788,7 @@ void TQtMapChart::UpdateMirror(TMirror3D& mirror) {
     const struct {
         double dz;
         double dy;
-    } rows[] = {{0.0, 0.0}, {0.001 * depth, 0.015 * height}, {0.015 * depth, 0.0}};
+    } rows[] = {{0.0, 0.0}, {0.001 * depth, 0.01 * height}, {0.01 * depth, 0.0}};
     auto* grid = new QSurfaceDataArray();
     for (const auto& row : rows) {
         auto* items = new QSurfaceDataRow(static_cast<qsizetype>(line.size()));
@@ -814,11 +868,41 @@ void TQtMapChart::ApplyTheme3D() {
     look->setBackgroundColor(ToQColor(theme_->PlotBackground));
     look->setLabelTextColor(ToQColor(theme_->Text));
     look->setLabelBackgroundColor(ToQColor(theme_->Background));
+    // Plain texts: the boxes behind them hid each other and the grid.
+    look->setLabelBackgroundEnabled(false);
+    look->setLabelBorderEnabled(false);
+    // More even light, so that a surface shows its palette's colours rather than its shade.
+    look->setAmbientLightStrength(0.5f);
     look->setGridLineColor(ToQColor(theme_->Grid));
+}
+
+void TQtMapChart::Fit3D() {
+    if (graph_ == nullptr || width() <= 0 || height() <= 0) {
+        return;
+    }
+    // A flat graph in a tall place would leave most of it empty: the graph is as high, for its
+    // width, as the place is.
+    graph_->setAspectRatio(std::clamp(1.15 * width() / height(), 0.8, 3.0));
+    // The labels grow with the graph; a smaller font on a larger graph keeps them near the
+    // program's own text size, never below it.
+    QFont font = this->font();
+    const double points = kLabelPointsPer100Px * 100.0 / std::min(width(), height());
+    font.setPointSizeF(std::clamp(points, std::max(font.pointSizeF(), 10.0), 30.0));
+    graph_->activeTheme()->setFont(font);
+    for (TQt3DPointSeries* points3D : points3D_) {
+        points3D->SetFont(font);
+    }
+    for (const auto& mirror : mirrors_) {
+        if (mirror->points) {
+            mirror->points->SetFont(font);
+        }
+    }
+    ApplyCamera();
 }
 
 void TQtMapChart::resizeEvent(QResizeEvent* event) {
     QStackedWidget::resizeEvent(event);
+    Fit3D();
     if (OnResize) {
         OnResize();
     }

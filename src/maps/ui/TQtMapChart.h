@@ -3,6 +3,7 @@
 #include "ChartSeriesColors.h"
 #include "TMapChart.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QSize>
 #include <QStackedWidget>
@@ -45,11 +46,16 @@ public:
     /// Where set, the points are joined by lines drawn on that surface (which repaints with
     /// every commit), and only the points with a mark text get a label.
     TQtSurfaceSeries* LinesOn = nullptr;
+    /// False: the texts stand without a box behind them.
+    bool TextBackground = true;
+    /// The font of the texts and signs; the chart sets it with the axis labels'.
+    void SetFont(const QFont& font);
 
 private:
     void Remove();
     Q3DSurface* graph_ = nullptr;
     std::vector<QCustom3DLabel*> labels_;
+    QFont font_{QStringLiteral("Sans"), 30};
 };
 
 /// A flat series of the chart (points or a line) over Qt Charts; it can be greyed.
@@ -215,6 +221,8 @@ private:
     void ApplyAxis(TMapAxis axis);
     void ApplyCamera();
     void ApplyTheme3D();
+    /// The graph's proportions and label font for the place it has.
+    void Fit3D();
     [[nodiscard]] QValueAxis* Axis2D(TMapAxis axis) const;
     [[nodiscard]] QValue3DAxis* Axis3D(TMapAxis axis) const;
 

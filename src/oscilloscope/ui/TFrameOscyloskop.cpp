@@ -1,5 +1,6 @@
 #include "TFrameOscyloskop.h"
 
+#include "DecimalComma.h"
 #include "TIlxVarkBitBtn.h"
 #include "TOscTraceItem.h"
 
@@ -58,6 +59,9 @@ TFrameOscyloskop::TFrameOscyloskop(QWidget* owner)
     setMinimumSize(0, 0);
     Chart = new QChart;
     Chart->legend()->hide();
+    // Axis labels in the program's number format, not the C locale's printf.
+    Chart->setLocale(DecimalCommaLocale());
+    Chart->setLocalizeNumbers(true);
     Chart->setBackgroundBrush(Qt::white);
     Chart->setBackgroundRoundness(0);
     Chart->setMargins(QMargins(0, 2, 2, 0));

@@ -13,3 +13,11 @@ void UseDecimalCommaEverywhere() {
 QString WithDecimalComma(QString text) {
     return text.replace(QLatin1Char('.'), DecimalCommaLocale().decimalPoint());
 }
+
+QString FixedNumber(double value, int decimals) {
+    return DecimalCommaLocale().toString(value, 'f', decimals);
+}
+
+std::string FixedNumberText(double value, int decimals) {
+    return FixedNumber(value, decimals).toStdString();
+}
