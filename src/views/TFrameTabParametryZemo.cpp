@@ -129,8 +129,10 @@ void FinishPage(QTabWidget* pages, QWidget* page, TIlxVarkGroupBox* group,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(group);
+    // The page shows through, as it did behind the group before it scrolled.
+    scroll->viewport()->setAutoFillBackground(false);
+    group->setAutoFillBackground(false);
     page->layout()->addWidget(scroll);
     pages->addTab(page, QString::fromUtf8(caption));
 }
