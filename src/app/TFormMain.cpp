@@ -5,6 +5,8 @@
 #include "TFrameWskazniki.h"
 #include "TFrameWskaznikiCzasuWtr.h"
 #include "TColorQt.h"
+#include "TColumnScrollArea.h"
+#include "TMapTabBar.h"
 #include "TNiceGauge.h"
 #include "TGuiLanguageMenu.h"
 
@@ -72,6 +74,7 @@ constexpr int kObdAdapterType = 2100;
 constexpr int kMapTabsMinHeight = 200;
 constexpr int kMapTabsMinHeightAfterChange = 250;
 constexpr int kOscilloscopeMinHeight = 100;
+constexpr int kCornerButtonHeight = 28;
 
 QFrame* MakePanel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -208,10 +211,17 @@ TFormMain::TFormMain(QWidget* parent)
     auto* left = new QVBoxLayout(PanelLewy);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    PanelWskazniki = MakePanel(PanelLewy, "PanelWskazniki");
+    // The indicators scroll where the window is too low for all of them, never drawn over
+    // one another.
+    auto* indicatorsArea = new TColumnScrollArea(PanelLewy);
+    indicatorsArea->setObjectName(QStringLiteral("ScrollWskazniki"));
+    PanelWskazniki = MakePanel(nullptr, "PanelWskazniki");
+    indicatorsArea->SetColumn(PanelWskazniki);
+    indicatorsArea->viewport()->setAutoFillBackground(false);
+    PanelWskazniki->setAutoFillBackground(false);
     PanelCentralka = MakePanel(PanelLewy, "PanelCentralka");
     PanelCentralka->setFixedHeight(80);
-    left->addWidget(PanelWskazniki, 1);
+    left->addWidget(indicatorsArea, 1);
     left->addWidget(PanelCentralka);
 
     row->addWidget(PanelLewy);
@@ -359,23 +369,27 @@ QWidget* TFormMain::BuildPages() {
     Panel5->layout()->addWidget(SplitterMapyIOsc);
     mapTabsArea_ = new QWidget(SplitterMapyIOsc);
     mapTabsArea_->setMinimumHeight(kMapTabsMinHeight);
-    auto* mapRow = new QHBoxLayout(mapTabsArea_);
+    auto* mapRow = new QVBoxLayout(mapTabsArea_);
     mapRow->setContentsMargins(0, 0, 0, 0);
     mapRow->setSpacing(0);
     Panel6 = MakePanel(mapTabsArea_, "Panel6");
-    TabControlMapy = new QTabBar(mapTabsArea_);
+    TabControlMapy = new TMapTabBar(mapTabsArea_);
     TabControlMapy->setObjectName(QStringLiteral("TabControlMapy"));
-    TabControlMapy->setShape(QTabBar::RoundedEast);
+    // Above the chart, where the whole captions fit side by side and each sub-tab is one
+    // click away; beside the chart only one or two of them showed at a time.
+    TabControlMapy->setShape(QTabBar::RoundedNorth);
+    TabControlMapy->setExpanding(false);
+    TabControlMapy->setElideMode(Qt::ElideNone);
+    TabControlMapy->setDrawBase(false);
     TabControlMapy->setFocusPolicy(Qt::NoFocus);
-    QFont bold = TabControlMapy->font();
-    bold.setBold(true);
-    bold.setPixelSize(13);
-    TabControlMapy->setFont(bold);
+    QFont captions = TabControlMapy->font();
+    captions.setPixelSize(13);
+    TabControlMapy->setFont(captions);
     TabControlMapy->addTab(QStringLiteral("$Mapa"));
     TabControlMapy->addTab(QStringLiteral("$Odchylka"));
     mapTabKinds_ = {tcmMapa, tcmOdchylka};
+    mapRow->addWidget(TabControlMapy);
     mapRow->addWidget(Panel6, 1);
-    mapRow->addWidget(TabControlMapy, 0, Qt::AlignTop);
     Panel9 = MakePanel(SplitterMapyIOsc, "Panel9");
     // The oscilloscope keeps at least its 100 pixels with the splitter's handle.
     Panel9->setMinimumHeight(kOscilloscopeMinHeight - SplitterMapyIOsc->handleWidth());
@@ -395,9 +409,17 @@ QWidget* TFormMain::BuildPages() {
     auto* corner = new QWidget(PageControl1);
     auto* cornerRow = new QHBoxLayout(corner);
     cornerRow->setContentsMargins(0, 0, 0, 0);
+    cornerRow->setSpacing(2);
     ButtonAutoAdaptacja = new TIlxVarkBitBtn(corner);
     ButtonAutoAdaptacja->setObjectName(QStringLiteral("ButtonAutoAdaptacja"));
-    ButtonAutoAdaptacja->setFixedSize(124, 30);
+    // The corner shows the page buttons' height less the page's frame: a 30-pixel button would
+    // be cut. The design width at least, its caption's width in the language in use if more.
+    ButtonAutoAdaptacja->setMinimumWidth(124);
+    ButtonAutoAdaptacja->setFixedHeight(kCornerButtonHeight);
+    ButtonAutoAdaptacja->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QFont bold = ButtonAutoAdaptacja->font();
+    bold.setBold(true);
+    bold.setPixelSize(13);
     ButtonAutoAdaptacja->setFont(bold);
     SetTextColour(ButtonAutoAdaptacja, QColor(0, 0, 255));
     ButtonAutoAdaptacja->SetSendCommandOnClick(false);
@@ -405,7 +427,7 @@ QWidget* TFormMain::BuildPages() {
     connect(ButtonAutoAdaptacja, &QPushButton::clicked, this, [this] { ButtonAutoAdaptacjaClick(); });
     ButtonInfo = new QPushButton(corner);
     ButtonInfo->setObjectName(QStringLiteral("ButtonInfo"));
-    ButtonInfo->setFixedSize(30, 30);
+    ButtonInfo->setFixedSize(30, kCornerButtonHeight);
     ButtonInfo->setFocusPolicy(Qt::NoFocus);
     ButtonInfo->setText(QStringLiteral("i"));
     connect(ButtonInfo, &QPushButton::clicked, this, [this] { ButtonInfoClick(); });

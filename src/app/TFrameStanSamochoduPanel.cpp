@@ -16,7 +16,7 @@ TFrameStanSamochoduPanel::TFrameStanSamochoduPanel(QWidget* owner)
     Panel1 = new TPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShadow(QFrame::Sunken);
-    Panel1->setMinimumSize(165, 20);
+    // Fills the status-bar panel that hosts it, inside that panel's frame.
     Panel1->setAutoFillBackground(true);
     QPalette palette = Panel1->palette();
     palette.setColor(QPalette::WindowText, Qt::white);

@@ -17,7 +17,9 @@ TPageTabBar::TPageTabBar(QWidget* parent) : QTabBar(parent) {
 
 QSize TPageTabBar::tabSizeHint(int index) const {
     const int textWidth = fontMetrics().horizontalAdvance(tabText(index));
-    return {textWidth + 24, kTabHeight};
+    // Room enough around the caption for all five pages and the two buttons beside them at
+    // the program's own window width.
+    return {textWidth + 14, kTabHeight};
 }
 
 void TPageTabBar::DrawCentredText(QPainter& painter, const QString& text, const QRect& rect) {

@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <functional>
@@ -116,13 +117,23 @@ QWidget* NewPage(const char* name) {
     return page;
 }
 
-/// The columns end with free space; the page's group fills the page.
+/// The columns end with free space; the page's group fills the page and scrolls where the
+/// page is too low for its rows, which are then never drawn over one another.
 void FinishPage(QTabWidget* pages, QWidget* page, TIlxVarkGroupBox* group,
                 const std::vector<QWidget*>& columns, const char* caption) {
     for (QWidget* column : columns) {
         qobject_cast<QBoxLayout*>(column->layout())->addStretch(1);
     }
-    page->layout()->addWidget(group);
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(group);
+    // The page shows through, as it did behind the group before it scrolled.
+    scroll->viewport()->setAutoFillBackground(false);
+    group->setAutoFillBackground(false);
+    page->layout()->addWidget(scroll);
     pages->addTab(page, QString::fromUtf8(caption));
 }
 

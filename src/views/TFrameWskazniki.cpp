@@ -30,6 +30,7 @@ constexpr int kFrameHeight = 511;
 constexpr int kPanelMainWidth = 164;
 constexpr int kPanelCzasWtrHeight = 162;
 constexpr int kRowFontPixels = 17;
+constexpr int kCaptionFontPixels = 11;
 constexpr TColor kNavy = 8388608;
 constexpr TColor kLoadColor = 8421376; // teal
 constexpr int kFirstInjectorActivity = 1061;
@@ -65,6 +66,11 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner)
     PanelMain->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     frameLayout->addWidget(PanelMain);
     frameLayout->addStretch();
+    // Group captions on their frame line, as the column was drawn from the start: a caption
+    // line of its own for each group would take the height of two more rows from the column.
+    PanelMain->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; padding-top: 3px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
     auto* column = new QVBoxLayout(PanelMain);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -77,7 +83,9 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner)
 
     PanelCzasWtr = new QFrame(PanelMain);
     PanelCzasWtr->setObjectName("PanelCzasWtr");
-    PanelCzasWtr->setFixedHeight(kPanelCzasWtrHeight);
+    // The design height at least; the injection times' own height where their font needs more.
+    PanelCzasWtr->setMinimumHeight(kPanelCzasWtrHeight);
+    PanelCzasWtr->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* czasWtrLayout = new QVBoxLayout(PanelCzasWtr);
     czasWtrLayout->setContentsMargins(0, 0, 0, 0);
     // Aligned, so that its own width never caps the column's.
@@ -160,6 +168,11 @@ TIlxVarkGroupBox* TFrameWskazniki::AddGroup(const char* name, const char* captio
     group->setObjectName(QLatin1String(name));
     group->setTitle(QString::fromUtf8(caption));
     group->SetCaptionTranslate(captionKey);
+    // The captions in the form's small font, so that the whole column fits the program's own
+    // window height.
+    QFont captionFont = group->font();
+    captionFont.setPixelSize(kCaptionFontPixels);
+    group->setFont(captionFont);
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(2, 0, 2, 2);
     layout->setSpacing(0);
@@ -248,6 +261,9 @@ void TFrameWskazniki::BuildInjectorSwitches() {
     GroupBoxAktyWtr->setObjectName("GroupBoxAktyWtr");
     GroupBoxAktyWtr->setTitle(QStringLiteral("Aktywne gazowe"));
     GroupBoxAktyWtr->setFixedSize(kPanelMainWidth, 53);
+    QFont captionFont = GroupBoxAktyWtr->font();
+    captionFont.setPixelSize(kCaptionFontPixels);
+    GroupBoxAktyWtr->setFont(captionFont);
     GroupBoxAktyWtr->SetParameterNumber(TGuiPrzelacznikiWtryskiwaczy::kCylinderCount);
     GroupBoxAktyWtr->SetCaptionTranslate("650");
     // Aligned, so that its fixed width never caps the column's.
@@ -269,7 +285,8 @@ void TFrameWskazniki::BuildInjectorSwitches() {
         SetFontColor(*number, ToTColor(number->palette().color(QPalette::WindowText)));
         auto* injectorSwitch = Attach(new TIlxVarkImageSwitch(panel));
         injectorSwitch->setObjectName(QStringLiteral("IlxVarkImageSwitchWtr%1").arg(k));
-        injectorSwitch->setGeometry(0, 0, 17, 24);
+        // Above its number, not under it.
+        injectorSwitch->setGeometry(0, 0, 17, 22);
         injectorSwitch->setScaledContents(true);
         injectorSwitch->setCursor(Qt::PointingHandCursor);
         injectorSwitch->setToolTip(QStringLiteral("Stan wtryskiwacza gazowego"));

@@ -1,6 +1,7 @@
 #include "TFrameWskaznikiCzasuWtr.h"
 
 #include "ApplicationModel.h"
+#include "FormatFloat.h"
 #include "TColorQt.h"
 #include "TGuiOscyloskop.h"
 #include "TGuiWskazniki.h"
@@ -13,6 +14,7 @@
 #include "Translate.h"
 #include "ViewHelpers.h"
 
+#include <QFontMetrics>
 #include <QLayout>
 #include <QVBoxLayout>
 
@@ -24,6 +26,14 @@ namespace {
 
 constexpr int kRowWidth = 161;
 constexpr int kRowHeight = 16;
+constexpr int kBoxSide = 13;
+constexpr int kDesignPetrolBoxLeft = 25;
+constexpr int kDesignPetrolValueLeft = 40;
+constexpr int kDesignValueWidth = 35;
+constexpr int kDesignGasNameRight = 104;
+constexpr int kDesignGasNameWidth = 24;
+constexpr int kDesignGasBoxLeft = 105;
+constexpr int kDesignGasValueLeft = 120;
 constexpr TColor kBlue = 16711680;
 constexpr TColor kGreen = 32768;
 constexpr TColor kNavy = 8388608;
@@ -50,9 +60,31 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
     groupLayout->setContentsMargins(1, 0, 1, 0);
     groupLayout->setSpacing(0);
 
+    // Room for the widest time, 99.0 ms, in the values' font: a time of 10 ms or more keeps
+    // its first digit. Where the design places leave too little room for it, the row packs
+    // its names, boxes and values closer.
+    const int valueWidth = std::max(
+        kDesignValueWidth, QFontMetrics(BoldFont(*GroupBoxPanelWtr, 17))
+                                   .horizontalAdvance(QString::fromStdString(FormatFloat(kTimeFormat, 99.0))) +
+                               1);
+    int petrolValueLeft = kDesignPetrolValueLeft;
+    int gasNameRight = kDesignGasNameRight;
+    int gasBoxLeft = kDesignGasBoxLeft;
+    int gasValueLeft = kDesignGasValueLeft;
+    if (valueWidth > kDesignValueWidth) {
+        const int gasNameWidth =
+            QFontMetrics(BoldFont(*GroupBoxPanelWtr, 13)).horizontalAdvance(QStringLiteral("G8")) + 1;
+        petrolValueLeft = kDesignPetrolBoxLeft + kBoxSide;
+        gasNameRight = petrolValueLeft + valueWidth + 1 + gasNameWidth;
+        gasBoxLeft = gasNameRight + 1;
+        gasValueLeft = gasBoxLeft + kBoxSide;
+    }
+    const int rowWidth = std::max(kRowWidth, gasValueLeft + valueWidth + 1);
+    const int gasNameSpan = std::min(kDesignGasNameWidth, gasNameRight - (petrolValueLeft + valueWidth + 1));
+
     PanelNapisy = new QFrame(GroupBoxPanelWtr);
     PanelNapisy->setObjectName("PanelNapisy");
-    PanelNapisy->setFixedSize(kRowWidth, 14);
+    PanelNapisy->setFixedSize(rowWidth, 14);
     groupLayout->addWidget(PanelNapisy);
     const auto heading = [this](const char* name, const char* caption, const char* key, const char* hintKey,
                                 TColor color, int left, int width) {
@@ -74,7 +106,7 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
 
     PanelCzasWtr = new QFrame(GroupBoxPanelWtr);
     PanelCzasWtr->setObjectName("PanelCzasWtr");
-    PanelCzasWtr->setFixedSize(kRowWidth, 130);
+    PanelCzasWtr->setFixedSize(rowWidth, 130);
     groupLayout->addWidget(PanelCzasWtr);
     groupLayout->addStretch();
 
@@ -83,7 +115,7 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
         auto* row = Attach(new TIlxVarkPanel(PanelCzasWtr));
         row->setObjectName(QStringLiteral("IlxVarkPanelCzasWtr%1").arg(k));
         row->setFrameStyle(QFrame::NoFrame);
-        row->setGeometry(0, kRowHeight * (k - 1), kRowWidth, kRowHeight);
+        row->setGeometry(0, kRowHeight * (k - 1), rowWidth, kRowHeight);
         row->SetParameterNumber(kFirstPetrolTime + k - 1);
         IlxVarkPanelCzasWtr[i] = row;
         const auto name = [row](const char* prefix, int kk, const char* key, const char* hintKey,
@@ -116,9 +148,10 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
             checkBox->SetHintTranslate(hintKey);
             return checkBox;
         };
-        const auto value = [this, row](int parameter, int left) {
+        const auto value = [this, row, valueWidth](int parameter, int left) {
             auto* label = Attach(new TIlxVarkLabelValue(row));
-            label->setGeometry(left, -2, 35, 20);
+            // Within its row, which shows the digits of the row's font whole.
+            label->setGeometry(left, 0, valueWidth, kRowHeight);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setFont(BoldFont(*label, 17));
             SetFontColor(*label, kNavy);
@@ -127,12 +160,12 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
             return label;
         };
         LabelB[i] = Attach(name("LabelB", k, "611_V", "611_H1", kBlue, 6, 18));
-        CheckBoxBenz[i] = box("CheckBoxBenz", k, "611_H2", 25);
-        LabelValueBenz[i] = value(kFirstPetrolTime + k - 1, 40);
+        CheckBoxBenz[i] = box("CheckBoxBenz", k, "611_H2", kDesignPetrolBoxLeft);
+        LabelValueBenz[i] = value(kFirstPetrolTime + k - 1, petrolValueLeft);
         LabelValueBenz[i]->setObjectName(QStringLiteral("LabelValueBenz%1").arg(k));
-        LabelG[i] = Attach(name("LabelG", k, "612_V", "612_H1", kGreen, 80, 24));
-        CheckBoxGaz[i] = box("CheckBoxGaz", k, "612_H2", 105);
-        LabelValueGaz[i] = value(kFirstGasTime + k - 1, 120);
+        LabelG[i] = Attach(name("LabelG", k, "612_V", "612_H1", kGreen, gasNameRight - gasNameSpan, gasNameSpan));
+        CheckBoxGaz[i] = box("CheckBoxGaz", k, "612_H2", gasBoxLeft);
+        LabelValueGaz[i] = value(kFirstGasTime + k - 1, gasValueLeft);
         LabelValueGaz[i]->setObjectName(QStringLiteral("LabelValueGaz%1").arg(k));
     }
 

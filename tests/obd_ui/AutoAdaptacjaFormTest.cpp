@@ -400,6 +400,31 @@ TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {
     GuiLogicOf<TGuiOscyloskop>().reset();
 }
 
+TEST_F(Form7, TheAdaptationBoxNamesTheLiveControllerButNotARecordingsOne) {
+    Language language("Polish.lng");
+    auto oscilloscope = std::make_shared<TGuiOscyloskop>();
+    GuiLogicOf<TGuiOscyloskop>() = oscilloscope;
+    TKontrolerAplikacji application;
+    {
+        TFormAutoAdaptacja window(nullptr);
+        const std::shared_ptr<TAVirtualVark> live = Shared(model.get());
+        window.SetVirtualVark(live);
+        const QString named = language.Q("1815") + " " + QString::fromStdString(Logic().GetVariantName());
+        EXPECT_EQ(window.GroupBoxAdaptacja->title(), named);
+
+        // A recording's model knows no hardware of its own; its variant would read "???".
+        oscilloscope->SetFileModel(Shared(model.get()));
+        oscilloscope->OnFileShown.Fire(oscilloscope.get());
+        EXPECT_EQ(window.GroupBoxAdaptacja->title(), language.Q("1815"));
+
+        oscilloscope->SetFileModel({});
+        oscilloscope->OnFileClosed.Fire(oscilloscope.get());
+        window.SetVirtualVark(live);
+        EXPECT_EQ(window.GroupBoxAdaptacja->title(), named);
+    }
+    GuiLogicOf<TGuiOscyloskop>().reset();
+}
+
 TEST_F(Form7, WhileARecordingIsShownNothingThatWouldWriteIsEnabled) {
     KeysShown keys;
     auto oscilloscope = std::make_shared<TGuiOscyloskop>();

@@ -313,6 +313,25 @@ TEST_F(ObdWindows, TwoFramesOfThreePidsFillSixRows) {
     }
 }
 
+TEST_F(ObdWindows, ALongFreezeFrameValueIsShownWhole) {
+    sim.Adapter().SetFreezeFrameAnswer(0x00, 0, TBytes{0, 0x20, 0x00, 0x00, 0x00}); // 03
+    sim.Adapter().SetFreezeFrameAnswer(0x03, 0, TBytes{0, 0x02, 0x00});          // closed loop
+    for (const char* language : {"English.lng", "Polish.lng"}) {
+        SCOPED_TRACE(language);
+        freeze->hide();
+        freeze->SetLanguageFileName(kLang + language);
+        ShowFreezeFrames();
+        QTableWidget* grid = freeze->StringGridParametry;
+        ASSERT_GE(grid->rowCount(), 1);
+        EXPECT_NE(Cell(grid, 0, 4).indexOf("Closed Loop"), -1) << Cell(grid, 0, 4).toStdString();
+        for (int column = 3; column < 6; ++column) {
+            const QString text = Cell(grid, 0, column);
+            EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + 6, grid->columnWidth(column))
+                << text.toStdString();
+        }
+    }
+}
+
 TEST_F(ObdWindows, FreezeFramesWithoutPidsOrWithAFailedOne) {
     const struct {
         const char* name;

@@ -50,6 +50,23 @@ std::vector<bool> Enabled(const std::array<TIlxVarkCheckBox*, 8>& boxes) {
     return enabled;
 }
 
+// An injection time of 10 ms or more keeps its first digit: petrol and gas values of two
+// digits fit their labels.
+TEST_F(Indicators, InjectionTimesOfTwoDigitsAreShownWhole) {
+    Live(6, {132, 0});
+    Live(22, {222, 3});
+    EXPECT_EQ(times->LabelValueBenz[0]->text().toStdString(), "13,2");
+    EXPECT_EQ(times->LabelValueGaz[0]->text().toStdString(), "99,0");
+    for (const QLabel* value : {static_cast<const QLabel*>(times->LabelValueBenz[0]),
+                                static_cast<const QLabel*>(times->LabelValueGaz[0])}) {
+        EXPECT_LE(value->fontMetrics().horizontalAdvance(value->text()), value->contentsRect().width())
+            << value->text().toStdString();
+        // Within its row, beside its neighbours.
+        EXPECT_TRUE(value->parentWidget()->rect().contains(value->geometry()));
+    }
+    EXPECT_LE(times->LabelValueBenz[0]->geometry().right(), times->LabelG[0]->geometry().left());
+}
+
 // What a live display shows after the link is lost: nothing, until the controller answers a
 // live read again; a settings read on the way is no live answer.
 TEST_F(Indicators, LiveValuesAreBlankFromALostLinkUntilTheNextLiveAnswer) {

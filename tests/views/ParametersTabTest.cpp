@@ -29,6 +29,9 @@
 #include "TVark_v7.h"
 #include "TVirtualVarkParamWithString.h"
 
+#include <QApplication>
+#include <QTabWidget>
+
 #include "TSerializacjaDanych.h"
 #include "Translate.h"
 
@@ -409,7 +412,17 @@ TEST_F(TabOnGenerationEight, TypesWithACharacteristicAreGreenAndAnUnknownTypeIsS
     EXPECT_TRUE(Logic().IsInjectorTypeUnknown());
     EXPECT_EQ(list->currentIndex(), 0);
     // The closed list's text field shows the text of an unknown type on white.
-    list->resize(200, 24);
+    // On the shown tab, as the page scrolls: a grab shows what the page's view shows.
+    for (QTabWidget* pages : frame->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < pages->count(); ++i) {
+            if (pages->widget(i)->isAncestorOf(list)) {
+                pages->setCurrentIndex(i);
+            }
+        }
+    }
+    frame->resize(900, 700);
+    frame->show();
+    QApplication::processEvents();
     const QImage shown = list->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2 + 4)), QColor(Qt::white));
 }

@@ -129,7 +129,8 @@ TFormAutoAdaptacja::TFormAutoAdaptacja(QWidget* owner)
     GroupBoxAdaptacja->setTitle(QStringLiteral("$ECU Name"));
     GroupBoxAdaptacja->setStyleSheet(QStringLiteral("QGroupBox#GroupBoxAdaptacja::title { color: green; }"));
     auto* modes = new QVBoxLayout(GroupBoxAdaptacja);
-    modes->setContentsMargins(2, 13, 2, 0);
+    // The group's caption has its own room above the layout.
+    modes->setContentsMargins(2, 0, 2, 0);
     modes->setSpacing(0);
     BuildObdPanel(modes);
     BuildUvo2Panel(modes);
@@ -464,7 +465,8 @@ void TFormAutoAdaptacja::BuildObdData(QVBoxLayout* column) {
     GroupBoxDaneOBD->setStyleSheet(QStringLiteral("QGroupBox#GroupBoxDaneOBD::title { color: blue; }"));
     GroupBoxDaneOBD->setFixedHeight(203);
     auto* list = new QVBoxLayout(GroupBoxDaneOBD);
-    list->setContentsMargins(2, 14, 2, 2);
+    // The group's caption has its own room above the layout.
+    list->setContentsMargins(2, 0, 2, 2);
     list->setSpacing(0);
     column->addWidget(GroupBoxDaneOBD);
 
@@ -699,12 +701,16 @@ void TFormAutoAdaptacja::ComposeCaptions() {
         value->setToolTip(label->toolTip());
     }
     QString variant;
-    if (auto* v2 = ModelAs<TVark_v2>(model_.get())) {
+    // A recording does not name the controller it came from: its model's variant would only
+    // read as an unknown one.
+    const TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get();
+    const bool recording = oscilloscope != nullptr && model_ != nullptr && oscilloscope->GetFileModel() == model_;
+    if (auto* v2 = recording ? nullptr : ModelAs<TVark_v2>(model_.get())) {
         if (auto* logic = LogicAs<TKontrolerVark_v2>(v2->GetControllerLogic())) {
             variant = QString::fromStdString(logic->GetVariantName());
         }
     }
-    GroupBoxAdaptacja->setTitle(text("1815") + QStringLiteral(" ") + variant);
+    GroupBoxAdaptacja->setTitle(variant.isEmpty() ? text("1815") : text("1815") + QStringLiteral(" ") + variant);
     setWindowTitle(text("1800"));
     GroupBoxWybor->setTitle(text("1800"));
     CheckBoxAdaptacjaWlaczona->setText(text("1810"));

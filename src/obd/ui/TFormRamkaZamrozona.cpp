@@ -9,16 +9,20 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kColumns = 6;
+// Room around a cell's text.
+constexpr int kCellRoom = 10;
 
 QString Text(const char* key) {
     return QString::fromStdString(Translate(key));
@@ -39,6 +43,7 @@ TFormRamkaZamrozona::TFormRamkaZamrozona(QWidget* owner)
 
     StringGridParametry = MakeObdGrid(this, "StringGridParametry", kColumns, {});
     StringGridParametry->setGeometry(3, 25, 775, 451);
+    StringGridParametry->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ImageLupka = MakeMagnifier(StringGridParametry, "ImageLupka");
     ZnakZapytania = MakeQuestionMark(StringGridParametry, "ZnakZapytania");
 
@@ -156,6 +161,18 @@ void TFormRamkaZamrozona::OnFreezeFramesRead() {
             SetObdCell(StringGridParametry, row, 5, QString::fromStdString(pid->GetUnitsText()));
             ++row;
         }
+    }
+    // A long value ("Closed Loop, using oxygen sensor feedback ...") widens its column
+    // rather than being cut; the grid then scrolls sideways.
+    const QFontMetrics metrics = StringGridParametry->fontMetrics();
+    for (int column = 0; column < kColumns; ++column) {
+        int need = StringGridParametry->columnWidth(column);
+        for (int r = 0; r < StringGridParametry->rowCount(); ++r) {
+            if (const QTableWidgetItem* item = StringGridParametry->item(r, column)) {
+                need = std::max(need, metrics.horizontalAdvance(item->text()) + kCellRoom);
+            }
+        }
+        StringGridParametry->setColumnWidth(column, need);
     }
     StringGridParametry->repaint();
 }

@@ -31,6 +31,10 @@
 #include <QSettings>
 #include <QToolButton>
 
+#include <QGroupBox>
+
+#include <QLayout>
+
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -40,6 +44,29 @@ namespace {
 constexpr const char* kSection = "FormAutoAdaptacja";
 constexpr int kLargestClientSide = 1000;
 constexpr int kPetrolMap = 1220;
+// The caption height that the design's group heights allow for.
+constexpr int kDesignCaptionHeight = 13;
+
+// How much more than the design allows a group's caption and frame take in the style in use.
+int CaptionExtra(const QWidget* group) {
+    return group != nullptr ? std::max(0, group->height() - group->contentsRect().height() - kDesignCaptionHeight)
+                            : 0;
+}
+
+// The room the window keeps around its groups, which the design's heights leave out.
+int WindowMargins(const QWidget* form) {
+    if (form == nullptr || form->layout() == nullptr) {
+        return 0;
+    }
+    const QMargins margins = form->layout()->contentsMargins();
+    return margins.top() + margins.bottom();
+}
+
+// How much more than its design height the OBD data group needs for all its rows.
+int ObdDataExtra(const QWidget* group) {
+    return group != nullptr ? std::max(0, group->minimumSizeHint().height() - TLogikaAutoAdaptacji::kGroupObdData)
+                            : 0;
+}
 
 TColor Rgb(int red, int green, int blue) {
     return static_cast<TColor>(red) | (static_cast<TColor>(green) << 8) | (static_cast<TColor>(blue) << 16);
@@ -363,9 +390,17 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
             RadioButtonAdaptacjaUVO2->setChecked(true);
         }
     }
+    // The heights are the design's, whose group captions took 13 pixels; where the style's
+    // caption takes more, each shown group grows by the difference, so that its rows (the
+    // folded group's four among them) stay whole.
+    const int adaptationExtra = view.groupAdaptationVisible ? CaptionExtra(GroupBoxAdaptacja) : 0;
+    const int obdDataExtra = view.groupObdDataVisible ? ObdDataExtra(GroupBoxDaneOBD) : 0;
     SetShown(GroupBoxAdaptacja, view.groupAdaptationVisible);
     if (GroupBoxAdaptacja != nullptr) {
-        GroupBoxAdaptacja->setFixedHeight(view.groupAdaptationHeight);
+        GroupBoxAdaptacja->setFixedHeight(view.groupAdaptationHeight + CaptionExtra(GroupBoxAdaptacja));
+    }
+    if (GroupBoxDaneOBD != nullptr) {
+        GroupBoxDaneOBD->setFixedHeight(L::kGroupObdData + ObdDataExtra(GroupBoxDaneOBD));
     }
     if (ButtonZaawansowane != nullptr) {
         ButtonZaawansowane->setArrowType(view.advancedUnfolded ? Qt::UpArrow : Qt::DownArrow);
@@ -381,8 +416,8 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
         PanelAdaptacjaUVO2->setEnabled(view.panelUvo2Visible);
     }
     if (PanelWithConstraints != nullptr) {
-        PanelWithConstraints->setMinimumHeight(view.layoutMinHeight);
-        PanelWithConstraints->setMaximumHeight(view.layoutHeight);
+        PanelWithConstraints->setMinimumHeight(view.layoutMinHeight + adaptationExtra + obdDataExtra);
+        PanelWithConstraints->setMaximumHeight(view.layoutHeight + adaptationExtra + obdDataExtra);
     }
     const std::array<std::pair<QWidget*, L::TPar>, 6> settingPanels = {{
         {PanelZadanaKorekcjaB1, L::P910},
@@ -448,8 +483,11 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
         }
     }
     // Only a new layout sets the height: the user's own resizing stays otherwise.
-    if (Form != nullptr && Form->isWindow() && (!viewShown_ || view.clientHeight != shown_.clientHeight)) {
-        Form->resize(Form->width(), view.clientHeight);
+    const int extra = adaptationExtra + obdDataExtra + WindowMargins(Form);
+    if (Form != nullptr && Form->isWindow() &&
+        (!viewShown_ || view.clientHeight != shown_.clientHeight || extra != shownExtra_)) {
+        Form->resize(Form->width(), view.clientHeight + extra);
+        shownExtra_ = extra;
     }
 }
 
@@ -665,7 +703,10 @@ void TGuiAutoAdaptacja::LoadSettings(QSettings& ini) {
         ini.endGroup();
         Form->resize(width, height);
         // The height follows the groups shown.
-        Form->resize(Form->width(), decisions_.View().clientHeight);
+        const L::TView& view = decisions_.View();
+        Form->resize(Form->width(), view.clientHeight + WindowMargins(Form) +
+                                        (view.groupAdaptationVisible ? CaptionExtra(GroupBoxAdaptacja) : 0) +
+                                        (view.groupObdDataVisible ? ObdDataExtra(GroupBoxDaneOBD) : 0));
         const QRect placedAt(left, top, Form->width(), Form->height());
         const bool onScreen = std::any_of(
             QGuiApplication::screens().cbegin(), QGuiApplication::screens().cend(),

@@ -153,6 +153,8 @@ private:
     L decisions_;
     L::TView shown_;
     bool viewShown_ = false;
+    /// What the shown groups took beyond their design heights when the window's height was set.
+    int shownExtra_ = 0;
     /// Every parameter read counts its changes (`ParamChangeCount`); while the count still
     /// stands at `quiet_`, where none of them was changed, none is.
     bool allCounted_ = false;

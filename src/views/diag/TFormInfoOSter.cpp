@@ -25,6 +25,11 @@ constexpr int kReadoutStep = 50;
 constexpr int kCaptionWidth = 160;
 constexpr QSize kDesignSize{440, 407};
 constexpr int kDesignGridWidth = 432;
+constexpr int kDesignGridHeight = 184;
+// The identity lines under the register: their design gap, spacing and value width.
+constexpr int kIdentityGap = 6;
+constexpr int kIdentityStep = 22;
+constexpr int kIdentityValueWidth = 220;
 // The register's first three columns take these shares of its width, the last the rest.
 constexpr double kColumnShares[] = {0.46, 0.2, 0.16};
 constexpr double kLastColumnShare = 0.18;
@@ -137,6 +142,7 @@ TFormInfoOSter::TFormInfoOSter(QWidget* owner) : TLogicWindowShell("TFormInfoOSt
     LabelKodKomputera = new QLabel(this);
     LabelKodKomputera->setObjectName("LabelKodKomputera");
     LabelKodKomputera->setGeometry(212, 380, 220, 20);
+    identityLines_ = {serialCaption, pcCaption, LabelNumerSeryjnySter, LabelKodKomputera};
 
     TGuiInfoOSter& logic = GetGuiLogic();
     logic.SetForm(this);
@@ -154,6 +160,30 @@ void TFormInfoOSter::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model)
         // The register lays its columns out by its width at binding.
         GetGuiLogic().SetVirtualVark(model);
     }
+    FitRegister();
+}
+
+void TFormInfoOSter::FitRegister() {
+    int rows = 2 * StringGrid1->frameWidth();
+    for (int row = 0; row < StringGrid1->rowCount(); ++row) {
+        rows += StringGrid1->rowHeight(row);
+    }
+    StringGrid1->resize(StringGrid1->width(), std::max(kDesignGridHeight, rows));
+    const int below = StringGrid1->geometry().bottom() + 1 + kIdentityGap;
+    // Sixteen bytes in hexadecimal, each digit as wide as the widest.
+    int digit = 0;
+    for (const QChar c : QStringLiteral("0123456789ABCDEF")) {
+        digit = std::max(digit, LabelNumerSeryjnySter->fontMetrics().horizontalAdvance(c));
+    }
+    const int valueWidth = std::max(kIdentityValueWidth, 32 * digit + 2);
+    for (std::size_t i = 0; i < identityLines_.size(); ++i) {
+        QLabel* line = identityLines_[i];
+        const int top = below + static_cast<int>(i % 2) * kIdentityStep;
+        line->setGeometry(line->x(), top, i < 2 ? line->width() : valueWidth, line->height());
+    }
+    const int right = LabelNumerSeryjnySter->geometry().right() + 1 + kIdentityGap;
+    setFixedSize(std::max(width(), right),
+                 std::max(kDesignSize.height(), below + kIdentityStep + LabelKodKomputera->height() + kIdentityGap));
 }
 
 bool TFormInfoOSter::FitTexts() {

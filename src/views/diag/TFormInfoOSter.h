@@ -64,8 +64,13 @@ protected:
 private:
     /// Widens the captions and the register to their texts; true when the register's width changed.
     bool FitTexts();
+    /// Makes the register as high as its rows, which grow with its width, and the identity
+    /// lines below it as wide as a whole serial number.
+    void FitRegister();
 
     std::array<QLabel*, 5> rowCaptions_{};
+    /// The identity lines under the register: their captions, then their values.
+    std::array<QLabel*, 4> identityLines_{};
     int captionExtra_ = 0;
     bool sharesToRedraw_ = false;
     TAVirtualVarkScalarParam* petrolTime_ = nullptr;

@@ -1,0 +1,165 @@
+// The main window and every other window at the program's own size and at 1280 x 1024, for a
+// controller of every generation, in each shipped language, every page and sub-tab shown in
+// turn: no shown widget lies over another, none reaches out of what its parent shows (content
+// that scrolls excepted), every tab caption is whole and every text fits its widget.
+
+#include "MainWindowRig.h"
+
+#include "ProgramForms.h"
+#include "TIlxVarkBitBtn.h"
+#include "RealLogicCreatorV10.h"
+#include "RealLogicCreatorV3.h"
+#include "RealLogicCreatorV4.h"
+#include "RealLogicCreatorV5.h"
+#include "RealLogicCreatorV6.h"
+#include "RealLogicCreatorV7.h"
+#include "RealLogicCreatorV8.h"
+#include "RealLogicCreatorV9.h"
+#include "WidgetWalk.h"
+
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace mainwindow {
+namespace {
+
+// The adaptation's OBD panel: every row it shows above its fold button is whole.
+std::vector<std::string> RowsCutByFolding(QWidget* window, QWidget* scope) {
+    std::vector<std::string> found;
+    auto* panel = scope->findChild<QWidget*>("PanelAdaptacjaOBD");
+    auto* fold = scope->findChild<QWidget*>("PanelButtonZaawansowane");
+    if (panel == nullptr || fold == nullptr || !panel->isVisibleTo(window)) {
+        return found;
+    }
+    const int room = fold->isVisibleTo(window) ? fold->y() : panel->height();
+    for (QWidget* rows : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (rows == fold) {
+          continue;
+      }
+      for (QWidget* row : rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!row->isVisibleTo(window)) {
+            continue;
+        }
+        const QRect at(row->mapTo(panel, QPoint(0, 0)), row->size());
+        if (at.top() < room && at.bottom() >= room) {
+            found.push_back((window->objectName() + ": " + row->objectName() + " is cut by the fold at " +
+                             QString::number(room))
+                                .toStdString());
+        }
+      }
+    }
+    return found;
+}
+
+class LayoutFit : public MainWindowFixture {
+protected:
+    /// The model of a generation as the factory builds it without a port: its parameters
+    /// and its own controller logic.
+    std::shared_ptr<TVark_v2> ModelOf(int generation) {
+        if (generation == 2) {
+            // All three corrections: the most sub-tabs the maps page shows.
+            return OfflineWith({true, true, true});
+        }
+        TVersionIdentityRecord record;
+        record.majorFirmwareVersion = generation;
+        record.minorFirmwareVersion = 5;
+        record.controllerModel = 1;
+        return std::shared_ptr<TVark_v2>(initialiser.CreateModel(record, nullptr));
+    }
+
+    // The later generations' own logic; generation 2's is the rig's.
+    RealLogicCreatorV3 creatorV3;
+    RealLogicCreatorV4 creatorV4;
+    RealLogicCreatorV5 creatorV5;
+    RealLogicCreatorV6 creatorV6;
+    RealLogicCreatorV7 creatorV7;
+    RealLogicCreatorV8 creatorV8;
+    RealLogicCreatorV9 creatorV9;
+    RealLogicCreatorV10 creatorV10;
+
+    /// Every sub-tab of the maps page, each in turn, checked with `check`.
+    void WalkMapTabs(QWidget* window, std::vector<std::string>& found, const TScopeCheck& check) {
+        QTabBar* tabs = form->TabControlMapy;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            Settle();
+            for (std::string& line : check(window, form->TabMapa)) {
+                found.push_back("sub-tab " + std::to_string(i) + " " + line);
+            }
+        }
+        tabs->setCurrentIndex(shown);
+        Settle();
+    }
+};
+
+TEST_F(LayoutFit, NothingOverlapsOrIsCutAtTheProgramsSizeForEveryGeneration) {
+    CreateProgramForms(*form);
+    // The main window and the windows that show the controller's values in rows.
+    std::vector<QWidget*> windows = {form.get()};
+    for (const char* name : {"TFormInfoOSter", "TFormRamkaZamrozona", "TFormAutoAdaptacja"}) {
+        auto* window = form->findChild<QWidget*>(name);
+        ASSERT_NE(window, nullptr) << name;
+        windows.push_back(window);
+    }
+    // The in-car switch panel is a picture of the device: its lamps lie on its face. The
+    // adaptation's OBD panel shows as many of its rows as its height allows, its fold button
+    // at the bottom: the rows it shows are checked whole below.
+    const auto onPurpose = [](const QWidget* parent) {
+        return parent->objectName() == "PanelCentralki" || parent->objectName() == "PanelAdaptacjaOBD";
+    };
+    const TScopeCheck both = [onPurpose](QWidget* window, QWidget* scope) {
+        std::vector<std::string> found = Overlapping(window, scope, onPurpose);
+        for (std::string& line : RowsCutByFolding(window, scope)) {
+            found.push_back(std::move(line));
+        }
+        for (std::string& line : Clipped(window, scope)) {
+            found.push_back(std::move(line));
+        }
+        return found;
+    };
+    const QSize ownSize = form->size();
+    std::vector<std::string> faults;
+    // Windows may keep the model they showed last, as the program keeps its models.
+    std::vector<std::shared_ptr<TVark_v2>> models;
+    for (int generation = 2; generation <= 10; ++generation) {
+        const std::shared_ptr<TVark_v2> generationModel = models.emplace_back(ModelOf(generation));
+        ASSERT_NE(generationModel, nullptr) << generation;
+        for (const char* language : {"Polish.lng", "English.lng"}) {
+            rig.app->SetLanguageFile(rig.LangFile(language));
+            generationModel->SetLanguageFile(rig.LangFile(language));
+            rig.brandController->SetVirtualVark(generationModel);
+            for (const QSize& size : {ownSize, QSize(1280, 1024)}) {
+                const std::string at = "generation " + std::to_string(generation) + " " + language + " " +
+                                       std::to_string(size.width()) + "x" + std::to_string(size.height()) + " ";
+                for (QWidget* window : windows) {
+                    // A controller without adaptation never opens the adaptation window.
+                    if (window->objectName() == "TFormAutoAdaptacja" && form->ButtonAutoAdaptacja->isHidden()) {
+                        continue;
+                    }
+                    window->resize(window == form.get() ? size : window->size());
+                    window->show();
+                    Settle();
+                    std::vector<std::string> found = both(window, window);
+                    WalkPages(window, window, found, both);
+                    if (window == form.get()) {
+                        (void)form->SelectPage(form->TabMapa);
+                        WalkMapTabs(window, found, both);
+                        (void)form->SelectPage(form->TabParametry);
+                    }
+                    for (std::string& line : found) {
+                        faults.push_back(at + line);
+                    }
+                    window->hide();
+                }
+            }
+        }
+    }
+    for (const std::string& line : faults) {
+        ADD_FAILURE() << line;
+    }
+}
+
+} // namespace
+} // namespace mainwindow
