@@ -45,10 +45,15 @@ void TKontrolerAplikacji::LoadSettingsFile(const std::string& path) {
         return;
     }
     TKontrolerVark_v2* logic = LogicOfModel(model_);
-    TSerializacjaDanych in;
-    if (logic == nullptr || !in.LoadFromFile(path)) {
+    if (logic == nullptr) {
         AddText(path);
         ShowApplicationMessage(TDialogBox::Error, "806");
+        return;
+    }
+    TSerializacjaDanych in;
+    in.SetFileSizeLimit(TKontrolerVark_v2::kMaxSettingsFileSize);
+    if (!in.LoadFromFile(path)) {
+        ShowFileRefusal(in.GetLoadRefusal(), path, in.GetFileSizeLimit());
         return;
     }
     std::int32_t edition = 0;

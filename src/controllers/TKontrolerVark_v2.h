@@ -229,6 +229,10 @@ public:
     /// The read-only layout of fixed size.
     static constexpr const char* kOldSettingsHeader = "VarkUstV2";
     static constexpr int kOldSettingsSize = 700;
+    /// The largest settings file that is read. A file holds each parameter's bytes once (a few
+    /// hundred parameters of a few bytes, maps of some hundred bytes): tens of kilobytes at
+    /// most for every generation, so a larger file is no settings file.
+    static constexpr std::int64_t kMaxSettingsFileSize = 1024 * 1024;
     /// The edition byte this program writes.
     static constexpr std::uint8_t kEditionCode = 4;
     /// Results of `LoadSettings`; 2 is never given.

@@ -72,22 +72,25 @@ void TDialogBox::AddFloatArg(const std::string& placeholder, double value) {
     args_.push_back({placeholder, std::string(), 0, value, ArgKind::Float});
 }
 
-std::string TDialogBox::Compose(std::string text) const {
+std::string TDialogBox::Compose(const std::string& text) const {
+    std::vector<TSubstitution> values;
+    values.reserve(args_.size());
     for (const Arg& arg : args_) {
         switch (arg.kind) {
         case ArgKind::Text:
-            ReplaceFirst(text, arg.placeholder, arg.text);
+            values.push_back({arg.placeholder, arg.text});
             break;
         case ArgKind::Int:
-            ReplaceFirst(text, arg.placeholder, std::to_string(arg.integer));
+            values.push_back({arg.placeholder, std::to_string(arg.integer)});
             break;
         case ArgKind::Float:
-            ReplaceFirst(text, arg.placeholder, FormatDecimal(arg.number, 3));
+            values.push_back({arg.placeholder, FormatDecimal(arg.number, 3)});
             break;
         }
     }
-    ReplaceLineBreakEscapes(text);
-    return text;
+    std::string composed = FillTemplate(text, values);
+    ReplaceLineBreakEscapes(composed);
+    return composed;
 }
 
 std::shared_ptr<TDialogBox> GetDialogBox() {

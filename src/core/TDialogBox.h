@@ -26,8 +26,9 @@ public:
 
     /// Shows the text as a box of the type (0 warning, 1 error, 2 information, 3 question,
     /// 4 plain with the application's title) with the caller's button flags. Every pending
-    /// registration fills the first remaining occurrence of its placeholder, in the order
-    /// of registration, and is then dropped, whether its placeholder occurred or not.
+    /// registration fills the first remaining occurrence of its placeholder in the text, in
+    /// the order of registration, and is then dropped, whether its placeholder occurred or
+    /// not. Values are never searched for placeholders: whatever a value holds stays as is.
     virtual int Show(unsigned char type, const std::string& text, int flags);
 
     void AddTextArg(const std::string& placeholder, const std::string& value);
@@ -48,7 +49,7 @@ private:
         ArgKind kind = ArgKind::Text;
     };
 
-    [[nodiscard]] std::string Compose(std::string text) const;
+    [[nodiscard]] std::string Compose(const std::string& text) const;
 
     std::unique_ptr<TDialogPresenter> presenter_;
     std::vector<Arg> args_;

@@ -1,10 +1,10 @@
 #include "TIlxVarkLangTranslator.h"
 
+#include "RegularFile.h"
+#include "TVirtVarkLangTranslator.h"
 #include "TextSubstitution.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -56,12 +56,8 @@ void TIlxVarkLangTranslator::ReplaceInNextTranslate(const std::string& pattern, 
 }
 
 void TIlxVarkLangTranslator::LoadFile() {
-    std::ifstream in(vvLanguageFileName_, std::ios::binary);
     std::string content;
-    if (in.is_open()) {
-        content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (!in.is_open() || in.bad()) {
+    if (ReadRegularFile(vvLanguageFileName_, TVirtVarkLangTranslator::kMaxFileSize, content) != TFileRefusal::None) {
         lines_.clear();
         fileRead_ = false;
         return;

@@ -275,18 +275,16 @@ bool TSerializacjaDanych::SaveToFile(const std::string& path) {
 }
 
 bool TSerializacjaDanych::LoadFromFile(const std::string& path) {
-    if (!QFileInfo::exists(ToQString(path)) || MemoryContent() == nullptr) {
+    loadRefusal_ = TFileRefusal::None;
+    if (MemoryContent() == nullptr) {
         return false;
     }
-    QFile file(ToQString(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSize) {
+    std::string content;
+    loadRefusal_ = ReadRegularFile(path, std::min(fileSizeLimit_, kMaxSize), content);
+    if (loadRefusal_ != TFileRefusal::None) {
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return false;
-    }
-    ReplaceContent(std::vector<std::uint8_t>(data.begin(), data.end()));
+    ReplaceContent(std::vector<std::uint8_t>(content.begin(), content.end()));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RegularFile.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,9 +31,17 @@ public:
     /// The position is not changed.
     [[nodiscard]] virtual bool SaveToFile(const std::string& path);
     /// Replaces the content with the whole file and sets the position to 0. False when
-    /// the file is missing or cannot be read; the content is then left as it was.
+    /// the file is missing, cannot be read, is no regular file or is larger than the file
+    /// size limit; the content is then left as it was and `GetLoadRefusal` says why.
     [[nodiscard]] virtual bool LoadFromFile(const std::string& path);
     [[nodiscard]] virtual int GetSize() const;
+
+    /// The largest file `LoadFromFile` takes: the stream's own 32-bit limit unless a reader
+    /// sets it lower for the files it reads.
+    void SetFileSizeLimit(std::int64_t maxBytes) { fileSizeLimit_ = maxBytes; }
+    [[nodiscard]] std::int64_t GetFileSizeLimit() const { return fileSizeLimit_; }
+    /// Why the last `LoadFromFile` took no file (`TFileRefusal::None` after one that worked).
+    [[nodiscard]] TFileRefusal GetLoadRefusal() const { return loadRefusal_; }
     /// Size minus position; raises "Stream position > size" when the position lies
     /// beyond the end.
     [[nodiscard]] virtual int GetRemaining() const;
@@ -101,6 +111,7 @@ protected:
     /// operation but the file operations, `Clear` and `Close` then raises.
     void SetStore(std::unique_ptr<Store> store);
     [[nodiscard]] bool HasStore() const { return store_ != nullptr; }
+    void SetLoadRefusal(TFileRefusal refusal) { loadRefusal_ = refusal; }
     /// The store, or an `Exception` "error! in TSerializacjaDanych::<operation>" when there
     /// is none.
     [[nodiscard]] Store& GetStore(const char* operation) const;
@@ -122,4 +133,6 @@ private:
     void PutBytes(const void* data, std::int64_t count);
 
     std::unique_ptr<Store> store_;
+    std::int64_t fileSizeLimit_ = INT32_MAX;
+    TFileRefusal loadRefusal_ = TFileRefusal::None;
 };

@@ -1,17 +1,19 @@
 #include "TSerializacjaDanychNaPliku.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
 #include <memory>
 
+#include <unistd.h>
+
 class TSerializacjaDanychNaPliku::FileStore final : public TSerializacjaDanych::Store {
 public:
-    explicit FileStore(std::unique_ptr<QFile> file) : file_(std::move(file)) {}
+    FileStore(std::unique_ptr<QFile> file, std::int64_t limit) : file_(std::move(file)), limit_(limit) {}
 
-    [[nodiscard]] std::int64_t Size() const override { return file_->size(); }
+    // A file that grows while it is read is taken no further than the bound it was opened with.
+    [[nodiscard]] std::int64_t Size() const override { return std::min<std::int64_t>(file_->size(), limit_); }
     [[nodiscard]] std::int64_t Position() const override { return position_; }
     void Seek(std::int64_t position) override { position_ = position; }
 
@@ -47,6 +49,7 @@ public:
 
 private:
     std::unique_ptr<QFile> file_;
+    std::int64_t limit_;
     std::int64_t position_ = 0;
 };
 
@@ -68,15 +71,20 @@ bool TSerializacjaDanychNaPliku::SaveToFile(const std::string& path) {
 }
 
 bool TSerializacjaDanychNaPliku::LoadFromFile(const std::string& path) {
-    const QString name = QString::fromStdString(path);
-    if (!QFileInfo::exists(name)) {
+    const std::int64_t limit = std::min<std::int64_t>(GetFileSizeLimit(), INT_MAX);
+    TRegularFile opened = TRegularFile::Open(path, limit);
+    SetLoadRefusal(opened.Refusal());
+    if (!opened.IsOpen()) {
         return false;
     }
-    auto file = std::make_unique<QFile>(name);
-    if (!file->open(QIODevice::ReadOnly) || file->size() > INT_MAX) {
+    auto file = std::make_unique<QFile>();
+    const int fd = opened.Release();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        SetLoadRefusal(TFileRefusal::Unreadable);
         return false;
     }
-    SetStore(std::make_unique<FileStore>(std::move(file)));
+    SetStore(std::make_unique<FileStore>(std::move(file), limit));
     return true;
 }
 

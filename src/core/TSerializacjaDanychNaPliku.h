@@ -17,7 +17,8 @@ public:
     /// system's reason) when the file cannot be written.
     [[nodiscard]] bool SaveToFile(const std::string& path) override;
     /// Opens the file for reading as the stream, position 0. False when the file is
-    /// missing or cannot be opened; the file held before is released only on success.
+    /// missing, cannot be opened, is no regular file or is larger than the file size limit
+    /// (`GetLoadRefusal` says which); the file held before is released only on success.
     [[nodiscard]] bool LoadFromFile(const std::string& path) override;
     /// Releases the file and leaves an empty stream in memory; no file is touched.
     void Clear() override;

@@ -1,6 +1,8 @@
 #include "TVirtVarkLangTranslator.h"
 
-#include <fstream>
+#include "RegularFile.h"
+
+#include <utility>
 
 TVirtVarkLangTranslator::TVirtVarkLangTranslator(const std::string& fileName) {
     SetFile(fileName);
@@ -14,22 +16,24 @@ void TVirtVarkLangTranslator::SetFile(const std::string& fileName) {
 void TVirtVarkLangTranslator::ReadFile() {
     fileRead_ = false;
     lines_.clear();
-    std::ifstream in(fileName_, std::ios::binary);
-    if (!in.is_open()) {
+    std::string content;
+    if (ReadRegularFile(fileName_, kMaxFileSize, content) != TFileRefusal::None) {
         return;
     }
     // Whole lines of any length: a long text cut into pieces would lose everything after
     // the cut, and the pieces could even be taken for lines of their own.
-    std::string line;
-    while (std::getline(in, line)) {
+    std::string::size_type start = 0;
+    while (start < content.size()) {
+        std::string::size_type end = content.find('\n', start);
+        if (end == std::string::npos) {
+            end = content.size();
+        }
+        std::string line = content.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') {
             line.pop_back(); // files written with CR LF breaks
         }
-        lines_.push_back(line);
-    }
-    if (in.bad()) {
-        lines_.clear(); // a file that failed half way counts as not read
-        return;
+        lines_.push_back(std::move(line));
+        start = end + 1;
     }
     fileRead_ = true;
 }

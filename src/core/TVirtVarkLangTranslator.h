@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@ class TVirtVarkLangTranslator {
 public:
     explicit TVirtVarkLangTranslator(const std::string& fileName);
 
+    /// The largest language file that is read. A language file holds a line for each of a few
+    /// thousand keys: some hundred kilobytes at most, so a larger file is no language file.
+    static constexpr std::int64_t kMaxFileSize = 1024 * 1024;
+
     /// Names the language file; it is read by the next Translate, even when the name is the
     /// same as before. An empty name keeps the texts already read.
     void SetFile(const std::string& fileName);
@@ -16,7 +21,8 @@ public:
 
     /// The text after the first "=" of the first line that starts with the key and "=". A key
     /// that is missing, or a file that could not be read, gives the key followed by
-    /// " -Err in transl.", so the gap shows on screen where it occurs.
+    /// " -Err in transl.", so the gap shows on screen where it occurs. Anything but a regular
+    /// file of at most `kMaxFileSize` counts as a file that could not be read.
     [[nodiscard]] std::string Translate(const std::string& key);
 
 private:

@@ -18,6 +18,39 @@ bool ReplaceFirst(std::string& text, const std::string& pattern, const std::stri
     return true;
 }
 
+std::string FillTemplate(const std::string& text, const std::vector<TSubstitution>& substitutions) {
+    // The text as pieces in order; only pieces of the template are searched.
+    struct Piece {
+        std::string text;
+        bool fromTemplate;
+    };
+    std::vector<Piece> pieces{{text, true}};
+    for (const TSubstitution& substitution : substitutions) {
+        if (substitution.placeholder.empty()) {
+            continue;
+        }
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (!pieces[i].fromTemplate) {
+                continue;
+            }
+            const std::string::size_type at = pieces[i].text.find(substitution.placeholder);
+            if (at == std::string::npos) {
+                continue;
+            }
+            std::string after = pieces[i].text.substr(at + substitution.placeholder.size());
+            pieces[i].text.resize(at);
+            pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                          {Piece{substitution.value, false}, Piece{std::move(after), true}});
+            break;
+        }
+    }
+    std::string result;
+    for (const Piece& piece : pieces) {
+        result += piece.text;
+    }
+    return result;
+}
+
 void ReplaceLineBreakEscapes(std::string& text) {
     // A line break never forms a new escape, so one pass leaves none.
     std::string result;

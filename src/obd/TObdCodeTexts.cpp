@@ -1,6 +1,7 @@
 #include "TObdCodeTexts.h"
 
-#include <QFile>
+#include "RegularFile.h"
+
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -107,21 +108,18 @@ TObdCodeTexts::TLoadResult TObdCodeTexts::LoadFromText(std::string_view text) {
 }
 
 TObdCodeTexts::TLoadResult TObdCodeTexts::LoadFromFile(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::string content;
+    const TFileRefusal refusal = ReadRegularFile(path, kMaxFileSize, content);
+    if (refusal != TFileRefusal::None) {
         codeTexts_.assign(kEntries, std::string());
-        qCWarning(lcObdCodes,
-                  "The trouble-code descriptions %s cannot be read (%s); codes are shown "
-                  "without them.",
-                  qUtf8Printable(file.fileName()), qUtf8Printable(file.errorString()));
+        qCWarning(lcObdCodes, "%s Codes are shown without their descriptions.",
+                  DescribeFileRefusal(refusal, path, kMaxFileSize).c_str());
         return {};
     }
-    const QByteArray content = file.readAll();
-    const TLoadResult result =
-        LoadFromText(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    const TLoadResult result = LoadFromText(content);
     if (result.unusableLines > 0) {
         qCWarning(lcObdCodes, "%d lines of the trouble-code descriptions %s give no description.",
-                  result.unusableLines, qUtf8Printable(file.fileName()));
+                  result.unusableLines, path.c_str());
     }
     return result;
 }

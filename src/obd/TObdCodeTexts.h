@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@ class TObdCodeTexts {
 public:
     /// Entries of the table: P, C, B and U codes of four decimal digits each.
     static constexpr int kEntries = 40000;
+    /// The largest description file that is read: a line for each code at most, each a code
+    /// and a sentence well under 200 bytes, so a larger file is no description file.
+    static constexpr std::int64_t kMaxFileSize = 8 * 1024 * 1024;
 
     /// What a load found.
     struct TLoadResult {
@@ -39,8 +43,9 @@ public:
     /// Empties the table and fills it from the text of a description file; a later line with
     /// the same code replaces an earlier one.
     TLoadResult LoadFromText(std::string_view text);
-    /// Empties the table and fills it from the file. A missing or unreadable file, or lines
-    /// that give no entry, are logged once (a warning), never shown.
+    /// Empties the table and fills it from the file. A file that is missing, unreadable, no
+    /// regular file or larger than `kMaxFileSize`, or lines that give no entry, are logged
+    /// once (a warning), never shown.
     TLoadResult LoadFromFile(const std::string& path);
 
     /// The description of the code: the description, followed by ", " and the extra field

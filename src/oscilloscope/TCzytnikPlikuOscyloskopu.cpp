@@ -12,7 +12,6 @@
 #include <QLocale>
 
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -70,10 +69,11 @@ TCzytnikPlikuOscyloskopu::~TCzytnikPlikuOscyloskopu() = default;
 bool TCzytnikPlikuOscyloskopu::Load(const std::string& fileName) {
     // Read from the file as the layout asks, never held whole: the records pass through a
     // small slice on their way into the channels.
+    // Recordings are bound only by the stream's 32-bit positions: the live oscilloscope
+    // writes them that long.
     TSerializacjaDanychNaPliku in;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error) || !in.LoadFromFile(fileName)) {
-        osc::ShowMessage(TDialogBox::Error, "806", fileName);
+    if (!in.LoadFromFile(fileName)) {
+        ShowFileRefusal(in.GetLoadRefusal(), fileName, in.GetFileSizeLimit());
         return false;
     }
     try {

@@ -17,8 +17,8 @@ bool TCzytnikPlikuRejestratora::Open(const std::string& fileName) {
         Stream->Close();
     }
     Stream = std::make_shared<TSerializacjaDanychNaPliku>();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error) || !Stream->LoadFromFile(fileName)) {
+    // A file that is refused is left to the oscilloscope-file reader, which says why.
+    if (!Stream->LoadFromFile(fileName)) {
         return false;
     }
     try {

@@ -29,6 +29,17 @@ namespace {
 
 const char* const kSection = "Indicator";
 
+using TSeriesSetter = void (TGuiOscyloskop::*)(bool, TColor);
+
+// The setters belong to the oscilloscope's second base class, so the call moves the object's
+// address to that part first. g++ 12's undefined-behaviour sanitizer checks the moved address
+// against the whole class and reports a call on an object of the wrong type; the call is valid
+// C++, and clang's sanitizer finds nothing. Only this call goes without that one check.
+__attribute__((no_sanitize("vptr"))) void CallSeriesSetter(TGuiOscyloskop& oscilloscope, TSeriesSetter set,
+                                                           bool active, TColor color) {
+    (oscilloscope.*set)(active, color);
+}
+
 // The settings key of each indicator row's check box, in row order.
 const std::array<const char*, TGuiWskazniki::RowCount> kRowStateKeys = {
     "CheckBoxCisnienieGazuState",     "CheckBoxCisnienieMAPState",
@@ -296,11 +307,11 @@ void TGuiWskazniki::ApplySeriesSettings(QObject* /*sender*/) {
     if (oscilloscope == nullptr) {
         return;
     }
-    const auto row = [&](TRow r, void (TGuiOscyloskop::*set)(bool, TColor)) {
+    const auto row = [&](TRow r, TSeriesSetter set) {
         const TIlxVarkCheckBox* box = indicators_.checkBoxes[r];
         const TIlxVarkLabel* label = indicators_.labels[r];
         if (box != nullptr && label != nullptr) {
-            (oscilloscope->*set)(box->isChecked(), FontColorOf(*label));
+            CallSeriesSetter(*oscilloscope, set, box->isChecked(), FontColorOf(*label));
         }
     };
     row(CisnienieGazu, &TGuiOscyloskop::SetWykresCisnGazu);

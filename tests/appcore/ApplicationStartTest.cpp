@@ -1,6 +1,6 @@
 // Start-up of the application controller: the language file it cannot run without, the
 // single-instance guard, a start-up failure, and the program's version; and the lock-file
-// guard on its own.
+// guard on its own, with the folders it keeps its lock in.
 
 #include "ApplicationRig.h"
 #include "Exception.h"
@@ -9,7 +9,11 @@
 #include "Version.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
+#include <optional>
+
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +103,108 @@ TEST(LockFileInstanceGuard, HoldsItsNameAgainstALiveOwnerAndTakesOverADeadOnesLo
     stale.close();
     TLockFileInstanceGuard next(folder.path().toStdString());
     EXPECT_TRUE(next.TryAcquire(name));
+}
+
+/// An environment variable set (or removed) for one test, restored afterwards.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<QString>& value)
+        : name_(name), old_(qEnvironmentVariableIsSet(name) ? std::optional(qEnvironmentVariable(name)) : std::nullopt) {
+        Set(value);
+    }
+    ~ScopedVariable() { Set(old_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void Set(const std::optional<QString>& value) {
+        if (value) {
+            qputenv(name_, value->toLocal8Bit());
+        } else {
+            qunsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<QString> old_;
+};
+
+/// A folder of the given mode whoever's mask says otherwise.
+QString MakeFolder(const QTemporaryDir& root, const char* name, mode_t mode) {
+    const QString path = root.filePath(name);
+    EXPECT_EQ(::mkdir(path.toLocal8Bit().constData(), 0700), 0);
+    EXPECT_EQ(::chmod(path.toLocal8Bit().constData(), mode), 0);
+    return path;
+}
+
+/// A folder another user owns: one made and given away when the tests run as root, else the
+/// root folder.
+QString OthersFolder(const QTemporaryDir& root) {
+    if (::geteuid() != 0) {
+        return QStringLiteral("/");
+    }
+    const QString path = MakeFolder(root, "others", 0700);
+    EXPECT_EQ(::chown(path.toLocal8Bit().constData(), 65534, 65534), 0);
+    return path;
+}
+
+TEST(LockFileInstanceGuard, KeepsItsLockOnlyInAFolderOfThisUsersOwn) {
+    QTemporaryDir root;
+    const mode_t oldMask = ::umask(0);
+    struct Case {
+        QString folder;
+        bool taken;
+    };
+    const Case cases[] = {
+        {MakeFolder(root, "own", 0700), true},
+        {MakeFolder(root, "own readable by all", 0755), true},
+        // Missing: made for this user alone, whatever the file-creation mask.
+        {root.filePath("made/on the way"), true},
+        // Shared like /tmp: anyone could make the lock first.
+        {MakeFolder(root, "shared", 01777), false},
+        {MakeFolder(root, "group", 0770), false},
+        {OthersFolder(root), false},
+        {QStringLiteral("/tmp"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        TLockFileInstanceGuard guard(c.folder.toStdString());
+        EXPECT_EQ(guard.TryAcquire("Zemo Gas program"), c.taken);
+        EXPECT_EQ(QFile::exists(QDir(c.folder).filePath("Zemo Gas program")), c.taken);
+        if (c.taken) {
+            EXPECT_EQ((QFile::permissions(c.folder) & (QFile::WriteGroup | QFile::WriteOther)).toInt(), 0);
+        }
+    }
+    ::umask(oldMask);
+}
+
+TEST(LockFileInstanceGuard, WithoutAPrivateRuntimeFolderTakesTheUsersCacheThenDataFolderNeverAShared) {
+    QStandardPaths::setTestModeEnabled(false);
+    QTemporaryDir root;
+    const QString shared = MakeFolder(root, "shared", 01777);
+    const QString cache = root.filePath("cache");
+    const QString data = root.filePath("data");
+    ScopedVariable cacheHome("XDG_CACHE_HOME", cache);
+    ScopedVariable dataHome("XDG_DATA_HOME", data);
+    {
+        ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+        EXPECT_EQ(TLockFileInstanceGuard().GetFolder(), cache.toStdString());
+    }
+    {
+        const QString own = MakeFolder(root, "runtime", 0700);
+        ScopedVariable runtime("XDG_RUNTIME_DIR", own);
+        EXPECT_EQ(TLockFileInstanceGuard().GetFolder(), own.toStdString());
+    }
+    ScopedVariable runtime("XDG_RUNTIME_DIR", shared);
+    {
+        ScopedVariable sharedCache("XDG_CACHE_HOME", shared);
+        EXPECT_EQ(TLockFileInstanceGuard().GetFolder(), data.toStdString());
+    }
+    ScopedVariable sharedCache("XDG_CACHE_HOME", shared);
+    ScopedVariable sharedData("XDG_DATA_HOME", shared);
+    TLockFileInstanceGuard nowhere;
+    EXPECT_EQ(nowhere.GetFolder(), "");
+    EXPECT_FALSE(nowhere.TryAcquire("Zemo Gas program")) << "a lock in a shared folder is no lock";
+    EXPECT_FALSE(QFile::exists(QDir(shared).filePath("Zemo Gas program")));
 }
 
 struct VersionCase {

@@ -12,6 +12,7 @@
 #include "RunEventsUntil.h"
 #include "TSerializacjaDanych.h"
 #include "TVark_v2.h"
+#include "UnreadableFiles.h"
 
 #include <QFile>
 
@@ -119,6 +120,22 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{
                         "OtherHardwareIsAdopted", [](const TBytes&) { return ForeignFile(); }, {}, true}),
     [](const testing::TestParamInfo<LoadCase>& row) { return std::string(row.param.name); });
+
+TEST_F(SettingsFiles, AnythingButARegularFileWithinItsBoundIsRefusedWithItsReasonAndChangesNothing) {
+    ScalarOf(*rig.app->GetModel(), kReducerThreshold).SetValue(40);
+    const int binds = rig.brand->Count("SetVirtualVark");
+    const UnreadableFiles files(TKontrolerVark_v2::kMaxSettingsFileSize, ".ust");
+    for (const UnreadableFiles::Case& c : files.Cases()) {
+        SCOPED_TRACE(c.what);
+        rig.presenter->boxes.clear();
+        rig.app->LoadSettingsFile(c.path);
+        ASSERT_EQ(rig.BoxKeys(), std::vector<std::string>{FileRefusalKey(c.refusal)});
+        EXPECT_NE(rig.presenter->boxes[0].text.find(c.path), std::string::npos) << "the box names the file";
+        EXPECT_NEAR(Threshold(), 40, 1);
+    }
+    EXPECT_FALSE(files.Rescued()) << "the load waited on the pipe";
+    EXPECT_EQ(rig.brand->Count("SetVirtualVark"), binds);
+}
 
 TEST_F(SettingsFiles, OfflineTheModelTakesTheFilesHardware) {
     rig.app->LoadSettingsFile(Write("foreign.ust", ForeignFile()));

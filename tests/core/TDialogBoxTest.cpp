@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,35 @@ TEST_F(DialogBoxTest, RegistrationsFillTheirPlaceholdersInOrderOnce) {
     // Show consumed every registration, the unused one included.
     (void)box->Show(1, "%s %missing", MB_OK);
     EXPECT_EQ(LastBox().text, "%s %missing");
+}
+
+TEST_F(DialogBoxTest, ValuesHoldingPlaceholdersStayAsTheyAreAndTheNextValueFindsItsPlace) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> args;
+        const char* shown;
+    };
+    const Case cases[] = {
+        // A file name that holds the placeholder the next value fills.
+        {"Cannot delete %s: %s", {{"%s", "rec%s.osc"}, {"%s", "Permission denied"}},
+         "Cannot delete rec%s.osc: Permission denied"},
+        {"%s|%s|%s", {{"%s", "%s%s"}, {"%s", "b"}, {"%s", "c"}}, "%s%s|b|c"},
+        // Named placeholders, a value naming a later one.
+        {"%DATAKEY% / %PROGRAMKEY%", {{"%DATAKEY%", "%PROGRAMKEY%"}, {"%PROGRAMKEY%", "P"}}, "%PROGRAMKEY% / P"},
+        {"%s is larger than %SIZE%", {{"%s", "big%SIZE%.ust"}, {"%SIZE%", "1 MB"}}, "big%SIZE%.ust is larger than 1 MB"},
+        // A value that completes a placeholder with the text beside it makes none.
+        {"%%s and %s", {{"%s", "s"}, {"%s", "x"}}, "%s and x"},
+        // Filled left to right in the template, whatever the order of the kinds.
+        {"%B then %A then %B", {{"%A", "a%B"}, {"%B", "b1"}, {"%B", "b2"}}, "b1 then a%B then b2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const auto& [placeholder, value] : c.args) {
+            box->AddTextArg(placeholder, value);
+        }
+        (void)box->Show(1, c.text, MB_OK);
+        EXPECT_EQ(LastBox().text, c.shown);
+    }
 }
 
 TEST_F(DialogBoxTest, NumbersShowAtMostThreeDecimalsWithTheLocaleSeparator) {

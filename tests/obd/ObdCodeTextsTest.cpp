@@ -2,6 +2,7 @@
 // file, and the two description files the program ships.
 
 #include "TObdCodeTexts.h"
+#include "UnreadableFiles.h"
 
 #include <QFile>
 #include <QString>
@@ -112,6 +113,23 @@ TEST(ObdCodeTexts, AMissingFileOrBadLinesAreLoggedOnce) {
         EXPECT_EQ(result.fileRead, c.read);
         EXPECT_EQ(result.entries, c.entries);
     }
+}
+
+TEST(ObdCodeTexts, AnythingButARegularFileWithinItsBoundIsLoggedAndGivesNoDescriptions) {
+    const UnreadableFiles files(TObdCodeTexts::kMaxFileSize, ".txt");
+    for (const UnreadableFiles::Case& c : files.Cases()) {
+        SCOPED_TRACE(c.what);
+        TObdCodeTexts texts;
+        ASSERT_TRUE(texts.LoadFromText("'P0171';'lean';\n").fileRead);
+        warnings = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(CountWarnings);
+        const auto result = texts.LoadFromFile(c.path);
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(warnings, 1);
+        EXPECT_FALSE(result.fileRead);
+        EXPECT_EQ(texts.Describe("P0171"), "");
+    }
+    EXPECT_FALSE(files.Rescued()) << "the load waited on the pipe";
 }
 
 // The shipped files.

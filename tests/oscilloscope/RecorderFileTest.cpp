@@ -10,6 +10,7 @@
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
 #include "TVark_v7.h"
+#include "UnreadableFiles.h"
 
 #include <gmock/gmock.h>
 
@@ -266,6 +267,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecorderFile, AMissingFileIsNotARecorderFile) {
     EXPECT_FALSE(reader.Open(Path("missing.rej")));
     EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(RecorderFile, AnythingButARegularFileWithinTheStreamsBoundIsNotARecorderFile) {
+    // Left to the oscilloscope-file reader, which names the reason.
+    const UnreadableFiles files(INT32_MAX, ".rej");
+    for (const UnreadableFiles::Case& c : files.Cases()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(reader.Open(c.path));
+    }
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(files.Rescued()) << "the reader waited on the pipe";
 }
 
 TEST_F(RecorderFile, ACopyIsByteForByteAndARefusedOneLeavesTheTarget) {

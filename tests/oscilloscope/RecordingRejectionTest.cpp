@@ -2,8 +2,11 @@
 
 #include "RecordingRig.h"
 #include "TCzytnikPlikuOscyloskopu.h"
+#include "UnreadableFiles.h"
 
 #include <gmock/gmock.h>
+
+#include <map>
 
 namespace osctest {
 namespace {
@@ -79,6 +82,28 @@ TEST_F(RecordingRig, AMissingFileIsNamedAndAnEarlierLayoutStays) {
     EXPECT_FALSE(reader.Load(Path("missing.osc")));
     EXPECT_EQ(Boxes(), std::vector<Shown>{(Shown{"[806 " + Path("missing.osc") + "]", true})});
     EXPECT_EQ(reader.GetLayout(), earlier);
+}
+
+TEST_F(RecordingRig, AnythingButARegularFileWithinTheStreamsBoundIsNamedWithItsReasonAndAnEarlierLayoutStays) {
+    TCzytnikPlikuOscyloskopu reader;
+    ASSERT_TRUE(reader.Load(Fixture("k710_v10.osc")));
+    TStrukturaPlikuOscyloskopu* earlier = reader.GetLayout();
+    // Recordings are bound only by the stream's 32-bit positions.
+    const UnreadableFiles files(INT32_MAX, ".osc");
+    const std::map<TFileRefusal, std::string> shown = {
+        {TFileRefusal::NotRegularFile, "[806_1 %s]"},
+        {TFileRefusal::TooLarge, "[806_2 %s 2048 MB]"},
+    };
+    for (const UnreadableFiles::Case& c : files.Cases()) {
+        SCOPED_TRACE(c.what);
+        presenter->boxes.clear();
+        EXPECT_FALSE(reader.Load(c.path));
+        std::string text = shown.at(c.refusal);
+        text.replace(text.find("%s"), 2, c.path);
+        EXPECT_EQ(Boxes(), std::vector<Shown>{(Shown{text, true})});
+        EXPECT_EQ(reader.GetLayout(), earlier);
+    }
+    EXPECT_FALSE(files.Rescued()) << "the reader waited on the pipe";
 }
 
 TEST_F(RecordingRig, AVersionTenFileIsIdentifiedFromThirteenBytes) {

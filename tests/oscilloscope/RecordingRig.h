@@ -69,7 +69,11 @@ protected:
         SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
         // The messages with a "%s" show it, so that a test sees what went in.
         SetTranslateHook([](const std::string& key) {
-            const bool withArgument = key == "806" || key == "1550_1" || key == "581" || key == "582";
+            const bool withArgument =
+                key == "806" || key == "806_1" || key == "1550_1" || key == "581" || key == "582";
+            if (key == "806_2") {
+                return std::string("[806_2 %s %SIZE%]");
+            }
             return "[" + key + (withArgument ? " %s" : "") + "]";
         });
     }
