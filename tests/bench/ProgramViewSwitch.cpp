@@ -1,0 +1,102 @@
+// Loaded into the measured program by program_cost (LD_PRELOAD), never linked into it: lets
+// the measuring tool show a page or press a button of the running program the way a
+// technician's click would, so that the cost of each view can be measured from outside.
+//
+// The tool names a FIFO in ZEMO_VIEW_FIFO and writes one command a line:
+//   page <object name of a page of PageControl1>
+//   click <object name of a button>
+// Each command is answered on stderr with "view-switch: <command>: done" or ": not found".
+// The FIFO is opened for reading and writing, so it never reports an end and costs nothing
+// while no command comes.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+template <typename T>
+T* FindWidget(const QString& name) {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == name) {
+            if (auto* found = qobject_cast<T*>(widget)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool Run(const QByteArray& line) {
+    const int space = line.indexOf(' ');
+    if (space < 0) {
+        return false;
+    }
+    const QByteArray verb = line.left(space);
+    const QString name = QString::fromUtf8(line.mid(space + 1));
+    if (verb == "page") {
+        auto* pages = FindWidget<QTabWidget>(QStringLiteral("PageControl1"));
+        QWidget* page = FindWidget<QWidget>(name);
+        if (pages == nullptr || page == nullptr || pages->indexOf(page) < 0) {
+            return false;
+        }
+        pages->setCurrentWidget(page);
+        return true;
+    }
+    if (verb == "click") {
+        auto* button = FindWidget<QAbstractButton>(name);
+        if (button == nullptr || !button->isVisible() || !button->isEnabled()) {
+            return false;
+        }
+        button->click();
+        return true;
+    }
+    return false;
+}
+
+void Listen() {
+    const QByteArray path = qgetenv("ZEMO_VIEW_FIFO");
+    if (path.isEmpty()) {
+        return;
+    }
+    const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        std::fprintf(stderr, "view-switch: cannot open %s\n", path.constData());
+        return;
+    }
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+    auto* pending = new QByteArray;
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd, pending] {
+        char buffer[256];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return;
+        }
+        pending->append(buffer, static_cast<qsizetype>(got));
+        for (int end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n')) {
+            const QByteArray line = pending->left(end).trimmed();
+            pending->remove(0, end + 1);
+            std::fprintf(stderr, "view-switch: %s: %s\n", line.constData(), Run(line) ? "done" : "not found");
+            std::fflush(stderr);
+        }
+    });
+}
+
+void Start() {
+    // The pre-routine runs inside the application's constructor; listen once it is done.
+    QTimer::singleShot(0, QCoreApplication::instance(), Listen);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(Start)
