@@ -254,7 +254,8 @@ int main(int argc, char** argv) {
             bool shown = true;
             for (const QByteArray& command : view.commands) {
                 if (!program.Command(fifo, command)) {
-                    std::printf("%-13s not shown: \"%s\" failed\n", view.name, command.constData());
+                    std::printf("%-13s not shown: \"%s\" failed\n%s\n", view.name, command.constData(),
+                                program.Log().right(2000).constData());
                     shown = false;
                     break;
                 }

@@ -25,11 +25,12 @@
 
 namespace {
 
-template <typename T>
-T* FindWidget(const QString& name) {
+/// The widget of that name and type that passes the test; names need not be unique.
+template <typename T, typename TTest>
+T* FindWidget(const QString& name, TTest test) {
     for (QWidget* widget : QApplication::allWidgets()) {
         if (widget->objectName() == name) {
-            if (auto* found = qobject_cast<T*>(widget)) {
+            if (auto* found = qobject_cast<T*>(widget); found != nullptr && test(found)) {
                 return found;
             }
         }
@@ -45,17 +46,19 @@ bool Run(const QByteArray& line) {
     const QByteArray verb = line.left(space);
     const QString name = QString::fromUtf8(line.mid(space + 1));
     if (verb == "page") {
-        auto* pages = FindWidget<QTabWidget>(QStringLiteral("PageControl1"));
-        QWidget* page = FindWidget<QWidget>(name);
-        if (pages == nullptr || page == nullptr || pages->indexOf(page) < 0) {
-            return false;
+        auto* pages = FindWidget<QTabWidget>(QStringLiteral("PageControl1"), [](QTabWidget*) { return true; });
+        for (int index = 0; pages != nullptr && index < pages->count(); ++index) {
+            if (pages->widget(index)->objectName() == name) {
+                pages->setCurrentIndex(index);
+                return true;
+            }
         }
-        pages->setCurrentWidget(page);
-        return true;
+        return false;
     }
     if (verb == "click") {
-        auto* button = FindWidget<QAbstractButton>(name);
-        if (button == nullptr || !button->isVisible() || !button->isEnabled()) {
+        auto* button = FindWidget<QAbstractButton>(
+            name, [](QAbstractButton* found) { return found->isVisible() && found->isEnabled(); });
+        if (button == nullptr) {
             return false;
         }
         button->click();
