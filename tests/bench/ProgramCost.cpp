@@ -6,7 +6,12 @@
 // three views shown in turn: the parameters tab, the oscilloscope (on the calibration tab)
 // and the 3D map (on the map tab). Also the main thread's wake-ups a second, the live reads
 // answered, the resident memory and the threads. A measuring tool, run by hand:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/program_cost [seconds] [generation]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/program_cost [seconds] [generation] [recording]
+// With a recording (an *.osc file), the views are left out: connected, with the oscilloscope
+// shown, the program opens the recording five times through the oscilloscope's open button
+// (the file dialog answered at once), each time against a plain read(2) of the same file, and
+// prints how long each open took from the dialog's acceptance to the end of the chart's first
+// paint, and the resident memory the first open added.
 // Without an X server the program runs offscreen. Defaults: 30 s, generation 2. The
 // environment variable ZEMO_PROGRAM names another build of the program to measure. The views
 // are switched through a small library loaded into the program (program_view_switch).
@@ -26,10 +31,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -97,6 +104,32 @@ long StatusNumber(qint64 pid, const std::string& key) {
 
 void RunEventsFor(int ms) {
     (void)RunEventsUntil([] { return false; }, [] {}, std::chrono::milliseconds(ms), 50);
+}
+
+/// Milliseconds that a plain read(2) of the whole file into a fresh buffer takes.
+double PlainReadMs(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        return -1.0;
+    }
+    std::vector<char> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 int LiveReads(const SimulatedVarkV2& sim) {
@@ -201,6 +234,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     const int generation = argc > 2 ? std::atoi(argv[2]) : 2;
+    const std::string recording = argc > 3 ? argv[3] : "";
 
     QTemporaryDir home;
     if (!home.isValid() || !QDir(home.path()).mkpath("runtime")) {
@@ -240,6 +274,34 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the program did not connect (%d live reads)\n%s\n", LiveReads(sim),
                          program.Log().constData());
             return 1;
+        }
+        if (!recording.empty()) {
+            if (!program.Command(fifo, "page TabAutoKalibracja")) {
+                std::fprintf(stderr, "the oscilloscope was not shown\n");
+                return 1;
+            }
+            RunEventsFor(kSettleMs);
+            std::vector<double> opens;
+            std::vector<double> reads;
+            for (int run = 0; run < 5; ++run) {
+                reads.push_back(PlainReadMs(recording));
+                const qsizetype from = program.Log().size();
+                const QByteArray command = "open " + QByteArray::fromStdString(recording);
+                if (!program.Command(fifo, command) ||
+                    !RunEventsUntil([&] { return program.Log().indexOf("view-switch: opened in", from) >= 0; },
+                                    [] {}, std::chrono::milliseconds(30000), 5)) {
+                    std::fprintf(stderr, "the recording was not opened\n%s\n", program.Log().constData());
+                    return 1;
+                }
+                const qsizetype at = program.Log().indexOf("view-switch: opened in", from);
+                const QByteArray line = program.Log().mid(at, program.Log().indexOf('\n', at) - at);
+                opens.push_back(line.mid(static_cast<qsizetype>(std::strlen("view-switch: opened in "))).split(' ').first().toDouble());
+                std::printf("open %d: %s; plain read %.1f ms\n", run + 1, line.mid(13).constData(), reads.back());
+                RunEventsFor(1000);
+            }
+            std::printf("open through the window: median %.0f ms against a plain read's %.1f ms (%.1fx)\n",
+                        Median(opens), Median(reads), Median(opens) / Median(reads));
+            return 0;
         }
         struct TView {
             const char* name;

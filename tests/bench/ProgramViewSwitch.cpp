@@ -5,12 +5,20 @@
 // The tool names a FIFO in ZEMO_VIEW_FIFO and writes one command a line:
 //   page <object name of a page of PageControl1>
 //   click <object name of a button>
+//   open <recording>: the oscilloscope's open button, the recording chosen in the file dialog
+//     at once; answered with "view-switch: opened in <ms> ms, <kB> kB more resident", the
+//     time from the dialog's acceptance to the end of the chart's first paint after it.
 // Each command is answered on stderr with "view-switch: <command>: done" or ": not found".
 // The FIFO is opened for reading and writing, so it never reports an end and costs nothing
 // while no command comes.
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileDialog>
+#include <QPointer>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -22,6 +30,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -37,6 +47,66 @@ T* FindWidget(const QString& name, TTest test) {
     }
     return nullptr;
 }
+
+long ResidentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+/// Times one open: from the file dialog's acceptance to the end of the chart's next paint.
+class TOpenTimer : public QObject {
+public:
+    TOpenTimer(QWidget* chart, QString path) : chart_(chart), path_(std::move(path)) {
+        chart_->installEventFilter(this);
+        // The dialog is modal: it is answered from its own event loop.
+        poll_.setInterval(5);
+        QObject::connect(&poll_, &QTimer::timeout, this, [this] { Answer(); });
+        poll_.start();
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint && accepted_.isValid() && !painting_) {
+            // The paint is timed to its end: let it happen, then take the time.
+            painting_ = true;
+            QCoreApplication::sendEvent(chart_, event);
+            const qint64 ms = accepted_.elapsed();
+            std::fprintf(stderr, "view-switch: opened in %lld ms, %ld kB more resident\n",
+                         static_cast<long long>(ms), ResidentKb() - residentBefore_);
+            std::fflush(stderr);
+            chart_->removeEventFilter(this);
+            deleteLater();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void Answer() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        poll_.stop();
+        residentBefore_ = ResidentKb();
+        dialog->selectFile(path_);
+        accepted_.start();
+        QMetaObject::invokeMethod(dialog, "accept");
+    }
+
+    QPointer<QWidget> chart_;
+    QString path_;
+    QTimer poll_;
+    QElapsedTimer accepted_;
+    long residentBefore_ = 0;
+    bool painting_ = false;
+};
 
 bool Run(const QByteArray& line) {
     const int space = line.indexOf(' ');
@@ -54,6 +124,19 @@ bool Run(const QByteArray& line) {
             }
         }
         return false;
+    }
+    if (verb == "open") {
+        auto* chart = FindWidget<QAbstractScrollArea>(QStringLiteral("ChartOscyloskop"),
+                                                      [](QAbstractScrollArea* found) { return found->isVisible(); });
+        auto* button = FindWidget<QAbstractButton>(
+            QStringLiteral("ButtonEject"), [](QAbstractButton* found) { return found->isVisible() && found->isEnabled(); });
+        if (chart == nullptr || button == nullptr) {
+            return false;
+        }
+        new TOpenTimer(chart->viewport(), name);
+        // The click runs the dialog's loop; answer once it has returned.
+        QTimer::singleShot(0, button, [button] { button->click(); });
+        return true;
     }
     if (verb == "click") {
         auto* button = FindWidget<QAbstractButton>(
