@@ -116,11 +116,14 @@ bool Run(const QByteArray& line) {
     const QByteArray verb = line.left(space);
     const QString name = QString::fromUtf8(line.mid(space + 1));
     if (verb == "page") {
-        auto* pages = FindWidget<QTabWidget>(QStringLiteral("PageControl1"), [](QTabWidget*) { return true; });
-        for (int index = 0; pages != nullptr && index < pages->count(); ++index) {
-            if (pages->widget(index)->objectName() == name) {
-                pages->setCurrentIndex(index);
-                return true;
+        // Other windows may have page controls of the same name: the one that holds the page.
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* pages = widget->objectName() == QLatin1String("PageControl1") ? qobject_cast<QTabWidget*>(widget) : nullptr;
+            for (int index = 0; pages != nullptr && index < pages->count(); ++index) {
+                if (pages->widget(index)->objectName() == name) {
+                    pages->setCurrentIndex(index);
+                    return true;
+                }
             }
         }
         return false;
@@ -142,6 +145,10 @@ bool Run(const QByteArray& line) {
         auto* button = FindWidget<QAbstractButton>(
             name, [](QAbstractButton* found) { return found->isVisible() && found->isEnabled(); });
         if (button == nullptr) {
+            if (auto* seen = FindWidget<QAbstractButton>(name, [](QAbstractButton*) { return true; })) {
+                std::fprintf(stderr, "view-switch: %s is %s\n", line.constData(),
+                             !seen->isVisible() ? "hidden" : "disabled");
+            }
             return false;
         }
         button->click();
