@@ -160,15 +160,23 @@ TEST(SimulatedVarkV2Reads, AnswerWhatTheMemoryHolds) {
 // cylinders, rpm, gas and manifold pressure, both temperatures, both lambdas.
 TEST(SimulatedVarkV2Reads, ARunningEngineChangesEveryWatchedValueWithEachAnswer) {
     const std::vector<std::size_t> watched = {6, 8, 10, 12, 22, 24, 26, 28, 39, 41, 43, 44, 45, 53, 54};
+    // Generation 7 and later stream a map chunk in every block: only the watched bytes count.
+    const auto watchedOf = [&watched](const TBytes& block) {
+        TBytes bytes;
+        for (const std::size_t offset : watched) {
+            bytes.push_back(block.at(offset));
+        }
+        return bytes;
+    };
     for (const int generation : {2, 4, 7, 10}) {
         SCOPED_TRACE(generation);
         S sim(generation);
         const TBytes request = WithData(0x01, {0x01});
         const TBytes atRest = PayloadOf(sim.Answer(request).value());
-        EXPECT_EQ(PayloadOf(sim.Answer(request).value()), atRest);
+        EXPECT_EQ(watchedOf(PayloadOf(sim.Answer(request).value())), watchedOf(atRest));
 
         sim.SetRunningEngine(true);
-        TBytes before = atRest;
+        TBytes before = PayloadOf(sim.Answer(request).value());
         for (int answer = 0; answer < 200; ++answer) {
             const TBytes now = PayloadOf(sim.Answer(request).value());
             ASSERT_EQ(now.size(), atRest.size());
@@ -183,7 +191,7 @@ TEST(SimulatedVarkV2Reads, ARunningEngineChangesEveryWatchedValueWithEachAnswer)
         }
         sim.SetRunningEngine(false);
         const TBytes stopped = PayloadOf(sim.Answer(request).value());
-        EXPECT_EQ(PayloadOf(sim.Answer(request).value()), stopped);
+        EXPECT_EQ(watchedOf(PayloadOf(sim.Answer(request).value())), watchedOf(stopped));
     }
 }
 
