@@ -449,7 +449,9 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
         }
         FileVark = std::move(model);
     }
-    Keepers[osckeeper::kFakeLine]->FillFromDoubles(std::vector<double>(static_cast<std::size_t>(MaxPoints), 0.0));
+    // The time base's values are all 0: a byte each holds them as well as a double each, at an
+    // eighth of the memory of a long recording.
+    Keepers[osckeeper::kFakeLine]->FillFromBytes(std::vector<std::uint8_t>(static_cast<std::size_t>(MaxPoints), 0));
     View.scrollVisible = true;
     SetScrollMax(std::max(0, MaxPoints - VisiblePoints));
     for (TOpiekunWykresu* keeper : Keepers) {

@@ -1,22 +1,28 @@
 // Recordings in the oscilloscope: opening a 200,000-record version-14 recording and showing
-// its first frame, against a plain read(2) of the same file; and one scroll step over an hour
-// of samples (36,000, the window as wide as the recording) reduced to about 1,000 pixel
-// columns and drawn, for an oscilloscope file and for a recorder file (30 frames/s: 33 ms);
-// and a search of the 200,000 records for one condition on the engine speed, beside a plain
-// loop over the same channel (goal: within 5x of it; the whole search well under 0.5 s), and
-// once as the search was made before, every sample loaded into the recording's model (a
-// single run: it takes tens of seconds).
+// its first frame, against a plain read(2) of the same file; the same open as the technician
+// meets it, from a click on the window's open button (the file dialog answered at once) to the
+// first frame the chart paints, with the memory it holds afterwards against that of the
+// decoded channels; one scroll step over an hour of samples (36,000, the window as wide as
+// the recording) reduced to about 1,000 pixel columns and drawn, for an oscilloscope file and
+// for a recorder file (30 frames/s: 33 ms); and a search of the 200,000 records for one
+// condition on the engine speed, beside a plain loop over the same channel (goal: within 5x
+// of it; the whole search well under 0.5 s), and once as the search was made before, every
+// sample loaded into the recording's model (a single run: it takes tens of seconds).
 //   build/tests/bench/oscilloscope_files_bench
 #include "OscKeeperTable.h"
 #include "OscSearch.h"
 #include "PlainRead.h"
 #include "QtBenchmarkMain.h"
+#include "ScriptedChoicePresenter.h"
 #include "TFrameOscyloskop.h"
+#include "TIlxVarkBitBtn.h"
 #include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
 #include "TOpiekunWykresu.h"
 #include "TVark_v10.h"
 
+#include <QChartView>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -140,6 +146,72 @@ void OpenAndShow(benchmark::State& state) {
     }
 }
 BENCHMARK(OpenAndShow)->Unit(benchmark::kMillisecond);
+
+/// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QObject* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+/// Bytes the allocator hands out at the moment, small blocks and mapped ones alike.
+double AllocatedBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+/// The open as the technician meets it: a click on the open button, the file chosen in the
+/// dialog, until the chart has painted its first frame of the recording. Counters: the
+/// paints of the chart that one open causes, and the memory held once it is shown (the frame
+/// made afresh, so nothing of an earlier open is counted) against the 49 decoded channels of
+/// a version-14 recording (42 of 8-byte values, 7 of single bytes).
+void OpenThroughWindow(benchmark::State& state) {
+    const std::string path = OscFile(200000);
+    constexpr double kRecords = 200000.0;
+    const double decoded = kRecords * (42 * 8 + 7);
+    double held = 0.0;
+    {
+        ShownFrame fresh;
+        ScriptedChoicePresenter chooser;
+        fresh.frame.GetGuiLogic().SetChooser(&chooser);
+        QCoreApplication::processEvents();
+        const double bound = AllocatedBytes();
+        chooser.AnswerFile(path);
+        fresh.frame.ButtonEject->click();
+        QCoreApplication::processEvents();
+        held = AllocatedBytes() - bound;
+    }
+    ShownFrame shown;
+    ScriptedChoicePresenter chooser;
+    TGuiOscyloskop& view = shown.frame.GetGuiLogic();
+    view.SetChooser(&chooser);
+    PaintCounter chart(shown.frame.ChartOscyloskop->viewport());
+    QCoreApplication::processEvents();
+    int paints = 0;
+    for (auto _ : state) {
+        chart.paints = 0;
+        chooser.AnswerFile(path);
+        shown.frame.ButtonEject->click();
+        for (int round = 0; chart.paints == 0 && round < 1000; ++round) {
+            QCoreApplication::processEvents();
+        }
+        if (!view.IsFileMode() || chart.paints == 0) {
+            state.SkipWithError("not shown");
+            break;
+        }
+        paints = chart.paints;
+    }
+    state.counters["chart paints"] = paints;
+    state.counters["held MB"] = held / 1e6;
+    state.counters["channels MB"] = decoded / 1e6;
+}
+BENCHMARK(OpenThroughWindow)->Unit(benchmark::kMillisecond);
 
 /// One step of the scroll bar over an hour of samples with the window as wide as the file.
 void ScrollStep(benchmark::State& state, bool recorder) {

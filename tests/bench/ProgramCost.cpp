@@ -1,10 +1,20 @@
 // What the real program costs a workshop laptop: the share of one core that the whole
 // program (every thread) uses while it is connected to the simulated controller on a
 // pseudo-terminal and reads its live data, and while it sits idle with no port to connect
-// to. Also the main thread's wake-ups a second. A measuring tool, run by hand:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/program_cost [seconds] [generation]
+// to. The controller's engine runs: every live block differs from the one before, so the
+// displayed values move as they do on a car at work. Connected, it is measured with each of
+// three views shown in turn: the parameters tab, the oscilloscope (on the calibration tab)
+// and the 3D map (on the map tab). Also the main thread's wake-ups a second, the live reads
+// answered, the resident memory and the threads. A measuring tool, run by hand:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/program_cost [seconds] [generation] [recording]
+// With a recording (an *.osc file), the views are left out: connected, with the oscilloscope
+// shown, the program opens the recording five times through the oscilloscope's open button
+// (the file dialog answered at once), each time against a plain read(2) of the same file, and
+// prints how long each open took from the dialog's acceptance to the end of the chart's first
+// paint, and the resident memory the first open added.
 // Without an X server the program runs offscreen. Defaults: 30 s, generation 2. The
-// environment variable ZEMO_PROGRAM names another build of the program to measure.
+// environment variable ZEMO_PROGRAM names another build of the program to measure. The views
+// are switched through a small library loaded into the program (program_view_switch).
 
 #include "PtySimulator.h"
 #include "RunEventsUntil.h"
@@ -17,13 +27,20 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,8 +90,46 @@ std::uint64_t MainThreadSwitches(qint64 pid) {
     return total;
 }
 
+/// A line of /proc/<pid>/status as a number ("VmRSS", in kB; "Threads").
+long StatusNumber(qint64 pid, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::strtol(line.substr(key.size() + 1).c_str(), nullptr, 10);
+        }
+    }
+    return -1;
+}
+
 void RunEventsFor(int ms) {
     (void)RunEventsUntil([] { return false; }, [] {}, std::chrono::milliseconds(ms), 50);
+}
+
+/// Milliseconds that a plain read(2) of the whole file into a fresh buffer takes.
+double PlainReadMs(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        return -1.0;
+    }
+    std::vector<char> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 int LiveReads(const SimulatedVarkV2& sim) {
@@ -87,7 +142,7 @@ int LiveReads(const SimulatedVarkV2& sim) {
 
 class TProgram {
 public:
-    TProgram(const QTemporaryDir& home, const QString& ports) {
+    TProgram(const QTemporaryDir& home, const QString& ports, const QString& viewFifo = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", home.path());
         environment.insert("XDG_DATA_HOME", home.filePath("data"));
@@ -95,6 +150,10 @@ public:
         environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
         environment.insert("ZEMO_SERIAL_PORTS", ports);
         environment.insert("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+        if (!viewFifo.isEmpty()) {
+            environment.insert("ZEMO_VIEW_FIFO", viewFifo);
+            environment.insert("LD_PRELOAD", ZEMO_VIEW_SWITCH);
+        }
         process_.setProcessEnvironment(environment);
         QObject::connect(&process_, &QProcess::readyReadStandardError,
                          [this] { log_ += process_.readAllStandardError(); });
@@ -116,6 +175,22 @@ public:
     [[nodiscard]] bool IsRunning() const { return process_.state() == QProcess::Running; }
     [[nodiscard]] qint64 Pid() const { return process_.processId(); }
     [[nodiscard]] const QByteArray& Log() const { return log_; }
+
+    /// Hands a command to the view switcher in the program and waits for its answer.
+    bool Command(const QString& fifo, const QByteArray& command) {
+        const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        const QByteArray line = command + '\n';
+        const bool written = ::write(fd, line.constData(), static_cast<std::size_t>(line.size())) == line.size();
+        ::close(fd);
+        const QByteArray done = "view-switch: " + command + ": done";
+        const QByteArray missing = "view-switch: " + command + ": not found";
+        return written && RunEventsUntil([&] { return !IsRunning() || log_.contains(done) || log_.contains(missing); },
+                                         [] {}, std::chrono::milliseconds(10000), 20) &&
+               log_.contains(done);
+    }
 
 private:
     QProcess process_;
@@ -145,9 +220,11 @@ bool Measure(const char* what, const TProgram& program, int seconds) {
         return false;
     }
     const double cpuMs = static_cast<double>(cpuAfter - cpuBefore) / 1e6;
-    std::printf("%-10s %.1f ms of CPU in %.1f s: %.2f %% of one core, %.0f main-thread wake-ups a second\n",
+    std::printf("%-13s %.1f ms of CPU in %.1f s: %.2f %% of one core, %.0f main-thread wake-ups a second, "
+                "%ld MB resident, %ld threads\n",
                 what, cpuMs, wallS, cpuMs / (wallS * 10.0),
-                static_cast<double>(switchesAfter - switchesBefore) / wallS);
+                static_cast<double>(switchesAfter - switchesBefore) / wallS,
+                StatusNumber(program.Pid(), "VmRSS") / 1024, StatusNumber(program.Pid(), "Threads"));
     return true;
 }
 
@@ -157,6 +234,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     const int generation = argc > 2 ? std::atoi(argv[2]) : 2;
+    const std::string recording = argc > 3 ? argv[3] : "";
 
     QTemporaryDir home;
     if (!home.isValid() || !QDir(home.path()).mkpath("runtime")) {
@@ -169,16 +247,23 @@ int main(int argc, char** argv) {
     if (generation >= 10) {
         sim.SetImageByte(1, 1); // 10.2 and later may only be updated
     }
+    sim.SetRunningEngine(true);
     PtySimulator pty(sim);
     // About the pace of a 9600-baud line: 12 bytes every 12 ms.
     pty.SplitAnswer(12);
     pty.SetPieceGap(12);
 
-    std::printf("program_cost: generation %d, %d s each, %s\n", generation, seconds,
+    const QString fifo = home.filePath("views");
+    if (::mkfifo(fifo.toLocal8Bit().constData(), 0600) != 0) {
+        std::fprintf(stderr, "no FIFO for the view switcher\n");
+        return 1;
+    }
+
+    std::printf("program_cost: generation %d, %d s each, a running engine, %s\n", generation, seconds,
                 qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "on the X server");
     {
         // The program finds the controller by itself and polls its live data.
-        TProgram program(home, QString::fromStdString(pty.SlavePath()));
+        TProgram program(home, QString::fromStdString(pty.SlavePath()), fifo);
         const bool connected = RunEventsUntil(
             [&] {
                 return !program.IsRunning() ||
@@ -190,11 +275,62 @@ int main(int argc, char** argv) {
                          program.Log().constData());
             return 1;
         }
-        const int reads = LiveReads(sim);
-        if (!Measure("connected", program, seconds)) {
-            return 1;
+        if (!recording.empty()) {
+            if (!program.Command(fifo, "page TabAutoKalibracja")) {
+                std::fprintf(stderr, "the oscilloscope was not shown\n");
+                return 1;
+            }
+            RunEventsFor(kSettleMs);
+            std::vector<double> opens;
+            std::vector<double> reads;
+            for (int run = 0; run < 5; ++run) {
+                reads.push_back(PlainReadMs(recording));
+                const qsizetype from = program.Log().size();
+                const QByteArray command = "open " + QByteArray::fromStdString(recording);
+                if (!program.Command(fifo, command) ||
+                    !RunEventsUntil([&] { return program.Log().indexOf("view-switch: opened in", from) >= 0; },
+                                    [] {}, std::chrono::milliseconds(30000), 5)) {
+                    std::fprintf(stderr, "the recording was not opened\n%s\n", program.Log().constData());
+                    return 1;
+                }
+                const qsizetype at = program.Log().indexOf("view-switch: opened in", from);
+                const QByteArray line = program.Log().mid(at, program.Log().indexOf('\n', at) - at);
+                opens.push_back(line.mid(static_cast<qsizetype>(std::strlen("view-switch: opened in "))).split(' ').first().toDouble());
+                std::printf("open %d: %s; plain read %.1f ms\n", run + 1, line.mid(13).constData(), reads.back());
+                RunEventsFor(1000);
+            }
+            std::printf("open through the window: median %.0f ms against a plain read's %.1f ms (%.1fx)\n",
+                        Median(opens), Median(reads), Median(opens) / Median(reads));
+            return 0;
         }
-        std::printf("%-10s %d live reads answered\n", "", LiveReads(sim) - reads);
+        struct TView {
+            const char* name;
+            std::vector<QByteArray> commands;
+        };
+        const std::vector<TView> views = {
+            {"parameters", {"page TabParametry"}},
+            {"oscilloscope", {"page TabAutoKalibracja"}},
+            {"3D map", {"page TabMapa", "click Button3DView"}},
+        };
+        for (const TView& view : views) {
+            bool shown = true;
+            for (const QByteArray& command : view.commands) {
+                if (!program.Command(fifo, command)) {
+                    std::printf("%-13s not shown: \"%s\" failed\n%s\n", view.name, command.constData(),
+                                program.Log().right(2000).constData());
+                    shown = false;
+                    break;
+                }
+            }
+            if (!shown) {
+                continue;
+            }
+            const int reads = LiveReads(sim);
+            if (!Measure(view.name, program, seconds)) {
+                return 1;
+            }
+            std::printf("%-13s %d live reads answered\n", "", LiveReads(sim) - reads);
+        }
     }
     {
         // No port to connect to and no search: the program waits for the technician.

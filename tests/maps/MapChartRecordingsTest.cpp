@@ -8,6 +8,7 @@
 #include "TStrukturaPlikuOscyloskopu_v1_10.h"
 
 #include <QTemporaryDir>
+#include <QXYSeries>
 
 #include <cmath>
 
@@ -50,6 +51,38 @@ TEST_F(MapChartRecordings, FivePointsOfARecordingAreFittedWhateverTheControllerP
     // Refreshes leave the recording's maps alone.
     CollectMaps(0x03);
     EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), 5);
+}
+
+// A recording's maps reach each drawn series as one change: a chart series told of every
+// point on its own redraws and relays itself for each, which made opening a recording slow.
+TEST_F(MapChartRecordings, EachSeriesTakesTheRecordingsPointsInOneChange) {
+    auto layout = Recording(FivePoints());
+    for (const auto& [time, pressure] : FivePoints()) {
+        const auto slot = static_cast<std::size_t>(pressure);
+        layout->GasMapX[slot] = time * 1.2;
+        layout->GasMapY[slot] = pressure;
+    }
+    std::vector<int> added;
+    std::vector<int> changes;
+    const std::vector<TMapChartSeries*> drawn = {Chart().WykresMapaBenz, Chart().WykresMapaGaz,
+                                                 Chart().WykresMapaBenzAproksymacja,
+                                                 Chart().WykresMapaGazAproksymacja, Chart().WykresOdchylka};
+    added.assign(drawn.size(), 0);
+    changes.assign(drawn.size(), 0);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        auto* series = dynamic_cast<TQtChartSeries*>(drawn[i]);
+        ASSERT_NE(series, nullptr) << i;
+        QObject::connect(series->GetQtSeries(), &QXYSeries::pointAdded, [&added, i] { ++added[i]; });
+        QObject::connect(series->GetQtSeries(), &QXYSeries::pointsReplaced, [&changes, i] { ++changes[i]; });
+    }
+    Chart().ShowMapsFromOscFile(layout.get());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_GT(drawn[i]->GetCount(), 0) << i;
+        EXPECT_EQ(added[i], 0) << i;
+        EXPECT_GE(changes[i], 1) << i;
+    }
+    EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), 5);
+    EXPECT_EQ(Chart().WykresMapaGaz->GetCount(), 5);
 }
 
 TEST_F(MapChartRecordings, ARecordingWithoutPointsShowsNoMapAndRefusesTheDeviation) {

@@ -155,6 +155,46 @@ TEST(SimulatedVarkV2Reads, AnswerWhatTheMemoryHolds) {
     EXPECT_EQ(PayloadOf(*boot), expected);
 }
 
+// A running engine moves every value a technician watches with each answer; the same
+// controller at rest gives the same block again. The bytes: petrol and gas times of four
+// cylinders, rpm, gas and manifold pressure, both temperatures, both lambdas.
+TEST(SimulatedVarkV2Reads, ARunningEngineChangesEveryWatchedValueWithEachAnswer) {
+    const std::vector<std::size_t> watched = {6, 8, 10, 12, 22, 24, 26, 28, 39, 41, 43, 44, 45, 53, 54};
+    // Generation 7 and later stream a map chunk in every block: only the watched bytes count.
+    const auto watchedOf = [&watched](const TBytes& block) {
+        TBytes bytes;
+        for (const std::size_t offset : watched) {
+            bytes.push_back(block.at(offset));
+        }
+        return bytes;
+    };
+    for (const int generation : {2, 4, 7, 10}) {
+        SCOPED_TRACE(generation);
+        S sim(generation);
+        const TBytes request = WithData(0x01, {0x01});
+        const TBytes atRest = PayloadOf(sim.Answer(request).value());
+        EXPECT_EQ(watchedOf(PayloadOf(sim.Answer(request).value())), watchedOf(atRest));
+
+        sim.SetRunningEngine(true);
+        TBytes before = PayloadOf(sim.Answer(request).value());
+        for (int answer = 0; answer < 200; ++answer) {
+            const TBytes now = PayloadOf(sim.Answer(request).value());
+            ASSERT_EQ(now.size(), atRest.size());
+            EXPECT_EQ(now, sim.LiveBlock());
+            for (const std::size_t offset : watched) {
+                EXPECT_NE(now[offset], before[offset]) << "byte " << offset << ", answer " << answer;
+            }
+            // The connection code and the error flags stay, so the program stays connected.
+            EXPECT_EQ(TBytes(now.begin(), now.begin() + 6), TBytes(atRest.begin(), atRest.begin() + 6));
+            EXPECT_EQ(TBytes(now.begin() + 46, now.begin() + 49), TBytes(atRest.begin() + 46, atRest.begin() + 49));
+            before = now;
+        }
+        sim.SetRunningEngine(false);
+        const TBytes stopped = PayloadOf(sim.Answer(request).value());
+        EXPECT_EQ(watchedOf(PayloadOf(sim.Answer(request).value())), watchedOf(stopped));
+    }
+}
+
 TEST(SimulatedVarkV2Reads, DefaultMemoryIsConsistent) {
     S sim;
     // The live connection code is the start code, so a connected program stays connected.

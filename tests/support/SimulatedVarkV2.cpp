@@ -744,7 +744,56 @@ bool SimulatedVarkV2::HeardThisTry(const TBytes& request) {
     return true;
 }
 
+void SimulatedVarkV2::SetRunningEngine(bool running) {
+    const std::lock_guard lock(mutex_);
+    runningEngine_ = running;
+}
+
+namespace {
+
+/// A triangle wave over whole steps between low and high (inclusive): it never stands still.
+int Swing(int step, int low, int high) {
+    const int span = high - low;
+    const int at = step % (2 * span);
+    return low + (at <= span ? at : 2 * span - at);
+}
+
+} // namespace
+
+void SimulatedVarkV2::StepEngine() {
+    const int step = ++engineStep_;
+    // Rpm as the controller sends it: hundreds in byte 38, the rest in byte 39.
+    const int rpm = Swing(step * 37, 800, 3600);
+    live_.at(38) = static_cast<std::uint8_t>(rpm / 100);
+    live_.at(39) = static_cast<std::uint8_t>(rpm % 100);
+    for (std::size_t cylinder = 0; cylinder < 4; ++cylinder) {
+        // Petrol and gas times in 0.1 ms, low byte first; each cylinder a little apart.
+        const int petrol = Swing(step + static_cast<int>(cylinder) * 3, 25, 90);
+        const int gas = petrol + petrol / 4 + 2;
+        live_.at(6 + 2 * cylinder) = static_cast<std::uint8_t>(petrol & 0xFF);
+        live_.at(7 + 2 * cylinder) = static_cast<std::uint8_t>(petrol >> 8);
+        live_.at(22 + 2 * cylinder) = static_cast<std::uint8_t>(gas & 0xFF);
+        live_.at(23 + 2 * cylinder) = static_cast<std::uint8_t>(gas >> 8);
+    }
+    // Gas and manifold pressure in 0.01 bar, high byte first.
+    const int gasPressure = Swing(step, 105, 135);
+    const int manifold = Swing(step * 3, 25, 95);
+    live_.at(40) = static_cast<std::uint8_t>(gasPressure >> 8);
+    live_.at(41) = static_cast<std::uint8_t>(gasPressure & 0xFF);
+    live_.at(42) = static_cast<std::uint8_t>(manifold >> 8);
+    live_.at(43) = static_cast<std::uint8_t>(manifold & 0xFF);
+    // Reducer and gas temperatures in °C.
+    live_.at(44) = static_cast<std::uint8_t>(Swing(step, 40, 80));
+    live_.at(45) = static_cast<std::uint8_t>(Swing(step, 20, 45));
+    // Both lambdas swing rich and lean, in steps of 0.0196 V.
+    live_.at(53) = static_cast<std::uint8_t>(Swing(step * 7, 5, 45));
+    live_.at(54) = static_cast<std::uint8_t>(Swing(step * 7 + 20, 5, 45));
+}
+
 TBytes SimulatedVarkV2::Execute(std::uint8_t command, const TBytes& data) {
+    if (command == 0x01 && runningEngine_) {
+        StepEngine();
+    }
     if (generation_ >= 8) {
         if (std::optional<TBytes> answer = ExecuteV8(command, data)) {
             return *answer;

@@ -152,6 +152,12 @@ public:
     void SetDeafTo(std::uint8_t command);
     void AnswerNormally();
 
+    /// A running engine: every live block answered from now on differs from the one before,
+    /// as a car at work gives them (rpm, petrol and gas injection times, both pressures, both
+    /// temperatures and both lambda voltages move). Off by default: the live block then stays
+    /// as it was set.
+    void SetRunningEngine(bool running);
+
     // Generation 7: the two maps the controller learns (0 petrol, 1 gas), as 257-byte images
     // of 29 mark bytes and 228 cell bytes, streamed a chunk per live block.
     [[nodiscard]] TBytes Map3D(int which) const;
@@ -213,6 +219,8 @@ private:
     TBytes Execute(std::uint8_t command, const TBytes& data);
     void WriteBytes(std::uint8_t command, const TBytes& data);
     void WriteSwitch(std::size_t offset, std::uint8_t mask, bool on);
+    /// The next moment of the running engine written into the live block.
+    void StepEngine();
     /// A request as generation 7 answers it where it differs from generation 4; none otherwise.
     std::optional<TBytes> ExecuteV7(std::uint8_t command, const TBytes& data);
     /// A generation-7 request carries a sub-command its command takes (true for the others).
@@ -236,6 +244,8 @@ private:
     int onlyOnTry_ = 0;
     TTry try_;
     std::optional<std::uint8_t> deafTo_;
+    bool runningEngine_ = false;
+    int engineStep_ = 0;
     std::uint32_t lineRate_ = 9600;
     bool bootloader_ = false;
     bool receiving_ = false;

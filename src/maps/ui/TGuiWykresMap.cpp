@@ -469,10 +469,8 @@ void TGuiWykresMap::RefreshGasMap() {
 void TGuiWykresMap::ApproximateMap(TMapApproximation& map, TMapChartSeries* fitted) {
     map.Approximate(FitStep);
     if (fitted != nullptr) {
-        fitted->Clear();
-        for (const auto& [x, y] : map.FittedCurve()) {
-            fitted->AddXY(x, y);
-        }
+        // One change for the whole curve: a chart redraws at every point added one by one.
+        fitted->SetPoints(map.FittedCurve());
     }
     RefreshDeviation();
 }
@@ -490,13 +488,15 @@ void TGuiWykresMap::FillMapPointSeries(TMapChartSeries* series, const std::vecto
     if (series == nullptr) {
         return;
     }
-    series->Clear();
     const std::size_t slotCount = std::min(times.size(), pressures.size());
+    std::vector<std::pair<double, double>> points;
+    points.reserve(slotCount);
     for (std::size_t k = 0; k < slotCount; ++k) {
         if (times[k] > 0.01) {
-            series->AddXY(times[k], pressures[k]);
+            points.emplace_back(times[k], pressures[k]);
         }
     }
+    series->SetPoints(points);
 }
 
 void TGuiWykresMap::RefreshDeviation() {
@@ -505,9 +505,7 @@ void TGuiWykresMap::RefreshDeviation() {
         WykresOdchylka == nullptr) {
         return;
     }
-    for (const auto& [x, y] : MapDeviation(Petrol, Gas)) {
-        WykresOdchylka->AddXY(x, y);
-    }
+    WykresOdchylka->SetPoints(MapDeviation(Petrol, Gas));
 }
 
 void TGuiWykresMap::ShowMapsView() {

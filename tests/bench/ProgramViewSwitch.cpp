@@ -1,0 +1,195 @@
+// Loaded into the measured program by program_cost (LD_PRELOAD), never linked into it: lets
+// the measuring tool show a page or press a button of the running program the way a
+// technician's click would, so that the cost of each view can be measured from outside.
+//
+// The tool names a FIFO in ZEMO_VIEW_FIFO and writes one command a line:
+//   page <object name of a page of PageControl1>
+//   click <object name of a button>
+//   open <recording>: the oscilloscope's open button, the recording chosen in the file dialog
+//     at once; answered with "view-switch: opened in <ms> ms, <kB> kB more resident", the
+//     time from the dialog's acceptance to the end of the chart's first paint after it.
+// Each command is answered on stderr with "view-switch: <command>: done" or ": not found".
+// The FIFO is opened for reading and writing, so it never reports an end and costs nothing
+// while no command comes.
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileDialog>
+#include <QPointer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+/// The widget of that name and type that passes the test; names need not be unique.
+template <typename T, typename TTest>
+T* FindWidget(const QString& name, TTest test) {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == name) {
+            if (auto* found = qobject_cast<T*>(widget); found != nullptr && test(found)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+long ResidentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+/// Times one open: from the file dialog's acceptance to the end of the chart's next paint.
+class TOpenTimer : public QObject {
+public:
+    TOpenTimer(QWidget* chart, QString path) : chart_(chart), path_(std::move(path)) {
+        chart_->installEventFilter(this);
+        // The dialog is modal: it is answered from its own event loop.
+        poll_.setInterval(5);
+        QObject::connect(&poll_, &QTimer::timeout, this, [this] { Answer(); });
+        poll_.start();
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint && accepted_.isValid() && !painting_) {
+            // The paint is timed to its end: let it happen, then take the time.
+            painting_ = true;
+            QCoreApplication::sendEvent(chart_, event);
+            const qint64 ms = accepted_.elapsed();
+            std::fprintf(stderr, "view-switch: opened in %lld ms, %ld kB more resident\n",
+                         static_cast<long long>(ms), ResidentKb() - residentBefore_);
+            std::fflush(stderr);
+            chart_->removeEventFilter(this);
+            deleteLater();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void Answer() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        poll_.stop();
+        residentBefore_ = ResidentKb();
+        dialog->selectFile(path_);
+        accepted_.start();
+        QMetaObject::invokeMethod(dialog, "accept");
+    }
+
+    QPointer<QWidget> chart_;
+    QString path_;
+    QTimer poll_;
+    QElapsedTimer accepted_;
+    long residentBefore_ = 0;
+    bool painting_ = false;
+};
+
+bool Run(const QByteArray& line) {
+    const int space = line.indexOf(' ');
+    if (space < 0) {
+        return false;
+    }
+    const QByteArray verb = line.left(space);
+    const QString name = QString::fromUtf8(line.mid(space + 1));
+    if (verb == "page") {
+        // Other windows may have page controls of the same name: the one that holds the page.
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* pages = widget->objectName() == QLatin1String("PageControl1") ? qobject_cast<QTabWidget*>(widget) : nullptr;
+            for (int index = 0; pages != nullptr && index < pages->count(); ++index) {
+                if (pages->widget(index)->objectName() == name) {
+                    pages->setCurrentIndex(index);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    if (verb == "open") {
+        auto* chart = FindWidget<QAbstractScrollArea>(QStringLiteral("ChartOscyloskop"),
+                                                      [](QAbstractScrollArea* found) { return found->isVisible(); });
+        auto* button = FindWidget<QAbstractButton>(
+            QStringLiteral("ButtonEject"), [](QAbstractButton* found) { return found->isVisible() && found->isEnabled(); });
+        if (chart == nullptr || button == nullptr) {
+            return false;
+        }
+        new TOpenTimer(chart->viewport(), name);
+        // The click runs the dialog's loop; answer once it has returned.
+        QTimer::singleShot(0, button, [button] { button->click(); });
+        return true;
+    }
+    if (verb == "click") {
+        auto* button = FindWidget<QAbstractButton>(
+            name, [](QAbstractButton* found) { return found->isVisible() && found->isEnabled(); });
+        if (button == nullptr) {
+            if (auto* seen = FindWidget<QAbstractButton>(name, [](QAbstractButton*) { return true; })) {
+                std::fprintf(stderr, "view-switch: %s is %s\n", line.constData(),
+                             !seen->isVisible() ? "hidden" : "disabled");
+            }
+            return false;
+        }
+        button->click();
+        return true;
+    }
+    return false;
+}
+
+void Listen() {
+    const QByteArray path = qgetenv("ZEMO_VIEW_FIFO");
+    if (path.isEmpty()) {
+        return;
+    }
+    const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        std::fprintf(stderr, "view-switch: cannot open %s\n", path.constData());
+        return;
+    }
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+    auto* pending = new QByteArray;
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd, pending] {
+        char buffer[256];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return;
+        }
+        pending->append(buffer, static_cast<qsizetype>(got));
+        for (int end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n')) {
+            const QByteArray line = pending->left(end).trimmed();
+            pending->remove(0, end + 1);
+            std::fprintf(stderr, "view-switch: %s: %s\n", line.constData(), Run(line) ? "done" : "not found");
+            std::fflush(stderr);
+        }
+    });
+}
+
+void Start() {
+    // The pre-routine runs inside the application's constructor; listen once it is done.
+    QTimer::singleShot(0, QCoreApplication::instance(), Listen);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(Start)
