@@ -1,5 +1,7 @@
 #include "TRecorderFiles.h"
 
+#include "TFd.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,18 +13,6 @@
 namespace {
 
 constexpr std::size_t kDirectAlignment = 4096;
-
-struct TFd {
-    int fd = -1;
-    explicit TFd(int handle) : fd(handle) {}
-    ~TFd() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-};
 
 bool ReadAll(int fd, std::uint64_t offset, std::size_t size, std::uint8_t* out) {
     std::size_t done = 0;

@@ -1,5 +1,6 @@
 #include "TRecorderFolder.h"
 
+#include "TFd.h"
 #include "TRecorderFiles.h"
 
 #include <algorithm>
@@ -12,23 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct TFd {
-    int fd = -1;
-    explicit TFd(int handle) : fd(handle) {}
-    ~TFd() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Release() {
-        const int handle = fd;
-        fd = -1;
-        return handle;
-    }
-};
 
 /// A name of this folder, never a path and never the folder itself or its parent.
 bool IsPlainName(const std::string& name) {

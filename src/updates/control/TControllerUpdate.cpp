@@ -1,6 +1,7 @@
 #include "TControllerUpdate.h"
 
 #include "PcIdentity.h"
+#include "RegularFile.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkParamWithString.h"
@@ -21,11 +22,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -606,38 +602,12 @@ std::string TControllerUpdate::SetSettingsBackupAside() const {
 }
 
 std::optional<QByteArray> TControllerUpdate::ReadSettingsBackup(const std::string& path) {
-    // Opened without blocking and checked on the open file, so nothing but a regular file is
-    // read, and no more of it than a settings file can hold.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    // Nothing but a regular file is read, and no more of it than a settings file can hold.
+    std::string content;
+    if (ReadRegularFile(path, kMaxSettingsBackupSize, content) != TFileRefusal::None) {
         return std::nullopt;
     }
-    QByteArray bytes;
-    struct stat info {};
-    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxSettingsBackupSize;
-    if (read) {
-        bytes.resize(static_cast<qsizetype>(info.st_size) + 1);
-        qsizetype filled = 0;
-        while (filled < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + filled, static_cast<std::size_t>(bytes.size() - filled));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                read = n == 0;
-                break;
-            }
-            filled += n;
-        }
-        // A file that grew while it was read is not the backup that was looked at.
-        read = read && filled == static_cast<qsizetype>(info.st_size);
-        bytes.resize(filled);
-    }
-    ::close(fd);
-    if (!read) {
-        return std::nullopt;
-    }
-    return bytes;
+    return QByteArray::fromStdString(content);
 }
 
 std::string TControllerUpdate::SettingsDigest(const QByteArray& settings) {
