@@ -60,7 +60,9 @@ TStartResult TKontrolerAplikacji::StartAplikacji() {
         Brand().Start();
         LoadSettings();
         if (!instanceGuard_ || !instanceGuard_->TryAcquire(Brand().GetBrandName() + kInstanceNameSuffix)) {
-            ShowApplicationMessage(TDialogBox::Warning, "840");
+            // Another copy running, or no folder of this user's own to keep the lock in.
+            ShowApplicationMessage(TDialogBox::Warning,
+                                   instanceGuard_ && !instanceGuard_->HeldByAnother() ? "840_1" : "840");
             return endNow;
         }
         initialiser_->SetLanguageFile(languageFile_);

@@ -79,6 +79,7 @@ bool TLockFileInstanceGuard::TryAcquire(const std::string& name) {
     if (lock_ && lock_->isLocked()) {
         return true;
     }
+    heldByAnother_ = false;
     if (!PreparePrivateFolder(folder_)) {
         return false;
     }
@@ -86,5 +87,9 @@ bool TLockFileInstanceGuard::TryAcquire(const std::string& name) {
         QDir(QString::fromStdString(folder_)).filePath(QString::fromStdString(name)));
     // Only a dead owner makes a lock stale: the program may run for days.
     lock_->setStaleLockTime(0);
-    return lock_->tryLock(0);
+    if (lock_->tryLock(0)) {
+        return true;
+    }
+    heldByAnother_ = lock_->error() == QLockFile::LockFailedError;
+    return false;
 }

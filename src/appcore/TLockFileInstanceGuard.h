@@ -22,6 +22,7 @@ public:
 
     /// False also when the folder is not private (see `PreparePrivateFolder`).
     [[nodiscard]] bool TryAcquire(const std::string& name) override;
+    [[nodiscard]] bool HeldByAnother() const override { return heldByAnother_; }
     [[nodiscard]] const std::string& GetFolder() const { return folder_; }
 
     /// Makes the folder when it is missing (open to this user only), then tells whether it
@@ -34,4 +35,5 @@ public:
 private:
     std::string folder_;
     std::unique_ptr<QLockFile> lock_;
+    bool heldByAnother_ = false;
 };

@@ -8,6 +8,7 @@
 #include "TVirtVarkLangTranslator.h"
 #include "Version.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -63,6 +64,19 @@ TEST(StartUpEnds, WhenAnotherInstanceHoldsTheNameAfterMessage840) {
     EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"840"});
     EXPECT_EQ(rig.brand->Count("OnStarted"), 0);
     EXPECT_FALSE(rig.app->IsProcessingTimerEnabled());
+}
+
+// A lock folder that others may write to is no lock: the program ends, saying why, and never
+// that another copy runs.
+TEST(StartUpEnds, WithoutAPrivateLockFolderAfterMessage840_1) {
+    ApplicationRig rig(Time::Fake);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(rig.LockFolder())));
+    ASSERT_EQ(::chmod(rig.LockFolder().c_str(), 01777), 0);
+
+    const TStartResult result = rig.Start();
+    EXPECT_TRUE(result.endNow);
+    EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"840_1"});
+    EXPECT_EQ(rig.brand->Count("OnStarted"), 0);
 }
 
 TEST(StartUpEnds, WhenItFailsWithTheFailureShown) {
@@ -237,7 +251,7 @@ TEST(ProgramFile, TellsTheBuildsVersionAndItsDescription) {
 TEST(LanguageFiles, HoldEveryMessageOfTheApplicationController) {
     for (const char* file : {"English.lng", "Polish.lng"}) {
         TVirtVarkLangTranslator translator(std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file);
-        for (const char* key : {"800", "801", "802_V1", "802_V2", "807", "808", "809", "835", "840"}) {
+        for (const char* key : {"800", "801", "802_V1", "802_V2", "807", "808", "809", "835", "840", "840_1"}) {
             const std::string text = translator.Translate(key);
             EXPECT_EQ(text.find(" -Err in transl."), std::string::npos) << file << " lacks " << key;
         }
