@@ -40,8 +40,8 @@ QPixmap Magnifier() {
 
 TFormAutoSearch::TFormAutoSearch(QWidget* owner)
     : TProgramWindowShell("TFormAutoSearch", TKind::Form, owner), application_(GetKontrolerAplikacji()) {
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
-                   Qt::WindowCloseButtonHint);
+    // Above the main window that owns it, never above a message box or another program.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
     setWindowTitle(QStringLiteral("$AutoSearch"));
 

@@ -22,8 +22,8 @@ template <class T> T* Named(T* widget, const char* name) {
 
 TFormOpcjeProgramu::TFormOpcjeProgramu(QWidget* owner)
     : TLogicWindowShell("TFormOpcjeProgramu", TKind::Form, owner) {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    // Above the main window that owns it, never above a message box or another program.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
 
     GroupBox2 = Named(new QGroupBox(this), "GroupBox2");

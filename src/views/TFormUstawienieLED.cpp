@@ -32,8 +32,8 @@ constexpr int RowY(int row) {
 
 TFormUstawienieLED::TFormUstawienieLED(QWidget* owner)
     : TLogicWindowShell("TFormUstawienieLED", TKind::Form, owner) {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    // Above the main window that owns it, never above a message box or another program.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(270, 359);
     TVCLControlWrapper(this).SetColor(kFormColor);
     setWindowTitle(QStringLiteral("Ustawienie progów LED"));

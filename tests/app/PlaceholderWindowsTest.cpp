@@ -9,12 +9,15 @@
 #include "TFormAktualizacjaRejestratora.h"
 #include "TFormAktualizacjaSter.h"
 #include "TFormAutoAdaptacja.h"
+#include "TFormAutoSearch.h"
 #include "TFormBledyOBD.h"
 #include "TFormKorekcjeWtr.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
+#include "TFormOpcjeProgramu.h"
 #include "TFormOscyloskopSearch.h"
 #include "TFormRamkaZamrozona.h"
+#include "TFormUstawienieLED.h"
 #include "TFrameAutoKalibracja.h"
 #include "TFrameKorekcjaOdCisnienia.h"
 #include "TFrameKorekcjaOdObrotow.h"
@@ -237,18 +240,23 @@ TEST(PlaceholderWindows, OwnedWindowsStayAboveTheMainWindowOnly) {
     rig.mainWindow->show();
     const struct {
         const char* name;
+        Qt::WindowType type;
         std::function<QWidget*(QWidget*)> create;
     } cases[] = {
-        {"injectors", [](QWidget* owner) { return new TFormKorekcjeWtr(owner); }},
-        {"auto-adaptation", [](QWidget* owner) { return new TFormAutoAdaptacja(owner); }},
-        {"OBD trouble codes", [](QWidget* owner) { return new TFormBledyOBD(owner); }},
-        {"freeze frame", [](QWidget* owner) { return new TFormRamkaZamrozona(owner); }},
+        {"injectors", Qt::Tool, [](QWidget* owner) { return new TFormKorekcjeWtr(owner); }},
+        {"auto-adaptation", Qt::Tool, [](QWidget* owner) { return new TFormAutoAdaptacja(owner); }},
+        {"OBD trouble codes", Qt::Tool, [](QWidget* owner) { return new TFormBledyOBD(owner); }},
+        {"freeze frame", Qt::Tool, [](QWidget* owner) { return new TFormRamkaZamrozona(owner); }},
+        {"LED thresholds", Qt::Tool, [](QWidget* owner) { return new TFormUstawienieLED(owner); }},
+        {"program options", Qt::Dialog, [](QWidget* owner) { return new TFormOpcjeProgramu(owner); }},
+        {"port search", Qt::Dialog, [](QWidget* owner) { return new TFormAutoSearch(owner); }},
+        {"oscilloscope search", Qt::Dialog, [](QWidget* owner) { return new TFormOscyloskopSearch(owner); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QWidget> window(c.create(rig.mainWindow.get()));
         EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        EXPECT_EQ(window->windowType(), Qt::Tool);
+        EXPECT_EQ(window->windowType(), c.type);
         window->show();
         ASSERT_NE(window->windowHandle(), nullptr);
         EXPECT_EQ(window->windowHandle()->transientParent(), rig.mainWindow->windowHandle());

@@ -32,7 +32,7 @@ QString Text(const char* key) {
 
 TFormOscyloskopSearch::TFormOscyloskopSearch(QWidget* owner)
     : TProgramWindowShell("TFormOscyloskopSearch", TKind::Form, owner) {
-    setWindowFlag(Qt::WindowStaysOnTopHint);
+    // A dialog of the main window that owns it: above that window only, never above a message box.
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     resize(650, 444);
     setMinimumSize(650, 410);
