@@ -11,6 +11,7 @@
 #include "WindowOnSimulatorRig.h"
 
 #include <QChart>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -108,6 +109,20 @@ protected:
         EXPECT_EQ(counts(), drawn);
         frame.reset(); // before the lost model it was bound to
     }
+    // Closing the program destroys the frame as it stands: shown, a point chosen, the keys on
+    // the chart. Its key edit loses the focus after the editor has gone.
+    void ExpectToGoWhileShownWithTheKeyboardFocusOnTheChart() {
+        frame->show();
+        frame->activateWindow();
+        auto* keys = frame->template findChild<QLineEdit*>("KlawiaturaWykresuMapa");
+        ASSERT_NE(keys, nullptr);
+        keys->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(keys->hasFocus());
+        Editor().SetActivePoint(Point(0));
+        ASSERT_NE(Editor().GetActivePoint(), nullptr);
+        frame.reset();
+    }
     template <class TSeries> TSeries* Series(const char* name) const {
         return frame->template findChild<TCorrectionCurveView*>("ChartView")
             ->chart()
@@ -151,6 +166,10 @@ TEST_F(TemperatureEditor, BindingAndLoadingWriteNothing) {
     ASSERT_EQ(axes.size(), 2);
     EXPECT_EQ(axes.at(0)->titleText(), "[472]");
     EXPECT_EQ(axes.at(1)->titleText(), "[471]");
+}
+
+TEST_F(TemperatureEditor, GoesWhileShownWithTheKeyboardFocusOnTheChart) {
+    ExpectToGoWhileShownWithTheKeyboardFocusOnTheChart();
 }
 
 TEST_F(TemperatureEditor, RaisingAPointWritesOnlyTheCurveASecondAfterTheLastKey) {
@@ -362,6 +381,10 @@ TEST_F(PressureEditor, ThePressureAxisShowsItsNumbersWithTheDecimalComma) {
     EXPECT_FALSE(DecimalNumbers(texts, QLatin1Char(',')).isEmpty()) << texts.join(' ').toStdString();
     EXPECT_TRUE(DecimalNumbers(texts, QLatin1Char('.')).isEmpty()) << texts.join(' ').toStdString();
     frame->hide(); // while the editor is still bound: hiding moves the keyboard focus
+}
+
+TEST_F(PressureEditor, GoesWhileShownWithTheKeyboardFocusOnTheChart) {
+    ExpectToGoWhileShownWithTheKeyboardFocusOnTheChart();
 }
 
 } // namespace

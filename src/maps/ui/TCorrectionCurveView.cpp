@@ -21,6 +21,8 @@ namespace {
 // How near a click must come to a point, in pixels, to be a click on it.
 constexpr double kHitRadius = 6.0;
 
+constexpr const char* kKeyEditFilterName = "KlawiaturaWykresuMapaFiltr";
+
 // Hands the hidden edit's keys and its losing the focus to the editor.
 class TKeyEditFilter : public QObject {
 public:
@@ -118,6 +120,10 @@ void TCorrectionCurveView::mousePressEvent(QMouseEvent* event) {
     QChartView::mousePressEvent(event);
 }
 
+void ReleaseCorrectionCurveFrame(QWidget* frame) {
+    delete frame->findChild<QObject*>(QLatin1String(kKeyEditFilterName));
+}
+
 void BuildCorrectionCurveFrame(QWidget* frame, TCorrectionCurveEditor& editor) {
     const TCorrectionCurveSettings& settings = editor.Settings();
     auto* layout = new QVBoxLayout(frame);
@@ -129,7 +135,9 @@ void BuildCorrectionCurveFrame(QWidget* frame, TCorrectionCurveEditor& editor) {
     keyEdit->setObjectName(QStringLiteral("KlawiaturaWykresuMapa"));
     keyEdit->setMaxLength(1);
     keyEdit->setGeometry(0, 0, 1, 1);
-    keyEdit->installEventFilter(new TKeyEditFilter(editor, keyEdit));
+    auto* keyFilter = new TKeyEditFilter(editor, keyEdit);
+    keyFilter->setObjectName(QLatin1String(kKeyEditFilterName));
+    keyEdit->installEventFilter(keyFilter);
     QObject::connect(keyEdit, &QLineEdit::textChanged, keyEdit, [keyEdit] { keyEdit->clear(); });
 
     auto* chart = new QChart();

@@ -24,3 +24,7 @@ private:
 /// Builds the editor's frame inside `frame` (chart, hidden key edit, readout panel) and hands
 /// the editor its controls.
 void BuildCorrectionCurveFrame(QWidget* frame, TCorrectionCurveEditor& editor);
+
+/// Stops the frame's keys reaching the editor. The frame calls it as it goes, before its
+/// editor: destroying a shown frame moves the keyboard focus off its key edit afterwards.
+void ReleaseCorrectionCurveFrame(QWidget* frame);

@@ -11,6 +11,9 @@ public:
         : TLogicWindowShell("TFrameKorekcjaOdCisnienia", TKind::Frame, owner) {
         BuildCorrectionCurveFrame(this, GetGuiLogic());
     }
+    ~TFrameKorekcjaOdCisnienia() override { ReleaseCorrectionCurveFrame(this); }
+    TFrameKorekcjaOdCisnienia(const TFrameKorekcjaOdCisnienia&) = delete;
+    TFrameKorekcjaOdCisnienia& operator=(const TFrameKorekcjaOdCisnienia&) = delete;
 
 protected:
     [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().CanRest(); }

@@ -11,6 +11,9 @@ public:
         : TLogicWindowShell("TFrameKorekcjaOdTemperatury", TKind::Frame, owner) {
         BuildCorrectionCurveFrame(this, GetGuiLogic());
     }
+    ~TFrameKorekcjaOdTemperatury() override { ReleaseCorrectionCurveFrame(this); }
+    TFrameKorekcjaOdTemperatury(const TFrameKorekcjaOdTemperatury&) = delete;
+    TFrameKorekcjaOdTemperatury& operator=(const TFrameKorekcjaOdTemperatury&) = delete;
 
 protected:
     [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().CanRest(); }
