@@ -179,7 +179,7 @@ TEST_F(LayoutFit, NothingOverlapsOrIsCutInTheSmallWindows) {
         rig.app->SetLanguageFile(rig.LangFile(language));
         model->SetLanguageFile(rig.LangFile(language));
         rig.brandController->SetVirtualVark(model);
-        for (const char* name : {"TFormOstrzezenieNieuprawnienia", "TFormAutoSearch"}) {
+        for (const char* name : {"TFormOstrzezenieNieuprawnienia", "TFormAutoSearch", "TFormBledyOBD"}) {
             auto* window = form->findChild<QWidget*>(name);
             ASSERT_NE(window, nullptr) << name;
             window->show();
