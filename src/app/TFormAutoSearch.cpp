@@ -53,7 +53,8 @@ TFormAutoSearch::TFormAutoSearch(QWidget* owner)
 
     IlxVarkLabel1 = Attach(new TIlxVarkLabel(this));
     IlxVarkLabel1->setObjectName(QStringLiteral("IlxVarkLabel1"));
-    IlxVarkLabel1->setGeometry(0, 30, 501, 22);
+    // The magnifier swings below the message, never into it.
+    IlxVarkLabel1->setGeometry(0, 28, 501, 22);
     IlxVarkLabel1->setAlignment(Qt::AlignCenter);
     QFont large = IlxVarkLabel1->font();
     large.setPixelSize(17);
@@ -63,7 +64,7 @@ TFormAutoSearch::TFormAutoSearch(QWidget* owner)
 
     LabelPortName = new QLabel(this);
     LabelPortName->setObjectName(QStringLiteral("LabelPortName"));
-    LabelPortName->setGeometry(230, 65, 270, 20);
+    LabelPortName->setGeometry(230, 62, 270, 20);
     LabelPortName->setFont(large);
     LabelPortName->setText(QStringLiteral("$Port"));
 

@@ -161,5 +161,39 @@ TEST_F(LayoutFit, NothingOverlapsOrIsCutAtTheProgramsSizeForEveryGeneration) {
     }
 }
 
+// The small windows the program opens over the main one, each at its own size, in each
+// shipped language.
+TEST_F(LayoutFit, NothingOverlapsOrIsCutInTheSmallWindows) {
+    CreateProgramForms(*form);
+    const TScopeCheck both = [](QWidget* window, QWidget* scope) {
+        std::vector<std::string> found = Overlapping(window, scope, [](const QWidget*) { return false; });
+        for (std::string& line : Clipped(window, scope)) {
+            found.push_back(std::move(line));
+        }
+        return found;
+    };
+    const std::shared_ptr<TVark_v2> model = ModelOf(10);
+    ASSERT_NE(model, nullptr);
+    std::vector<std::string> faults;
+    for (const char* language : {"Polish.lng", "English.lng"}) {
+        rig.app->SetLanguageFile(rig.LangFile(language));
+        model->SetLanguageFile(rig.LangFile(language));
+        rig.brandController->SetVirtualVark(model);
+        for (const char* name : {"TFormOstrzezenieNieuprawnienia", "TFormAutoSearch", "TFormBledyOBD"}) {
+            auto* window = form->findChild<QWidget*>(name);
+            ASSERT_NE(window, nullptr) << name;
+            window->show();
+            Settle();
+            for (std::string& line : both(window, window)) {
+                faults.push_back(std::string(language) + " " + line);
+            }
+            window->hide();
+        }
+    }
+    for (const std::string& line : faults) {
+        ADD_FAILURE() << line;
+    }
+}
+
 } // namespace
 } // namespace mainwindow

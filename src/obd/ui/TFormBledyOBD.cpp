@@ -65,8 +65,9 @@ QIcon FreezeFrameGlyph() {
 TFormBledyOBD::TFormBledyOBD(QWidget* owner) : TObdWindowShell("TFormBledyOBD", owner, 752, 491) {
     setWindowTitle(QStringLiteral("OBD"));
 
-    Label1 = MakeObdHeading(this, "Label1", QColor(255, 0, 0), QRect(3, 5, 373, 16));
-    Label2 = MakeObdHeading(this, "Label2", QColor(0, 128, 0), QRect(373, 5, 380, 16));
+    // Each heading stands over its own grid.
+    Label1 = MakeObdHeading(this, "Label1", QColor(255, 0, 0), QRect(3, 5, kDesignGridWidth, 16));
+    Label2 = MakeObdHeading(this, "Label2", QColor(0, 128, 0), QRect(378, 5, kDesignGridWidth, 16));
 
     const auto grid = [this](const char* name, int left) {
         QTableWidget* table = MakeObdGrid(this, name, 3, {0, 1});

@@ -3,16 +3,16 @@
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkLabel.h"
 
+#include <QBoxLayout>
 #include <QKeyEvent>
 
 namespace {
 
-TIlxVarkBitBtn* DialogButton(TIlxVarkBitBtn* button, const char* name, const char* key,
-                             const QRect& geometry) {
+TIlxVarkBitBtn* DialogButton(TIlxVarkBitBtn* button, const char* name, const char* key) {
     button->setObjectName(QLatin1String(name));
     button->SetSendCommandOnClick(false);
     button->SetCaptionTranslate(key);
-    button->setGeometry(geometry);
+    button->setFixedSize(96, 26);
     QFont bold = button->font();
     bold.setBold(true);
     button->setFont(bold);
@@ -33,7 +33,6 @@ TFormOstrzezenieNieuprawnienia::TFormOstrzezenieNieuprawnienia(QWidget* owner)
 
     IlxVarkLabel1 = Attach(new TIlxVarkLabel(this));
     IlxVarkLabel1->setObjectName("IlxVarkLabel1");
-    IlxVarkLabel1->setGeometry(0, 0, 562, 121);
     IlxVarkLabel1->setAlignment(Qt::AlignCenter);
     IlxVarkLabel1->setWordWrap(true);
     QFont warning = IlxVarkLabel1->font();
@@ -47,19 +46,31 @@ TFormOstrzezenieNieuprawnienia::TFormOstrzezenieNieuprawnienia(QWidget* owner)
 
     IlxVarkLabel2 = Attach(new TIlxVarkLabel(this));
     IlxVarkLabel2->setObjectName("IlxVarkLabel2");
-    IlxVarkLabel2->setGeometry(0, 112, 562, 24);
     IlxVarkLabel2->setAlignment(Qt::AlignCenter);
     QFont question = IlxVarkLabel2->font();
     question.setPixelSize(16);
     IlxVarkLabel2->setFont(question);
     IlxVarkLabel2->SetCaptionTranslate("1302");
 
-    ButtonOK = DialogButton(Attach(new TIlxVarkBitBtn(this)), "ButtonOK", "1303", QRect(176, 140, 96, 26));
-    ButtonCancel =
-        DialogButton(Attach(new TIlxVarkBitBtn(this)), "ButtonCancel", "1304", QRect(290, 140, 96, 26));
+    ButtonOK = DialogButton(Attach(new TIlxVarkBitBtn(this)), "ButtonOK", "1303");
+    ButtonCancel = DialogButton(Attach(new TIlxVarkBitBtn(this)), "ButtonCancel", "1304");
     ButtonOK->setAutoDefault(false);
     ButtonCancel->setAutoDefault(true);
     ButtonCancel->setDefault(true);
+
+    // The warning takes what the question and the buttons leave, so the lines never meet.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(18);
+    buttons->addStretch();
+    buttons->addWidget(ButtonOK);
+    buttons->addWidget(ButtonCancel);
+    buttons->addStretch();
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 7);
+    rows->setSpacing(4);
+    rows->addWidget(IlxVarkLabel1, 1);
+    rows->addWidget(IlxVarkLabel2);
+    rows->addLayout(buttons);
 
     GetGuiLogic().SetForm(this);
     GetGuiLogic().SetButtons(ButtonOK, ButtonCancel);
