@@ -8,6 +8,7 @@
 #include "TProgramWindow.h"
 #include "TQtChoicePresenter.h"
 #include "TQtRecognitionPump.h"
+#include "TRecorderErrorNotice.h"
 #include "TRecorderFiles.h"
 #include "TRecorderLink.h"
 #include "TRecorderVolumes.h"
@@ -436,28 +437,30 @@ bool TFrameRejestrator::RefreshTowardsRecorder() {
     TRecorderLink::TReplyData discarded{};
     (void)link_->ReadReply(discarded);
     (void)link_->ReadReply(discarded);
+    ShowRecorderError();
+    return version.has_value();
+}
 
-    int code = 0;
-    std::string text;
-    if (!link_->ReadLastError(code, text)) {
-        return version.has_value();
+void TFrameRejestrator::ShowRecorderError() {
+    const std::optional<TRecorderErrorNotice> notice = TRecorderErrorNotice::Read(*link_);
+    if (!notice) {
+        return;
+    }
+    const auto acknowledge = [this] { link_->AcknowledgeError([this] { ExpectNoReplyAndRefresh(); }); };
+    if (notice->acknowledge == TRecorderErrorNotice::TAcknowledge::AtOnce) {
+        acknowledge();
     }
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
-    const auto acknowledge = [this] { link_->AcknowledgeError([this] { ExpectNoReplyAndRefresh(); }); };
-    if (code == 125) {
+    if (!box) {
+        return;
+    }
+    if (notice->argument) {
+        box->AddTextArg("%s", *notice->argument);
+    }
+    const int answer = box->Show(TDialogBox::Warning, Translate(notice->key), notice->buttons);
+    if (notice->acknowledge == TRecorderErrorNotice::TAcknowledge::OnYes && answer == IDYES) {
         acknowledge();
-        if (box) {
-            (void)box->Show(TDialogBox::Warning, Translate("558"), MB_OK);
-        }
-        return version.has_value();
     }
-    if (box) {
-        box->AddTextArg("%s", TRecordingsList::Printable(text));
-        if (box->Show(TDialogBox::Warning, Translate("557"), MB_YESNO) == IDYES) {
-            acknowledge();
-        }
-    }
-    return version.has_value();
 }
 
 void TFrameRejestrator::ExpectNoReplyAndRefresh() {

@@ -163,6 +163,7 @@ private:
     void PollFirmwareApply();
     void CheckFirmwareReturn(bool versionRead);
     void FailFirmwareApply(const std::string& reason);
+    void ShowRecorderError();
 
     std::shared_ptr<TRecorderLink> link_;
     std::unique_ptr<TChoicePresenter> chooser_;
