@@ -3,6 +3,7 @@
 
 #include "TKontrolerVark_v2.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TVVPar_template1BitParam.h"
 #include "TVVPar_template1ByteCustomParam.h"
@@ -20,14 +21,7 @@
 
 namespace {
 
-constexpr int kWorkingPressure = 106;
-constexpr int kMinimumPressure = 107;
-constexpr int kLevelSensorType = 160;
-constexpr int kInjectorType = 112;
-constexpr int kCylinderCapability = 48;
-constexpr int kCylinders = 102;
 constexpr int kCylindersPerCoil = 101;
-constexpr int kLambdaType = 120;
 constexpr int kPlusSideInjectors = 177;
 
 // LED thresholds 150 to 153 (volts) by gas-level sensor type.
@@ -76,14 +70,16 @@ void SetCodes(TCodeTable& table, std::initializer_list<std::pair<int, double>> c
 } // namespace
 
 void TKontrolerVark_v2::RaiseWorkingPressureToMinimum() {
-    if (!presetsSuspended_ && ValueOf(kWorkingPressure) < ValueOf(kMinimumPressure)) {
-        SetIfPresent(kWorkingPressure, ValueOf(kMinimumPressure));
+    if (!presetsSuspended_ &&
+        ValueOf(Par_Kalibracja_CisnienieRobocze) < ValueOf(Par_ZaworLPG_MinimalneCisnienie)) {
+        SetIfPresent(Par_Kalibracja_CisnienieRobocze, ValueOf(Par_ZaworLPG_MinimalneCisnienie));
     }
 }
 
 void TKontrolerVark_v2::LowerMinimumPressureToWorking() {
-    if (!presetsSuspended_ && ValueOf(kMinimumPressure) > ValueOf(kWorkingPressure)) {
-        SetIfPresent(kMinimumPressure, ValueOf(kWorkingPressure));
+    if (!presetsSuspended_ &&
+        ValueOf(Par_ZaworLPG_MinimalneCisnienie) > ValueOf(Par_Kalibracja_CisnienieRobocze)) {
+        SetIfPresent(Par_ZaworLPG_MinimalneCisnienie, ValueOf(Par_Kalibracja_CisnienieRobocze));
     }
 }
 
@@ -91,7 +87,7 @@ void TKontrolerVark_v2::ApplyLevelSensorLedThresholds() {
     if (presetsSuspended_) {
         return;
     }
-    const double type = std::trunc(DecodedValue(kLevelSensorType));
+    const double type = std::trunc(DecodedValue(Par_CzujnikPoziomuGazu_Rodzaj));
     if (!(type >= 0 && type < static_cast<double>(kLedThresholds.size()))) {
         return;
     }
@@ -102,7 +98,7 @@ void TKontrolerVark_v2::ApplyLevelSensorLedThresholds() {
 }
 
 void TKontrolerVark_v2::ApplyInjectorTypeDefaults() {
-    const TAVirtualVarkScalarParam* injectorType = Scalar(kInjectorType);
+    const TAVirtualVarkScalarParam* injectorType = Scalar(Par_Wtrysk_RodzajWtr);
     if (presetsSuspended_ || injectorType == nullptr || !injectorType->IsTransferRequested()) {
         return;
     }
@@ -118,8 +114,8 @@ void TKontrolerVark_v2::ApplyInjectorTypeDefaults() {
 }
 
 void TKontrolerVark_v2::BuildCylinderCountOptions() {
-    auto* cylinders = Param<TVVPar_template1ByteCustomParam>(kCylinders);
-    auto* cylinderTexts = Param<TVirtualVarkParamWithString>(kCylinders);
+    auto* cylinders = Param<TVVPar_template1ByteCustomParam>(Par_Silnik_IloscCylindrow);
+    auto* cylinderTexts = Param<TVirtualVarkParamWithString>(Par_Silnik_IloscCylindrow);
     auto* perCoil = Param<TVVPar_template1ByteCustomParam>(kCylindersPerCoil);
     auto* perCoilTexts = Param<TVirtualVarkParamWithString>(kCylindersPerCoil);
     if (cylinders == nullptr || cylinderTexts == nullptr || perCoil == nullptr || perCoilTexts == nullptr) {
@@ -133,7 +129,7 @@ void TKontrolerVark_v2::BuildCylinderCountOptions() {
     // it is shown as the largest offered, never written back over the controller's setting.
     cylinders->SetWriteDefault(false);
 
-    const double capability = DecodedValue(kCylinderCapability);
+    const double capability = DecodedValue(Par_InfoOBootloader_WykonanieIloscCylindrow);
     for (int count = 1; count <= 8; ++count) {
         const bool offered = count <= 4 ? capability >= 4 : capability >= count;
         if (!offered) {
@@ -180,7 +176,7 @@ void TKontrolerVark_v2::AdaptParameterSet() {
 
     Enable(121, from2To7);
     Enable(171, v <= 1 || v >= 8);
-    Enable(kLambdaType, from2To7);
+    Enable(Par_Sonda_LambdaRodzaj, from2To7);
     Enable(119, from2To7);
     Enable(170, VariantIn(v, {2, 3, 4, 6, 7}));
 
@@ -190,9 +186,9 @@ void TKontrolerVark_v2::AdaptParameterSet() {
     }
     plusSideForced_ = !fullLambda;
 
-    auto* lambda = Param<TVVPar_template1ByteCustomParam>(kLambdaType);
-    auto* lambdaTexts = Param<TVirtualVarkParamWithString>(kLambdaType);
-    auto* lambdaHard = Param<TVirtualVarkHardParameter>(kLambdaType);
+    auto* lambda = Param<TVVPar_template1ByteCustomParam>(Par_Sonda_LambdaRodzaj);
+    auto* lambdaTexts = Param<TVirtualVarkParamWithString>(Par_Sonda_LambdaRodzaj);
+    auto* lambdaHard = Param<TVirtualVarkHardParameter>(Par_Sonda_LambdaRodzaj);
     auto* lambdaPacket = lambdaHard != nullptr
                              ? dynamic_cast<TVVTransmissionCombinedPacket_v2*>(lambdaHard->GetPacket())
                              : nullptr;
@@ -217,8 +213,8 @@ void TKontrolerVark_v2::AdaptParameterSet() {
     }
     lambdaRestricted_ = lambda != nullptr && !fullLambda;
 
-    auto* levelSensor = Param<TVVPar_templateMultiBitParam>(kLevelSensorType);
-    auto* levelSensorTexts = Param<TVirtualVarkParamWithString>(kLevelSensorType);
+    auto* levelSensor = Param<TVVPar_templateMultiBitParam>(Par_CzujnikPoziomuGazu_Rodzaj);
+    auto* levelSensorTexts = Param<TVirtualVarkParamWithString>(Par_CzujnikPoziomuGazu_Rodzaj);
     if (levelSensor != nullptr && levelSensorTexts != nullptr) {
         if (fullLambda || DecodedValue(47) != 0) {
             levelSensor->AddCode(0, 0);
@@ -271,8 +267,8 @@ void TKontrolerVark_v2::WriteVariantRestrictions() {
 
 void TKontrolerVark_v2::WriteRestrictedValues() {
     if (lambdaRestricted_) {
-        auto* lambda = Param<TVVPar_template1ByteCustomParam>(kLambdaType);
-        auto* lambdaHard = Param<TVirtualVarkHardParameter>(kLambdaType);
+        auto* lambda = Param<TVVPar_template1ByteCustomParam>(Par_Sonda_LambdaRodzaj);
+        auto* lambdaHard = Param<TVirtualVarkHardParameter>(Par_Sonda_LambdaRodzaj);
         if (lambda != nullptr && lambdaHard != nullptr && lambdaHard->GetByte(0) != 0) {
             lambda->SetValue(0);
         }
