@@ -3,6 +3,7 @@
 #include "AnswerDecoderV2.h"
 #include "Exception.h"
 #include "ParamBuilderV2.h"
+#include "ParamNumbers.h"
 #include "ParamTableV2.h"
 #include "ParamTableV7.h"
 #include "RequestLayoutsV2.h"
@@ -118,7 +119,7 @@ void TVark_v7::BuildParamsV7() {
         case TParamKindV7::Map3D: {
             const TMap3DSettingsV7& s = kMap3DV7;
             auto map = std::make_shared<TVVPar_template3DMap>(s.chunkSize, s.columns, s.rows, row.name);
-            (row.number == kPetrolMap3D ? petrolMap_ : gasMap_) = map;
+            (row.number == Par_Mapa_Benz3D ? petrolMap_ : gasMap_) = map;
             object = map;
             break;
         }
@@ -373,14 +374,14 @@ void TVark_v7::StoreBytes(int number, const TBytes& payload, std::size_t first, 
 void TVark_v7::OnGasMap3DAnswer() {
     TBytes payload;
     if (TakeAnswer({90, 2}, payload)) {
-        StoreBytes(kGasMap3D, payload, 0, payload.size());
+        StoreBytes(Par_Mapa_Gaz3D, payload, 0, payload.size());
     }
 }
 
 void TVark_v7::OnPetrolMap3DAnswer() {
     TBytes payload;
     if (TakeAnswer({90, 1}, payload)) {
-        StoreBytes(kPetrolMap3D, payload, 0, payload.size());
+        StoreBytes(Par_Mapa_Benz3D, payload, 0, payload.size());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "ParamBuilderV2.h"
+#include "ParamNumbers.h"
 #include "ParamTableV9.h"
 #include "TVVPar_template1ByteCustomStringParam.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
@@ -19,7 +20,6 @@ TKontrolerVark_v2Creator& CreatorSlot() {
 }
 
 constexpr std::uint32_t kPriority = 10;
-constexpr int kInjectorType = 112;
 constexpr std::uint8_t kCharacteristicsRead = 118;
 // Bytes 5 to 7 of the characteristics answer are the three sets generation 9 adds.
 constexpr std::size_t kFirstAddedSetByte = 5;
@@ -56,7 +56,8 @@ TVark_v9::~TVark_v9() {
 }
 
 void TVark_v9::ChangeInjectorType() {
-    auto* injector = dynamic_cast<TVVPar_template1ByteCustomStringParam*>(GetParamObject(kInjectorType));
+    auto* injector =
+        dynamic_cast<TVVPar_template1ByteCustomStringParam*>(GetParamObject(Par_Wtrysk_RodzajWtr));
     if (injector == nullptr) {
         throw Exception("Error! TVark_v9: no injector type to change");
     }
@@ -90,7 +91,7 @@ void TVark_v9::OnInjectorCharacteristicsAnswer() {
             set.SetBitFromByte(i, byte, static_cast<std::uint8_t>(1U << i));
         }
     }
-    if (auto* injector = dynamic_cast<TVirtualVarkScalarParam*>(GetParamObject(kInjectorType))) {
+    if (auto* injector = dynamic_cast<TVirtualVarkScalarParam*>(GetParamObject(Par_Wtrysk_RodzajWtr))) {
         injector->MarkChanged();
     }
 }
