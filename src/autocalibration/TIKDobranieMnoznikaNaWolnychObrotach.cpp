@@ -1,5 +1,6 @@
 #include "TIKDobranieMnoznikaNaWolnychObrotach.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TListaInstrukcji_v2.h"
@@ -11,7 +12,6 @@ constexpr double kLowestGasPressure = 0.5;
 constexpr double kHighestLpgPressure = 1.6;
 constexpr double kHighestCngPressure = 999.0;
 /// Manifold pressure at calibration: only controllers of generation 8 and later keep it.
-constexpr int kCalibrationManifoldPressure = 194;
 
 } // namespace
 
@@ -47,8 +47,8 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Start() {
     ParCalibrationTemperature = LookUp(182);
     ParCng = LookUp(221);
     ParCalibrationManifoldPressure = nullptr;
-    if (VirtualVark && VirtualVark->HasParam(kCalibrationManifoldPressure)) {
-        ParCalibrationManifoldPressure = LookUp(kCalibrationManifoldPressure);
+    if (VirtualVark && VirtualVark->HasParam(Par_Kalibracja_CisnienieWKolektorze)) {
+        ParCalibrationManifoldPressure = LookUp(Par_Kalibracja_CisnienieWKolektorze);
     }
 
     StatusText = TranslateLabel("202_9");
