@@ -149,7 +149,7 @@ void TKontrolerVark_v2::BuildCylinderCountOptions() {
 }
 
 void TKontrolerVark_v2::UpdateGeneralPetrolInjectionTime() {
-    TAVirtualVarkScalarParam* general = Scalar(1010);
+    TAVirtualVarkScalarParam* general = Scalar(Par_Wtrysk_CzasWtrBenzOgolny);
     if (general == nullptr) {
         return;
     }
@@ -216,7 +216,7 @@ void TKontrolerVark_v2::AdaptParameterSet() {
     auto* levelSensor = Param<TVVPar_templateMultiBitParam>(Par_CzujnikPoziomuGazu_Rodzaj);
     auto* levelSensorTexts = Param<TVirtualVarkParamWithString>(Par_CzujnikPoziomuGazu_Rodzaj);
     if (levelSensor != nullptr && levelSensorTexts != nullptr) {
-        if (fullLambda || DecodedValue(47) != 0) {
+        if (fullLambda || DecodedValue(Par_InfoOBootloader_WersjaPlytki) != 0) {
             levelSensor->AddCode(0, 0);
             levelSensor->AddCode(2, 2);
             levelSensorTexts->AddOption(0, "Par160_V1");
@@ -229,18 +229,18 @@ void TKontrolerVark_v2::AdaptParameterSet() {
         }
     }
 
-    if (auto* lambda2 = Param<TVVPar_template1ByteParam>(1041)) {
+    if (auto* lambda2 = Param<TVVPar_template1ByteParam>(Par_Sonda_Lambda2Napiecie)) {
         // A resolution of 0 cannot be set on the converter: the voltage of a variant without
         // the second probe is hidden instead.
         if (fullLambda) {
             lambda2->SetResolution(0.0196);
         }
     }
-    Enable(1041, fullLambda);
+    Enable(Par_Sonda_Lambda2Napiecie, fullLambda);
 
     const bool feature = HasVariantFeature();
-    Enable(223, feature);
-    if (auto* controlType = Param<TVVPar_template1ByteCustomParam>(223)) {
+    Enable(Par_Wtrysk_RodzajSterowania, feature);
+    if (auto* controlType = Param<TVVPar_template1ByteCustomParam>(Par_Wtrysk_RodzajSterowania)) {
         if (feature) {
             SetCodes(*controlType, {{0, 0}, {1, 1}, {2, 2}});
         } else {

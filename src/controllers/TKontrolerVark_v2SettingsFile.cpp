@@ -364,10 +364,11 @@ bool TKontrolerVark_v2::ReadIdentityBlock(TSerializacjaDanych& in, THardwareIden
 }
 
 bool TKontrolerVark_v2::IdentityMatches(const THardwareIdentityRecord& record) {
-    if (static_cast<int>(DecodedValue(45)) == record.controllerModel &&
-        static_cast<int>(DecodedValue(46)) == record.controllerType &&
-        static_cast<int>(DecodedValue(47)) == record.boardVersion &&
-        static_cast<int>(DecodedValue(48)) == record.cylinderCapability) {
+    if (static_cast<int>(DecodedValue(Par_InfoOBootloader_ModelSterownika)) == record.controllerModel &&
+        static_cast<int>(DecodedValue(Par_InfoOBootloader_TypSterownika)) == record.controllerType &&
+        static_cast<int>(DecodedValue(Par_InfoOBootloader_WersjaPlytki)) == record.boardVersion &&
+        static_cast<int>(DecodedValue(Par_InfoOBootloader_WykonanieIloscCylindrow)) ==
+            record.cylinderCapability) {
         return true;
     }
     const std::uint8_t fileVariant = GetVariantOfIdentity(record);

@@ -171,7 +171,7 @@ void TKontrolerVark_v4::AdaptParameterSet() {
     for (const int number : kEnabledV4) {
         Enable(number, true);
     }
-    Enable(719, true);
+    Enable(Par_Silnik_WskaznikObciazeniaSilnika, true);
     Enable(700, true);
     if (auto* threshold = Param<TVVPar_template1ByteParam>(700)) {
         threshold->SetLimits(0.0, 5.0);

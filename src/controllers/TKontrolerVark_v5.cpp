@@ -42,8 +42,8 @@ void TKontrolerVark_v5::AdaptParameterSet() {
     if (GetModel() == nullptr) {
         return;
     }
-    const double major = std::trunc(DecodedValue(41));
-    const double minor = std::trunc(DecodedValue(42));
+    const double major = std::trunc(DecodedValue(Par_InfoOFirmware_MajorFirmwareVersion));
+    const double minor = std::trunc(DecodedValue(Par_InfoOFirmware_MinorFirmwareVersion));
     if (auto* threshold = Param<TVVPar_template1ByteParam>(Par_Sterownik_ProgWlaczeniaAdaptacji)) {
         threshold->SetLimits(0.0, thresholdMaximum_);
     }

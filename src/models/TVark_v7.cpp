@@ -388,14 +388,14 @@ void TVark_v7::OnPetrolMap3DAnswer() {
 void TVark_v7::OnRpmCorrectionMapAnswer() {
     TBytes payload;
     if (TakeAnswer({93, std::nullopt}, payload)) {
-        StoreBytes(1210, payload, 0, payload.size());
+        StoreBytes(Par_MapaKorekcjiOdObrotow, payload, 0, payload.size());
     }
 }
 
 void TVark_v7::OnAdaptationLockMapAnswer() {
     TBytes payload;
     if (TakeAnswer({94, std::nullopt}, payload)) {
-        StoreBytes(1230, payload, 0, payload.size());
+        StoreBytes(Par_Mapa_BlokadyAutoAdaptacji, payload, 0, payload.size());
     }
 }
 
@@ -411,7 +411,7 @@ void TVark_v7::OnAdaptationMapLimitsAnswer() {
 void TVark_v7::OnEmergencyStartCountAnswer() {
     TBytes payload;
     if (TakeAnswer({107, 0}, payload)) {
-        StoreBytes(1356, payload, 0, 1);
+        StoreBytes(Par_Sterownik_NofStartsInAwaria, payload, 0, 1);
     }
 }
 
@@ -423,7 +423,7 @@ void TVark_v7::OnLedThresholdsAnswer() {
     for (int i = 0; i < 4; ++i) {
         StoreBytes(150 + i, payload, static_cast<std::size_t>(i), 1);
     }
-    TVirtualVarkHardParameter& sensorType = RequiredParam(160);
+    TVirtualVarkHardParameter& sensorType = RequiredParam(Par_CzujnikPoziomuGazu_Rodzaj);
     for (int entry = 7; entry >= 0; --entry) {
         sensorType.SetBitFromByte(static_cast<unsigned>(entry), payload[4],
                                   static_cast<std::uint8_t>(1U << entry));
