@@ -36,14 +36,14 @@ void TIKDobranieMnoznikaNaWolnychObrotach::SetTimeout(double seconds) {
 
 void TIKDobranieMnoznikaNaWolnychObrotach::Start() {
     TInstrukcja_v2::Start();
-    ParInjectionTime = LookUp(1001);
+    ParInjectionTime = LookUp(Par_Wtrysk_CzasWtrBenz1);
     ParCalibrationTime = LookUp(180);
     ParHysteresis = LookUp(183);
     ParMultiplier = LookUp(181);
     ParCurrentMultiplier = LookUp(1070);
     ParGasPressure = LookUp(1050);
     ParGasTemperature = LookUp(1111);
-    ParWorkingPressure = LookUp(106);
+    ParWorkingPressure = LookUp(Par_Kalibracja_CisnienieRobocze);
     ParCalibrationTemperature = LookUp(182);
     ParCng = LookUp(221);
     ParCalibrationManifoldPressure = nullptr;
@@ -59,7 +59,7 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Start() {
     SetCylindersOnGas(Cylinders);
     PressureMin = kLowestGasPressure;
     PressureMax = ValueOf(ParCng) == 1.0 ? kHighestCngPressure : kHighestLpgPressure;
-    SetAndSend(LookUp(1310), 1.0);
+    SetAndSend(LookUp(Par_ZaworLPG_Otwarty), 1.0);
 
     TimeoutCounter.SetInterval(Timeout);
     TimeoutCounter.Start();

@@ -37,7 +37,7 @@ void TIKPrzerwanieKalibracji::Start() {
             Await(injector->GetPacket());
         }
     }
-    TAVirtualVarkScalarParam* fuel = LookUp(1310);
+    TAVirtualVarkScalarParam* fuel = LookUp(Par_ZaworLPG_Otwarty);
     if (auto* valve = dynamic_cast<TVirtualVarkHardParameter*>(fuel)) {
         Follow(valve->GetPacket());
     }

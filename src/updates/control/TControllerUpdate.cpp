@@ -372,7 +372,8 @@ void TControllerUpdate::EndUpload() {
 void TControllerUpdate::CheckReturn() {
     if (model_ && model_->IsConnected() && Logic() != nullptr && !Logic()->IsBootloaderMode() &&
         app_->IsNormalWork()) {
-        if (static_cast<int>(Value(41)) == newMajor_ && static_cast<int>(Value(42)) == newMinor_) {
+        if (static_cast<int>(Value(Par_InfoOFirmware_MajorFirmwareVersion)) == newMajor_ &&
+            static_cast<int>(Value(Par_InfoOFirmware_MinorFirmwareVersion)) == newMinor_) {
             Succeed();
         } else {
             Fail(kFailOldVersion);
