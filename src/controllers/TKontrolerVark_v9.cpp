@@ -65,7 +65,7 @@ void TKontrolerVark_v9::PruneInjectorTypes() {
     if (GetModel() == nullptr) {
         return;
     }
-    const double highest = DecodedValue(kMaxInjectorIndex);
+    const double highest = DecodedValue(Par_Wtrysk_MaxIndeksWtr);
     auto* codeTable = Param<TVVPar_template1ByteCustomParam>(Par_Wtrysk_RodzajWtr);
     auto* options = Param<TVirtualVarkParamWithString>(Par_Wtrysk_RodzajWtr);
     if (highest == 0.0 || codeTable == nullptr || options == nullptr) {
@@ -101,7 +101,7 @@ void TKontrolerVark_v9::ApplyFactoryDefaults() {
         return;
     }
     const TModelOnlyScope modelOnly = ChangeModelOnly();
-    SetIfPresent(kMaxInjectorIndex, 0.0);
+    SetIfPresent(Par_Wtrysk_MaxIndeksWtr, 0.0);
 }
 
 void TKontrolerVark_v9::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t version,
@@ -154,6 +154,7 @@ bool TKontrolerVark_v9::HasInjectorCharacteristic(int n) {
     if (GetModel() == nullptr) {
         return false;
     }
-    const auto* set = Param<TVirtualVarkHardParameter>(kCharacteristicSetsV9 + (n - 40) / 8);
+    const auto* set =
+        Param<TVirtualVarkHardParameter>(Par_Wtrysk_DostepneCharakterystykiWtr_40_47 + (n - 40) / 8);
     return set != nullptr && set->GetBit(static_cast<unsigned>(n % 8)) != 0;
 }

@@ -85,7 +85,7 @@ void TVark_v9::OnInjectorCharacteristicsAnswer() {
         return;
     }
     for (int k = 0; k < kAddedSets; ++k) {
-        TVirtualVarkHardParameter& set = RequiredParam(kCharacteristicSetsV9 + k);
+        TVirtualVarkHardParameter& set = RequiredParam(Par_Wtrysk_DostepneCharakterystykiWtr_40_47 + k);
         const std::uint8_t byte = payload[kFirstAddedSetByte + static_cast<std::size_t>(k)];
         for (unsigned i = 0; i < 8; ++i) {
             set.SetBitFromByte(i, byte, static_cast<std::uint8_t>(1U << i));
@@ -101,9 +101,9 @@ void TVark_v9::OnMaxInjectorIndexAnswer() {
     if (payload.empty()) {
         return;
     }
-    RequiredParam(kMaxInjectorIndex).SetByte(0, payload[0]);
+    RequiredParam(Par_Wtrysk_MaxIndeksWtr).SetByte(0, payload[0]);
     // The logic prunes by the value, which must be current before it looks.
-    GetParamObject(kMaxInjectorIndex)->DecodeBytes();
+    GetParamObject(Par_Wtrysk_MaxIndeksWtr)->DecodeBytes();
     if (logicV9_ != nullptr) {
         logicV9_->PruneInjectorTypes();
     }

@@ -90,6 +90,12 @@ inline constexpr int Par_Wtrysk_WtryskiwaczeGazoweBank8 = 2018;
 // OBD adapter.
 inline constexpr int Par_AdapterOBD_TypUrzadzenia = 2100;
 
+// Injector characteristics.
+/// The first of the three characteristic sets generation 9 adds (characteristics 40 to 47).
+inline constexpr int Par_Wtrysk_DostepneCharakterystykiWtr_40_47 = 2106;
+/// The controller's highest injector-type index.
+inline constexpr int Par_Wtrysk_MaxIndeksWtr = 2301;
+
 // Gas injection time limit and valve option.
 inline constexpr int Par_Sterownik_GasInjTimeLimit = 2200;
 inline constexpr int Par_Sterownik_TempRedForGasInjTimeLimit = 2201;
