@@ -20,8 +20,6 @@ class TIlxVarkPanel;
 class TFrameWskaznikiCzasuWtr : public TProgramWindowShell {
 public:
     static constexpr int kCylinders = 8;
-    static constexpr int kFirstPetrolTime = 1001;
-    static constexpr int kFirstGasTime = 1021;
 
     /// The indicators logic must exist (the indicators frame creates it); without it the
     /// check boxes stay plain ones.
