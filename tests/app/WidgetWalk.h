@@ -112,7 +112,8 @@ inline std::vector<std::string> Clipped(QWidget* window, QWidget* scope) {
             if (need > panel->contentsRect().width()) {
                 report(panel, panel->GetCaption(), need, panel->contentsRect().width());
             }
-        } else if (auto* chart = qobject_cast<QChartView*>(widget); chart != nullptr && chart->scene() != nullptr) {
+        } else if (auto* chart = qobject_cast<QChartView*>(widget);
+                   chart != nullptr && chart->scene() != nullptr) {
             // A chart shortens a number or caption it has no room for to "..." (its axes'
             // numbers among them) and draws that.
             for (QGraphicsItem* item : chart->scene()->items()) {

@@ -241,8 +241,9 @@ void TGuiOscyloskop::FitLeftTicks() {
     if (AxisLeft == nullptr || ChartOscyloskop == nullptr) {
         return;
     }
-    const double step = FittingLeftStep(AxisLeft->min(), AxisLeft->max(), ChartOscyloskop->chart()->plotArea().height(),
-                                        QFontMetricsF(AxisLeft->labelsFont()).height());
+    const double step =
+        FittingLeftStep(AxisLeft->min(), AxisLeft->max(), ChartOscyloskop->chart()->plotArea().height(),
+                        QFontMetricsF(AxisLeft->labelsFont()).height());
     // Only a new step: the axis lays itself out again, which moves the plot area.
     if (step != AxisLeft->tickInterval()) {
         AxisLeft->setTickInterval(step);
