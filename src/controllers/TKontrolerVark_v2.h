@@ -50,9 +50,10 @@ private:
 /// `AttachModel` once, then `Process` from every step. The logic keeps plain pointers to the
 /// model. It reports what happened through its events, to which windows and the application
 /// subscribe, and opens no window of its own, with one exception in a later generation: when
-/// the generation-8 logic reads that the controller's petrol map is invalid as adaptation is
-/// switched on, it asks the technician from that packet handler, through the program's dialog
-/// box (`GetDialogBox`), whether to clear the map, and goes on with the answer.
+/// the 3-D adaptation is switched on and the generation-8 logic then reads that the
+/// controller's petrol map is invalid, it asks the technician, from the handler of that read
+/// and through the program's dialog box (`GetDialogBox`), whether to clear the map, and goes
+/// on with the answer.
 class TKontrolerVark_v2 : public TAKontrolerVark_v2 {
 public:
     /// The link time-out of a logic attached before anyone changed it, in seconds.
