@@ -11,6 +11,10 @@
 #include "TLibLinia.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QtDataVisualization/Q3DCamera>
@@ -195,6 +199,105 @@ TEST_F(MapChart3D, TheFlatAndTheCorrectionMapLooksFillTheChart) {
         EXPECT_GE(DrawnShare(RenderedChart(*frame->ChartMap)), 0.6) << "correction map";
     }
     EXPECT_EQ(frame->ChartMap->Graph3D()->locale().decimalPoint(), ",") << "axis labels with the decimal comma";
+}
+
+// The 3D graph (its GL context, textures and series) exists only while the 3D look is shown:
+// nothing of it before the look is first chosen, nothing after it is left or its page is
+// hidden, and a graph made again shows what the chart kept.
+TEST_F(MapChart3D, TheGraphIsMadeForThe3DLookAndLetGoWhenItIsLeft) {
+    const auto graphWindows = [] {
+        int count = 0;
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            count += qobject_cast<Q3DSurface*>(window) != nullptr;
+        }
+        return count;
+    };
+    const auto qtSeries = [this] {
+        int count = 0;
+        for (const std::string& name : MapChartSeriesNames3D()) {
+            if (const auto* surface = dynamic_cast<const TQtSurfaceSeries*>(frame->ChartMap->FindSeriesByName(name))) {
+                count += surface->GetQtSeries() != nullptr;
+            }
+        }
+        return count;
+    };
+    const auto letGo = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
+    EXPECT_EQ(graphWindows(), 0);
+    EXPECT_EQ(qtSeries(), 0) << "no graph series before the 3D look";
+
+    Chart().GetViewChanger().SwitchTo3D(true);
+    QPointer<Q3DSurface> first = frame->ChartMap->Graph3D();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(qtSeries(), 6);
+
+    Chart().GetViewChanger().SwitchTo2D(true);
+    letGo();
+    EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
+    EXPECT_TRUE(first.isNull()) << "the graph is deleted with the flat look";
+    EXPECT_EQ(graphWindows(), 0);
+    EXPECT_EQ(qtSeries(), 0);
+
+    // Made again, the graph shows the correction map the chart kept: 13 rows of 26 cells.
+    Chart().GetViewChanger().SwitchTo3D(true);
+    ASSERT_NE(frame->ChartMap->Graph3D(), nullptr);
+    const auto* correction =
+        dynamic_cast<const TQtSurfaceSeries*>(frame->ChartMap->FindSeriesByName("Wykres3DMapaKorekcji"));
+    ASSERT_NE(correction->GetQtSeries(), nullptr);
+    EXPECT_EQ(correction->GetQtSeries()->dataProxy()->rowCount(), 13);
+    EXPECT_EQ(correction->GetQtSeries()->dataProxy()->columnCount(), 26);
+    EXPECT_FALSE(correction->GetQtSeries()->texture().isNull());
+
+    // Another page: no graph while the chart cannot be seen, the 3D look again when it can.
+    frame->hide();
+    letGo();
+    EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
+    EXPECT_EQ(graphWindows(), 0);
+    frame->show();
+    ASSERT_NE(frame->ChartMap->Graph3D(), nullptr);
+    EXPECT_EQ(frame->ChartMap->currentIndex(), 1);
+}
+
+// Live blocks that change nothing the 3D look shows leave the graph alone: no new grid, no
+// new texture, no render. A moving engine moves the cursor, rendered at most once every
+// `kDataFrameMs`, however often the controller answers.
+TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABoundedPace) {
+    Chart().GetViewChanger().SwitchTo3D(true);
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    int grids = 0;
+    int textures = 0;
+    for (QSurface3DSeries* series : frame->ChartMap->Graph3D()->seriesList()) {
+        QObject::connect(series->dataProxy(), &QSurfaceDataProxy::arrayReset, [&grids] { ++grids; });
+        QObject::connect(series, &QSurface3DSeries::textureChanged, [&textures] { ++textures; });
+    }
+    const int rendersBefore = frame->ChartMap->GetRenderCount();
+    RunFor(2000); // twenty live blocks, all alike
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(grids, 0);
+    EXPECT_EQ(textures, 0);
+    EXPECT_EQ(frame->ChartMap->GetRenderCount(), rendersBefore) << "nothing changed, nothing drawn";
+    Chart().RecolourCorrectionSurface(); // the same colours again
+    EXPECT_EQ(grids, 0);
+    EXPECT_EQ(textures, 0);
+
+    // The engine speeds up with every answer: the cursor follows at the bounded pace.
+    QElapsedTimer spent;
+    spent.start();
+    const int rendersAtStart = frame->ChartMap->GetRenderCount();
+    for (int rpm = 1000; rpm < 3000; rpm += 100) {
+        sim.SetLiveByte(38, static_cast<std::uint8_t>(rpm / 100)); // rpm: hundreds, then the rest
+        sim.SetLiveByte(39, static_cast<std::uint8_t>(rpm % 100));
+        ASSERT_TRUE(model->RequestLiveData());
+        Refresh();
+        QApplication::processEvents();
+    }
+    const qint64 ms = spent.elapsed();
+    EXPECT_LE(frame->ChartMap->GetRenderCount() - rendersAtStart, 1 + ms / TQtMapChart::kDataFrameMs);
+    EXPECT_EQ(grids, 0) << "the surface stays as it was";
 }
 
 } // namespace

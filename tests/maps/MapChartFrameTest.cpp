@@ -181,7 +181,7 @@ TEST_F(MapChartFrame, BothChartKindsCanBeGreyed) {
     greying.SetSeries(surface);
     greying.Deactivate();
     EXPECT_EQ(surface->GetEndColor(), 0x191919u);
-    const QGradientStops stops = surface->GetQtSeries()->baseGradient().stops();
+    const QGradientStops stops = surface->Gradient().stops();
     EXPECT_EQ(stops.back().second, QColor(25, 25, 25));
     greying.Activate();
     EXPECT_EQ(surface->GetEndColor(), 0xFF0000u);
