@@ -24,7 +24,9 @@
 #include <QtDataVisualization/QCustom3DLabel>
 #include <QtDataVisualization/QSurfaceDataProxy>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -298,6 +300,70 @@ TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABo
     const qint64 ms = spent.elapsed();
     EXPECT_LE(frame->ChartMap->GetRenderCount() - rendersAtStart, 1 + ms / TQtMapChart::kDataFrameMs);
     EXPECT_EQ(grids, 0) << "the surface stays as it was";
+}
+
+// The box on the rendered graph of each rpm label shown along the depth axis, found by
+// rendering the graph with that label alone and without it, in label order (500 rpm first).
+std::vector<QRect> RpmLabelBoxes(Q3DSurface& graph, const QSize& size) {
+    std::vector<QCustom3DLabel*> labels;
+    for (QCustom3DItem* item : graph.customItems()) {
+        auto* label = qobject_cast<QCustom3DLabel*>(item);
+        if (label != nullptr && label->isVisible() && label->text().startsWith("  ")) {
+            labels.push_back(label);
+        }
+    }
+    std::sort(labels.begin(), labels.end(),
+              [](const QCustom3DLabel* a, const QCustom3DLabel* b) { return a->position().z() < b->position().z(); });
+    for (QCustom3DLabel* label : labels) {
+        label->setVisible(false);
+    }
+    const QImage without = graph.renderToImage(0, size);
+    std::vector<QRect> boxes;
+    for (QCustom3DLabel* label : labels) {
+        label->setVisible(true);
+        const QImage with = graph.renderToImage(0, size);
+        label->setVisible(false);
+        QRect box;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        boxes.push_back(box);
+    }
+    for (QCustom3DLabel* label : labels) {
+        label->setVisible(true);
+    }
+    return boxes;
+}
+
+// The rpm labels along the depth axis stand clear of each other at the default camera (10
+// degrees up) and when the technician turns the chart, at a small window, the program's own
+// size and a large screen: at least the two ends are shown, and no two shown labels overlap.
+TEST_F(MapChart3D, TheRpmLabelsAlongTheDepthAxisDoNotOverlap) {
+    Chart().GetViewChanger().SwitchTo3D(true);
+    for (const QSize size : {QSize(640, 420), QSize(800, 600), QSize(1100, 860)}) {
+        frame->resize(size);
+        for (const TMapCamera& camera : {TMapCamera{350.0, 355.0, 80.0, 100.0}, TMapCamera{330.0, 340.0, 80.0, 100.0},
+                                         TMapCamera{300.0, 320.0, 80.0, 100.0}}) {
+            SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", elevation "
+                                            << camera.Elevation << ", rotation " << camera.Rotation);
+            Chart().GetChart().SetCamera(camera);
+            QApplication::processEvents();
+            Q3DSurface* graph = frame->ChartMap->Graph3D();
+            ASSERT_NE(graph, nullptr);
+            const std::vector<QRect> boxes = RpmLabelBoxes(*graph, frame->ChartMap->currentWidget()->size());
+            EXPECT_GE(boxes.size(), 2u);
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_FALSE(boxes[i].isEmpty()) << "label " << i << " is drawn";
+                if (i > 0) {
+                    EXPECT_FALSE(boxes[i].intersects(boxes[i - 1])) << "labels " << i - 1 << " and " << i;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -94,10 +94,6 @@ constexpr double kZoom3DScale = 1.9;
 constexpr double kZoomedPlaceRatio = 1.35;
 // The axis labels' point size for a graph of 100 px: the graph scales its labels with itself.
 constexpr double kLabelPointsPer100Px = 75.0;
-// How the depth axis' length on the screen and an rpm label's text size compare with the
-// estimate of the lens and the font's own metrics (measured on rendered graphs).
-constexpr double kRpmLabelProjection = 1.0;
-constexpr double kRpmLabelTextScale = 1.0;
 
 /// The depth axis shows no numbers of its own: the rpm labels of the chart stand along it.
 class TRpmLabelledAxisFormatter final : public QValue3DAxisFormatter {
@@ -890,10 +886,10 @@ void TQtMapChart::PlaceRpmLabels() {
     const double depth = 2.0 * graph_->aspectRatio() / graph_->horizontalAspectRatio();
     const double zoom = graph_->scene()->activeCamera()->zoomLevel() / 100.0;
     const double perUnit = height() * zoom / (2.0 * std::tan(std::numbers::pi / 8.0) * 6.0);
-    const double spacing = kRpmLabelProjection * depth / 6.0 * perUnit;
+    const double spacing = depth / 6.0 * perUnit;
     const QFontMetricsF metrics(graph_->activeTheme()->font());
-    const double textWidth = kRpmLabelTextScale * metrics.horizontalAdvance(QStringLiteral("  5500"));
-    const double textHeight = kRpmLabelTextScale * metrics.height();
+    const double textWidth = metrics.horizontalAdvance(QStringLiteral("  5500"));
+    const double textHeight = metrics.height();
     const int step = RpmLabelStepFor(std::sin(turn) * std::cos(tilt) * spacing, std::sin(tilt) * spacing, textWidth,
                                      textHeight);
     if (step != rpmLabelStep_) {
