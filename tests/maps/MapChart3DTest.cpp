@@ -13,15 +13,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QPointer>
-#include <QWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
-#include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QCustom3DLabel>
+#include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QSurfaceDataProxy>
 
 #include <algorithm>
@@ -217,7 +217,8 @@ TEST_F(MapChart3D, TheGraphIsMadeForThe3DLookAndLetGoWhenItIsLeft) {
     const auto qtSeries = [this] {
         int count = 0;
         for (const std::string& name : MapChartSeriesNames3D()) {
-            if (const auto* surface = dynamic_cast<const TQtSurfaceSeries*>(frame->ChartMap->FindSeriesByName(name))) {
+            if (const auto* surface =
+                    dynamic_cast<const TQtSurfaceSeries*>(frame->ChartMap->FindSeriesByName(name))) {
                 count += surface->GetQtSeries() != nullptr;
             }
         }
@@ -312,8 +313,9 @@ std::vector<QRect> RpmLabelBoxes(Q3DSurface& graph, const QSize& size) {
             labels.push_back(label);
         }
     }
-    std::sort(labels.begin(), labels.end(),
-              [](const QCustom3DLabel* a, const QCustom3DLabel* b) { return a->position().z() < b->position().z(); });
+    std::sort(labels.begin(), labels.end(), [](const QCustom3DLabel* a, const QCustom3DLabel* b) {
+        return a->position().z() < b->position().z();
+    });
     for (QCustom3DLabel* label : labels) {
         label->setVisible(false);
     }
@@ -346,8 +348,9 @@ TEST_F(MapChart3D, TheRpmLabelsAlongTheDepthAxisDoNotOverlap) {
     Chart().GetViewChanger().SwitchTo3D(true);
     for (const QSize size : {QSize(640, 420), QSize(800, 600), QSize(1100, 860)}) {
         frame->resize(size);
-        for (const TMapCamera& camera : {TMapCamera{350.0, 355.0, 80.0, 100.0}, TMapCamera{330.0, 340.0, 80.0, 100.0},
-                                         TMapCamera{300.0, 320.0, 80.0, 100.0}}) {
+        for (const TMapCamera& camera :
+             {TMapCamera{350.0, 355.0, 80.0, 100.0}, TMapCamera{330.0, 340.0, 80.0, 100.0},
+              TMapCamera{300.0, 320.0, 80.0, 100.0}}) {
             SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", elevation "
                                             << camera.Elevation << ", rotation " << camera.Rotation);
             Chart().GetChart().SetCamera(camera);

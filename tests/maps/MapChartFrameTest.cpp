@@ -88,8 +88,9 @@ TEST_F(MapChartFrame, TheLiveCursorIsGoneFromALostLinkUntilTheNextLiveAnswer) {
     const auto counts = [this] {
         std::vector<int> all{Chart().WykresWskaznik->GetCount(), Chart().WykresWskaznikX->GetCount(),
                              Chart().WykresWskaznikY->GetCount()};
-        for (const char* name : {"Wykres3DWskaznik", "WykresMapaBenz_3Dwskaznik", "WykresMapaGaz_3Dwskaznik",
-                                 "WykresMapa_3DwskaznikX", "WykresMapa_3DwskaznikY", "WykresMapa_3DwskaznikZ"}) {
+        for (const char* name :
+             {"Wykres3DWskaznik", "WykresMapaBenz_3Dwskaznik", "WykresMapaGaz_3Dwskaznik",
+              "WykresMapa_3DwskaznikX", "WykresMapa_3DwskaznikY", "WykresMapa_3DwskaznikZ"}) {
             all.push_back(frame->ChartMap->FindSeriesByName(name)->GetCount());
         }
         return all;

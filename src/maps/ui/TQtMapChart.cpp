@@ -6,23 +6,23 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHideEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPolygonF>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
-#include <QHideEvent>
+#include <QScatterSeries>
 #include <QShowEvent>
 #include <QSizePolicy>
-#include <QScatterSeries>
+#include <QTimer>
 #include <QValueAxis>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
@@ -37,8 +37,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <limits>
+#include <numbers>
 #include <string_view>
 
 namespace {
@@ -277,8 +277,7 @@ void TQt3DPointSeries::Commit() {
         TLabelState& was = shown_[static_cast<std::size_t>(i)];
         const std::string mark = GetMarksVisible() && MarkText ? MarkText(i) : std::string();
         const QString text = QString::fromStdString(mark.empty() ? Sign : mark);
-        const bool visible =
-            !IsNull(i) && (LinesOn == nullptr || !mark.empty()) && (!Shown || Shown(i));
+        const bool visible = !IsNull(i) && (LinesOn == nullptr || !mark.empty()) && (!Shown || Shown(i));
         const QColor colour = ToQColor(GetColor());
         // A sign marks a point: smaller than a text, so that neighbouring points stay apart.
         const float scale = mark.empty() ? 0.35f : 0.8f;
@@ -890,8 +889,8 @@ void TQtMapChart::PlaceRpmLabels() {
     const QFontMetricsF metrics(graph_->activeTheme()->font());
     const double textWidth = metrics.horizontalAdvance(QStringLiteral("  5500"));
     const double textHeight = metrics.height();
-    const int step = RpmLabelStepFor(std::sin(turn) * std::cos(tilt) * spacing, std::sin(tilt) * spacing, textWidth,
-                                     textHeight);
+    const int step = RpmLabelStepFor(std::sin(turn) * std::cos(tilt) * spacing, std::sin(tilt) * spacing,
+                                     textWidth, textHeight);
     if (step != rpmLabelStep_) {
         rpmLabelStep_ = step;
         labels->Commit();

@@ -4,10 +4,10 @@
 #include "TMapChart.h"
 
 #include <QFont>
-#include <QPointer>
-#include <QSize>
 #include <QImage>
 #include <QLinearGradient>
+#include <QPointer>
+#include <QSize>
 #include <QStackedWidget>
 #include <QVector3D>
 #include <QtDataVisualization/QSurface3DSeries>
