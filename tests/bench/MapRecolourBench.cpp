@@ -22,8 +22,12 @@ void RecolourOfTheCorrectionSurface(benchmark::State& state) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         cells[i]->SetValue(40.0 * std::sin(0.1 * static_cast<double>(i)));
     }
+    // Without a 3D graph the chart keeps the colours only: the texture the graph would get
+    // is painted here.
+    const auto& surface = dynamic_cast<const TQtSurfaceSeries&>(*chart.FindSeriesByName("Wykres3DMapaKorekcji"));
     for (auto _ : state) {
         logic.RecolourCorrectionSurface();
+        benchmark::DoNotOptimize(surface.PaintTexture());
     }
 }
 BENCHMARK(RecolourOfTheCorrectionSurface)->Unit(benchmark::kMicrosecond);

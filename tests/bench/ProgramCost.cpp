@@ -5,7 +5,8 @@
 // displayed values move as they do on a car at work. Connected, it is measured with each of
 // three views shown in turn: the parameters tab, the oscilloscope (on the calibration tab)
 // and the 3D map (on the map tab). Also the main thread's wake-ups a second, the live reads
-// answered, the resident memory and the threads. A measuring tool, run by hand:
+// answered, the resident memory and the threads; after the 3D map, the flat map once more, to
+// see the 3D graph's memory and threads given back. A measuring tool, run by hand:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/program_cost [seconds] [generation] [recording]
 // With a recording (an *.osc file), the views are left out: connected, with the oscilloscope
 // shown, the program opens the recording five times through the oscilloscope's open button
@@ -307,14 +308,25 @@ int main(int argc, char** argv) {
             const char* name;
             std::vector<QByteArray> commands;
         };
+        // A command marked "?" may find nothing to do: the petrol-map box of generation 7 and
+        // later, which opens by itself and locks the main window while the map is not
+        // collected, is closed if it is open. "after 3D" is the flat map again, the 3D graph
+        // left: its memory and threads should be back.
         const std::vector<TView> views = {
             {"parameters", {"page TabParametry"}},
             {"oscilloscope", {"page TabAutoKalibracja"}},
-            {"3D map", {"page TabMapa", "click Button3DView"}},
+            {"3D map", {"page TabMapa", "?click ButtonOK", "click Button3DView"}},
+            {"after 3D", {"click Button3DView"}},
         };
         for (const TView& view : views) {
             bool shown = true;
-            for (const QByteArray& command : view.commands) {
+            for (QByteArray command : view.commands) {
+                const bool optional = command.startsWith('?');
+                if (optional) {
+                    command = command.mid(1);
+                    (void)program.Command(fifo, command);
+                    continue;
+                }
                 if (!program.Command(fifo, command)) {
                     std::printf("%-13s not shown: \"%s\" failed\n%s\n", view.name, command.constData(),
                                 program.Log().right(2000).constData());

@@ -11,16 +11,22 @@
 #include "TLibLinia.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
-#include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QCustom3DLabel>
+#include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QSurfaceDataProxy>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -195,6 +201,172 @@ TEST_F(MapChart3D, TheFlatAndTheCorrectionMapLooksFillTheChart) {
         EXPECT_GE(DrawnShare(RenderedChart(*frame->ChartMap)), 0.6) << "correction map";
     }
     EXPECT_EQ(frame->ChartMap->Graph3D()->locale().decimalPoint(), ",") << "axis labels with the decimal comma";
+}
+
+// The 3D graph (its GL context, textures and series) exists only while the 3D look is shown:
+// nothing of it before the look is first chosen, nothing after it is left or its page is
+// hidden, and a graph made again shows what the chart kept.
+TEST_F(MapChart3D, TheGraphIsMadeForThe3DLookAndLetGoWhenItIsLeft) {
+    const auto graphWindows = [] {
+        int count = 0;
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            count += qobject_cast<Q3DSurface*>(window) != nullptr;
+        }
+        return count;
+    };
+    const auto qtSeries = [this] {
+        int count = 0;
+        for (const std::string& name : MapChartSeriesNames3D()) {
+            if (const auto* surface =
+                    dynamic_cast<const TQtSurfaceSeries*>(frame->ChartMap->FindSeriesByName(name))) {
+                count += surface->GetQtSeries() != nullptr;
+            }
+        }
+        return count;
+    };
+    const auto letGo = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
+    EXPECT_EQ(graphWindows(), 0);
+    EXPECT_EQ(qtSeries(), 0) << "no graph series before the 3D look";
+
+    Chart().GetViewChanger().SwitchTo3D(true);
+    QPointer<Q3DSurface> first = frame->ChartMap->Graph3D();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(qtSeries(), 6);
+
+    Chart().GetViewChanger().SwitchTo2D(true);
+    letGo();
+    EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
+    EXPECT_TRUE(first.isNull()) << "the graph is deleted with the flat look";
+    EXPECT_EQ(graphWindows(), 0);
+    EXPECT_EQ(qtSeries(), 0);
+
+    // Made again, the graph shows the correction map the chart kept: 13 rows of 26 cells.
+    Chart().GetViewChanger().SwitchTo3D(true);
+    ASSERT_NE(frame->ChartMap->Graph3D(), nullptr);
+    const auto* correction =
+        dynamic_cast<const TQtSurfaceSeries*>(frame->ChartMap->FindSeriesByName("Wykres3DMapaKorekcji"));
+    ASSERT_NE(correction->GetQtSeries(), nullptr);
+    EXPECT_EQ(correction->GetQtSeries()->dataProxy()->rowCount(), 13);
+    EXPECT_EQ(correction->GetQtSeries()->dataProxy()->columnCount(), 26);
+    EXPECT_FALSE(correction->GetQtSeries()->texture().isNull());
+
+    // Another page: no graph while the chart cannot be seen, the 3D look again when it can.
+    frame->hide();
+    letGo();
+    EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
+    EXPECT_EQ(graphWindows(), 0);
+    frame->show();
+    ASSERT_NE(frame->ChartMap->Graph3D(), nullptr);
+    EXPECT_EQ(frame->ChartMap->currentIndex(), 1);
+}
+
+// Live blocks that change nothing the 3D look shows leave the graph alone: no new grid, no
+// new texture, no render. A moving engine moves the cursor, rendered at most once every
+// `kDataFrameMs`, however often the controller answers.
+TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABoundedPace) {
+    Chart().GetViewChanger().SwitchTo3D(true);
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    int grids = 0;
+    int textures = 0;
+    for (QSurface3DSeries* series : frame->ChartMap->Graph3D()->seriesList()) {
+        QObject::connect(series->dataProxy(), &QSurfaceDataProxy::arrayReset, [&grids] { ++grids; });
+        QObject::connect(series, &QSurface3DSeries::textureChanged, [&textures] { ++textures; });
+    }
+    const int rendersBefore = frame->ChartMap->GetRenderCount();
+    RunFor(2000); // twenty live blocks, all alike
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(grids, 0);
+    EXPECT_EQ(textures, 0);
+    EXPECT_EQ(frame->ChartMap->GetRenderCount(), rendersBefore) << "nothing changed, nothing drawn";
+    Chart().RecolourCorrectionSurface(); // the same colours again
+    EXPECT_EQ(grids, 0);
+    EXPECT_EQ(textures, 0);
+
+    // The engine speeds up with every answer: the cursor follows at the bounded pace.
+    QElapsedTimer spent;
+    spent.start();
+    const int rendersAtStart = frame->ChartMap->GetRenderCount();
+    for (int rpm = 1000; rpm < 3000; rpm += 100) {
+        sim.SetLiveByte(38, static_cast<std::uint8_t>(rpm / 100)); // rpm: hundreds, then the rest
+        sim.SetLiveByte(39, static_cast<std::uint8_t>(rpm % 100));
+        ASSERT_TRUE(model->RequestLiveData());
+        Refresh();
+        QApplication::processEvents();
+    }
+    const qint64 ms = spent.elapsed();
+    EXPECT_LE(frame->ChartMap->GetRenderCount() - rendersAtStart, 1 + ms / TQtMapChart::kDataFrameMs);
+    EXPECT_EQ(grids, 0) << "the surface stays as it was";
+}
+
+// The box on the rendered graph of each rpm label shown along the depth axis, found by
+// rendering the graph with that label alone and without it, in label order (500 rpm first).
+std::vector<QRect> RpmLabelBoxes(Q3DSurface& graph, const QSize& size) {
+    std::vector<QCustom3DLabel*> labels;
+    for (QCustom3DItem* item : graph.customItems()) {
+        auto* label = qobject_cast<QCustom3DLabel*>(item);
+        if (label != nullptr && label->isVisible() && label->text().startsWith("  ")) {
+            labels.push_back(label);
+        }
+    }
+    std::sort(labels.begin(), labels.end(), [](const QCustom3DLabel* a, const QCustom3DLabel* b) {
+        return a->position().z() < b->position().z();
+    });
+    for (QCustom3DLabel* label : labels) {
+        label->setVisible(false);
+    }
+    const QImage without = graph.renderToImage(0, size);
+    std::vector<QRect> boxes;
+    for (QCustom3DLabel* label : labels) {
+        label->setVisible(true);
+        const QImage with = graph.renderToImage(0, size);
+        label->setVisible(false);
+        QRect box;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        boxes.push_back(box);
+    }
+    for (QCustom3DLabel* label : labels) {
+        label->setVisible(true);
+    }
+    return boxes;
+}
+
+// The rpm labels along the depth axis stand clear of each other at the default camera (10
+// degrees up) and when the technician turns the chart, at a small window, the program's own
+// size and a large screen: at least the two ends are shown, and no two shown labels overlap.
+TEST_F(MapChart3D, TheRpmLabelsAlongTheDepthAxisDoNotOverlap) {
+    Chart().GetViewChanger().SwitchTo3D(true);
+    for (const QSize size : {QSize(640, 420), QSize(800, 600), QSize(1100, 860)}) {
+        frame->resize(size);
+        for (const TMapCamera& camera :
+             {TMapCamera{350.0, 355.0, 80.0, 100.0}, TMapCamera{330.0, 340.0, 80.0, 100.0},
+              TMapCamera{300.0, 320.0, 80.0, 100.0}}) {
+            SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", elevation "
+                                            << camera.Elevation << ", rotation " << camera.Rotation);
+            Chart().GetChart().SetCamera(camera);
+            QApplication::processEvents();
+            Q3DSurface* graph = frame->ChartMap->Graph3D();
+            ASSERT_NE(graph, nullptr);
+            const std::vector<QRect> boxes = RpmLabelBoxes(*graph, frame->ChartMap->currentWidget()->size());
+            EXPECT_GE(boxes.size(), 2u);
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_FALSE(boxes[i].isEmpty()) << "label " << i << " is drawn";
+                if (i > 0) {
+                    EXPECT_FALSE(boxes[i].intersects(boxes[i - 1])) << "labels " << i - 1 << " and " << i;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

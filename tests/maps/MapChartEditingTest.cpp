@@ -271,12 +271,12 @@ TEST_F(MapChartEditing, AQuadTakesTheColourOfTheMeanOfItsCorners) {
 }
 
 TEST_F(MapChartEditing, TheSelectionOutlineIsDrawnAsLinesAroundTheSelectedCells) {
-    QSurface3DSeries* surface =
-        dynamic_cast<TQtSurfaceSeries&>(*frame->ChartMap->FindSeriesByName("Wykres3DMapaKorekcji")).GetQtSeries();
+    const TQtSurfaceSeries& surface =
+        dynamic_cast<TQtSurfaceSeries&>(*frame->ChartMap->FindSeriesByName("Wykres3DMapaKorekcji"));
     // The texture spans 0..25 ms and 0..6000 rpm, the largest rpm at its top.
-    const auto colourAt = [surface](double ms, double rpm) {
+    const auto colourAt = [&surface](double ms, double rpm) {
         const QRectF area = TQtSurfaceSeries::TextureRect();
-        return surface->texture().pixelColor(static_cast<int>(ms / 25.0 * area.width()),
+        return surface.PaintTexture().pixelColor(static_cast<int>(ms / 25.0 * area.width()),
                                              static_cast<int>((6000.0 - rpm) / 6000.0 * area.height()));
     };
     const QColor line(0, 0, 255);

@@ -83,12 +83,20 @@ TEST_F(MapChartFrame, TheLiveCursorStopsAtTheTopOfThePressureAxis) {
 // The operating point is the engine's now: a lost link takes it and its guide lines off the
 // chart until the controller answers a live read again.
 TEST_F(MapChartFrame, TheLiveCursorIsGoneFromALostLinkUntilTheNextLiveAnswer) {
+    // The flat cursor and its guide lines, the 3D look's cursor on the correction surface,
+    // the markers on the 3D maps and their three guide lines.
     const auto counts = [this] {
-        return std::vector<int>{Chart().WykresWskaznik->GetCount(), Chart().WykresWskaznikX->GetCount(),
-                                Chart().WykresWskaznikY->GetCount()};
+        std::vector<int> all{Chart().WykresWskaznik->GetCount(), Chart().WykresWskaznikX->GetCount(),
+                             Chart().WykresWskaznikY->GetCount()};
+        for (const char* name :
+             {"Wykres3DWskaznik", "WykresMapaBenz_3Dwskaznik", "WykresMapaGaz_3Dwskaznik",
+              "WykresMapa_3DwskaznikX", "WykresMapa_3DwskaznikY", "WykresMapa_3DwskaznikZ"}) {
+            all.push_back(frame->ChartMap->FindSeriesByName(name)->GetCount());
+        }
+        return all;
     };
-    const std::vector<int> drawn{1, 2, 2};
-    const std::vector<int> none{0, 0, 0};
+    const std::vector<int> drawn{1, 2, 2, 1, 1, 1, 2, 2, 2};
+    const std::vector<int> none(9, 0);
     SetManifoldPressure(45);
     ASSERT_EQ(counts(), drawn);
 
@@ -174,7 +182,7 @@ TEST_F(MapChartFrame, BothChartKindsCanBeGreyed) {
     greying.SetSeries(surface);
     greying.Deactivate();
     EXPECT_EQ(surface->GetEndColor(), 0x191919u);
-    const QGradientStops stops = surface->GetQtSeries()->baseGradient().stops();
+    const QGradientStops stops = surface->Gradient().stops();
     EXPECT_EQ(stops.back().second, QColor(25, 25, 25));
     greying.Activate();
     EXPECT_EQ(surface->GetEndColor(), 0xFF0000u);

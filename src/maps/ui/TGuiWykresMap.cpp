@@ -279,7 +279,7 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     for (TAVirtualVarkScalarParam** param :
          {&ParTurbo, &ParGasValve, &ParPetrolTime, &ParManifoldPressure, &ParRpm, &ParPressure,
           &ParInjectionTime, &ParAdaptationOn, &ParAdaptation3DOn, &ParCollectMinPressure,
-          &ParCollectMaxPressure, &ParCollectRowLimit}) {
+          &ParCollectMaxPressure, &ParCollectRowLimit, &ParCursorTime, &ParCursorRpm}) {
         *param = nullptr;
     }
     ParPetrolMap3D = ParGasMap3D = nullptr;
@@ -633,6 +633,44 @@ void TGuiWykresMap::ShowLiveCursor(bool current) {
     }
     if (current && !FileMode) {
         UpdateLiveCursor();
+    }
+    ResetLiveMarks3D();
+    UpdateLiveCursor3D();
+    for (const char* name : {"Wykres3DWskaznik", "WykresMapaBenz_3Dwskaznik", "WykresMapaGaz_3Dwskaznik",
+                             "WykresMapa_3DwskaznikX", "WykresMapa_3DwskaznikY", "WykresMapa_3DwskaznikZ"}) {
+        if (TMapChartSeries* series = Series(name)) {
+            series->Commit();
+        }
+    }
+    RedrawCollectionState();
+}
+
+void TGuiWykresMap::ResetLiveMarks3D() {
+    // Like the flat cursor, the 3D marks of the operating point hold no point while the live
+    // values are not current; UpdateLiveCursor3D then leaves them empty.
+    const bool current = live_->IsCurrent();
+    if (TMapChartSeries* cursor = Series("Wykres3DWskaznik")) {
+        cursor->Clear();
+        if (current) {
+            cursor->AddXYZ(1.0, 2.0, 500.0);
+        }
+    }
+    for (const char* name : {"WykresMapaBenz_3Dwskaznik", "WykresMapaGaz_3Dwskaznik"}) {
+        if (TMapChartSeries* marker = Series(name)) {
+            marker->Clear();
+            if (current) {
+                marker->AddXYZ(10.0, 0.0, 0.0);
+            }
+        }
+    }
+    for (const char* name : {"WykresMapa_3DwskaznikX", "WykresMapa_3DwskaznikY", "WykresMapa_3DwskaznikZ"}) {
+        if (TMapChartSeries* line = Series(name)) {
+            line->Clear();
+            if (current) {
+                line->AddXYZ(0.0, 0.0, 0.0);
+                line->AddXYZ(0.0, 0.0, 0.0);
+            }
+        }
     }
 }
 

@@ -147,6 +147,9 @@ public:
     void RecolourCorrectionSurface(void* sender = nullptr);
     void RedrawSelectionOutline(void* sender = nullptr);
     void UpdateLiveCursor3D();
+    /// The live cursor, the 3D map markers and their guide lines anew: one point each (two
+    /// for a line) while the live values are current, none while they are not.
+    void ResetLiveMarks3D();
     void PlaceRpmAxisLabels();
     /// Palette index of a cell value: the middle entry for values that round to 0, at least
     /// one entry away from it for the others, the ends for the range's ends.

@@ -96,22 +96,11 @@ void TGuiWykresMap::BuildMap3DSeries() {
     TMapChartSeries* markers[] = {Series("WykresMapaBenz_3Dwskaznik"), Series("WykresMapaGaz_3Dwskaznik")};
     TMapChartSeries* lines[] = {Series("WykresMapa_3DwskaznikX"), Series("WykresMapa_3DwskaznikY"),
                                 Series("WykresMapa_3DwskaznikZ")};
-    for (TMapChartSeries* series :
-         {petrolPoints, petrolSurface, bottom, top, gasPoints, gasSurface, deviation, markers[0], markers[1],
-          lines[0], lines[1], lines[2]}) {
+    for (TMapChartSeries* series : {petrolPoints, petrolSurface, bottom, top, gasPoints, gasSurface, deviation}) {
         ClearSeries(series);
     }
-    for (TMapChartSeries* marker : markers) {
-        if (marker != nullptr) {
-            marker->AddXYZ(10.0, 0.0, 0.0);
-        }
-    }
-    for (TMapChartSeries* line : lines) {
-        if (line != nullptr) {
-            line->AddXYZ(0.0, 0.0, 0.0);
-            line->AddXYZ(0.0, 0.0, 0.0);
-        }
-    }
+    // The markers and guide lines, empty while the live values are not current.
+    ResetLiveMarks3D();
 
     const auto fill = [](const TVVPar_template3DMap& map, TMapChartSeries* surface, TMapChartSeries* points) {
         for (int i = 0; i < map.GetCellCount(); ++i) {

@@ -89,10 +89,7 @@ void TGuiWykresMap::BindCorrectionMap() {
     if (!rebindingSameModel_) {
         CorrectionEchoExpected = false;
     }
-    if (TMapChartSeries* cursor = Series("Wykres3DWskaznik")) {
-        cursor->Clear();
-        cursor->AddXYZ(1.0, 2.0, 500.0);
-    }
+    ResetLiveMarks3D();
     ParCursorTime = Scalar(model, 1001);
     ParCursorRpm = Scalar(model, 1030);
     ParCorrectionTimeAxis = Scalar(model, 705);

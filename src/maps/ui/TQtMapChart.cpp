@@ -6,17 +6,23 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHideEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPolygonF>
-#include <QSizePolicy>
 #include <QScatterSeries>
+#include <QShowEvent>
+#include <QSizePolicy>
+#include <QTimer>
 #include <QValueAxis>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
@@ -27,10 +33,12 @@
 #include <QtDataVisualization/QSurfaceDataProxy>
 #include <QtDataVisualization/QValue3DAxis>
 #include <QtDataVisualization/QValue3DAxisFormatter>
+#include <QtDataVisualization/qutils.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string_view>
 
 namespace {
@@ -239,6 +247,7 @@ void TQt3DPointSeries::Remove() {
         }
     }
     labels_.clear();
+    shown_.clear();
 }
 
 void TQt3DPointSeries::Commit() {
@@ -252,27 +261,58 @@ void TQt3DPointSeries::Commit() {
     while (static_cast<int>(labels_.size()) > count) {
         graph_->removeCustomItem(labels_.back());
         labels_.pop_back();
+        shown_.pop_back();
     }
     while (static_cast<int>(labels_.size()) < count) {
         auto* label = new QCustom3DLabel();
         label->setFacingCamera(true);
         label->setBorderEnabled(false);
         labels_.push_back(label);
+        shown_.emplace_back();
         graph_->addCustomItem(label);
     }
+    // Every change of a label has the graph render again: only what differs is set.
     for (int i = 0; i < count; ++i) {
         QCustom3DLabel* label = labels_[static_cast<std::size_t>(i)];
-        const std::string text = GetMarksVisible() && MarkText ? MarkText(i) : std::string();
-        label->setVisible(!IsNull(i) && (LinesOn == nullptr || !text.empty()));
-        label->setText(QString::fromStdString(text.empty() ? Sign : text));
-        label->setTextColor(ToQColor(GetColor()));
-        label->setFont(font_);
+        TLabelState& was = shown_[static_cast<std::size_t>(i)];
+        const std::string mark = GetMarksVisible() && MarkText ? MarkText(i) : std::string();
+        const QString text = QString::fromStdString(mark.empty() ? Sign : mark);
+        const bool visible = !IsNull(i) && (LinesOn == nullptr || !mark.empty()) && (!Shown || Shown(i));
+        const QColor colour = ToQColor(GetColor());
         // A sign marks a point: smaller than a text, so that neighbouring points stay apart.
-        const float scale = text.empty() ? 0.35f : 0.8f;
-        label->setScaling(QVector3D(scale, scale, scale));
-        label->setBackgroundEnabled(TextBackground && !text.empty());
-        label->setPosition(
-            QVector3D(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)), static_cast<float>(GetZ(i))));
+        const float scale = mark.empty() ? 0.35f : 0.8f;
+        const bool background = TextBackground && !mark.empty();
+        const QVector3D position(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)),
+                                 static_cast<float>(GetZ(i)));
+        if (!was.set || text != was.text) {
+            label->setText(text);
+            was.text = text;
+        }
+        if (!was.set || colour != was.colour) {
+            label->setTextColor(colour);
+            was.colour = colour;
+        }
+        if (!was.set || font_ != was.font) {
+            label->setFont(font_);
+            was.font = font_;
+        }
+        if (!was.set || scale != was.scale) {
+            label->setScaling(QVector3D(scale, scale, scale));
+            was.scale = scale;
+        }
+        if (!was.set || background != was.background) {
+            label->setBackgroundEnabled(background);
+            was.background = background;
+        }
+        if (!was.set || position != was.position) {
+            label->setPosition(position);
+            was.position = position;
+        }
+        if (!was.set || visible != was.visible) {
+            label->setVisible(visible);
+            was.visible = visible;
+        }
+        was.set = true;
     }
 }
 
@@ -283,8 +323,36 @@ void TQt3DPointSeries::SetFont(const QFont& font) {
     }
 }
 
-TQtSurfaceSeries::TQtSurfaceSeries(QSurface3DSeries* series) : series_(series) {
+TQtSurfaceSeries::TQtSurfaceSeries(std::string name, QSurface3DSeries::DrawFlags drawMode)
+    : name_(std::move(name)), drawMode_(drawMode) {}
+
+TQtSurfaceSeries::~TQtSurfaceSeries() {
+    SetGraph(nullptr);
+}
+
+void TQtSurfaceSeries::SetGraph(Q3DSurface* graph) {
+    if (series_) {
+        if (graph_ != nullptr) {
+            graph_->removeSeries(series_);
+        }
+        delete series_;
+    }
+    shownGrid_.clear();
+    shownTexture_ = QImage();
+    graph_ = graph;
+    if (graph == nullptr) {
+        return;
+    }
+    series_ = new QSurface3DSeries();
+    series_->setObjectName(QString::fromStdString(name_));
+    series_->setDrawMode(drawMode_);
+    // A light grid keeps the cells' palette colours readable under it.
+    series_->setWireframeColor(QColor(0x80, 0x80, 0x80));
+    series_->setItemLabelVisible(false);
     ApplyGradient();
+    series_->setVisible(IsActive() && Drawn);
+    graph->addSeries(series_);
+    Commit();
 }
 
 void TQtSurfaceSeries::SetActive(bool active) {
@@ -301,7 +369,7 @@ void TQtSurfaceSeries::AddXYZ(double x, double y, double z) {
 
 std::pair<int, int> TQtSurfaceSeries::Grid() const {
     const int count = GetCount();
-    if (!series_ || count < 4) {
+    if (count < 4) {
         return {0, 0};
     }
     int columns = 1;
@@ -314,28 +382,47 @@ std::pair<int, int> TQtSurfaceSeries::Grid() const {
 
 void TQtSurfaceSeries::Commit() {
     const auto [columns, rows] = Grid();
-    if (columns == 0) {
-        return;
+    if (!series_ || columns == 0) {
+        return; // the graph takes the points when it is made
     }
-    auto* data = new QSurfaceDataArray();
-    data->reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        auto* row = new QSurfaceDataRow(columns);
-        for (int c = 0; c < columns; ++c) {
-            const int i = r * columns + c;
-            (*row)[c].setPosition(QVector3D(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)),
-                                            static_cast<float>(GetZ(i))));
+    std::vector<QVector3D> grid(static_cast<std::size_t>(rows * columns));
+    for (int i = 0; i < rows * columns; ++i) {
+        grid[static_cast<std::size_t>(i)] =
+            QVector3D(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)), static_cast<float>(GetZ(i)));
+    }
+    // The same points again (a whole map that came back unchanged) leave the graph as it is.
+    if (grid != shownGrid_) {
+        auto* data = new QSurfaceDataArray();
+        data->reserve(rows);
+        for (int r = 0; r < rows; ++r) {
+            auto* row = new QSurfaceDataRow(columns);
+            for (int c = 0; c < columns; ++c) {
+                (*row)[c].setPosition(grid[static_cast<std::size_t>(r * columns + c)]);
+            }
+            data->append(row);
         }
-        data->append(row);
+        series_->dataProxy()->resetArray(data);
+        shownGrid_ = std::move(grid);
     }
-    series_->dataProxy()->resetArray(data);
     RepaintTexture();
 }
 
 void TQtSurfaceSeries::RepaintTexture() {
+    if (!series_) {
+        return;
+    }
+    const QImage texture = PaintTexture();
+    // A new texture is uploaded and drawn anew: only one that differs is handed over.
+    if (!texture.isNull() && texture != shownTexture_) {
+        series_->setTexture(texture);
+        shownTexture_ = texture;
+    }
+}
+
+QImage TQtSurfaceSeries::PaintTexture() const {
     const auto [columns, rows] = Grid();
     if (columns == 0) {
-        return;
+        return {};
     }
     const int count = GetCount();
     // The texture spans the grid's extent; each cell is painted where its corners lie.
@@ -344,7 +431,7 @@ void TQtSurfaceSeries::RepaintTexture() {
     const double z0 = GetZ(0);
     const double z1 = GetZ((rows - 1) * columns);
     if (!(x1 > x0) || !(z1 > z0)) {
-        return;
+        return {};
     }
     const int width = static_cast<int>(TextureRect().width());
     const int height = static_cast<int>(TextureRect().height());
@@ -396,7 +483,7 @@ void TQtSurfaceSeries::RepaintTexture() {
         PaintOutline(painter, *outline, at);
     }
     painter.end();
-    series_->setTexture(texture);
+    return texture;
 }
 
 QRectF TQtSurfaceSeries::TextureRect() {
@@ -454,17 +541,21 @@ void TQtSurfaceSeries::SetValueColor(int index, TColor color) {
     valueColors_.at(static_cast<std::size_t>(index)) = color;
 }
 
-void TQtSurfaceSeries::ApplyGradient() {
-    if (!series_) {
-        return;
-    }
+QLinearGradient TQtSurfaceSeries::Gradient() const {
     QLinearGradient gradient;
     gradient.setColorAt(0.0, ToQColor(start_));
     if (mid_ != kColorNone) {
         gradient.setColorAt(0.5, ToQColor(mid_));
     }
     gradient.setColorAt(1.0, ToQColor(end_));
-    series_->setBaseGradient(gradient);
+    return gradient;
+}
+
+void TQtSurfaceSeries::ApplyGradient() {
+    if (!series_) {
+        return;
+    }
+    series_->setBaseGradient(Gradient());
     series_->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
 }
 
@@ -520,22 +611,18 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
         }
         (void)AddSeries(spec.name, std::move(adapter));
     }
-    // The 3D series: the surfaces exist from the start (they can be greyed before the 3D
-    // look is first shown), the rest keep their state for the 3D drawing.
+    // The 3D series keep their points and colours for the 3D graph, which takes them when it
+    // is made.
     for (const std::string& name : MapChartSeriesNames3D()) {
         if (IsSurfaceName(name)) {
-            auto* surface = new QSurface3DSeries(this);
-            surface->setObjectName(QString::fromStdString(name));
-            surface->setDrawMode(QSurface3DSeries::DrawSurfaceAndWireframe);
-            // A light grid keeps the cells' palette colours readable under it.
-            surface->setWireframeColor(QColor(0x80, 0x80, 0x80));
-            auto adapter = std::make_unique<TQtSurfaceSeries>(surface);
             // The cells where collection is allowed are hatched over the map, not filled.
             // Both lie in one plane: the bottom one is drawn with the top one's cells painted
             // over it (through its paint hook), so that neither hides the other.
-            if (name == "WykresMapaWarunkowZebraniaBottom_3Dsurface") {
+            const bool bottom = name == "WykresMapaWarunkowZebraniaBottom_3Dsurface";
+            auto adapter = std::make_unique<TQtSurfaceSeries>(
+                name, bottom ? QSurface3DSeries::DrawSurface : QSurface3DSeries::DrawSurfaceAndWireframe);
+            if (bottom) {
                 adapter->Hatch = 0x0000FF;
-                surface->setDrawMode(QSurface3DSeries::DrawSurface);
             } else if (name == "WykresMapaWarunkowZebraniaTop_3Dsurface") {
                 adapter->Hatch = 0x00FFFF;
                 adapter->Drawn = false;
@@ -548,10 +635,24 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             (void)AddSeries(name, std::move(points));
         }
     }
-    // The rpm labels stand close together along the depth axis: no box may hide its neighbour.
+    // The rpm labels stand close together along the depth axis: no box may hide its
+    // neighbour, and where the axis is short on the screen only every few are shown.
     if (auto* rpmLabels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"))) {
         rpmLabels->TextBackground = false;
+        rpmLabels->Shown = [this, rpmLabels](int index) {
+            // The first and last points carry no text; the inner ones count from 500 rpm.
+            return index > 0 && index < rpmLabels->GetCount() - 1 && (index - 1) % rpmLabelStep_ == 0;
+        };
     }
+    heldRender_ = new QTimer(this);
+    heldRender_->setSingleShot(true);
+    connect(heldRender_, &QTimer::timeout, this, [this] {
+        if (graph_ != nullptr) {
+            renderAtOnce_ = true;
+            QEvent request(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(graph_, &request);
+        }
+    });
     // The selection outline runs along the correction surface's grid lines.
     if (auto* outline = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DZaznaczenie"))) {
         if (auto* surface = dynamic_cast<TQtSurfaceSeries*>(FindSeriesByName("Wykres3DMapaKorekcji"))) {
@@ -563,15 +664,8 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
 
 TQtMapChart::~TQtMapChart() {
     // The container owns the graph; both go before the series they may hold.
-    for (TQt3DPointSeries* points : points3D_) {
-        points->SetGraph(nullptr);
-    }
-    for (const auto& mirror : mirrors_) {
-        if (mirror->points) {
-            mirror->points->SetGraph(nullptr);
-        }
-    }
-    delete container_;
+    inGraphEvent_ = 0;
+    Destroy3D();
 }
 
 QValueAxis* TQtMapChart::Axis2D(TMapAxis axis) const {
@@ -670,7 +764,68 @@ void TQtMapChart::SetView3D(bool on) {
     if (on && graph_ == nullptr) {
         Create3D();
     }
-    setCurrentIndex(on ? 1 : 0);
+    if (!on) {
+        setCurrentIndex(0);
+        // The graph holds a GL context, its textures and the renderer's threads: they are
+        // given back as soon as the flat look is shown.
+        Destroy3D();
+    } else {
+        setCurrentIndex(1);
+    }
+}
+
+void TQtMapChart::showEvent(QShowEvent* event) {
+    QStackedWidget::showEvent(event);
+    if (IsView3D() && graph_ == nullptr) {
+        Create3D();
+        setCurrentIndex(1);
+    }
+}
+
+void TQtMapChart::hideEvent(QHideEvent* event) {
+    QStackedWidget::hideEvent(event);
+    // Another page or sub-tab is shown (not the window minimised): the 3D graph goes until the
+    // chart is seen again.
+    if (!event->spontaneous() && graph_ != nullptr) {
+        setCurrentIndex(0);
+        Destroy3D();
+    }
+}
+
+void TQtMapChart::Destroy3D() {
+    if (graph_ == nullptr) {
+        return;
+    }
+    for (TQt3DPointSeries* points : points3D_) {
+        points->SetGraph(nullptr);
+    }
+    for (TQtSurfaceSeries* surface : surfaces_) {
+        surface->SetGraph(nullptr);
+    }
+    for (const auto& mirror : mirrors_) {
+        if (mirror->points) {
+            mirror->points->SetGraph(nullptr);
+            mirror->points.reset();
+        }
+        if (mirror->ridge) {
+            graph_->removeSeries(mirror->ridge);
+            delete mirror->ridge;
+        }
+    }
+    graph_->removeEventFilter(this);
+    heldRender_->stop();
+    pickSeries_ = nullptr;
+    graph_ = nullptr;
+    QWidget* container = container_;
+    container_ = nullptr;
+    removeWidget(container);
+    // The container owns the graph; inside one of the graph's own events it goes afterwards.
+    if (inGraphEvent_ > 0) {
+        container->hide();
+        container->deleteLater();
+    } else {
+        delete container;
+    }
 }
 
 void TQtMapChart::SetCamera(const TMapCamera& camera) {
@@ -684,6 +839,7 @@ void TQtMapChart::ApplyCamera() {
     }
     // Elevation 360 and rotation 360 look at the front; lower values turn the view up and
     // to the side.
+    renderAtOnce_ = true;
     const TMapCamera& camera = GetCamera();
     Q3DCamera* q = graph_->scene()->activeCamera();
     // Qt frames the graph by the place's height: a narrow place needs more zoom for the same
@@ -701,10 +857,55 @@ void TQtMapChart::ApplyCamera() {
     const bool fromAbove = camera.Elevation <= 270.0;
     const double place = width() > 0 && height() > 0 ? static_cast<double>(width()) / height() : kDepthRatio;
     graph_->setHorizontalAspectRatio(fromAbove ? std::clamp(place, 1.0, kDepthRatio) : kDepthRatio);
+    PlaceRpmLabels();
+}
+
+int TQtMapChart::RpmLabelStepFor(double dx, double dy, double textWidth, double textHeight) {
+    // Two shown labels are `step` times the 1000-rpm spacing apart; they stand clear of each
+    // other when one is a text's width beside or a text's height above the other.
+    for (const int step : {1, 2, 5}) {
+        if (step * std::abs(dx) >= textWidth || step * std::abs(dy) >= textHeight) {
+            return step;
+        }
+    }
+    return 5; // 500 and 5500 rpm, at the two ends of the axis
+}
+
+void TQtMapChart::PlaceRpmLabels() {
+    auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
+    if (graph_ == nullptr || labels == nullptr || width() <= 0 || height() <= 0) {
+        return;
+    }
+    // Where 1000 rpm of depth lands on the screen: the graph is framed by the place's height
+    // through a 45-degree lens six units away, the depth axis spans 2 x aspect / horizontal
+    // aspect units, and the camera tilts it up by the elevation and sideways by the rotation.
+    const TMapCamera& camera = GetCamera();
+    const double tilt = (360.0 - camera.Elevation) * std::numbers::pi / 180.0;
+    const double turn = (camera.Rotation - 360.0) * std::numbers::pi / 180.0;
+    const double depth = 2.0 * graph_->aspectRatio() / graph_->horizontalAspectRatio();
+    const double zoom = graph_->scene()->activeCamera()->zoomLevel() / 100.0;
+    const double perUnit = height() * zoom / (2.0 * std::tan(std::numbers::pi / 8.0) * 6.0);
+    const double spacing = depth / 6.0 * perUnit;
+    const QFontMetricsF metrics(graph_->activeTheme()->font());
+    const double textWidth = metrics.horizontalAdvance(QStringLiteral("  5500"));
+    const double textHeight = metrics.height();
+    const int step = RpmLabelStepFor(std::sin(turn) * std::cos(tilt) * spacing, std::sin(tilt) * spacing,
+                                     textWidth, textHeight);
+    if (step != rpmLabelStep_) {
+        rpmLabelStep_ = step;
+        labels->Commit();
+    }
 }
 
 void TQtMapChart::Create3D() {
-    graph_ = new Q3DSurface();
+    // Neither shadows nor multisampling: each would cost a software renderer more than the
+    // rest of a frame, for a chart whose surfaces are coloured by their values.
+    const QSurfaceFormat format = qDefaultSurfaceFormat(false);
+    graph_ = new Q3DSurface(&format);
+    if (graph_->hasContext()) { // a platform without OpenGL (offscreen tests) draws nothing
+        graph_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
+    }
+    renderAtOnce_ = true;
     graph_->setObjectName(QStringLiteral("ChartMap3D"));
     // Axis labels in the program's number format (the graph's own default is the C locale).
     graph_->setLocale(DecimalCommaLocale());
@@ -717,10 +918,8 @@ void TQtMapChart::Create3D() {
     graph_->axisZ()->setFormatter(new TRpmLabelledAxisFormatter());
     graph_->setSelectionMode(QAbstract3DGraph::SelectionItem);
     for (TQtSurfaceSeries* surface : surfaces_) {
+        surface->SetGraph(graph_);
         if (QSurface3DSeries* series = surface->GetQtSeries()) {
-            series->setVisible(surface->IsActive() && surface->Drawn);
-            series->setItemLabelVisible(false);
-            graph_->addSeries(series);
             connect(series, &QSurface3DSeries::selectedPointChanged, this, [this, series] {
                 pickSeries_ = series;
                 QueuePick();
@@ -803,6 +1002,8 @@ void TQtMapChart::UpdateMirror(TMirror3D& mirror) {
 }
 
 void TQtMapChart::QueryAt(const QPoint& at) {
+    // The pointer's cell is answered by the next render: it comes at once.
+    renderAtOnce_ = true;
     graph_->scene()->setSelectionQueryPosition(at);
     graph_->scene()->setGraphPositionQuery(at);
 }
@@ -938,7 +1139,43 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (watched == graph_ && event->type() == QEvent::UpdateRequest) {
+        return HoldRender();
+    }
     if (watched == graph_) {
+        // The handlers below may leave the 3D look: the graph must outlive its own event.
+        ++inGraphEvent_;
+        const bool taken = GraphEvent(event);
+        --inGraphEvent_;
+        if (taken) {
+            return true;
+        }
+    }
+    return QStackedWidget::eventFilter(watched, event);
+}
+
+bool TQtMapChart::HoldRender() {
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    const qint64 now = clock.elapsed();
+    if (renderAtOnce_ || lastRenderMs_ < 0 || now - lastRenderMs_ >= kDataFrameMs) {
+        renderAtOnce_ = false;
+        lastRenderMs_ = now;
+        heldRender_->stop();
+        ++renders_;
+        return false;
+    }
+    if (!heldRender_->isActive()) {
+        heldRender_->start(static_cast<int>(kDataFrameMs - (now - lastRenderMs_)));
+    }
+    return true;
+}
+
+bool TQtMapChart::GraphEvent(QEvent* event) {
+    {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint at = mouse->position().toPoint();
@@ -970,5 +1207,5 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    return QStackedWidget::eventFilter(watched, event);
+    return false;
 }

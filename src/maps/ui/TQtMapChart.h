@@ -4,9 +4,12 @@
 #include "TMapChart.h"
 
 #include <QFont>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPointer>
 #include <QSize>
 #include <QStackedWidget>
+#include <QVector3D>
 #include <QtDataVisualization/QSurface3DSeries>
 
 #include <array>
@@ -23,6 +26,7 @@ class QChartView;
 class QValueAxis;
 class QCustom3DLabel;
 class QValue3DAxis;
+class QTimer;
 class QXYSeries;
 class Q3DSurface;
 class TQtSurfaceSeries;
@@ -51,10 +55,25 @@ public:
     /// The font of the texts and signs; the chart sets it with the axis labels'.
     void SetFont(const QFont& font);
 
+    /// Where set, only the points it answers true for are shown.
+    std::function<bool(int index)> Shown;
+
 private:
     void Remove();
+    /// What a label of the graph shows now: a commit changes only what differs.
+    struct TLabelState {
+        QString text;
+        QVector3D position;
+        QColor colour;
+        float scale = 0.0f;
+        bool visible = false;
+        bool background = false;
+        QFont font;
+        bool set = false; // everything above has been handed to the label once
+    };
     Q3DSurface* graph_ = nullptr;
     std::vector<QCustom3DLabel*> labels_;
+    std::vector<TLabelState> shown_;
     QFont font_{QStringLiteral("Sans"), 30};
 };
 
@@ -90,12 +109,20 @@ private:
 };
 
 /// A surface of the 3D look over Qt Data Visualization: its palette is a gradient of three
-/// colours, and it keeps one colour per point; it can be greyed.
+/// colours, and it keeps one colour per point; it can be greyed. It keeps its points and
+/// colours itself; the graph's series exists only while the series is in a graph.
 class TQtSurfaceSeries final : public TStoredMapSeries,
                                public TSurfaceSeriesColors,
                                public TValueColorSeries {
 public:
-    explicit TQtSurfaceSeries(QSurface3DSeries* series);
+    /// `name` names the graph's series; `drawMode` is how the graph draws it.
+    TQtSurfaceSeries(std::string name, QSurface3DSeries::DrawFlags drawMode);
+    ~TQtSurfaceSeries() override;
+    TQtSurfaceSeries(const TQtSurfaceSeries&) = delete;
+    TQtSurfaceSeries& operator=(const TQtSurfaceSeries&) = delete;
+    /// Makes the graph's series in that graph and shows the kept points and colours in it;
+    /// null takes it out of its graph and lets it go.
+    void SetGraph(Q3DSurface* graph);
 
     void SetActive(bool active) override;
     void AddXY(double x, double y) override { AddXYZ(x, y, 0.0); }
@@ -115,6 +142,7 @@ public:
     [[nodiscard]] int GetCount() const override { return TStoredMapSeries::GetCount(); }
     [[nodiscard]] TColor GetValueColor(int index) const override;
     void SetValueColor(int index, TColor color) override;
+    /// The graph's series; null while the series is in no graph.
     [[nodiscard]] QSurface3DSeries* GetQtSeries() const { return series_; }
 
     /// Where set, the coloured cells are hatched in this colour.
@@ -126,8 +154,13 @@ public:
     /// Series whose points, while active, are joined by lines drawn on the surface (a single
     /// point by a small square): they follow the surface wherever it bends.
     std::vector<const TMapChartSeries*> Outlines;
-    /// Paints the texture again (colours and lines) without touching the grid.
+    /// Paints the texture again (colours and lines) without touching the grid; the graph
+    /// gets it when it differs from the one it has.
     void RepaintTexture();
+    /// The texture of the kept points and colours (null when they make no grid).
+    [[nodiscard]] QImage PaintTexture() const;
+    /// The palette as the graph's gradient.
+    [[nodiscard]] QLinearGradient Gradient() const;
     /// The texture's extent in pixels.
     [[nodiscard]] static QRectF TextureRect();
 
@@ -138,7 +171,13 @@ private:
                              const std::function<QPointF(double, double)>& at);
     void ApplyGradient();
 
+    std::string name_;
+    QSurface3DSeries::DrawFlags drawMode_;
+    Q3DSurface* graph_ = nullptr;
     QPointer<QSurface3DSeries> series_;
+    // What the graph shows now: a commit that changes neither leaves the graph alone.
+    std::vector<QVector3D> shownGrid_;
+    QImage shownTexture_;
     TColor start_ = 0xFFFFFF;
     TColor mid_ = 0x808080;
     TColor end_ = 0xFF0000;
@@ -186,8 +225,21 @@ public:
 
     [[nodiscard]] QChart* Chart2D() const { return chart_; }
     [[nodiscard]] QChartView* ChartView() const { return view_; }
-    /// The 3D graph; null until the chart first shows its 3D look.
+    /// The 3D graph; null while the chart shows its flat look or cannot be seen: it is made
+    /// when the 3D look is shown and let go, with its memory, when the look is left.
     [[nodiscard]] Q3DSurface* Graph3D() const { return graph_; }
+    /// The shortest time between two renders of the 3D graph for a change of the data it
+    /// shows (the live cursor among them); a turn of the camera is drawn at once.
+    static constexpr int kDataFrameMs = 200;
+    /// Renders of the 3D graph let through so far.
+    [[nodiscard]] int GetRenderCount() const { return renders_; }
+    /// Of the rpm labels along the depth axis every this many is shown: as many as the
+    /// depth axis has room for at the present camera and size.
+    [[nodiscard]] int GetRpmLabelStep() const { return rpmLabelStep_; }
+    /// The step that leaves each shown rpm label room for its text when neighbouring labels
+    /// 1000 rpm apart stand `spacing` pixels apart on the screen (dx across, dy up), with text
+    /// `textWidth` x `textHeight` pixels; the labels are 500 rpm to 5500 rpm.
+    [[nodiscard]] static int RpmLabelStepFor(double dx, double dy, double textWidth, double textHeight);
 
     /// Called with every resize of the chart.
     std::function<void()> OnResize;
@@ -214,10 +266,21 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Create3D();
+    /// Lets the graph go with everything in it; the series keep their points.
+    void Destroy3D();
+    /// Lets a render of the graph through, or holds it until `kDataFrameMs` after the last.
+    [[nodiscard]] bool HoldRender();
+    /// The graph's own events (mouse, keys): true when taken.
+    bool GraphEvent(QEvent* event);
+    /// The rpm label step for the present camera, size and font; the labels are shown anew
+    /// when it changed.
+    void PlaceRpmLabels();
     void ApplyAxis(TMapAxis axis);
     void ApplyCamera();
     void ApplyTheme3D();
@@ -231,6 +294,15 @@ private:
     QValueAxis* axes2D_[3] = {};
     QPointer<QWidget> container_;
     Q3DSurface* graph_ = nullptr;
+    // Render pacing: when the last render ran, whether the next may run at once (a camera
+    // or size change), and the timer that lets a held render through.
+    qint64 lastRenderMs_ = -1;
+    bool renderAtOnce_ = true;
+    QTimer* heldRender_ = nullptr;
+    // Set while an event of the graph's own is handled: the graph is then not let go in it.
+    int inGraphEvent_ = 0;
+    int rpmLabelStep_ = 1;
+    int renders_ = 0;
     std::vector<TQtSurfaceSeries*> surfaces_;
     std::vector<TQt3DPointSeries*> points3D_;
     std::optional<TMapChartTheme> theme_;
