@@ -323,13 +323,31 @@ void TKontrolerAplikacjiMarkiOgolny::AddLateWindows(const std::vector<const TPro
             window->SetLanguageFileName(language);
         }
     }
-    // Bound again as at start-up: the windows already there follow the new ones (the
-    // indicators the oscilloscope, the main window its map chart).
-    if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
-        application->BindModel();
+    // Bound as start-up binds: the new windows, and those built before that follow a new
+    // one (the indicators the oscilloscope, the main window its map chart). The others keep
+    // their binding: a second would, for one, warn twice of a language file's version.
+    TKontrolerAplikacji* application = GetKontrolerAplikacji();
+    const std::shared_ptr<TVark_v2> model = application != nullptr ? application->GetModel() : boundModel_.lock();
+    if (!model) {
+        return;
+    }
+    static const std::vector<std::string> followers = {"TFrameWskazniki", "TFrameWskaznikiCzasuWtr", kMainWindow};
+    model->RefreshAllParams();
+    std::vector<std::string> failures;
+    for (const std::string& name : BindOrder()) {
+        TProgramWindow* window = FindBuiltProgramWindow(name);
+        const bool isNew = window != nullptr && std::find(before.begin(), before.end(), window) == before.end();
+        if (isNew || (window != nullptr && std::find(followers.begin(), followers.end(), name) != followers.end())) {
+            BindWindow(*window, model, failures);
+        }
+    }
+    for (const std::string& failure : failures) {
+        OnApplicationException(failure);
+    }
+    model->RefreshAllParams();
+    if (application != nullptr) {
         application->RefreshViews();
-    } else if (const std::shared_ptr<TVark_v2> model = boundModel_.lock()) {
-        SetVirtualVark(model);
+    } else {
         Process();
     }
 }

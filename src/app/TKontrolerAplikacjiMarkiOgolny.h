@@ -52,8 +52,9 @@ public:
     [[nodiscard]] static std::vector<const TProgramWindow*> BuiltWindows();
     /// Brings the windows built after start-up's binding up to date, as if they had been
     /// there from the start: the control changer takes them, each new one gets the language
-    /// file, and every window is bound again to the current model and refreshed. `before`
-    /// holds the windows that were built already (`BuiltWindows`).
+    /// file and is bound to the current model with the windows that follow one of them, and
+    /// the windows are refreshed. `before` holds the windows that were built already
+    /// (`BuiltWindows`).
     void AddLateWindows(const std::vector<const TProgramWindow*>& before);
     void Stop() override {}
     int RunControllerUpdate(std::shared_ptr<TAVirtualVark> model) override;

@@ -116,6 +116,8 @@ TEST(BrandSettings, StartUpChoosesTheLanguageShowsTheMainWindowAndThenLoadsTheWi
 
 TEST(BrandSettings, StartUpBuildsTheLateWindowsOnceTheMainWindowIsShownAndTreatsThemAsTheOthers) {
     BrandRig rig;
+    RecordedWindow languageMenu("TGuiLanguageMenu", rig.log);
+    RecordedWindow indicators("TFrameWskazniki", rig.log);
     std::unique_ptr<RecordedWindow> about;
     std::unique_ptr<RecordedWindow> options;
     bool mainShownAtBuild = false;
@@ -140,9 +142,12 @@ TEST(BrandSettings, StartUpBuildsTheLateWindowsOnceTheMainWindowIsShownAndTreats
     // The late window reads the language file as the others did, once; they do not again.
     EXPECT_EQ(count(rig.log, "language TFormAboutBox"), 1);
     EXPECT_EQ(count(rig.log, "language TFormMain"), 1);
-    // Every window is bound again, the late one with them, and refreshed after.
+    // The late window is bound, and so again are those that follow the late ones; the
+    // others keep their binding. All are refreshed after.
     EXPECT_EQ(count(rig.log, "bind TFormAboutBox"), 1);
     EXPECT_EQ(count(rig.log, "bind TFormMain"), 2);
+    EXPECT_EQ(count(rig.log, "bind TFrameWskazniki"), 2);
+    EXPECT_EQ(count(rig.log, "bind TGuiLanguageMenu"), 1);
     const auto bound = std::find(rig.log.begin(), rig.log.end(), "bind TFormAboutBox");
     EXPECT_NE(std::find(bound, rig.log.end(), "refresh TFormAboutBox"), rig.log.end());
     EXPECT_EQ(count(rig.log, "load TGuiOpcjeProgramu"), 1);
