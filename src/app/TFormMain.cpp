@@ -175,8 +175,9 @@ TIlxVarkBitBtn* MakeCommandButton(QWidget* parent, const char* name, const char*
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-TFormMain::TFormMain(QWidget* parent)
-    : QMainWindow(parent), IlxVirtualVarkSource1(new TIlxVirtualVarkSource(this)) {
+TFormMain::TFormMain(QWidget* parent, bool hiddenFramesLater)
+    : QMainWindow(parent), IlxVirtualVarkSource1(new TIlxVirtualVarkSource(this)),
+      hiddenFramesLater_(hiddenFramesLater) {
     setObjectName(QStringLiteral("TFormMain"));
     IlxVirtualVarkSource1->setObjectName(QStringLiteral("IlxVirtualVarkSource1"));
     QPalette palette = this->palette();
@@ -228,6 +229,8 @@ TFormMain::TFormMain(QWidget* parent)
     centralLayout->addWidget(BuildStatusBar());
     setCentralWidget(central);
 
+    SetErrorsState([this] { return errors_ && errors_->HasMessages(); },
+                   [this] { return errors_ && errors_->HasCurrentErrors(); });
     CreateFrames();
     RegisterProgramWindow("TFormMain", this);
 
@@ -248,8 +251,8 @@ TFormMain::TFormMain(QWidget* parent)
     connectionStatus_->SetConnectRequest([this] { portMenu_->Connect(); });
     GuiLogicOf<TGuiStatusPolaczenia>() = connectionStatus_;
 
-    if (const std::shared_ptr<TGuiWykresMap>& chart = GuiLogicOf<TGuiWykresMap>()) {
-        chart->OnShowRequest.Add(this, &TFormMain::OnMapShowRequest);
+    if (hiddenFramesBuilt_) {
+        HookMapChart();
     }
 
     std::string description = QCoreApplication::applicationName().toStdString();
@@ -491,15 +494,54 @@ QFrame* TFormMain::BuildStatusBar() {
 }
 
 void TFormMain::CreateFrames() {
+    if (hiddenFramesLater_) {
+        CreateShownFrames();
+        return;
+    }
+    // Everything at once, in the order the frames have always been made.
+    CreateOscilloscope();
+    carState_ = new TFrameStanSamochoduPanel(PanelStatus4);
+    CreateParametersTab();
+    CreateHiddenPages();
+    CreateIndicatorColumn();
+    CreateErrorsTab();
+    hiddenFramesBuilt_ = true;
+}
+
+void TFormMain::CreateShownFrames() {
+    carState_ = new TFrameStanSamochoduPanel(PanelStatus4);
+    CreateParametersTab();
+    CreateIndicatorColumn();
+}
+
+void TFormMain::CreateHiddenFrames() {
+    if (hiddenFramesBuilt_) {
+        return;
+    }
+    hiddenFramesBuilt_ = true;
+    CreateOscilloscope();
+    CreateHiddenPages();
+    CreateErrorsTab();
+    HookMapChart();
+    // The oscilloscope takes its place if its page is the one shown.
+    PageControl1Change();
+}
+
+void TFormMain::CreateOscilloscope() {
     // The oscilloscope and the corrections find their place when their page shows them.
     oscilloscope_ = new TFrameOscyloskop(this);
     oscilloscope_->hide();
-    carState_ = new TFrameStanSamochoduPanel(PanelStatus4);
+}
+
+void TFormMain::CreateParametersTab() {
     // The parameters tab takes the clicks of the three settings buttons.
     parameters_ = new TFrameTabParametryZemo(TabParametry);
     TabParametry->layout()->addWidget(parameters_);
     parameters_->setVisible(true);
     parameters_->SetSettingsButtons(ButtonOdczytUstawien, ButtonZapisUstawien, ButtonUstawieniaFabryczne);
+}
+
+void TFormMain::CreateHiddenPages() {
     auto* calibration = new TFrameAutoKalibracja(Panel2);
     Host(Panel2, calibration);
     temperature_ = new TFrameKorekcjaOdTemperatury(this);
@@ -524,36 +566,67 @@ void TFormMain::CreateFrames() {
     }
     TabRejestrator->layout()->addWidget(recorder_);
     recorder_->setVisible(true);
-    // The indicators follow the oscilloscope's series, so they come after it; the injection
-    // times hand their labels to the column before anything is bound.
+}
+
+void TFormMain::CreateIndicatorColumn() {
+    // The indicators follow the oscilloscope's series, so they come after it where it is
+    // made at once (made later, it has them bound again); the injection times hand their
+    // labels to the column before anything is bound.
     auto* indicators = new TFrameWskazniki(PanelWskazniki);
     Host(PanelWskazniki, indicators);
     indicators->GaugeObciazenia->SetBackColor(ToQColor(14338469));
     new TFrameWskaznikiCzasuWtr(indicators->PanelCzasWtr);
     Host(PanelCentralka, new TFrameCentralka(PanelCentralka));
+}
+
+void TFormMain::CreateErrorsTab() {
     errors_ = new TFrameBledy(Panel4);
     Host(Panel4, errors_);
-    SetErrorsState([this] { return errors_ && errors_->HasMessages(); },
-                   [this] { return errors_ && errors_->HasCurrentErrors(); });
     errors_->OnErrorCountChanged().AddSimple(this, &TFormMain::RepaintPageTabs);
+    RepaintPageTabs();
+}
+
+void TFormMain::HookMapChart() {
+    if (const std::shared_ptr<TGuiWykresMap>& chart = GuiLogicOf<TGuiWykresMap>()) {
+        chart->OnShowRequest.Add(this, &TFormMain::OnMapShowRequest);
+    }
+}
+
+bool TFormMain::HiddenFramesBuilt() const {
+    return hiddenFramesBuilt_;
+}
+
+void TFormMain::EnsureHiddenFrames() const {
+    if (hiddenFramesBuilt_) {
+        return;
+    }
+    // The program builds them with its other late windows; a window on its own builds them.
+    (void)BuildDeferredProgramWindows();
+    const_cast<TFormMain*>(this)->CreateHiddenFrames();
 }
 
 TFrameOscyloskop* TFormMain::Oscilloscope() const {
+    EnsureHiddenFrames();
     return oscilloscope_;
 }
 TFrameWykresMap* TFormMain::MapChart() const {
+    EnsureHiddenFrames();
     return mapChart_;
 }
 TFrameKorekcjaOdTemperatury* TFormMain::TemperatureCorrection() const {
+    EnsureHiddenFrames();
     return temperature_;
 }
 TFrameKorekcjaOdObrotow* TFormMain::RpmCorrection() const {
+    EnsureHiddenFrames();
     return rpm_;
 }
 TFrameKorekcjaOdCisnienia* TFormMain::PressureCorrection() const {
+    EnsureHiddenFrames();
     return pressure_;
 }
 TFrameRejestrator* TFormMain::Recorder() const {
+    EnsureHiddenFrames();
     return recorder_;
 }
 TFrameTabParametryZemo* TFormMain::ParametersTab() const {
@@ -683,6 +756,10 @@ bool TFormMain::SelectPage(QWidget* page) {
 }
 
 void TFormMain::OnPageChanged(int index) {
+    // A page whose frame waits is whole before it shows.
+    if (PageControl1->widget(index) != TabParametry) {
+        EnsureHiddenFrames();
+    }
     const bool leftRecorder = PageControl1->widget(currentPage_) == TabRejestrator;
     currentPage_ = index;
     if (leftRecorder && !recorder_.isNull()) {
@@ -880,11 +957,18 @@ void TFormMain::showEvent(QShowEvent* event) {
 }
 
 void TFormMain::FormShow() {
+    RecolourProgramWindows();
+    (void)SelectPage(TabParametry);
+    SelectMapTabQuietly(0);
+    mapTabTag_ = 0;
+}
+
+void TFormMain::RecolourProgramWindows() {
     const QColor colour = palette().color(QPalette::Window);
     for (const char* name : {"TFormAutoAdaptacja", "TFrameRejestrator"}) {
-        RecolourChildren(FindProgramWidget(name), colour);
+        RecolourChildren(FindBuiltProgramWidget(name), colour);
     }
-    if (QWidget* switches = FindProgramWidget("TFrameCentralka")) {
+    if (QWidget* switches = FindBuiltProgramWidget("TFrameCentralka")) {
         if (auto* panel = switches->findChild<QWidget*>(QStringLiteral("Panel1"))) {
             RecolourChildren(panel, colour);
         }
@@ -893,11 +977,8 @@ void TFormMain::FormShow() {
          {"TFrameBledy", "TFrameWskazniki", "TFrameWskaznikiCzasuWtr", "TFormAktualizacjaSter",
           "TFormAktualizacjaAdapteraOBD", "TFormAktualizacjaRejestratora", "TFormBledyOBD", "TFormInfoOSter",
           "TFormKorekcjeWtr", "TFormUstawienieLED", "TFormUstawCzas"}) {
-        RecolourChildren(FindProgramWidget(name), colour);
+        RecolourChildren(FindBuiltProgramWidget(name), colour);
     }
-    (void)SelectPage(TabParametry);
-    SelectMapTabQuietly(0);
-    mapTabTag_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

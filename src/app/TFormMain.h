@@ -67,7 +67,11 @@ public:
     /// The window colour (red 165, green 201, blue 218).
     static QColor WindowColour() { return {165, 201, 218}; }
 
-    explicit TFormMain(QWidget* parent = nullptr);
+    /// With `hiddenFramesLater`, only what shows at first is built (the parameters page, the
+    /// indicator column, the status bar): the frames of the other pages wait for
+    /// `CreateHiddenFrames`, which a page's first showing or a request for one of them runs
+    /// if nothing ran it before.
+    explicit TFormMain(QWidget* parent = nullptr, bool hiddenFramesLater = false);
     ~TFormMain() override;
     TFormMain(const TFormMain&) = delete;
     TFormMain& operator=(const TFormMain&) = delete;
@@ -97,6 +101,12 @@ public:
     void SetErrorsState(std::function<bool()> hasMessages, std::function<bool()> hasCurrentErrors);
     /// The errors state changed: the page buttons are drawn again.
     void RepaintPageTabs();
+    /// Builds the frames of the pages not shown at first (the oscilloscope, the calibration,
+    /// errors, maps and recorder pages), once.
+    void CreateHiddenFrames();
+    [[nodiscard]] bool HiddenFramesBuilt() const;
+    /// Gives the program's built windows the main window's colour (done at every showing).
+    void RecolourProgramWindows();
     /// Colours the panels, frames, group boxes and labels among the container's children,
     /// and the brush of its page controls.
     static void RecolourChildren(QWidget* container, const QColor& colour);
@@ -192,6 +202,15 @@ private:
     QWidget* BuildCommandColumn();
     QFrame* BuildStatusBar();
     void CreateFrames();
+    void CreateShownFrames();
+    void CreateOscilloscope();
+    void CreateParametersTab();
+    void CreateHiddenPages();
+    void CreateIndicatorColumn();
+    void CreateErrorsTab();
+    void HookMapChart();
+    /// The hidden pages' frames are built before one of them is handed out.
+    void EnsureHiddenFrames() const;
     void TranslateMenu();
     void RebuildMapTabs();
     void OnPageChanged(int index);
@@ -213,6 +232,8 @@ private:
     bool mapPageShown_ = false;
     int loadedSplitterPosition_ = -1;
     QWidget* mapTabsArea_ = nullptr;
+    bool hiddenFramesLater_ = false;
+    bool hiddenFramesBuilt_ = false;
     std::function<bool()> errorsHaveMessages_;
     std::function<bool()> errorsHaveCurrentErrors_;
 

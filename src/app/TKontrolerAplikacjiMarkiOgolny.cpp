@@ -24,6 +24,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -31,7 +33,9 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <stdexcept>
@@ -251,29 +255,8 @@ const std::vector<std::string>& TKontrolerAplikacjiMarkiOgolny::SettingsOrder() 
 
 void TKontrolerAplikacjiMarkiOgolny::Start() {
     ini_ = std::make_unique<QSettings>(QString::fromStdString(GetSettingsFilePath()), QSettings::IniFormat);
-
-    std::vector<QWidget*> windows;
-    for (const std::string& name : ChangerOrder()) {
-        if (QWidget* widget = FindProgramWidget(name)) {
-            windows.push_back(widget);
-        }
-    }
-    changer_.AddControls(windows);
+    AttachWindows();
     QWidget* main = MainWindow();
-    changer_.RemoveControl(main);
-    if (const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>()) {
-        if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
-            view->SetRecorderServices({application->GetInitialiser().get(), [this] { return GetWebAddress(); },
-                                       [this] { return GetBrandMessageText(); }});
-        }
-    }
-    if (QWidget* oscilloscope = FindProgramWidget("TFrameOscyloskop")) {
-        for (const char* button :
-             {"ButtonEject", "ButtonPlay", "ButtonRec", "ButtonStop", "ButtonZmniejsz", "ButtonZwieksz"}) {
-            changer_.RemoveControl(oscilloscope->findChild<QWidget*>(button));
-        }
-    }
-    changer_.SetDoubleBuffered();
 
     screenScale_ = 1.0;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -291,16 +274,102 @@ void TKontrolerAplikacjiMarkiOgolny::Start() {
     }
 }
 
-void TKontrolerAplikacjiMarkiOgolny::OnStarted() {
-    if (QWidget* adaptation = FindProgramWidget("TFormAutoAdaptacja")) {
-        if (QWidget* obd = adaptation->findChild<QWidget*>("RadioButtonAdaptacjaOBD")) {
-            obd->setVisible(FindProgramWindow("TFormAktualizacjaAdapteraOBD") != nullptr &&
-                            FindProgramWindow("TFormBledyOBD") != nullptr);
-        }
-        if (QWidget* uvo = adaptation->findChild<QWidget*>("RadioButtonAdaptacjaUVO2")) {
-            uvo->setVisible(FindProgramWindow("TFormMsgBoxMapaNieZebrana") != nullptr);
+void TKontrolerAplikacjiMarkiOgolny::AttachWindows() {
+    changer_.Clear();
+    std::vector<QWidget*> windows;
+    for (const std::string& name : ChangerOrder()) {
+        if (QWidget* widget = FindBuiltProgramWidget(name)) {
+            windows.push_back(widget);
         }
     }
+    changer_.AddControls(windows);
+    QWidget* main = MainWindow();
+    changer_.RemoveControl(main);
+    if (const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>()) {
+        if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
+            view->SetRecorderServices({application->GetInitialiser().get(), [this] { return GetWebAddress(); },
+                                       [this] { return GetBrandMessageText(); }});
+        }
+    }
+    if (QWidget* oscilloscope = FindBuiltProgramWidget("TFrameOscyloskop")) {
+        for (const char* button :
+             {"ButtonEject", "ButtonPlay", "ButtonRec", "ButtonStop", "ButtonZmniejsz", "ButtonZwieksz"}) {
+            changer_.RemoveControl(oscilloscope->findChild<QWidget*>(button));
+        }
+    }
+    changer_.SetDoubleBuffered();
+}
+
+std::vector<const TProgramWindow*> TKontrolerAplikacjiMarkiOgolny::BuiltWindows() {
+    std::vector<const TProgramWindow*> built;
+    for (const std::vector<std::string>* order : {&BindOrder(), &LanguageOrder()}) {
+        for (const std::string& name : *order) {
+            if (const TProgramWindow* window = FindBuiltProgramWindow(name)) {
+                built.push_back(window);
+            }
+        }
+    }
+    return built;
+}
+
+void TKontrolerAplikacjiMarkiOgolny::AddLateWindows(const std::vector<const TProgramWindow*>& before) {
+    AttachWindows();
+    changer_.SetCharset(GetLanguageCharset());
+    // Only the windows that are new read the language file.
+    const std::string language = translator_->GetLanguageFileName();
+    for (const std::string& name : LanguageOrder()) {
+        TProgramWindow* window = FindBuiltProgramWindow(name);
+        if (window != nullptr && std::find(before.begin(), before.end(), window) == before.end()) {
+            window->SetLanguageFileName(language);
+        }
+    }
+    // Bound as start-up binds: the new windows, and those built before that follow a new
+    // one (the indicators the oscilloscope, the main window its map chart). The others keep
+    // their binding: a second would, for one, warn twice of a language file's version.
+    TKontrolerAplikacji* application = GetKontrolerAplikacji();
+    const std::shared_ptr<TVark_v2> model = application != nullptr ? application->GetModel() : boundModel_.lock();
+    if (!model) {
+        return;
+    }
+    static const std::vector<std::string> followers = {"TFrameWskazniki", "TFrameWskaznikiCzasuWtr", kMainWindow};
+    model->RefreshAllParams();
+    std::vector<std::string> failures;
+    for (const std::string& name : BindOrder()) {
+        TProgramWindow* window = FindBuiltProgramWindow(name);
+        const bool isNew = window != nullptr && std::find(before.begin(), before.end(), window) == before.end();
+        if (isNew || (window != nullptr && std::find(followers.begin(), followers.end(), name) != followers.end())) {
+            BindWindow(*window, model, failures);
+        }
+    }
+    for (const std::string& failure : failures) {
+        OnApplicationException(failure);
+    }
+    model->RefreshAllParams();
+    if (application != nullptr) {
+        application->RefreshViews();
+    } else {
+        Process();
+    }
+}
+
+void TKontrolerAplikacjiMarkiOgolny::WaitUntilOnScreen(QWidget* window) {
+    if (window == nullptr || window->isMinimized() || window->windowHandle() == nullptr) {
+        return;
+    }
+    // The X server answers the showing with an exposure; the wait has a bound all the same,
+    // and a timer of its own so that no wait for an event outlasts it.
+    constexpr int kBoundMs = 500;
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.start(kBoundMs);
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->windowHandle()->isExposed() && window->isVisible() && waited.elapsed() < kBoundMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void TKontrolerAplikacjiMarkiOgolny::OnStarted() {
     TKontrolerAplikacji* application = GetKontrolerAplikacji();
     const auto loadSettings = [this, application] {
         if (application != nullptr) {
@@ -313,6 +382,20 @@ void TKontrolerAplikacjiMarkiOgolny::OnStarted() {
     ProcessPendingEvents();
     ShowMainWindow();
     ProcessPendingEvents();
+    if (ProgramWindowsDeferred()) {
+        // The windows that are not on screen at first are built once the main window is.
+        WaitUntilOnScreen(MainWindow());
+        (void)BuildDeferredProgramWindows();
+    }
+    if (QWidget* adaptation = FindProgramWidget("TFormAutoAdaptacja")) {
+        if (QWidget* obd = adaptation->findChild<QWidget*>("RadioButtonAdaptacjaOBD")) {
+            obd->setVisible(FindProgramWindow("TFormAktualizacjaAdapteraOBD") != nullptr &&
+                            FindProgramWindow("TFormBledyOBD") != nullptr);
+        }
+        if (QWidget* uvo = adaptation->findChild<QWidget*>("RadioButtonAdaptacjaUVO2")) {
+            uvo->setVisible(FindProgramWindow("TFormMsgBoxMapaNieZebrana") != nullptr);
+        }
+    }
     loadSettings();
     ProcessPendingEvents();
     // The program connects by itself: to the saved port, or through the search.
@@ -330,7 +413,7 @@ void TKontrolerAplikacjiMarkiOgolny::SetVirtualVark(std::shared_ptr<TAVirtualVar
     // start-up or the connection: its failure is shown once the rest are bound.
     std::vector<std::string> failures;
     for (const std::string& name : BindOrder()) {
-        if (TProgramWindow* window = FindProgramWindow(name)) {
+        if (TProgramWindow* window = FindBuiltProgramWindow(name)) {
             BindWindow(*window, model, failures);
         }
     }
@@ -428,7 +511,7 @@ void TKontrolerAplikacjiMarkiOgolny::SetLanguageFile(const std::string& path) {
     // Qt's own buttons and dialogs speak the same language as the program's texts.
     (void)qtTranslations_.Follow(path);
     for (const std::string& name : LanguageOrder()) {
-        if (TProgramWindow* window = FindProgramWindow(name)) {
+        if (TProgramWindow* window = FindBuiltProgramWindow(name)) {
             window->SetLanguageFileName(path);
         }
     }
@@ -570,14 +653,14 @@ void TKontrolerAplikacjiMarkiOgolny::LoadSettings() {
         return;
     }
     for (const std::string& name : SettingsOrder()) {
-        if (TProgramWindow* owner = FindProgramWindow(name)) {
+        if (TProgramWindow* owner = FindBuiltProgramWindow(name)) {
             owner->LoadSettings(ini);
         }
     }
-    if (TProgramWindow* main = FindProgramWindow(kMainWindow)) {
+    if (TProgramWindow* main = FindBuiltProgramWindow(kMainWindow)) {
         main->LoadSettings(ini);
     }
-    if (TProgramWindow* recorder = FindProgramWindow("TFrameRejestrator")) {
+    if (TProgramWindow* recorder = FindBuiltProgramWindow("TFrameRejestrator")) {
         recorder->LoadSettings(ini);
     }
 }
@@ -593,7 +676,7 @@ void TKontrolerAplikacjiMarkiOgolny::SaveSettings() {
     ini.setValue("Main/Language", QString::fromStdString(ProgramFolder()) + "/" +
                                       FileNamePart(QString::fromStdString(language)));
     for (const std::string& name : SettingsOrder()) {
-        if (TProgramWindow* owner = FindProgramWindow(name)) {
+        if (TProgramWindow* owner = FindBuiltProgramWindow(name)) {
             owner->SaveSettings(ini);
         }
     }
@@ -601,10 +684,10 @@ void TKontrolerAplikacjiMarkiOgolny::SaveSettings() {
     if (QWidget* main = MainWindow()) {
         ini.setValue("Main/WindowState", WindowStateNumber(main->windowState()));
     }
-    if (TProgramWindow* main = FindProgramWindow(kMainWindow)) {
+    if (TProgramWindow* main = FindBuiltProgramWindow(kMainWindow)) {
         main->SaveSettings(ini);
     }
-    if (TProgramWindow* recorder = FindProgramWindow("TFrameRejestrator")) {
+    if (TProgramWindow* recorder = FindBuiltProgramWindow("TFrameRejestrator")) {
         recorder->SaveSettings(ini);
     }
     ini.sync();
@@ -614,7 +697,7 @@ void TKontrolerAplikacjiMarkiOgolny::SaveSettings() {
 // The main window
 
 QWidget* TKontrolerAplikacjiMarkiOgolny::MainWindow() {
-    return FindProgramWidget(kMainWindow);
+    return FindBuiltProgramWidget(kMainWindow);
 }
 
 bool TKontrolerAplikacjiMarkiOgolny::IsMainWindowVisible() {
@@ -649,13 +732,13 @@ void TKontrolerAplikacjiMarkiOgolny::SetMainControlsEnabled(bool enabled) {
             }
         }
     }
-    if (QWidget* indicators = FindProgramWidget("TFrameWskazniki")) {
+    if (QWidget* indicators = FindBuiltProgramWidget("TFrameWskazniki")) {
         if (QWidget* group = indicators->findChild<QWidget*>("GroupBoxAktyWtr")) {
             group->setEnabled(enabled);
         }
     }
     for (const char* window : {"TFrameCentralka", "TFormAutoAdaptacja", "TFormKorekcjeWtr"}) {
-        if (QWidget* widget = FindProgramWidget(window)) {
+        if (QWidget* widget = FindBuiltProgramWidget(window)) {
             widget->setEnabled(enabled);
         }
     }

@@ -45,7 +45,17 @@ public:
     [[nodiscard]] static const std::vector<std::string>& SettingsOrder();
 
     void Start() override;
+    /// Loads the settings, shows the main window, has the windows whose building waited
+    /// built once it is on screen, loads the settings again and connects.
     void OnStarted() override;
+    /// The windows of the fan-outs that are built now.
+    [[nodiscard]] static std::vector<const TProgramWindow*> BuiltWindows();
+    /// Brings the windows built after start-up's binding up to date, as if they had been
+    /// there from the start: the control changer takes them, each new one gets the language
+    /// file and is bound to the current model with the windows that follow one of them, and
+    /// the windows are refreshed. `before` holds the windows that were built already
+    /// (`BuiltWindows`).
+    void AddLateWindows(const std::vector<const TProgramWindow*>& before);
     void Stop() override {}
     int RunControllerUpdate(std::shared_ptr<TAVirtualVark> model) override;
     void OfferServiceIntervalSetting() override;
@@ -120,6 +130,11 @@ protected:
     [[nodiscard]] static std::string ProgramFolder();
 
 private:
+    /// The control changer takes every built window; the oscilloscope gets its recorder
+    /// services.
+    void AttachWindows();
+    /// Until the window is exposed on screen (and so painted), within half a second.
+    static void WaitUntilOnScreen(QWidget* window);
     void SetMainControlsEnabled(bool enabled);
     /// Runs a settings-file dialog; true and the path when a file was chosen, whose folder
     /// then starts both dialogs.

@@ -6,7 +6,7 @@
 
 void TKontrolerAplikacjiMarkiZemo::BindEditionWindows(const std::shared_ptr<TAVirtualVark>& model,
                                                       std::vector<std::string>& failures) {
-    if (TProgramWindow* tab = FindProgramWindow(kParametersTab)) {
+    if (TProgramWindow* tab = FindBuiltProgramWindow(kParametersTab)) {
         BindWindow(*tab, model, failures);
     }
 }
@@ -18,7 +18,7 @@ std::string TKontrolerAplikacjiMarkiZemo::GetDefaultLanguageFile() {
 void TKontrolerAplikacjiMarkiZemo::SetLanguageFile(const std::string& path) {
     TKontrolerAplikacjiMarkiOgolny::SetLanguageFile(path);
     // The about box's contact label keeps its own character set; Qt fonts need none.
-    if (TProgramWindow* tab = FindProgramWindow(kParametersTab)) {
+    if (TProgramWindow* tab = FindBuiltProgramWindow(kParametersTab)) {
         tab->SetLanguageFileName(path);
     }
 }

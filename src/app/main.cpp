@@ -1,4 +1,5 @@
 #include "DecimalComma.h"
+#include "FirstPaintMark.h"
 #include "ProgramForms.h"
 #include "TCommPort_FTDI.h"
 #include "TCommPort_RS232.h"
@@ -12,6 +13,7 @@
 #include "TLogindPowerEvents.h"
 #include "TModelFactoryTable.h"
 #include "TNoFtdiDriver.h"
+#include "TProgramWindow.h"
 #include "TQtDialogPresenter.h"
 #include "TTerminationSignal.h"
 #include "TZemoApplication.h"
@@ -23,6 +25,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,10 +40,27 @@ int Run() {
         parts.ftdiPort = std::make_shared<TCommPort_FTDI>(std::make_unique<TNoFtdiDriver>());
     }
     auto controller = std::make_unique<TKontrolerAplikacji>(std::move(parts));
-    controller->SetBrandController(std::make_unique<TKontrolerAplikacjiMarkiZemo>());
+    auto brand = std::make_unique<TKontrolerAplikacjiMarkiZemo>();
+    TKontrolerAplikacjiMarkiZemo* brandController = brand.get();
+    controller->SetBrandController(std::move(brand));
 
-    auto mainWindow = std::make_unique<TFormMain>();
-    CreateProgramForms(*mainWindow);
+    // The main window comes on screen first, with what it shows at once; the frames of its
+    // other pages and the other windows are built as soon as it is there (or when one of
+    // them is asked for before), and are then bound as start-up binds every window.
+    auto mainWindow = std::make_unique<TFormMain>(nullptr, true);
+    DeferProgramWindows([&mainWindow, brandController] {
+        const std::vector<const TProgramWindow*> before = TKontrolerAplikacjiMarkiOgolny::BuiltWindows();
+        mainWindow->CreateHiddenFrames();
+        CreateProgramForms(*mainWindow);
+        mainWindow->RecolourProgramWindows();
+        if (GetKontrolerAplikacjiMarki() == brandController) {
+            brandController->AddLateWindows(before);
+        }
+    });
+    // Nothing is built late once the windows are going.
+    struct TNoLateWindows {
+        ~TNoLateWindows() { DeferProgramWindows(nullptr); }
+    } noLateWindows;
     // The session's end closes the main window the normal way, settings saved.
     const TTerminationSignal termination([&mainWindow, &controller] {
         // A search or recognition under way is stopped first, so that it ends quietly; every
@@ -53,6 +73,7 @@ int Run() {
     });
     const TStartResult start = controller->StartAplikacji();
     if (start.endNow) {
+        DeferProgramWindows(nullptr);
         mainWindow.reset();
         controller.reset();
         return start.exitCode;
@@ -62,6 +83,7 @@ int Run() {
     }
     controller->Shutdown();
     // The windows go before the controllers their logic subscribed to.
+    DeferProgramWindows(nullptr);
     mainWindow.reset();
     controller.reset();
     return 0;
@@ -80,6 +102,7 @@ void ShowFatal(const std::string& text) {
 
 int main(int argc, char* argv[]) {
     TZemoApplication application(argc, argv);
+    InstallFirstPaintMark();
     QApplication::setApplicationName("Zemo");
     QApplication::setApplicationVersion(ZEMO_VERSION_TEXT);
     // Before any window exists: every number shown or typed with decimals uses the comma.

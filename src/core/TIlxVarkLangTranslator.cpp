@@ -4,7 +4,9 @@
 #include "TVirtVarkLangTranslator.h"
 #include "TextSubstitution.h"
 
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -33,6 +35,33 @@ std::vector<std::string> SplitLines(const std::string& content) {
     return lines;
 }
 
+/// The lines of the language file read last, shared by every translator that names it.
+struct TReadFile {
+    std::string path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+    std::shared_ptr<const std::vector<std::string>> lines;
+};
+
+std::mutex& ReadFileLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+TReadFile& LastReadFile() {
+    static TReadFile file;
+    return file;
+}
+
+std::uint64_t& ReadCount() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
+/// A file changed within a couple of seconds of its reading could change again without its
+/// modification time showing it (the time is kept coarsely): such a file is read again.
+constexpr std::chrono::seconds kSettledAge{2};
+
 } // namespace
 
 void TIlxVarkLangTranslator::SetLanguageFileName(const std::string& fileName) {
@@ -56,17 +85,39 @@ void TIlxVarkLangTranslator::ReplaceInNextTranslate(const std::string& pattern, 
 }
 
 void TIlxVarkLangTranslator::LoadFile() {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(vvLanguageFileName_, error);
+    const std::filesystem::file_time_type modified =
+        error ? std::filesystem::file_time_type() : std::filesystem::last_write_time(vvLanguageFileName_, error);
+    const std::lock_guard<std::mutex> guard(ReadFileLock());
+    TReadFile& last = LastReadFile();
+    if (!error && last.lines && last.path == vvLanguageFileName_ && last.size == size && last.modified == modified &&
+        modified < std::filesystem::file_time_type::clock::now() - kSettledAge) {
+        lines_ = last.lines;
+        fileRead_ = true;
+        return;
+    }
     std::string content;
+    ++ReadCount();
     if (ReadRegularFile(vvLanguageFileName_, TVirtVarkLangTranslator::kMaxFileSize, content) != TFileRefusal::None) {
-        lines_.clear();
+        lines_.reset();
         fileRead_ = false;
         return;
     }
-    lines_ = SplitLines(content);
-    for (std::string& line : lines_) {
+    auto lines = std::make_shared<std::vector<std::string>>(SplitLines(content));
+    for (std::string& line : *lines) {
         ReplaceLineBreakEscapes(line);
     }
+    lines_ = lines;
     fileRead_ = true;
+    if (!error) {
+        last = {vvLanguageFileName_, size, modified, lines_};
+    }
+}
+
+std::uint64_t TIlxVarkLangTranslator::FilesRead() {
+    const std::lock_guard<std::mutex> guard(ReadFileLock());
+    return ReadCount();
 }
 
 std::string TIlxVarkLangTranslator::PendingValueText() const {
@@ -93,7 +144,7 @@ std::string TIlxVarkLangTranslator::Translate(const std::string& key) {
     } else {
         const std::string prefix = key + "=";
         result = key + "= -Err in transl.";
-        for (const std::string& line : lines_) {
+        for (const std::string& line : *lines_) {
             if (line.compare(0, prefix.size(), prefix) == 0) {
                 result = line.substr(line.find('=') + 1);
                 if (!pendingPattern_.empty() && !ReplaceFirst(result, pendingPattern_, PendingValueText())) {

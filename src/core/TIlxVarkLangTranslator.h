@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,7 +15,9 @@ public:
     TIlxVarkLangTranslator() = default;
 
     /// Names the language file; it is read by the next Translate, even when the name is the
-    /// same as before.
+    /// same as before. Every window has a translator of its own and they all name the same
+    /// file: the lines of a file unchanged on disk (same size and modification time, that
+    /// time well before it was read) are read once and shared.
     void SetLanguageFileName(const std::string& fileName);
     [[nodiscard]] const std::string& GetLanguageFileName() const { return vvLanguageFileName_; }
 
@@ -30,12 +34,15 @@ public:
     void ReplaceInNextTranslate(const std::string& pattern, int value);
     void ReplaceInNextTranslate(const std::string& pattern, double value);
 
+    /// How many times a language file was read from disk by any translator.
+    [[nodiscard]] static std::uint64_t FilesRead();
+
 private:
     void LoadFile();
     [[nodiscard]] std::string PendingValueText() const;
 
     std::string vvLanguageFileName_;
-    std::vector<std::string> lines_; // without their line breaks
+    std::shared_ptr<const std::vector<std::string>> lines_; // without their line breaks
     bool reloadNeeded_ = true;
     bool fileRead_ = false;
     std::string pendingPattern_;

@@ -5,6 +5,7 @@
 
 #include "TAVirtualVarkParamHandler.h"
 #include "TIlxVarkBinding.h"
+#include "TKontrolerAplikacjiMarkiOgolny.h"
 #include "TProgramWindowShell.h"
 #include "TQtTranslations.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -110,6 +112,47 @@ TEST(BrandSettings, StartUpChoosesTheLanguageShowsTheMainWindowAndThenLoadsTheWi
     EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "bind TFormMain"), 1);
     rig.app->Shutdown();
     EXPECT_TRUE(QFileInfo(rig.IniPath()).isFile());
+}
+
+TEST(BrandSettings, StartUpBuildsTheLateWindowsOnceTheMainWindowIsShownAndTreatsThemAsTheOthers) {
+    BrandRig rig;
+    RecordedWindow languageMenu("TGuiLanguageMenu", rig.log);
+    RecordedWindow indicators("TFrameWskazniki", rig.log);
+    std::unique_ptr<RecordedWindow> about;
+    std::unique_ptr<RecordedWindow> options;
+    bool mainShownAtBuild = false;
+    std::vector<std::string> logAtBuild;
+    DeferProgramWindows([&] {
+        const std::vector<const TProgramWindow*> before = TKontrolerAplikacjiMarkiOgolny::BuiltWindows();
+        mainShownAtBuild = rig.mainWindow->isVisible();
+        logAtBuild = rig.log;
+        about = std::make_unique<RecordedWindow>("TFormAboutBox", rig.log);
+        options = std::make_unique<RecordedWindow>("TGuiOpcjeProgramu", rig.log);
+        rig.brandController->AddLateWindows(before);
+    });
+    const auto count = [](const std::vector<std::string>& log, const char* entry) {
+        return std::count(log.begin(), log.end(), entry);
+    };
+
+    ASSERT_FALSE(rig.app->StartAplikacji().endNow);
+    EXPECT_TRUE(mainShownAtBuild);
+    EXPECT_FALSE(ProgramWindowsDeferred());
+    EXPECT_EQ(count(logAtBuild, "bind TFormMain"), 1);
+    EXPECT_EQ(count(logAtBuild, "load TFormMain"), 0) << "the windows load theirs after the late ones came";
+    // The late window reads the language file as the others did, once; they do not again.
+    EXPECT_EQ(count(rig.log, "language TFormAboutBox"), 1);
+    EXPECT_EQ(count(rig.log, "language TFormMain"), 1);
+    // The late window is bound, and so again are those that follow the late ones; the
+    // others keep their binding. All are refreshed after.
+    EXPECT_EQ(count(rig.log, "bind TFormAboutBox"), 1);
+    EXPECT_EQ(count(rig.log, "bind TFormMain"), 2);
+    EXPECT_EQ(count(rig.log, "bind TFrameWskazniki"), 2);
+    EXPECT_EQ(count(rig.log, "bind TGuiLanguageMenu"), 1);
+    const auto bound = std::find(rig.log.begin(), rig.log.end(), "bind TFormAboutBox");
+    EXPECT_NE(std::find(bound, rig.log.end(), "refresh TFormAboutBox"), rig.log.end());
+    EXPECT_EQ(count(rig.log, "load TGuiOpcjeProgramu"), 1);
+    rig.app->Shutdown();
+    EXPECT_EQ(count(rig.log, "save TGuiOpcjeProgramu"), 1);
 }
 
 TEST(BrandSettings, SurviveARestartOfTheProgram) {

@@ -153,6 +153,53 @@ TEST_F(MainWindow, PageChangesObeyTheLockAndTheOscilloscopeFollowsThePage) {
     EXPECT_FALSE(form->SelectPage(form->TabBledy));
 }
 
+TEST_F(MainWindow, WithItsHiddenPagesLaterItBuildsWhatShowsAtFirstAndAPageIsWholeWhenShown) {
+    form.reset();
+    form = std::make_unique<TFormMain>(nullptr, true);
+    form->SetVirtualVark(OfflineWith({true, true, false}));
+    const char* const shown[] = {"TFrameTabParametryZemo", "TFrameWskazniki", "TFrameWskaznikiCzasuWtr",
+                                 "TFrameCentralka", "TFrameStanSamochoduPanel"};
+    const char* const later[] = {"TFrameOscyloskop",           "TFrameAutoKalibracja",    "TFrameBledy",
+                                 "TFrameWykresMap",            "TFrameKorekcjaOdObrotow", "TFrameRejestrator",
+                                 "TFrameKorekcjaOdTemperatury"};
+    EXPECT_FALSE(form->HiddenFramesBuilt());
+    for (const char* name : shown) {
+        EXPECT_NE(FindBuiltProgramWindow(name), nullptr) << name;
+    }
+    for (const char* name : later) {
+        EXPECT_EQ(FindBuiltProgramWindow(name), nullptr) << name;
+    }
+
+    Click(form->PageControl1->tabBar(), 1);
+    ASSERT_EQ(form->PageControl1->currentWidget(), form->TabAutoKalibracja);
+    EXPECT_TRUE(form->HiddenFramesBuilt());
+    for (const char* name : later) {
+        EXPECT_NE(FindBuiltProgramWindow(name), nullptr) << name;
+    }
+    EXPECT_TRUE(HostedIn(form->Oscilloscope(), form->Panel3)) << "the page shows its oscilloscope at once";
+    EXPECT_NE(form->Recorder(), nullptr);
+
+    // Bound again, as the program binds every window once the late ones came.
+    form->SetVirtualVark(OfflineWith({true, true, false}));
+    form->TabControlMapy->setCurrentIndex(3);
+    EXPECT_TRUE(HostedIn(form->RpmCorrection(), form->Panel6));
+    GuiLogicOf<TGuiWykresMap>()->OnShowRequest.Fire(nullptr);
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabMapa) << "the map chart's request reaches the window";
+    EXPECT_TRUE(HostedIn(form->MapChart(), form->Panel6));
+    EXPECT_TRUE(HostedIn(form->Oscilloscope(), form->Panel9));
+}
+
+TEST_F(MainWindow, WithItsHiddenPagesLaterAFrameAskedForIsBuiltWithTheOthers) {
+    form.reset();
+    form = std::make_unique<TFormMain>(nullptr, true);
+    form->SetVirtualVark(OfflineWith({false, false, false}));
+    ASSERT_FALSE(form->HiddenFramesBuilt());
+    EXPECT_NE(form->MapChart(), nullptr);
+    EXPECT_TRUE(form->HiddenFramesBuilt());
+    EXPECT_NE(FindBuiltProgramWindow("TFrameBledy"), nullptr);
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabParametry) << "asking shows nothing";
+}
+
 TEST_F(MainWindow, TheRecorderTabFollowsTheRecordingTheOscilloscopeShowsAndClosesIt) {
     form->SetVirtualVark(OfflineWith({true, true, false}));
     TFrameRejestrator* recorder = nullptr;

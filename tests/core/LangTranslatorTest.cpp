@@ -4,8 +4,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +124,39 @@ TEST_F(LangTranslatorTest, WindowsTranslatorKeepsItsTextsWhenTheNamedFileIsMissi
     Write("lang.txt", "801=Changed\n");
     windows.SetLanguageFileName(Path("lang.txt"));
     EXPECT_EQ(windows.Translate("801"), "Changed");
+}
+
+TEST_F(LangTranslatorTest, WindowsTranslatorsShareTheLinesOfAFileUnchangedOnDisk) {
+    const auto settled = [](const std::string& path, int secondsAgo) {
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
+                                                   std::chrono::seconds(secondsAgo));
+    };
+    const std::string file = Write("lang.txt", "801=Connect\n");
+    settled(file, 60);
+    const std::uint64_t before = TIlxVarkLangTranslator::FilesRead();
+    std::vector<TIlxVarkLangTranslator> windows(5);
+    for (TIlxVarkLangTranslator& window : windows) {
+        window.SetLanguageFileName(file);
+        EXPECT_EQ(window.Translate("801"), "Connect");
+    }
+    EXPECT_EQ(TIlxVarkLangTranslator::FilesRead() - before, 1) << "one file, one read";
+
+    // Changed on disk, even to the same size: read again, and then shared again.
+    Write("lang.txt", "801=Changed\n");
+    settled(file, 30);
+    for (TIlxVarkLangTranslator& window : windows) {
+        window.SetLanguageFileName(file);
+        EXPECT_EQ(window.Translate("801"), "Changed");
+    }
+    EXPECT_EQ(TIlxVarkLangTranslator::FilesRead() - before, 2);
+
+    // Written just now, a file may change again within its time stamp: read each time.
+    Write("lang.txt", "801=Fresh!!\n");
+    for (TIlxVarkLangTranslator& window : windows) {
+        window.SetLanguageFileName(file);
+        EXPECT_EQ(window.Translate("801"), "Fresh!!");
+    }
+    EXPECT_EQ(TIlxVarkLangTranslator::FilesRead() - before, 2 + windows.size());
 }
 
 TEST_F(LangTranslatorTest, WindowsTranslatorWithAFileThatFailsToLoadHasNoTexts) {

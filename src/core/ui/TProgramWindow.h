@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,22 +54,37 @@ public:
 void RegisterProgramWindow(const std::string& name, TProgramWindow* window);
 /// Removes the name, but only while it still names this window.
 void UnregisterProgramWindow(const std::string& name, const TProgramWindow* window);
+/// The window of that name. While the building of some windows waits (`DeferProgramWindows`),
+/// a name not registered yet has them built first: a window asked for is always whole.
 [[nodiscard]] TProgramWindow* FindProgramWindow(const std::string& name);
-/// The registered window's widget, or null.
+/// The registered window's widget, or null; built first as `FindProgramWindow` does.
 [[nodiscard]] QWidget* FindProgramWidget(const std::string& name);
+/// The window of that name only if it is built; a waiting building stays waiting. For the
+/// passes over every window (binding, refreshing, settings), which reach a late window when
+/// it comes.
+[[nodiscard]] TProgramWindow* FindBuiltProgramWindow(const std::string& name);
+[[nodiscard]] QWidget* FindBuiltProgramWidget(const std::string& name);
+/// Lets the building of the windows that are not needed on screen at first wait: `build`
+/// makes them (and brings them up to date) when they are first asked for by name or when
+/// `BuildDeferredProgramWindows` runs, whichever comes first, and only once. An empty
+/// function cancels a building still waiting.
+void DeferProgramWindows(std::function<void()> build);
+/// Runs the waiting building now; false when none waited.
+bool BuildDeferredProgramWindows();
+[[nodiscard]] bool ProgramWindowsDeferred();
 /// Grows whenever a window registers or leaves: what was found by name before stays valid
 /// while it does not change.
 [[nodiscard]] std::uint64_t ProgramWindowsVersion();
 
-/// A registered window by name for code that asks on every tick: looked up once, and again
-/// only when a window came or went.
+/// A built window by name for code that asks on every tick: looked up once, and again only
+/// when a window came or went. It never has waiting windows built.
 class TProgramWindowByName {
 public:
     explicit TProgramWindowByName(std::string name) : name_(std::move(name)) {}
     [[nodiscard]] TProgramWindow* Get() {
         const std::uint64_t version = ProgramWindowsVersion();
         if (!found_ || version != version_) {
-            window_ = FindProgramWindow(name_);
+            window_ = FindBuiltProgramWindow(name_);
             version_ = version;
             found_ = true;
         }
