@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "LivePace.h"
 #include "TIlxVarkBound.h"
 
 #include <QHash>
@@ -14,10 +15,6 @@
 /// running engine then cost a few small repaints a second and no layout at all.
 class TIlxVarkLabelValue : public TIlxVarkScalarBound<TIlxVarkLabelValue, QLabel> {
 public:
-    /// The pace of the live values the program shows: five times a second, as often as a
-    /// changing number can be read.
-    static constexpr int kLivePaceMs = 200;
-
     explicit TIlxVarkLabelValue(QWidget* parent = nullptr);
 
     void Initialize();

@@ -348,7 +348,7 @@ void TFrameWskazniki::PaceValues(bool live) {
     for (TIlxVarkLabelValue* value :
          {LabelValueCisnienieGazu, LabelValueCisnienieMAP, LabelValueTemperaturaGaz, LabelValueTemperaturaReduktora,
           LabelValueNapiecieLambda1, LabelValueNapiecieLambda2, LabelValueNapiecieZasilanie, LabelValueRPM}) {
-        value->SetPace(live ? TIlxVarkLabelValue::kLivePaceMs : 0);
+        value->SetPace(live ? kLivePaceMs : 0);
     }
 }
 

@@ -237,7 +237,7 @@ void TFrameWskaznikiCzasuWtr::PaceValues(bool live) {
     // A live time is shown at a pace a person can read; a recording's time at the cursor
     // follows the technician's hand at once.
     for (std::size_t i = 0; i < kCylinders; ++i) {
-        LabelValueBenz[i]->SetPace(live ? TIlxVarkLabelValue::kLivePaceMs : 0);
-        LabelValueGaz[i]->SetPace(live ? TIlxVarkLabelValue::kLivePaceMs : 0);
+        LabelValueBenz[i]->SetPace(live ? kLivePaceMs : 0);
+        LabelValueGaz[i]->SetPace(live ? kLivePaceMs : 0);
     }
 }

@@ -80,7 +80,7 @@ protected:
         this->sim.SetLiveBytes(offset, bytes);
         ASSERT_TRUE(this->model->RequestLiveData());
         Refresh();
-        this->clock.Advance(TIlxVarkLabelValue::kLivePaceMs);
+        this->clock.Advance(kLivePaceMs);
         ProcessWindows();
     }
     void ReadSettingsLive() {
