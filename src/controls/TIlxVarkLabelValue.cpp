@@ -2,6 +2,13 @@
 
 #include "FormatFloat.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+
+#include <cmath>
+
 TIlxVarkLabelValue::TIlxVarkLabelValue(QWidget* parent) : TIlxVarkScalarBound(parent) {}
 
 void TIlxVarkLabelValue::Initialize() {
@@ -10,9 +17,41 @@ void TIlxVarkLabelValue::Initialize() {
 }
 
 void TIlxVarkLabelValue::Przerysuj() {
+    waiting_ = false;
+    if (pace_ > 0) {
+        shownBeat_ = Beat();
+    }
     TakeParamValue();
-    setText(noCurrentValue_ ? QString()
-                            : QString::fromStdString(FormatFloat(vvFloatFormat_, vvParameterValue_)));
+    ShowText(noCurrentValue_ ? QString() : QString::fromStdString(FormatFloat(vvFloatFormat_, vvParameterValue_)));
+}
+
+void TIlxVarkLabelValue::Process() {
+    if (handler_ != nullptr && handler_->IsChanged()) {
+        waiting_ = true;
+    }
+    ShowIfDue();
+}
+
+void TIlxVarkLabelValue::ShowIfDue() {
+    if (waiting_ && (pace_ <= 0 || Beat() != shownBeat_)) {
+        Przerysuj();
+    }
+}
+
+void TIlxVarkLabelValue::SetPace(int milliseconds) {
+    pace_ = std::max(0, milliseconds);
+    shownBeat_ = -1;
+    ShowIfDue();
+}
+
+void TIlxVarkLabelValue::ShowText(const QString& shown) {
+    if (shown == text()) {
+        return;
+    }
+    setText(shown);
+    if (steady_) {
+        KeepTextWhole();
+    }
 }
 
 void TIlxVarkLabelValue::SetNoCurrentValue(bool none) {
@@ -25,4 +64,67 @@ void TIlxVarkLabelValue::SetNoCurrentValue(bool none) {
 void TIlxVarkLabelValue::SetFloatFormat(const std::string& format) {
     vvFloatFormat_ = format;
     Przerysuj();
+}
+
+QSize TIlxVarkLabelValue::RoomFor(const QString& sample) const {
+    // As the label measures its text, with its margins.
+    const QSize text = fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::TextSingleLine, sample).size();
+    const QMargins margins = contentsMargins();
+    return text + QSize(margins.left() + margins.right() + 2 * margin(), margins.top() + margins.bottom() + 2 * margin());
+}
+
+void TIlxVarkLabelValue::SetSteadySize(QSize size) {
+    steady_ = true;
+    setFixedSize(size);
+    KeepTextWhole();
+}
+
+void TIlxVarkLabelValue::KeepTextWhole() {
+    // Most texts fit: the sum of their characters' advances (kept per character, which costs
+    // no shaping) with half a pixel to spare tells so. Only a text that may not fit is
+    // measured as the label itself measures it.
+    qreal estimate = 0.5;
+    for (const QChar c : text()) {
+        auto found = advances_.constFind(c);
+        if (found == advances_.constEnd()) {
+            found = advances_.insert(c, QFontMetricsF(font()).horizontalAdvance(c));
+        }
+        estimate += *found;
+    }
+    const QMargins margins = contentsMargins();
+    const int room = minimumWidth() - margins.left() - margins.right() - 2 * margin();
+    if (std::ceil(estimate) <= room) {
+        return;
+    }
+    // The label's own size hint, for the text now shown: the width its layout would have
+    // given it. The height stays as its place has it.
+    const int needed = sizeHint().width();
+    if (needed > minimumWidth()) {
+        setFixedWidth(needed);
+    }
+}
+
+void TIlxVarkLabelValue::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        advances_.clear();
+        if (steady_) {
+            KeepTextWhole();
+        }
+    }
+}
+
+void TIlxVarkLabelValue::paintEvent(QPaintEvent* event) {
+    if (frameShape() != QFrame::NoFrame || indent() > 0 ||
+        (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) != 0 ||
+        (textFormat() != Qt::PlainText && textFormat() != Qt::AutoText) || Qt::mightBeRichText(text())) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = QStyle::visualAlignment(direction, alignment()) |
+                      (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, area, flags, palette(), isEnabled(), text(), foregroundRole());
 }

@@ -1,5 +1,6 @@
 #include "TIlxVirtualVarkSource.h"
 
+#include "Clock.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkCheckBox.h"
@@ -104,6 +105,7 @@ void TIlxVirtualVarkSource::Process() {
     const std::uint64_t changes = ParamChangeCount();
     const std::uint64_t lookups = TIlxVarkBinding::LookupCount();
     if (settled_ && changes == seenChanges_ && lookups == seenLookups_) {
+        ShowWaitingValues();
         ProcessContainers();
         return;
     }
@@ -120,6 +122,29 @@ void TIlxVirtualVarkSource::Process() {
     });
     // A control bound to something that does not count its changes is asked every time.
     settled_ = counted;
+    NoteWaitingValues();
+}
+
+void TIlxVirtualVarkSource::NoteWaitingValues() {
+    waiting_ = false;
+    for (const TIlxVarkLabelValue* label : labelValues_) {
+        if (label->IsWaiting()) {
+            waitingUntil_ = waiting_ ? std::min(waitingUntil_, label->NextBeatAt()) : label->NextBeatAt();
+            waiting_ = true;
+        }
+    }
+}
+
+void TIlxVirtualVarkSource::ShowWaitingValues() {
+    // Paced values that changed after their label was drawn in the current beat: they are
+    // shown once the next beat has come, whether or not anything changed since.
+    if (!waiting_ || NowMs() < waitingUntil_) {
+        return;
+    }
+    for (TIlxVarkLabelValue* label : labelValues_) {
+        label->ShowIfDue();
+    }
+    NoteWaitingValues();
 }
 
 void TIlxVirtualVarkSource::ProcessContainers() {
@@ -147,13 +172,15 @@ void TIlxVirtualVarkSource::ProcessContainers() {
 
 bool TIlxVirtualVarkSource::IsAtRest() const {
     const std::uint64_t lookups = TIlxVarkBinding::LookupCount();
-    return settled_ && seenChanges_ == ParamChangeCount() && seenLookups_ == lookups && containersKnown_ &&
+    return settled_ && !waiting_ && seenChanges_ == ParamChangeCount() && seenLookups_ == lookups && containersKnown_ &&
            containerLookups_ == lookups && containerHandlerSets_ == TContainerRefreshHandler::SetCount() &&
            busyGroupBoxes_.empty() && busyPanels_.empty();
 }
 
 void TIlxVirtualVarkSource::RedrawAll() {
     settled_ = false;
+    // Every value is drawn now, paced or not.
+    waiting_ = false;
     ForEachList([](auto& list) {
         for (auto* control : list) {
             if constexpr (requires { control->Redraw(); }) {

@@ -45,7 +45,8 @@ public:
     void Initialize();
     /// Lets every listed control redraw what changed, in the same order; no lookup. When no
     /// parameter's change has been counted (`ParamChangeCount`) and no control has looked one
-    /// up since the last time, only the containers' per-refresh work runs.
+    /// up since the last time, only paced values whose beat has come are shown and the
+    /// containers' per-refresh work runs.
     void Process();
     /// The refresh of a window nobody sees: only the containers' per-refresh work runs, the
     /// value controls are left as they are until `RedrawAll`.
@@ -55,7 +56,7 @@ public:
     void RedrawAll();
     /// A further `Process` would change nothing on any control: the last one found every
     /// control redrawing only on changes that are counted, nothing has been counted or looked
-    /// up since, and no container has per-refresh work.
+    /// up since, no paced value waits for its beat, and no container has per-refresh work.
     [[nodiscard]] bool IsAtRest() const;
 
     // The collected controls, for the window logic that needs them.
@@ -79,6 +80,8 @@ public:
 
 private:
     void Collect(QObject* parent, QObject* owner);
+    void NoteWaitingValues();
+    void ShowWaitingValues();
     void Take(QObject* object);
     template <class F> void ForEachList(F&& call);
 
@@ -89,6 +92,9 @@ private:
     bool settled_ = false;
     std::uint64_t seenChanges_ = 0;
     std::uint64_t seenLookups_ = 0;
+    // Some paced value label waits for its beat, the first of which comes then.
+    bool waiting_ = false;
+    std::int64_t waitingUntil_ = 0;
     // The containers with per-refresh work, and the counts they were picked at.
     bool containersKnown_ = false;
     std::uint64_t containerLookups_ = 0;

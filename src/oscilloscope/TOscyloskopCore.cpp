@@ -238,7 +238,13 @@ void TOscyloskopCore::AddSample() {
         }
     }
     AppendKeeperSamples(static_cast<int>(series_[osckeeper::kFakeLine].Count()));
-    SeriesChanged();
+    // Traces that turn current again change their colour at once; a sample among samples
+    // follows the pace of the live values.
+    if (wasStale) {
+        LookChanged();
+    } else {
+        SamplesAdded();
+    }
     Record();
 }
 

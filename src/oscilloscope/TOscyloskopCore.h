@@ -233,6 +233,8 @@ protected:
     virtual void CloseSearch() {}
     /// The points of the series changed: the chart redraws once.
     virtual void SeriesChanged() {}
+    /// A live sample was added to the series; by default as any change of the points.
+    virtual void SamplesAdded() { SeriesChanged(); }
     /// A series was shown, hidden or coloured.
     virtual void LookChanged() {}
 

@@ -151,6 +151,7 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner)
     controls.checkBoxes[G::RPM] = CheckBoxRPM;
     controls.checkBoxes[G::Obciazenie] = CheckBoxObciazenie;
     controls.lambda2Value = LabelValueNapiecieLambda2;
+    PaceValues(true);
     GetGuiLogic().SetIndicators(controls);
     GetGuiLogic().SetLoadGauge(GaugeObciazenia, GaugeOwner);
     switches_->SetControls(GroupBoxAktyWtr, IlxVarkPanelWtr, IlxVarkImageSwitchWtr, SwitchWtrPodgrzewanyWzor,
@@ -210,10 +211,12 @@ TFrameWskazniki::TRowControls TFrameWskazniki::AddRow(TIlxVarkGroupBox* group, c
     value->SetFloatFormat(floatFormat);
     value->SetParameterNumber(parameter);
     // Room for the widest value the row shows, so that a value never pushes its caption
-    // out of sight and the column does not change width with the values.
+    // out of sight and the column does not change width with the values; a new value then
+    // lays nothing out anew. Opaque, so that a new value repaints only itself, not the row,
+    // group and column behind it.
     const double widest = std::string(floatFormat).find('.') != std::string::npos ? -88.88 : 8888.0;
-    value->setMinimumWidth(
-        value->fontMetrics().horizontalAdvance(QString::fromStdString(FormatFloat(floatFormat, widest))));
+    value->SetSteadySize(value->RoomFor(QString::fromStdString(FormatFloat(floatFormat, widest))));
+    value->setAutoFillBackground(true);
 
     TIlxVarkCheckBox* box =
         SeriesCheckBox(panel, (std::string("CheckBox") + name).c_str(), boxHintKey, &LangTranslator);
@@ -322,6 +325,7 @@ void TFrameWskazniki::Process() {
     if (fileClosedPending_) {
         fileClosedPending_ = false;
         frozen_ = false;
+        PaceValues(true);
         SetVirtualVark(ApplicationModel());
         oscilloscope_.FollowCursor(false);
     }
@@ -329,12 +333,23 @@ void TFrameWskazniki::Process() {
         fileShownPending_ = false;
         frozen_ = false;
         if (const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.Get()) {
+            PaceValues(false);
             SetVirtualVark(oscilloscope->GetFileModel());
             oscilloscope_.FollowCursor(true);
         }
         frozen_ = true;
     }
     TLogicWindowShell::Process();
+}
+
+void TFrameWskazniki::PaceValues(bool live) {
+    // A live value is shown at a pace a person can read; a recording's value at the cursor
+    // follows the technician's hand at once.
+    for (TIlxVarkLabelValue* value :
+         {LabelValueCisnienieGazu, LabelValueCisnienieMAP, LabelValueTemperaturaGaz, LabelValueTemperaturaReduktora,
+          LabelValueNapiecieLambda1, LabelValueNapiecieLambda2, LabelValueNapiecieZasilanie, LabelValueRPM}) {
+        value->SetPace(live ? kLivePaceMs : 0);
+    }
 }
 
 void TFrameWskazniki::ProcessWindow() {

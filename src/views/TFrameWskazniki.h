@@ -114,6 +114,8 @@ private:
     TIlxVarkGroupBox* AddGroup(const char* name, const char* caption, const char* captionKey);
     void BuildGauge();
     void BuildInjectorSwitches();
+    /// Live values at the program's pace, a recording's at once.
+    void PaceValues(bool live);
 
     std::shared_ptr<TGuiPrzelacznikiWtryskiwaczy> switches_;
     std::shared_ptr<TAVirtualVark> model_;

@@ -152,9 +152,13 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
         const auto value = [this, row, valueWidth](int parameter, int left) {
             auto* label = Attach(new TIlxVarkLabelValue(row));
             // Within its row, which shows the digits of the row's font whole.
-            label->setGeometry(left, 0, valueWidth, kRowHeight);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setFont(BoldFont(*label, 17));
+            // One size, so that a new time lays nothing out anew, and opaque, so that it
+            // repaints only itself, not the row and group behind it.
+            label->move(left, 0);
+            label->SetSteadySize({valueWidth, kRowHeight});
+            label->setAutoFillBackground(true);
             SetFontColor(*label, kNavy);
             label->SetFloatFormat(kTimeFormat);
             label->SetParameterNumber(parameter);
@@ -169,6 +173,8 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
         LabelValueGaz[i] = value(Par_Wtrysk_CzasWtrGazu1 + k - 1, gasValueLeft);
         LabelValueGaz[i]->setObjectName(QStringLiteral("LabelValueGaz%1").arg(k));
     }
+
+    PaceValues(true);
 
     if (const std::shared_ptr<TGuiWskazniki>& indicators = GuiLogicOf<TGuiWskazniki>()) {
         std::vector<TIlxVarkCheckBox**> petrol;
@@ -215,6 +221,7 @@ void TFrameWskaznikiCzasuWtr::OnOscFileShown() {
     if (oscilloscope == nullptr) {
         return;
     }
+    PaceValues(false);
     SetVirtualVark(oscilloscope->GetFileModel());
     oscilloscope_.FollowCursor(true);
     fileMode_ = true;
@@ -222,6 +229,16 @@ void TFrameWskaznikiCzasuWtr::OnOscFileShown() {
 
 void TFrameWskaznikiCzasuWtr::OnOscFileClosed() {
     fileMode_ = false;
+    PaceValues(true);
     SetVirtualVark(ApplicationModel());
     oscilloscope_.FollowCursor(false);
+}
+
+void TFrameWskaznikiCzasuWtr::PaceValues(bool live) {
+    // A live time is shown at a pace a person can read; a recording's time at the cursor
+    // follows the technician's hand at once.
+    for (std::size_t i = 0; i < kCylinders; ++i) {
+        LabelValueBenz[i]->SetPace(live ? kLivePaceMs : 0);
+        LabelValueGaz[i]->SetPace(live ? kLivePaceMs : 0);
+    }
 }

@@ -57,6 +57,9 @@ protected:
     [[nodiscard]] bool RestsSeen() const override { return true; }
 
 private:
+    /// Live times at the program's pace, a recording's at once.
+    void PaceValues(bool live);
+
     bool fileMode_ = false;
     std::shared_ptr<TAVirtualVark> model_;
     TLiveValueWatch live_;

@@ -14,8 +14,11 @@
 // prints how long each open took from the dialog's acceptance to the end of the chart's first
 // paint, and the resident memory the first open added.
 // Without an X server the program runs offscreen. Defaults: 30 s, generation 2. The
-// environment variable ZEMO_PROGRAM names another build of the program to measure. The views
-// are switched through a small library loaded into the program (program_view_switch).
+// environment variable ZEMO_PROGRAM names another build of the program to measure;
+// ZEMO_COST_PAINTS=1 also counts the paint events and layout requests of each measured view
+// (which costs the program a little more); ZEMO_COST_VIEWS, a list of view names separated by commas ("parameters,oscilloscope"),
+// measures only those views and leaves the idle program out. The views are switched through a
+// small library loaded into the program (program_view_switch).
 
 #include "PtySimulator.h"
 #include "RunEventsUntil.h"
@@ -186,11 +189,14 @@ public:
         const QByteArray line = command + '\n';
         const bool written = ::write(fd, line.constData(), static_cast<std::size_t>(line.size())) == line.size();
         ::close(fd);
+        // The same command may have been answered before: only a new answer counts.
+        const qsizetype from = log_.size();
         const QByteArray done = "view-switch: " + command + ": done";
         const QByteArray missing = "view-switch: " + command + ": not found";
-        return written && RunEventsUntil([&] { return !IsRunning() || log_.contains(done) || log_.contains(missing); },
-                                         [] {}, std::chrono::milliseconds(10000), 20) &&
-               log_.contains(done);
+        return written &&
+               RunEventsUntil([&] { return !IsRunning() || log_.indexOf(done, from) >= 0 || log_.indexOf(missing, from) >= 0; },
+                              [] {}, std::chrono::milliseconds(10000), 20) &&
+               log_.indexOf(done, from) >= 0;
     }
 
 private:
@@ -248,7 +254,9 @@ int main(int argc, char** argv) {
     if (generation >= 10) {
         sim.SetImageByte(1, 1); // 10.2 and later may only be updated
     }
-    sim.SetRunningEngine(true);
+    // ZEMO_COST_STILL=1: the engine stands still, for what the moving values cost beside it.
+    const bool still = !qEnvironmentVariableIsEmpty("ZEMO_COST_STILL");
+    sim.SetRunningEngine(!still);
     PtySimulator pty(sim);
     // About the pace of a 9600-baud line: 12 bytes every 12 ms.
     pty.SplitAnswer(12);
@@ -260,7 +268,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("program_cost: generation %d, %d s each, a running engine, %s\n", generation, seconds,
+    std::printf("program_cost: generation %d, %d s each, %s, %s\n", generation, seconds,
+                still ? "an engine that stands still" : "a running engine",
                 qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "on the X server");
     {
         // The program finds the controller by itself and polls its live data.
@@ -276,6 +285,9 @@ int main(int argc, char** argv) {
                          program.Log().constData());
             return 1;
         }
+        // For a profiler to attach to.
+        std::printf("program pid %lld\n", static_cast<long long>(program.Pid()));
+        std::fflush(stdout);
         if (!recording.empty()) {
             if (!program.Command(fifo, "page TabAutoKalibracja")) {
                 std::fprintf(stderr, "the oscilloscope was not shown\n");
@@ -318,7 +330,11 @@ int main(int argc, char** argv) {
             {"3D map", {"page TabMapa", "?click ButtonOK", "click Button3DView"}},
             {"after 3D", {"click Button3DView"}},
         };
+        const QStringList chosen = qEnvironmentVariable("ZEMO_COST_VIEWS").split(',', Qt::SkipEmptyParts);
         for (const TView& view : views) {
+            if (!chosen.isEmpty() && !chosen.contains(QString::fromLatin1(view.name))) {
+                continue;
+            }
             bool shown = true;
             for (QByteArray command : view.commands) {
                 const bool optional = command.startsWith('?');
@@ -337,12 +353,25 @@ int main(int argc, char** argv) {
             if (!shown) {
                 continue;
             }
+            const bool countPaints = !qEnvironmentVariableIsEmpty("ZEMO_COST_PAINTS");
+            if (countPaints) {
+                (void)program.Command(fifo, "count start");
+            }
             const int reads = LiveReads(sim);
             if (!Measure(view.name, program, seconds)) {
                 return 1;
             }
             std::printf("%-13s %d live reads answered\n", "", LiveReads(sim) - reads);
+            const qsizetype from = program.Log().size();
+            if (countPaints && program.Command(fifo, "count report")) {
+                const qsizetype at = program.Log().indexOf("view-switch: ", from);
+                std::printf("%-13s %s (with the settling time)\n", "",
+                            program.Log().mid(at + 13, program.Log().indexOf('\n', at) - at - 13).constData());
+            }
         }
+    }
+    if (!qEnvironmentVariableIsEmpty("ZEMO_COST_VIEWS")) {
+        return 0;
     }
     {
         // No port to connect to and no search: the program waits for the technician.

@@ -8,6 +8,10 @@
 //   open <recording>: the oscilloscope's open button, the recording chosen in the file dialog
 //     at once; answered with "view-switch: opened in <ms> ms, <kB> kB more resident", the
 //     time from the dialog's acceptance to the end of the chart's first paint after it.
+//   count start: from now on counts the widgets' paint events and layout requests (an event
+//     filter on the application, which itself costs a little: for diagnosis only)
+//   count report: answered with "view-switch: <n> paints (<top classes>), <m> layout requests"
+//     since the start, and counts afresh
 // Each command is answered on stderr with "view-switch: <command>: done" or ": not found".
 // The FIFO is opened for reading and writing, so it never reports an end and costs nothing
 // while no command comes.
@@ -18,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
+#include <QHash>
 #include <QPointer>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -29,9 +34,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,6 +116,50 @@ private:
     bool painting_ = false;
 };
 
+/// Counts paint events by the painted widget's class, and layout requests.
+class TPaintCounter : public QObject {
+public:
+    QString Report() {
+        std::vector<std::pair<int, QString>> byClass;
+        int total = 0;
+        for (auto it = paints_.cbegin(); it != paints_.cend(); ++it) {
+            byClass.emplace_back(it.value(), it.key());
+            total += it.key().startsWith(QLatin1Char(' ')) ? 0 : it.value();
+        }
+        std::sort(byClass.rbegin(), byClass.rend());
+        QStringList top;
+        for (std::size_t i = 0; i < byClass.size() && i < (qEnvironmentVariableIsSet("ZEMO_VIEW_PAINT_NAMES") ? 30 : 6); ++i) {
+            top << QStringLiteral("%1 %2").arg(byClass[i].second).arg(byClass[i].first);
+        }
+        const QString report = QStringLiteral("%1 paints (%2), %3 layout requests")
+                                   .arg(total)
+                                   .arg(top.join(QStringLiteral(", ")))
+                                   .arg(layouts_);
+        paints_.clear();
+        layouts_ = 0;
+        return report;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            ++paints_[QString::fromLatin1(watched->metaObject()->className())];
+            if (qEnvironmentVariableIsSet("ZEMO_VIEW_PAINT_NAMES")) {
+                ++paints_[QStringLiteral("  %1 %2").arg(QString::fromLatin1(watched->metaObject()->className()), watched->objectName())];
+            }
+        } else if (event->type() == QEvent::LayoutRequest) {
+            ++layouts_;
+        }
+        return false;
+    }
+
+private:
+    QHash<QString, int> paints_;
+    int layouts_ = 0;
+};
+
+TPaintCounter* counter = nullptr;
+
 bool Run(const QByteArray& line) {
     const int space = line.indexOf(' ');
     if (space < 0) {
@@ -140,6 +192,21 @@ bool Run(const QByteArray& line) {
         // The click runs the dialog's loop; answer once it has returned.
         QTimer::singleShot(0, button, [button] { button->click(); });
         return true;
+    }
+    if (verb == "count") {
+        if (name == QLatin1String("start")) {
+            if (counter == nullptr) {
+                counter = new TPaintCounter;
+                QCoreApplication::instance()->installEventFilter(counter);
+            }
+            (void)counter->Report();
+            return true;
+        }
+        if (name == QLatin1String("report") && counter != nullptr) {
+            std::fprintf(stderr, "view-switch: %s\n", counter->Report().toUtf8().constData());
+            return true;
+        }
+        return false;
     }
     if (verb == "click") {
         auto* button = FindWidget<QAbstractButton>(

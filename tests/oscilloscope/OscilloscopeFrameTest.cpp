@@ -4,6 +4,8 @@
 
 #include "ChartLabelTexts.h"
 #include "ConnectionOnlyModel.h"
+#include "FakeClock.h"
+#include "LivePace.h"
 #include "LiveOscRig.h"
 #include "OscTraceStyles.h"
 #include "TColorQt.h"
@@ -57,6 +59,7 @@ protected:
         throw std::runtime_error(series);
     }
 
+    FakeClock clock;
     std::string language = "T";
     std::shared_ptr<TVark_v10> model = OfflineModel();
     TFrameOscyloskop frame{nullptr};
@@ -164,6 +167,9 @@ TEST_F(OscilloscopeFrame, TheTracesDrawTheLiveWindowAcrossThePlot) {
         Param(*model, 680).SetValue(i < 240 ? 1.0 : 0.0);
         Gui().AddSample();
     }
+    // The samples of one beat wait for the next: its first refresh draws them all.
+    clock.Advance(kLivePaceMs);
+    Gui().Process();
     const QRectF plot = frame.Chart->plotArea();
     const TOscTraceItem::TTrace& speed = Trace("WykresRPM");
     ASSERT_EQ(speed.lines.runEnds.size(), 1u);
@@ -179,6 +185,35 @@ TEST_F(OscilloscopeFrame, TheTracesDrawTheLiveWindowAcrossThePlot) {
     frame.render(&image); // painting the traces does not fail
 }
 
+TEST_F(OscilloscopeFrame, LiveSamplesAreDrawnOncePerBeatAndAChangeOfLooksAtOnce) {
+    frame.SetVirtualVark(model);
+    const auto sample = [&](double speed) {
+        Param(*model, 1030).SetValue(speed);
+        Param(*model, 680).SetValue(1.0);
+        Gui().AddSample();
+    };
+    clock.Advance(kLivePaceMs - clock.NowMs() % kLivePaceMs);
+    sample(1000.0);
+    const TOscPolylines first = Trace("WykresRPM").lines;
+    ASSERT_FALSE(first.points.empty()) << "the first sample of a beat is drawn at once";
+    sample(2000.0);
+    clock.Advance(kLivePaceMs - 1);
+    sample(3000.0);
+    EXPECT_TRUE(Trace("WykresRPM").lines.points == first.points) << "the others wait for the next beat";
+
+    clock.Advance(1);
+    Gui().Process();
+    const TOscPolylines paced = Trace("WykresRPM").lines;
+    EXPECT_EQ(paced.points.size(), first.points.size() + 2) << "the next beat draws every sample";
+    Gui().Traces->Rebuild();
+    EXPECT_TRUE(Trace("WykresRPM").lines.points == paced.points);
+
+    sample(4000.0);
+    Gui().SetWykresRPM(true, 0x0000FF);
+    EXPECT_EQ(Trace("WykresRPM").lines.points.size(), paced.points.size() + 1)
+        << "a change of looks draws at once, with the waiting samples";
+}
+
 TEST_F(OscilloscopeFrame, UnseenTheSamplesGoOnAndTheTracesAreBuiltBeforeTheyArePainted) {
     frame.SetVirtualVark(model);
     const auto ticks = [&](int n, double speed) {
@@ -187,6 +222,7 @@ TEST_F(OscilloscopeFrame, UnseenTheSamplesGoOnAndTheTracesAreBuiltBeforeTheyAreP
             Param(*model, 680).SetValue(1.0);
             Gui().AddSample();
             frame.ProcessLeavingUnseenControls();
+            clock.Advance(100); // a live answer every 100 ms
         }
     };
     ticks(250, 1000.0);

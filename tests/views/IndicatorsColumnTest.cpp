@@ -5,6 +5,7 @@
 
 #include "Exception.h"
 #include "IndicatorsRig.h"
+#include "LivePace.h"
 #include "TColorHls.h"
 #include "TColorQt.h"
 #include "TIlxVarkCheckBox.h"
@@ -318,6 +319,46 @@ TEST_F(Indicators, InjectionTimesShowOneDecimalWithTheComma) {
         Live(kGasTime1At + 2, c.raw);
         EXPECT_EQ(times->LabelValueBenz[0]->text().toStdString(), c.shown);
         EXPECT_EQ(times->LabelValueGaz[1]->text().toStdString(), c.shown);
+    }
+}
+
+// Live values follow the controller five times a second: an answer within the beat of the
+// last one shown waits for the next beat, and is shown then though nothing changed since. The
+// values keep their size and paint their own background, so a new value lays nothing out and
+// repaints nothing behind it.
+TEST_F(Indicators, LiveValuesAreShownAtTheirPaceInLabelsOfASteadySize) {
+    std::vector<TIlxVarkLabelValue*> values = {
+        frame->LabelValueCisnienieGazu,     frame->LabelValueCisnienieMAP,     frame->LabelValueTemperaturaGaz,
+        frame->LabelValueTemperaturaReduktora, frame->LabelValueNapiecieLambda1, frame->LabelValueNapiecieLambda2,
+        frame->LabelValueNapiecieZasilanie, frame->LabelValueRPM};
+    values.insert(values.end(), times->LabelValueBenz.begin(), times->LabelValueBenz.end());
+    values.insert(values.end(), times->LabelValueGaz.begin(), times->LabelValueGaz.end());
+    std::vector<QSize> sizes;
+    for (const TIlxVarkLabelValue* value : values) {
+        EXPECT_TRUE(value->HasSteadySize()) << value->objectName().toStdString();
+        EXPECT_TRUE(value->autoFillBackground()) << value->objectName().toStdString();
+        EXPECT_EQ(value->GetPace(), kLivePaceMs) << value->objectName().toStdString();
+        sizes.push_back(value->size());
+    }
+    const auto answer = [this](std::uint8_t pressure, std::uint8_t time) {
+        sim.SetLiveBytes(kGasPressureAt, {0, pressure});
+        sim.SetLiveBytes(kPetrolTime1At, {time, 0});
+        ASSERT_TRUE(model->RequestLiveData());
+        Refresh();
+    };
+    clock.Advance(kLivePaceMs - NowMs() % kLivePaceMs);
+    answer(150, 12);
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,50") << "the first answer of a beat at once";
+    EXPECT_EQ(times->LabelValueBenz[0]->text(), "1,2");
+    answer(160, 99);
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,50") << "the next waits for the next beat";
+    EXPECT_EQ(times->LabelValueBenz[0]->text(), "1,2");
+    clock.Advance(kLivePaceMs - NowMs() % kLivePaceMs);
+    ProcessWindows();
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,60");
+    EXPECT_EQ(times->LabelValueBenz[0]->text(), "9,9");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(values[i]->size(), sizes[i]) << values[i]->objectName().toStdString();
     }
 }
 

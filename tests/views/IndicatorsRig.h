@@ -11,6 +11,7 @@
 #include "TFrameWskazniki.h"
 #include "TFrameWskaznikiCzasuWtr.h"
 #include "TGuiOscyloskop.h"
+#include "TIlxVarkLabelValue.h"
 #include "Translate.h"
 
 #include <QFrame>
@@ -73,11 +74,14 @@ protected:
         this->Tick();
         ProcessWindows();
     }
-    // The controller's live block with these bytes, read and shown.
+    // The controller's live block with these bytes, read and shown: live values are shown at
+    // their pace, by the next beat at the latest.
     void Live(std::size_t offset, const TBytes& bytes) {
         this->sim.SetLiveBytes(offset, bytes);
         ASSERT_TRUE(this->model->RequestLiveData());
         Refresh();
+        this->clock.Advance(kLivePaceMs);
+        ProcessWindows();
     }
     void ReadSettingsLive() {
         (void)this->model->GetSettingsReadPacket()->Enqueue();

@@ -1,5 +1,8 @@
 #include "TGuiOscyloskop.h"
 
+#include "Clock.h"
+#include "LivePace.h"
+
 #include "TFormOscyloskopSearch.h"
 #include "TGuiWykresMap.h"
 #include "TIlxVarkBitBtn.h"
@@ -117,6 +120,9 @@ void TGuiOscyloskop::Process() {
     if (FollowLink()) {
         LookChanged();
     }
+    if (samplesWaiting_ && NowMs() / kLivePaceMs != drawnBeat_) {
+        SamplesAdded();
+    }
     if (TProgramWindow* search = searchWindow_.Get()) {
         search->Process();
     }
@@ -188,9 +194,24 @@ void TGuiOscyloskop::HookControls() {
 }
 
 void TGuiOscyloskop::SeriesChanged() {
+    // Whatever waited is drawn with it.
+    samplesWaiting_ = false;
     if (Traces != nullptr) {
         Traces->Rebuild();
     }
+}
+
+void TGuiOscyloskop::SamplesAdded() {
+    // A sample comes with every live answer, more often than the eye follows a trace: the
+    // chart is repainted five times a second, like the live values beside it.
+    // Unseen, the lines are only marked stale, which costs nothing.
+    const std::int64_t beat = NowMs() / kLivePaceMs;
+    if (beat == drawnBeat_ && Traces != nullptr && Traces->IsSeen()) {
+        samplesWaiting_ = true;
+        return;
+    }
+    drawnBeat_ = beat;
+    SeriesChanged();
 }
 
 void TGuiOscyloskop::LookChanged() {
@@ -257,7 +278,9 @@ void TGuiOscyloskop::ChartPlotChanged() {
 }
 
 void TGuiOscyloskop::ChartShown() {
-    if (Traces != nullptr) {
+    if (samplesWaiting_) {
+        SeriesChanged();
+    } else if (Traces != nullptr) {
         Traces->RebuildIfStale();
     }
 }

@@ -81,6 +81,9 @@ public:
 protected:
     void BindModel(const std::shared_ptr<TAVirtualVark>& model) override;
     void SeriesChanged() override;
+    /// Live samples are drawn at the pace of the live values: the first of a beat at once,
+    /// the others with the first refresh of the next beat.
+    void SamplesAdded() override;
     void LookChanged() override;
     void ViewChanged() override;
     void Busy(bool busy) override;
@@ -100,6 +103,9 @@ private:
     [[nodiscard]] double LeftAt(double pixel) const;
 
     std::unique_ptr<TQtChoicePresenter> chooser_;
+    // The beat in which live samples were last drawn, and samples added since that wait.
+    std::int64_t drawnBeat_ = -1;
+    bool samplesWaiting_ = false;
     bool toolbarFolded_ = false;
     bool busy_ = false;
     std::optional<QPointF> panFrom_;

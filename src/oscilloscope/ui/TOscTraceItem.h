@@ -39,12 +39,14 @@ public:
     /// are not current.
     [[nodiscard]] QColor PenColor(const TTrace& trace) const;
 
+    /// Some view shows the chart.
+    [[nodiscard]] bool IsSeen() const;
+
     [[nodiscard]] QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
     [[nodiscard]] TOscPlotMapping Mapping() const;
-    [[nodiscard]] bool IsSeen() const;
     void BuildLines();
 
     const TOscyloskopCore& view_;
