@@ -41,6 +41,7 @@
 #include "TPanel.h"
 #include "TVark_v2.h"
 #include "Translate.h"
+#include "WindowNeighbours.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -497,6 +498,7 @@ void TFormMain::CreateFrames() {
     // The oscilloscope and the corrections find their place when their page shows them.
     oscilloscope_ = new TFrameOscyloskop(this);
     oscilloscope_->hide();
+    ConnectOscilloscope(oscilloscope_->GetGuiLogic());
     carState_ = new TFrameStanSamochoduPanel(PanelStatus4);
     // The parameters tab takes the clicks of the three settings buttons.
     parameters_ = new TFrameTabParametryZemo(TabParametry);
@@ -532,7 +534,7 @@ void TFormMain::CreateFrames() {
     auto* indicators = new TFrameWskazniki(PanelWskazniki);
     Host(PanelWskazniki, indicators);
     indicators->GaugeObciazenia->SetBackColor(ToQColor(14338469));
-    new TFrameWskaznikiCzasuWtr(indicators->PanelCzasWtr);
+    ConnectIndicators(*indicators, *new TFrameWskaznikiCzasuWtr(indicators->PanelCzasWtr));
     Host(PanelCentralka, new TFrameCentralka(PanelCentralka));
     errors_ = new TFrameBledy(Panel4);
     Host(Panel4, errors_);

@@ -3,7 +3,6 @@
 #include "ApplicationModel.h"
 #include "FormatFloat.h"
 #include "TColorQt.h"
-#include "TGuiOscyloskop.h"
 #include "TGuiWskazniki.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkGroupBox.h"
@@ -11,6 +10,7 @@
 #include "TIlxVarkLabelValue.h"
 #include "TIlxVarkPanel.h"
 #include "TIlxVirtualVarkSource.h"
+#include "TOscyloskopCore.h"
 #include "Translate.h"
 #include "ViewHelpers.h"
 
@@ -210,7 +210,7 @@ void TFrameWskaznikiCzasuWtr::ProcessWindow() {
 }
 
 void TFrameWskaznikiCzasuWtr::OnOscFileShown() {
-    const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.Get();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = oscilloscope_.Get();
     if (oscilloscope == nullptr) {
         return;
     }

@@ -27,6 +27,8 @@ public:
     /// check boxes stay plain ones.
     explicit TFrameWskaznikiCzasuWtr(QWidget* owner);
 
+    /// The oscilloscope whose recordings the values follow.
+    void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_.SetSource(std::move(source)); }
     /// Renews the subscriptions to the oscilloscope; the values take the model unless a
     /// recording is shown.
     void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;

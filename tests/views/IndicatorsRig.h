@@ -31,9 +31,11 @@ protected:
         this->port->ClearLog();
         SetTranslateHook([](const std::string& key) { return "T" + key; });
         SetApplicationModelSource([this] { return Shared(); });
-        GuiLogicOf<TGuiOscyloskop>() = oscilloscope;
         frame = std::make_unique<TFrameWskazniki>(nullptr);
         times = new TFrameWskaznikiCzasuWtr(frame->PanelCzasWtr);
+        // As the main window hands them the program's oscilloscope.
+        frame->SetOscilloscope([this] { return oscilloscope; });
+        times->SetOscilloscope([this] { return oscilloscope; });
         auto owned = std::make_unique<ScriptedChoicePresenter>();
         chooser = owned.get();
         frame->GetGuiLogic().SetColorChooser(std::move(owned));
@@ -42,7 +44,6 @@ protected:
     }
     void TearDown() override {
         frame.reset();
-        GuiLogicOf<TGuiOscyloskop>().reset();
         SetApplicationModelSource({});
         SetTranslateHook({});
     }

@@ -1,7 +1,6 @@
 #include "TGuiOscyloskop.h"
 
 #include "TFormOscyloskopSearch.h"
-#include "TGuiWykresMap.h"
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVirtualVarkSource.h"
 #include "TOscTraceItem.h"
@@ -309,20 +308,20 @@ void TGuiOscyloskop::Busy(bool busy) {
 }
 
 void TGuiOscyloskop::ShowRecordingMaps(TStrukturaPlikuOscyloskopu& layout) {
-    if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
-        maps->ShowMapsFromOscFile(&layout);
+    if (maps_.show) {
+        maps_.show(layout);
     }
 }
 
 void TGuiOscyloskop::ShowLiveMaps() {
-    if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
-        maps->ShowLiveMaps();
+    if (maps_.showLive) {
+        maps_.showLive();
     }
 }
 
 void TGuiOscyloskop::SaveMapsInto(TStrukturaPlikuOscyloskopu& layout) {
-    if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
-        maps->SaveMapsToOscFile(&layout);
+    if (maps_.saveInto) {
+        maps_.saveInto(layout);
     }
 }
 
