@@ -506,6 +506,7 @@ void TFormMain::CreateFrames() {
     parameters_->setVisible(true);
     parameters_->SetSettingsButtons(ButtonOdczytUstawien, ButtonZapisUstawien, ButtonUstawieniaFabryczne);
     auto* calibration = new TFrameAutoKalibracja(Panel2);
+    ConnectCalibration(*calibration);
     Host(Panel2, calibration);
     temperature_ = new TFrameKorekcjaOdTemperatury(this);
     rpm_ = new TFrameKorekcjaOdObrotow(this);
