@@ -17,19 +17,20 @@
 #include "TFormRamkaZamrozona.h"
 #include "TFormUstawCzas.h"
 #include "TFormUstawienieLED.h"
+#include "WindowNeighbours.h"
 
 void CreateProgramForms(QWidget& owner) {
     new TFormAboutBox(&owner);
     new TFormAktualizacjaAdapteraOBD(&owner);
     new TFormAktualizacjaRejestratora(&owner);
     new TFormAktualizacjaSter(&owner);
-    new TFormAutoAdaptacja(&owner);
+    ConnectAdaptation(*new TFormAutoAdaptacja(&owner));
     new TFormAutoSearch(&owner);
     new TFormBledyOBD(&owner);
     new TFormInfoOSter(&owner);
     new TFormKorekcjeWtr(&owner);
-    new TFormMsgBoxMapaNieZebrana(&owner);
-    new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner);
+    ConnectMapBox(*new TFormMsgBoxMapaNieZebrana(&owner));
+    ConnectCalibrationChoice(*new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner));
     new TFormOpcjeProgramu(&owner);
     new TFormOscyloskopSearch(&owner);
     new TFormOstrzezenieNieuprawnienia(&owner);

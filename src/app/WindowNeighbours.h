@@ -4,6 +4,9 @@
 // callbacks, and only these read another window's logic object. The callbacks look the
 // neighbour up when they run, so a window may come before or after the one it reaches.
 
+class TFormAutoAdaptacja;
+class TFormMsgBoxMapaNieZebrana;
+class TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji;
 class TFrameAutoKalibracja;
 class TFrameWskazniki;
 class TFrameWskaznikiCzasuWtr;
@@ -12,6 +15,13 @@ class TGuiOscyloskop;
 /// The indicators column, its injector switches and the injection times show the
 /// oscilloscope's series and follow it into a recording.
 void ConnectIndicators(TFrameWskazniki& indicators, TFrameWskaznikiCzasuWtr& injectionTimes);
+/// The adaptation window follows the oscilloscope's recordings and shows its adaptation
+/// series; its map-state button shows the petrol map's collection on the map chart.
+void ConnectAdaptation(TFormAutoAdaptacja& adaptation);
+/// The link of the map-not-collected box shows the petrol map's collection on the map chart.
+void ConnectMapBox(TFormMsgBoxMapaNieZebrana& mapBox);
+/// The adaptation choice opens after each calibration the calibration panel completes.
+void ConnectCalibrationChoice(TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji& choice);
 /// The calibration panel takes the map chart's multiplier points for its end step.
 void ConnectCalibration(TFrameAutoKalibracja& calibration);
 /// The oscilloscope takes the map chart's maps into a recording and shows a recording's maps.

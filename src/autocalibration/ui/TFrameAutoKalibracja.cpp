@@ -95,7 +95,8 @@ TFrameAutoKalibracja::~TFrameAutoKalibracja() = default;
 
 void TFrameAutoKalibracja::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/) {
     TGuiAutoKalibracja& logic = GetGuiLogic();
-    if (std::optional<std::vector<TLibPunktNaLinii*>> points = multiplierPoints_ ? multiplierPoints_() : std::nullopt) {
+    if (std::optional<std::vector<TLibPunktNaLinii*>> points =
+            multiplierPoints_ ? multiplierPoints_() : std::nullopt) {
         logic.SetMultiplierPoints(std::move(*points));
     }
 }

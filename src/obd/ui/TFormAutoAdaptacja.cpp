@@ -5,7 +5,6 @@
 #include "OscKeeperTable.h"
 #include "TDialogBox.h"
 #include "TEventHook.h"
-#include "TGuiOscyloskop.h"
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkGroupBox.h"
@@ -616,7 +615,7 @@ void TFormAutoAdaptacja::HandOverControls() {
 }
 
 TSeriaWykresu* TFormAutoAdaptacja::FindSeries(const std::string& name) {
-    const std::shared_ptr<TGuiOscyloskop>& oscilloscope = GuiLogicOf<TGuiOscyloskop>();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
     const int keeper = OscKeeperIndexOfSeries(name);
     if (!oscilloscope || keeper < 0) {
         return nullptr;
@@ -630,7 +629,8 @@ TSeriaWykresu* TFormAutoAdaptacja::FindSeries(const std::string& name) {
 }
 
 TFormAutoAdaptacja::~TFormAutoAdaptacja() {
-    if (TGuiOscyloskop* oscilloscope = oscilloscopeHooked_ ? GuiLogicOf<TGuiOscyloskop>().get() : nullptr) {
+    if (const std::shared_ptr<TOscyloskopCore> oscilloscope =
+            oscilloscopeHooked_ ? Oscilloscope() : nullptr) {
         oscilloscope->OnFileShown.RemoveSimple(this, &TFormAutoAdaptacja::OnFileShown);
         oscilloscope->OnFileClosed.RemoveSimple(this, &TFormAutoAdaptacja::OnFileClosed);
         oscilloscope->OnCursorValues.RemoveSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
@@ -640,10 +640,15 @@ TFormAutoAdaptacja::~TFormAutoAdaptacja() {
 // ---------------------------------------------------------------------------------------------
 // Binding
 
+void TFormAutoAdaptacja::SetOscilloscope(const TOscilloscopeSource& source) {
+    oscilloscope_ = source;
+    GetGuiLogic().SetOscilloscope(source);
+}
+
 void TFormAutoAdaptacja::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     TLogicWindowShell::SetVirtualVark(recordingBound_ ? GetKeptModel() : model);
     // After the logic's own subscriptions, so that its handlers run first.
-    if (TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get()) {
+    if (const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope()) {
         oscilloscope->OnFileShown.AddSimple(this, &TFormAutoAdaptacja::OnFileShown);
         oscilloscope->OnFileClosed.AddSimple(this, &TFormAutoAdaptacja::OnFileClosed);
         oscilloscopeHooked_ = true;
@@ -656,7 +661,7 @@ void TFormAutoAdaptacja::BindWindow(const std::shared_ptr<TAVirtualVark>& model)
 }
 
 void TFormAutoAdaptacja::ProcessWindow() {
-    const TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
     const bool recording = model_ && oscilloscope != nullptr && oscilloscope->GetFileModel() == model_;
     live_->Bind(model_, recording);
     if (live_->Update()) {
@@ -703,7 +708,7 @@ void TFormAutoAdaptacja::ComposeCaptions() {
     QString variant;
     // A recording does not name the controller it came from: its model's variant would only
     // read as an unknown one.
-    const TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
     const bool recording = oscilloscope != nullptr && model_ != nullptr && oscilloscope->GetFileModel() == model_;
     if (auto* v2 = recording ? nullptr : ModelAs<TVark_v2>(model_.get())) {
         if (auto* logic = LogicAs<TKontrolerVark_v2>(v2->GetControllerLogic())) {
@@ -744,7 +749,7 @@ void TFormAutoAdaptacja::DopasujCaptionDoRozmiaru(QLabel* label) {
 // Recordings
 
 void TFormAutoAdaptacja::OnFileShown() {
-    TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
     if (oscilloscope == nullptr) {
         return;
     }
@@ -770,7 +775,7 @@ void TFormAutoAdaptacja::OnFileClosed() {
         live = application->GetModel();
     }
     SetVirtualVark(live);
-    if (TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get()) {
+    if (const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope()) {
         oscilloscope->OnCursorValues.RemoveSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
     }
     GetGuiLogic().OnFileClosed();

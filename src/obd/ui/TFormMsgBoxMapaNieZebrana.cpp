@@ -1,7 +1,6 @@
 #include "TFormMsgBoxMapaNieZebrana.h"
 
 #include "BoldFont.h"
-#include "ShowPetrolMapCollection.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TEventHook.h"
@@ -179,5 +178,7 @@ void TFormMsgBoxMapaNieZebrana::ShowText(const std::string& text) {
 
 void TFormMsgBoxMapaNieZebrana::LabelLinkClick() {
     close();
-    ShowPetrolMapCollection();
+    if (showPetrolMapCollection_) {
+        showPetrolMapCollection_();
+    }
 }
