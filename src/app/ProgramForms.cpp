@@ -27,7 +27,7 @@ void CreateProgramForms(QWidget& owner) {
     ConnectAdaptation(*new TFormAutoAdaptacja(&owner));
     new TFormAutoSearch(&owner);
     new TFormBledyOBD(&owner);
-    new TFormInfoOSter(&owner);
+    ConnectControllerInfo(*new TFormInfoOSter(&owner));
     new TFormKorekcjeWtr(&owner);
     ConnectMapBox(*new TFormMsgBoxMapaNieZebrana(&owner));
     ConnectCalibrationChoice(*new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner));

@@ -502,6 +502,7 @@ void TFormMain::CreateFrames() {
     carState_ = new TFrameStanSamochoduPanel(PanelStatus4);
     // The parameters tab takes the clicks of the three settings buttons.
     parameters_ = new TFrameTabParametryZemo(TabParametry);
+    ConnectParameters(*parameters_);
     TabParametry->layout()->addWidget(parameters_);
     parameters_->setVisible(true);
     parameters_->SetSettingsButtons(ButtonOdczytUstawien, ButtonZapisUstawien, ButtonUstawieniaFabryczne);
@@ -536,7 +537,9 @@ void TFormMain::CreateFrames() {
     Host(PanelWskazniki, indicators);
     indicators->GaugeObciazenia->SetBackColor(ToQColor(14338469));
     ConnectIndicators(*indicators, *new TFrameWskaznikiCzasuWtr(indicators->PanelCzasWtr));
-    Host(PanelCentralka, new TFrameCentralka(PanelCentralka));
+    auto* inCarPanel = new TFrameCentralka(PanelCentralka);
+    ConnectInCarPanel(*inCarPanel);
+    Host(PanelCentralka, inCarPanel);
     errors_ = new TFrameBledy(Panel4);
     Host(Panel4, errors_);
     SetErrorsState([this] { return errors_ && errors_->HasMessages(); },

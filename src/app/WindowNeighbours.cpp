@@ -1,14 +1,21 @@
 #include "WindowNeighbours.h"
 
 #include "TFormAutoAdaptacja.h"
+#include "TFormInfoOSter.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
 #include "TFrameAutoKalibracja.h"
+#include "TFrameCentralka.h"
+#include "TFrameTabParametryZemo.h"
 #include "TFrameWskazniki.h"
 #include "TFrameWskaznikiCzasuWtr.h"
 #include "TGuiAutoKalibracja.h"
 #include "TGuiOscyloskop.h"
+#include "TGuiUstawienieLED.h"
 #include "TGuiWykresMap.h"
+#include "TProgramWindow.h"
+
+#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -26,9 +33,16 @@ void ShowPetrolMapCollection() {
     }
 }
 
+void ShowLedWindow() {
+    if (const std::shared_ptr<TGuiUstawienieLED>& window = GuiLogicOf<TGuiUstawienieLED>()) {
+        window->ShowWindow();
+    }
+}
+
 } // namespace
 
 void ConnectIndicators(TFrameWskazniki& indicators, TFrameWskaznikiCzasuWtr& injectionTimes) {
+    injectionTimes.HandControlsTo(indicators.GetGuiLogic());
     indicators.SetOscilloscope(ProgramOscilloscope);
     injectionTimes.SetOscilloscope(ProgramOscilloscope);
 }
@@ -58,6 +72,28 @@ void ConnectCalibration(TFrameAutoKalibracja& calibration) {
         }
         return std::nullopt;
     });
+}
+
+void ConnectControllerInfo(TFormInfoOSter& info) {
+    info.SetShowServiceInterval([] {
+        if (TProgramWindow* serviceInterval = FindProgramWindow("TFormUstawCzas")) {
+            (void)serviceInterval->ShowModal();
+        }
+    });
+}
+
+void ConnectParameters(TFrameTabParametryZemo& parameters) {
+    parameters.GetGuiLogic().SetShowLedWindow(ShowLedWindow);
+    parameters.GetGuiLogic().SetShowInjectorCorrections([] {
+        if (QWidget* corrections = FindProgramWidget("TFormKorekcjeWtr")) {
+            corrections->show();
+            corrections->raise();
+        }
+    });
+}
+
+void ConnectInCarPanel(TFrameCentralka& panel) {
+    panel.GetGuiLogic().SetShowLedWindow(ShowLedWindow);
 }
 
 void ConnectOscilloscope(TGuiOscyloskop& oscilloscope) {

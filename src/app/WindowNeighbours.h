@@ -5,15 +5,19 @@
 // neighbour up when they run, so a window may come before or after the one it reaches.
 
 class TFormAutoAdaptacja;
+class TFormInfoOSter;
 class TFormMsgBoxMapaNieZebrana;
 class TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji;
 class TFrameAutoKalibracja;
+class TFrameCentralka;
+class TFrameTabParametryZemo;
 class TFrameWskazniki;
 class TFrameWskaznikiCzasuWtr;
 class TGuiOscyloskop;
 
-/// The indicators column, its injector switches and the injection times show the
-/// oscilloscope's series and follow it into a recording.
+/// The injection times hand their check boxes and names to the indicators column; the column,
+/// its injector switches and the injection times show the oscilloscope's series and follow it
+/// into a recording.
 void ConnectIndicators(TFrameWskazniki& indicators, TFrameWskaznikiCzasuWtr& injectionTimes);
 /// The adaptation window follows the oscilloscope's recordings and shows its adaptation
 /// series; its map-state button shows the petrol map's collection on the map chart.
@@ -24,5 +28,11 @@ void ConnectMapBox(TFormMsgBoxMapaNieZebrana& mapBox);
 void ConnectCalibrationChoice(TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji& choice);
 /// The calibration panel takes the map chart's multiplier points for its end step.
 void ConnectCalibration(TFrameAutoKalibracja& calibration);
+/// The controller information window's service button opens the service-interval window.
+void ConnectControllerInfo(TFormInfoOSter& info);
+/// The parameters tab opens the LED-threshold window and the injector corrections window.
+void ConnectParameters(TFrameTabParametryZemo& parameters);
+/// A LED of the in-car panel opens the LED-threshold window.
+void ConnectInCarPanel(TFrameCentralka& panel);
 /// The oscilloscope takes the map chart's maps into a recording and shows a recording's maps.
 void ConnectOscilloscope(TGuiOscyloskop& oscilloscope);

@@ -168,23 +168,23 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
         LabelValueGaz[i] = value(kFirstGasTime + k - 1, gasValueLeft);
         LabelValueGaz[i]->setObjectName(QStringLiteral("LabelValueGaz%1").arg(k));
     }
+}
 
-    if (const std::shared_ptr<TGuiWskazniki>& indicators = GuiLogicOf<TGuiWskazniki>()) {
-        std::vector<TIlxVarkCheckBox**> petrol;
-        std::vector<TIlxVarkCheckBox**> gas;
-        for (std::size_t i = 0; i < kCylinders; ++i) {
-            petrol.push_back(&CheckBoxBenz[i]);
-            gas.push_back(&CheckBoxGaz[i]);
-        }
-        indicators->SetInjectionTimeCheckBoxes(petrol, gas);
-        TGuiWskazniki::TInjectionLabels petrolLabels{LabelB0};
-        TGuiWskazniki::TInjectionLabels gasLabels{LabelG0};
-        for (std::size_t i = 0; i < kCylinders; ++i) {
-            petrolLabels[i + 1] = LabelB[i];
-            gasLabels[i + 1] = LabelG[i];
-        }
-        indicators->SetInjectionTimeLabels(petrolLabels, gasLabels);
+void TFrameWskaznikiCzasuWtr::HandControlsTo(TGuiWskazniki& indicators) {
+    std::vector<TIlxVarkCheckBox**> petrol;
+    std::vector<TIlxVarkCheckBox**> gas;
+    for (std::size_t i = 0; i < kCylinders; ++i) {
+        petrol.push_back(&CheckBoxBenz[i]);
+        gas.push_back(&CheckBoxGaz[i]);
     }
+    indicators.SetInjectionTimeCheckBoxes(petrol, gas);
+    TGuiWskazniki::TInjectionLabels petrolLabels{LabelB0};
+    TGuiWskazniki::TInjectionLabels gasLabels{LabelG0};
+    for (std::size_t i = 0; i < kCylinders; ++i) {
+        petrolLabels[i + 1] = LabelB[i];
+        gasLabels[i + 1] = LabelG[i];
+    }
+    indicators.SetInjectionTimeLabels(petrolLabels, gasLabels);
 }
 
 void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {

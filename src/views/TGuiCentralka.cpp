@@ -4,7 +4,6 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
 #include "TEventHook.h"
-#include "TGuiUstawienieLED.h"
 #include "TIlxVarkImage.h"
 #include "TIlxVarkLabel.h"
 #include "TShape.h"
@@ -141,7 +140,7 @@ void TGuiCentralka::OnFuelButtonMouseDown() {
 }
 
 void TGuiCentralka::OnLedClick() {
-    if (const std::shared_ptr<TGuiUstawienieLED>& window = GuiLogicOf<TGuiUstawienieLED>()) {
-        window->ShowWindow();
+    if (showLedWindow_) {
+        showLedWindow_();
     }
 }

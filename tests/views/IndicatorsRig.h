@@ -33,7 +33,9 @@ protected:
         SetApplicationModelSource([this] { return Shared(); });
         frame = std::make_unique<TFrameWskazniki>(nullptr);
         times = new TFrameWskaznikiCzasuWtr(frame->PanelCzasWtr);
-        // As the main window hands them the program's oscilloscope.
+        // As the main window hands the column the injection times' controls, and both the
+        // program's oscilloscope.
+        times->HandControlsTo(frame->GetGuiLogic());
         frame->SetOscilloscope([this] { return oscilloscope; });
         times->SetOscilloscope([this] { return oscilloscope; });
         auto owned = std::make_unique<ScriptedChoicePresenter>();
