@@ -511,6 +511,7 @@ void TFormMain::CreateFrames() {
     Host(Panel2, calibration);
     temperature_ = new TFrameKorekcjaOdTemperatury(this);
     rpm_ = new TFrameKorekcjaOdObrotow(this);
+    ConnectRpmCorrection(*rpm_);
     pressure_ = new TFrameKorekcjaOdCisnienia(this);
     for (QWidget* frame : {static_cast<QWidget*>(temperature_), static_cast<QWidget*>(rpm_),
                            static_cast<QWidget*>(pressure_)}) {

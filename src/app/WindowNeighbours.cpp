@@ -6,6 +6,7 @@
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
 #include "TFrameAutoKalibracja.h"
 #include "TFrameCentralka.h"
+#include "TFrameKorekcjaOdObrotow.h"
 #include "TFrameTabParametryZemo.h"
 #include "TFrameWskazniki.h"
 #include "TFrameWskaznikiCzasuWtr.h"
@@ -94,6 +95,15 @@ void ConnectParameters(TFrameTabParametryZemo& parameters) {
 
 void ConnectInCarPanel(TFrameCentralka& panel) {
     panel.GetGuiLogic().SetShowLedWindow(ShowLedWindow);
+}
+
+void ConnectRpmCorrection(TFrameKorekcjaOdObrotow& rpm) {
+    rpm.GetGuiLogic().SetCorrectionMap([]() -> std::shared_ptr<TEditableMap_v2> {
+        if (const std::shared_ptr<TGuiWykresMap>& chart = GuiLogicOf<TGuiWykresMap>()) {
+            return {chart, chart->GetEditableMap()};
+        }
+        return nullptr;
+    });
 }
 
 void ConnectOscilloscope(TGuiOscyloskop& oscilloscope) {

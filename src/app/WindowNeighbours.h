@@ -10,6 +10,7 @@ class TFormMsgBoxMapaNieZebrana;
 class TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji;
 class TFrameAutoKalibracja;
 class TFrameCentralka;
+class TFrameKorekcjaOdObrotow;
 class TFrameTabParametryZemo;
 class TFrameWskazniki;
 class TFrameWskaznikiCzasuWtr;
@@ -34,5 +35,7 @@ void ConnectControllerInfo(TFormInfoOSter& info);
 void ConnectParameters(TFrameTabParametryZemo& parameters);
 /// A LED of the in-car panel opens the LED-threshold window.
 void ConnectInCarPanel(TFrameCentralka& panel);
+/// The rpm correction grid edits the map chart's correction map.
+void ConnectRpmCorrection(TFrameKorekcjaOdObrotow& rpm);
 /// The oscilloscope takes the map chart's maps into a recording and shows a recording's maps.
 void ConnectOscilloscope(TGuiOscyloskop& oscilloscope);
