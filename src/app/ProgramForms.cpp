@@ -32,7 +32,7 @@ void CreateProgramForms(QWidget& owner) {
     ConnectMapBox(*new TFormMsgBoxMapaNieZebrana(&owner));
     ConnectCalibrationChoice(*new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner));
     new TFormOpcjeProgramu(&owner);
-    new TFormOscyloskopSearch(&owner);
+    ConnectOscilloscopeSearch(*new TFormOscyloskopSearch(&owner));
     new TFormOstrzezenieNieuprawnienia(&owner);
     new TFormRamkaZamrozona(&owner);
     new TFormUstawCzas(&owner);

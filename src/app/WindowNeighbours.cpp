@@ -4,6 +4,7 @@
 #include "TFormInfoOSter.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
+#include "TFormOscyloskopSearch.h"
 #include "TFrameAutoKalibracja.h"
 #include "TFrameCentralka.h"
 #include "TFrameKorekcjaOdObrotow.h"
@@ -107,6 +108,10 @@ void ConnectRpmCorrection(TFrameKorekcjaOdObrotow& rpm) {
 }
 
 void ConnectOscilloscope(TGuiOscyloskop& oscilloscope) {
+    // Asked on every refresh: found by name once, and again only when a window came or went.
+    oscilloscope.SetSearchWindow([search = std::make_shared<TProgramWindowByName>("TFormOscyloskopSearch")] {
+        return dynamic_cast<TFormOscyloskopSearch*>(search->Get());
+    });
     oscilloscope.SetRecordingMaps(
         {[](TStrukturaPlikuOscyloskopu& layout) {
              if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
@@ -123,4 +128,8 @@ void ConnectOscilloscope(TGuiOscyloskop& oscilloscope) {
                  maps->SaveMapsToOscFile(&layout);
              }
          }});
+}
+
+void ConnectOscilloscopeSearch(TFormOscyloskopSearch& search) {
+    search.SetOscilloscope(ProgramOscilloscope);
 }

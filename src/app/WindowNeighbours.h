@@ -8,6 +8,7 @@ class TFormAutoAdaptacja;
 class TFormInfoOSter;
 class TFormMsgBoxMapaNieZebrana;
 class TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji;
+class TFormOscyloskopSearch;
 class TFrameAutoKalibracja;
 class TFrameCentralka;
 class TFrameKorekcjaOdObrotow;
@@ -37,5 +38,8 @@ void ConnectParameters(TFrameTabParametryZemo& parameters);
 void ConnectInCarPanel(TFrameCentralka& panel);
 /// The rpm correction grid edits the map chart's correction map.
 void ConnectRpmCorrection(TFrameKorekcjaOdObrotow& rpm);
-/// The oscilloscope takes the map chart's maps into a recording and shows a recording's maps.
+/// The oscilloscope takes the map chart's maps into a recording and shows a recording's maps,
+/// and binds, refreshes and shows the search window.
 void ConnectOscilloscope(TGuiOscyloskop& oscilloscope);
+/// The search window searches the oscilloscope's shown recording and moves it to a result.
+void ConnectOscilloscopeSearch(TFormOscyloskopSearch& search);

@@ -18,11 +18,6 @@
 
 namespace {
 
-/// The one search window, reached through the window register; null before it exists.
-TFormOscyloskopSearch* SearchWindow() {
-    return dynamic_cast<TFormOscyloskopSearch*>(FindProgramWindow("TFormOscyloskopSearch"));
-}
-
 constexpr int kSmallScrollStep = 5;
 /// About as many grid lines as on the default window: every 20 of 200 samples, every 0.5 of 5.
 constexpr double kBottomTicks = 10.0;
@@ -65,7 +60,7 @@ void TGuiOscyloskop::BindModel(const std::shared_ptr<TAVirtualVark>& model) {
     if (ChartOscyloskop != nullptr) {
         ChartOscyloskop->setToolTip(QString::fromStdString(Translate("1500")));
     }
-    if (TProgramWindow* search = FindProgramWindow("TFormOscyloskopSearch")) {
+    if (TFormOscyloskopSearch* search = SearchWindow()) {
         search->SetVirtualVark(FileVark);
     }
 }
@@ -86,13 +81,13 @@ void TGuiOscyloskop::Process() {
     if (FollowLink()) {
         LookChanged();
     }
-    if (TProgramWindow* search = searchWindow_.Get()) {
+    if (TFormOscyloskopSearch* search = SearchWindow()) {
         search->Process();
     }
 }
 
 bool TGuiOscyloskop::IsSearchShown() {
-    TProgramWindow* search = searchWindow_.Get();
+    TFormOscyloskopSearch* search = SearchWindow();
     const QWidget* window = search != nullptr ? search->Widget() : nullptr;
     return window != nullptr && window->isVisible();
 }
@@ -127,7 +122,7 @@ void TGuiOscyloskop::HookControls() {
         {ButtonSearchWPrzod, [](TFormOscyloskopSearch& search) { search.SelectNextResult(); }}};
     for (const auto& [button, act] : searches) {
         if (button != nullptr) {
-            QObject::connect(button, &QPushButton::clicked, button, [act = act] {
+            QObject::connect(button, &QPushButton::clicked, button, [this, act = act] {
                 if (TFormOscyloskopSearch* search = SearchWindow()) {
                     act(*search);
                 }

@@ -17,6 +17,7 @@ class QGraphicsLineItem;
 class QGraphicsRectItem;
 class QScrollBar;
 class QValueAxis;
+class TFormOscyloskopSearch;
 class TIlxVarkBitBtn;
 class TOscTraceItem;
 class TQtChoicePresenter;
@@ -66,6 +67,10 @@ public:
         std::function<void(TStrukturaPlikuOscyloskopu& layout)> saveInto;
     };
     void SetRecordingMaps(TRecordingMaps maps) { maps_ = std::move(maps); }
+    /// The program's search window, handed over by the main window; null while there is none.
+    void SetSearchWindow(std::function<TFormOscyloskopSearch*()> search) {
+        searchWindow_ = std::move(search);
+    }
 
     // The frame's controls, handed over right after construction.
     QChartView* ChartOscyloskop = nullptr;
@@ -117,5 +122,9 @@ private:
     std::optional<QPointF> zoomFrom_;
     QGraphicsRectItem* zoomBand_ = nullptr;
     TRecordingMaps maps_;
-    TProgramWindowByName searchWindow_{"TFormOscyloskopSearch"};
+    [[nodiscard]] TFormOscyloskopSearch* SearchWindow() const {
+        return searchWindow_ ? searchWindow_() : nullptr;
+    }
+
+    std::function<TFormOscyloskopSearch*()> searchWindow_;
 };
