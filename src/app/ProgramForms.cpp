@@ -9,6 +9,7 @@
 #include "TFormBledyOBD.h"
 #include "TFormInfoOSter.h"
 #include "TFormKorekcjeWtr.h"
+#include "TFormMain.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
 #include "TFormOpcjeProgramu.h"
@@ -19,10 +20,12 @@
 #include "TFormUstawienieLED.h"
 #include "WindowNeighbours.h"
 
-void CreateProgramForms(QWidget& owner) {
+void CreateProgramForms(TFormMain& owner) {
     new TFormAboutBox(&owner);
     new TFormAktualizacjaAdapteraOBD(&owner);
-    new TFormAktualizacjaRejestratora(&owner);
+    // The recorder update window starts and follows the recorder tab's firmware apply.
+    auto* recorderUpdate = new TFormAktualizacjaRejestratora(&owner);
+    recorderUpdate->GetGuiLogic().SetRecorderTab(owner.Recorder());
     new TFormAktualizacjaSter(&owner);
     ConnectAdaptation(*new TFormAutoAdaptacja(&owner));
     new TFormAutoSearch(&owner);

@@ -11,6 +11,7 @@
 #include "TGuiLanguageMenu.h"
 
 #include "MessageBoxFlags.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkParamWithString.h"
@@ -68,10 +69,6 @@ namespace {
 
 const char* const kSplitterKey = "Main/Splitter2Position";
 const char* const kAlertKey = "ProgramOptions/AlertAboutNewVersion";
-constexpr int kAdaptationState = 720;
-constexpr int kAdaptation3d = 1232;
-constexpr int kEngineRunning = 1301;
-constexpr int kObdAdapterType = 2100;
 constexpr int kMapTabsMinHeight = 200;
 constexpr int kMapTabsMinHeightAfterChange = 250;
 constexpr int kOscilloscopeMinHeight = 100;
@@ -599,8 +596,8 @@ void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
                                  QString::fromStdString(Translate(page.key)));
     }
     RebuildMapTabs();
-    ButtonAutoAdaptacja->setHidden(!model_ ||
-                                   !(model_->HasParam(kAdaptationState) || model_->HasParam(kAdaptation3d)));
+    ButtonAutoAdaptacja->setHidden(!model_ || !(model_->HasParam(Par_Sterownik_StanAdaptacji_Wlaczony) ||
+                                                model_->HasParam(Par_Mapa_Adaptacja3dWlaczona)));
     TranslateMenu();
     PanelStatus3->SetCaption({});
 
@@ -659,7 +656,7 @@ void TFormMain::TranslateMenu() {
         MainMenuAktualizacjaVark->setText(QString::fromStdString(logic->GetVariantName()));
     }
     TAVirtualVarkParamWithString* adapter = nullptr;
-    if (model_ && model_->GetParamWithString(kObdAdapterType, adapter) && adapter != nullptr) {
+    if (model_ && model_->GetParamWithString(Par_AdapterOBD_TypUrzadzenia, adapter) && adapter != nullptr) {
         MainMenuAktualizacjaAdapteraOBD->setVisible(true);
         MainMenuAktualizacjaAdapteraOBD->setText(QString::fromStdString(adapter->GetValueText()));
     } else {
@@ -972,7 +969,8 @@ void TFormMain::MainMenuAktualizacjaVarkClick() {
         return;
     }
     TAVirtualVarkScalarParam* engine = nullptr;
-    if (model_->GetScalarParam(kEngineRunning, engine) && engine != nullptr && engine->GetValue() != 0.0) {
+    if (model_->GetScalarParam(Par_Silnik_Pracuje, engine) && engine != nullptr &&
+        engine->GetValue() != 0.0) {
         ShowMessage(TDialogBox::Information, "1000_1");
         return;
     }

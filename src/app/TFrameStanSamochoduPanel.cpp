@@ -1,5 +1,6 @@
 #include "TFrameStanSamochoduPanel.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TPanel.h"
@@ -52,10 +53,10 @@ void TFrameStanSamochoduPanel::BindWindow(const std::shared_ptr<TAVirtualVark>& 
     ignition_ = nullptr;
     gasValve_ = nullptr;
     if (model) {
-        if (!model->GetScalarParam(kIgnition, ignition_)) {
+        if (!model->GetScalarParam(Par_Stacyjka_Przekrecona, ignition_)) {
             ignition_ = nullptr;
         }
-        if (!model->GetScalarParam(kGasValve, gasValve_)) {
+        if (!model->GetScalarParam(Par_ZaworLPG_Otwarty, gasValve_)) {
             gasValve_ = nullptr;
         }
     }

@@ -17,9 +17,6 @@ class TPanel;
 /// when a value is neither 0 nor 1.
 class TFrameStanSamochoduPanel : public TProgramWindowShell {
 public:
-    static constexpr int kIgnition = 1300;
-    static constexpr int kGasValve = 1310;
-
     struct TCarState {
         const char* key;
         QColor colour;

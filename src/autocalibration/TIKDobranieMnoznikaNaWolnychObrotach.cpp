@@ -1,5 +1,6 @@
 #include "TIKDobranieMnoznikaNaWolnychObrotach.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TListaInstrukcji_v2.h"
@@ -11,7 +12,6 @@ constexpr double kLowestGasPressure = 0.5;
 constexpr double kHighestLpgPressure = 1.6;
 constexpr double kHighestCngPressure = 999.0;
 /// Manifold pressure at calibration: only controllers of generation 8 and later keep it.
-constexpr int kCalibrationManifoldPressure = 194;
 
 } // namespace
 
@@ -36,19 +36,19 @@ void TIKDobranieMnoznikaNaWolnychObrotach::SetTimeout(double seconds) {
 
 void TIKDobranieMnoznikaNaWolnychObrotach::Start() {
     TInstrukcja_v2::Start();
-    ParInjectionTime = LookUp(1001);
+    ParInjectionTime = LookUp(Par_Wtrysk_CzasWtrBenz1);
     ParCalibrationTime = LookUp(180);
     ParHysteresis = LookUp(183);
     ParMultiplier = LookUp(181);
     ParCurrentMultiplier = LookUp(1070);
     ParGasPressure = LookUp(1050);
     ParGasTemperature = LookUp(1111);
-    ParWorkingPressure = LookUp(106);
+    ParWorkingPressure = LookUp(Par_Kalibracja_CisnienieRobocze);
     ParCalibrationTemperature = LookUp(182);
     ParCng = LookUp(221);
     ParCalibrationManifoldPressure = nullptr;
-    if (VirtualVark && VirtualVark->HasParam(kCalibrationManifoldPressure)) {
-        ParCalibrationManifoldPressure = LookUp(kCalibrationManifoldPressure);
+    if (VirtualVark && VirtualVark->HasParam(Par_Kalibracja_CisnienieWKolektorze)) {
+        ParCalibrationManifoldPressure = LookUp(Par_Kalibracja_CisnienieWKolektorze);
     }
 
     StatusText = TranslateLabel("202_9");
@@ -59,7 +59,7 @@ void TIKDobranieMnoznikaNaWolnychObrotach::Start() {
     SetCylindersOnGas(Cylinders);
     PressureMin = kLowestGasPressure;
     PressureMax = ValueOf(ParCng) == 1.0 ? kHighestCngPressure : kHighestLpgPressure;
-    SetAndSend(LookUp(1310), 1.0);
+    SetAndSend(LookUp(Par_ZaworLPG_Otwarty), 1.0);
 
     TimeoutCounter.SetInterval(Timeout);
     TimeoutCounter.Start();

@@ -1,10 +1,12 @@
 #include "TIKPrzelacz.h"
 
+#include "ParamNumbers.h"
+
 TIKPrzelacz::TIKPrzelacz(unsigned char fuel) : Fuel(fuel) {}
 
 void TIKPrzelacz::Start() {
     TInstrukcja_v2::Start();
-    SetAndSend(LookUp(1310), Fuel == 1 ? 1.0 : 0.0);
+    SetAndSend(LookUp(Par_ZaworLPG_Otwarty), Fuel == 1 ? 1.0 : 0.0);
 }
 
 void TIKPrzelacz::Execute() {

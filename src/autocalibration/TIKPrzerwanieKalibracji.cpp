@@ -1,6 +1,7 @@
 #include "TIKPrzerwanieKalibracji.h"
 
 #include "MessageBoxFlags.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TDialogBox.h"
 #include "TListaInstrukcji_v2.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kFirstInjectorSwitch = 1061;
 
 } // namespace
 
@@ -32,11 +32,12 @@ void TIKPrzerwanieKalibracji::Start() {
 
     // The switches go out with the switch to petrol, in one request.
     if (held != nullptr && held->RestoreCylinders(*VirtualVark)) {
-        if (const auto* injector = dynamic_cast<TVirtualVarkHardParameter*>(LookUp(kFirstInjectorSwitch))) {
+        if (const auto* injector =
+                dynamic_cast<TVirtualVarkHardParameter*>(LookUp(Par_Wtrysk_AktywnoscWtrGazowego1))) {
             Await(injector->GetPacket());
         }
     }
-    TAVirtualVarkScalarParam* fuel = LookUp(1310);
+    TAVirtualVarkScalarParam* fuel = LookUp(Par_ZaworLPG_Otwarty);
     if (auto* valve = dynamic_cast<TVirtualVarkHardParameter*>(fuel)) {
         Follow(valve->GetPacket());
     }

@@ -1,6 +1,7 @@
 #include "TIKWyliczenieCzasuWtrysku.h"
 
 #include "MessageBoxFlags.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TDialogBox.h"
 #include "TListaInstrukcji_v2.h"
@@ -24,7 +25,7 @@ void TIKWyliczenieCzasuWtrysku::SetSpreadOffset(double offset) {
 
 void TIKWyliczenieCzasuWtrysku::Start() {
     TInstrukcja_v2::Start();
-    ParInjectionTime = LookUp(1001);
+    ParInjectionTime = LookUp(Par_Wtrysk_CzasWtrBenz1);
     ParCng = LookUp(221);
     ParCalibrationTime = LookUp(180);
     ParHysteresis = LookUp(183);

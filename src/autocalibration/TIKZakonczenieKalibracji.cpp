@@ -1,6 +1,7 @@
 #include "TIKZakonczenieKalibracji.h"
 
 #include "MessageBoxFlags.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TCalibrationLabel.h"
@@ -93,12 +94,12 @@ void TIKZakonczenieKalibracji::Start() {
 
 void TIKZakonczenieKalibracji::WriteCalibrationRecord() {
     const double gasPressure = ValueOf(LookUp(1050));
-    SetWithoutTransfer(LookUp(106), gasPressure);
-    SetWithoutTransfer(LookUp(107), gasPressure * 0.6);
+    SetWithoutTransfer(LookUp(Par_Kalibracja_CisnienieRobocze), gasPressure);
+    SetWithoutTransfer(LookUp(Par_ZaworLPG_MinimalneCisnienie), gasPressure * 0.6);
     SetWithoutTransfer(LookUp(182), ValueOf(LookUp(1111)));
-    SetWithoutTransfer(LookUp(174), 1.0);
-    if (TAVirtualVarkScalarParam* manifold = LookUp(194)) {
-        SetWithoutTransfer(manifold, ValueOf(LookUp(1051)));
+    SetWithoutTransfer(LookUp(Par_Kalibracja_SterownikSkalibrowany), 1.0);
+    if (TAVirtualVarkScalarParam* manifold = LookUp(Par_Kalibracja_CisnienieWKolektorze)) {
+        SetWithoutTransfer(manifold, ValueOf(LookUp(Par_CzujnikCisnienia_CisnienieWKolektorze)));
     }
 }
 
@@ -111,16 +112,17 @@ void TIKZakonczenieKalibracji::ClearCorrectionMaps() {
             param->SetValueAt(static_cast<unsigned>(i), value);
         }
     };
-    fill(LookUp(1210), 0.0);
-    fill(LookUp(1211), 0.0);
+    fill(LookUp(Par_MapaKorekcjiOdObrotow), 0.0);
+    fill(LookUp(Par_MapaKorekcjiOdTemperatury), 0.0);
     // -128 and 0 mark every anchor slot empty, so both curves start flat.
-    fill(LookUp(1215), -128.0);
-    fill(LookUp(1216), 0.0);
-    fill(LookUp(1217), 0.0);
+    fill(LookUp(Par_MapaKorekcjiOdTemperatury_PunktyZaczepienia), -128.0);
+    fill(LookUp(Par_MapaKorekcjiOdCisnienia), 0.0);
+    fill(LookUp(Par_MapaKorekcjiOdCisnienia_PunktyZaczepienia), 0.0);
 }
 
 void TIKZakonczenieKalibracji::LayCorrectionAxes() {
-    if (LookUp(705) == nullptr || LookUp(706) == nullptr || ModelAs<TVark_v4>(Vark) == nullptr) {
+    if (LookUp(Par_TabAdrMapyKorekcjiWtr) == nullptr || LookUp(Par_TabAdrMapyKorekcjiObr) == nullptr ||
+        ModelAs<TVark_v4>(Vark) == nullptr) {
         return;
     }
     auto* logic = LogicAs<TKontrolerVark_v4>(Vark->GetControllerLogic());
@@ -128,7 +130,7 @@ void TIKZakonczenieKalibracji::LayCorrectionAxes() {
         return;
     }
     const std::vector<double> time = InjectionTimeAxis(ValueOf(LookUp(180)));
-    const std::vector<double> rpm = RpmAxis(ValueOf(LookUp(1030)));
+    const std::vector<double> rpm = RpmAxis(ValueOf(LookUp(Par_Silnik_Obroty)));
     // A calibration point at an end of an axis gives no columns to lay: the old axes stay.
     if (!RisesStrictly(time) || !RisesStrictly(rpm)) {
         return;
@@ -144,7 +146,7 @@ void TIKZakonczenieKalibracji::ReshapeMultiplierCurve() {
     const double t = ValueOf(LookUp(180));
     const double m = ValueOf(LookUp(181));
     if (ModelAs<TVark_v8>(Vark) != nullptr) {
-        const double type = std::trunc(ValueOf(LookUp(112)));
+        const double type = std::trunc(ValueOf(LookUp(Par_Wtrysk_RodzajWtr)));
         const TCharakterystykiKalibracyjneWtryskiwaczy curves;
         if (type >= 0.0 && curves.HasCharacteristic(static_cast<std::uint32_t>(type))) {
             const auto id = static_cast<std::uint32_t>(type);

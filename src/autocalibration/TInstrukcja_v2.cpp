@@ -1,6 +1,7 @@
 #include "TInstrukcja_v2.h"
 
 #include "MessageBoxFlags.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TCalibrationLabel.h"
@@ -53,12 +54,12 @@ TAVirtualVarkScalarParam* TInstrukcja_v2::LookUp(int number) const {
 }
 
 void TInstrukcja_v2::Start() {
-    ParRpm = LookUp(1030);
-    ParManifoldPressure = LookUp(1051);
-    ParIgnition = LookUp(1300);
+    ParRpm = LookUp(Par_Silnik_Obroty);
+    ParManifoldPressure = LookUp(Par_CzujnikCisnienia_CisnienieWKolektorze);
+    ParIgnition = LookUp(Par_Stacyjka_Przekrecona);
     ParControllerError = LookUp(1311);
     ParInjectorErrors.fill(nullptr);
-    ParInjectorErrors[0] = LookUp(1500);
+    ParInjectorErrors[0] = LookUp(Par_Bledy_BladWtryskiwacza);
     for (int i = 1; i <= 8; ++i) {
         ParInjectorErrors[static_cast<std::size_t>(i)] = LookUp(1520 + i);
     }
@@ -197,7 +198,7 @@ double TInstrukcja_v2::ValueOf(const TAVirtualVarkScalarParam* param) {
 }
 
 void TInstrukcja_v2::SetCylindersOnGas(unsigned char mask) {
-    const double cylinders = ValueOf(LookUp(102));
+    const double cylinders = ValueOf(LookUp(Par_Silnik_IloscCylindrow));
     for (int k = 1; k <= 8; ++k) {
         const bool selected = (mask & (1U << (k - 1))) != 0;
         SetAndSend(LookUp(1060 + k), selected && cylinders >= k ? 1.0 : 0.0);

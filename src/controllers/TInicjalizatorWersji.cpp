@@ -1,6 +1,7 @@
 #include "TInicjalizatorWersji.h"
 
 #include "Exception.h"
+#include "ParamNumbers.h"
 #include "TAKontrolerVark_v2.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TQtRecognitionPump.h"
@@ -39,8 +40,6 @@ constexpr std::size_t kOtherProtocolAnswerMinimum = 20;
 
 // The identity parameters, in the order of the record's fields.
 constexpr std::array<int, 5> kIdentityNumbers = {41, 42, 30, 31, 32};
-constexpr int kMajorVersionNumber = 41;
-constexpr int kMinorVersionNumber = 42;
 
 void ConfigureProbeSocket(TVirtualVarkCommPortSocket& socket, const TBytes& header) {
     socket.SetAnswerHeader(header);
@@ -169,8 +168,8 @@ std::unique_ptr<TVark_v2> TInicjalizatorWersji::CreateOfflineModel() {
     if (TAKontrolerVark_v2* logic = model->GetControllerLogic()) {
         logic->ApplyFactoryDefaults();
     }
-    SetScalar(*model, kMajorVersionNumber, newest.majorVersion);
-    SetScalar(*model, kMinorVersionNumber, 0.0);
+    SetScalar(*model, Par_InfoOFirmware_MajorFirmwareVersion, newest.majorVersion);
+    SetScalar(*model, Par_InfoOFirmware_MinorFirmwareVersion, 0.0);
     return model;
 }
 

@@ -1,5 +1,6 @@
 #include "TKontrolerVark_v10.h"
 
+#include "ParamNumbers.h"
 #include "ParamTableV9.h"
 #include "TVVPar_templateMultiBitParam.h"
 #include "TVark_v10.h"
@@ -11,11 +12,6 @@
 
 namespace {
 
-constexpr int kMajorVersion = 41;
-constexpr int kMinorVersion = 42;
-constexpr int kControllerType = 46;
-constexpr int kBoardVersion = 47;
-constexpr int kLevelSensorType = 160;
 constexpr int kLimpHomeFlag = 1512;
 
 struct TLedThresholds {
@@ -47,7 +43,7 @@ void TKontrolerVark_v10::ApplyLevelSensorLedThresholds() {
     if (presetsSuspended_ || GetModel() == nullptr) {
         return;
     }
-    const double type = std::trunc(DecodedValue(kLevelSensorType));
+    const double type = std::trunc(DecodedValue(Par_CzujnikPoziomuGazu_Rodzaj));
     for (const TLedThresholds& preset : kLedThresholds) {
         if (preset.sensorType == type) {
             for (std::size_t i = 0; i < preset.values.size(); ++i) {
@@ -68,19 +64,19 @@ void TKontrolerVark_v10::AdaptParameterSet() {
         return;
     }
     if (auto* limpHome = Param<TVirtualVarkParamWithString>(kLimpHomeFlag)) {
-        const bool typeOne = std::trunc(DecodedValue(kControllerType)) == 1.0;
+        const bool typeOne = std::trunc(DecodedValue(Par_InfoOBootloader_TypSterownika)) == 1.0;
         limpHome->ClearOptions();
         limpHome->AddOption(1.0, typeOne ? "Par1514_V1" : "Par1512_V1");
     }
-    auto* codes = Param<TVVPar_templateMultiBitParam>(kLevelSensorType);
-    auto* options = Param<TVirtualVarkParamWithString>(kLevelSensorType);
+    auto* codes = Param<TVVPar_templateMultiBitParam>(Par_CzujnikPoziomuGazu_Rodzaj);
+    auto* options = Param<TVirtualVarkParamWithString>(Par_CzujnikPoziomuGazu_Rodzaj);
     if (codes == nullptr || options == nullptr) {
         return;
     }
     const std::uint8_t variant = GetHardwareVariant();
     const bool variantHasIt =
         variant == 1 || variant == 2 || variant == 3 || variant == 4 || variant == 6 || variant == 7;
-    if (variantHasIt || DecodedValue(kBoardVersion) != 0.0) {
+    if (variantHasIt || DecodedValue(Par_InfoOBootloader_WersjaPlytki) != 0.0) {
         codes->AddCode(static_cast<std::int8_t>(kRochesterCode), kRochesterValue);
         options->AddLiteralOption(kRochesterValue, kRochesterText);
     } else {
@@ -90,9 +86,9 @@ void TKontrolerVark_v10::AdaptParameterSet() {
 }
 
 int TKontrolerVark_v10::GetFirmwareMajorVersion() {
-    return static_cast<int>(std::trunc(DecodedValue(kMajorVersion)));
+    return static_cast<int>(std::trunc(DecodedValue(Par_InfoOFirmware_MajorFirmwareVersion)));
 }
 
 int TKontrolerVark_v10::GetFirmwareMinorVersion() {
-    return static_cast<int>(std::trunc(DecodedValue(kMinorVersion)));
+    return static_cast<int>(std::trunc(DecodedValue(Par_InfoOFirmware_MinorFirmwareVersion)));
 }

@@ -1,6 +1,7 @@
 #include "TKontrolerVark_v2.h"
 
 #include "Exception.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVark2DParam.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -90,7 +91,7 @@ void TKontrolerVark_v2::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
                                              &TVirtualVarkTransmissionQueue_v2::RefuseNext);
         }
     }
-    if (auto* serviceSwitch = Param<TAVirtualVarkParamHandler>(630)) {
+    if (auto* serviceSwitch = Param<TAVirtualVarkParamHandler>(Par_Sterownik_CzasPrzegladu_Wlaczony)) {
         serviceSwitch->OnTransferRequested.Add(static_cast<TVirtualVarkTransmissionQueue_v2*>(mainQueue_),
                                                &TVirtualVarkTransmissionQueue_v2::RefuseNext);
     }
@@ -124,7 +125,7 @@ void TKontrolerVark_v2::SubscribeToModel() {
     Subscribe(main.OnPacketRequeued, &TKontrolerVark_v2::ResetLinkWatchdog);
     Subscribe(model.GetSecondQueue().OnPacketSucceeded, &TKontrolerVark_v2::ResetLinkWatchdog);
 
-    if (auto* injectorType = Param<TAVirtualVarkParamHandler>(112)) {
+    if (auto* injectorType = Param<TAVirtualVarkParamHandler>(Par_Wtrysk_RodzajWtr)) {
         Subscribe(injectorType->OnTransferRequested, &TKontrolerVark_v2::ApplyInjectorTypeDefaults);
     }
     for (const int number : {47, 46, 45, 41, 42}) {
@@ -133,17 +134,17 @@ void TKontrolerVark_v2::SubscribeToModel() {
         }
     }
     OnIdentityChanged.Add(this, &TKontrolerVark_v2::AdaptParameterSet);
-    if (auto* capability = Param<TAVirtualVarkParamHandler>(48)) {
+    if (auto* capability = Param<TAVirtualVarkParamHandler>(Par_InfoOBootloader_WykonanieIloscCylindrow)) {
         Subscribe(capability->OnTransferRequested, &TKontrolerVark_v2::BuildCylinderCountOptions);
         Subscribe(capability->OnValueChanged, &TKontrolerVark_v2::BuildCylinderCountOptions);
     }
-    if (auto* working = Param<TAVirtualVarkParamHandler>(106)) {
+    if (auto* working = Param<TAVirtualVarkParamHandler>(Par_Kalibracja_CisnienieRobocze)) {
         Subscribe(working->OnTransferRequested, &TKontrolerVark_v2::RaiseWorkingPressureToMinimum);
     }
-    if (auto* minimum = Param<TAVirtualVarkParamHandler>(107)) {
+    if (auto* minimum = Param<TAVirtualVarkParamHandler>(Par_ZaworLPG_MinimalneCisnienie)) {
         Subscribe(minimum->OnTransferRequested, &TKontrolerVark_v2::LowerMinimumPressureToWorking);
     }
-    if (auto* levelSensor = Param<TAVirtualVarkParamHandler>(160)) {
+    if (auto* levelSensor = Param<TAVirtualVarkParamHandler>(Par_CzujnikPoziomuGazu_Rodzaj)) {
         Subscribe(levelSensor->OnTransferRequested, &TKontrolerVark_v2::ApplyLevelSensorLedThresholds);
     }
     Subscribe(model.GetRegistry().OnParamsConverted, &TKontrolerVark_v2::UpdateDerivedValues);
@@ -333,13 +334,13 @@ void TKontrolerVark_v2::ClearErrorFlags() {
 }
 
 void TKontrolerVark_v2::ToggleGasPetrol() {
-    if (TAVirtualVarkScalarParam* gasValve = Scalar(1310)) {
+    if (TAVirtualVarkScalarParam* gasValve = Scalar(Par_ZaworLPG_Otwarty)) {
         gasValve->SetValue(gasValve->GetValue() == 0 ? 1 : 0);
     }
 }
 
 void TKontrolerVark_v2::ClearRpmCorrectionMap() {
-    if (TAVirtualVarkScalarParam* map = Scalar(1210)) {
+    if (TAVirtualVarkScalarParam* map = Scalar(Par_MapaKorekcjiOdObrotow)) {
         for (int i = 0; i < map->GetCount(); ++i) {
             map->SetValueAt(static_cast<unsigned>(i), 0);
         }

@@ -26,16 +26,6 @@ class TVirtualVarkHardParameter;
 class TVirtualVarkInternalParam;
 class TVirtualVarkTransmissionQueue_v2;
 
-/// The controller logic of a generation-2 controller, and the base of the logic of every
-/// later generation. It adds what is more than a plain transfer of bytes: the link watch,
-/// the live-data flags, the rules that keep dependent parameters consistent, the hardware
-/// variant and the texts that describe the controller, the connection register and the write
-/// permission, the settings file, the factory defaults, a few commands and the buffers of the
-/// map points the controller reports while it learns.
-///
-/// The model creates it through the creator hook (`InstallCreator`), owns it and calls
-/// `AttachModel` once, then `Process` from every step. The logic keeps plain pointers to the
-/// model; it never shows anything itself: windows and the application subscribe to its events.
 /// For the length of a scope the main queue confirms every write offered without sending it:
 /// values set meanwhile change the model only. The block ends however the scope ends.
 class TModelOnlyScope {
@@ -49,6 +39,21 @@ private:
     TVirtualVarkTransmissionQueue_v2& queue_;
 };
 
+/// The controller logic of a generation-2 controller, and the base of the logic of every
+/// later generation. It adds what is more than a plain transfer of bytes: the link watch,
+/// the live-data flags, the rules that keep dependent parameters consistent, the hardware
+/// variant and the texts that describe the controller, the connection register and the write
+/// permission, the settings file, the factory defaults, a few commands and the buffers of the
+/// map points the controller reports while it learns.
+///
+/// The model creates it through the creator hook (`InstallCreator`), owns it and calls
+/// `AttachModel` once, then `Process` from every step. The logic keeps plain pointers to the
+/// model. It reports what happened through its events, to which windows and the application
+/// subscribe, and opens no window of its own, with one exception in a later generation: when
+/// the 3-D adaptation is switched on and the generation-8 logic then reads that the
+/// controller's petrol map is invalid, it asks the technician, from the handler of that read
+/// and through the program's dialog box (`GetDialogBox`), whether to clear the map, and goes
+/// on with the answer.
 class TKontrolerVark_v2 : public TAKontrolerVark_v2 {
 public:
     /// The link time-out of a logic attached before anyone changed it, in seconds.

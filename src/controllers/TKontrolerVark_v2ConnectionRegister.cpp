@@ -5,6 +5,7 @@
 
 #include "TKontrolerVark_v2.h"
 
+#include "ParamNumbers.h"
 #include "PcIdentity.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -173,9 +174,9 @@ void TKontrolerVark_v2::ResetInfoArea() {
             area->ClearAll();
         }
     }
-    SetIfPresent(630, 0);
+    SetIfPresent(Par_Sterownik_CzasPrzegladu_Wlaczony, 0);
     // The controller learns that its information area was rebuilt.
-    SetIfPresent(631, 1);
+    SetIfPresent(Par_Sterownik_BylBladObszaruInfo, 1);
 }
 
 // ---------------------------------------------------------------------------------------------

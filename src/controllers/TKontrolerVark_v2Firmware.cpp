@@ -7,6 +7,7 @@
 #include "TKontrolerVark_v2.h"
 
 #include "Exception.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVirtualVarkCommPort.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kBootloaderModel = 45;
 // The bootloader information answer: 15 bytes of payload in a generation-2 frame.
 constexpr std::uint8_t kCheckCommand = 0x0C;
 constexpr std::uint8_t kCheckSubCommand = 0x01;
@@ -136,7 +136,7 @@ void TKontrolerVark_v2::StartFirmwareUpdate(double modelNumber, TBytes image) {
         firmwareFailureKey_ = kFailNotReady;
         return;
     }
-    if (DecodedValue(kBootloaderModel) != modelNumber) {
+    if (DecodedValue(Par_InfoOBootloader_ModelSterownika) != modelNumber) {
         firmwareFailureKey_ = kFailModel;
         return;
     }
@@ -205,9 +205,9 @@ bool TKontrolerVark_v2::CheckForeignBootloader() {
         RefuseFirmwareStart(kFailBootloader);
         return false;
     }
-    const double before = std::trunc(DecodedValue(kBootloaderModel));
+    const double before = std::trunc(DecodedValue(Par_InfoOBootloader_ModelSterownika));
     info.Complete(&channel);
-    if (DecodedValue(kBootloaderModel) != before) {
+    if (DecodedValue(Par_InfoOBootloader_ModelSterownika) != before) {
         RefuseFirmwareStart(kFailOtherModel);
         return false;
     }

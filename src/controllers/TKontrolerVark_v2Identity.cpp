@@ -2,6 +2,7 @@
 
 #include "TKontrolerVark_v2.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TVirtualVarkHardParameter.h"
 #include "TVirtualVarkInternalParam.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kSerialNumber = 13;
 constexpr std::uint8_t kOfflineVariant = 7;
 
 std::int32_t Nearest(double value) {
@@ -181,11 +181,11 @@ std::string TKontrolerVark_v2::GetFirmwareInfoText() {
 }
 
 std::string TKontrolerVark_v2::GetSerialNumberText() {
-    const TAVirtualVarkScalarParam* serial = Scalar(kSerialNumber);
+    const TAVirtualVarkScalarParam* serial = Scalar(Par_Sterownik_NumerSeryjny);
     if (serial == nullptr) {
         return {};
     }
-    (void)DecodedValue(kSerialNumber);
+    (void)DecodedValue(Par_Sterownik_NumerSeryjny);
     std::string text;
     for (int i = 0; i < 16 && i < serial->GetCount(); ++i) {
         const std::int32_t value = Nearest(serial->GetValueAt(static_cast<unsigned>(i)));
@@ -200,7 +200,7 @@ std::string TKontrolerVark_v2::GetSerialNumberText() {
 }
 
 QDate TKontrolerVark_v2::GetProductionDate() {
-    const auto* serial = Param<TVirtualVarkHardParameter>(kSerialNumber);
+    const auto* serial = Param<TVirtualVarkHardParameter>(Par_Sterownik_NumerSeryjny);
     QDate date;
     if (serial != nullptr) {
         date = QDate(2000 + BcdToInt(serial->GetByte(2)), BcdToInt(serial->GetByte(3)),

@@ -3,6 +3,7 @@
 
 #include "TKontrolerVark_v2.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TVVPar_template1BitParam.h"
 #include "TVVPar_template1ByteCustomParam.h"
@@ -20,14 +21,7 @@
 
 namespace {
 
-constexpr int kWorkingPressure = 106;
-constexpr int kMinimumPressure = 107;
-constexpr int kLevelSensorType = 160;
-constexpr int kInjectorType = 112;
-constexpr int kCylinderCapability = 48;
-constexpr int kCylinders = 102;
 constexpr int kCylindersPerCoil = 101;
-constexpr int kLambdaType = 120;
 constexpr int kPlusSideInjectors = 177;
 
 // LED thresholds 150 to 153 (volts) by gas-level sensor type.
@@ -76,14 +70,16 @@ void SetCodes(TCodeTable& table, std::initializer_list<std::pair<int, double>> c
 } // namespace
 
 void TKontrolerVark_v2::RaiseWorkingPressureToMinimum() {
-    if (!presetsSuspended_ && ValueOf(kWorkingPressure) < ValueOf(kMinimumPressure)) {
-        SetIfPresent(kWorkingPressure, ValueOf(kMinimumPressure));
+    if (!presetsSuspended_ &&
+        ValueOf(Par_Kalibracja_CisnienieRobocze) < ValueOf(Par_ZaworLPG_MinimalneCisnienie)) {
+        SetIfPresent(Par_Kalibracja_CisnienieRobocze, ValueOf(Par_ZaworLPG_MinimalneCisnienie));
     }
 }
 
 void TKontrolerVark_v2::LowerMinimumPressureToWorking() {
-    if (!presetsSuspended_ && ValueOf(kMinimumPressure) > ValueOf(kWorkingPressure)) {
-        SetIfPresent(kMinimumPressure, ValueOf(kWorkingPressure));
+    if (!presetsSuspended_ &&
+        ValueOf(Par_ZaworLPG_MinimalneCisnienie) > ValueOf(Par_Kalibracja_CisnienieRobocze)) {
+        SetIfPresent(Par_ZaworLPG_MinimalneCisnienie, ValueOf(Par_Kalibracja_CisnienieRobocze));
     }
 }
 
@@ -91,7 +87,7 @@ void TKontrolerVark_v2::ApplyLevelSensorLedThresholds() {
     if (presetsSuspended_) {
         return;
     }
-    const double type = std::trunc(DecodedValue(kLevelSensorType));
+    const double type = std::trunc(DecodedValue(Par_CzujnikPoziomuGazu_Rodzaj));
     if (!(type >= 0 && type < static_cast<double>(kLedThresholds.size()))) {
         return;
     }
@@ -102,7 +98,7 @@ void TKontrolerVark_v2::ApplyLevelSensorLedThresholds() {
 }
 
 void TKontrolerVark_v2::ApplyInjectorTypeDefaults() {
-    const TAVirtualVarkScalarParam* injectorType = Scalar(kInjectorType);
+    const TAVirtualVarkScalarParam* injectorType = Scalar(Par_Wtrysk_RodzajWtr);
     if (presetsSuspended_ || injectorType == nullptr || !injectorType->IsTransferRequested()) {
         return;
     }
@@ -118,8 +114,8 @@ void TKontrolerVark_v2::ApplyInjectorTypeDefaults() {
 }
 
 void TKontrolerVark_v2::BuildCylinderCountOptions() {
-    auto* cylinders = Param<TVVPar_template1ByteCustomParam>(kCylinders);
-    auto* cylinderTexts = Param<TVirtualVarkParamWithString>(kCylinders);
+    auto* cylinders = Param<TVVPar_template1ByteCustomParam>(Par_Silnik_IloscCylindrow);
+    auto* cylinderTexts = Param<TVirtualVarkParamWithString>(Par_Silnik_IloscCylindrow);
     auto* perCoil = Param<TVVPar_template1ByteCustomParam>(kCylindersPerCoil);
     auto* perCoilTexts = Param<TVirtualVarkParamWithString>(kCylindersPerCoil);
     if (cylinders == nullptr || cylinderTexts == nullptr || perCoil == nullptr || perCoilTexts == nullptr) {
@@ -133,7 +129,7 @@ void TKontrolerVark_v2::BuildCylinderCountOptions() {
     // it is shown as the largest offered, never written back over the controller's setting.
     cylinders->SetWriteDefault(false);
 
-    const double capability = DecodedValue(kCylinderCapability);
+    const double capability = DecodedValue(Par_InfoOBootloader_WykonanieIloscCylindrow);
     for (int count = 1; count <= 8; ++count) {
         const bool offered = count <= 4 ? capability >= 4 : capability >= count;
         if (!offered) {
@@ -153,7 +149,7 @@ void TKontrolerVark_v2::BuildCylinderCountOptions() {
 }
 
 void TKontrolerVark_v2::UpdateGeneralPetrolInjectionTime() {
-    TAVirtualVarkScalarParam* general = Scalar(1010);
+    TAVirtualVarkScalarParam* general = Scalar(Par_Wtrysk_CzasWtrBenzOgolny);
     if (general == nullptr) {
         return;
     }
@@ -180,7 +176,7 @@ void TKontrolerVark_v2::AdaptParameterSet() {
 
     Enable(121, from2To7);
     Enable(171, v <= 1 || v >= 8);
-    Enable(kLambdaType, from2To7);
+    Enable(Par_Sonda_LambdaRodzaj, from2To7);
     Enable(119, from2To7);
     Enable(170, VariantIn(v, {2, 3, 4, 6, 7}));
 
@@ -190,9 +186,9 @@ void TKontrolerVark_v2::AdaptParameterSet() {
     }
     plusSideForced_ = !fullLambda;
 
-    auto* lambda = Param<TVVPar_template1ByteCustomParam>(kLambdaType);
-    auto* lambdaTexts = Param<TVirtualVarkParamWithString>(kLambdaType);
-    auto* lambdaHard = Param<TVirtualVarkHardParameter>(kLambdaType);
+    auto* lambda = Param<TVVPar_template1ByteCustomParam>(Par_Sonda_LambdaRodzaj);
+    auto* lambdaTexts = Param<TVirtualVarkParamWithString>(Par_Sonda_LambdaRodzaj);
+    auto* lambdaHard = Param<TVirtualVarkHardParameter>(Par_Sonda_LambdaRodzaj);
     auto* lambdaPacket = lambdaHard != nullptr
                              ? dynamic_cast<TVVTransmissionCombinedPacket_v2*>(lambdaHard->GetPacket())
                              : nullptr;
@@ -217,10 +213,10 @@ void TKontrolerVark_v2::AdaptParameterSet() {
     }
     lambdaRestricted_ = lambda != nullptr && !fullLambda;
 
-    auto* levelSensor = Param<TVVPar_templateMultiBitParam>(kLevelSensorType);
-    auto* levelSensorTexts = Param<TVirtualVarkParamWithString>(kLevelSensorType);
+    auto* levelSensor = Param<TVVPar_templateMultiBitParam>(Par_CzujnikPoziomuGazu_Rodzaj);
+    auto* levelSensorTexts = Param<TVirtualVarkParamWithString>(Par_CzujnikPoziomuGazu_Rodzaj);
     if (levelSensor != nullptr && levelSensorTexts != nullptr) {
-        if (fullLambda || DecodedValue(47) != 0) {
+        if (fullLambda || DecodedValue(Par_InfoOBootloader_WersjaPlytki) != 0) {
             levelSensor->AddCode(0, 0);
             levelSensor->AddCode(2, 2);
             levelSensorTexts->AddOption(0, "Par160_V1");
@@ -233,18 +229,18 @@ void TKontrolerVark_v2::AdaptParameterSet() {
         }
     }
 
-    if (auto* lambda2 = Param<TVVPar_template1ByteParam>(1041)) {
+    if (auto* lambda2 = Param<TVVPar_template1ByteParam>(Par_Sonda_Lambda2Napiecie)) {
         // A resolution of 0 cannot be set on the converter: the voltage of a variant without
         // the second probe is hidden instead.
         if (fullLambda) {
             lambda2->SetResolution(0.0196);
         }
     }
-    Enable(1041, fullLambda);
+    Enable(Par_Sonda_Lambda2Napiecie, fullLambda);
 
     const bool feature = HasVariantFeature();
-    Enable(223, feature);
-    if (auto* controlType = Param<TVVPar_template1ByteCustomParam>(223)) {
+    Enable(Par_Wtrysk_RodzajSterowania, feature);
+    if (auto* controlType = Param<TVVPar_template1ByteCustomParam>(Par_Wtrysk_RodzajSterowania)) {
         if (feature) {
             SetCodes(*controlType, {{0, 0}, {1, 1}, {2, 2}});
         } else {
@@ -271,8 +267,8 @@ void TKontrolerVark_v2::WriteVariantRestrictions() {
 
 void TKontrolerVark_v2::WriteRestrictedValues() {
     if (lambdaRestricted_) {
-        auto* lambda = Param<TVVPar_template1ByteCustomParam>(kLambdaType);
-        auto* lambdaHard = Param<TVirtualVarkHardParameter>(kLambdaType);
+        auto* lambda = Param<TVVPar_template1ByteCustomParam>(Par_Sonda_LambdaRodzaj);
+        auto* lambdaHard = Param<TVirtualVarkHardParameter>(Par_Sonda_LambdaRodzaj);
         if (lambda != nullptr && lambdaHard != nullptr && lambdaHard->GetByte(0) != 0) {
             lambda->SetValue(0);
         }

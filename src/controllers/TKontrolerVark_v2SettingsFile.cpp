@@ -8,6 +8,7 @@
 
 #include "TKontrolerVark_v2.h"
 
+#include "ParamNumbers.h"
 #include "TInicjalizatorWersji.h"
 
 #include "Clock.h"
@@ -33,10 +34,6 @@ constexpr TMillis kQueueIdleBoundMs = 15000;
 
 // Stands for the gas-level sensor type, which the body keeps as a fixed entry of its own.
 constexpr int kLevelSensorEntry = -1;
-constexpr int kLevelSensor = 160;
-constexpr int kRpmCorrection = 1210;
-constexpr int kTemperatureCorrection = 1211;
-constexpr int kTemperatureAnchors = 1215;
 constexpr int kRequiredProgramVersion = 58;
 
 // The identity block: firmware version, build date and time, the firmware's model, type and
@@ -107,9 +104,9 @@ const std::vector<int>& BodyNumbers() {
         119,
         120,
         121,
-        kRpmCorrection,
-        kTemperatureCorrection,
-        kTemperatureAnchors,
+        Par_MapaKorekcjiOdObrotow,
+        Par_MapaKorekcjiOdTemperatury,
+        Par_MapaKorekcjiOdTemperatury_PunktyZaczepienia,
         223,
         226,
     };
@@ -143,7 +140,7 @@ const std::vector<TOldStep>& OldLayout() {
         for (int n = 150; n <= 153; ++n) {
             s.push_back(B(n));
         }
-        s.push_back({TOldStep::TKind::Byte, kLevelSensor, -1});
+        s.push_back({TOldStep::TKind::Byte, Par_CzujnikPoziomuGazu_Rodzaj, -1});
         for (int n = 161; n <= 164; ++n) {
             s.push_back(B(n));
         }
@@ -251,7 +248,7 @@ bool TKontrolerVark_v2::TrySaveSettings(TSerializacjaDanych& out, std::string& r
 void TKontrolerVark_v2::WriteSettingsBody(TSerializacjaDanych& out) {
     for (const int number : BodyNumbers()) {
         if (number == kLevelSensorEntry) {
-            const TVirtualVarkHardParameter& sensor = HardParam(kLevelSensor);
+            const TVirtualVarkHardParameter& sensor = HardParam(Par_CzujnikPoziomuGazu_Rodzaj);
             out.WriteInt32(2);
             out.WriteByte(sensor.GetBit(0));
             out.WriteByte(sensor.GetBit(1));
@@ -288,7 +285,7 @@ bool TKontrolerVark_v2::ReadLevelSensorEntry(TSerializacjaDanych& in, bool apply
     const std::uint8_t bit1 = in.ReadByte();
     (void)in.ReadInt32();
     if (apply) {
-        TVirtualVarkHardParameter& sensor = HardParam(kLevelSensor);
+        TVirtualVarkHardParameter& sensor = HardParam(Par_CzujnikPoziomuGazu_Rodzaj);
         sensor.SetBit(0, bit0 != 0 ? 1 : 0);
         sensor.SetBit(1, bit1 != 0 ? 1 : 0);
         for (unsigned i = 2; i < sensor.GetBitCount(); ++i) {
@@ -318,8 +315,9 @@ void TKontrolerVark_v2::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
     for (const int number : BodyNumbers()) {
         if (number == kLevelSensorEntry) {
             (void)ReadLevelSensorEntry(in, true);
-        } else if ((number == kRpmCorrection && !readRpm) ||
-                   ((number == kTemperatureCorrection || number == kTemperatureAnchors) &&
+        } else if ((number == Par_MapaKorekcjiOdObrotow && !readRpm) ||
+                   ((number == Par_MapaKorekcjiOdTemperatury ||
+                     number == Par_MapaKorekcjiOdTemperatury_PunktyZaczepienia) &&
                     !readTemperature)) {
             HardParam(number).SkipInStream(in);
         } else {
@@ -366,10 +364,11 @@ bool TKontrolerVark_v2::ReadIdentityBlock(TSerializacjaDanych& in, THardwareIden
 }
 
 bool TKontrolerVark_v2::IdentityMatches(const THardwareIdentityRecord& record) {
-    if (static_cast<int>(DecodedValue(45)) == record.controllerModel &&
-        static_cast<int>(DecodedValue(46)) == record.controllerType &&
-        static_cast<int>(DecodedValue(47)) == record.boardVersion &&
-        static_cast<int>(DecodedValue(48)) == record.cylinderCapability) {
+    if (static_cast<int>(DecodedValue(Par_InfoOBootloader_ModelSterownika)) == record.controllerModel &&
+        static_cast<int>(DecodedValue(Par_InfoOBootloader_TypSterownika)) == record.controllerType &&
+        static_cast<int>(DecodedValue(Par_InfoOBootloader_WersjaPlytki)) == record.boardVersion &&
+        static_cast<int>(DecodedValue(Par_InfoOBootloader_WykonanieIloscCylindrow)) ==
+            record.cylinderCapability) {
         return true;
     }
     const std::uint8_t fileVariant = GetVariantOfIdentity(record);

@@ -1,5 +1,6 @@
 #include "TKontrolerVark_v3.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TVark_v3.h"
 #include "TVirtualVarkInternalParam.h"
@@ -8,8 +9,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kInjectorType = 112;
 
 constexpr std::array<int, 4> kPresetNumbers = {111, 116, 119, 226};
 
@@ -29,7 +28,7 @@ void TKontrolerVark_v3::ApplyInjectorTypeDefaults() {
 }
 
 void TKontrolerVark_v3::ApplyInjectorPresets(const std::vector<TInjectorPreset>& presets) {
-    const TAVirtualVarkScalarParam* injectorType = Scalar(kInjectorType);
+    const TAVirtualVarkScalarParam* injectorType = Scalar(Par_Wtrysk_RodzajWtr);
     if (presetsSuspended_ || injectorType == nullptr || !injectorType->IsTransferRequested()) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "TKontrolerVark_v4.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TOrganised1WireTransmission.h"
@@ -19,14 +20,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr int kInjectorType = 112;
-constexpr int kLevelSensorType = 160;
-constexpr int kCalibrated = 174;
-constexpr int kInjectionTimeTable = 705;
-constexpr int kRpmTable = 706;
-constexpr int kAdaptation = 720;
-constexpr int kBootloaderBoard = 47;
 
 struct TLedPreset {
     std::array<int, 4> types;
@@ -118,13 +111,13 @@ void TKontrolerVark_v4::Process() {
     }
     if (!ParamsHoldNoChange()) {
         // Entry 0 of the injection-time table always stays 0.
-        TAVirtualVarkScalarParam* table = Scalar(kInjectionTimeTable);
+        TAVirtualVarkScalarParam* table = Scalar(Par_TabAdrMapyKorekcjiWtr);
         if (table != nullptr && table->IsChanged() && table->GetCount() > 0 && table->GetValueAt(0) != 0.0) {
             table->SetValueAt(0, 0.0);
         }
         // Adaptation cannot stay on in a controller that is not calibrated.
-        TAVirtualVarkScalarParam* adaptation = Scalar(kAdaptation);
-        TAVirtualVarkScalarParam* calibrated = Scalar(kCalibrated);
+        TAVirtualVarkScalarParam* adaptation = Scalar(Par_Sterownik_StanAdaptacji_Wlaczony);
+        TAVirtualVarkScalarParam* calibrated = Scalar(Par_Kalibracja_SterownikSkalibrowany);
         if (adaptation != nullptr && calibrated != nullptr &&
             (adaptation->IsChanged() || calibrated->IsChanged()) && adaptation->GetValue() == 1.0 &&
             calibrated->GetValue() == 0.0) {
@@ -178,7 +171,7 @@ void TKontrolerVark_v4::AdaptParameterSet() {
     for (const int number : kEnabledV4) {
         Enable(number, true);
     }
-    Enable(719, true);
+    Enable(Par_Silnik_WskaznikObciazeniaSilnika, true);
     Enable(700, true);
     if (auto* threshold = Param<TVVPar_template1ByteParam>(700)) {
         threshold->SetLimits(0.0, 5.0);
@@ -188,14 +181,14 @@ void TKontrolerVark_v4::AdaptParameterSet() {
         enleanment->SetLimits(0.0, 50.0);
     }
 
-    auto* codes = Param<TVVPar_templateMultiBitParam>(kLevelSensorType);
-    auto* texts = Param<TVirtualVarkParamWithString>(kLevelSensorType);
+    auto* codes = Param<TVVPar_templateMultiBitParam>(Par_CzujnikPoziomuGazu_Rodzaj);
+    auto* texts = Param<TVirtualVarkParamWithString>(Par_CzujnikPoziomuGazu_Rodzaj);
     if (codes == nullptr || texts == nullptr) {
         return;
     }
     const std::uint8_t variant = GetHardwareVariant();
     const bool readsAll = variant == 1 || variant == 2 || variant == 3 || variant == 4 || variant == 6 ||
-                          variant == 7 || ValueOf(kBootloaderBoard) != 0.0;
+                          variant == 7 || ValueOf(Par_InfoOBootloader_WersjaPlytki) != 0.0;
     for (const TSensorType& type : kBoardSensorTypes) {
         if (readsAll) {
             codes->AddCode(static_cast<std::int8_t>(type.code), type.value);
@@ -212,7 +205,7 @@ void TKontrolerVark_v4::ApplyLevelSensorLedThresholds() {
     if (presetsSuspended_) {
         return;
     }
-    const double type = std::trunc(DecodedValue(kLevelSensorType));
+    const double type = std::trunc(DecodedValue(Par_CzujnikPoziomuGazu_Rodzaj));
     for (const TLedPreset& preset : kLedPresetsV4) {
         if (std::find(preset.types.begin(), preset.types.end(), static_cast<int>(type)) ==
             preset.types.end()) {
@@ -227,7 +220,7 @@ void TKontrolerVark_v4::ApplyLevelSensorLedThresholds() {
 
 void TKontrolerVark_v4::ApplyInjectorTypeDefaults() {
     TKontrolerVark_v3::ApplyInjectorTypeDefaults();
-    const TAVirtualVarkScalarParam* injectorType = Scalar(kInjectorType);
+    const TAVirtualVarkScalarParam* injectorType = Scalar(Par_Wtrysk_RodzajWtr);
     if (presetsSuspended_ || injectorType == nullptr || !injectorType->IsTransferRequested() ||
         std::trunc(injectorType->GetValue()) != 14.0) {
         return;
@@ -272,8 +265,12 @@ void TKontrolerVark_v4::ApplyFactoryDefaults() {
             }
         }
     }
-    for (const auto& [number, value] :
-         {std::pair{800, 0.0}, {801, 0.0}, {803, 0.0}, {804, 0.0}, {723, 100.0}, {kAdaptation, 0.0}}) {
+    for (const auto& [number, value] : {std::pair{800, 0.0},
+                                        {801, 0.0},
+                                        {803, 0.0},
+                                        {804, 0.0},
+                                        {723, 100.0},
+                                        {Par_Sterownik_StanAdaptacji_Wlaczony, 0.0}}) {
         SetIfPresent(number, value);
     }
 }
@@ -283,28 +280,28 @@ bool TKontrolerVark_v4::IsVariantSix() {
 }
 
 bool TKontrolerVark_v4::IsAdaptationActive() {
-    return ValueOf(kAdaptation) != 0.0;
+    return ValueOf(Par_Sterownik_StanAdaptacji_Wlaczony) != 0.0;
 }
 
 bool TKontrolerVark_v4::HasAdaptation() {
-    const auto* adaptation = Param<TAVirtualVarkParamHandler>(kAdaptation);
+    const auto* adaptation = Param<TAVirtualVarkParamHandler>(Par_Sterownik_StanAdaptacji_Wlaczony);
     return adaptation != nullptr && adaptation->IsChanged();
 }
 
 void TKontrolerVark_v4::SetInjectionTimeAxis(std::vector<double> axis) {
-    SetAxis(kInjectionTimeTable, std::move(axis), kInjectionTimePoints, 25.0, 10.0);
+    SetAxis(Par_TabAdrMapyKorekcjiWtr, std::move(axis), kInjectionTimePoints, 25.0, 10.0);
 }
 
 std::vector<double> TKontrolerVark_v4::GetInjectionTimeAxis() {
-    return GetAxis(kInjectionTimeTable, kInjectionTimePoints, 0.1);
+    return GetAxis(Par_TabAdrMapyKorekcjiWtr, kInjectionTimePoints, 0.1);
 }
 
 void TKontrolerVark_v4::SetRpmAxis(std::vector<double> axis) {
-    SetAxis(kRpmTable, std::move(axis), kRpmPoints, 6000.0, 0.01);
+    SetAxis(Par_TabAdrMapyKorekcjiObr, std::move(axis), kRpmPoints, 6000.0, 0.01);
 }
 
 std::vector<double> TKontrolerVark_v4::GetRpmAxis() {
-    return GetAxis(kRpmTable, kRpmPoints, 100.0);
+    return GetAxis(Par_TabAdrMapyKorekcjiObr, kRpmPoints, 100.0);
 }
 
 void TKontrolerVark_v4::SetAxis(int table, std::vector<double> axis, std::size_t points, double upperEnd,
@@ -362,18 +359,18 @@ void TKontrolerVark_v4::WriteSettingsBody(TSerializacjaDanych& out) {
     for (const int number : kSectionRecords) {
         HardParam(number).SaveToStream(out);
     }
-    const TVirtualVarkHardParameter& sensor = HardParam(kLevelSensorType);
+    const TVirtualVarkHardParameter& sensor = HardParam(Par_CzujnikPoziomuGazu_Rodzaj);
     for (unsigned entry = 2; entry < 8; ++entry) {
         out.WriteByte(sensor.GetBit(entry));
     }
-    const TVirtualVarkHardParameter& rpmTable = HardParam(kRpmTable);
+    const TVirtualVarkHardParameter& rpmTable = HardParam(Par_TabAdrMapyKorekcjiObr);
     for (unsigned i = 0; i < kRpmTableBytes; ++i) {
         out.WriteByte(rpmTable.GetByte(i));
     }
     out.WriteByte(HardParam(715).GetBit(0));
     out.WriteByte(HardParam(723).GetByte(0));
     out.WriteByte(HardParam(725).GetBit(0));
-    out.WriteByte(HardParam(kAdaptation).GetBit(0));
+    out.WriteByte(HardParam(Par_Sterownik_StanAdaptacji_Wlaczony).GetBit(0));
     for (int number = 2011; number <= 2018; ++number) {
         out.WriteByte(HardParam(number).GetBit(0));
     }
@@ -408,18 +405,18 @@ void TKontrolerVark_v4::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
     for (const int number : kSectionRecords) {
         (void)ReadBody(in, number, true);
     }
-    TVirtualVarkHardParameter& sensor = HardParam(kLevelSensorType);
+    TVirtualVarkHardParameter& sensor = HardParam(Par_CzujnikPoziomuGazu_Rodzaj);
     for (unsigned entry = 2; entry < 8; ++entry) {
         sensor.SetBit(entry, Bit(in.ReadByte()));
     }
-    TVirtualVarkHardParameter& rpmTable = HardParam(kRpmTable);
+    TVirtualVarkHardParameter& rpmTable = HardParam(Par_TabAdrMapyKorekcjiObr);
     for (unsigned i = 0; i < kRpmTableBytes; ++i) {
         rpmTable.SetByte(i, in.ReadByte());
     }
     HardParam(715).SetBit(0, Bit(in.ReadByte()));
     HardParam(723).SetByte(0, in.ReadByte());
     HardParam(725).SetBit(0, Bit(in.ReadByte()));
-    HardParam(kAdaptation).SetBit(0, Bit(in.ReadByte()));
+    HardParam(Par_Sterownik_StanAdaptacji_Wlaczony).SetBit(0, Bit(in.ReadByte()));
     for (int number = 2011; number <= 2018; ++number) {
         HardParam(number).SetBit(0, Bit(in.ReadByte()));
     }

@@ -4,6 +4,7 @@
 
 #include "TKontrolerVark_v4.h"
 
+#include "ParamNumbers.h"
 #include "TVVAdapterOBDPacket.h"
 #include "TVVAdapterOBDPacketPobierzUsterki.h"
 #include "TVark_v4.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int kIgnitionOn = 1300;
-constexpr int kGasValveOpen = 1310;
 // The adapter's answer to the update request when it is ready for the segments.
 constexpr std::uint8_t kAdapterReady = 3;
 constexpr std::uint8_t kSegmentHeaderByte4 = 0x11;
@@ -49,7 +48,7 @@ bool TKontrolerVark_v4::SearchAdapter(bool on) {
     if (IsAdapterUpdateRunning() || !modelV4_->IsConnected()) {
         return false;
     }
-    if (ValueOf(kIgnitionOn) != 1.0) {
+    if (ValueOf(Par_Stacyjka_Przekrecona) != 1.0) {
         EndAdapterSession();
         // The next processing step ends the search again.
         searching_ = true;
@@ -72,11 +71,11 @@ void TKontrolerVark_v4::ProcessAdapterSearch() {
     }
     if (resend_.IsElapsed()) {
         resend_.Start();
-        if (ValueOf(kIgnitionOn) == 1.0) {
+        if (ValueOf(Par_Stacyjka_Przekrecona) == 1.0) {
             modelV4_->GetSearchPacket()->Enqueue();
         }
     }
-    if (searchTimeout_.IsElapsed() || ValueOf(kIgnitionOn) != 1.0) {
+    if (searchTimeout_.IsElapsed() || ValueOf(Par_Stacyjka_Przekrecona) != 1.0) {
         EndAdapterSession();
     }
 }
@@ -149,7 +148,7 @@ bool TKontrolerVark_v4::StartAdapterUpdate(TBytes image) {
         return false;
     }
     ResetLinkWatchdog();
-    SetIfPresent(kGasValveOpen, 0.0);
+    SetIfPresent(Par_ZaworLPG_Otwarty, 0.0);
     if (!WaitForMainQueueIdle() || !modelV4_->IsConnected()) {
         // The controller did not take its requests in time, or the link went while it was
         // waited for: the update ends before it began.

@@ -1,5 +1,6 @@
 #include "TKontrolerVark_v5.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TScopeGuard.h"
 #include "TSerializacjaDanych.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int kLevelSensorType = 160;
-constexpr int kThreshold = 730;
 constexpr int kThresholdShown = 731;
 constexpr int kOpenLoop = 686;
 constexpr std::uint8_t kFirstVersionWithSection = 5;
@@ -43,14 +42,14 @@ void TKontrolerVark_v5::AdaptParameterSet() {
     if (GetModel() == nullptr) {
         return;
     }
-    const double major = std::trunc(DecodedValue(41));
-    const double minor = std::trunc(DecodedValue(42));
-    if (auto* threshold = Param<TVVPar_template1ByteParam>(kThreshold)) {
+    const double major = std::trunc(DecodedValue(Par_InfoOFirmware_MajorFirmwareVersion));
+    const double minor = std::trunc(DecodedValue(Par_InfoOFirmware_MinorFirmwareVersion));
+    if (auto* threshold = Param<TVVPar_template1ByteParam>(Par_Sterownik_ProgWlaczeniaAdaptacji)) {
         threshold->SetLimits(0.0, thresholdMaximum_);
     }
     // Firmware 5.4 and later keeps the threshold fixed: it is shown greyed through 731.
     const bool fixed = major == 5.0 && minor >= 4.0;
-    Enable(kThreshold, !fixed);
+    Enable(Par_Sterownik_ProgWlaczeniaAdaptacji, !fixed);
     Enable(kThresholdShown, fixed);
     Enable(kOpenLoop, true);
 }
@@ -65,7 +64,7 @@ void TKontrolerVark_v5::ApplyLevelSensorLedThresholds() {
     if (presetsSuspended_) {
         return;
     }
-    const double type = std::trunc(DecodedValue(kLevelSensorType));
+    const double type = std::trunc(DecodedValue(Par_CzujnikPoziomuGazu_Rodzaj));
     for (const TLedPreset& preset : kLedPresetsV5) {
         if (type != preset.type) {
             continue;
@@ -82,12 +81,12 @@ void TKontrolerVark_v5::ApplyFactoryDefaults() {
         return;
     }
     const TModelOnlyScope modelOnly = ChangeModelOnly();
-    SetIfPresent(kThreshold, 5.0);
+    SetIfPresent(Par_Sterownik_ProgWlaczeniaAdaptacji, 5.0);
 }
 
 void TKontrolerVark_v5::WriteSettingsBody(TSerializacjaDanych& out) {
     TKontrolerVark_v4::WriteSettingsBody(out);
-    out.WriteByte(HardParam(kThreshold).GetByte(0));
+    out.WriteByte(HardParam(Par_Sterownik_ProgWlaczeniaAdaptacji).GetByte(0));
 }
 
 bool TKontrolerVark_v5::CheckSettingsBody(TSerializacjaDanych& in, std::uint8_t version) {
@@ -105,6 +104,6 @@ void TKontrolerVark_v5::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
                                          const THardwareIdentityRecord& record) {
     TKontrolerVark_v4::ReadSettingsBody(in, version, record);
     if (version >= kFirstVersionWithSection) {
-        HardParam(kThreshold).SetByte(0, in.ReadByte());
+        HardParam(Par_Sterownik_ProgWlaczeniaAdaptacji).SetByte(0, in.ReadByte());
     }
 }

@@ -1,5 +1,6 @@
 #include "TKontrolerVark_v6.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TScopeGuard.h"
 #include "TSerializacjaDanych.h"
@@ -20,13 +21,6 @@
 
 namespace {
 
-constexpr int kBootloaderBoard = 47;
-constexpr int kLambdaType = 120;
-constexpr int kThreshold = 730;
-constexpr int kEmulation = 900;
-constexpr int kEmulationThreshold = 901;
-constexpr int kSecondLambda = 1041;
-constexpr int kIgnition = 1300;
 constexpr int kThresholdMaximumV6 = 3;
 constexpr std::uint8_t kFirstVersionWithSection = 6;
 constexpr int kSectionBytes = 8;
@@ -57,7 +51,7 @@ void TKontrolerVark_v6::Process() {
 
 void TKontrolerVark_v6::UpdateAcceptedRange(int target, int minimum, int maximum) const {
     const TAVirtualVarkScalarParam* centre = Scalar(target);
-    const TAVirtualVarkScalarParam* threshold = Scalar(kThreshold);
+    const TAVirtualVarkScalarParam* threshold = Scalar(Par_Sterownik_ProgWlaczeniaAdaptacji);
     if (centre == nullptr || threshold == nullptr || !(centre->IsChanged() || threshold->IsChanged())) {
         return;
     }
@@ -76,16 +70,17 @@ void TKontrolerVark_v6::UpdateAcceptedRange(int target, int minimum, int maximum
 
 void TKontrolerVark_v6::UpdateSecondLambdaShown() const {
     // Where the hardware lacks the emulation the inherited rules decide alone.
-    const auto* emulation = Param<TVirtualVarkInternalParam>(kEmulation);
-    auto* secondLambda = Param<TVirtualVarkInternalParam>(kSecondLambda);
+    const auto* emulation = Param<TVirtualVarkInternalParam>(Par_Sonda_EmulacjaLambdaWlaczona);
+    auto* secondLambda = Param<TVirtualVarkInternalParam>(Par_Sonda_Lambda2Napiecie);
     if (emulation == nullptr || secondLambda == nullptr || !emulation->IsAvailable()) {
         return;
     }
     // With the emulation on, the second probe's input is the emulator's: its voltage means
     // something only while the ignition is on too.
-    const bool shown = ValueOf(kEmulation) == 1.0 && ValueOf(kIgnition) == 1.0;
+    const bool shown =
+        ValueOf(Par_Sonda_EmulacjaLambdaWlaczona) == 1.0 && ValueOf(Par_Stacyjka_Przekrecona) == 1.0;
     if (secondLambda->IsAvailable() != shown) {
-        Enable(kSecondLambda, shown);
+        Enable(Par_Sonda_Lambda2Napiecie, shown);
     }
 }
 
@@ -95,22 +90,22 @@ void TKontrolerVark_v6::AdaptParameterSet() {
         return;
     }
     const std::uint8_t variant = GetHardwareVariant();
-    emulationSupported_ =
-        (variant == 3 || variant == 4 || variant == 6) && std::trunc(DecodedValue(kBootloaderBoard)) == 1.0;
+    emulationSupported_ = (variant == 3 || variant == 4 || variant == 6) &&
+                          std::trunc(DecodedValue(Par_InfoOBootloader_WersjaPlytki)) == 1.0;
     emulationForcedOff_ = !emulationSupported_;
-    if (auto* emulation = Param<TVVPar_template1BitParam>(kEmulation)) {
+    if (auto* emulation = Param<TVVPar_template1BitParam>(Par_Sonda_EmulacjaLambdaWlaczona)) {
         emulation->SetForcedValue(!emulationSupported_, 0);
     }
-    Enable(kEmulation, emulationSupported_);
-    if (auto* threshold = Param<TVVPar_template1ByteParam>(kEmulationThreshold)) {
+    Enable(Par_Sonda_EmulacjaLambdaWlaczona, emulationSupported_);
+    if (auto* threshold = Param<TVVPar_template1ByteParam>(Par_Sonda_ProgEmulacjiSondyLambda)) {
         threshold->SetLimits(0.0, emulationSupported_ ? 1.25 : 0.0);
     }
-    Enable(kEmulationThreshold, emulationSupported_);
+    Enable(Par_Sonda_ProgEmulacjiSondyLambda, emulationSupported_);
 
     if (emulationSupported_) {
-        auto* lambda = Param<TVVPar_template1ByteCustomParam>(kLambdaType);
-        auto* lambdaTexts = Param<TVirtualVarkParamWithString>(kLambdaType);
-        auto* lambdaHard = Param<TVirtualVarkHardParameter>(kLambdaType);
+        auto* lambda = Param<TVVPar_template1ByteCustomParam>(Par_Sonda_LambdaRodzaj);
+        auto* lambdaTexts = Param<TVirtualVarkParamWithString>(Par_Sonda_LambdaRodzaj);
+        auto* lambdaHard = Param<TVirtualVarkHardParameter>(Par_Sonda_LambdaRodzaj);
         if (lambda != nullptr && lambdaTexts != nullptr) {
             if (auto* packet = lambdaHard != nullptr
                                    ? dynamic_cast<TVVTransmissionCombinedPacket_v2*>(lambdaHard->GetPacket())
@@ -133,15 +128,17 @@ void TKontrolerVark_v6::AdaptParameterSet() {
 void TKontrolerVark_v6::WriteRestrictedValues() {
     TKontrolerVark_v5::WriteRestrictedValues();
     if (emulationSupported_) {
-        if (const TVirtualVarkHardParameter* lambda = Param<TVirtualVarkHardParameter>(kLambdaType);
+        if (const TVirtualVarkHardParameter* lambda =
+                Param<TVirtualVarkHardParameter>(Par_Sonda_LambdaRodzaj);
             lambda != nullptr && lambda->GetByte(0) != 0) {
-            SetIfPresent(kLambdaType, 0.0);
+            SetIfPresent(Par_Sonda_LambdaRodzaj, 0.0);
         }
     }
     if (emulationForcedOff_) {
-        if (const TVirtualVarkHardParameter* emulation = Param<TVirtualVarkHardParameter>(kEmulation);
+        if (const TVirtualVarkHardParameter* emulation =
+                Param<TVirtualVarkHardParameter>(Par_Sonda_EmulacjaLambdaWlaczona);
             emulation != nullptr && emulation->GetBit(0) != 0) {
-            SetIfPresent(kEmulation, 0.0);
+            SetIfPresent(Par_Sonda_EmulacjaLambdaWlaczona, 0.0);
         }
     }
 }
@@ -162,15 +159,16 @@ void TKontrolerVark_v6::ApplyFactoryDefaults() {
         return;
     }
     const TModelOnlyScope modelOnly = ChangeModelOnly();
-    for (const int number : {687, kEmulation, kEmulationThreshold, 910, 911, 914, 915, 916, 917}) {
+    for (const int number : {687, Par_Sonda_EmulacjaLambdaWlaczona, Par_Sonda_ProgEmulacjiSondyLambda, 910,
+                             911, 914, 915, 916, 917}) {
         SetIfPresent(number, 0.0);
     }
 }
 
 void TKontrolerVark_v6::WriteSettingsBody(TSerializacjaDanych& out) {
     TKontrolerVark_v5::WriteSettingsBody(out);
-    out.WriteByte(HardParam(kEmulation).GetBit(0));
-    for (const int number : {kEmulationThreshold, 914, 915, 916, 917, 910, 911}) {
+    out.WriteByte(HardParam(Par_Sonda_EmulacjaLambdaWlaczona).GetBit(0));
+    for (const int number : {Par_Sonda_ProgEmulacjiSondyLambda, 914, 915, 916, 917, 910, 911}) {
         out.WriteByte(HardParam(number).GetByte(0));
     }
 }
@@ -196,8 +194,8 @@ void TKontrolerVark_v6::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
     const std::uint8_t emulation = in.ReadByte();
     const std::uint8_t emulationThreshold = in.ReadByte();
     if (emulationSupported_) {
-        HardParam(kEmulation).SetBit(0, static_cast<std::uint8_t>(emulation & 0x01U));
-        HardParam(kEmulationThreshold).SetByte(0, emulationThreshold);
+        HardParam(Par_Sonda_EmulacjaLambdaWlaczona).SetBit(0, static_cast<std::uint8_t>(emulation & 0x01U));
+        HardParam(Par_Sonda_ProgEmulacjiSondyLambda).SetByte(0, emulationThreshold);
     }
     for (const int number : {914, 915, 916, 917, 910, 911}) {
         HardParam(number).SetByte(0, in.ReadByte());

@@ -1,5 +1,6 @@
 #include "TKontrolerVark_v7.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TScopeGuard.h"
@@ -21,31 +22,13 @@
 
 namespace {
 
-constexpr int kMajorVersion = 41;
-constexpr int kMinorVersion = 42;
 constexpr int kMinGasRpm = 117;
-constexpr int kTurbo = 173;
-constexpr int kGeneralPetrolTime = 1010;
-constexpr int kRpm = 1030;
-constexpr int kManifoldPressure = 1051;
-constexpr int kGasValveOpen = 1310;
-constexpr int kAdaptationV4 = 720;
 constexpr int kDeviation = 807;
 constexpr int kDeviationValid = 808;
-constexpr int kAssistantLed = 815;
-constexpr int kPetrolMap = 1220;
-constexpr int kGasMap = 1221;
-constexpr int kLockMap = 1230;
-constexpr int kAdaptation3D = 1232;
-constexpr int kEmptyingPressure = 1320;
 constexpr int kObdThreshold = 1324;
 constexpr int kWankel = 1326;
 constexpr int kMinDeviation3D = 1328;
-constexpr int kEmptyingIntensity = 1330;
-constexpr int kCamshaftPulses = 1333;
 constexpr int kCamshaftPulseCount = 1334;
-constexpr int kStartLimit = 1355;
-constexpr int kStartCount = 1356;
 constexpr double kObdThresholdMax = 2500.0;
 
 const TOwnRequestV2 kPetrolMapClear{0x2A, 0x01};
@@ -98,7 +81,7 @@ void TKontrolerVark_v7::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     };
     watch(modelV7_->GetRequest(kPetrolMapClear)->OnSent, &TKontrolerVark_v7::OnPetrolMapClearSent);
     watch(modelV7_->GetRequest(kGasMapClear)->OnSent, &TKontrolerVark_v7::OnGasMapClearSent);
-    if (auto* turbo = Param<TAVirtualVarkParamHandler>(kTurbo)) {
+    if (auto* turbo = Param<TAVirtualVarkParamHandler>(Par_Silnik_SilnikTurbo)) {
         watch(turbo->OnTransferRequested, &TKontrolerVark_v7::OnTurboFlagRequested);
     }
     watch(modelV7_->GetSettingsReadPacket()->OnSucceeded, &TKontrolerVark_v7::ReadAdaptationMaps);
@@ -111,18 +94,18 @@ void TKontrolerVark_v7::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
     watch(UploadPacket(kPetrolMapWrite)->OnSucceeded, &TKontrolerVark_v7::OnPetrolMapWritten);
     pollTimer_.OnTimer = [this](void*) { PollAdaptationData(); };
     pollTimer_.SetEnabled(true);
-    if (auto* adaptation = Param<TAVirtualVarkParamHandler>(kAdaptation3D)) {
+    if (auto* adaptation = Param<TAVirtualVarkParamHandler>(Par_Mapa_Adaptacja3dWlaczona)) {
         watch(adaptation->OnTransferRequested, &TKontrolerVark_v7::NotifyAdaptationReady);
         watch(adaptation->OnTransferRequested, &TKontrolerVark_v7::OnAdaptationRequested);
     }
-    if (auto* adaptation = Param<TAVirtualVarkParamHandler>(kAdaptationV4)) {
+    if (auto* adaptation = Param<TAVirtualVarkParamHandler>(Par_Sterownik_StanAdaptacji_Wlaczony)) {
         watch(adaptation->OnTransferRequested, &TKontrolerVark_v7::OnAdaptationRequested);
     }
     if (auto* minGasRpm = Param<TAVirtualVarkParamHandler>(kMinGasRpm)) {
         watch(minGasRpm->OnTransferRequested, &TKontrolerVark_v7::OnMinGasRpmRequested);
     }
     // A file loaded before the first step compares the turbo flag with the model's own.
-    cachedTurbo_ = ValueOf(kTurbo);
+    cachedTurbo_ = ValueOf(Par_Silnik_SilnikTurbo);
     SetMapAxes();
 }
 
@@ -145,15 +128,16 @@ void TKontrolerVark_v7::Process() {
         return;
     }
 
-    if (const TAVirtualVarkScalarParam* turbo = Scalar(kTurbo); turbo != nullptr && turbo->IsChanged()) {
+    if (const TAVirtualVarkScalarParam* turbo = Scalar(Par_Silnik_SilnikTurbo);
+        turbo != nullptr && turbo->IsChanged()) {
         cachedTurbo_ = turbo->GetValue();
         SetMapAxes();
     }
 
     // 3-D adaptation gives way to the generation-4 adaptation. A user's change is undone at
     // once; what the controller reports is written back once, while writing is allowed.
-    TAVirtualVarkScalarParam* adaptation3D = Scalar(kAdaptation3D);
-    const TAVirtualVarkScalarParam* adaptationV4 = Scalar(kAdaptationV4);
+    TAVirtualVarkScalarParam* adaptation3D = Scalar(Par_Mapa_Adaptacja3dWlaczona);
+    const TAVirtualVarkScalarParam* adaptationV4 = Scalar(Par_Sterownik_StanAdaptacji_Wlaczony);
     if (std::exchange(adaptationRequested_, false) && adaptation3D != nullptr && adaptationV4 != nullptr &&
         adaptation3D->GetValue() == 1.0 && adaptationV4->GetValue() == 1.0) {
         adaptation3D->SetValue(0.0);
@@ -202,7 +186,7 @@ void TKontrolerVark_v7::SetMapAxes() {
 }
 
 void TKontrolerVark_v7::OnTurboFlagRequested() {
-    QueueMapClearsIfTurboDiffers(ValueOf(kTurbo));
+    QueueMapClearsIfTurboDiffers(ValueOf(Par_Silnik_SilnikTurbo));
 }
 
 void TKontrolerVark_v7::QueueMapClearsIfTurboDiffers(double turbo) {
@@ -251,8 +235,8 @@ void TKontrolerVark_v7::UpdateGeneralPetrolInjectionTime() {
     bool valid = false;
     const auto c = static_cast<unsigned>(column);
     const auto r = static_cast<unsigned>(row);
-    const double time = ValueOf(kGeneralPetrolTime);
-    if (ValueOf(kGasValveOpen) == 1.0 && map.IsCellFilledAt(c, r) && map.GetCellValueAt(c, r) != 0.0 &&
+    const double time = ValueOf(Par_Wtrysk_CzasWtrBenzOgolny);
+    if (ValueOf(Par_ZaworLPG_Otwarty) == 1.0 && map.IsCellFilledAt(c, r) && map.GetCellValueAt(c, r) != 0.0 &&
         time != 0.0) {
         valid = true;
         deviation = time / map.GetCellValueAt(c, r) * 100.0 - 100.0;
@@ -302,8 +286,9 @@ void TKontrolerVark_v7::GetPetrolMapCell(int& column, int& row) {
         }
         return at >= count ? count - 1 : static_cast<int>(at);
     };
-    row = place(ValueOf(kRpm), map.GetYStart(), map.GetYStep(), map.GetRowCount());
-    column = place(ValueOf(kManifoldPressure) * 100.0, map.GetXStart(), map.GetXStep(), map.GetColumnCount());
+    row = place(ValueOf(Par_Silnik_Obroty), map.GetYStart(), map.GetYStep(), map.GetRowCount());
+    column = place(ValueOf(Par_CzujnikCisnienia_CisnienieWKolektorze) * 100.0, map.GetXStart(),
+                   map.GetXStep(), map.GetColumnCount());
 }
 
 void TKontrolerVark_v7::AdaptParameterSet() {
@@ -311,14 +296,14 @@ void TKontrolerVark_v7::AdaptParameterSet() {
     if (modelV7_ == nullptr) {
         return;
     }
-    const int major = static_cast<int>(std::trunc(DecodedValue(kMajorVersion)));
-    const int minor = static_cast<int>(std::trunc(DecodedValue(kMinorVersion)));
+    const int major = static_cast<int>(std::trunc(DecodedValue(Par_InfoOFirmware_MajorFirmwareVersion)));
+    const int minor = static_cast<int>(std::trunc(DecodedValue(Par_InfoOFirmware_MinorFirmwareVersion)));
     const bool hasLed = major > 7 || (major == 7 && minor >= 5);
-    Enable(kAssistantLed, hasLed);
-    if (auto* led = Param<TVirtualVarkHardParameter>(kAssistantLed)) {
+    Enable(Par_UVO2_LEDAsystentaAdaptacji_Off, hasLed);
+    if (auto* led = Param<TVirtualVarkHardParameter>(Par_UVO2_LEDAsystentaAdaptacji_Off)) {
         led->SetPacket(hasLed ? modelV7_->GetRequestV7(kAssistantLedWrite) : nullptr);
     }
-    ApplyForcedBit(kAssistantLed, true);
+    ApplyForcedBit(Par_UVO2_LEDAsystentaAdaptacji_Off, true);
 
     const std::uint8_t variant = GetHardwareVariant();
     const auto forceBit = [this](int number, bool offered) {
@@ -326,31 +311,31 @@ void TKontrolerVark_v7::AdaptParameterSet() {
         ApplyForcedBit(number, !offered);
     };
     const bool camshaft = IsOneOf(variant, {2, 3, 4, 6, 7});
-    forceBit(kCamshaftPulses, camshaft);
+    forceBit(Par_Silnik_ImpulsyZWalkaRozrzadu, camshaft);
     Enable(kCamshaftPulseCount, camshaft);
     forceBit(kWankel, IsOneOf(variant, {2, 3, 6, 7}));
     const bool limpHome = IsOneOf(variant, {1, 2, 3, 4, 6, 7});
-    Enable(kStartLimit, limpHome);
-    if (auto* limit = Param<TVVPar_template1ByteParam>(kStartLimit)) {
+    Enable(Par_Sterownik_MaxNofStartsInAwaria, limpHome);
+    if (auto* limit = Param<TVVPar_template1ByteParam>(Par_Sterownik_MaxNofStartsInAwaria)) {
         limit->SetLimits(limpHome ? 1.0 : 0.0, limpHome ? 255.0 : 0.0);
     }
-    Enable(kStartCount, limpHome);
+    Enable(Par_Sterownik_NofStartsInAwaria, limpHome);
     const bool emptying = limpHome;
-    Enable(kEmptyingPressure, emptying);
-    if (auto* pressure = Param<TVVPar_template1ByteParam>(kEmptyingPressure)) {
+    Enable(Par_Reduktor_CisnienieOprozniania, emptying);
+    if (auto* pressure = Param<TVVPar_template1ByteParam>(Par_Reduktor_CisnienieOprozniania)) {
         pressure->SetLimits(emptying ? 1.6 : 0.0, emptying ? 2.5 : 0.0);
     }
-    Enable(kEmptyingIntensity, emptying);
+    Enable(Par_Reduktor_IntensywnoscOprozniania, emptying);
 
-    for (const int number : {kPetrolMap, kGasMap, kObdThreshold, 1336, 1357, 806}) {
+    for (const int number : {Par_Mapa_Benz3D, Par_Mapa_Gaz3D, kObdThreshold, 1336, 1357, 806}) {
         Enable(number, true);
     }
-    Enable(kLockMap, true);
-    if (auto* lock = Param<TVVPar_template1ByteParam>(kLockMap)) {
+    Enable(Par_Mapa_BlokadyAutoAdaptacji, true);
+    if (auto* lock = Param<TVVPar_template1ByteParam>(Par_Mapa_BlokadyAutoAdaptacji)) {
         lock->SetLimits(0.0, 1.0);
     }
-    Enable(kAdaptation3D, true);
-    ApplyForcedBit(kAdaptation3D, false);
+    Enable(Par_Mapa_Adaptacja3dWlaczona, true);
+    ApplyForcedBit(Par_Mapa_Adaptacja3dWlaczona, false);
     Enable(kMinDeviation3D, true);
     if (auto* deviation = Param<TVVPar_template1ByteParam>(kMinDeviation3D)) {
         deviation->SetLimits(0.0, 15.0);
@@ -406,9 +391,11 @@ void TKontrolerVark_v7::WriteRestrictedValues() {
             SetIfPresent(number, 0.0);
         }
     }
-    if (const TVirtualVarkHardParameter* adaptation3D = Param<TVirtualVarkHardParameter>(kAdaptation3D);
-        adaptation3D != nullptr && adaptation3D->GetBit(0) != 0 && ValueOf(kAdaptationV4) == 1.0) {
-        SetIfPresent(kAdaptation3D, 0.0);
+    if (const TVirtualVarkHardParameter* adaptation3D =
+            Param<TVirtualVarkHardParameter>(Par_Mapa_Adaptacja3dWlaczona);
+        adaptation3D != nullptr && adaptation3D->GetBit(0) != 0 &&
+        ValueOf(Par_Sterownik_StanAdaptacji_Wlaczony) == 1.0) {
+        SetIfPresent(Par_Mapa_Adaptacja3dWlaczona, 0.0);
     }
     if (auto* threshold = Param<TVVPar_template1ByteParam>(kObdThreshold)) {
         const double floor = ObdThresholdFloor();
@@ -431,19 +418,19 @@ void TKontrolerVark_v7::ApplyFactoryDefaults() {
     }
     const TModelOnlyScope modelOnly = ChangeModelOnly();
     ClearLockMap();
-    SetIfPresent(kEmptyingPressure, 1.6);
-    if (auto* pressure = Param<TDisableByte>(kEmptyingPressure)) {
+    SetIfPresent(Par_Reduktor_CisnienieOprozniania, 1.6);
+    if (auto* pressure = Param<TDisableByte>(Par_Reduktor_CisnienieOprozniania)) {
         pressure->SetEnabled(false);
     }
-    SetIfPresent(kEmptyingIntensity, 0.1);
-    SetIfPresent(kAdaptation3D, 0.0);
-    if (auto* limit = Param<TDisableByte>(kStartLimit)) {
+    SetIfPresent(Par_Reduktor_IntensywnoscOprozniania, 0.1);
+    SetIfPresent(Par_Mapa_Adaptacja3dWlaczona, 0.0);
+    if (auto* limit = Param<TDisableByte>(Par_Sterownik_MaxNofStartsInAwaria)) {
         limit->SetEnabled(false);
     }
 }
 
 void TKontrolerVark_v7::ClearLockMap() const {
-    if (TAVirtualVarkScalarParam* lock = Scalar(kLockMap)) {
+    if (TAVirtualVarkScalarParam* lock = Scalar(Par_Mapa_BlokadyAutoAdaptacji)) {
         for (int i = 0; i < lock->GetCount(); ++i) {
             lock->SetValueAt(static_cast<unsigned>(i), 0.0);
         }
@@ -451,7 +438,8 @@ void TKontrolerVark_v7::ClearLockMap() const {
 }
 
 bool TKontrolerVark_v7::IsAdaptationActive() {
-    return ValueOf(kAdaptationV4) != 0.0 || ValueOf(kAdaptation3D) != 0.0;
+    return ValueOf(Par_Sterownik_StanAdaptacji_Wlaczony) != 0.0 ||
+           ValueOf(Par_Mapa_Adaptacja3dWlaczona) != 0.0;
 }
 
 bool TKontrolerVark_v7::HasAdaptation() {
@@ -459,11 +447,12 @@ bool TKontrolerVark_v7::HasAdaptation() {
         const TAVirtualVarkScalarParam* parameter = Scalar(number);
         return parameter != nullptr && parameter->IsChanged();
     };
-    return changed(kAdaptationV4) || changed(kAdaptation3D);
+    return changed(Par_Sterownik_StanAdaptacji_Wlaczony) || changed(Par_Mapa_Adaptacja3dWlaczona);
 }
 
 bool TKontrolerVark_v7::HasLiveLoadValues() {
-    for (const int number : {kRpm, kManifoldPressure, kTurbo}) {
+    for (const int number :
+         {Par_Silnik_Obroty, Par_CzujnikCisnienia_CisnienieWKolektorze, Par_Silnik_SilnikTurbo}) {
         if (const TAVirtualVarkScalarParam* parameter = Scalar(number);
             parameter != nullptr && parameter->IsChanged()) {
             return true;
@@ -490,7 +479,7 @@ void TKontrolerVark_v7::PollAdaptationData() {
     }
     if (pollStep_ == 0) {
         pollStep_ = 1;
-        if (ValueOf(kAdaptation3D) == 1.0 && ReadRpmCorrectionMap()) {
+        if (ValueOf(Par_Mapa_Adaptacja3dWlaczona) == 1.0 && ReadRpmCorrectionMap()) {
             return;
         }
     }
@@ -527,11 +516,11 @@ void TKontrolerVark_v7::ReadAdaptationMaps() {
 }
 
 void TKontrolerVark_v7::ResetLimpHomeStartCount() {
-    SetIfPresent(kStartCount, 0.0);
+    SetIfPresent(Par_Sterownik_NofStartsInAwaria, 0.0);
 }
 
 void TKontrolerVark_v7::NotifyAdaptationReady() {
-    if (ValueOf(kAdaptation3D) == 1.0) {
+    if (ValueOf(Par_Mapa_Adaptacja3dWlaczona) == 1.0) {
         OnAdaptationReady.Fire();
     }
 }

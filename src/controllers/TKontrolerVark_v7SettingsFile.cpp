@@ -3,6 +3,7 @@
 
 #include "TKontrolerVark_v7.h"
 
+#include "ParamNumbers.h"
 #include "TSerializacjaDanych.h"
 #include "TVVPar_template1ByteZnakWithDisable.h"
 #include "TVVPar_template1OffsetByteWithDisable.h"
@@ -13,12 +14,9 @@
 namespace {
 
 constexpr std::uint8_t kFirstVersionWithSection = 7;
-constexpr int kLockMap = 1230;
 constexpr unsigned kLockMapBytes = 43;
 constexpr unsigned kMapImageBytes = 257;
 constexpr unsigned kPressureBoundBytes = 12;
-constexpr int kAssistantLed = 815;
-constexpr int kTurbo = 173;
 
 const TOwnRequestV2 kPetrolMapWriteRequest{91, std::nullopt};
 const TOwnRequestV2 kGasMapWriteRequest{92, std::nullopt};
@@ -29,7 +27,7 @@ using TEntry = TKontrolerVark_v7::TSettingsFileEntry;
 const std::vector<TEntry>& Section() {
     using K = TEntry::TKind;
     static const std::vector<TEntry> entries = {
-        {K::Bytes, kLockMap, 0, kLockMapBytes},
+        {K::Bytes, Par_Mapa_BlokadyAutoAdaptacji, 0, kLockMapBytes},
         {K::Bit, 1232},
         {K::ControllerByte, 1320},
         {K::Bytes, 1220, 0, kMapImageBytes},
@@ -106,7 +104,7 @@ void TKontrolerVark_v7::SendSettings() {
     if (turboCheckPending_) {
         turboCheckPending_ = false;
         // The file's bytes are not converted yet.
-        QueueMapClearsIfTurboDiffers(DecodedValue(kTurbo));
+        QueueMapClearsIfTurboDiffers(DecodedValue(Par_Silnik_SilnikTurbo));
     }
     if (IsSettingsUploadPending()) {
         if (uploadWatched_) {
@@ -206,7 +204,7 @@ void TKontrolerVark_v7::WriteSettingsBody(TSerializacjaDanych& out) {
     for (const TEntry& entry : Section()) {
         WriteSettingsFileEntry(out, entry);
     }
-    out.WriteByte(HardParam(kAssistantLed).GetBit(0));
+    out.WriteByte(HardParam(Par_UVO2_LEDAsystentaAdaptacji_Off).GetBit(0));
 }
 
 bool TKontrolerVark_v7::CheckSettingsBody(TSerializacjaDanych& in, std::uint8_t version) {
@@ -236,7 +234,8 @@ void TKontrolerVark_v7::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
         }
         // Files written before the assistant LED existed end here.
         if (in.GetRemaining() > 0) {
-            HardParam(kAssistantLed).SetBit(0, static_cast<std::uint8_t>(in.ReadByte() & 0x01U));
+            HardParam(Par_UVO2_LEDAsystentaAdaptacji_Off)
+                .SetBit(0, static_cast<std::uint8_t>(in.ReadByte() & 0x01U));
         }
     }
     // The clears a changed turbo flag asks for wait for the upload: see `SendSettings`.

@@ -1,5 +1,6 @@
 #include "TKontrolerVark_v8.h"
 
+#include "ParamNumbers.h"
 #include "ParamTableV8.h"
 #include "RequestItemsV2.h"
 #include "RequestLayoutsV2.h"
@@ -27,25 +28,8 @@
 
 namespace {
 
-constexpr int kMajorVersion = 41;
-constexpr int kMinorVersion = 42;
-constexpr int kWorkingPressure = 106;
-constexpr int kInjectorType = 112;
-constexpr int kLambdaType = 120;
-constexpr int kLevelSensorType = 160;
-constexpr int kControlType = 223;
-constexpr int kFastGasLevelRead = 1091;
-constexpr int kIgnition = 1300;
-constexpr int kEmptyingPressure = 1320;
-constexpr int kEmptyingIntensity = 1330;
-constexpr int kTimeLimit = 2200;
-constexpr int kTimeLimitTemperature = 2201;
-constexpr int kTimeLimitRpm = 2202;
-constexpr int kValveOption = 2205;
-
 const TOwnRequestV2 kLedThresholdsRead{110, 0};
 const TOwnRequestV2 kLockMapRead{94, std::nullopt};
-constexpr int kAdaptation3D = 1232;
 constexpr std::uint8_t kClearAdaptation = 79;
 constexpr std::uint8_t kOpenLoopMapWrite = 120;
 constexpr std::uint8_t kOpenLoopMapRead = 111;
@@ -95,13 +79,13 @@ void TKontrolerVark_v8::AttachModel(TVark_v2* model, TInicjalizatorWersji* initi
         led->OnSucceeded.Add(this, &TKontrolerVark_v8::FireLedThresholdsReadFinished);
         led->OnFailed.Add(this, &TKontrolerVark_v8::FireLedThresholdsReadFinished);
     }
-    if (auto* fastRead = Param<TAVirtualVarkParamHandler>(kFastGasLevelRead)) {
+    if (auto* fastRead = Param<TAVirtualVarkParamHandler>(Par_CzujnikPoziomuGazu_SzybkiOdczyt)) {
         fastRead->OnTransferRequested.Add(this, &TKontrolerVark_v8::ReadLedThresholds);
     }
-    if (auto* working = Param<TAVirtualVarkParamHandler>(kWorkingPressure)) {
+    if (auto* working = Param<TAVirtualVarkParamHandler>(Par_Kalibracja_CisnienieRobocze)) {
         working->OnTransferRequested.Add(this, &TKontrolerVark_v8::OnWorkingPressureSet);
     }
-    if (auto* injector = Param<TVVPar_template1ByteCustomParam>(kInjectorType)) {
+    if (auto* injector = Param<TVVPar_template1ByteCustomParam>(Par_Wtrysk_RodzajWtr)) {
         injector->OnUnknownCode.Add(this, &TKontrolerVark_v8::ReplaceWithdrawnInjectorTypes);
     }
 }
@@ -115,13 +99,13 @@ void TKontrolerVark_v8::Unsubscribe() {
         led->OnSucceeded.Remove(this, &TKontrolerVark_v8::FireLedThresholdsReadFinished);
         led->OnFailed.Remove(this, &TKontrolerVark_v8::FireLedThresholdsReadFinished);
     }
-    if (auto* fastRead = Param<TAVirtualVarkParamHandler>(kFastGasLevelRead)) {
+    if (auto* fastRead = Param<TAVirtualVarkParamHandler>(Par_CzujnikPoziomuGazu_SzybkiOdczyt)) {
         fastRead->OnTransferRequested.Remove(this, &TKontrolerVark_v8::ReadLedThresholds);
     }
-    if (auto* working = Param<TAVirtualVarkParamHandler>(kWorkingPressure)) {
+    if (auto* working = Param<TAVirtualVarkParamHandler>(Par_Kalibracja_CisnienieRobocze)) {
         working->OnTransferRequested.Remove(this, &TKontrolerVark_v8::OnWorkingPressureSet);
     }
-    if (auto* injector = Param<TVVPar_template1ByteCustomParam>(kInjectorType)) {
+    if (auto* injector = Param<TVVPar_template1ByteCustomParam>(Par_Wtrysk_RodzajWtr)) {
         injector->OnUnknownCode.Remove(this, &TKontrolerVark_v8::ReplaceWithdrawnInjectorTypes);
     }
     WatchPetrolMapClear(false);
@@ -129,8 +113,8 @@ void TKontrolerVark_v8::Unsubscribe() {
 }
 
 TFirmwareVersion TKontrolerVark_v8::GetFirmwareVersion() const {
-    return {static_cast<int>(std::trunc(ValueOf(kMajorVersion))),
-            static_cast<int>(std::trunc(ValueOf(kMinorVersion)))};
+    return {static_cast<int>(std::trunc(ValueOf(Par_InfoOFirmware_MajorFirmwareVersion))),
+            static_cast<int>(std::trunc(ValueOf(Par_InfoOFirmware_MinorFirmwareVersion)))};
 }
 
 void TKontrolerVark_v8::ReadLedThresholds() {
@@ -145,13 +129,13 @@ void TKontrolerVark_v8::Process() {
     if (modelV8_ == nullptr || ParamsHoldNoChange()) {
         return;
     }
-    if (const TAVirtualVarkScalarParam* ignition = Scalar(kIgnition);
+    if (const TAVirtualVarkScalarParam* ignition = Scalar(Par_Stacyjka_Przekrecona);
         ignition != nullptr && ignition->IsChanged() && ignition->GetValue() == 1.0) {
         modelV8_->GetRequestV7(kLedThresholdsRead)->EnqueueIfNotQueued();
     }
     // A working pressure read from the controller moves the limits only; the controller's
     // emptying pressure is left to the connect write (`WriteRestrictedValues`).
-    if (const TAVirtualVarkScalarParam* working = Scalar(kWorkingPressure);
+    if (const TAVirtualVarkScalarParam* working = Scalar(Par_Kalibracja_CisnienieRobocze);
         working != nullptr && working->IsChanged()) {
         UpdateEmptyingPressureLimits();
     }
@@ -160,7 +144,7 @@ void TKontrolerVark_v8::Process() {
 void TKontrolerVark_v8::OnWorkingPressureSet() {
     // A working pressure the user set moves the emptying pressure with it at once.
     UpdateEmptyingPressureLimits();
-    auto* emptying = Param<TVVPar_template1OffsetByteWithDisable>(kEmptyingPressure);
+    auto* emptying = Param<TVVPar_template1OffsetByteWithDisable>(Par_Reduktor_CisnienieOprozniania);
     if (emptying != nullptr && emptying->IsAvailable() && emptying->IsEnabled()) {
         const double value = emptying->GetValue();
         if (value < emptying->GetMin() - kTolerance || value > emptying->GetMax() + kTolerance) {
@@ -170,11 +154,11 @@ void TKontrolerVark_v8::OnWorkingPressureSet() {
 }
 
 void TKontrolerVark_v8::UpdateEmptyingPressureLimits() {
-    auto* emptying = Param<TVVPar_template1OffsetByteWithDisable>(kEmptyingPressure);
+    auto* emptying = Param<TVVPar_template1OffsetByteWithDisable>(Par_Reduktor_CisnienieOprozniania);
     if (emptying == nullptr) {
         return;
     }
-    double low = std::max(kEmptyingFactor * ValueOf(kWorkingPressure), kEmptyingLowest);
+    double low = std::max(kEmptyingFactor * ValueOf(Par_Kalibracja_CisnienieRobocze), kEmptyingLowest);
     // Onto the byte's next step at or above the limit: a limit between two steps would store
     // the step below it, outside the limits, and be written again at every connect.
     const double step = emptying->GetResolution();
@@ -187,11 +171,11 @@ void TKontrolerVark_v8::WriteRestrictedValues() {
     TBase::WriteRestrictedValues();
     // A safety limit: written on connecting only when the controller's value lies outside.
     UpdateEmptyingPressureLimits();
-    auto* emptying = Param<TVVPar_template1OffsetByteWithDisable>(kEmptyingPressure);
+    auto* emptying = Param<TVVPar_template1OffsetByteWithDisable>(Par_Reduktor_CisnienieOprozniania);
     if (emptying == nullptr || !emptying->IsAvailable() || !emptying->IsEnabled()) {
         return;
     }
-    const double value = DecodedValue(kEmptyingPressure);
+    const double value = DecodedValue(Par_Reduktor_CisnienieOprozniania);
     if (value < emptying->GetMin() - kTolerance || value > emptying->GetMax() + kTolerance) {
         emptying->SetValue(value);
     }
@@ -201,14 +185,15 @@ void TKontrolerVark_v8::AfterConnect() {
     if (modelV8_ == nullptr) {
         return;
     }
-    (void)DecodedValue(kMajorVersion);
-    (void)DecodedValue(kMinorVersion);
+    (void)DecodedValue(Par_InfoOFirmware_MajorFirmwareVersion);
+    (void)DecodedValue(Par_InfoOFirmware_MinorFirmwareVersion);
     const TFirmwareVersion firmware = GetFirmwareVersion();
     std::vector<int> carried;
     if (firmware.Exactly(8, 6)) {
-        carried = {kTimeLimit, kTimeLimitTemperature};
+        carried = {Par_Sterownik_GasInjTimeLimit, Par_Sterownik_TempRedForGasInjTimeLimit};
     } else if (firmware.Above(8, 6)) {
-        carried = {kTimeLimit, kTimeLimitTemperature, kTimeLimitRpm};
+        carried = {Par_Sterownik_GasInjTimeLimit, Par_Sterownik_TempRedForGasInjTimeLimit,
+                   Par_Sterownik_RpmForGasInjTimeLimit};
     } else {
         // Firmware before 8.6 takes no data with command 123: it stays empty and is refused.
         return;
@@ -226,14 +211,15 @@ void TKontrolerVark_v8::AfterConnect() {
     ApplyRequestLayoutV2(*modelV8_, request, layout);
     request.FinishRequest();
     // The bytes read from the controller stay what they were across the rebuild.
-    if (auto* limit = Param<TVVPar_template1OffsetByteWithDisable>(kTimeLimit)) {
+    if (auto* limit = Param<TVVPar_template1OffsetByteWithDisable>(Par_Sterownik_GasInjTimeLimit)) {
         limit->SetControllerByte(0, kept[0]);
     }
-    if (auto* temperature = Param<TVVPar_template1ByteZnakWithDisable>(kTimeLimitTemperature)) {
+    if (auto* temperature =
+            Param<TVVPar_template1ByteZnakWithDisable>(Par_Sterownik_TempRedForGasInjTimeLimit)) {
         temperature->SetControllerByte(0, kept[1]);
     }
     if (kept.size() > 2) {
-        HardParam(kTimeLimitRpm).SetByte(0, kept[2]);
+        HardParam(Par_Sterownik_RpmForGasInjTimeLimit).SetByte(0, kept[2]);
     }
 }
 
@@ -247,39 +233,40 @@ void TKontrolerVark_v8::AdaptParameterSet() {
     }
     const std::uint8_t variant = GetHardwareVariant();
     if (variant == 1 || variant == 2 || variant == 3 || variant == 4 || variant == 6 || variant == 7) {
-        if (auto* lambda = Param<TVVPar_template1ByteCustomParam>(kLambdaType)) {
+        if (auto* lambda = Param<TVVPar_template1ByteCustomParam>(Par_Sonda_LambdaRodzaj)) {
             lambda->AddCode(static_cast<std::int8_t>(-128), 3.0); // raw 128
             lambda->AddCode(3, 4.0);
         }
-        if (auto* texts = Param<TVirtualVarkParamWithString>(kLambdaType)) {
+        if (auto* texts = Param<TVirtualVarkParamWithString>(Par_Sonda_LambdaRodzaj)) {
             texts->AddOption(3.0, "Par120_V4");
             texts->AddOption(4.0, "Par120_V5");
         }
     }
-    Enable(kControlType, true);
-    if (auto* control = Param<TVVPar_template1ByteCustomParam>(kControlType)) {
+    Enable(Par_Wtrysk_RodzajSterowania, true);
+    if (auto* control = Param<TVVPar_template1ByteCustomParam>(Par_Wtrysk_RodzajSterowania)) {
         control->ClearCodes();
         control->AddCode(0, 0.0);
         control->AddCode(1, 1.0);
     }
-    if (auto* texts = Param<TVirtualVarkParamWithString>(kControlType)) {
+    if (auto* texts = Param<TVirtualVarkParamWithString>(Par_Wtrysk_RodzajSterowania)) {
         texts->ClearOptions();
         texts->AddOption(0.0, "Par223_V1");
         texts->AddOption(1.0, "Par223_V2");
     }
     const TFirmwareVersion firmware = GetFirmwareVersion();
     if (firmware.From(8, 5)) {
-        if (auto* intensity = Param<TVVPar_template1ByteFunkcjaOdwroconaParam>(kEmptyingIntensity)) {
+        if (auto* intensity =
+                Param<TVVPar_template1ByteFunkcjaOdwroconaParam>(Par_Reduktor_IntensywnoscOprozniania)) {
             intensity->SetLimits(1.0, 50.0);
             intensity->SetPrecision(1.0);
         }
     }
-    Enable(kTimeLimit, firmware.From(8, 6));
-    Enable(kTimeLimitTemperature, firmware.From(8, 6));
-    Enable(kTimeLimitRpm, firmware.From(8, 7));
-    Enable(kValveOption, firmware.From(8, 9));
+    Enable(Par_Sterownik_GasInjTimeLimit, firmware.From(8, 6));
+    Enable(Par_Sterownik_TempRedForGasInjTimeLimit, firmware.From(8, 6));
+    Enable(Par_Sterownik_RpmForGasInjTimeLimit, firmware.From(8, 7));
+    Enable(Par_ZaworLPG_WylZaworGdyBenzCicha, firmware.From(8, 9));
     if (firmware.From(8, 9)) {
-        if (auto* valve = Param<TVVPar_template1BitParam>(kValveOption)) {
+        if (auto* valve = Param<TVVPar_template1BitParam>(Par_ZaworLPG_WylZaworGdyBenzCicha)) {
             valve->SetForcedZero(false);
         }
     }
@@ -301,7 +288,7 @@ void TKontrolerVark_v8::ApplyInjectorTypeDefaults() {
 
 void TKontrolerVark_v8::ApplyLevelSensorLedThresholds() {
     TBase::ApplyLevelSensorLedThresholds();
-    if (presetsSuspended_ || std::trunc(DecodedValue(kLevelSensorType)) != 13.0) {
+    if (presetsSuspended_ || std::trunc(DecodedValue(Par_CzujnikPoziomuGazu_Rodzaj)) != 13.0) {
         return;
     }
     SetIfPresent(150, 0.0);
@@ -316,20 +303,20 @@ void TKontrolerVark_v8::ApplyFactoryDefaults() {
         return;
     }
     const TModelOnlyScope modelOnly = ChangeModelOnly();
-    if (auto* limit = Param<TVVPar_template1OffsetByteWithDisable>(kTimeLimit)) {
+    if (auto* limit = Param<TVVPar_template1OffsetByteWithDisable>(Par_Sterownik_GasInjTimeLimit)) {
         limit->SetValue(1.6); // held to its minimum
         limit->SetEnabled(false);
     }
-    SetIfPresent(kTimeLimitTemperature, 40.0);
-    SetIfPresent(kTimeLimitRpm, 4000.0);
+    SetIfPresent(Par_Sterownik_TempRedForGasInjTimeLimit, 40.0);
+    SetIfPresent(Par_Sterownik_RpmForGasInjTimeLimit, 4000.0);
 }
 
 void TKontrolerVark_v8::ReplaceWithdrawnInjectorTypes() {
-    auto* injector = Param<TVVPar_template1ByteCustomParam>(kInjectorType);
+    auto* injector = Param<TVVPar_template1ByteCustomParam>(Par_Wtrysk_RodzajWtr);
     if (injector == nullptr) {
         return;
     }
-    const std::uint8_t code = HardParam(kInjectorType).GetByte(0);
+    const std::uint8_t code = HardParam(Par_Wtrysk_RodzajWtr).GetByte(0);
     for (const TWithdrawnType& withdrawn : kWithdrawnTypes) {
         if (withdrawn.code == code) {
             // Shown as its replacement, while the controller's byte stays as it came and
@@ -449,7 +436,7 @@ void TKontrolerVark_v8::PollAdaptationData() {
     if (step > 2) {
         step = 0;
     }
-    const bool adaptation3D = ValueOf(kAdaptation3D) == 1.0;
+    const bool adaptation3D = ValueOf(Par_Mapa_Adaptacja3dWlaczona) == 1.0;
     if (step == 0) {
         SetPollStep(1);
         if (adaptation3D && ReadRpmCorrectionMap()) {
@@ -476,7 +463,7 @@ void TKontrolerVark_v8::ReadAdaptationMaps() {
     }
     (void)modelV8_->GetRequestV8(kCharacteristicsRead)->Enqueue();
     TBase::ReadAdaptationMaps();
-    if (ValueOf(kAdaptation3D) == 1.0) {
+    if (ValueOf(Par_Mapa_Adaptacja3dWlaczona) == 1.0) {
         (void)modelV8_->GetRequestV7(kLockMapRead)->Enqueue();
     }
     (void)modelV8_->GetRequestV8(kOpenLoopMapRead)->Enqueue();
@@ -487,13 +474,13 @@ void TKontrolerVark_v8::ReadAdaptationMaps() {
 // The petrol map checked before 3-D adaptation
 
 void TKontrolerVark_v8::NotifyAdaptationReady() {
-    if (ValueOf(kAdaptation3D) == 1.0) {
+    if (ValueOf(Par_Mapa_Adaptacja3dWlaczona) == 1.0) {
         VerifyPetrolMapBeforeAdaptation();
     }
 }
 
 void TKontrolerVark_v8::VerifyPetrolMapBeforeAdaptation() {
-    if (modelV8_ == nullptr || !modelV8_->IsConnected() || ValueOf(kAdaptation3D) != 1.0) {
+    if (modelV8_ == nullptr || !modelV8_->IsConnected() || ValueOf(Par_Mapa_Adaptacja3dWlaczona) != 1.0) {
         return;
     }
     if (GetFirmwareVersion().Above(8, 4)) {
@@ -524,7 +511,7 @@ void TKontrolerVark_v8::OnPetrolMapStateRead() {
         WatchPetrolMapClear(true);
         (void)modelV8_->GetRequest(kPetrolMapClear)->Enqueue();
     } else {
-        SetIfPresent(kAdaptation3D, 0.0);
+        SetIfPresent(Par_Mapa_Adaptacja3dWlaczona, 0.0);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "TKontrolerVark_v8.h"
 
+#include "ParamNumbers.h"
 #include "TSerializacjaDanych.h"
 #include "TVVPar_template1ByteCustomParam.h"
 #include "TVirtualVarkHardParameter.h"
@@ -16,13 +17,9 @@
 namespace {
 
 constexpr std::uint8_t kFirstVersionWithSection = 8;
-constexpr int kInjectorType = 112;
-constexpr int kLambdaType = 120;
 // The wideband lambda type, given to files written before generation 8 offered it.
 constexpr double kWidebandLambda = 4.0;
-constexpr int kPressureMap = 1216;
 constexpr unsigned kPressureMapBytes = 126;
-constexpr int kPressureAnchors = 1217;
 constexpr unsigned kPressureAnchorBytes = 10;
 constexpr int kOpenLoopMap = 828;
 constexpr unsigned kOpenLoopMapBytes = 96;
@@ -41,16 +38,16 @@ const std::vector<TMapsPartEntry>& MapsPart() {
     using K = TEntry::TKind;
     static const std::vector<TMapsPartEntry> entries = {
         {{K::Bytes, 823}},
-        {{K::Bytes, kPressureMap, 0, 26}, true},
-        {{K::Bytes, kPressureAnchors, 0, kPressureAnchorBytes}, true},
+        {{K::Bytes, Par_MapaKorekcjiOdCisnienia, 0, 26}, true},
+        {{K::Bytes, Par_MapaKorekcjiOdCisnienia_PunktyZaczepienia, 0, kPressureAnchorBytes}, true},
         {{K::Bytes, 194}},
         {{K::Bit, 825}},
         {{K::Bit, 1400}},
         {{K::Bytes, 1402}},
         {{K::Bit, 1405}},
-        {{K::Bytes, kPressureMap, 26, 6}, true},
+        {{K::Bytes, Par_MapaKorekcjiOdCisnienia, 26, 6}, true},
         {{K::Bit, 2120}},
-        {{K::Bytes, kPressureMap, 32, 94}, true},
+        {{K::Bytes, Par_MapaKorekcjiOdCisnienia, 32, 94}, true},
     };
     return entries;
 }
@@ -113,7 +110,7 @@ void TKontrolerVark_v8::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
     // A withdrawn type goes to the controller as its replacement with the rest of the file;
     // the byte changes without a transfer request, so no injector presets replace the file's
     // timing.
-    TVirtualVarkHardParameter& injector = HardParam(kInjectorType);
+    TVirtualVarkHardParameter& injector = HardParam(Par_Wtrysk_RodzajWtr);
     if (const auto replacement = FileInjectorTypeReplacement(injector.GetByte(0))) {
         injector.SetByte(0, *replacement);
     }
@@ -122,8 +119,8 @@ void TKontrolerVark_v8::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
         // Files written before generation 8 predate the wideband probe type: it is taken where
         // this hardware offers it, as a byte of the file, so that it goes to the controller with
         // the rest of the file and nothing is sent on its own.
-        auto* lambda = Param<TVVPar_template1ByteCustomParam>(kLambdaType);
-        const auto* lambdaTexts = Param<TVirtualVarkParamWithString>(kLambdaType);
+        auto* lambda = Param<TVVPar_template1ByteCustomParam>(Par_Sonda_LambdaRodzaj);
+        const auto* lambdaTexts = Param<TVirtualVarkParamWithString>(Par_Sonda_LambdaRodzaj);
         if (lambda == nullptr || lambdaTexts == nullptr) {
             return;
         }
@@ -138,15 +135,15 @@ void TKontrolerVark_v8::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
             std::find(optionValues.begin(), optionValues.end(), kWidebandLambda) != optionValues.end();
         if (wideband != codeValues.end() && offered) {
             const std::int8_t code = codes[static_cast<std::size_t>(wideband - codeValues.begin())];
-            HardParam(kLambdaType).SetByte(0, static_cast<std::uint8_t>(code));
+            HardParam(Par_Sonda_LambdaRodzaj).SetByte(0, static_cast<std::uint8_t>(code));
         }
         return;
     }
 
     // Both pressure maps change only once every piece of them has been read.
     std::map<int, std::vector<std::uint8_t>> maps = {
-        {kPressureMap, std::vector<std::uint8_t>(kPressureMapBytes)},
-        {kPressureAnchors, std::vector<std::uint8_t>(kPressureAnchorBytes)},
+        {Par_MapaKorekcjiOdCisnienia, std::vector<std::uint8_t>(kPressureMapBytes)},
+        {Par_MapaKorekcjiOdCisnienia_PunktyZaczepienia, std::vector<std::uint8_t>(kPressureAnchorBytes)},
     };
     for (const TMapsPartEntry& part : MapsPart()) {
         if (!part.mapPiece) {

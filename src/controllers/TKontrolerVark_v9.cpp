@@ -1,5 +1,6 @@
 #include "TKontrolerVark_v9.h"
 
+#include "ParamNumbers.h"
 #include "ParamTableV8.h"
 #include "ParamTableV9.h"
 #include "TScopeGuard.h"
@@ -14,10 +15,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-namespace {
-constexpr int kInjectorType = 112;
-} // namespace
 
 TKontrolerVark_v9::TKontrolerVark_v9() = default;
 
@@ -68,9 +65,9 @@ void TKontrolerVark_v9::PruneInjectorTypes() {
     if (GetModel() == nullptr) {
         return;
     }
-    const double highest = DecodedValue(kMaxInjectorIndex);
-    auto* codeTable = Param<TVVPar_template1ByteCustomParam>(kInjectorType);
-    auto* options = Param<TVirtualVarkParamWithString>(kInjectorType);
+    const double highest = DecodedValue(Par_Wtrysk_MaxIndeksWtr);
+    auto* codeTable = Param<TVVPar_template1ByteCustomParam>(Par_Wtrysk_RodzajWtr);
+    auto* options = Param<TVirtualVarkParamWithString>(Par_Wtrysk_RodzajWtr);
     if (highest == 0.0 || codeTable == nullptr || options == nullptr) {
         return;
     }
@@ -83,7 +80,7 @@ void TKontrolerVark_v9::PruneInjectorTypes() {
             options->RemoveOption(values[i]);
         }
     }
-    if (auto* scalar = Param<TVirtualVarkScalarParam>(kInjectorType)) {
+    if (auto* scalar = Param<TVirtualVarkScalarParam>(Par_Wtrysk_RodzajWtr)) {
         scalar->MarkChanged();
     }
 }
@@ -104,16 +101,16 @@ void TKontrolerVark_v9::ApplyFactoryDefaults() {
         return;
     }
     const TModelOnlyScope modelOnly = ChangeModelOnly();
-    SetIfPresent(kMaxInjectorIndex, 0.0);
+    SetIfPresent(Par_Wtrysk_MaxIndeksWtr, 0.0);
 }
 
 void TKontrolerVark_v9::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t version,
                                          const THardwareIdentityRecord& record) {
     // The type the controller holds before the file: the last resort for a file's type that
     // this controller is not offered when the placeholder is not offered either.
-    const std::uint8_t held = GetModel() != nullptr ? HardParam(kInjectorType).GetByte(0) : 0;
+    const std::uint8_t held = GetModel() != nullptr ? HardParam(Par_Wtrysk_RodzajWtr).GetByte(0) : 0;
     TKontrolerVark_v8::ReadSettingsBody(in, version, record);
-    auto* codeTable = Param<TVVPar_template1ByteCustomParam>(kInjectorType);
+    auto* codeTable = Param<TVVPar_template1ByteCustomParam>(Par_Wtrysk_RodzajWtr);
     if (GetModel() == nullptr || codeTable == nullptr) {
         return;
     }
@@ -125,7 +122,7 @@ void TKontrolerVark_v9::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
         return !ReplacementOfWithdrawnInjectorType(code).has_value() &&
                std::find(codes.begin(), codes.end(), static_cast<std::int8_t>(code)) != codes.end();
     };
-    const std::uint8_t fromFile = HardParam(kInjectorType).GetByte(0);
+    const std::uint8_t fromFile = HardParam(Par_Wtrysk_RodzajWtr).GetByte(0);
     if (offered(fromFile)) {
         return;
     }
@@ -134,10 +131,10 @@ void TKontrolerVark_v9::ReadSettingsBody(TSerializacjaDanych& in, std::uint8_t v
     if (offered(static_cast<std::uint8_t>(kPlaceholderInjectorTypeV8))) {
         const TModelOnlyScope modelOnly = ChangeModelOnly();
         const auto resume = SetForScope(presetsSuspended_, true);
-        SetIfPresent(kInjectorType, kPlaceholderInjectorTypeV8);
+        SetIfPresent(Par_Wtrysk_RodzajWtr, kPlaceholderInjectorTypeV8);
         return;
     }
-    HardParam(kInjectorType).SetByte(0, held);
+    HardParam(Par_Wtrysk_RodzajWtr).SetByte(0, held);
 }
 
 void TKontrolerVark_v9::OnTransmissionFailed() {
@@ -157,6 +154,7 @@ bool TKontrolerVark_v9::HasInjectorCharacteristic(int n) {
     if (GetModel() == nullptr) {
         return false;
     }
-    const auto* set = Param<TVirtualVarkHardParameter>(kCharacteristicSetsV9 + (n - 40) / 8);
+    const auto* set =
+        Param<TVirtualVarkHardParameter>(Par_Wtrysk_DostepneCharakterystykiWtr_40_47 + (n - 40) / 8);
     return set != nullptr && set->GetBit(static_cast<unsigned>(n % 8)) != 0;
 }

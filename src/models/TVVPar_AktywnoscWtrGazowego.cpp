@@ -1,5 +1,6 @@
 #include "TVVPar_AktywnoscWtrGazowego.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TVark_v2.h"
 
@@ -15,7 +16,7 @@ void TVVPar_AktywnoscWtrGazowego::AttachController(TAVirtualVark* controller) {
     TVVPar_template1BitParamWithRemoteSetValue::AttachController(controller);
     model_ = dynamic_cast<TVark_v2*>(controller);
     valve_ = nullptr;
-    if (model_ == nullptr || !model_->GetScalarParam(kValveNumber, valve_) || valve_ == nullptr) {
+    if (model_ == nullptr || !model_->GetScalarParam(Par_ZaworLPG_Otwarty, valve_) || valve_ == nullptr) {
         model_ = nullptr;
         valve_ = nullptr;
         return;

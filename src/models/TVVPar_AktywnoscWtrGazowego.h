@@ -17,9 +17,6 @@ class TVark_v2;
 /// The first bit received after construction is always shown.
 class TVVPar_AktywnoscWtrGazowego : public TVVPar_template1BitParamWithRemoteSetValue {
 public:
-    /// The LPG-valve parameter whose state decides.
-    static constexpr int kValveNumber = 1310;
-
     TVVPar_AktywnoscWtrGazowego(std::shared_ptr<TVVTransmissionCombinedPacket> packet, bool inverted);
     ~TVVPar_AktywnoscWtrGazowego() override;
 

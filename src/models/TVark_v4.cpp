@@ -3,6 +3,7 @@
 #include "AnswerDecoderV2.h"
 #include "Exception.h"
 #include "ParamBuilderV2.h"
+#include "ParamNumbers.h"
 #include "ParamTableV4.h"
 #include "RequestLayoutsV2.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -30,7 +31,6 @@ TKontrolerVark_v2Creator& CreatorSlot() {
 constexpr std::uint32_t kPriority = 10;
 constexpr std::uint8_t kRawZeroTrim = 128;
 
-constexpr int kLevelSensorType = 160;
 constexpr std::size_t kLevelSensorTypeAt = 347;
 
 // Live block: the OBD state byte and the values that count only while OBD is active.
@@ -263,7 +263,7 @@ bool TVark_v4::DecodeSettingsImage(const TBytes& payload) {
     }
     // Generation 2 knows sensor codes 0 to 3 only and clears the six high bits of the code;
     // generation 4 reads all eight.
-    if (TVirtualVarkHardParameter* sensor = GetHardParam(kLevelSensorType)) {
+    if (TVirtualVarkHardParameter* sensor = GetHardParam(Par_CzujnikPoziomuGazu_Rodzaj)) {
         for (unsigned entry = 2; entry < 8; ++entry) {
             sensor->SetBitFromByte(entry, payload[kLevelSensorTypeAt],
                                    static_cast<std::uint8_t>(1U << entry));

@@ -2,6 +2,7 @@
 
 #include "AnswerDecoderV2.h"
 #include "Exception.h"
+#include "ParamNumbers.h"
 #include "ParamTableV4.h"
 #include "ParamTableV6.h"
 #include "TVVPar_ProgEmulacjiSondyLambda.h"
@@ -36,7 +37,7 @@ TVark_v6::TVark_v6(std::shared_ptr<TVirtualVarkCommPort> port, const std::string
     RegisterRows(ParamTableV6(),
                  [](const TParamRowV2& row, std::shared_ptr<TVVTransmissionCombinedPacket> request)
                      -> std::shared_ptr<TVirtualVarkInternalParam> {
-                     if (row.number != kEmulationThreshold) {
+                     if (row.number != Par_Sonda_ProgEmulacjiSondyLambda) {
                          return nullptr;
                      }
                      return std::make_shared<TVVPar_ProgEmulacjiSondyLambda>(

@@ -3,6 +3,7 @@
 #include "AnswerDecoderV2.h"
 #include "Exception.h"
 #include "ParamBuilderV2.h"
+#include "ParamNumbers.h"
 #include "ParamTableV2.h"
 #include "ParamTableV7.h"
 #include "RequestLayoutsV2.h"
@@ -118,7 +119,7 @@ void TVark_v7::BuildParamsV7() {
         case TParamKindV7::Map3D: {
             const TMap3DSettingsV7& s = kMap3DV7;
             auto map = std::make_shared<TVVPar_template3DMap>(s.chunkSize, s.columns, s.rows, row.name);
-            (row.number == kPetrolMap3D ? petrolMap_ : gasMap_) = map;
+            (row.number == Par_Mapa_Benz3D ? petrolMap_ : gasMap_) = map;
             object = map;
             break;
         }
@@ -373,28 +374,28 @@ void TVark_v7::StoreBytes(int number, const TBytes& payload, std::size_t first, 
 void TVark_v7::OnGasMap3DAnswer() {
     TBytes payload;
     if (TakeAnswer({90, 2}, payload)) {
-        StoreBytes(kGasMap3D, payload, 0, payload.size());
+        StoreBytes(Par_Mapa_Gaz3D, payload, 0, payload.size());
     }
 }
 
 void TVark_v7::OnPetrolMap3DAnswer() {
     TBytes payload;
     if (TakeAnswer({90, 1}, payload)) {
-        StoreBytes(kPetrolMap3D, payload, 0, payload.size());
+        StoreBytes(Par_Mapa_Benz3D, payload, 0, payload.size());
     }
 }
 
 void TVark_v7::OnRpmCorrectionMapAnswer() {
     TBytes payload;
     if (TakeAnswer({93, std::nullopt}, payload)) {
-        StoreBytes(1210, payload, 0, payload.size());
+        StoreBytes(Par_MapaKorekcjiOdObrotow, payload, 0, payload.size());
     }
 }
 
 void TVark_v7::OnAdaptationLockMapAnswer() {
     TBytes payload;
     if (TakeAnswer({94, std::nullopt}, payload)) {
-        StoreBytes(1230, payload, 0, payload.size());
+        StoreBytes(Par_Mapa_BlokadyAutoAdaptacji, payload, 0, payload.size());
     }
 }
 
@@ -410,7 +411,7 @@ void TVark_v7::OnAdaptationMapLimitsAnswer() {
 void TVark_v7::OnEmergencyStartCountAnswer() {
     TBytes payload;
     if (TakeAnswer({107, 0}, payload)) {
-        StoreBytes(1356, payload, 0, 1);
+        StoreBytes(Par_Sterownik_NofStartsInAwaria, payload, 0, 1);
     }
 }
 
@@ -422,7 +423,7 @@ void TVark_v7::OnLedThresholdsAnswer() {
     for (int i = 0; i < 4; ++i) {
         StoreBytes(150 + i, payload, static_cast<std::size_t>(i), 1);
     }
-    TVirtualVarkHardParameter& sensorType = RequiredParam(160);
+    TVirtualVarkHardParameter& sensorType = RequiredParam(Par_CzujnikPoziomuGazu_Rodzaj);
     for (int entry = 7; entry >= 0; --entry) {
         sensorType.SetBitFromByte(static_cast<unsigned>(entry), payload[4],
                                   static_cast<std::uint8_t>(1U << entry));

@@ -3,6 +3,7 @@
 #include "AnswerDecoderV2.h"
 #include "Exception.h"
 #include "ParamBuilderV2.h"
+#include "ParamNumbers.h"
 #include "ParamTableV6.h"
 #include "ParamTableV7.h"
 #include "ParamTableV8.h"
@@ -29,9 +30,6 @@ TKontrolerVark_v2Creator& CreatorSlot() {
 }
 
 constexpr std::uint32_t kPriority = 10;
-constexpr int kInjectorType = 112;
-constexpr int kAdaptationAssistant = 813;
-constexpr int kManifoldPressure = 194;
 
 // Bits of the option flags: the settings image's last byte and the answer of command 122.
 struct TOptionFlag {
@@ -120,7 +118,8 @@ void TVark_v8::BuildParamsV8() {
 }
 
 void TVark_v8::ChangeInjectorTypes() {
-    auto* injector = dynamic_cast<TVVPar_template1ByteCustomStringParam*>(GetParamObject(kInjectorType));
+    auto* injector =
+        dynamic_cast<TVVPar_template1ByteCustomStringParam*>(GetParamObject(Par_Wtrysk_RodzajWtr));
     if (injector == nullptr) {
         throw Exception("Error! TVark_v8: no injector type to change");
     }
@@ -141,7 +140,7 @@ void TVark_v8::ChangeInheritedRequests() {
     }
     calibrationEnd->RemoveLastEntry();
     ApplyRequestLayoutV2(*this, *calibrationEnd,
-                         std::vector<TRequestItemV2>{v2request::P(kManifoldPressure)});
+                         std::vector<TRequestItemV2>{v2request::P(Par_Kalibracja_CisnienieWKolektorze)});
     calibrationEnd->FinishRequest();
 
     // From generation 8 on the settings read asks with sub-command 1.
@@ -218,7 +217,8 @@ void TVark_v8::Initialize(TInicjalizatorWersji* initialiser) {
 
 void TVark_v8::SetLanguageFile(const std::string& fileName) {
     TBase::SetLanguageFile(fileName);
-    auto* injector = dynamic_cast<TVVPar_template1ByteCustomStringParam*>(GetParamObject(kInjectorType));
+    auto* injector =
+        dynamic_cast<TVVPar_template1ByteCustomStringParam*>(GetParamObject(Par_Wtrysk_RodzajWtr));
     if (injector != nullptr) {
         injector->SetOptionText(0.0, GetTranslator().Translate("Par112_V0"));
         injector->SetOptionText(kPlaceholderInjectorTypeV8, GetTranslator().Translate("Par112_V27"));
@@ -247,7 +247,7 @@ void TVark_v8::DecodeChunkStatus(std::uint8_t header) {
     switch (header & 0x03U) {
     case 0x02U:
         // The top bit carries the adaptation assistant; the maps' statuses stay.
-        RequiredParam(kAdaptationAssistant).SetBitFromByte(0, header, 0x80);
+        RequiredParam(Par_UVO2_AsystentAdaptacji_Wlaczony).SetBitFromByte(0, header, 0x80);
         break;
     case 0x03U:
         break;
@@ -304,7 +304,7 @@ void TVark_v8::OnInjectorCharacteristicsAnswer() {
         }
     }
     // The logic consults the characteristics for the injector types: show them anew.
-    if (auto* injector = dynamic_cast<TVirtualVarkScalarParam*>(GetParamObject(kInjectorType))) {
+    if (auto* injector = dynamic_cast<TVirtualVarkScalarParam*>(GetParamObject(Par_Wtrysk_RodzajWtr))) {
         injector->MarkChanged();
     }
 }

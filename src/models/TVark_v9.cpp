@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "ParamBuilderV2.h"
+#include "ParamNumbers.h"
 #include "ParamTableV9.h"
 #include "TVVPar_template1ByteCustomStringParam.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
@@ -19,7 +20,6 @@ TKontrolerVark_v2Creator& CreatorSlot() {
 }
 
 constexpr std::uint32_t kPriority = 10;
-constexpr int kInjectorType = 112;
 constexpr std::uint8_t kCharacteristicsRead = 118;
 // Bytes 5 to 7 of the characteristics answer are the three sets generation 9 adds.
 constexpr std::size_t kFirstAddedSetByte = 5;
@@ -56,7 +56,8 @@ TVark_v9::~TVark_v9() {
 }
 
 void TVark_v9::ChangeInjectorType() {
-    auto* injector = dynamic_cast<TVVPar_template1ByteCustomStringParam*>(GetParamObject(kInjectorType));
+    auto* injector =
+        dynamic_cast<TVVPar_template1ByteCustomStringParam*>(GetParamObject(Par_Wtrysk_RodzajWtr));
     if (injector == nullptr) {
         throw Exception("Error! TVark_v9: no injector type to change");
     }
@@ -84,13 +85,13 @@ void TVark_v9::OnInjectorCharacteristicsAnswer() {
         return;
     }
     for (int k = 0; k < kAddedSets; ++k) {
-        TVirtualVarkHardParameter& set = RequiredParam(kCharacteristicSetsV9 + k);
+        TVirtualVarkHardParameter& set = RequiredParam(Par_Wtrysk_DostepneCharakterystykiWtr_40_47 + k);
         const std::uint8_t byte = payload[kFirstAddedSetByte + static_cast<std::size_t>(k)];
         for (unsigned i = 0; i < 8; ++i) {
             set.SetBitFromByte(i, byte, static_cast<std::uint8_t>(1U << i));
         }
     }
-    if (auto* injector = dynamic_cast<TVirtualVarkScalarParam*>(GetParamObject(kInjectorType))) {
+    if (auto* injector = dynamic_cast<TVirtualVarkScalarParam*>(GetParamObject(Par_Wtrysk_RodzajWtr))) {
         injector->MarkChanged();
     }
 }
@@ -100,9 +101,9 @@ void TVark_v9::OnMaxInjectorIndexAnswer() {
     if (payload.empty()) {
         return;
     }
-    RequiredParam(kMaxInjectorIndex).SetByte(0, payload[0]);
+    RequiredParam(Par_Wtrysk_MaxIndeksWtr).SetByte(0, payload[0]);
     // The logic prunes by the value, which must be current before it looks.
-    GetParamObject(kMaxInjectorIndex)->DecodeBytes();
+    GetParamObject(Par_Wtrysk_MaxIndeksWtr)->DecodeBytes();
     if (logicV9_ != nullptr) {
         logicV9_->PruneInjectorTypes();
     }

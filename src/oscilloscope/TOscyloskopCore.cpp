@@ -4,6 +4,7 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "MessageBoxFlags.h"
 #include "OscFileChannels.h"
+#include "ParamNumbers.h"
 #include "TCzytnikPlikuOscyloskopu.h"
 #include "TChoicePresenter.h"
 #include "TDialogBox.h"
@@ -30,7 +31,6 @@ constexpr int kDefaultWidth = 200;
 constexpr int kZoomStep = 100;
 /// The edge scrolling's step, the scroll bar's small change.
 constexpr int kSmallScroll = 5;
-constexpr int kAdaptation3dOn = 1232;
 constexpr TColor clGreen = 0x008000;
 constexpr TColor clBlue = 0xFF0000;
 
@@ -184,7 +184,7 @@ void TOscyloskopCore::BindModel(const std::shared_ptr<TAVirtualVark>& model) {
             gated->SetSecondParameterNumber(rows[i].gate);
         }
     }
-    if (!VirtualVark->GetScalarParam(kAdaptation3dOn, Adaptation3dOnParam)) {
+    if (!VirtualVark->GetScalarParam(Par_Mapa_Adaptacja3dWlaczona, Adaptation3dOnParam)) {
         Adaptation3dOnParam = nullptr;
     }
     TOscSeriesData* timeBase = &series_[osckeeper::kFakeLine];

@@ -1,6 +1,7 @@
 #include "TStrukturaPlikuRejestratora_v1_0.h"
 
 #include "Exception.h"
+#include "ParamNumbers.h"
 #include "RecordingMessages.h"
 #include "TAKontrolerVark_v2.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -19,8 +20,6 @@ constexpr std::size_t kIdentificationBytes = 6;
 /// The lowest protocol version that has a model.
 constexpr std::int32_t kLowestProtocol = 2;
 /// Switched on so that the adaptation signals of the recording are shown.
-constexpr int kAdaptationOnNumber = 720;
-constexpr int kMapAdaptation3dNumber = 1232;
 
 } // namespace
 
@@ -80,7 +79,7 @@ void TStrukturaPlikuRejestratora_v1_0::ReadHeader(std::shared_ptr<TSerializacjaD
     }
     Description += "  " + variant + " " + Translate("1010_4") + " " + version;
 
-    for (const int number : {kAdaptationOnNumber, kMapAdaptation3dNumber}) {
+    for (const int number : {Par_Sterownik_StanAdaptacji_Wlaczony, Par_Mapa_Adaptacja3dWlaczona}) {
         TAVirtualVarkScalarParam* parameter = nullptr;
         if (Model->GetScalarParam(number, parameter) && parameter != nullptr) {
             parameter->SetValue(1.0);

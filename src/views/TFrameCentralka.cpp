@@ -1,6 +1,7 @@
 #include "TFrameCentralka.h"
 
 #include "PaintedPictures.h"
+#include "ParamNumbers.h"
 #include "TColorQt.h"
 #include "TIlxVarkImage.h"
 #include "TIlxVarkLabel.h"
@@ -9,8 +10,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kGasLevel = 1100;
 
 struct TLedPlace {
     const char* name;
@@ -66,7 +65,7 @@ TFrameCentralka::TFrameCentralka(QWidget* owner) : TLogicWindowShell("TFrameCent
         led->SetAbovePicture(LampPicture(i == 0 ? QColor(230, 0, 0) : QColor(0, 210, 0), size));
         led->SetBelowPicture(LampPicture(QColor(70, 70, 70), size));
         led->SetSwitchValue(TGuiCentralka::kLevelSwitchValues[i]);
-        led->SetParameterNumber(kGasLevel);
+        led->SetParameterNumber(Par_Centralka_PrzedzialLEDPoziomuPaliwa);
         Leds[i] = led;
     }
 

@@ -3,6 +3,7 @@
 #include "ApplicationModel.h"
 #include "FormatFloat.h"
 #include "PaintedPictures.h"
+#include "ParamNumbers.h"
 #include "TColorQt.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkGroupBox.h"
@@ -33,7 +34,6 @@ constexpr int kRowFontPixels = 17;
 constexpr int kCaptionFontPixels = 11;
 constexpr TColor kNavy = 8388608;
 constexpr TColor kLoadColor = 8421376; // teal
-constexpr int kFirstInjectorActivity = 1061;
 const char* const kSeriesHint = "Włącz/Wyłącz charakterystykę";
 
 TIlxVarkCheckBox* SeriesCheckBox(QWidget* parent, const char* name, const char* hintKey,
@@ -264,7 +264,7 @@ void TFrameWskazniki::BuildInjectorSwitches() {
     QFont captionFont = GroupBoxAktyWtr->font();
     captionFont.setPixelSize(kCaptionFontPixels);
     GroupBoxAktyWtr->setFont(captionFont);
-    GroupBoxAktyWtr->SetParameterNumber(TGuiPrzelacznikiWtryskiwaczy::kCylinderCount);
+    GroupBoxAktyWtr->SetParameterNumber(Par_Silnik_IloscCylindrow);
     GroupBoxAktyWtr->SetCaptionTranslate("650");
     // Aligned, so that its fixed width never caps the column's.
     static_cast<QVBoxLayout*>(PanelMain->layout())->addWidget(GroupBoxAktyWtr, 0, Qt::AlignLeft);
@@ -274,7 +274,7 @@ void TFrameWskazniki::BuildInjectorSwitches() {
         panel->setObjectName(QStringLiteral("IlxVarkPanelWtr%1").arg(k));
         panel->setFrameStyle(QFrame::NoFrame);
         panel->setGeometry(7 + 18 * (k - 1), 14, k == 8 ? 18 : 17, 36);
-        panel->SetParameterNumber(kFirstInjectorActivity + k - 1);
+        panel->SetParameterNumber(Par_Wtrysk_AktywnoscWtrGazowego1 + k - 1);
         panel->setVisible(k > 5);
         auto* number = new QLabel(QString::number(k), panel);
         number->setObjectName(QStringLiteral("LabelWtr%1").arg(k));
@@ -295,7 +295,7 @@ void TFrameWskazniki::BuildInjectorSwitches() {
         injectorSwitch->SetValue2(0);
         injectorSwitch->SetValue1Picture(SwitchWtrPodgrzewanyWzor->GetValue1Picture());
         injectorSwitch->SetValue2Picture(inactive);
-        injectorSwitch->SetParameterNumber(kFirstInjectorActivity + k - 1);
+        injectorSwitch->SetParameterNumber(Par_Wtrysk_AktywnoscWtrGazowego1 + k - 1);
         IlxVarkPanelWtr[static_cast<std::size_t>(k - 1)] = panel;
         IlxVarkImageSwitchWtr[static_cast<std::size_t>(k - 1)] = injectorSwitch;
     }

@@ -2,6 +2,7 @@
 
 #include "ApplicationModel.h"
 #include "FormatFloat.h"
+#include "ParamNumbers.h"
 #include "TColorQt.h"
 #include "TGuiWskazniki.h"
 #include "TIlxVarkCheckBox.h"
@@ -116,7 +117,7 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
         row->setObjectName(QStringLiteral("IlxVarkPanelCzasWtr%1").arg(k));
         row->setFrameStyle(QFrame::NoFrame);
         row->setGeometry(0, kRowHeight * (k - 1), rowWidth, kRowHeight);
-        row->SetParameterNumber(kFirstPetrolTime + k - 1);
+        row->SetParameterNumber(Par_Wtrysk_CzasWtrBenz1 + k - 1);
         IlxVarkPanelCzasWtr[i] = row;
         const auto name = [row](const char* prefix, int kk, const char* key, const char* hintKey,
                                 TColor color, int left, int width) {
@@ -161,11 +162,11 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
         };
         LabelB[i] = Attach(name("LabelB", k, "611_V", "611_H1", kBlue, 6, 18));
         CheckBoxBenz[i] = box("CheckBoxBenz", k, "611_H2", kDesignPetrolBoxLeft);
-        LabelValueBenz[i] = value(kFirstPetrolTime + k - 1, petrolValueLeft);
+        LabelValueBenz[i] = value(Par_Wtrysk_CzasWtrBenz1 + k - 1, petrolValueLeft);
         LabelValueBenz[i]->setObjectName(QStringLiteral("LabelValueBenz%1").arg(k));
         LabelG[i] = Attach(name("LabelG", k, "612_V", "612_H1", kGreen, gasNameRight - gasNameSpan, gasNameSpan));
         CheckBoxGaz[i] = box("CheckBoxGaz", k, "612_H2", gasBoxLeft);
-        LabelValueGaz[i] = value(kFirstGasTime + k - 1, gasValueLeft);
+        LabelValueGaz[i] = value(Par_Wtrysk_CzasWtrGazu1 + k - 1, gasValueLeft);
         LabelValueGaz[i]->setObjectName(QStringLiteral("LabelValueGaz%1").arg(k));
     }
 }

@@ -21,8 +21,6 @@ class TIlxVarkPanel;
 class TFrameWskaznikiCzasuWtr : public TProgramWindowShell {
 public:
     static constexpr int kCylinders = 8;
-    static constexpr int kFirstPetrolTime = 1001;
-    static constexpr int kFirstGasTime = 1021;
 
     explicit TFrameWskaznikiCzasuWtr(QWidget* owner);
 

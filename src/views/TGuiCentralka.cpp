@@ -1,5 +1,6 @@
 #include "TGuiCentralka.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
@@ -64,8 +65,8 @@ void TGuiCentralka::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
             }
         }
     }
-    ignition_ = ScalarParamOf(model_.get(), kIgnition);
-    valve_ = ScalarParamOf(model_.get(), kGasValve);
+    ignition_ = ScalarParamOf(model_.get(), Par_Stacyjka_Przekrecona);
+    valve_ = ScalarParamOf(model_.get(), Par_ZaworLPG_Otwarty);
     automatic_ = ScalarParamOf(model_.get(), kAutomatic);
     if (button_ != nullptr) {
         button_->setToolTip(QString::fromStdString(Translate("1600_H")));

@@ -21,8 +21,6 @@ class TShape;
 /// LED-threshold window.
 class TGuiCentralka : public TGuiLogic {
 public:
-    static constexpr int kIgnition = 1300;
-    static constexpr int kGasValve = 1310;
     static constexpr int kAutomatic = 1312;
     static constexpr int kBlinkMs = 500;
     static constexpr std::uint32_t kDark = 0;

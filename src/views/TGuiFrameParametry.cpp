@@ -1,6 +1,7 @@
 #include "TGuiFrameParametry.h"
 
 #include "MessageBoxFlags.h"
+#include "ParamNumbers.h"
 #include "TAKontrolerVark_v8.h"
 #include "TAVark_v7.h"
 #include "TAVirtualVark.h"
@@ -180,28 +181,28 @@ void TGuiFrameParametry::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     }
 
     TAVirtualVarkParamWithString* lambda = nullptr;
-    if (controls_.lambdaType != nullptr && model_ && model_->GetParamWithString(kLambdaType, lambda) &&
-        lambda != nullptr) {
+    if (controls_.lambdaType != nullptr && model_ &&
+        model_->GetParamWithString(Par_Sonda_LambdaRodzaj, lambda) && lambda != nullptr) {
         std::vector<double> values;
         std::vector<std::string> texts;
         lambda->GetOptions(values, texts);
         controls_.lambdaType->setEnabled(values.size() != 1);
     }
 
-    relief_ = FindSwitchable(kReliefThreshold);
-    emergencyLimit_ = FindSwitchable(kEmergencyStartLimit);
-    enleanmentTime_ = FindSwitchable(kEnleanmentTime);
-    enleanmentThreshold_ = FindSwitchable(kEnleanmentThreshold);
+    relief_ = FindSwitchable(Par_Reduktor_CisnienieOprozniania);
+    emergencyLimit_ = FindSwitchable(Par_Sterownik_MaxNofStartsInAwaria);
+    enleanmentTime_ = FindSwitchable(Par_Sterownik_GasInjTimeLimit);
+    enleanmentThreshold_ = FindSwitchable(Par_Sterownik_TempRedForGasInjTimeLimit);
     reliefIntensity_ = nullptr;
     camshaft_ = nullptr;
     camshaftOffShown_.reset();
     notReadShown_.reset();
     if (model_) {
         TAVirtualVarkParamHandler* handler = nullptr;
-        if (model_->GetParamHandler(kReliefIntensity, handler)) {
+        if (model_->GetParamHandler(Par_Reduktor_IntensywnoscOprozniania, handler)) {
             reliefIntensity_ = dynamic_cast<TVVPar_template1ByteFunkcjaOdwroconaParam*>(handler);
         }
-        if (!model_->GetScalarParam(kCamshaftRpm, camshaft_)) {
+        if (!model_->GetScalarParam(Par_Silnik_ImpulsyZWalkaRozrzadu, camshaft_)) {
             camshaft_ = nullptr;
         }
     }
@@ -213,11 +214,12 @@ void TGuiFrameParametry::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         }
         return edit;
     };
-    if (TIlxVarkRXSpinEdit* edit = configure(controls_.reliefThreshold, kReliefThreshold)) {
+    if (TIlxVarkRXSpinEdit* edit = configure(controls_.reliefThreshold, Par_Reduktor_CisnienieOprozniania)) {
         edit->SetMinValue(1.6);
         edit->SetMaxValue(2.5);
     }
-    if (TIlxVarkRXSpinEdit* edit = configure(controls_.reliefIntensity, kReliefIntensity)) {
+    if (TIlxVarkRXSpinEdit* edit =
+            configure(controls_.reliefIntensity, Par_Reduktor_IntensywnoscOprozniania)) {
         edit->SetMinValue(0.01);
         edit->SetMaxValue(100);
         edit->SetIncrementByVark(true);
@@ -227,18 +229,19 @@ void TGuiFrameParametry::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
             edit->SetIncrement(whole ? 1 : 0.01);
         }
     }
-    if (TIlxVarkRXSpinEdit* edit = configure(controls_.enleanmentTime, kEnleanmentTime)) {
+    if (TIlxVarkRXSpinEdit* edit = configure(controls_.enleanmentTime, Par_Sterownik_GasInjTimeLimit)) {
         edit->SetIncrement(0.2);
         edit->SetIncrementByVark(false);
     }
-    if (TIlxVarkRXSpinEdit* edit = configure(controls_.enleanmentThreshold, kEnleanmentThreshold)) {
+    if (TIlxVarkRXSpinEdit* edit =
+            configure(controls_.enleanmentThreshold, Par_Sterownik_TempRedForGasInjTimeLimit)) {
         edit->SetIncrement(1);
         edit->SetIncrementByVark(true);
     }
-    if (TIlxVarkRXSpinEdit* edit = configure(controls_.enleanmentRpm, kEnleanmentRpm)) {
+    if (TIlxVarkRXSpinEdit* edit = configure(controls_.enleanmentRpm, Par_Sterownik_RpmForGasInjTimeLimit)) {
         edit->SetIncrement(100);
     }
-    (void)configure(controls_.emergencyLimit, kEmergencyStartLimit);
+    (void)configure(controls_.emergencyLimit, Par_Sterownik_MaxNofStartsInAwaria);
 
     ownSource_->SetVirtualVark(model_.get());
     for (TIlxVarkRXSpinEdit* edit :
@@ -494,8 +497,8 @@ void TGuiFrameParametry::OnInjectorTypesRefresh() {
     unknownInjectorType_ = true;
     TAVirtualVarkScalarParam* type = nullptr;
     TAVirtualVarkParamWithString* texts = nullptr;
-    if (model_ && model_->GetScalarParam(kInjectorType, type) && type != nullptr &&
-        model_->GetParamWithString(kInjectorType, texts) && texts != nullptr) {
+    if (model_ && model_->GetScalarParam(Par_Wtrysk_RodzajWtr, type) && type != nullptr &&
+        model_->GetParamWithString(Par_Wtrysk_RodzajWtr, texts) && texts != nullptr) {
         std::vector<double> values;
         std::vector<std::string> names;
         texts->GetOptions(values, names);

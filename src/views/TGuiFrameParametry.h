@@ -35,15 +35,6 @@ class TVVPar_template1ByteFunkcjaOdwroconaParam;
 /// they can be unbound while their function is off.
 class TGuiFrameParametry : public TGuiLogic {
 public:
-    static constexpr int kLambdaType = 120;
-    static constexpr int kInjectorType = 112;
-    static constexpr int kReliefThreshold = 1320;
-    static constexpr int kReliefIntensity = 1330;
-    static constexpr int kCamshaftRpm = 1333;
-    static constexpr int kEmergencyStartLimit = 1355;
-    static constexpr int kEnleanmentTime = 2200;
-    static constexpr int kEnleanmentThreshold = 2201;
-    static constexpr int kEnleanmentRpm = 2202;
     /// The text an edit of a switched-off function shows.
     static constexpr const char* kOffText = "---";
 

@@ -1,5 +1,6 @@
 #include "TGuiPrzelacznikiWtryskiwaczy.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
@@ -31,7 +32,7 @@ void TGuiPrzelacznikiWtryskiwaczy::SetControls(TIlxVarkGroupBox* group,
 void TGuiPrzelacznikiWtryskiwaczy::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     TGuiLogic::SetVirtualVark(std::move(model));
     heater_ = ScalarParamOf(model_.get(), kHeaterWorking);
-    cylinders_ = ScalarParamOf(model_.get(), kCylinderCount);
+    cylinders_ = ScalarParamOf(model_.get(), Par_Silnik_IloscCylindrow);
     emptying_ = ScalarParamOf(model_.get(), kPressureEmptying);
     oscilloscope_.Renew();
     UpdateVisibility();

@@ -21,7 +21,6 @@ class TIlxVarkPanel;
 class TGuiPrzelacznikiWtryskiwaczy : public TGuiLogic {
 public:
     static constexpr int kCylinders = 8;
-    static constexpr int kCylinderCount = 102;
     static constexpr int kHeaterWorking = 225;
     static constexpr int kPressureEmptying = 1340;
     static constexpr int kBlinkMs = 700;

@@ -1,5 +1,6 @@
 #include "TGuiUstawCzas.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TEventHook.h"
@@ -149,9 +150,9 @@ void TGuiUstawCzas::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         TAVirtualVarkScalarParam* param = nullptr;
         return model_ && model_->GetScalarParam(number, param) ? param : nullptr;
     };
-    gasTime_ = scalar(kGasTime);
-    serviceTime_ = scalar(kServiceTime);
-    serviceOn_ = scalar(kServiceOn);
+    gasTime_ = scalar(Par_Sterownik_CzasPracyGaz);
+    serviceTime_ = scalar(Par_Sterownik_CzasPrzegladu);
+    serviceOn_ = scalar(Par_Sterownik_CzasPrzegladu_Wlaczony);
 }
 
 int TGuiUstawCzas::ShowModal() {

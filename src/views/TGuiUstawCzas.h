@@ -19,10 +19,6 @@ class TProgramWindow;
 /// already run they make the service time that the controller reminds of.
 class TGuiUstawCzas : public TGuiLogic {
 public:
-    static constexpr int kGasTime = 601;
-    static constexpr int kServiceTime = 604;
-    static constexpr int kServiceOn = 630;
-
     /// The result of the last recomputation.
     struct TResult {
         bool valid = false;

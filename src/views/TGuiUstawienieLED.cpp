@@ -2,6 +2,7 @@
 
 #include "FormatFloat.h"
 #include "MessageBoxFlags.h"
+#include "ParamNumbers.h"
 #include "TAKontrolerVark_v8.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -55,7 +56,7 @@ void TGuiUstawienieLED::SetControls(QWidget* form, TIlxVarkComboBox_2wer* sensor
     sensorTypeBox_->vvOnValueSet = [this](QObject*, bool& allowChange, double& newValue) {
         OnSensorTypeValueSet(allowChange, newValue);
     };
-    sensorTypeBox_->SetParameterNumber(kSensorType);
+    sensorTypeBox_->SetParameterNumber(Par_CzujnikPoziomuGazu_Rodzaj);
     TVCLControlsChanger(closeButton).SetOnClick([this](QObject*) { OnCloseClick(); });
 }
 
@@ -111,11 +112,11 @@ void TGuiUstawienieLED::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         TAVirtualVarkScalarParam* param = nullptr;
         return model_ && model_->GetScalarParam(number, param) ? param : nullptr;
     };
-    fastRead_ = scalar(kFastRead);
+    fastRead_ = scalar(Par_CzujnikPoziomuGazu_SzybkiOdczyt);
     for (int i = 0; i < 4; ++i) {
-        thresholds_[i] = scalar(kThresholdFirst + i);
+        thresholds_[i] = scalar(Par_Centralka_ProgLED1 + i);
     }
-    sensorType_ = dynamic_cast<TVVPar_CzujnikPoziomuGazu_Rodzaj*>(scalar(kSensorType));
+    sensorType_ = dynamic_cast<TVVPar_CzujnikPoziomuGazu_Rodzaj*>(scalar(Par_CzujnikPoziomuGazu_Rodzaj));
 
     if (shapes_[0] != nullptr && shapes_[0]->parentWidget() != nullptr) {
         ledOffColor_ = TVCLControlWrapper(shapes_[0]->parentWidget()).GetColor();
@@ -125,7 +126,7 @@ void TGuiUstawienieLED::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
             TVCLControlWrapper(edit).SetColor(TVCLControlWrapper(edit->parentWidget()).GetColor());
         }
     }
-    litLeds_ = scalar(kLitLeds);
+    litLeds_ = scalar(Par_Centralka_PrzedzialLEDPoziomuPaliwa);
 }
 
 void TGuiUstawienieLED::Process() {

@@ -24,11 +24,6 @@ class TVVPar_CzujnikPoziomuGazu_Rodzaj;
 /// threshold edits are hidden while the controller logic reads the thresholds.
 class TGuiUstawienieLED : public TGuiLogic {
 public:
-    static constexpr int kThresholdFirst = 150;
-    static constexpr int kSensorType = 160;
-    static constexpr int kFastRead = 1091;
-    static constexpr int kLitLeds = 1100;
-
     TGuiUstawienieLED() = default;
     ~TGuiUstawienieLED() override;
     TGuiUstawienieLED(const TGuiUstawienieLED&) = delete;

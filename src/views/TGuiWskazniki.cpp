@@ -1,6 +1,7 @@
 #include "TGuiWskazniki.h"
 
 #include "Exception.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
 #include "TIlxVarkCheckBox.h"
@@ -199,9 +200,9 @@ void TGuiWskazniki::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         WireHandlers();
     }
     vark_ = std::dynamic_pointer_cast<TVark_v2>(model_);
-    load_ = ScalarParamOf(model_.get(), kLoad);
-    emulation_ = ScalarParamOf(model_.get(), kLambdaEmulation);
-    gasValve_ = ScalarParamOf(model_.get(), kGasValve);
+    load_ = ScalarParamOf(model_.get(), Par_Silnik_WskaznikObciazeniaSilnika);
+    emulation_ = ScalarParamOf(model_.get(), Par_Sonda_EmulacjaLambdaWlaczona);
+    gasValve_ = ScalarParamOf(model_.get(), Par_ZaworLPG_Otwarty);
     ApplyLambda2Caption();
     if (gaugeOwner_ != nullptr) {
         if (load_ == nullptr) {

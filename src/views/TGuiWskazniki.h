@@ -31,9 +31,6 @@ class TZmienionyCheckBox;
 /// the second lambda row, and the column's part of the settings file (section "Indicator").
 class TGuiWskazniki : public TGuiLogic {
 public:
-    static constexpr int kLoad = 719;
-    static constexpr int kLambdaEmulation = 900;
-    static constexpr int kGasValve = 1310;
     static constexpr int kHardwareVariantWithoutLambda2 = 5;
     /// The caption size of the second lambda row while it shows the emulation.
     static constexpr int kEmulationFontPixels = 13;

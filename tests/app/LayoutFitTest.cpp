@@ -17,14 +17,18 @@
 #include "RealLogicCreatorV9.h"
 #include "WidgetWalk.h"
 
+#include <QRegion>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 namespace mainwindow {
 namespace {
 
-// The adaptation's OBD panel: every row it shows above its fold button is whole.
+// The adaptation's OBD panel: every row it draws is whole. What it draws of a row is what
+// lies within the panel and within the rows' mask, less what the toggle's strip at the bottom
+// covers when it paints its background (a strip that does not lets the rows show through).
 std::vector<std::string> RowsCutByFolding(QWidget* window, QWidget* scope) {
     std::vector<std::string> found;
     auto* panel = scope->findChild<QWidget*>("PanelAdaptacjaOBD");
@@ -32,22 +36,29 @@ std::vector<std::string> RowsCutByFolding(QWidget* window, QWidget* scope) {
     if (panel == nullptr || fold == nullptr || !panel->isVisibleTo(window)) {
         return found;
     }
-    const int room = fold->isVisibleTo(window) ? fold->y() : panel->height();
+    QRegion drawn(panel->rect());
+    if (fold->isVisibleTo(window) && fold->autoFillBackground()) {
+        drawn -= fold->geometry();
+    }
     for (QWidget* rows : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      if (rows == fold) {
-          continue;
-      }
-      for (QWidget* row : rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!row->isVisibleTo(window)) {
+        if (rows == fold) {
             continue;
         }
-        const QRect at(row->mapTo(panel, QPoint(0, 0)), row->size());
-        if (at.top() < room && at.bottom() >= room) {
-            found.push_back((window->objectName() + ": " + row->objectName() + " is cut by the fold at " +
-                             QString::number(room))
-                                .toStdString());
+        const QRegion ownRegion = rows->mask().isEmpty() ? QRegion(rows->rect()) : rows->mask();
+        const QRegion rowsDrawn = drawn & ownRegion.translated(rows->pos());
+        for (QWidget* row : rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!row->isVisibleTo(window)) {
+                continue;
+            }
+            const QRect at(row->mapTo(panel, QPoint(0, 0)), row->size());
+            const QRegion shown = rowsDrawn & at;
+            if (!shown.isEmpty() && shown != QRegion(at)) {
+                found.push_back((window->objectName() + ": " + row->objectName() + " is cut by the fold, " +
+                                 QString::number(shown.boundingRect().height()) + " of " +
+                                 QString::number(at.height()) + " pixels shown")
+                                    .toStdString());
+            }
         }
-      }
     }
     return found;
 }
@@ -141,6 +152,13 @@ TEST_F(LayoutFit, NothingOverlapsOrIsCutAtTheProgramsSizeForEveryGeneration) {
                     window->resize(window == form.get() ? size : window->size());
                     window->show();
                     Settle();
+                    if (window->objectName() == "TFormAutoAdaptacja") {
+                        // The window opens folded: its rows are checked against the fold.
+                        const auto* fold = window->findChild<QToolButton*>("ButtonZaawansowane");
+                        EXPECT_TRUE(fold != nullptr && fold->isVisibleTo(window) &&
+                                    fold->arrowType() == Qt::DownArrow)
+                            << at;
+                    }
                     std::vector<std::string> found = both(window, window);
                     WalkPages(window, window, found, both);
                     if (window == form.get()) {

@@ -3,8 +3,10 @@
 
 #include "MainWindowRig.h"
 #include "MessageBoxFlags.h"
+#include "ProgramForms.h"
 #include "RealLogicCreatorV10.h"
 #include "TFormAboutBox.h"
+#include "TFormAktualizacjaRejestratora.h"
 #include "TFrameKorekcjaOdObrotow.h"
 #include "TFrameOscyloskop.h"
 #include "TFrameRejestrator.h"
@@ -178,6 +180,17 @@ TEST_F(MainWindow, TheRecorderTabFollowsTheRecordingTheOscilloscopeShowsAndClose
     close->click();
     EXPECT_FALSE(view.IsFileMode()) << "the tab's close returns the oscilloscope to live data";
     EXPECT_FALSE(close->isEnabled());
+}
+
+// The update window is handed the main window's recorder tab, not left to look for one.
+TEST_F(MainWindow, TheRecorderUpdateWindowFollowsTheRecorderTab) {
+    CreateProgramForms(*form);
+    auto* update = dynamic_cast<TFormAktualizacjaRejestratora*>(
+        form->findChild<QWidget*>("TFormAktualizacjaRejestratora"));
+    ASSERT_NE(update, nullptr);
+    update->ButtonAktualizuj->setEnabled(true);
+    form->Recorder()->OnRecorderLost.Fire(form->Recorder());
+    EXPECT_FALSE(update->ButtonAktualizuj->isEnabled());
 }
 
 TEST_F(MainWindow, TheSplitterTakesSeventyPercentByDefaultAndLeavesTheOscilloscopeAHundred) {

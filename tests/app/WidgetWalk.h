@@ -8,6 +8,9 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -108,6 +111,20 @@ inline std::vector<std::string> Clipped(QWidget* window, QWidget* scope) {
             const int need = TextWidth(panel->fontMetrics(), panel->GetCaption());
             if (need > panel->contentsRect().width()) {
                 report(panel, panel->GetCaption(), need, panel->contentsRect().width());
+            }
+        } else if (auto* chart = qobject_cast<QChartView*>(widget);
+                   chart != nullptr && chart->scene() != nullptr) {
+            // A chart shortens a number or caption it has no room for to "..." (its axes'
+            // numbers among them) and draws that.
+            for (QGraphicsItem* item : chart->scene()->items()) {
+                auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                if (text != nullptr && text->isVisible() &&
+                    (text->toPlainText().endsWith(QStringLiteral("...")) ||
+                     text->toPlainText().endsWith(QChar(0x2026)))) {
+                    found.push_back((window->objectName() + ": " + PathOf(chart) + " draws \"" +
+                                     text->toPlainText() + "\" shortened")
+                                        .toStdString());
+                }
             }
         } else if (auto* table = qobject_cast<QTableWidget*>(widget)) {
             for (int column = 0; column < table->columnCount(); ++column) {

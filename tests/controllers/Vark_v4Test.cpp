@@ -4,6 +4,7 @@
 
 #include "KontrolerVark_v2TestRig.h"
 #include "PacketOutcomes.h"
+#include "ParamNumbers.h"
 #include "ParamTableV4.h"
 #include "RealLogicCreatorV3.h"
 #include "RealLogicCreatorV4.h"
@@ -67,7 +68,8 @@ TEST(Vark_v4Model, AddsExactlyItsFiftyParametersToThoseOfGenerationThree) {
     std::set<int> expected = {650, 651, 653, 654, 655, 660, 661, 665, 666, 680, 681,  682,  683,  684,
                               700, 701, 702, 705, 706, 710, 715, 719, 720, 721, 723,  725,  740,  741,
                               742, 745, 746, 747, 750, 751, 800, 801, 803, 804, 2100, 2110, 2111, 2112};
-    for (int number = kFirstBankFlag; number <= kLastBankFlag; ++number) {
+    for (int number = Par_Wtrysk_WtryskiwaczeGazoweBank1; number <= Par_Wtrysk_WtryskiwaczeGazoweBank8;
+         ++number) {
         expected.insert(number);
     }
     EXPECT_EQ(expected.size(), 50U);
@@ -148,7 +150,8 @@ TEST_F(OfflineV4, TheImageFillsTheSwitchesBankFlagsAndTwoByteDuration) {
     // The heater switch has its codes only from a controller logic.
     EXPECT_EQ(model.GetHardParam(224)->GetBit(0), 0);
     // 1 means bank 1: injectors 1 and 8 on bank 1, the rest on bank 2.
-    for (int number = kFirstBankFlag; number <= kLastBankFlag; ++number) {
+    for (int number = Par_Wtrysk_WtryskiwaczeGazoweBank1; number <= Par_Wtrysk_WtryskiwaczeGazoweBank8;
+         ++number) {
         EXPECT_DOUBLE_EQ(ScalarOf(model, number).GetValue(), number == 2011 || number == 2018 ? 1.0 : 0.0);
     }
     EXPECT_DOUBLE_EQ(ScalarOf(model, 721).GetValue(), 1230.0);

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -380,6 +381,29 @@ TEST_F(OscilloscopeFrame, TheAxesShowTheirNumbersWithTheDecimalComma) {
     const QStringList texts = ChartTexts(*frame.Chart);
     EXPECT_FALSE(DecimalNumbers(texts, QLatin1Char(',')).isEmpty()) << texts.join(' ').toStdString();
     EXPECT_TRUE(DecimalNumbers(texts, QLatin1Char('.')).isEmpty()) << texts.join(' ').toStdString();
+}
+
+// The left axis's numbers as drawn, at the heights the frame gets from a short page of the
+// program's own window to a maximised one: each whole, never shortened to "...", in the
+// decimal comma, and as many as the height gives room for.
+TEST_F(OscilloscopeFrame, TheLeftAxisNumbersAreWholeAtEveryHeight) {
+    struct TCase {
+        int height;
+        int fewestNumbers;
+    };
+    for (const TCase& at : {TCase{150, 3}, TCase{220, 5}, TCase{300, 6}, TCase{438, 11}, TCase{900, 11}}) {
+        frame.resize(705, at.height);
+        // The new plot height sets the step, which lays the axis out once more.
+        QApplication::processEvents();
+        const QStringList texts = ChartTexts(*frame.Chart);
+        const QStringList numbers = DecimalNumbers(texts, QLatin1Char(','));
+        const std::string drawn = std::to_string(at.height) + ": " + texts.join(' ').toStdString();
+        EXPECT_GE(numbers.size(), at.fewestNumbers) << drawn;
+        const auto shortened = std::count_if(texts.cbegin(), texts.cend(), [](const QString& text) {
+            return text.endsWith(QStringLiteral("...")) || text.endsWith(QChar(0x2026));
+        });
+        EXPECT_EQ(shortened, 0) << drawn;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "MessageBoxFlags.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TCalibrationLabel.h"
 #include "TCalibrationStart.h"
@@ -237,7 +238,7 @@ void TGuiAutoKalibracja::OnStepTimer() {
                     delay->SetValue(0.0);
                 }
             }
-            if (model_ && model_->HasParam(2011)) {
+            if (model_ && model_->HasParam(Par_Wtrysk_WtryskiwaczeGazoweBank1)) {
                 if (auto box = GetDialogBox()) {
                     (void)box->Show(TDialogBox::Information, Translate("240"), MB_OK);
                 }

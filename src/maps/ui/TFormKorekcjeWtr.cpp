@@ -1,6 +1,7 @@
 #include "TFormKorekcjeWtr.h"
 
 #include "PaintedPictures.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TIlxVarkBitBtn.h"
@@ -22,8 +23,6 @@ constexpr int kRowHeight = 30;
 constexpr int kGroupTop = 10;
 constexpr int kFirstRow = 8 + 16; // below the spacer and the box's title
 constexpr int kFirstInjectorParam = 300;
-constexpr int kFirstBankParam = 2011;
-constexpr int kCylinderCount = 102;
 
 // An injector under an arrow (15 x 30): green when the injector is in that bank, grey when not.
 QPixmap BankPicture(bool active) {
@@ -98,7 +97,7 @@ TFormKorekcjeWtr::TFormKorekcjeWtr(QWidget* owner)
     IlxVarkGroupBox2->setObjectName(QStringLiteral("IlxVarkGroupBox2"));
     IlxVarkGroupBox2->setGeometry(195, kGroupTop, 110, groupHeight);
     IlxVarkGroupBox2->SetHideIfParamNotAvaible(true);
-    IlxVarkGroupBox2->SetParameterNumber(kFirstBankParam);
+    IlxVarkGroupBox2->SetParameterNumber(Par_Wtrysk_WtryskiwaczeGazoweBank1);
     IlxVarkGroupBox2->hide();
     Label1 = new QLabel(QStringLiteral("Bank1 / Bank2"), IlxVarkGroupBox2);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -116,7 +115,7 @@ TFormKorekcjeWtr::TFormKorekcjeWtr(QWidget* owner)
             image->setObjectName(QStringLiteral("ImageB%1%2").arg(k + 1).arg(QLatin1String(side)));
             image->setGeometry(x, 0, 15, kRowHeight);
             image->setCursor(Qt::PointingHandCursor);
-            image->SetParameterNumber(kFirstBankParam + k);
+            image->SetParameterNumber(Par_Wtrysk_WtryskiwaczeGazoweBank1 + k);
             image->SetValue1(lit);
             image->SetValue1Picture(active);
             image->SetValue2(other);
@@ -144,8 +143,9 @@ void TFormKorekcjeWtr::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
     model_ = model;
     setWindowTitle(QString::fromStdString(LangTranslator.Translate("71")));
     TAVirtualVarkScalarParam* cylinders = nullptr;
-    cylinders_ = model != nullptr && model->GetScalarParam(kCylinderCount, cylinders) ? cylinders : nullptr;
-    const bool banks = model != nullptr && model->HasParam(kFirstBankParam);
+    cylinders_ =
+        model != nullptr && model->GetScalarParam(Par_Silnik_IloscCylindrow, cylinders) ? cylinders : nullptr;
+    const bool banks = model != nullptr && model->HasParam(Par_Wtrysk_WtryskiwaczeGazoweBank1);
     const QWidget* outer = banks ? static_cast<QWidget*>(IlxVarkGroupBox2) : IlxVarkGroupBox1;
     const int width = outer->x() + outer->width() + 15;
     setFixedSize(width, height());

@@ -5,6 +5,7 @@
 #include "ParamTableV4.h"
 
 #include "Exception.h"
+#include "ParamNumbers.h"
 #include "ParamTableV2Notation.h"
 #include "RequestItemsV2.h"
 
@@ -26,7 +27,8 @@ constexpr TConstructionV2 kMapCells{
 
 std::vector<TRequestItemV2> BankFlags() {
     std::vector<TRequestItemV2> items;
-    for (int number = kLastBankFlag; number >= kFirstBankFlag; --number) {
+    for (int number = Par_Wtrysk_WtryskiwaczeGazoweBank8; number >= Par_Wtrysk_WtryskiwaczeGazoweBank1;
+         --number) {
         items.push_back(Bit(number));
     }
     return items;
@@ -102,7 +104,7 @@ const std::vector<TParamRowV2>& ParamTableV4() {
             "Par_Wtrysk_WtryskiwaczeGazoweBank5", "Par_Wtrysk_WtryskiwaczeGazoweBank6",
             "Par_Wtrysk_WtryskiwaczeGazoweBank7", "Par_Wtrysk_WtryskiwaczeGazoweBank8"};
         for (int i = 0; i < 8; ++i) {
-            r.push_back({kFirstBankFlag + i, kBankNames[i], C::TVVPar_template1BitParam, kBit, Req(81),
+            r.push_back({Par_Wtrysk_WtryskiwaczeGazoweBank1 + i, kBankNames[i], C::TVVPar_template1BitParam, kBit, Req(81),
                          {SettingsBit(1343, static_cast<std::uint8_t>(1U << i))}});
         }
         r.push_back({2100, "Par_AdapterOBD_TypUrzadzenia", C::TVVPar_template1ByteCustomStringParam, {}, kNoRequest, {},

@@ -35,7 +35,3 @@ struct TWriteRequestV4 {
 /// The data of the generation-4 write-all-settings request: the settings section of the
 /// generation-4 image (offsets 339 to 1345), byte for byte.
 [[nodiscard]] std::vector<TRequestItemV2> AllSettingsLayoutV4();
-
-/// Bank flags of the gas injectors: injector i (1 to 8) is parameter 2010 + i; 1 means bank 1.
-inline constexpr int kFirstBankFlag = 2011;
-inline constexpr int kLastBankFlag = 2018;

@@ -4,6 +4,7 @@
 #include "ParamTableV6.h"
 
 #include "Exception.h"
+#include "ParamNumbers.h"
 #include "ParamTableV2Notation.h"
 #include "ParamTableV5.h"
 #include "RequestItemsV2.h"
@@ -37,7 +38,8 @@ const std::vector<TParamRowV2>& ParamTableV6() {
         {687, "Par_OBD_BrakInfoOPetli", C::TVVPar_template1BitParam, {.inverted = false}, kNoRequest, {LiveBit(69, 0x80)}},
         {900, "Par_Sonda_EmulacjaLambdaWlaczona", C::TVVPar_template1BitStringParam, {.inverted = false},
             Req(kEmulationCommand), {SettingsBit(630, 0x80)}, {}, kNoYes},
-        {kEmulationThreshold, "Par_Sonda_ProgEmulacjiSondyLambda", C::TVVPar_template1ByteParam,
+        // The model builds this row's converter, `TVVPar_ProgEmulacjiSondyLambda`, itself.
+        {Par_Sonda_ProgEmulacjiSondyLambda, "Par_Sonda_ProgEmulacjiSondyLambda", C::TVVPar_template1ByteParam,
             {.min = 0, .max = 1.25, .resolution = 1.25 / 256}, Req(kEmulationCommand), {Settings(1347)}},
         {910, "Par_OBD_ZadanaKorekcjaWypadkowa_Bank1", C::TVVPar_template1ByteWithOffsetParam, kTarget,
             Req(kTargetCommand), {Settings(1348)}},
@@ -54,7 +56,7 @@ const std::vector<TParamRowV2>& ParamTableV6() {
 }
 
 std::vector<TRequestItemV2> EmulationLayoutV6() {
-    std::vector<TRequestItemV2> layout = {All(kEmulationThreshold, 1), Bit(900)};
+    std::vector<TRequestItemV2> layout = {All(Par_Sonda_ProgEmulacjiSondyLambda, 1), Bit(900)};
     layout.insert(layout.end(), 7, {TRequestItemKindV2::ConstBit, 0, 0, 1, 0});
     return layout;
 }
@@ -72,7 +74,7 @@ std::vector<TRequestItemV2> AllSettingsLayoutV6() {
         throw Exception("Error! AllSettingsLayoutV6: the inherited layout has no free bit before 725");
     }
     *(reducer - 1) = Bit(900);
-    for (const int number : {kEmulationThreshold, 910, 911}) {
+    for (const int number : {Par_Sonda_ProgEmulacjiSondyLambda, 910, 911}) {
         layout.push_back(All(number, 1));
     }
     return layout;

@@ -19,9 +19,6 @@ inline constexpr std::size_t kCalibrationEndAnswerLengthV6 = 2;
 inline constexpr std::uint8_t kEmulationCommand = 0x58;
 /// The command that writes the target corrections (910 and 911).
 inline constexpr std::uint8_t kTargetCommand = 0x59;
-/// The emulation threshold: its converter is `TVVPar_ProgEmulacjiSondyLambda`, which the
-/// model builds itself from this number's row.
-inline constexpr int kEmulationThreshold = 901;
 
 /// What generation 6 adds to inherited parameters, in the order applied.
 [[nodiscard]] const std::vector<TParamAdditionRow>& ParamAdditionsV6();

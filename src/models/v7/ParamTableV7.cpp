@@ -5,6 +5,7 @@
 
 #include "ParamTableV7.h"
 
+#include "ParamNumbers.h"
 #include "ParamTableV2Notation.h"
 #include "RequestItemsV2.h"
 
@@ -37,8 +38,8 @@ const std::vector<TParamRowV7>& ParamTableV7() {
         // The controller's bit is 0 while the assistant is on.
         {{813, "Par_UVO2_AsystentAdaptacji_Wlaczony", C::TVVPar_template1BitStringParam, {.inverted = true}, kAdaptationFlags, {SettingsBit(kFlagByte, 0x20)}, {}, kNoYes}},
         {{815, "Par_UVO2_LEDAsystentaAdaptacji_Off", C::TVVPar_template1BitStringParam, kBit, Req(109), {SettingsBit(kFlagByte, 0x40)}, {}, kNoYes}},
-        {{kPetrolMap3D, "Par_Mapa_Benz3D"}, K::Map3D},
-        {{kGasMap3D, "Par_Mapa_Gaz3D"}, K::Map3D},
+        {{Par_Mapa_Benz3D, "Par_Mapa_Benz3D"}, K::Map3D},
+        {{Par_Mapa_Gaz3D, "Par_Mapa_Gaz3D"}, K::Map3D},
         {{1230, "Par_Mapa_BlokadyAutoAdaptacji", {}, {.min = 0, .max = 1, .resolution = 1, .offset = 0, .count = 338}, Req(95), {SettingsRun(1350, 1392)}}, K::MultiBitWithOffset},
         {{1232, "Par_Mapa_Adaptacja3dWlaczona", C::TVVPar_template1BitStringParam, kBit, kAdaptationFlags, {SettingsBit(kFlagByte, 0x01)}, {}, kNoYes}},
         // Raw 0 switches the emptying off.
@@ -116,8 +117,8 @@ const std::vector<TRequestV7>& RequestsV7() {
     static const std::vector<TRequestV7> requests = {
         {Req(90, 1), "petrol 3-D map read", {Const(1)}, 257, false, H::OnPetrolMap3DAnswer},
         {Req(90, 2), "gas 3-D map read", {Const(2)}, 257, false, H::OnGasMap3DAnswer},
-        {Req(91), "petrol 3-D map write", {All(kPetrolMap3D, 257)}},
-        {Req(92), "gas 3-D map write", {All(kGasMap3D, 257)}},
+        {Req(91), "petrol 3-D map write", {All(Par_Mapa_Benz3D, 257)}},
+        {Req(92), "gas 3-D map write", {All(Par_Mapa_Gaz3D, 257)}},
         {Req(93), "rpm correction map read", {}, 338, false, H::OnRpmCorrectionMapAnswer},
         {Req(94), "adaptation lock map read", {}, 43, false, H::OnAdaptationLockMapAnswer},
         {Req(95), "adaptation lock map write", {All(1230, 43)}},

@@ -14,9 +14,7 @@ inline constexpr double kModelVersionV7 = 7.0;
 inline constexpr std::size_t kSettingsImageLengthV7 = 1429;
 inline constexpr std::size_t kLiveBlockLengthV7 = 80;
 
-/// The two learned maps and where the live block carries their chunk.
-inline constexpr int kPetrolMap3D = 1220;
-inline constexpr int kGasMap3D = 1221;
+/// Where the live block carries the chunk of each of the two learned maps.
 inline constexpr std::size_t kChunkHeaderByte = 56;
 inline constexpr std::size_t kPetrolChunkFirstByte = 57;
 inline constexpr std::size_t kGasChunkFirstByte = 61;

@@ -4,6 +4,7 @@
 
 #include "ParamTableV9.h"
 
+#include "ParamNumbers.h"
 #include "ParamTableV2Notation.h"
 
 using namespace v2notation;
@@ -18,7 +19,7 @@ const std::vector<TParamRowV2>& ParamTableV9() {
         {2106, "Par_Wtrysk_DostepneCharakterystykiWtr_40_47", C::TVVPar_templateMultiBitParam, kEightBits, kNoRequest, {}},
         {2107, "Par_Wtrysk_DostepneCharakterystykiWtr_48_55", C::TVVPar_templateMultiBitParam, kEightBits, kNoRequest, {}},
         {2108, "Par_Wtrysk_DostepneCharakterystykiWtr_56_63", C::TVVPar_templateMultiBitParam, kEightBits, kNoRequest, {}},
-        {kMaxInjectorIndex, "Par_Wtrysk_MaxIndeksWtr", C::TVVPar_template1ByteParam, {.min = 0, .max = 255, .resolution = 1}, kNoRequest, {}},
+        {Par_Wtrysk_MaxIndeksWtr, "Par_Wtrysk_MaxIndeksWtr", C::TVVPar_template1ByteParam, {.min = 0, .max = 255, .resolution = 1}, kNoRequest, {}},
     };
     // clang-format on
     return rows;

@@ -14,10 +14,6 @@ inline constexpr double kModelVersionV10 = 10.0;
 inline constexpr std::uint8_t kMaxInjectorIndexCommand = 125;
 /// The injector-characteristics read (command 118) answers eight bytes from generation 9 on.
 inline constexpr std::size_t kInjectorCharacteristicsLengthV9 = 8;
-/// The controller's highest injector-type index.
-inline constexpr int kMaxInjectorIndex = 2301;
-/// The first of the three characteristic sets generation 9 adds (characteristics 40 to 47).
-inline constexpr int kCharacteristicSetsV9 = 2106;
 /// An injector-type code that no entry of the table has reads as this from generation 9 on.
 inline constexpr double kUnknownInjectorTypeV9 = -1.0;
 

@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegion>
 #include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
@@ -343,8 +344,11 @@ void TFormAutoAdaptacja::BuildObdPanel(QVBoxLayout* column) {
     Caption(row, "IlxVarkLabel13", "1943");
     Bound<TIlxVarkCheckBox>(row, "IlxVarkCheckBox2", 2120);
 
+    // The toggle's strip covers the rows that lie below it while the group is folded.
     auto* advanced = new QFrame(PanelAdaptacjaOBD);
     advanced->setObjectName(QStringLiteral("PanelButtonZaawansowane"));
+    advanced->setAutoFillBackground(true);
+    advanced->setBackgroundRole(QPalette::Button);
     auto* advancedRow = new QHBoxLayout(advanced);
     advancedRow->setContentsMargins(0, 0, 0, 0);
     ButtonZaawansowane = new QToolButton(advanced);
@@ -354,18 +358,38 @@ void TFormAutoAdaptacja::BuildObdPanel(QVBoxLayout* column) {
     ButtonZaawansowane->setFixedHeight(kAdvancedHeight);
     advancedRow->addWidget(ButtonZaawansowane, 1);
 
-    new TEventHook(PanelAdaptacjaOBD, [this, rows, advanced](QObject*, QEvent* event) {
+    // Only rows that fit whole above the toggle show: a row the fold would cut (the adaptation
+    // reset, where no setting row comes before it) is left out until the group unfolds.
+    const auto showWholeRows = [this, rows, list, advanced] {
+        const int room = advanced->isHidden() ? PanelAdaptacjaOBD->height() : advanced->y();
+        int whole = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            const QWidget* line = list->itemAt(i)->widget();
+            if (line == nullptr || line->isHidden()) {
+                continue;
+            }
+            if (whole + line->height() > room) {
+                break;
+            }
+            whole += line->height();
+        }
+        // An empty region would lift the mask: with no whole row, the mask lies outside the rows.
+        rows->setMask(whole > 0 ? QRegion(0, 0, rows->width(), whole) : QRegion(-1, -1, 1, 1));
+    };
+    new TEventHook(PanelAdaptacjaOBD, [this, rows, advanced, showWholeRows](QObject*, QEvent* event) {
         if (event->type() == QEvent::Resize) {
             const int width = PanelAdaptacjaOBD->width();
             rows->setGeometry(0, 0, width, rows->sizeHint().height());
             advanced->setGeometry(0, PanelAdaptacjaOBD->height() - kAdvancedHeight, width, kAdvancedHeight);
+            showWholeRows();
         }
         return false;
     });
     // Rows shown or hidden by a binding change the column's height.
-    new TEventHook(rows, [rows](QObject*, QEvent* event) {
+    new TEventHook(rows, [rows, showWholeRows](QObject*, QEvent* event) {
         if (event->type() == QEvent::LayoutRequest) {
             rows->resize(rows->width(), rows->sizeHint().height());
+            showWholeRows();
         }
         return false;
     });

@@ -2,6 +2,7 @@
 
 #include "MessageBoxFlags.h"
 #include "ObdGridLook.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TDialogBox.h"
@@ -27,7 +28,6 @@ namespace {
 // The layout the window was designed at.
 constexpr int kDesignGridWidth = 370;
 constexpr int kDesignRowHeight = 27;
-constexpr int kEngineSpeed = 1030;
 
 QString Text(const char* key) {
     return QString::fromStdString(Translate(key));
@@ -190,7 +190,7 @@ void TFormBledyOBD::ButtonKasujBledyClick() {
         return;
     }
     TAVirtualVarkScalarParam* speed = nullptr;
-    if (GetModel()->GetScalarParam(kEngineSpeed, speed) && speed != nullptr && speed->GetValue() > 0) {
+    if (GetModel()->GetScalarParam(Par_Silnik_Obroty, speed) && speed != nullptr && speed->GetValue() > 0) {
         const std::shared_ptr<TDialogBox> box = GetDialogBox();
         if (!box || box->Show(TDialogBox::Information, Translate("1952_1"), MB_YESNO) != IDYES) {
             return;

@@ -1,6 +1,7 @@
 #include "TFormMsgBoxMapaNieZebrana.h"
 
 #include "BoldFont.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TEventHook.h"
@@ -16,11 +17,6 @@
 #include <QTextEdit>
 
 namespace {
-
-constexpr int kPetrolMap = 1220;
-constexpr int kGasMap = 1221;
-constexpr int kAdaptationOn = 1232;
-constexpr int kAssistantOn = 813;
 
 TVVPar_template3DMap* MapOf(TAVirtualVark& model, int number) {
     TAVirtualVarkParamHandler* handler = nullptr;
@@ -120,10 +116,10 @@ void TFormMsgBoxMapaNieZebrana::BindWindow(const std::shared_ptr<TAVirtualVark>&
     if (!model_) {
         return;
     }
-    petrolMap3D_ = MapOf(*model_, kPetrolMap);
-    gasMap3D_ = MapOf(*model_, kGasMap);
-    adaptationOn_ = ScalarOf(*model_, kAdaptationOn);
-    assistantOn_ = ScalarOf(*model_, kAssistantOn);
+    petrolMap3D_ = MapOf(*model_, Par_Mapa_Benz3D);
+    gasMap3D_ = MapOf(*model_, Par_Mapa_Gaz3D);
+    adaptationOn_ = ScalarOf(*model_, Par_Mapa_Adaptacja3dWlaczona);
+    assistantOn_ = ScalarOf(*model_, Par_UVO2_AsystentAdaptacji_Wlaczony);
     if (petrolMap3D_ != nullptr) {
         petrolMap3D_->OnNotCollected.Add(this, &TFormMsgBoxMapaNieZebrana::OnPetrolMapStateIncomplete);
     }

@@ -1,6 +1,7 @@
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
 
 #include "BoldFont.h"
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TIlxVarkBitBtn.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr int kAdaptationOn = 1232;
-constexpr int kAssistantOn = 813;
-constexpr int kPetrolMap = 1220;
 
 } // namespace
 
@@ -108,13 +106,14 @@ TAVirtualVarkScalarParam* TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::Switch(int n
 
 TVVPar_template3DMap* TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::PetrolMap() const {
     TAVirtualVarkParamHandler* handler = nullptr;
-    return model_ && model_->GetParamHandler(kPetrolMap, handler) ? dynamic_cast<TVVPar_template3DMap*>(handler)
-                                                                  : nullptr;
+    return model_ && model_->GetParamHandler(Par_Mapa_Benz3D, handler)
+               ? dynamic_cast<TVVPar_template3DMap*>(handler)
+               : nullptr;
 }
 
 void TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::ShowAfterCalibration() {
-    const TAVirtualVarkScalarParam* adaptation = Switch(kAdaptationOn);
-    const TAVirtualVarkScalarParam* assistant = Switch(kAssistantOn);
+    const TAVirtualVarkScalarParam* adaptation = Switch(Par_Mapa_Adaptacja3dWlaczona);
+    const TAVirtualVarkScalarParam* assistant = Switch(Par_UVO2_AsystentAdaptacji_Wlaczony);
     if (adaptation == nullptr || assistant == nullptr) {
         return;
     }
@@ -154,10 +153,10 @@ void TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::CheckBoxAsystentAdaptacjiClick() 
 void TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::closeEvent(QCloseEvent* event) {
     if (isVisible()) {
         // Looked up now: a model bound since the box opened may lack the switches.
-        if (TAVirtualVarkScalarParam* adaptation = Switch(kAdaptationOn)) {
+        if (TAVirtualVarkScalarParam* adaptation = Switch(Par_Mapa_Adaptacja3dWlaczona)) {
             adaptation->SetValue(CheckBoxAutoAdaptacja->isChecked() ? 1.0 : 0.0);
         }
-        if (TAVirtualVarkScalarParam* assistant = Switch(kAssistantOn)) {
+        if (TAVirtualVarkScalarParam* assistant = Switch(Par_UVO2_AsystentAdaptacji_Wlaczony)) {
             assistant->SetValue(CheckBoxAsystentAdaptacji->isChecked() ? 1.0 : 0.0);
         }
     }

@@ -1,5 +1,6 @@
 #include "TGuiAutoAdaptacja.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
@@ -42,7 +43,6 @@ namespace {
 
 constexpr const char* kSection = "FormAutoAdaptacja";
 constexpr int kLargestClientSide = 1000;
-constexpr int kPetrolMap = 1220;
 // The caption height that the design's group heights allow for.
 constexpr int kDesignCaptionHeight = 13;
 
@@ -263,7 +263,7 @@ void TGuiAutoAdaptacja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
                 params_[p] = model_->GetScalarParam(L::kNumbers[p], param) ? param : nullptr;
             }
             TAVirtualVarkParamHandler* handler = nullptr;
-            petrolMap3D_ = model_->GetParamHandler(kPetrolMap, handler)
+            petrolMap3D_ = model_->GetParamHandler(Par_Mapa_Benz3D, handler)
                                ? dynamic_cast<TVVPar_template3DMap*>(handler)
                                : nullptr;
             if (auto* v2 = ModelAs<TVark_v2>(model_.get())) {

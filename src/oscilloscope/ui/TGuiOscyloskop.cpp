@@ -9,8 +9,10 @@
 #include "Translate.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cmath>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QScrollBar>
@@ -19,7 +21,8 @@
 namespace {
 
 constexpr int kSmallScrollStep = 5;
-/// About as many grid lines as on the default window: every 20 of 200 samples, every 0.5 of 5.
+/// About as many grid lines as on the design's window: every 20 of 200 samples, every 0.5 of 5
+/// (the left axis fewer where its plot is too short for that many numbers).
 constexpr double kBottomTicks = 10.0;
 constexpr double kLeftTicks = 10.0;
 
@@ -37,6 +40,33 @@ double RoundStep(double span, double parts) {
         }
     }
     return 10.0 * power;
+}
+
+/// The room Qt Charts keeps above and below each number of a vertical axis, and what it adds
+/// around the text's own line; a number that gets less than its share is drawn as "...".
+constexpr double kLabelPadding = 4.0;
+constexpr double kLabelMargins = 2.0;
+
+/// How many multiples of `step` lie within [low, high].
+int StepsWithin(double low, double high, double step) {
+    const double slack = 1e-9;
+    return static_cast<int>(std::floor(high / step + slack) - std::ceil(low / step - slack)) + 1;
+}
+
+/// The round step of the left axis: as fine as on the default window where the plot is tall
+/// enough, coarser where a number would not get the height of its line.
+double FittingLeftStep(double low, double high, double plotHeight, double lineHeight) {
+    double step = RoundStep(high - low, kLeftTicks);
+    const double pitch = lineHeight + kLabelMargins + 2.0 * kLabelPadding;
+    if (!(plotHeight > 0.0) || !(high > low)) {
+        return step;
+    }
+    const int fit = std::max(2, static_cast<int>(std::floor(plotHeight / pitch)));
+    while (StepsWithin(low, high, step) > fit) {
+        // The next round step up.
+        step = RoundStep(step * 1.01, 1.0);
+    }
+    return step;
 }
 constexpr int kLargeScrollStep = 20;
 
@@ -165,8 +195,8 @@ void TGuiOscyloskop::ViewChanged() {
     if (AxisBottom != nullptr) {
         AxisBottom->setTickInterval(RoundStep(View.bottomMax - View.bottomMin, kBottomTicks));
         AxisBottom->setRange(View.bottomMin, View.bottomMax);
-        AxisLeft->setTickInterval(RoundStep(View.leftMax - View.leftMin, kLeftTicks));
         AxisLeft->setRange(View.leftMin, View.leftMax);
+        FitLeftTicks();
     }
     if (ScrollBar != nullptr) {
         const QSignalBlocker quiet(ScrollBar);
@@ -201,7 +231,21 @@ void TGuiOscyloskop::PlaceCursor() {
     KursorOscyloskopu->setLine(x, plot.top(), x, plot.bottom());
 }
 
+void TGuiOscyloskop::FitLeftTicks() {
+    if (AxisLeft == nullptr || ChartOscyloskop == nullptr) {
+        return;
+    }
+    const double step =
+        FittingLeftStep(AxisLeft->min(), AxisLeft->max(), ChartOscyloskop->chart()->plotArea().height(),
+                        QFontMetricsF(AxisLeft->labelsFont()).height());
+    // Only a new step: the axis lays itself out again, which moves the plot area.
+    if (step != AxisLeft->tickInterval()) {
+        AxisLeft->setTickInterval(step);
+    }
+}
+
 void TGuiOscyloskop::ChartPlotChanged() {
+    FitLeftTicks();
     PlaceCursor();
     SeriesChanged();
 }

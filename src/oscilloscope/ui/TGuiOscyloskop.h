@@ -111,6 +111,8 @@ private:
     void HookControls();
     void ShowSearchButtons(bool shown);
     void PlaceCursor();
+    /// Sets the left axis's step so that each of its numbers gets the height of its line.
+    void FitLeftTicks();
     [[nodiscard]] double BottomAt(double pixel) const;
     [[nodiscard]] double LeftAt(double pixel) const;
 

@@ -1,5 +1,6 @@
 #include "TControllerUpdate.h"
 
+#include "ParamNumbers.h"
 #include "PcIdentity.h"
 #include "RegularFile.h"
 #include "TAVirtualVark.h"
@@ -27,14 +28,7 @@
 
 namespace {
 
-constexpr int kModelNumber = 45;
-constexpr int kTypeNumber = 46;
-constexpr int kBoardNumber = 47;
-constexpr int kLambdaType = 120;
-constexpr int kEngineRunning = 1301;
 // The build date of the application firmware and as its bootloader reports it.
-constexpr int kFirmwareYear = 35;
-constexpr int kBootloaderYear = 50;
 constexpr int kFirstNewLambdaMajor = 8;
 constexpr double kLambdaAfterUpdate = 4;
 
@@ -136,7 +130,8 @@ void TControllerUpdate::SetModel(std::shared_ptr<TAVirtualVark> model) {
         watchedLogic_ = logic;
     }
     const bool connected = model_ && model_->IsConnected();
-    const int year = connected ? kFirmwareYear : kBootloaderYear;
+    const int year = connected ? Par_InfoOFirmware_CzasKompilacjiFirmware_Rok
+                               : Par_InfoOBootloader_CzasKompilacjiFirmware_Rok;
     majorNumber_ = connected ? 41 : 56;
     minorNumber_ = connected ? 42 : 57;
     if (Value(year) != 0.0) {
@@ -160,7 +155,8 @@ void TControllerUpdate::SetModel(std::shared_ptr<TAVirtualVark> model) {
 }
 
 void TControllerUpdate::ReadPackages() {
-    for (const int number : {kModelNumber, kTypeNumber, kBoardNumber}) {
+    for (const int number : {Par_InfoOBootloader_ModelSterownika, Par_InfoOBootloader_TypSterownika,
+                             Par_InfoOBootloader_WersjaPlytki}) {
         (void)Value(number);
     }
     LoadPackageFolders(reader_, app_->GetDataFolder(), app_->GetProgramFolder(), model_.get());
@@ -179,7 +175,9 @@ std::array<std::string, 4> TControllerUpdate::ControllerRow() const {
     if (TKontrolerVark_v2* logic = Logic()) {
         row[0] = logic->GetDeviceName();
     }
-    row[1] = WholeText(Value(kModelNumber)) + "." + WholeText(Value(kTypeNumber)) + "." + WholeText(Value(kBoardNumber));
+    row[1] = WholeText(Value(Par_InfoOBootloader_ModelSterownika)) + "." +
+             WholeText(Value(Par_InfoOBootloader_TypSterownika)) + "." +
+             WholeText(Value(Par_InfoOBootloader_WersjaPlytki));
     if (firmwareDate_ != 0) {
         row[2] = FromDateTime(firmwareDate_).toString("dd.MM.yyyy hh:mm:ss").toStdString();
     }
@@ -192,7 +190,8 @@ std::array<std::string, 4> TControllerUpdate::PackageRow(unsigned index) const {
     const int modelCode = reader_.GetModel(index);
     row[0] = std::to_string(modelCode);
     TAVirtualVarkParamHandler* handler = nullptr;
-    if (model_ && model_->GetParamHandler(kModelNumber, handler) && handler != nullptr) {
+    if (model_ && model_->GetParamHandler(Par_InfoOBootloader_ModelSterownika, handler) &&
+        handler != nullptr) {
         if (auto* names = dynamic_cast<TAVirtualVarkParamWithString*>(handler)) {
             row[0] = names->GetTextForValue(modelCode);
         }
@@ -215,7 +214,7 @@ bool TControllerUpdate::MayShowWindow() const {
 }
 
 bool TControllerUpdate::RefuseWhileEngineRuns() const {
-    if (!model_ || !model_->IsConnected() || Value(kEngineRunning) == 0.0) {
+    if (!model_ || !model_->IsConnected() || Value(Par_Silnik_Pracuje) == 0.0) {
         return false;
     }
     Show(TDialogBox::Information, "1000_1");
@@ -324,7 +323,7 @@ bool TControllerUpdate::StartUpdate(unsigned index) {
         }
     }
     lambdaPending_ = oldMajor_ < kFirstNewLambdaMajor && newMajor_ >= kFirstNewLambdaMajor &&
-                     model_->IsConnected() && Value(kLambdaType) == 0.0;
+                     model_->IsConnected() && Value(Par_Sonda_LambdaRodzaj) == 0.0;
     app_->SuspendProcessing();
     phase_ = TPhase::Uploading;
     logic->StartFirmwareUpdate(reader_.GetModel(index), reader_.GetImage(index));
@@ -373,7 +372,8 @@ void TControllerUpdate::EndUpload() {
 void TControllerUpdate::CheckReturn() {
     if (model_ && model_->IsConnected() && Logic() != nullptr && !Logic()->IsBootloaderMode() &&
         app_->IsNormalWork()) {
-        if (static_cast<int>(Value(41)) == newMajor_ && static_cast<int>(Value(42)) == newMinor_) {
+        if (static_cast<int>(Value(Par_InfoOFirmware_MajorFirmwareVersion)) == newMajor_ &&
+            static_cast<int>(Value(Par_InfoOFirmware_MinorFirmwareVersion)) == newMinor_) {
             Succeed();
         } else {
             Fail(kFailOldVersion);
@@ -520,7 +520,7 @@ void TControllerUpdate::FinishRestore() {
     if (lambdaPending_) {
         lambdaPending_ = false;
         TAVirtualVarkScalarParam* lambda = nullptr;
-        if (model_ && model_->GetScalarParam(kLambdaType, lambda) && lambda != nullptr) {
+        if (model_ && model_->GetScalarParam(Par_Sonda_LambdaRodzaj, lambda) && lambda != nullptr) {
             lambda->SetValue(kLambdaAfterUpdate);
         }
     }

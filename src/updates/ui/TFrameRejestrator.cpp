@@ -8,10 +8,10 @@
 #include "TProgramWindow.h"
 #include "TQtChoicePresenter.h"
 #include "TQtRecognitionPump.h"
+#include "TRecorderErrorNotice.h"
 #include "TRecorderFiles.h"
 #include "TRecorderLink.h"
 #include "TRecorderVolumes.h"
-#include "TSerializacjaDanych.h"
 #include "Translate.h"
 
 #include <QApplication>
@@ -127,11 +127,17 @@ TFrameRejestrator::TFrameRejestrator(QWidget* owner, std::shared_ptr<TRecorderLi
     blink_.SetInterval(kBlinkSeconds);
     blink_.OnElapsed.Add(this, &TFrameRejestrator::OnBlinkElapsed);
     blink_.Start();
-    firmwareCountdown_.SetInterval(kFirmwareCountdownSeconds);
+    firmware_ = std::make_shared<TRecorderFirmwareApply>(link_);
+    firmware_->OnWriting.AddSimple(this, &TFrameRejestrator::CloseShownRecording);
+    firmware_->OnStarted.AddSimple(this, &TFrameRejestrator::TimerRefresStatusTimer);
     BuildArrowImage();
 }
 
-TFrameRejestrator::~TFrameRejestrator() = default;
+TFrameRejestrator::~TFrameRejestrator() {
+    // The update window may hold the apply beyond this tab.
+    firmware_->OnWriting.RemoveSimple(this, &TFrameRejestrator::CloseShownRecording);
+    firmware_->OnStarted.RemoveSimple(this, &TFrameRejestrator::TimerRefresStatusTimer);
+}
 
 void TFrameRejestrator::BuildForm() {
     auto* layout = new QVBoxLayout(this);
@@ -368,7 +374,8 @@ void TFrameRejestrator::TimerRefresStatusTimer() {
         return;
     }
     TimerRefresStatus->stop();
-    PollFirmwareApply();
+    // A countdown that ended asks for the recorder's version in this very tick.
+    (void)firmware_->GetState();
     DetectRecorder();
     if (!link_->IsPresent()) {
         // A drive refused (or no longer refused) changes no presence, only what is said.
@@ -388,7 +395,7 @@ void TFrameRejestrator::TimerRefresStatusTimer() {
             ButtonAktualizacja->setEnabled(!folderMode_);
             // A folder is no recorder: nothing is sent.
             if (!folderMode_) {
-                CheckFirmwareReturn(RefreshTowardsRecorder());
+                firmware_->CheckReturn(RefreshTowardsRecorder());
             }
             OnRecorderFound.Fire(this);
         } else {
@@ -436,28 +443,30 @@ bool TFrameRejestrator::RefreshTowardsRecorder() {
     TRecorderLink::TReplyData discarded{};
     (void)link_->ReadReply(discarded);
     (void)link_->ReadReply(discarded);
+    ShowRecorderError();
+    return version.has_value();
+}
 
-    int code = 0;
-    std::string text;
-    if (!link_->ReadLastError(code, text)) {
-        return version.has_value();
+void TFrameRejestrator::ShowRecorderError() {
+    const std::optional<TRecorderErrorNotice> notice = TRecorderErrorNotice::Read(*link_);
+    if (!notice) {
+        return;
+    }
+    const auto acknowledge = [this] { link_->AcknowledgeError([this] { ExpectNoReplyAndRefresh(); }); };
+    if (notice->acknowledge == TRecorderErrorNotice::TAcknowledge::AtOnce) {
+        acknowledge();
     }
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
-    const auto acknowledge = [this] { link_->AcknowledgeError([this] { ExpectNoReplyAndRefresh(); }); };
-    if (code == 125) {
+    if (!box) {
+        return;
+    }
+    if (notice->argument) {
+        box->AddTextArg("%s", *notice->argument);
+    }
+    const int answer = box->Show(TDialogBox::Warning, Translate(notice->key), notice->buttons);
+    if (notice->acknowledge == TRecorderErrorNotice::TAcknowledge::OnYes && answer == IDYES) {
         acknowledge();
-        if (box) {
-            (void)box->Show(TDialogBox::Warning, Translate("558"), MB_OK);
-        }
-        return version.has_value();
     }
-    if (box) {
-        box->AddTextArg("%s", TRecordingsList::Printable(text));
-        if (box->Show(TDialogBox::Warning, Translate("557"), MB_YESNO) == IDYES) {
-            acknowledge();
-        }
-    }
-    return version.has_value();
 }
 
 void TFrameRejestrator::ExpectNoReplyAndRefresh() {
@@ -682,9 +691,14 @@ void TFrameRejestrator::ButtonAktualizacjaClick() {
     }
 }
 
+void TFrameRejestrator::SetFolderMode(bool folderMode) {
+    folderMode_ = folderMode;
+    firmware_->SetFolderMode(folderMode);
+}
+
 void TFrameRejestrator::ButtonAutoClick() {
     chosenFolder_.clear();
-    folderMode_ = false;
+    SetFolderMode(false);
     link_->RequestScan();
     DetectRecorder();
 }
@@ -697,11 +711,11 @@ void TFrameRejestrator::ButtonFolderClick() {
     if (chooser_->ChooseFolder("Pick a Directory", folder) && !folder.empty()) {
         chosenFolder_ = WithTrailingSlash(folder);
         link_->DropPresence();
-        folderMode_ = true;
+        SetFolderMode(true);
         ButtonFolder->setChecked(true);
     } else {
         chosenFolder_.clear();
-        folderMode_ = false;
+        SetFolderMode(false);
         link_->RequestScan();
         ButtonAuto->setChecked(true);
     }
@@ -710,98 +724,4 @@ void TFrameRejestrator::ButtonFolderClick() {
 
 std::string TFrameRejestrator::GetFirmwareText() const {
     return LabelFirmware->text().toStdString();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Firmware of the recorder
-
-bool TFrameRejestrator::ApplyFirmware(const std::shared_ptr<TSerializacjaDanych>& image) {
-    if (folderMode_ || !link_->IsPresent() || link_->GetRecorderRoot().empty()) {
-        FailFirmwareApply(Translate("RejUpd_FailNoRecorder"));
-        return false;
-    }
-    if (!image || image->GetSize() <= 33) {
-        FailFirmwareApply(Translate("RejUpd_FailImage"));
-        return false;
-    }
-    CloseShownRecording();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(image->GetSize()));
-    image->SetPosition(0);
-    image->ReadBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    image->SetPosition(0);
-    std::string reason;
-    if (!link_->WriteFirmwareImage(bytes, reason)) {
-        FailFirmwareApply(Translate("RejUpd_FailWrite") + " (" + reason + ")");
-        return false;
-    }
-    // The version byte and the build follow the tag's name and the format byte.
-    expectedFirst_ = bytes[32];
-    expectedSecond_ = bytes[33];
-    link_->SetNoReply();
-    if (!link_->SendCommand(TRecorderLink::kApplyFirmware)) {
-        FailFirmwareApply(Translate("RejUpd_FailCommand"));
-        return false;
-    }
-    firmwareError_.clear();
-    link_->DropPresence();
-    firmwareState_ = TFirmwareApply::Counting;
-    firmwareCountdown_.Restart();
-    TimerRefresStatusTimer();
-    return true;
-}
-
-void TFrameRejestrator::FailFirmwareApply(const std::string& reason) {
-    firmwareState_ = TFirmwareApply::Failed;
-    firmwareError_ = reason;
-}
-
-void TFrameRejestrator::PollFirmwareApply() {
-    if (firmwareState_ == TFirmwareApply::Counting && !firmwareCountdown_.IsRunning()) {
-        firmwareState_ = TFirmwareApply::Verifying;
-        firmwareDeadline_ = NowMs() + kFirmwareReturnMs;
-        firmwareError_ = Translate("RejUpd_FailNotBack");
-        // A recorder seen during the countdown is asked for its version again.
-        link_->SetRefreshNeeded(true);
-    }
-    if (firmwareState_ == TFirmwareApply::Verifying && NowMs() > firmwareDeadline_) {
-        FailFirmwareApply(firmwareError_);
-    }
-}
-
-void TFrameRejestrator::CheckFirmwareReturn(bool versionRead) {
-    PollFirmwareApply();
-    if (firmwareState_ != TFirmwareApply::Verifying) {
-        return;
-    }
-    if (!versionRead) {
-        // Still starting: asked again at the next tick, until the time is up.
-        firmwareError_ = Translate("RejUpd_FailNoVersion");
-        link_->SetRefreshNeeded(true);
-        return;
-    }
-    if (link_->GetFirmwareFirst() == expectedFirst_ && link_->GetFirmwareSecond() == expectedSecond_) {
-        firmwareState_ = TFirmwareApply::Succeeded;
-        firmwareError_.clear();
-        return;
-    }
-    FailFirmwareApply(
-        Translate("RejUpd_FailVersion") + " " +
-        TRecorderLink::FirmwareVersionText(link_->GetFirmwareFirst(), link_->GetFirmwareSecond()));
-}
-
-bool TFrameRejestrator::IsFirmwareApplyPending() {
-    return firmwareState_ == TFirmwareApply::Counting && firmwareCountdown_.IsRunning();
-}
-
-int TFrameRejestrator::GetFirmwareApplyProgress() {
-    if (!IsFirmwareApplyPending()) {
-        return firmwareState_ == TFirmwareApply::Idle ? 0 : 100;
-    }
-    const double share = firmwareCountdown_.GetElapsedSeconds() / kFirmwareCountdownSeconds;
-    return std::clamp(static_cast<int>(share * 99 + 1), 1, 100);
-}
-
-TFrameRejestrator::TFirmwareApply TFrameRejestrator::GetFirmwareApplyState() {
-    PollFirmwareApply();
-    return firmwareState_;
 }

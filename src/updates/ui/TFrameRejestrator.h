@@ -1,14 +1,13 @@
 #pragma once
 
-#include "Clock.h"
 #include "TNotifyEventList.h"
 #include "TProgramWindowShell.h"
+#include "TRecorderFirmwareApply.h"
 #include "TRecordingsList.h"
 #include "TTimeCounter.h"
 
 #include <QPixmap>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,12 +35,9 @@ public:
     static constexpr double kBlinkSeconds = 0.3;
     static constexpr int kPanelMinimumHeight = 170;
     static constexpr int kSplitterMinSize = 100;
-    static constexpr double kFirmwareCountdownSeconds = 10.0;
-    /// How long after the countdown the recorder has to come back with the new firmware.
-    static constexpr TMillis kFirmwareReturnMs = 60000;
 
     /// Where a firmware image handed to the recorder stands.
-    enum class TFirmwareApply { Idle, Counting, Verifying, Succeeded, Failed };
+    using TFirmwareApply = TRecorderFirmwareApply::TState;
 
     /// How the tab reaches the oscilloscope view. Unset parts do nothing: an open then
     /// fails (and is logged), as when the file cannot be read.
@@ -87,21 +83,19 @@ public:
 
     [[nodiscard]] std::string GetFirmwareText() const;
 
-    // Firmware of the recorder.
-    /// Writes the image as the recorder's firmware file, reads it back, and only when it
-    /// came back whole asks the recorder to apply it and starts the countdown. False, with
-    /// nothing sent, when there is no recorder or the file did not come back whole
-    /// (`GetFirmwareApplyError` says why).
-    [[nodiscard]] bool ApplyFirmware(const std::shared_ptr<TSerializacjaDanych>& image);
-    /// The countdown after the apply command runs.
-    [[nodiscard]] bool IsFirmwareApplyPending();
-    /// 1 at the start of the countdown up to 100 at its end.
-    [[nodiscard]] int GetFirmwareApplyProgress();
-    /// After the countdown the recorder must be found again within `kFirmwareReturnMs` and
-    /// report the image's version and build; the state moves on as time passes.
-    [[nodiscard]] TFirmwareApply GetFirmwareApplyState();
-    /// Why the last apply failed, already translated.
-    [[nodiscard]] const std::string& GetFirmwareApplyError() const { return firmwareError_; }
+    // Firmware of the recorder: the apply that this tab drives with its status refreshes
+    // and that the update window starts and follows (`TRecorderFirmwareApply`). The tab's
+    // own operations below pass straight to it.
+    [[nodiscard]] const std::shared_ptr<TRecorderFirmwareApply>& GetFirmwareApply() const {
+        return firmware_;
+    }
+    [[nodiscard]] bool ApplyFirmware(const std::shared_ptr<TSerializacjaDanych>& image) {
+        return firmware_->Apply(image);
+    }
+    [[nodiscard]] bool IsFirmwareApplyPending() { return firmware_->IsPending(); }
+    [[nodiscard]] int GetFirmwareApplyProgress() { return firmware_->GetProgress(); }
+    [[nodiscard]] TFirmwareApply GetFirmwareApplyState() { return firmware_->GetState(); }
+    [[nodiscard]] const std::string& GetFirmwareApplyError() const { return firmware_->GetError(); }
     [[nodiscard]] TRecorderLink& GetLink() { return *link_; }
     [[nodiscard]] const TRecordingsList& GetRecordings() const { return recordings_; }
     [[nodiscard]] int GetSelectedRow() const { return selectedRow_; }
@@ -160,9 +154,8 @@ private:
     void GoToSample(const TZdarzenieRekordu& event);
     void ShowDeleteFailure(const TRecordingsList::TOutcome& outcome);
     void BuildArrowImage();
-    void PollFirmwareApply();
-    void CheckFirmwareReturn(bool versionRead);
-    void FailFirmwareApply(const std::string& reason);
+    void ShowRecorderError();
+    void SetFolderMode(bool folderMode);
 
     std::shared_ptr<TRecorderLink> link_;
     std::unique_ptr<TChoicePresenter> chooser_;
@@ -170,12 +163,7 @@ private:
     TOscilloscopeSeam oscilloscope_;
     TTimeCounter blink_;
     bool blinkWaits_ = false;
-    TTimeCounter firmwareCountdown_;
-    TFirmwareApply firmwareState_ = TFirmwareApply::Idle;
-    TMillis firmwareDeadline_ = 0;
-    std::uint8_t expectedFirst_ = 0;
-    std::uint8_t expectedSecond_ = 0;
-    std::string firmwareError_;
+    std::shared_ptr<TRecorderFirmwareApply> firmware_;
     QPixmap arrow_;
     bool active_ = false;
     bool openGuard_ = true;

@@ -1,6 +1,7 @@
 #include "TGuiAktualizacjaAdapteraOBD.h"
 
 #include "MessageBoxFlags.h"
+#include "ParamNumbers.h"
 #include "TAKontrolerVark_v4.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkParamHandler.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr int kUpdateRequired = 684;
-constexpr int kDeviceType = 2100;
 constexpr int kBoard = 2112;
 constexpr int kMajor = 2110;
 constexpr int kMinor = 2111;
@@ -300,14 +300,14 @@ void TGuiAktualizacjaAdapteraOBD::RefreshGrids() {
     std::string device;
     TAVirtualVarkParamHandler* handler = nullptr;
     const TAVirtualVarkParamWithString* names = nullptr;
-    if (model_ && model_->GetParamHandler(kDeviceType, handler) && handler != nullptr) {
+    if (model_ && model_->GetParamHandler(Par_AdapterOBD_TypUrzadzenia, handler) && handler != nullptr) {
         names = dynamic_cast<const TAVirtualVarkParamWithString*>(handler);
     }
     if (names != nullptr) {
         device = names->GetValueText();
     }
-    deviceTable_.SetRows({{device, Whole(Value(kDeviceType)) + "." + Whole(Value(kBoard)), "",
-                           Whole(Value(kMajor)) + "." + Whole(Value(kMinor))}});
+    deviceTable_.SetRows({{device, Whole(Value(Par_AdapterOBD_TypUrzadzenia)) + "." + Whole(Value(kBoard)),
+                           "", Whole(Value(kMajor)) + "." + Whole(Value(kMinor))}});
     if (TUpdateApplication* app = App()) {
         LoadPackageFolders(reader_, app->GetDataFolder(), app->GetProgramFolder(), model_.get());
     } else {

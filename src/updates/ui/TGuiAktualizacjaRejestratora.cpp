@@ -9,6 +9,7 @@
 #include "TPackageFolders.h"
 #include "TProgramWindow.h"
 #include "TRecorderFiles.h"
+#include "TRecorderFirmwareApply.h"
 #include "Translate.h"
 
 #include <QDir>
@@ -49,6 +50,7 @@ TGuiAktualizacjaRejestratora::~TGuiAktualizacjaRejestratora() {
 void TGuiAktualizacjaRejestratora::SetRecorderTab(TFrameRejestrator* tab) {
     Unsubscribe();
     tab_ = tab;
+    firmware_ = tab != nullptr ? tab->GetFirmwareApply() : nullptr;
     Subscribe();
 }
 
@@ -56,15 +58,8 @@ void TGuiAktualizacjaRejestratora::SetFolders(std::string dataFolder, std::strin
     folders_ = std::make_pair(std::move(dataFolder), std::move(programFolder));
 }
 
-TFrameRejestrator* TGuiAktualizacjaRejestratora::RecorderTab() {
-    if (tab_.isNull()) {
-        tab_ = dynamic_cast<TFrameRejestrator*>(FindProgramWindow("TFrameRejestrator"));
-    }
-    return tab_.data();
-}
-
 void TGuiAktualizacjaRejestratora::Subscribe() {
-    TFrameRejestrator* tab = RecorderTab();
+    TFrameRejestrator* tab = tab_.data();
     if (tab == nullptr || subscribed_ == tab) {
         return;
     }
@@ -100,7 +95,7 @@ void TGuiAktualizacjaRejestratora::Process() {
 }
 
 void TGuiAktualizacjaRejestratora::RefreshLists() {
-    TFrameRejestrator* tab = RecorderTab();
+    TFrameRejestrator* tab = tab_.data();
     deviceTable_.SetRows(
         {{Translate("550"), "-", tab != nullptr ? tab->GetFirmwareText() : std::string("-")}});
     std::string dataFolder;
@@ -128,13 +123,13 @@ void TGuiAktualizacjaRejestratora::DisableUpdateButton() {
 }
 
 bool TGuiAktualizacjaRejestratora::IsApplying() {
-    TFrameRejestrator* tab = RecorderTab();
-    if (tab == nullptr) {
+    const std::shared_ptr<TRecorderFirmwareApply> firmware = firmware_.lock();
+    if (!firmware) {
         return false;
     }
-    const TFrameRejestrator::TFirmwareApply state = tab->GetFirmwareApplyState();
-    return state == TFrameRejestrator::TFirmwareApply::Counting ||
-           state == TFrameRejestrator::TFirmwareApply::Verifying;
+    const TRecorderFirmwareApply::TState state = firmware->GetState();
+    return state == TRecorderFirmwareApply::TState::Counting ||
+           state == TRecorderFirmwareApply::TState::Verifying;
 }
 
 void TGuiAktualizacjaRejestratora::ShowFailure(const std::string& reason) {
@@ -153,8 +148,8 @@ void TGuiAktualizacjaRejestratora::CloseWindow() {
 }
 
 void TGuiAktualizacjaRejestratora::ButtonAktualizujClick() {
-    TFrameRejestrator* tab = RecorderTab();
-    if (tab == nullptr || imageView_ == nullptr || applying_ || IsApplying()) {
+    const std::shared_ptr<TRecorderFirmwareApply> firmware = firmware_.lock();
+    if (!firmware || imageView_ == nullptr || applying_ || IsApplying()) {
         return;
     }
     const int row = imageView_->currentIndex().row();
@@ -184,9 +179,9 @@ void TGuiAktualizacjaRejestratora::ButtonAktualizujClick() {
         gauge_->setValue(1);
         gauge_->repaint();
     }
-    if (!tab->ApplyFirmware(image)) {
+    if (!firmware->Apply(image)) {
         // Nothing was sent: the window stays for another try.
-        ShowFailure(tab->GetFirmwareApplyError());
+        ShowFailure(firmware->GetError());
         SetControlsEnabled(true);
         SetGaugeValue(0);
         return;
@@ -196,21 +191,21 @@ void TGuiAktualizacjaRejestratora::ButtonAktualizujClick() {
 }
 
 void TGuiAktualizacjaRejestratora::ProgressTimerTick() {
-    TFrameRejestrator* tab = RecorderTab();
-    if (tab == nullptr) {
+    const std::shared_ptr<TRecorderFirmwareApply> firmware = firmware_.lock();
+    if (!firmware) {
         progressTimer_.SetEnabled(false);
         applying_ = false;
         SetControlsEnabled(true);
         return;
     }
-    switch (tab->GetFirmwareApplyState()) {
-    case TFrameRejestrator::TFirmwareApply::Counting:
-        SetGaugeValue(tab->GetFirmwareApplyProgress());
+    switch (firmware->GetState()) {
+    case TRecorderFirmwareApply::TState::Counting:
+        SetGaugeValue(firmware->GetProgress());
         return;
-    case TFrameRejestrator::TFirmwareApply::Verifying:
+    case TRecorderFirmwareApply::TState::Verifying:
         SetGaugeValue(100);
         return;
-    case TFrameRejestrator::TFirmwareApply::Succeeded: {
+    case TRecorderFirmwareApply::TState::Succeeded: {
         progressTimer_.SetEnabled(false);
         applying_ = false;
         SetGaugeValue(100);
@@ -221,12 +216,12 @@ void TGuiAktualizacjaRejestratora::ProgressTimerTick() {
         }
         break;
     }
-    case TFrameRejestrator::TFirmwareApply::Failed:
+    case TRecorderFirmwareApply::TState::Failed:
         progressTimer_.SetEnabled(false);
         applying_ = false;
-        ShowFailure(tab->GetFirmwareApplyError());
+        ShowFailure(firmware->GetError());
         break;
-    case TFrameRejestrator::TFirmwareApply::Idle:
+    case TRecorderFirmwareApply::TState::Idle:
         progressTimer_.SetEnabled(false);
         applying_ = false;
         break;

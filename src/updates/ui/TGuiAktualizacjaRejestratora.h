@@ -11,10 +11,12 @@
 #include <string>
 
 class TFrameRejestrator;
+class TRecorderFirmwareApply;
 
 /// The recorder firmware-update logic: the recorder's firmware above the recorder images
 /// of the packages, a package picked by hand, and the chosen image handed to the recorder
-/// tab, whose countdown and check of the returning recorder the window follows.
+/// tab's firmware apply, whose countdown and check of the returning recorder the window
+/// follows.
 class TGuiAktualizacjaRejestratora : public TPackageWindowLogic {
 public:
     static constexpr int kProgressTickMs = 50;
@@ -27,7 +29,8 @@ public:
     /// Shows the window modally unless it is already visible.
     void ShowWindow() { (void)ShowModalUnlessVisible(); }
 
-    /// The recorder tab served (the main window's unless set).
+    /// The recorder tab served, handed over when the windows are wired: the window follows
+    /// its finding and losing the recorder and starts and follows its firmware apply.
     void SetRecorderTab(TFrameRejestrator* tab);
     /// Where the packages and the key are looked for (the application's folders unless set);
     /// both end with a separator.
@@ -59,7 +62,6 @@ protected:
     [[nodiscard]] unsigned ImageCount() const override { return static_cast<unsigned>(reader_.GetCount()); }
 
 private:
-    [[nodiscard]] TFrameRejestrator* RecorderTab();
     void Subscribe();
     void Unsubscribe();
     [[nodiscard]] bool IsApplying();
@@ -69,6 +71,8 @@ private:
     TCzytnikAktualizacjiRejestratora reader_;
     QPointer<TFrameRejestrator> tab_;
     QPointer<TFrameRejestrator> subscribed_;
+    /// The tab's firmware apply; gone with the tab.
+    std::weak_ptr<TRecorderFirmwareApply> firmware_;
     std::optional<std::pair<std::string, std::string>> folders_;
     TImprovedVCLTimer progressTimer_;
     bool applying_ = false;

@@ -1,5 +1,6 @@
 #include "TFormInfoOSter.h"
 
+#include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TIlxVarkBitBtn.h"
@@ -232,7 +233,7 @@ void TFormInfoOSter::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
         if (!model->GetScalarParam(600, petrolTime_)) {
             petrolTime_ = nullptr;
         }
-        if (!model->GetScalarParam(601, gasTime_)) {
+        if (!model->GetScalarParam(Par_Sterownik_CzasPracyGaz, gasTime_)) {
             gasTime_ = nullptr;
         }
     }

@@ -1,5 +1,6 @@
 #include "TGuiFrameBledy.h"
 
+#include "ParamNumbers.h"
 #include "TAKontrolerVark_v2.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkParamWithString.h"
@@ -136,7 +137,7 @@ void TGuiFrameBledy::BindCurrentErrors() {
         currentErrorFlags_.push_back(LookUpFlag(number));
     }
     injectorFlags_.clear();
-    injectorFlags_.push_back(LookUpFlag(kInjectorError));
+    injectorFlags_.push_back(LookUpFlag(Par_Bledy_BladWtryskiwacza));
     for (int k = 0; k < kInjectorCount; ++k) {
         injectorFlags_.push_back(LookUpFlag(kFirstInjectorFlag + k));
     }
@@ -189,13 +190,13 @@ void TGuiFrameBledy::BindMessages() {
     emergencyMaximumHandler_ = nullptr;
     TAVirtualVarkParamHandler* maximum = nullptr;
     bool switchedOff = false;
-    if (model_ && model_->GetParamHandler(kEmergencyStartMaximum, maximum) && SwitchedOffQuery() &&
-        SwitchedOffQuery()(maximum, switchedOff)) {
+    if (model_ && model_->GetParamHandler(Par_Sterownik_MaxNofStartsInAwaria, maximum) &&
+        SwitchedOffQuery() && SwitchedOffQuery()(maximum, switchedOff)) {
         emergencyMaximum_ = dynamic_cast<TAVirtualVarkScalarParam*>(maximum);
         emergencyMaximumHandler_ = emergencyMaximum_ != nullptr ? maximum : nullptr;
     }
     emergencyCount_ = nullptr;
-    if (model_ && !model_->GetScalarParam(kEmergencyStartCount, emergencyCount_)) {
+    if (model_ && !model_->GetScalarParam(Par_Sterownik_NofStartsInAwaria, emergencyCount_)) {
         emergencyCount_ = nullptr;
     }
 }

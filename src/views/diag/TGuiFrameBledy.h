@@ -22,9 +22,6 @@ class TAVirtualVarkScalarParam;
 class TGuiFrameBledy : public TGuiLogic {
 public:
     static constexpr int kStoredErrors = 80;
-    static constexpr int kInjectorError = 1500;
-    static constexpr int kEmergencyStartMaximum = 1355;
-    static constexpr int kEmergencyStartCount = 1356;
     /// Current-error flags, in the order of their lines.
     static constexpr int kCurrentErrorFlags[] = {1502, 1503, 1504, 1505, 1506, 1507, 1508, 1509, 1510, 1513};
     /// Message flags, in the order of their lines.

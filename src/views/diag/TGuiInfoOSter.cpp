@@ -1,6 +1,7 @@
 #include "TGuiInfoOSter.h"
 
 #include "Exception.h"
+#include "ParamNumbers.h"
 #include "PcIdentity.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -132,13 +133,13 @@ std::string TGuiInfoOSter::PcCodeText(std::uint32_t code) {
 void TGuiInfoOSter::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     TGuiLogic::SetVirtualVark(std::move(model));
     serviceTime_ = nullptr;
-    if (model_ && !model_->GetScalarParam(kServiceTime, serviceTime_)) {
+    if (model_ && !model_->GetScalarParam(Par_Sterownik_CzasPrzegladu, serviceTime_)) {
         serviceTime_ = nullptr;
     }
 
     QString serial;
     TAVirtualVarkScalarParam* serialNumber = nullptr;
-    if (model_ && model_->GetScalarParam(kSerialNumber, serialNumber)) {
+    if (model_ && model_->GetScalarParam(Par_Sterownik_NumerSeryjny, serialNumber)) {
         for (int i = 0; i < 16 && i < serialNumber->GetCount(); ++i) {
             const int value = Whole(serialNumber->GetValueAt(static_cast<unsigned>(i)));
             if (value == 255) {
@@ -227,7 +228,8 @@ void TGuiInfoOSter::FillRegister() {
         return;
     }
     TAVirtualVarkScalarParam* reset = nullptr;
-    const bool areaWasReset = model_->GetScalarParam(kInfoAreaReset, reset) && reset->GetValue() == 1;
+    const bool areaWasReset =
+        model_->GetScalarParam(Par_Sterownik_BylBladObszaruInfo, reset) && reset->GetValue() == 1;
     const struct {
         int number;
         bool unknownAfterReset;

@@ -22,9 +22,6 @@ class TAVirtualVarkScalarParam;
 class TGuiInfoOSter : public TGuiLogic {
 public:
     static constexpr const char* kBindFailure = "error! TFormInfoOSter";
-    static constexpr int kSerialNumber = 13;
-    static constexpr int kServiceTime = 604;
-    static constexpr int kInfoAreaReset = 631;
     static constexpr int kRows = 10;
     static constexpr int kColumns = 4;
 
