@@ -18,6 +18,7 @@
 #include "TFormRamkaZamrozona.h"
 #include "TFormUstawCzas.h"
 #include "TFormUstawienieLED.h"
+#include "WindowNeighbours.h"
 
 void CreateProgramForms(TFormMain& owner) {
     new TFormAboutBox(&owner);
@@ -26,15 +27,15 @@ void CreateProgramForms(TFormMain& owner) {
     auto* recorderUpdate = new TFormAktualizacjaRejestratora(&owner);
     recorderUpdate->GetGuiLogic().SetRecorderTab(owner.Recorder());
     new TFormAktualizacjaSter(&owner);
-    new TFormAutoAdaptacja(&owner);
+    ConnectAdaptation(*new TFormAutoAdaptacja(&owner));
     new TFormAutoSearch(&owner);
     new TFormBledyOBD(&owner);
-    new TFormInfoOSter(&owner);
+    ConnectControllerInfo(*new TFormInfoOSter(&owner));
     new TFormKorekcjeWtr(&owner);
-    new TFormMsgBoxMapaNieZebrana(&owner);
-    new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner);
+    ConnectMapBox(*new TFormMsgBoxMapaNieZebrana(&owner));
+    ConnectCalibrationChoice(*new TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(&owner));
     new TFormOpcjeProgramu(&owner);
-    new TFormOscyloskopSearch(&owner);
+    ConnectOscilloscopeSearch(*new TFormOscyloskopSearch(&owner));
     new TFormOstrzezenieNieuprawnienia(&owner);
     new TFormRamkaZamrozona(&owner);
     new TFormUstawCzas(&owner);

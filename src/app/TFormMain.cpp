@@ -42,6 +42,7 @@
 #include "TPanel.h"
 #include "TVark_v2.h"
 #include "Translate.h"
+#include "WindowNeighbours.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -531,11 +532,13 @@ void TFormMain::CreateOscilloscope() {
     // The oscilloscope and the corrections find their place when their page shows them.
     oscilloscope_ = new TFrameOscyloskop(this);
     oscilloscope_->hide();
+    ConnectOscilloscope(oscilloscope_->GetGuiLogic());
 }
 
 void TFormMain::CreateParametersTab() {
     // The parameters tab takes the clicks of the three settings buttons.
     parameters_ = new TFrameTabParametryZemo(TabParametry);
+    ConnectParameters(*parameters_);
     TabParametry->layout()->addWidget(parameters_);
     parameters_->setVisible(true);
     parameters_->SetSettingsButtons(ButtonOdczytUstawien, ButtonZapisUstawien, ButtonUstawieniaFabryczne);
@@ -543,9 +546,11 @@ void TFormMain::CreateParametersTab() {
 
 void TFormMain::CreateHiddenPages() {
     auto* calibration = new TFrameAutoKalibracja(Panel2);
+    ConnectCalibration(*calibration);
     Host(Panel2, calibration);
     temperature_ = new TFrameKorekcjaOdTemperatury(this);
     rpm_ = new TFrameKorekcjaOdObrotow(this);
+    ConnectRpmCorrection(*rpm_);
     pressure_ = new TFrameKorekcjaOdCisnienia(this);
     for (QWidget* frame : {static_cast<QWidget*>(temperature_), static_cast<QWidget*>(rpm_),
                            static_cast<QWidget*>(pressure_)}) {
@@ -575,8 +580,10 @@ void TFormMain::CreateIndicatorColumn() {
     auto* indicators = new TFrameWskazniki(PanelWskazniki);
     Host(PanelWskazniki, indicators);
     indicators->GaugeObciazenia->SetBackColor(ToQColor(14338469));
-    new TFrameWskaznikiCzasuWtr(indicators->PanelCzasWtr);
-    Host(PanelCentralka, new TFrameCentralka(PanelCentralka));
+    ConnectIndicators(*indicators, *new TFrameWskaznikiCzasuWtr(indicators->PanelCzasWtr));
+    auto* inCarPanel = new TFrameCentralka(PanelCentralka);
+    ConnectInCarPanel(*inCarPanel);
+    Host(PanelCentralka, inCarPanel);
 }
 
 void TFormMain::CreateErrorsTab() {

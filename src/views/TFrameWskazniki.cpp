@@ -5,7 +5,6 @@
 #include "PaintedPictures.h"
 #include "ParamNumbers.h"
 #include "TColorQt.h"
-#include "TGuiOscyloskop.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkGroupBox.h"
 #include "TIlxVarkImageSwitch.h"
@@ -14,6 +13,7 @@
 #include "TIlxVarkPanel.h"
 #include "TIlxVirtualVarkSource.h"
 #include "TNiceGauge.h"
+#include "TOscyloskopCore.h"
 #include "TScopeGuard.h"
 #include "TVCLControlWrapper.h"
 #include "ViewHelpers.h"
@@ -304,6 +304,12 @@ void TFrameWskazniki::BuildInjectorSwitches() {
     }
 }
 
+void TFrameWskazniki::SetOscilloscope(const TOscilloscopeSource& source) {
+    oscilloscope_.SetSource(source);
+    GetGuiLogic().SetOscilloscope(source);
+    switches_->SetOscilloscope(source);
+}
+
 void TFrameWskazniki::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     oscilloscope_.Renew();
     // While a recording is shown the column keeps its model, but a bind still takes the
@@ -332,7 +338,7 @@ void TFrameWskazniki::Process() {
     if (fileShownPending_) {
         fileShownPending_ = false;
         frozen_ = false;
-        if (const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.Get()) {
+        if (const std::shared_ptr<TOscyloskopCore> oscilloscope = oscilloscope_.Get()) {
             PaceValues(false);
             SetVirtualVark(oscilloscope->GetFileModel());
             oscilloscope_.FollowCursor(true);

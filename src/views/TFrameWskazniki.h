@@ -28,6 +28,8 @@ public:
     explicit TFrameWskazniki(QWidget* owner);
     ~TFrameWskazniki() override;
 
+    /// The oscilloscope the column, its logic and the injector switches follow and feed.
+    void SetOscilloscope(const TOscilloscopeSource& source);
     /// Renews the subscriptions to the oscilloscope; unless a recording is shown, binds the
     /// column and both logic objects to the model.
     void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;

@@ -4,7 +4,6 @@
 #include "FormatFloat.h"
 #include "ParamNumbers.h"
 #include "TColorQt.h"
-#include "TGuiOscyloskop.h"
 #include "TGuiWskazniki.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkGroupBox.h"
@@ -12,6 +11,7 @@
 #include "TIlxVarkLabelValue.h"
 #include "TIlxVarkPanel.h"
 #include "TIlxVirtualVarkSource.h"
+#include "TOscyloskopCore.h"
 #include "Translate.h"
 #include "ViewHelpers.h"
 
@@ -175,23 +175,23 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
     }
 
     PaceValues(true);
+}
 
-    if (const std::shared_ptr<TGuiWskazniki>& indicators = GuiLogicOf<TGuiWskazniki>()) {
-        std::vector<TIlxVarkCheckBox**> petrol;
-        std::vector<TIlxVarkCheckBox**> gas;
-        for (std::size_t i = 0; i < kCylinders; ++i) {
-            petrol.push_back(&CheckBoxBenz[i]);
-            gas.push_back(&CheckBoxGaz[i]);
-        }
-        indicators->SetInjectionTimeCheckBoxes(petrol, gas);
-        TGuiWskazniki::TInjectionLabels petrolLabels{LabelB0};
-        TGuiWskazniki::TInjectionLabels gasLabels{LabelG0};
-        for (std::size_t i = 0; i < kCylinders; ++i) {
-            petrolLabels[i + 1] = LabelB[i];
-            gasLabels[i + 1] = LabelG[i];
-        }
-        indicators->SetInjectionTimeLabels(petrolLabels, gasLabels);
+void TFrameWskaznikiCzasuWtr::HandControlsTo(TGuiWskazniki& indicators) {
+    std::vector<TIlxVarkCheckBox**> petrol;
+    std::vector<TIlxVarkCheckBox**> gas;
+    for (std::size_t i = 0; i < kCylinders; ++i) {
+        petrol.push_back(&CheckBoxBenz[i]);
+        gas.push_back(&CheckBoxGaz[i]);
     }
+    indicators.SetInjectionTimeCheckBoxes(petrol, gas);
+    TGuiWskazniki::TInjectionLabels petrolLabels{LabelB0};
+    TGuiWskazniki::TInjectionLabels gasLabels{LabelG0};
+    for (std::size_t i = 0; i < kCylinders; ++i) {
+        petrolLabels[i + 1] = LabelB[i];
+        gasLabels[i + 1] = LabelG[i];
+    }
+    indicators.SetInjectionTimeLabels(petrolLabels, gasLabels);
 }
 
 void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
@@ -217,7 +217,7 @@ void TFrameWskaznikiCzasuWtr::ProcessWindow() {
 }
 
 void TFrameWskaznikiCzasuWtr::OnOscFileShown() {
-    const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.Get();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = oscilloscope_.Get();
     if (oscilloscope == nullptr) {
         return;
     }

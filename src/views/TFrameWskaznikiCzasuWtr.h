@@ -8,6 +8,7 @@
 #include <memory>
 
 class QFrame;
+class TGuiWskazniki;
 class TIlxVarkCheckBox;
 class TIlxVarkGroupBox;
 class TIlxVarkLabel;
@@ -15,16 +16,19 @@ class TIlxVarkLabelValue;
 class TIlxVarkPanel;
 
 /// The injection time of every cylinder, petrol beside gas, inside the indicators column.
-/// Its check boxes and names belong to the indicators logic, to which the constructor hands
-/// them; the frame binds the values and follows the oscilloscope into a recording at once.
+/// Its check boxes and names belong to the indicators logic, to which the main window has
+/// them handed; the frame binds the values and follows the oscilloscope into a recording at once.
 class TFrameWskaznikiCzasuWtr : public TProgramWindowShell {
 public:
     static constexpr int kCylinders = 8;
 
-    /// The indicators logic must exist (the indicators frame creates it); without it the
-    /// check boxes stay plain ones.
     explicit TFrameWskaznikiCzasuWtr(QWidget* owner);
 
+    /// Hands the check boxes and names to the indicators logic, before anything is bound;
+    /// without it the check boxes stay plain ones.
+    void HandControlsTo(TGuiWskazniki& indicators);
+    /// The oscilloscope whose recordings the values follow.
+    void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_.SetSource(std::move(source)); }
     /// Renews the subscriptions to the oscilloscope; the values take the model unless a
     /// recording is shown.
     void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;

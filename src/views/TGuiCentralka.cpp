@@ -5,7 +5,6 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
 #include "TEventHook.h"
-#include "TGuiUstawienieLED.h"
 #include "TIlxVarkImage.h"
 #include "TIlxVarkLabel.h"
 #include "TShape.h"
@@ -142,7 +141,7 @@ void TGuiCentralka::OnFuelButtonMouseDown() {
 }
 
 void TGuiCentralka::OnLedClick() {
-    if (const std::shared_ptr<TGuiUstawienieLED>& window = GuiLogicOf<TGuiUstawienieLED>()) {
-        window->ShowWindow();
+    if (showLedWindow_) {
+        showLedWindow_();
     }
 }

@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
+#include <utility>
 
 class QObject;
 class TAVirtualVarkScalarParam;
@@ -49,6 +51,8 @@ public:
     void OnBlinkTimer();
     /// Asks the controller for the other fuel.
     void OnFuelButtonMouseDown();
+    /// What a LED click opens: the LED-threshold window, handed over by the main window.
+    void SetShowLedWindow(std::function<void()> show) { showLedWindow_ = std::move(show); }
     /// Shows the LED-threshold window without blocking.
     void OnLedClick();
 
@@ -59,6 +63,8 @@ public:
 
 private:
     void ShowNoState();
+
+    std::function<void()> showLedWindow_;
     void SetSwitchValues(const std::array<double, 5>& switchValues);
 
     TLiveValueWatch live_;

@@ -10,7 +10,6 @@
 #include "TAVirtualVarkParamWithString.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TDialogBox.h"
-#include "TGuiUstawienieLED.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkComboBox_2wer.h"
 #include "TIlxVarkRXSpinEdit.h"
@@ -18,7 +17,6 @@
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerAplikacjiMarki.h"
 #include "TKontrolerVark_v2.h"
-#include "TProgramWindow.h"
 #include "TScopeGuard.h"
 #include "TVVPar_template1ByteFunkcjaOdwroconaParam.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
@@ -471,15 +469,14 @@ void TGuiFrameParametry::OnClearEmergencyStartsClick() {
 }
 
 void TGuiFrameParametry::OnLevelIndicatorClick() {
-    if (const std::shared_ptr<TGuiUstawienieLED>& led = GuiLogicOf<TGuiUstawienieLED>()) {
-        led->ShowWindow();
+    if (showLedWindow_) {
+        showLedWindow_();
     }
 }
 
 void TGuiFrameParametry::OnInjectorCorrectionsClick() {
-    if (QWidget* corrections = FindProgramWidget("TFormKorekcjeWtr")) {
-        corrections->show();
-        corrections->raise();
+    if (showInjectorCorrections_) {
+        showInjectorCorrections_();
     }
 }
 

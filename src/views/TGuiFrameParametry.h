@@ -4,8 +4,10 @@
 #include "TVCLControlsChanger.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QCheckBox;
 class QObject;
@@ -90,6 +92,12 @@ public:
     void OnSaveSettingsClick();
     void OnFactorySettingsClick();
     void OnClearEmergencyStartsClick();
+    /// What the level-indicator and injector-corrections buttons open: the LED-threshold
+    /// window and the injector corrections window, handed over by the main window.
+    void SetShowLedWindow(std::function<void()> show) { showLedWindow_ = std::move(show); }
+    void SetShowInjectorCorrections(std::function<void()> show) {
+        showInjectorCorrections_ = std::move(show);
+    }
     void OnLevelIndicatorClick();
     void OnInjectorCorrectionsClick();
     void OnInjectorTypesRefresh();
@@ -102,6 +110,8 @@ public:
     [[nodiscard]] TIlxVirtualVarkSource* GetOwnSource() const { return ownSource_.get(); }
 
 private:
+    std::function<void()> showLedWindow_;
+    std::function<void()> showInjectorCorrections_;
     /// A switchable option's handler and its switch; both null when the model lacks it.
     struct TSwitchable {
         TAVirtualVarkParamHandler* handler = nullptr;

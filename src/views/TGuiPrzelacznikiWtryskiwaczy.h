@@ -42,6 +42,8 @@ public:
                      const std::array<TIlxVarkImageSwitch*, kCylinders>& switches,
                      TIlxVarkImageSwitch* heaterPattern, TIlxVarkImageSwitch* emptyingPattern);
 
+    /// The oscilloscope whose recordings the switches follow.
+    void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_.SetSource(std::move(source)); }
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     /// The blink tick when its period is over, then the columns when the cylinder count
     /// changed.

@@ -4,7 +4,6 @@
 #include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
-#include "TGuiOscyloskop.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkGroupBox.h"
 #include "TIlxVarkLabel.h"
@@ -12,6 +11,7 @@
 #include "TIniValues.h"
 #include "TKontrolerVark_v2.h"
 #include "TNiceGauge.h"
+#include "TOscyloskopCore.h"
 #include "TQtChoicePresenter.h"
 #include "TVCLControlWrapper.h"
 #include "TVark_v2.h"
@@ -30,16 +30,7 @@ namespace {
 
 const char* const kSection = "Indicator";
 
-using TSeriesSetter = void (TGuiOscyloskop::*)(bool, TColor);
-
-// The setters belong to the oscilloscope's second base class, so the call moves the object's
-// address to that part first. g++ 12's undefined-behaviour sanitizer checks the moved address
-// against the whole class and reports a call on an object of the wrong type; the call is valid
-// C++, and clang's sanitizer finds nothing. Only this call goes without that one check.
-__attribute__((no_sanitize("vptr"))) void CallSeriesSetter(TGuiOscyloskop& oscilloscope, TSeriesSetter set,
-                                                           bool active, TColor color) {
-    (oscilloscope.*set)(active, color);
-}
+using TSeriesSetter = void (TOscyloskopCore::*)(bool, TColor);
 
 // The settings key of each indicator row's check box, in row order.
 const std::array<const char*, TGuiWskazniki::RowCount> kRowStateKeys = {
@@ -304,7 +295,7 @@ void TGuiWskazniki::ApplyColumnEnabled(const std::array<TIlxVarkCheckBox*, kCyli
 void TGuiWskazniki::ApplySeriesSettings(QObject* /*sender*/) {
     ApplyColumnEnabled(petrolBoxes_);
     ApplyColumnEnabled(gasBoxes_);
-    TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = oscilloscope_ ? oscilloscope_() : nullptr;
     if (oscilloscope == nullptr) {
         return;
     }
@@ -312,27 +303,27 @@ void TGuiWskazniki::ApplySeriesSettings(QObject* /*sender*/) {
         const TIlxVarkCheckBox* box = indicators_.checkBoxes[r];
         const TIlxVarkLabel* label = indicators_.labels[r];
         if (box != nullptr && label != nullptr) {
-            CallSeriesSetter(*oscilloscope, set, box->isChecked(), FontColorOf(*label));
+            (oscilloscope.get()->*set)(box->isChecked(), FontColorOf(*label));
         }
     };
-    row(CisnienieGazu, &TGuiOscyloskop::SetWykresCisnGazu);
-    row(CisnienieMAP, &TGuiOscyloskop::SetWykresCisnMAP);
+    row(CisnienieGazu, &TOscyloskopCore::SetWykresCisnGazu);
+    row(CisnienieMAP, &TOscyloskopCore::SetWykresCisnMAP);
     if (petrolLabels_[1] != nullptr) {
         oscilloscope->SetWykresyCzasBenz(ColumnFlags(petrolBoxes_), FontColorOf(*petrolLabels_[1]));
     }
     if (gasLabels_[1] != nullptr) {
         oscilloscope->SetWykresyCzasGaz(ColumnFlags(gasBoxes_), FontColorOf(*gasLabels_[1]));
     }
-    row(NapiecieLambda1, &TGuiOscyloskop::SetWykresLambda1);
-    row(NapiecieLambda2, &TGuiOscyloskop::SetWykresLambda2);
-    row(NapiecieZasilanie, &TGuiOscyloskop::SetWykresZasilanie);
-    row(RPM, &TGuiOscyloskop::SetWykresRPM);
+    row(NapiecieLambda1, &TOscyloskopCore::SetWykresLambda1);
+    row(NapiecieLambda2, &TOscyloskopCore::SetWykresLambda2);
+    row(NapiecieZasilanie, &TOscyloskopCore::SetWykresZasilanie);
+    row(RPM, &TOscyloskopCore::SetWykresRPM);
     if (gauge_ != nullptr && indicators_.checkBoxes[Obciazenie] != nullptr) {
         oscilloscope->SetWykresObciazenie(indicators_.checkBoxes[Obciazenie]->isChecked(),
                                           ToTColor(gauge_->GetForeColor()));
     }
-    row(TemperaturaGaz, &TGuiOscyloskop::SetWykresTempGazu);
-    row(TemperaturaReduktora, &TGuiOscyloskop::SetWykresTempReduktora);
+    row(TemperaturaGaz, &TOscyloskopCore::SetWykresTempGazu);
+    row(TemperaturaReduktora, &TOscyloskopCore::SetWykresTempReduktora);
     ColourColumn(petrolLabels_, oscilloscope->GetWykresyCzasBenzColors());
     ColourColumn(gasLabels_, oscilloscope->GetWykresyCzasGazColors());
 }

@@ -2,6 +2,7 @@
 
 #include "TColorHls.h"
 #include "TGuiLogic.h"
+#include "TOscilloscopeSource.h"
 #include "TSettingsRegistration.h"
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -16,7 +18,6 @@ class QSettings;
 class QWidget;
 class TAVirtualVarkScalarParam;
 class TChoicePresenter;
-class TGuiOscyloskop;
 class TIlxVarkCheckBox;
 class TIlxVarkGroupBox;
 class TIlxVarkLabel;
@@ -76,6 +77,8 @@ public:
     void SetLoadGauge(TNiceGauge* gauge, TIlxVarkGroupBox* owner);
     /// The colour dialog (Qt's unless a test gives another).
     void SetColorChooser(std::unique_ptr<TChoicePresenter> chooser);
+    /// The oscilloscope whose series the column shows and colours.
+    void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_ = std::move(source); }
 
     /// The first bind wires the click handlers and raises Exception("TGuiWskazniki::Init")
     /// when the injection-time frame has not handed its check boxes over yet.
@@ -116,6 +119,7 @@ private:
     bool redraw_ = false;
     std::shared_ptr<TVark_v2> vark_;
     std::unique_ptr<TChoicePresenter> chooser_;
+    TOscilloscopeSource oscilloscope_;
     std::uint32_t lastChosenRgb_ = 0;
     bool rowsHanded_ = false;
     std::array<TIlxVarkCheckBox*, kCylinders> petrolBoxes_{};

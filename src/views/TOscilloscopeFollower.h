@@ -1,8 +1,10 @@
 #pragma once
 
-#include "TGuiOscyloskop.h"
+#include "TOscilloscopeSource.h"
+#include "TOscyloskopCore.h"
 
 #include <memory>
+#include <utility>
 
 /// A view's subscriptions to the live oscilloscope: its handlers of the file-shown and
 /// file-closed lists, renewed at every bind, and optionally of the cursor-values list while
@@ -18,10 +20,12 @@ public:
     TOscilloscopeFollower(const TOscilloscopeFollower&) = delete;
     TOscilloscopeFollower& operator=(const TOscilloscopeFollower&) = delete;
 
+    /// Where the program's oscilloscope is found from now on.
+    void SetSource(TOscilloscopeSource source) { source_ = std::move(source); }
     /// Subscribes to the program's oscilloscope, when there is one (a subscription already
     /// present is kept once).
     void Renew() {
-        const std::shared_ptr<TGuiOscyloskop>& current = GuiLogicOf<TGuiOscyloskop>();
+        const std::shared_ptr<TOscyloskopCore> current = source_ ? source_() : nullptr;
         if (current != oscilloscope_.lock()) {
             Unsubscribe();
         }
@@ -32,10 +36,10 @@ public:
         }
     }
     /// The oscilloscope subscribed to; null when none.
-    [[nodiscard]] std::shared_ptr<TGuiOscyloskop> Get() const { return oscilloscope_.lock(); }
+    [[nodiscard]] std::shared_ptr<TOscyloskopCore> Get() const { return oscilloscope_.lock(); }
     /// Every cursor move of the oscilloscope runs the cursor handler, or no longer does.
     void FollowCursor(bool follow) {
-        const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.lock();
+        const std::shared_ptr<TOscyloskopCore> oscilloscope = oscilloscope_.lock();
         if (oscilloscope == nullptr || onCursor_ == nullptr) {
             return;
         }
@@ -46,7 +50,7 @@ public:
         }
     }
     void Unsubscribe() {
-        if (const std::shared_ptr<TGuiOscyloskop> oscilloscope = oscilloscope_.lock()) {
+        if (const std::shared_ptr<TOscyloskopCore> oscilloscope = oscilloscope_.lock()) {
             oscilloscope->OnFileShown.RemoveSimple(view_, onShown_);
             oscilloscope->OnFileClosed.RemoveSimple(view_, onClosed_);
             if (onCursor_ != nullptr) {
@@ -61,5 +65,6 @@ private:
     THandler onShown_;
     THandler onClosed_;
     THandler onCursor_;
-    std::weak_ptr<TGuiOscyloskop> oscilloscope_;
+    TOscilloscopeSource source_;
+    std::weak_ptr<TOscyloskopCore> oscilloscope_;
 };

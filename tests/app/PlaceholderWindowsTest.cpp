@@ -26,6 +26,7 @@
 #include "TFrameRejestrator.h"
 #include "TFrameWykresMap.h"
 #include "TIlxVarkBitBtn.h"
+#include "WindowNeighbours.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -88,7 +89,9 @@ struct AllWindows {
         add(new Spy<TFrameKorekcjaOdCisnienia>(owner, log));
         add(new Spy<TFrameKorekcjaOdObrotow>(owner, log));
         add(new Spy<TFrameKorekcjaOdTemperatury>(owner, log));
-        add(new Spy<TFrameOscyloskop>(owner, log));
+        auto* oscilloscope = new Spy<TFrameOscyloskop>(owner, log);
+        ConnectOscilloscope(oscilloscope->GetGuiLogic()); // its search window, as the program has it
+        add(oscilloscope);
         add(new Spy<TFrameRejestrator>(owner, log));
         add(new Spy<TFrameWykresMap>(owner, log));
     }

@@ -37,6 +37,9 @@ protected:
         this->ReadLive();
         chart = std::make_unique<TFrameWykresMap>(nullptr);
         panel = std::make_unique<TFrameAutoKalibracja>(nullptr);
+        // As the main window hands the panel the chart's points.
+        panel->SetMultiplierPointsSource(
+            [this] { return std::optional(chart->GetGuiLogic().GetMultiplierPoints()); });
         chart->SetVirtualVark(this->sharedModel);
         panel->SetVirtualVark(this->sharedModel);
         Gui().OnLockUserInterface.Add(this, &PanelOn::Locked);

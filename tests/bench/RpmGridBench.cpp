@@ -18,12 +18,13 @@ namespace {
 
 struct GridRig {
     GridRig() {
-        GuiLogicOf<TGuiWykresMap>() = chart;
+        frame.GetGuiLogic().SetCorrectionMap(
+            [this] { return std::shared_ptr<TEditableMap_v2>(chart, chart->GetEditableMap()); });
         frame.resize(640, 360);
         frame.SetVirtualVark(nullptr);
         chart->SetVirtualVark(nullptr);
     }
-    ~GridRig() { GuiLogicOf<TGuiWykresMap>().reset(); }
+    ~GridRig() = default;
     GridRig(const GridRig&) = delete;
     GridRig& operator=(const GridRig&) = delete;
 

@@ -86,8 +86,10 @@ protected:
         SetDialogBox(std::make_shared<TDialogBox>(std::move(owned)));
         this->Logic().AllowWriting();
         chart = std::make_shared<TGuiWykresMap>(false);
-        GuiLogicOf<TGuiWykresMap>() = chart;
         frame = std::make_unique<TFrameKorekcjaOdObrotow>(nullptr);
+        // As the main window hands the grid the chart's correction map.
+        frame->GetGuiLogic().SetCorrectionMap(
+            [this] { return std::shared_ptr<TEditableMap_v2>(chart, chart->GetEditableMap()); });
         frame->resize(640, 360);
         frame->SetVirtualVark(this->Shared());
         chart->SetVirtualVark(this->Shared());
@@ -98,7 +100,6 @@ protected:
     }
     void TearDown() override {
         frame.reset();
-        GuiLogicOf<TGuiWykresMap>().reset();
         chart.reset();
         SetDialogBox(nullptr);
         SetTranslateHook({});

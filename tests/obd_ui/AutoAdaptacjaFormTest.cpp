@@ -370,10 +370,10 @@ TEST_F(Form7, TheLiveRowsAreBlankFromALostLinkUntilTheNextLiveAnswer) {
 TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {
     KeysShown keys;
     auto oscilloscope = std::make_shared<TGuiOscyloskop>();
-    GuiLogicOf<TGuiOscyloskop>() = oscilloscope;
     TKontrolerAplikacji application;
     {
         TFormAutoAdaptacja window(nullptr);
+        window.SetOscilloscope([oscilloscope] { return oscilloscope; });
         const std::shared_ptr<TAVirtualVark> live = Shared(model.get());
         window.SetVirtualVark(live);
         ASSERT_TRUE(window.IlxVarkLabelValue1->IsBound());
@@ -397,16 +397,15 @@ TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {
         EXPECT_EQ(window.GetKeptModel(), live);
         EXPECT_TRUE(window.IlxVarkLabelValue1->IsBound());
     }
-    GuiLogicOf<TGuiOscyloskop>().reset();
 }
 
 TEST_F(Form7, TheAdaptationBoxNamesTheLiveControllerButNotARecordingsOne) {
     Language language("Polish.lng");
     auto oscilloscope = std::make_shared<TGuiOscyloskop>();
-    GuiLogicOf<TGuiOscyloskop>() = oscilloscope;
     TKontrolerAplikacji application;
     {
         TFormAutoAdaptacja window(nullptr);
+        window.SetOscilloscope([oscilloscope] { return oscilloscope; });
         const std::shared_ptr<TAVirtualVark> live = Shared(model.get());
         window.SetVirtualVark(live);
         const QString named = language.Q("1815") + " " + QString::fromStdString(Logic().GetVariantName());
@@ -422,16 +421,15 @@ TEST_F(Form7, TheAdaptationBoxNamesTheLiveControllerButNotARecordingsOne) {
         window.SetVirtualVark(live);
         EXPECT_EQ(window.GroupBoxAdaptacja->title(), named);
     }
-    GuiLogicOf<TGuiOscyloskop>().reset();
 }
 
 TEST_F(Form7, WhileARecordingIsShownNothingThatWouldWriteIsEnabled) {
     KeysShown keys;
     auto oscilloscope = std::make_shared<TGuiOscyloskop>();
-    GuiLogicOf<TGuiOscyloskop>() = oscilloscope;
     TKontrolerAplikacji application;
     {
         TFormAutoAdaptacja window(nullptr);
+        window.SetOscilloscope([oscilloscope] { return oscilloscope; });
         const std::shared_ptr<TAVirtualVark> live = Shared(model.get());
         window.SetVirtualVark(live);
         // A recording of a controller that has the settings of both adaptations.
@@ -498,7 +496,6 @@ TEST_F(Form7, WhileARecordingIsShownNothingThatWouldWriteIsEnabled) {
         oscilloscope->SetFileModel({});
         oscilloscope->OnFileClosed.Fire(oscilloscope.get());
     }
-    GuiLogicOf<TGuiOscyloskop>().reset();
 }
 
 // Closed by the technician for a recording, the window stays closed when that recording is
@@ -506,10 +503,10 @@ TEST_F(Form7, WhileARecordingIsShownNothingThatWouldWriteIsEnabled) {
 TEST_F(Form7, ClosedForARecordingTheWindowStaysClosedForIt) {
     KeysShown keys;
     auto oscilloscope = std::make_shared<TGuiOscyloskop>();
-    GuiLogicOf<TGuiOscyloskop>() = oscilloscope;
     TKontrolerAplikacji application;
     {
         TFormAutoAdaptacja window(nullptr);
+        window.SetOscilloscope([oscilloscope] { return oscilloscope; });
         window.SetVirtualVark(Shared(model.get()));
         auto recording = std::make_shared<TVark_v7>(nullptr, "");
         recording->Initialize(nullptr);
@@ -539,7 +536,6 @@ TEST_F(Form7, ClosedForARecordingTheWindowStaysClosedForIt) {
         EXPECT_FALSE(showRecording("/records/a.rej"));
         closeRecording();
     }
-    GuiLogicOf<TGuiOscyloskop>().reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -622,15 +618,13 @@ protected:
         sim.SetImageByte(kUvo2FlagsByte,
                          static_cast<std::uint8_t>((sim.ImageByte(kUvo2FlagsByte) & ~1) | 0x20));
     }
-    void SetUp() override {
-        Form7::SetUp();
-        GuiLogicOf<TGuiAutoKalibracja>() = calibration;
-    }
-    void TearDown() override {
-        GuiLogicOf<TGuiAutoKalibracja>().reset();
-        Form7::TearDown();
-    }
     void CalibrationCompleted() { calibration->OnCalibrationCompleted.Fire(nullptr); }
+    // As the main window hands the box the calibration panel's completions.
+    [[nodiscard]] TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::TCompletionsSource Completions() const {
+        return [this] {
+            return std::shared_ptr<TNotifyEventList>(calibration, &calibration->OnCalibrationCompleted);
+        };
+    }
 
     KeysShown keys;
     std::shared_ptr<TGuiAutoKalibracja> calibration = std::make_shared<TGuiAutoKalibracja>();
@@ -640,6 +634,7 @@ TEST_F(ChoiceBox7, OpensAfterACalibrationAndWritesTheUnchangedSwitchesAgainOnEit
     ASSERT_EQ(Par(1232).GetValue(), 0.0);
     ASSERT_EQ(Par(813).GetValue(), 0.0);
     TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji box(nullptr);
+    box.SetCalibrationCompletions(Completions());
     box.SetLanguageFileName(kLang + "English.lng");
     box.SetVirtualVark(Shared(model.get()));
     box.SetVirtualVark(Shared(model.get()));
@@ -675,6 +670,7 @@ TEST_F(ChoiceBox7, OpensAfterACalibrationAndWritesTheUnchangedSwitchesAgainOnEit
 
 TEST_F(ChoiceBox7, AssistantHintTellsWhatThePetrolMapLacks) {
     TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji box(nullptr);
+    box.SetCalibrationCompletions(Completions());
     box.SetVirtualVark(Shared(model.get()));
     CalibrationCompleted();
     ASSERT_TRUE(box.isVisible());
@@ -705,6 +701,7 @@ TEST_F(ChoiceBox7, AssistantHintTellsWhatThePetrolMapLacks) {
 
 TEST_F(ChoiceBox7, RebindToAModelWithoutTheSwitchesWhileOpenWritesNothingOnClose) {
     TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji box(nullptr);
+    box.SetCalibrationCompletions(Completions());
     box.SetVirtualVark(Shared(model.get()));
     CalibrationCompleted();
     ASSERT_TRUE(box.isVisible());
@@ -720,9 +717,11 @@ TEST_F(ChoiceBox7, RebindToAModelWithoutTheSwitchesWhileOpenWritesNothingOnClose
 TEST_F(Form6, ACompletedCalibrationOpensNoChoiceWithoutTheSwitches) {
     KeysShown keys;
     auto calibration = std::make_shared<TGuiAutoKalibracja>();
-    GuiLogicOf<TGuiAutoKalibracja>() = calibration;
     {
         TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji box(nullptr);
+        box.SetCalibrationCompletions([calibration] {
+            return std::shared_ptr<TNotifyEventList>(calibration, &calibration->OnCalibrationCompleted);
+        });
         box.SetVirtualVark(Shared(model.get()));
         calibration->OnCalibrationCompleted.Fire(nullptr);
         EXPECT_FALSE(box.isVisible());
@@ -730,7 +729,6 @@ TEST_F(Form6, ACompletedCalibrationOpensNoChoiceWithoutTheSwitches) {
         RunUntilIdle();
         EXPECT_TRUE(Wire().empty());
     }
-    GuiLogicOf<TGuiAutoKalibracja>().reset();
 }
 
 } // namespace

@@ -326,8 +326,8 @@ TEST_F(Generation8Uvo2Threshold0, ZeroMixtureThresholdWarnedOncePerConnection) {
 
 TEST_F(Generation7, RecordingWithoutAdaptationDataHidesTheWindowAndClicksWriteNothing) {
     auto oscilloscope = std::make_shared<TGuiOscyloskop>();
-    GuiLogicOf<TGuiOscyloskop>() = oscilloscope;
     TGuiAutoAdaptacja following;
+    following.SetOscilloscope([oscilloscope] { return oscilloscope; });
     TWindowControls window(following);
     following.SetVirtualVark(std::shared_ptr<TAVirtualVark>(std::shared_ptr<void>(), model.get()));
     window.form.show();
@@ -351,7 +351,6 @@ TEST_F(Generation7, RecordingWithoutAdaptationDataHidesTheWindowAndClicksWriteNo
     oscilloscope->SetFileModel({});
     oscilloscope->OnFileClosed.Fire(oscilloscope.get());
     EXPECT_FALSE(window.form.isVisible()) << "it was hidden when the recording came";
-    GuiLogicOf<TGuiOscyloskop>().reset();
 }
 
 TEST_F(Generation7, LegendItemsFollowTheirCheckBoxesAndTheIniSection) {

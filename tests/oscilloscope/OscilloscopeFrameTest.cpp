@@ -270,6 +270,9 @@ protected:
 TEST_F(OscilloscopeFrame, UnseenItRestsUnlessTheSearchWindowIsShown) {
     frame.SetVirtualVark(model);
     CountedSearch search(nullptr);
+    // As the main window hands the oscilloscope its search window.
+    frame.GetGuiLogic().SetSearchWindow(
+        [] { return dynamic_cast<TFormOscyloskopSearch*>(FindProgramWindow("TFormOscyloskopSearch")); });
     const auto programTicks = [&](int n) {
         for (int i = 0; i < n; ++i) {
             frame.ProcessLeavingUnseenControls();

@@ -32,6 +32,10 @@ protected:
     void SetUp() override {
         InstallLogicCreators();
         SetTranslateHook([](const std::string& key) { return "T" + key; });
+        // As the main window hands them to each other.
+        View().SetSearchWindow(
+            [] { return dynamic_cast<TFormOscyloskopSearch*>(FindProgramWindow("TFormOscyloskopSearch")); });
+        search.SetOscilloscope([] { return GuiLogicOf<TGuiOscyloskop>(); });
         frame.GetGuiLogic().SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
         frame.SetVirtualVark(live);
         // Engine speed 1000 .. 1099, with 1080 and more from sample 80 on, and 3000 at 30.

@@ -6,6 +6,7 @@
 #include "TColorQt.h"
 #include "TFormUstawienieLED.h"
 #include "TFrameCentralka.h"
+#include "TGuiUstawienieLED.h"
 #include "TIlxVarkImage.h"
 #include "TIlxVarkLabel.h"
 #include "TShape.h"
@@ -23,6 +24,15 @@ constexpr std::size_t kLevelAt = 52;
 
 class InCarPanel : public DialogRig<TFrameCentralka> {
 protected:
+    void SetUp() override {
+        DialogRig<TFrameCentralka>::SetUp();
+        // As the main window hands the panel the LED-threshold window, whenever that exists.
+        form->GetGuiLogic().SetShowLedWindow([] {
+            if (const std::shared_ptr<TGuiUstawienieLED>& window = GuiLogicOf<TGuiUstawienieLED>()) {
+                window->ShowWindow();
+            }
+        });
+    }
     void Car(bool ignition, bool valve, bool automatic, std::uint8_t level = 2) {
         sim.SetLiveByte(kIgnitionAt, ignition ? 0x01 : 0x00);
         sim.SetLiveByte(kValveAt,

@@ -32,9 +32,13 @@ protected:
         this->port->ClearLog();
         SetTranslateHook([](const std::string& key) { return "T" + key; });
         SetApplicationModelSource([this] { return Shared(); });
-        GuiLogicOf<TGuiOscyloskop>() = oscilloscope;
         frame = std::make_unique<TFrameWskazniki>(nullptr);
         times = new TFrameWskaznikiCzasuWtr(frame->PanelCzasWtr);
+        // As the main window hands the column the injection times' controls, and both the
+        // program's oscilloscope.
+        times->HandControlsTo(frame->GetGuiLogic());
+        frame->SetOscilloscope([this] { return oscilloscope; });
+        times->SetOscilloscope([this] { return oscilloscope; });
         auto owned = std::make_unique<ScriptedChoicePresenter>();
         chooser = owned.get();
         frame->GetGuiLogic().SetColorChooser(std::move(owned));
@@ -43,7 +47,6 @@ protected:
     }
     void TearDown() override {
         frame.reset();
-        GuiLogicOf<TGuiOscyloskop>().reset();
         SetApplicationModelSource({});
         SetTranslateHook({});
     }

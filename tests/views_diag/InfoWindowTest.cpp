@@ -48,6 +48,12 @@ protected:
             return;
         }
         form = std::make_unique<TFormInfoOSter>(nullptr);
+        // As the main window hands it the service-interval window, whenever that exists.
+        form->SetShowServiceInterval([] {
+            if (TProgramWindow* serviceInterval = FindProgramWindow("TFormUstawCzas")) {
+                (void)serviceInterval->ShowModal();
+            }
+        });
         form->SetVirtualVark(Shared());
         Settle(*form);
     }

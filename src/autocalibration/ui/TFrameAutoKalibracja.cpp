@@ -1,6 +1,5 @@
 #include "TFrameAutoKalibracja.h"
 
-#include "TGuiWykresMap.h"
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkLabel.h"
 
@@ -10,6 +9,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -94,7 +95,8 @@ TFrameAutoKalibracja::~TFrameAutoKalibracja() = default;
 
 void TFrameAutoKalibracja::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/) {
     TGuiAutoKalibracja& logic = GetGuiLogic();
-    if (const auto& chart = GuiLogicOf<TGuiWykresMap>()) {
-        logic.SetMultiplierPoints(chart->GetMultiplierPoints());
+    if (std::optional<std::vector<TLibPunktNaLinii*>> points =
+            multiplierPoints_ ? multiplierPoints_() : std::nullopt) {
+        logic.SetMultiplierPoints(std::move(*points));
     }
 }

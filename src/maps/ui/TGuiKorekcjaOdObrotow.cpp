@@ -115,9 +115,9 @@ void TGuiKorekcjaOdObrotow::SetVirtualVark(std::shared_ptr<TAVirtualVark> model)
     }
     // The palette itself: the chart's copy is grey while its surface is not being edited.
     palette_ = TGuiWykresMap::MakeCorrectionPalette();
-    chart_ = GuiLogicOf<TGuiWykresMap>();
-    if (chart_ != nullptr) {
-        TEditableMap_v2* map = chart_->GetEditableMap();
+    chartMap_ = correctionMap_ ? correctionMap_() : nullptr;
+    if (chartMap_ != nullptr) {
+        TEditableMap_v2* map = chartMap_.get();
         if (map_ != nullptr && map_ != map) {
             map_->OnOutputChanged.Remove(this, &TGuiKorekcjaOdObrotow::OnMapOutputChanged);
         }

@@ -7,7 +7,9 @@
 #include <QObject>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -21,7 +23,6 @@ class QWidget;
 class TAVirtualVarkParamHandler;
 class TAVirtualVarkScalarParam;
 class TEditableMap_v2;
-class TGuiWykresMap;
 class TVark_v2;
 class TVark_v7;
 
@@ -44,6 +45,10 @@ public:
 
     void SetControls(QWidget* frame, QTableWidget* grid, QCheckBox* neighbours, QCheckBox* showValues,
                      QPushButton* clear);
+    /// The map chart's rpm correction map, which the grid edits along with the chart; taken
+    /// at every bind, and the chart stays while the grid holds its map.
+    using TCorrectionMapSource = std::function<std::shared_ptr<TEditableMap_v2>()>;
+    void SetCorrectionMap(TCorrectionMapSource source) { correctionMap_ = std::move(source); }
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
     /// The controller's axes and lock map have no news (the axis editor and the lock menu work
@@ -126,7 +131,8 @@ private:
     double deviation_ = 0.0;
     TAVirtualVarkScalarParam* ParDeviation = nullptr;
     TAVirtualVarkScalarParam* ParDeviationValid = nullptr;
-    std::shared_ptr<TGuiWykresMap> chart_;
+    TCorrectionMapSource correctionMap_;
+    std::shared_ptr<TEditableMap_v2> chartMap_;
     TEditableMap_v2* map_ = nullptr;
     std::vector<TColor> palette_;
     std::vector<TColor> cellColours_;

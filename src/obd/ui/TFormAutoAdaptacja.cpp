@@ -5,7 +5,6 @@
 #include "OscKeeperTable.h"
 #include "TDialogBox.h"
 #include "TEventHook.h"
-#include "TGuiOscyloskop.h"
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkGroupBox.h"
@@ -640,7 +639,7 @@ void TFormAutoAdaptacja::HandOverControls() {
 }
 
 TSeriaWykresu* TFormAutoAdaptacja::FindSeries(const std::string& name) {
-    const std::shared_ptr<TGuiOscyloskop>& oscilloscope = GuiLogicOf<TGuiOscyloskop>();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
     const int keeper = OscKeeperIndexOfSeries(name);
     if (!oscilloscope || keeper < 0) {
         return nullptr;
@@ -654,7 +653,8 @@ TSeriaWykresu* TFormAutoAdaptacja::FindSeries(const std::string& name) {
 }
 
 TFormAutoAdaptacja::~TFormAutoAdaptacja() {
-    if (TGuiOscyloskop* oscilloscope = oscilloscopeHooked_ ? GuiLogicOf<TGuiOscyloskop>().get() : nullptr) {
+    if (const std::shared_ptr<TOscyloskopCore> oscilloscope =
+            oscilloscopeHooked_ ? Oscilloscope() : nullptr) {
         oscilloscope->OnFileShown.RemoveSimple(this, &TFormAutoAdaptacja::OnFileShown);
         oscilloscope->OnFileClosed.RemoveSimple(this, &TFormAutoAdaptacja::OnFileClosed);
         oscilloscope->OnCursorValues.RemoveSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
@@ -664,10 +664,15 @@ TFormAutoAdaptacja::~TFormAutoAdaptacja() {
 // ---------------------------------------------------------------------------------------------
 // Binding
 
+void TFormAutoAdaptacja::SetOscilloscope(const TOscilloscopeSource& source) {
+    oscilloscope_ = source;
+    GetGuiLogic().SetOscilloscope(source);
+}
+
 void TFormAutoAdaptacja::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     TLogicWindowShell::SetVirtualVark(recordingBound_ ? GetKeptModel() : model);
     // After the logic's own subscriptions, so that its handlers run first.
-    if (TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get()) {
+    if (const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope()) {
         oscilloscope->OnFileShown.AddSimple(this, &TFormAutoAdaptacja::OnFileShown);
         oscilloscope->OnFileClosed.AddSimple(this, &TFormAutoAdaptacja::OnFileClosed);
         oscilloscopeHooked_ = true;
@@ -680,7 +685,7 @@ void TFormAutoAdaptacja::BindWindow(const std::shared_ptr<TAVirtualVark>& model)
 }
 
 void TFormAutoAdaptacja::ProcessWindow() {
-    const TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
     const bool recording = model_ && oscilloscope != nullptr && oscilloscope->GetFileModel() == model_;
     live_->Bind(model_, recording);
     if (live_->Update()) {
@@ -727,7 +732,7 @@ void TFormAutoAdaptacja::ComposeCaptions() {
     QString variant;
     // A recording does not name the controller it came from: its model's variant would only
     // read as an unknown one.
-    const TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
     const bool recording = oscilloscope != nullptr && model_ != nullptr && oscilloscope->GetFileModel() == model_;
     if (auto* v2 = recording ? nullptr : ModelAs<TVark_v2>(model_.get())) {
         if (auto* logic = LogicAs<TKontrolerVark_v2>(v2->GetControllerLogic())) {
@@ -768,7 +773,7 @@ void TFormAutoAdaptacja::DopasujCaptionDoRozmiaru(QLabel* label) {
 // Recordings
 
 void TFormAutoAdaptacja::OnFileShown() {
-    TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
     if (oscilloscope == nullptr) {
         return;
     }
@@ -794,7 +799,7 @@ void TFormAutoAdaptacja::OnFileClosed() {
         live = application->GetModel();
     }
     SetVirtualVark(live);
-    if (TGuiOscyloskop* oscilloscope = GuiLogicOf<TGuiOscyloskop>().get()) {
+    if (const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope()) {
         oscilloscope->OnCursorValues.RemoveSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
     }
     GetGuiLogic().OnFileClosed();

@@ -2,6 +2,7 @@
 
 #include "TGuiAutoAdaptacja.h"
 #include "TLogicWindowShell.h"
+#include "TOscilloscopeSource.h"
 #include "TSeriaOscyloskopu.h"
 #include "TSpeaker.h"
 
@@ -40,6 +41,9 @@ public:
     TFormAutoAdaptacja(const TFormAutoAdaptacja&) = delete;
     TFormAutoAdaptacja& operator=(const TFormAutoAdaptacja&) = delete;
 
+    /// The oscilloscope whose recordings the window follows and whose adaptation series its
+    /// legend shows; handed on to the logic. Given before the first bind.
+    void SetOscilloscope(const TOscilloscopeSource& source);
     /// Binds to the model; while a recording is shown the recording's model stays bound.
     void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
     /// Shows the window without blocking, in its normal state.
@@ -144,10 +148,15 @@ private:
 
     /// The oscilloscope's series the legend items show, hide and colour, by series name.
     struct TLegendSeries {
-        std::shared_ptr<TGuiOscyloskop> oscilloscope;
+        std::shared_ptr<TOscyloskopCore> oscilloscope;
         std::unique_ptr<TSeriaOscyloskopu> series;
     };
     TSeriaWykresu* FindSeries(const std::string& name);
+    [[nodiscard]] std::shared_ptr<TOscyloskopCore> Oscilloscope() const {
+        return oscilloscope_ ? oscilloscope_() : nullptr;
+    }
+
+    TOscilloscopeSource oscilloscope_;
 
     std::map<std::string, TLegendSeries> legendSeries_;
     std::shared_ptr<TAVirtualVark> model_;

@@ -2,7 +2,6 @@
 
 #include "BoldFont.h"
 #include "ParamNumbers.h"
-#include "ShowPetrolMapCollection.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TEventHook.h"
@@ -175,5 +174,7 @@ void TFormMsgBoxMapaNieZebrana::ShowText(const std::string& text) {
 
 void TFormMsgBoxMapaNieZebrana::LabelLinkClick() {
     close();
-    ShowPetrolMapCollection();
+    if (showPetrolMapCollection_) {
+        showPetrolMapCollection_();
+    }
 }

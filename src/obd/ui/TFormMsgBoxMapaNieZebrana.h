@@ -2,8 +2,10 @@
 
 #include "TMainWindowLockingForm.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class QTextEdit;
 class QFrame;
@@ -24,6 +26,10 @@ public:
     TFormMsgBoxMapaNieZebrana(const TFormMsgBoxMapaNieZebrana&) = delete;
     TFormMsgBoxMapaNieZebrana& operator=(const TFormMsgBoxMapaNieZebrana&) = delete;
 
+    /// What the link does: the map chart shows the petrol map's collection state.
+    void SetShowPetrolMapCollection(std::function<void()> show) {
+        showPetrolMapCollection_ = std::move(show);
+    }
     /// Shows which part of the petrol map is missing; nothing when the map is whole or the
     /// model has none.
     void ShowPetrolMapState();
@@ -53,6 +59,7 @@ private:
                       const QColor& secondColor);
     void LeaveMap();
 
+    std::function<void()> showPetrolMapCollection_;
     std::shared_ptr<TAVirtualVark> model_;
     TVVPar_template3DMap* petrolMap3D_ = nullptr;
     TVVPar_template3DMap* gasMap3D_ = nullptr;

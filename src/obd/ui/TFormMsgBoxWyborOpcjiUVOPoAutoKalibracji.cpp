@@ -4,10 +4,10 @@
 #include "ParamNumbers.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
-#include "TGuiAutoKalibracja.h"
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkLabel.h"
+#include "TNotifyEventList.h"
 #include "TVVPar_template3DMap.h"
 #include "Translate.h"
 
@@ -75,23 +75,21 @@ TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::TFormMsgBoxWyborOpcjiUVOPoAutoKalibrac
 }
 
 TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::~TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji() {
-    if (const std::shared_ptr<TGuiAutoKalibracja> calibration = calibration_.lock()) {
-        calibration->OnCalibrationCompleted.RemoveSimple(
-            this, &TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::ShowAfterCalibration);
+    if (const std::shared_ptr<TNotifyEventList> completions = calibration_.lock()) {
+        completions->RemoveSimple(this, &TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::ShowAfterCalibration);
     }
 }
 
 void TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::HookCalibration() {
-    const std::shared_ptr<TGuiAutoKalibracja>& calibration = GuiLogicOf<TGuiAutoKalibracja>();
-    if (!calibration || calibration == calibration_.lock()) {
+    const std::shared_ptr<TNotifyEventList> completions = completions_ ? completions_() : nullptr;
+    if (!completions || completions == calibration_.lock()) {
         return;
     }
-    if (const std::shared_ptr<TGuiAutoKalibracja> old = calibration_.lock()) {
-        old->OnCalibrationCompleted.RemoveSimple(this, &TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::ShowAfterCalibration);
+    if (const std::shared_ptr<TNotifyEventList> old = calibration_.lock()) {
+        old->RemoveSimple(this, &TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::ShowAfterCalibration);
     }
-    calibration->OnCalibrationCompleted.AddSimple(this,
-                                                  &TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::ShowAfterCalibration);
-    calibration_ = calibration;
+    completions->AddSimple(this, &TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::ShowAfterCalibration);
+    calibration_ = completions;
 }
 
 void TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {

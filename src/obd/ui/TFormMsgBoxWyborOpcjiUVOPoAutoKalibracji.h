@@ -2,15 +2,17 @@
 
 #include "TMainWindowLockingForm.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class QFrame;
 class QGroupBox;
 class TAVirtualVarkScalarParam;
-class TGuiAutoKalibracja;
 class TIlxVarkBitBtn;
 class TIlxVarkCheckBox;
 class TIlxVarkLabel;
+class TNotifyEventList;
 class TVVPar_template3DMap;
 
 /// The box that opens when an auto-calibration has run to its end on a controller with the
@@ -24,6 +26,10 @@ public:
     TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji(const TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji&) = delete;
     TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji& operator=(const TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji&) = delete;
 
+    /// The list through which the calibration panel tells of a completed calibration; the box
+    /// joins it at every bind (a new panel in place of the former one).
+    using TCompletionsSource = std::function<std::shared_ptr<TNotifyEventList>()>;
+    void SetCalibrationCompletions(TCompletionsSource source) { completions_ = std::move(source); }
     /// Opens the box after a completed calibration; nothing when the model lacks either switch.
     void ShowAfterCalibration();
     /// Shows the box's hint under the mouse at once.
@@ -52,5 +58,6 @@ private:
     void HookCalibration();
 
     std::shared_ptr<TAVirtualVark> model_;
-    std::weak_ptr<TGuiAutoKalibracja> calibration_;
+    TCompletionsSource completions_;
+    std::weak_ptr<TNotifyEventList> calibration_;
 };

@@ -1,19 +1,18 @@
 #include "TGuiAutoAdaptacja.h"
 
 #include "ParamNumbers.h"
-#include "ShowPetrolMapCollection.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
 #include "TDialogBox.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
-#include "TGuiOscyloskop.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkRXSpinEdit.h"
 #include "TIniValues.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v7.h"
 #include "TLegendaWykresu.h"
+#include "TOscyloskopCore.h"
 #include "TProgramWindow.h"
 #include "TQtChoicePresenter.h"
 #include "TScopeGuard.h"
@@ -96,10 +95,6 @@ const std::array<TLegendRow, TLogikaAutoAdaptacji::kLegendCount> kLegendRows = {
     {"UVO2_Odchylka", "WykresUVO2_Odchylka", Rgb(108, 0, 217), false},
 }};
 
-TGuiOscyloskop* Oscilloscope() {
-    return GuiLogicOf<TGuiOscyloskop>().get();
-}
-
 TFormMsgBoxMapaNieZebrana* MapBox() {
     return dynamic_cast<TFormMsgBoxMapaNieZebrana*>(FindProgramWindow("TFormMsgBoxMapaNieZebrana"));
 }
@@ -143,7 +138,7 @@ TGuiAutoAdaptacja::TGuiAutoAdaptacja()
 TGuiAutoAdaptacja::~TGuiAutoAdaptacja() {
     HookApplication(false);
     LeaveModel();
-    if (TGuiOscyloskop* oscilloscope = firstBindingDone_ ? Oscilloscope() : nullptr) {
+    if (const std::shared_ptr<TOscyloskopCore> oscilloscope = firstBindingDone_ ? Oscilloscope() : nullptr) {
         oscilloscope->OnFileShown.RemoveSimple(this, &TGuiAutoAdaptacja::OnFileShown);
         oscilloscope->OnFileClosed.RemoveSimple(this, &TGuiAutoAdaptacja::OnFileClosed);
         oscilloscope->OnAdaptationDataShown.RemoveSimple(this, &TGuiAutoAdaptacja::OnAdaptationDataShown);
@@ -195,7 +190,7 @@ void TGuiAutoAdaptacja::SetForm(QWidget* form) {
 // Binding
 
 void TGuiAutoAdaptacja::HookOnce() {
-    if (TGuiOscyloskop* oscilloscope = Oscilloscope()) {
+    if (const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope()) {
         oscilloscope->OnFileShown.AddSimple(this, &TGuiAutoAdaptacja::OnFileShown);
         oscilloscope->OnFileClosed.AddSimple(this, &TGuiAutoAdaptacja::OnFileClosed);
         oscilloscope->OnAdaptationDataShown.AddSimple(this, &TGuiAutoAdaptacja::OnAdaptationDataShown);
@@ -316,7 +311,7 @@ TLogikaAutoAdaptacji::TInput TGuiAutoAdaptacja::Input() const {
     in.connected = model_ && model_->IsConnected();
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
     in.boxOpen = box && box->IsShowing();
-    const TGuiOscyloskop* oscilloscope = Oscilloscope();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
     in.fileMode = oscilloscope != nullptr && oscilloscope->GetFileModel() != nullptr;
     in.windowVisible = Form != nullptr && Form->isVisible();
     in.mixtureEditVisible = EditProgMieszankiSondyLambda != nullptr &&
@@ -628,7 +623,9 @@ void TGuiAutoAdaptacja::OnAdvancedClick() {
 }
 
 void TGuiAutoAdaptacja::OnShowMapStateClick() {
-    ShowPetrolMapCollection();
+    if (showPetrolMapCollection_) {
+        showPetrolMapCollection_();
+    }
 }
 
 void TGuiAutoAdaptacja::OnAssistantValueSet(double newValue) {
@@ -661,7 +658,7 @@ void TGuiAutoAdaptacja::OnFileShown() {
 }
 
 void TGuiAutoAdaptacja::OnAdaptationDataShown() {
-    const TGuiOscyloskop* oscilloscope = Oscilloscope();
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
     decisions_.AdaptationFileShown(Input(), oscilloscope != nullptr ? oscilloscope->GetShownFileName()
                                                                     : std::string());
     Apply();

@@ -4,6 +4,7 @@
 #include "TColorHls.h"
 #include "TGuiLogic.h"
 #include "TLogikaAutoAdaptacji.h"
+#include "TOscilloscopeSource.h"
 #include "TSettingsRegistration.h"
 
 #include <QColor>
@@ -58,6 +59,12 @@ public:
     /// The rows whose controls write the controller's settings or send it a command: they are
     /// enabled only while no recording is shown.
     void SetSettingControls(std::vector<QWidget*> controls) { settingControls_ = std::move(controls); }
+    /// The oscilloscope whose recordings the window follows; given before the first bind.
+    void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_ = std::move(source); }
+    /// What the map-state button does: the map chart shows the petrol map's collection state.
+    void SetShowPetrolMapCollection(std::function<void()> show) {
+        showPetrolMapCollection_ = std::move(show);
+    }
     /// Where the legend items find the oscilloscope's series by name; none: the items show
     /// and colour only themselves.
     void SetSeriesFinder(TSeriesFinder finder) { seriesFinder_ = std::move(finder); }
@@ -137,6 +144,9 @@ private:
     using L = TLogikaAutoAdaptacji;
 
     void HookOnce();
+    [[nodiscard]] std::shared_ptr<TOscyloskopCore> Oscilloscope() const {
+        return oscilloscope_ ? oscilloscope_() : nullptr;
+    }
     void HookApplication(bool hook);
     void LeaveModel();
     [[nodiscard]] L::TInput Input() const;
@@ -174,6 +184,8 @@ private:
     std::vector<QWidget*> adaptationControls_;
     std::vector<QWidget*> settingControls_;
     TSeriesFinder seriesFinder_;
+    TOscilloscopeSource oscilloscope_;
+    std::function<void()> showPetrolMapCollection_;
     std::unique_ptr<TChoicePresenter> chooser_;
     TSettingsRegistration<TGuiAutoAdaptacja> settings_;
 };

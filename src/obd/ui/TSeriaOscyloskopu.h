@@ -1,15 +1,16 @@
 #pragma once
 
-#include "TGuiOscyloskop.h"
+#include "TOscyloskopCore.h"
 #include "TSeriaWykresu.h"
 
 /// One of the live oscilloscope's series (by its keeper), shown, hidden and coloured from
 /// outside the chart; the series keeps its colour while it is shown or hidden.
 class TSeriaOscyloskopu final : public TSeriaWykresu {
 public:
-    TSeriaOscyloskopu(TGuiOscyloskop& oscilloscope, int keeper) : oscilloscope_(oscilloscope), keeper_(keeper) {}
-    TSeriaOscyloskopu(TGuiOscyloskop& oscilloscope, TGuiOscyloskop::TSeries series)
-        : TSeriaOscyloskopu(oscilloscope, TGuiOscyloskop::KeeperOfSeries(series)) {}
+    TSeriaOscyloskopu(TOscyloskopCore& oscilloscope, int keeper)
+        : oscilloscope_(oscilloscope), keeper_(keeper) {}
+    TSeriaOscyloskopu(TOscyloskopCore& oscilloscope, TOscyloskopCore::TSeries series)
+        : TSeriaOscyloskopu(oscilloscope, TOscyloskopCore::KeeperOfSeries(series)) {}
 
     void SetActive(bool active) override {
         oscilloscope_.SetKeeperSeriesLook(keeper_, active, oscilloscope_.SeriesAt(keeper_).GetColor());
@@ -19,6 +20,6 @@ public:
     }
 
 private:
-    TGuiOscyloskop& oscilloscope_;
+    TOscyloskopCore& oscilloscope_;
     int keeper_;
 };

@@ -124,7 +124,7 @@ void TFormOscyloskopSearch::BindWindow(const std::shared_ptr<TAVirtualVark>& mod
     IlxVarkLabel1->setText(Text("1561"));
     RadioButtonAND->setText(Text("1562"));
     RadioButtonOR->setText(Text("1563"));
-    const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>();
+    const std::shared_ptr<TOscyloskopCore> view = Oscilloscope();
     for (const std::unique_ptr<TWarunekSzukania>& row : Conditions) {
         if (view) {
             row->SetVirtualVark(model, view->Keepers);
@@ -136,7 +136,7 @@ void TFormOscyloskopSearch::ButtonAddClick() {
     const int row = static_cast<int>(Conditions.size());
     DrawGridWarunki->setRowCount(row + 1);
     Conditions.push_back(std::make_unique<TWarunekSzukania>(DrawGridWarunki, row));
-    if (const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>()) {
+    if (const std::shared_ptr<TOscyloskopCore> view = Oscilloscope()) {
         Conditions.back()->SetVirtualVark(VirtualVark, view->Keepers);
     }
 }
@@ -181,7 +181,7 @@ void TFormOscyloskopSearch::ButtonSearchClick() {
         CancelSearch();
         return;
     }
-    const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>();
+    const std::shared_ptr<TOscyloskopCore> view = Oscilloscope();
     // The samples are those of a shown recording: live data have no file model to load.
     if (!view || !view->IsFileMode()) {
         return;
@@ -251,7 +251,7 @@ void TFormOscyloskopSearch::ShowSearching(bool searching) {
 void TFormOscyloskopSearch::StringGridWynikClick() {
     const int row = StringGridWynik->currentRow();
     if (ResultCount > 0 && row >= 0 && row < ResultCount && row < static_cast<int>(RunStarts.size())) {
-        if (const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>()) {
+        if (const std::shared_ptr<TOscyloskopCore> view = Oscilloscope()) {
             view->GoToSample(RunStarts[static_cast<std::size_t>(row)]);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OscSearch.h"
+#include "TOscilloscopeSource.h"
 #include "TProgramWindowShell.h"
 
 #include <chrono>
@@ -25,6 +26,8 @@ public:
     explicit TFormOscyloskopSearch(QWidget* owner);
     ~TFormOscyloskopSearch() override;
 
+    /// The oscilloscope whose shown recording the window searches and moves.
+    void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_ = std::move(source); }
     /// No result listed.
     void ClearResults();
     [[nodiscard]] int GetResultCount() const { return ResultCount; }
@@ -82,6 +85,11 @@ private:
     void FitColumns();
     void ShowSearching(bool searching);
 
+    [[nodiscard]] std::shared_ptr<TOscyloskopCore> Oscilloscope() const {
+        return oscilloscope_ ? oscilloscope_() : nullptr;
+    }
+
+    TOscilloscopeSource oscilloscope_;
     bool searching_ = false;
     bool cancelRequested_ = false;
 };

@@ -4,7 +4,6 @@
 #include "LivePace.h"
 
 #include "TFormOscyloskopSearch.h"
-#include "TGuiWykresMap.h"
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVirtualVarkSource.h"
 #include "TOscTraceItem.h"
@@ -23,11 +22,6 @@
 #include <QValueAxis>
 
 namespace {
-
-/// The one search window, reached through the window register; null before it exists.
-TFormOscyloskopSearch* SearchWindow() {
-    return dynamic_cast<TFormOscyloskopSearch*>(FindProgramWindow("TFormOscyloskopSearch"));
-}
 
 constexpr int kSmallScrollStep = 5;
 /// About as many grid lines as on the design's window: every 20 of 200 samples, every 0.5 of 5
@@ -99,7 +93,7 @@ void TGuiOscyloskop::BindModel(const std::shared_ptr<TAVirtualVark>& model) {
     if (ChartOscyloskop != nullptr) {
         ChartOscyloskop->setToolTip(QString::fromStdString(Translate("1500")));
     }
-    if (TProgramWindow* search = FindProgramWindow("TFormOscyloskopSearch")) {
+    if (TFormOscyloskopSearch* search = SearchWindow()) {
         search->SetVirtualVark(FileVark);
     }
 }
@@ -123,13 +117,13 @@ void TGuiOscyloskop::Process() {
     if (samplesWaiting_ && NowMs() / kLivePaceMs != drawnBeat_) {
         SamplesAdded();
     }
-    if (TProgramWindow* search = searchWindow_.Get()) {
+    if (TFormOscyloskopSearch* search = SearchWindow()) {
         search->Process();
     }
 }
 
 bool TGuiOscyloskop::IsSearchShown() {
-    TProgramWindow* search = searchWindow_.Get();
+    TFormOscyloskopSearch* search = SearchWindow();
     const QWidget* window = search != nullptr ? search->Widget() : nullptr;
     return window != nullptr && window->isVisible();
 }
@@ -164,7 +158,7 @@ void TGuiOscyloskop::HookControls() {
         {ButtonSearchWPrzod, [](TFormOscyloskopSearch& search) { search.SelectNextResult(); }}};
     for (const auto& [button, act] : searches) {
         if (button != nullptr) {
-            QObject::connect(button, &QPushButton::clicked, button, [act = act] {
+            QObject::connect(button, &QPushButton::clicked, button, [this, act = act] {
                 if (TFormOscyloskopSearch* search = SearchWindow()) {
                     act(*search);
                 }
@@ -376,20 +370,20 @@ void TGuiOscyloskop::Busy(bool busy) {
 }
 
 void TGuiOscyloskop::ShowRecordingMaps(TStrukturaPlikuOscyloskopu& layout) {
-    if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
-        maps->ShowMapsFromOscFile(&layout);
+    if (maps_.show) {
+        maps_.show(layout);
     }
 }
 
 void TGuiOscyloskop::ShowLiveMaps() {
-    if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
-        maps->ShowLiveMaps();
+    if (maps_.showLive) {
+        maps_.showLive();
     }
 }
 
 void TGuiOscyloskop::SaveMapsInto(TStrukturaPlikuOscyloskopu& layout) {
-    if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
-        maps->SaveMapsToOscFile(&layout);
+    if (maps_.saveInto) {
+        maps_.saveInto(layout);
     }
 }
 

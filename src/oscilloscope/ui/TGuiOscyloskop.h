@@ -6,8 +6,10 @@
 
 #include <QPointF>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QChart;
 class QChartView;
@@ -15,6 +17,7 @@ class QGraphicsLineItem;
 class QGraphicsRectItem;
 class QScrollBar;
 class QValueAxis;
+class TFormOscyloskopSearch;
 class TIlxVarkBitBtn;
 class TOscTraceItem;
 class TQtChoicePresenter;
@@ -54,6 +57,20 @@ public:
     void Wake();
     /// The rectangle shown while the user draws a zoom.
     void SetZoomBand(QGraphicsRectItem* band) { zoomBand_ = band; }
+
+    /// The map chart's part in recordings, handed over by the main window: it shows the maps
+    /// of a recording read-only, returns to the live maps, and puts the maps it shows into a
+    /// recording being saved. Without them recordings go without maps.
+    struct TRecordingMaps {
+        std::function<void(TStrukturaPlikuOscyloskopu& layout)> show;
+        std::function<void()> showLive;
+        std::function<void(TStrukturaPlikuOscyloskopu& layout)> saveInto;
+    };
+    void SetRecordingMaps(TRecordingMaps maps) { maps_ = std::move(maps); }
+    /// The program's search window, handed over by the main window; null while there is none.
+    void SetSearchWindow(std::function<TFormOscyloskopSearch*()> search) {
+        searchWindow_ = std::move(search);
+    }
 
     // The frame's controls, handed over right after construction.
     QChartView* ChartOscyloskop = nullptr;
@@ -112,5 +129,10 @@ private:
     double panBottom_ = 0.0;
     std::optional<QPointF> zoomFrom_;
     QGraphicsRectItem* zoomBand_ = nullptr;
-    TProgramWindowByName searchWindow_{"TFormOscyloskopSearch"};
+    TRecordingMaps maps_;
+    [[nodiscard]] TFormOscyloskopSearch* SearchWindow() const {
+        return searchWindow_ ? searchWindow_() : nullptr;
+    }
+
+    std::function<TFormOscyloskopSearch*()> searchWindow_;
 };

@@ -283,7 +283,7 @@ int TFormInfoOSter::ShowModal() {
 }
 
 void TFormInfoOSter::IlxVarkBitBtn1Click() {
-    if (TProgramWindow* serviceInterval = FindProgramWindow("TFormUstawCzas")) {
-        (void)serviceInterval->ShowModal();
+    if (showServiceInterval_) {
+        showServiceInterval_();
     }
 }

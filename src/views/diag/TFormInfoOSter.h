@@ -4,7 +4,9 @@
 #include "TLogicWindowShell.h"
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <utility>
 
 class QLabel;
 class QTableWidget;
@@ -27,6 +29,8 @@ public:
 
     /// Shows the window modally while the kept model is connected; 0 without showing otherwise.
     int ShowModal() override;
+    /// What the service button opens: the service-interval window, handed over by the main window.
+    void SetShowServiceInterval(std::function<void()> show) { showServiceInterval_ = std::move(show); }
     /// Opens the service-interval window, when it exists.
     void IlxVarkBitBtn1Click();
     /// The petrol and gas shares in percent of the total running time.
@@ -68,6 +72,7 @@ private:
     /// lines below it as wide as a whole serial number.
     void FitRegister();
 
+    std::function<void()> showServiceInterval_;
     std::array<QLabel*, 5> rowCaptions_{};
     /// The identity lines under the register: their captions, then their values.
     std::array<QLabel*, 4> identityLines_{};
