@@ -410,6 +410,7 @@ void TOscyloskopCore::LeaveShownFile() {
         OnFileClosed.Fire(nullptr);
     }
     RecorderLayout = nullptr;
+    recorderChannels_.reset();
     RecorderReader.reset();
 }
 
@@ -488,6 +489,7 @@ void TOscyloskopCore::ReturnToLive() {
     View.scrollVisible = false;
     if (RecorderLayout != nullptr) {
         RecorderLayout = nullptr;
+        recorderChannels_.reset();
         RecorderReader->Close();
         recorderWindowValid_ = false;
     }
@@ -525,6 +527,16 @@ void TOscyloskopCore::LoadSample(int index) {
     for (TOpiekunWykresu* keeper : Keepers) {
         keeper->WriteValueAt(index);
     }
+}
+
+TRecorderChannels* TOscyloskopCore::RecorderChannels() {
+    if (!FileMode || RecorderLayout == nullptr) {
+        return nullptr;
+    }
+    if (!recorderChannels_) {
+        recorderChannels_ = std::make_unique<TRecorderChannels>(*RecorderLayout);
+    }
+    return recorderChannels_.get();
 }
 
 void TOscyloskopCore::ButtonPlayClick() {
