@@ -32,6 +32,20 @@ std::shared_ptr<const std::vector<std::uint8_t>> NoGaps(std::size_t count) {
     return shared;
 }
 
+/// The gap marks of a gated series filled whole: the same as those of the series filled just
+/// before it when both follow the same activity flags (a recording gates a dozen OBD series
+/// by one flag and the UVO II series by another), and then one copy serves them all.
+std::shared_ptr<const std::vector<std::uint8_t>> SharedGaps(std::vector<std::uint8_t> gaps) {
+    static std::weak_ptr<const std::vector<std::uint8_t>> last;
+    if (std::shared_ptr<const std::vector<std::uint8_t>> shared = last.lock(); shared && *shared == gaps) {
+        return shared;
+    }
+    std::shared_ptr<const std::vector<std::uint8_t>> shared =
+        std::make_shared<const std::vector<std::uint8_t>>(std::move(gaps));
+    last = shared;
+    return shared;
+}
+
 } // namespace
 
 std::size_t TOscSeriesData::Checked(std::size_t index) const {
@@ -85,12 +99,7 @@ void TOscSeriesData::ShareOrTake(std::size_t count, std::vector<std::uint8_t> ga
     x_.clear();
     gap_.clear();
     sharedX_ = IndexSequence(count);
-    if (gaps.empty()) {
-        sharedGaps_ = NoGaps(count);
-    } else {
-        sharedGaps_.reset();
-        gap_ = std::move(gaps);
-    }
+    sharedGaps_ = gaps.empty() ? NoGaps(count) : SharedGaps(std::move(gaps));
 }
 
 void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) {
@@ -165,4 +174,18 @@ void TOscSeriesData::Append(const TOscSeriesData& other) {
         y_.push_back(ys[i]);
     }
     gap_.insert(gap_.end(), gaps.begin(), gaps.end());
+}
+
+void TOscSeriesData::HandOverPoints(TOscSeriesData& to) {
+    to.sharedX_ = std::move(sharedX_);
+    to.sharedGaps_ = std::move(sharedGaps_);
+    to.scaled_ = scaled_;
+    to.fromBytes_ = fromBytes_;
+    to.byteY_ = std::move(byteY_);
+    to.scale_ = scale_;
+    to.offset_ = offset_;
+    to.x_ = std::move(x_);
+    to.y_ = std::move(y_);
+    to.gap_ = std::move(gap_);
+    Clear();
 }

@@ -33,6 +33,9 @@ public:
     void Keep(std::size_t first, std::size_t count);
     /// Appends every point of the other series.
     void Append(const TOscSeriesData& other);
+    /// Moves every point into `to`, which lets its own go, and keeps none; the looks of both
+    /// stay as they are.
+    void HandOverPoints(TOscSeriesData& to);
 
     void SetActive(bool active) override { active_ = active; }
     [[nodiscard]] bool IsActive() const override { return active_; }

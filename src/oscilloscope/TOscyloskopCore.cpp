@@ -420,9 +420,13 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
     View.title = layout.Description;
     View.fileControls = true;
     View.cursorActive = false;
-    for (TOscSeriesData& series : series_) {
-        series.Clear();
+    // Handing the tens of megabytes of the recording shown before back to the system takes a
+    // while: it is done once the new recording is on screen.
+    auto before = std::make_shared<std::array<TOscSeriesData, osckeeper::kCount>>();
+    for (std::size_t k = 0; k < series_.size(); ++k) {
+        series_[k].HandOverPoints((*before)[k]);
     }
+    LetGoLater(std::move(before));
     for (TOpiekunWykresu* keeper : Keepers) {
         keeper->UnbindFile();
     }

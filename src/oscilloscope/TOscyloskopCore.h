@@ -239,6 +239,9 @@ protected:
     virtual void SeriesChanged() {}
     /// A series was shown, hidden or coloured.
     virtual void LookChanged() {}
+    /// Memory no longer needed (the points of the recording shown before), let go here at
+    /// once; a window lets it go once it has drawn what replaced it.
+    virtual void LetGoLater(std::shared_ptr<void> /*unused*/) {}
 
 private:
     void Set(TSeries series, bool active, TColor color);

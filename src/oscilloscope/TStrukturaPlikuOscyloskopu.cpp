@@ -20,6 +20,8 @@ namespace {
 
 /// About what a core's first-level cache holds: the slice is decoded column by column.
 constexpr std::size_t kSliceBytes = 16 * 1024;
+/// Slices read from the file at once.
+constexpr std::size_t kSlicesPerBlock = 32;
 
 } // namespace
 
@@ -42,14 +44,20 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
     }
     const TOscBoundField& lead = fields.front();
     const std::size_t first = lead.bytes != nullptr ? lead.bytes->size() : lead.values->size();
-    // The file's bytes pass through one small slice on their way into the channels.
+    // The file's bytes are read a block at a time (each read of a file costs two system
+    // calls) and decoded from it one small slice after another.
     const std::size_t perSlice = std::max<std::size_t>(1, kSliceBytes / record);
-    std::vector<std::uint8_t> slice(std::min(count, perSlice) * record);
+    const std::size_t perBlock = perSlice * kSlicesPerBlock;
+    std::vector<std::uint8_t> block(std::min(count, perBlock) * record);
     for (std::size_t done = 0; done < count;) {
-        const std::size_t n = std::min(perSlice, count - done);
-        in.ReadBuffer(slice.data(), static_cast<int>(n * record));
-        osc::DecodeRecords(fields, slice.data(), n, record);
-        done += n;
+        const std::size_t inBlock = std::min(perBlock, count - done);
+        in.ReadBuffer(block.data(), static_cast<int>(inBlock * record));
+        for (std::size_t at = 0; at < inBlock;) {
+            const std::size_t n = std::min(perSlice, inBlock - at);
+            osc::DecodeRecords(fields, block.data() + at * record, n, record);
+            at += n;
+        }
+        done += inBlock;
     }
     OnSamplesDecoded(first);
 }

@@ -103,6 +103,41 @@ TEST(SeriesFill, AShortGateKeepsThePointsItCoversAndRaises) {
     ExpectSamePoints(filled, added);
 }
 
+TEST(SeriesFill, SeriesGatedByTheSameFlagsShareTheirGapMarksUntilOneChanges) {
+    TOscSeriesData first;
+    TOscSeriesData second;
+    TOscSeriesData other;
+    first.Assign({1.0, 2.0, 3.0}, {0, 1, 0}, 1.0, 0.0);
+    second.AssignBytes({4, 5, 6}, {0, 1, 0}, 1.0, 0.0);
+    EXPECT_EQ(first.Gaps().data(), second.Gaps().data()) << "one copy of the gap marks";
+    other.Assign({1.0, 2.0, 3.0}, {1, 0, 0}, 1.0, 0.0);
+    EXPECT_NE(other.Gaps().data(), first.Gaps().data());
+    EXPECT_TRUE(other.IsGap(0));
+
+    second.Add(3.0, 7.0);
+    EXPECT_EQ(std::vector<std::uint8_t>(first.Gaps().begin(), first.Gaps().end()), (std::vector<std::uint8_t>{0, 1, 0}))
+        << "a series that changes takes its own copy";
+    EXPECT_EQ(std::vector<std::uint8_t>(second.Gaps().begin(), second.Gaps().end()),
+              (std::vector<std::uint8_t>{0, 1, 0, 0}));
+}
+
+TEST(SeriesFill, HandingOverPointsKeepsTheLooksAndLeavesNoPoint) {
+    TOscSeriesData shown;
+    shown.SetActive(false);
+    shown.SetColor(0x123456);
+    shown.Assign({1.0, 2.0}, {0, 1}, 2.0, 1.0);
+    TOscSeriesData kept;
+    kept.SetColor(0x654321);
+    shown.HandOverPoints(kept);
+    EXPECT_EQ(shown.Count(), 0u);
+    EXPECT_FALSE(shown.IsActive());
+    EXPECT_EQ(shown.GetColor(), 0x123456u);
+    ASSERT_EQ(kept.Count(), 2u);
+    EXPECT_EQ(kept.GetY(0), 3.0);
+    EXPECT_TRUE(kept.IsGap(1));
+    EXPECT_EQ(kept.GetColor(), 0x654321u);
+}
+
 TEST(SeriesFill, SeriesOfOneRecordingChangeApart) {
     TOscSeriesData first;
     TOscSeriesData second;

@@ -10,6 +10,7 @@
 #include "Translate.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cmath>
 #include <QChartView>
 #include <QGraphicsLineItem>
@@ -331,6 +332,12 @@ void TGuiOscyloskop::SearchFollowsFile() {
         search->SetVirtualVark(FileVark);
         search->ClearResults();
     }
+}
+
+void TGuiOscyloskop::LetGoLater(std::shared_ptr<void> held) {
+    // Well after the chart's next paint, which the events already waiting bring.
+    constexpr int kAfterPaintMs = 250;
+    QTimer::singleShot(kAfterPaintMs, [held = std::move(held)]() mutable { held.reset(); });
 }
 
 void TGuiOscyloskop::CloseSearch() {
