@@ -1,6 +1,10 @@
 #include "TStrukturaPlikuOscyloskopu.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 TStrukturaPlikuOscyloskopu::TStrukturaPlikuOscyloskopu() = default;
 
@@ -23,6 +27,28 @@ constexpr std::size_t kSliceBytes = 16 * 1024;
 /// Slices read from the file at once.
 constexpr std::size_t kSlicesPerBlock = 32;
 
+/// The reserved room of the channels is made ready in one call per channel: the tens of
+/// megabytes of a long recording would otherwise come to the program a page at a time, one
+/// fault each, as the records are decoded into them. Only a help: nothing fails without it.
+void PrepareChannels(const std::vector<TOscBoundField>& fields) {
+    const auto prepare = [](const void* data, std::size_t bytes) {
+        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+        const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+        if (page > 0 && to > from) {
+            (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+        }
+    };
+    for (const TOscBoundField& field : fields) {
+        if (field.values != nullptr) {
+            prepare(field.values->data() + field.values->size(),
+                    (field.values->capacity() - field.values->size()) * sizeof(double));
+        } else if (field.bytes != nullptr) {
+            prepare(field.bytes->data() + field.bytes->size(), field.bytes->capacity() - field.bytes->size());
+        }
+    }
+}
+
 } // namespace
 
 void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
@@ -42,6 +68,7 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
         }
         return;
     }
+    PrepareChannels(fields);
     const TOscBoundField& lead = fields.front();
     const std::size_t first = lead.bytes != nullptr ? lead.bytes->size() : lead.values->size();
     // The file's bytes are read a block at a time (each read of a file costs two system
