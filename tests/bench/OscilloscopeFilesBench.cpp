@@ -27,6 +27,7 @@
 #include "TVark_v10.h"
 
 #include <QChartView>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QImage>
@@ -191,7 +192,13 @@ void OpenThroughWindow(benchmark::State& state) {
         ShownFrame fresh;
         ScriptedChoicePresenter chooser;
         fresh.frame.GetGuiLogic().SetChooser(&chooser);
-        QCoreApplication::processEvents();
+        // A recording shown by an earlier run is let go a moment after its successor was
+        // drawn: that moment passes before the count starts.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 500) {
+            QCoreApplication::processEvents();
+        }
         const double bound = AllocatedBytes();
         chooser.AnswerFile(path);
         fresh.frame.ButtonEject->click();
