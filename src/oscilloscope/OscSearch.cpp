@@ -6,17 +6,17 @@
 #include "TOscSeriesData.h"
 #include "TOscyloskopCore.h"
 #include "TRecorderChannels.h"
+#include "TVVPar_Rounding.h"
 #include "TVVPar_template1BitParam.h"
 #include "TVVPar_template1BitParamWithRemoteSetValue.h"
 #include "TVVPar_template1BitStringParam.h"
-#include "TVVPar_templateMultiBitParam.h"
-#include "TVVPar_Rounding.h"
 #include "TVVPar_template1ByteParam.h"
 #include "TVVPar_template1ByteWithOffsetParam.h"
 #include "TVVPar_template1ByteZnakParam.h"
 #include "TVVPar_template2ByteBCDParam.h"
 #include "TVVPar_template2ByteParam.h"
 #include "TVVPar_template4ByteParam.h"
+#include "TVVPar_templateMultiBitParam.h"
 #include "TVVPar_templateMultiBitValueParam.h"
 #include "TVVPar_templateMultiBitWithOffsetParam.h"
 #include "TVVPar_templateMultiByteParam.h"
@@ -300,13 +300,15 @@ TSearch::TSource& TSearch::SourceOf(const TOpiekunWykresu* keeper) {
         }
         const TOpiekunWykresu* writer = source->writers.empty() ? nullptr : source->writers.back();
         const auto* series = writer != nullptr ? dynamic_cast<const TOscSeriesData*>(writer->Series) : nullptr;
-        const bool channel = series != nullptr && ReadsItsSeries(*writer) && CountsSamples(writer->TimeBaseSeries, count_);
+        const bool channel =
+            series != nullptr && ReadsItsSeries(*writer) && CountsSamples(writer->TimeBaseSeries, count_);
         const bool connected = keeper->FileVark && keeper->FileVark->IsConnected();
         if (channel && KeepsWhatIsWritten(*param)) {
             source->viaModel = false;
             source->min = param->GetMin();
             source->max = param->GetMax();
-        } else if (channel && source->writers.size() == 1 && TakesOnlyListed(*param, connected, source->listed)) {
+        } else if (channel && source->writers.size() == 1 &&
+                   TakesOnlyListed(*param, connected, source->listed)) {
             // Written as it is, or refused: the parameter's limits hold nothing back.
             source->viaModel = false;
             source->listedOnly = true;

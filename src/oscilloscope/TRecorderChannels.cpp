@@ -36,12 +36,18 @@ TRecorderChannels::~TRecorderChannels() = default;
 bool TRecorderChannels::Decodable(TVark_v2& model, int number) {
     // Exact classes only: a derived one may decode in its own way.
     static const std::type_index kinds[] = {
-        typeid(TVVPar_template1ByteParam),         typeid(TVVPar_template1ByteWithOffsetParam),
-        typeid(TVVPar_template1ByteZnakParam),     typeid(TVVPar_template2ByteParam),
-        typeid(TVVPar_template2ByteBCDParam),      typeid(TVVPar_template4ByteParam),
-        typeid(TVVPar_templateMultiByteParam),     typeid(TVVPar_templateMultiByteWithOffsetParam),
-        typeid(TVVPar_templateMultiBitValueParam), typeid(TVVPar_templateMultiBitParam),
-        typeid(TVVPar_template1BitParam),          typeid(TVVPar_template1BitStringParam),
+        typeid(TVVPar_template1ByteParam),
+        typeid(TVVPar_template1ByteWithOffsetParam),
+        typeid(TVVPar_template1ByteZnakParam),
+        typeid(TVVPar_template2ByteParam),
+        typeid(TVVPar_template2ByteBCDParam),
+        typeid(TVVPar_template4ByteParam),
+        typeid(TVVPar_templateMultiByteParam),
+        typeid(TVVPar_templateMultiByteWithOffsetParam),
+        typeid(TVVPar_templateMultiBitValueParam),
+        typeid(TVVPar_templateMultiBitParam),
+        typeid(TVVPar_template1BitParam),
+        typeid(TVVPar_template1BitStringParam),
         typeid(TVVPar_template1BitParamWithRemoteSetValue),
     };
     TAVirtualVarkScalarParam* param = nullptr;
@@ -75,7 +81,8 @@ bool TRecorderChannels::Restart(const std::vector<int>& numbers) {
     }
     for (const int number : numbers) {
         TAVirtualVarkScalarParam* found = nullptr;
-        auto* param = model_->GetScalarParam(number, found) ? dynamic_cast<TVirtualVarkScalarParam*>(found) : nullptr;
+        auto* param =
+            model_->GetScalarParam(number, found) ? dynamic_cast<TVirtualVarkScalarParam*>(found) : nullptr;
         if (param == nullptr || !Decodable(*model_, number)) {
             channels_.clear();
             model_.reset();
@@ -97,10 +104,12 @@ void TRecorderChannels::DecodeUpTo(int count) {
     TVVTransmissionCombinedPacket_v2& packet = *model_->GetLiveDataPacket();
     while (decoded_ < count) {
         const int n = std::min(kBatch, count - decoded_);
-        const bool read = layout_.ReadRecordBytes(static_cast<std::uint32_t>(decoded_), static_cast<std::uint32_t>(n), batch_);
+        const bool read = layout_.ReadRecordBytes(static_cast<std::uint32_t>(decoded_),
+                                                  static_cast<std::uint32_t>(n), batch_);
         for (int r = 0; r < n; ++r) {
             if (read) {
-                const auto at = batch_.begin() + static_cast<std::ptrdiff_t>(size * static_cast<std::size_t>(r));
+                const auto at =
+                    batch_.begin() + static_cast<std::ptrdiff_t>(size * static_cast<std::size_t>(r));
                 record_.assign(at, at + static_cast<std::ptrdiff_t>(size));
                 // The answer reaches the model as the shown one gets it; of its processing
                 // cycle only the chosen parameters' decoding is run.

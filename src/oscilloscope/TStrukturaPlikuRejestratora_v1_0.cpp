@@ -159,7 +159,8 @@ bool TStrukturaPlikuRejestratora_v1_0::ReadRecord(std::uint32_t index) {
     return true;
 }
 
-bool TStrukturaPlikuRejestratora_v1_0::ReadRecordBytes(std::uint32_t first, std::uint32_t count, TBytes& out) {
+bool TStrukturaPlikuRejestratora_v1_0::ReadRecordBytes(std::uint32_t first, std::uint32_t count,
+                                                       TBytes& out) {
     out.clear();
     const std::uint64_t end = static_cast<std::uint64_t>(first) + count;
     if (!Model || !Stream || end > GetRecordCount()) {

@@ -171,7 +171,8 @@ TEST_F(RecordingShown, TheRecordingShownBeforeIsLetGoOnlyOnceTheNextIsShown) {
 
     ASSERT_TRUE(shown.OpenFile(Recorded(120, "second.osc")));
     ASSERT_EQ(shown.held.size(), 1u);
-    const auto& before = *std::static_pointer_cast<std::array<TOscSeriesData, osckeeper::kCount>>(shown.held[0]);
+    const auto& before =
+        *std::static_pointer_cast<std::array<TOscSeriesData, osckeeper::kCount>>(shown.held[0]);
     EXPECT_EQ(before[7].Count(), 300u) << "the points of the recording shown before";
     EXPECT_EQ(shown.SeriesAt(7).Count(), 120u);
     EXPECT_EQ(shown.SeriesAt(7).IsActive(), active);

@@ -68,7 +68,8 @@ protected:
                 const int value = (i * 37 + static_cast<int>(c) * 11) % 251 - 20;
                 // Now and then 0, 1 or 2, the values an on/off signal takes or refuses.
                 (layout.*kValueChannels[c])
-                    .push_back(i % 5 == 2 ? (i / 5 + static_cast<int>(c)) % 3 : value * (c % 3 == 0 ? 41.0 : 0.5));
+                    .push_back(i % 5 == 2 ? (i / 5 + static_cast<int>(c)) % 3
+                                          : value * (c % 3 == 0 ? 41.0 : 0.5));
             }
             for (std::size_t c = 0; c < std::size(kByteChannels); ++c) {
                 (layout.*kByteChannels[c]).push_back(static_cast<std::uint8_t>((i * (c + 1) / 3) % 3));
@@ -94,7 +95,8 @@ protected:
         Bytes bytes(all.begin(), all.begin() + kHeader);
         for (int i = 0; i < kRecorderSamples; ++i) {
             const std::size_t at = bytes.size();
-            bytes.insert(bytes.end(), all.begin() + kHeader, all.begin() + static_cast<std::ptrdiff_t>(kHeader + record));
+            bytes.insert(bytes.end(), all.begin() + kHeader,
+                         all.begin() + static_cast<std::ptrdiff_t>(kHeader + record));
             for (std::size_t b = 4; b < record; ++b) {
                 bytes[at + b] = static_cast<std::uint8_t>((i * 29 + static_cast<int>(b) * 7) % 256);
             }

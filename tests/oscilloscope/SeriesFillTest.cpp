@@ -115,7 +115,8 @@ TEST(SeriesFill, SeriesGatedByTheSameFlagsShareTheirGapMarksUntilOneChanges) {
     EXPECT_TRUE(other.IsGap(0));
 
     second.Add(3.0, 7.0);
-    EXPECT_EQ(std::vector<std::uint8_t>(first.Gaps().begin(), first.Gaps().end()), (std::vector<std::uint8_t>{0, 1, 0}))
+    EXPECT_EQ(std::vector<std::uint8_t>(first.Gaps().begin(), first.Gaps().end()),
+              (std::vector<std::uint8_t>{0, 1, 0}))
         << "a series that changes takes its own copy";
     EXPECT_EQ(std::vector<std::uint8_t>(second.Gaps().begin(), second.Gaps().end()),
               (std::vector<std::uint8_t>{0, 1, 0, 0}));

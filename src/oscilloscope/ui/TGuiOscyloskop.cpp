@@ -10,13 +10,13 @@
 #include "Translate.h"
 
 #include <QApplication>
-#include <QTimer>
-#include <cmath>
 #include <QChartView>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QScrollBar>
+#include <QTimer>
 #include <QValueAxis>
+#include <cmath>
 
 namespace {
 
