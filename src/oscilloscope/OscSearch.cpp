@@ -175,7 +175,7 @@ bool CountsSamples(const TAOscSeries* timeBase, int count) {
     if (series == nullptr || count <= 0 || series->Count() != static_cast<std::size_t>(count)) {
         return false;
     }
-    const std::span<const double> xs = series->Xs();
+    const TOscSeriesData::TXs xs = series->Xs();
     return xs.front() == 0.0 && xs.back() == static_cast<double>(count - 1);
 }
 

@@ -1,33 +1,23 @@
 #include "TOscSeriesData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <stdexcept>
 
 namespace {
 
-/// 0, 1, 2, ... count - 1, shared by every series filled from the same recording: the chart
-/// keeps some fifty series of one length, and one copy of their x values is enough. The
-/// chart lives in the GUI thread, and so does this.
-std::shared_ptr<const std::vector<double>> IndexSequence(std::size_t count) {
-    static std::weak_ptr<const std::vector<double>> last;
-    if (std::shared_ptr<const std::vector<double>> shared = last.lock(); shared && shared->size() == count) {
-        return shared;
-    }
-    auto made = std::make_shared<std::vector<double>>(count);
-    std::iota(made->begin(), made->end(), 0.0);
-    std::shared_ptr<const std::vector<double>> shared = std::move(made);
-    last = shared;
-    return shared;
-}
-
-/// count gap marks that are all 0, shared as the index sequence is.
+/// count gap marks that are all 0, shared by every series filled from the same recording: the
+/// chart keeps some fifty series of one length, and one copy is enough. The chart lives in the
+/// GUI thread, and so does this.
 std::shared_ptr<const std::vector<std::uint8_t>> NoGaps(std::size_t count) {
     static std::weak_ptr<const std::vector<std::uint8_t>> last;
     if (std::shared_ptr<const std::vector<std::uint8_t>> shared = last.lock(); shared && shared->size() == count) {
         return shared;
     }
-    std::shared_ptr<const std::vector<std::uint8_t>> shared = std::make_shared<std::vector<std::uint8_t>>(count, 0);
+    // Not made together with its count (std::make_shared): the remembered weak pointer would
+    // keep the marks' memory after the last series let them go.
+    std::shared_ptr<const std::vector<std::uint8_t>> shared(new std::vector<std::uint8_t>(count, 0));
     last = shared;
     return shared;
 }
@@ -40,8 +30,8 @@ std::shared_ptr<const std::vector<std::uint8_t>> SharedGaps(std::vector<std::uin
     if (std::shared_ptr<const std::vector<std::uint8_t>> shared = last.lock(); shared && *shared == gaps) {
         return shared;
     }
-    std::shared_ptr<const std::vector<std::uint8_t>> shared =
-        std::make_shared<const std::vector<std::uint8_t>>(std::move(gaps));
+    // As the marks without gaps, not made together with its count.
+    std::shared_ptr<const std::vector<std::uint8_t>> shared(new std::vector<std::uint8_t>(std::move(gaps)));
     last = shared;
     return shared;
 }
@@ -68,9 +58,10 @@ void TOscSeriesData::Own() {
         fromBytes_ = false;
         std::vector<std::uint8_t>().swap(byteY_);
     }
-    if (sharedX_) {
-        x_.assign(sharedX_->begin(), sharedX_->begin() + static_cast<std::ptrdiff_t>(y_.size()));
-        sharedX_.reset();
+    if (indexX_) {
+        x_.resize(y_.size());
+        std::iota(x_.begin(), x_.end(), 0.0);
+        indexX_ = false;
     }
     if (sharedGaps_) {
         gap_.assign(sharedGaps_->begin(), sharedGaps_->begin() + static_cast<std::ptrdiff_t>(y_.size()));
@@ -98,7 +89,7 @@ void TOscSeriesData::ShareOrTake(std::size_t count, std::vector<std::uint8_t> ga
     }
     x_.clear();
     gap_.clear();
-    sharedX_ = IndexSequence(count);
+    indexX_ = true;
     sharedGaps_ = gaps.empty() ? NoGaps(count) : SharedGaps(std::move(gaps));
 }
 
@@ -127,7 +118,7 @@ void TOscSeriesData::Clear() {
     scaled_ = false;
     fromBytes_ = false;
     byteY_.clear();
-    sharedX_.reset();
+    indexX_ = false;
     sharedGaps_.reset();
     x_.clear();
     y_.clear();
@@ -165,9 +156,12 @@ void TOscSeriesData::Keep(std::size_t first, std::size_t count) {
 
 void TOscSeriesData::Append(const TOscSeriesData& other) {
     Own();
-    const std::span<const double> xs = other.Xs();
+    const TXs xs = other.Xs();
     const std::span<const std::uint8_t> gaps = other.Gaps();
-    x_.insert(x_.end(), xs.begin(), xs.end());
+    x_.reserve(x_.size() + xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        x_.push_back(xs[i]);
+    }
     const TYs ys = other.Ys();
     y_.reserve(y_.size() + ys.size());
     for (std::size_t i = 0; i < ys.size(); ++i) {
@@ -177,7 +171,7 @@ void TOscSeriesData::Append(const TOscSeriesData& other) {
 }
 
 void TOscSeriesData::HandOverPoints(TOscSeriesData& to) {
-    to.sharedX_ = std::move(sharedX_);
+    to.indexX_ = indexX_;
     to.sharedGaps_ = std::move(sharedGaps_);
     to.scaled_ = scaled_;
     to.fromBytes_ = fromBytes_;
@@ -188,4 +182,29 @@ void TOscSeriesData::HandOverPoints(TOscSeriesData& to) {
     to.y_ = std::move(y_);
     to.gap_ = std::move(gap_);
     Clear();
+}
+
+std::size_t TOscSeriesData::TXs::LowerBound(double x) const {
+    if (!indexed) {
+        return static_cast<std::size_t>(std::lower_bound(stored.begin(), stored.end(), x) - stored.begin());
+    }
+    // Not a number is below no point, as std::lower_bound finds.
+    if (!(x > 0.0)) {
+        return 0;
+    }
+    return x >= static_cast<double>(count) ? count : static_cast<std::size_t>(std::ceil(x));
+}
+
+std::size_t TOscSeriesData::TXs::UpperBound(double x) const {
+    if (!indexed) {
+        return static_cast<std::size_t>(std::upper_bound(stored.begin(), stored.end(), x) - stored.begin());
+    }
+    // Not a number is above no point, as std::upper_bound finds.
+    if (std::isnan(x)) {
+        return count;
+    }
+    if (x < 0.0) {
+        return 0;
+    }
+    return x >= static_cast<double>(count) ? count : static_cast<std::size_t>(std::floor(x)) + 1;
 }
