@@ -246,6 +246,10 @@ void TKontrolerVark_v7::UpdateGeneralPetrolInjectionTime() {
     SetDerived(kDeviationValid, valid ? 1.0 : 0.0, deviationValidSetting_);
 }
 
+bool TKontrolerVark_v7::DerivesAtProcessing(int number) const {
+    return number == kDeviation || number == kDeviationValid;
+}
+
 void TKontrolerVark_v7::SetDerived(int number, double value, TDerivedSetting& setting) {
     TAVirtualVarkScalarParam* parameter = Scalar(number);
     if (parameter == nullptr) {

@@ -48,6 +48,8 @@ public:
     /// As the earlier generations do, and no switch of an adaptation waits for its rules. The
     /// poll of the adaptation data has its own timer.
     [[nodiscard]] bool IsAtRest() override;
+    /// The UVO II deviation and its validity.
+    [[nodiscard]] bool DerivesAtProcessing(int number) const override;
     /// The inherited time, then the UVO II deviation at the current map cell.
     void UpdateGeneralPetrolInjectionTime() override;
     /// The inherited presets, then the timing of injector types 21 and 22 when the user chose one.

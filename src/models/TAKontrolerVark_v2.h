@@ -33,6 +33,9 @@ public:
     /// The link is down and nothing is under way: further steps would change nothing until
     /// something happens, and what waits for the clock has its own timer.
     [[nodiscard]] virtual bool IsAtRest() = 0;
+    /// The parameter's value is worked out by this logic from others at every processing
+    /// step, not decoded from what the controller answered.
+    [[nodiscard]] virtual bool DerivesAtProcessing(int /*number*/) const { return false; }
     virtual void ClearFirmwareUpdateAvailable() = 0;
     /// Only while the link is down: writes the identity into the identity parameters and
     /// announces it.

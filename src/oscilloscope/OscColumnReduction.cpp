@@ -61,14 +61,14 @@ private:
 
 void ReduceToColumns(const TOscSeriesData& series, const TOscPlotMapping& mapping, TOscPolylines& out) {
     out.Clear();
-    const std::span<const double> xs = series.Xs();
+    const TOscSeriesData::TXs xs = series.Xs();
     const TOscSeriesData::TYs ys = series.Ys();
     const std::span<const std::uint8_t> gaps = series.Gaps();
     if (xs.empty() || mapping.xMax <= mapping.xMin || mapping.yMax <= mapping.yMin) {
         return;
     }
-    auto from = static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), mapping.xMin) - xs.begin());
-    auto to = static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), mapping.xMax) - xs.begin());
+    std::size_t from = xs.LowerBound(mapping.xMin);
+    std::size_t to = xs.UpperBound(mapping.xMax);
     from = from > 0 ? from - 1 : 0;
     to = std::min(xs.size(), to + 1);
 

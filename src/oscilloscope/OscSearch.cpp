@@ -5,21 +5,28 @@
 #include "TOpiekunWykresuUVO2.h"
 #include "TOscSeriesData.h"
 #include "TOscyloskopCore.h"
+#include "TRecorderChannels.h"
 #include "TVVPar_Rounding.h"
+#include "TVVPar_template1BitParam.h"
+#include "TVVPar_template1BitParamWithRemoteSetValue.h"
+#include "TVVPar_template1BitStringParam.h"
 #include "TVVPar_template1ByteParam.h"
 #include "TVVPar_template1ByteWithOffsetParam.h"
 #include "TVVPar_template1ByteZnakParam.h"
 #include "TVVPar_template2ByteBCDParam.h"
 #include "TVVPar_template2ByteParam.h"
 #include "TVVPar_template4ByteParam.h"
+#include "TVVPar_templateMultiBitParam.h"
 #include "TVVPar_templateMultiBitValueParam.h"
 #include "TVVPar_templateMultiBitWithOffsetParam.h"
 #include "TVVPar_templateMultiByteParam.h"
 #include "TVVPar_templateMultiByteWithOffsetParam.h"
+#include "TVark_v2.h"
 #include "TVark_v7.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <typeindex>
 #include <typeinfo>
 
@@ -128,6 +135,31 @@ bool KeepsWhatIsWritten(const TAVirtualVarkScalarParam& param) {
     return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
 }
 
+/// An on/off signal's parameter takes only the values of its list and refuses any other,
+/// keeping the value it had: a flag 0 and 1, a choice stored in bits the values of its codes.
+/// False for a parameter that is not such a one, or that may show something else than what
+/// is written (a flag forced to one state).
+bool TakesOnlyListed(const TAVirtualVarkScalarParam& param, bool connected, std::vector<double>& listed) {
+    const std::type_index kind(typeid(param));
+    if (kind == typeid(TVVPar_template1BitParam) || kind == typeid(TVVPar_template1BitStringParam) ||
+        kind == typeid(TVVPar_template1BitParamWithRemoteSetValue)) {
+        const auto& flag = dynamic_cast<const TVVPar_template1BitParam&>(param);
+        // Connected, a remotely set flag shows what the controller reported, not what is
+        // written; a recording's model has no link.
+        if (flag.IsForced() || (kind == typeid(TVVPar_template1BitParamWithRemoteSetValue) && connected)) {
+            return false;
+        }
+        listed = {0.0, 1.0};
+        return true;
+    }
+    if (kind == typeid(TVVPar_templateMultiBitParam)) {
+        std::vector<std::int8_t> codes;
+        dynamic_cast<const TVVPar_templateMultiBitParam&>(param).GetCodes(codes, listed);
+        return true;
+    }
+    return false;
+}
+
 /// Keepers whose value at a sample is the series' point there (0.0 at a gap of a gated one).
 bool ReadsItsSeries(const TOpiekunWykresu& keeper) {
     const std::type_index kind(typeid(keeper));
@@ -143,7 +175,7 @@ bool CountsSamples(const TAOscSeries* timeBase, int count) {
     if (series == nullptr || count <= 0 || series->Count() != static_cast<std::size_t>(count)) {
         return false;
     }
-    const std::span<const double> xs = series->Xs();
+    const TOscSeriesData::TXs xs = series->Xs();
     return xs.front() == 0.0 && xs.back() == static_cast<double>(count - 1);
 }
 
@@ -210,8 +242,18 @@ struct TSearch::TSource {
     bool gated = false;
     double min = 0.0;
     double max = 0.0;
+    /// An on/off signal's parameter: the values it takes (it keeps its value at any other),
+    /// and the value it holds after the samples searched so far.
+    bool listedOnly = false;
+    std::vector<double> listed;
+    bool heldKnown = false;
+    double held = 0.0;
+    /// A recorder file's parameter of this number, from its decoded array.
+    bool fromRecorder = false;
+    int number = 0;
     /// The values of the chunk being searched.
     std::vector<double> values;
+    const double* chunk = nullptr;
 };
 
 struct TSearch::TCompiled {
@@ -241,7 +283,15 @@ TSearch::TSource& TSearch::SourceOf(const TOpiekunWykresu* keeper) {
     source->keeper = keeper;
     source->values.resize(static_cast<std::size_t>(std::min(chunk_, std::max(count_, 1))));
     const TAVirtualVarkScalarParam* param = keeper->FileBound ? keeper->FileParam : nullptr;
-    // A recorder file's records are decoded by its model: every signal is read through it.
+    // A recorder file's records are decoded by its model: its signals come from arrays that
+    // a model of their own decoded.
+    auto* recorderModel = dynamic_cast<TVark_v2*>(view_.GetFileModel().get());
+    if (param != nullptr && view_.IsRecorderFile() && recorderModel != nullptr &&
+        TRecorderChannels::Decodable(*recorderModel, keeper->ParameterNumber)) {
+        source->viaModel = false;
+        source->fromRecorder = true;
+        source->number = keeper->ParameterNumber;
+    }
     if (param != nullptr && !view_.IsRecorderFile()) {
         for (TOpiekunWykresu* other : view_.Keepers) {
             if (other->FileBound && other->FileParam == param) {
@@ -250,18 +300,48 @@ TSearch::TSource& TSearch::SourceOf(const TOpiekunWykresu* keeper) {
         }
         const TOpiekunWykresu* writer = source->writers.empty() ? nullptr : source->writers.back();
         const auto* series = writer != nullptr ? dynamic_cast<const TOscSeriesData*>(writer->Series) : nullptr;
-        if (series != nullptr && KeepsWhatIsWritten(*param) && ReadsItsSeries(*writer) &&
-            CountsSamples(writer->TimeBaseSeries, count_)) {
+        const bool channel =
+            series != nullptr && ReadsItsSeries(*writer) && CountsSamples(writer->TimeBaseSeries, count_);
+        const bool connected = keeper->FileVark && keeper->FileVark->IsConnected();
+        if (channel && KeepsWhatIsWritten(*param)) {
             source->viaModel = false;
+            source->min = param->GetMin();
+            source->max = param->GetMax();
+        } else if (channel && source->writers.size() == 1 &&
+                   TakesOnlyListed(*param, connected, source->listed)) {
+            // Written as it is, or refused: the parameter's limits hold nothing back.
+            source->viaModel = false;
+            source->listedOnly = true;
+            source->min = -std::numeric_limits<double>::infinity();
+            source->max = std::numeric_limits<double>::infinity();
+        }
+        if (!source->viaModel) {
             source->writer = writer;
             source->series = series;
             source->gated = dynamic_cast<const TOpiekunWykresuOBD*>(writer) != nullptr;
-            source->min = param->GetMin();
-            source->max = param->GetMax();
         }
     }
     sources_.push_back(std::move(source));
     return *sources_.back();
+}
+
+bool TSearch::HoldRecorderChannels() {
+    if (recorderNumbers_.empty()) {
+        return true;
+    }
+    TRecorderChannels* channels = view_.RecorderChannels();
+    if (channels != nullptr && channels->Hold(recorderNumbers_)) {
+        return true;
+    }
+    // Without a model of its own the file is read through the shown one.
+    for (const std::unique_ptr<TSource>& source : sources_) {
+        if (source->fromRecorder) {
+            source->fromRecorder = false;
+            source->viaModel = true;
+        }
+    }
+    recorderNumbers_.clear();
+    return false;
 }
 
 void TSearch::Compile(const std::vector<TCondition>& conditions) {
@@ -274,7 +354,9 @@ void TSearch::Compile(const std::vector<TCondition>& conditions) {
         compiled.limit = condition.limit;
         if (compiled.op == TOp::Never) {
             compiled.always = false;
-        } else if (condition.keeper == nullptr) {
+        } else if (condition.keeper == nullptr ||
+                   (condition.keeper->FileBound && condition.keeper->FileParam == nullptr)) {
+            // No parameter behind the signal: it reads 0 at every sample.
             compiled.always = Holds(true, condition.op, 0.0, condition.limit);
         } else {
             const TSource& source = SourceOf(condition.keeper);
@@ -284,6 +366,12 @@ void TSearch::Compile(const std::vector<TCondition>& conditions) {
         }
         compiled_.push_back(compiled);
     }
+    for (const std::unique_ptr<TSource>& source : sources_) {
+        if (source->fromRecorder) {
+            recorderNumbers_.push_back(source->number);
+        }
+    }
+    (void)HoldRecorderChannels();
 }
 
 int TSearch::ThroughModel() const {
@@ -295,8 +383,26 @@ void TSearch::Fill(int from, int to) {
     const auto first = static_cast<std::size_t>(from);
     const auto last = static_cast<std::size_t>(to);
     bool modelNeeded = false;
+    // Another search may have let this one's arrays go meanwhile.
+    TRecorderChannels* channels = HoldRecorderChannels() ? view_.RecorderChannels() : nullptr;
+    if (channels != nullptr) {
+        channels->DecodeUpTo(to);
+    }
     for (const std::unique_ptr<TSource>& source : sources_) {
+        source->chunk = source->values.data();
         if (source->viaModel) {
+            modelNeeded = true;
+            continue;
+        }
+        if (source->fromRecorder) {
+            const double* values = channels != nullptr ? channels->Values(source->number) : nullptr;
+            if (values != nullptr && channels->Decoded() >= to) {
+                source->chunk = values + first;
+                continue;
+            }
+            // Not decoded: read through the shown model from here on.
+            source->fromRecorder = false;
+            source->viaModel = true;
             modelNeeded = true;
             continue;
         }
@@ -315,6 +421,21 @@ void TSearch::Fill(int from, int to) {
         } else {
             ChannelValues<true, false, true>(ys, have, source->gated, offset, scale, source->min, source->max, first,
                                              last, out);
+        }
+        if (source->listedOnly) {
+            if (!source->heldKnown) {
+                source->held = source->keeper->GetRawValue();
+                source->heldKnown = true;
+            }
+            const std::vector<double>& listed = source->listed;
+            double held = source->held;
+            for (std::size_t i = 0; i < last - first; ++i) {
+                if (std::find(listed.begin(), listed.end(), out[i]) != listed.end()) {
+                    held = out[i];
+                }
+                out[i] = held;
+            }
+            source->held = held;
         }
     }
     if (!modelNeeded) {
@@ -350,7 +471,7 @@ void TSearch::Match(int from, int to) {
             }
             continue;
         }
-        const double* v = sources_[static_cast<std::size_t>(compiled.source)]->values.data();
+        const double* v = sources_[static_cast<std::size_t>(compiled.source)]->chunk;
         const double x = compiled.limit;
         switch (compiled.op) {
         case TOp::Greater: {

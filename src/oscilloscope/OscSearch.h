@@ -101,6 +101,9 @@ private:
     struct TCompiled;
     void Compile(const std::vector<TCondition>& conditions);
     TSource& SourceOf(const TOpiekunWykresu* keeper);
+    /// The decoded arrays of a recorder file's signals are held; false, and those signals
+    /// read through the shown model, when they cannot be.
+    bool HoldRecorderChannels();
     void Fill(int from, int to);
     void Match(int from, int to);
 
@@ -112,6 +115,7 @@ private:
     bool running_ = false;
     int start_ = 0;
     std::vector<std::unique_ptr<TSource>> sources_;
+    std::vector<int> recorderNumbers_;
     std::vector<TCompiled> compiled_;
     std::vector<std::uint8_t> met_;
     std::vector<std::uint8_t> holds_;

@@ -1,33 +1,37 @@
 #include "TOscSeriesData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <stdexcept>
 
 namespace {
 
-/// 0, 1, 2, ... count - 1, shared by every series filled from the same recording: the chart
-/// keeps some fifty series of one length, and one copy of their x values is enough. The
-/// chart lives in the GUI thread, and so does this.
-std::shared_ptr<const std::vector<double>> IndexSequence(std::size_t count) {
-    static std::weak_ptr<const std::vector<double>> last;
-    if (std::shared_ptr<const std::vector<double>> shared = last.lock(); shared && shared->size() == count) {
-        return shared;
-    }
-    auto made = std::make_shared<std::vector<double>>(count);
-    std::iota(made->begin(), made->end(), 0.0);
-    std::shared_ptr<const std::vector<double>> shared = std::move(made);
-    last = shared;
-    return shared;
-}
-
-/// count gap marks that are all 0, shared as the index sequence is.
+/// count gap marks that are all 0, shared by every series filled from the same recording: the
+/// chart keeps some fifty series of one length, and one copy is enough. The chart lives in the
+/// GUI thread, and so does this.
 std::shared_ptr<const std::vector<std::uint8_t>> NoGaps(std::size_t count) {
     static std::weak_ptr<const std::vector<std::uint8_t>> last;
     if (std::shared_ptr<const std::vector<std::uint8_t>> shared = last.lock(); shared && shared->size() == count) {
         return shared;
     }
-    std::shared_ptr<const std::vector<std::uint8_t>> shared = std::make_shared<std::vector<std::uint8_t>>(count, 0);
+    // Not made together with its count (std::make_shared): the remembered weak pointer would
+    // keep the marks' memory after the last series let them go.
+    std::shared_ptr<const std::vector<std::uint8_t>> shared(new std::vector<std::uint8_t>(count, 0));
+    last = shared;
+    return shared;
+}
+
+/// The gap marks of a gated series filled whole: the same as those of the series filled just
+/// before it when both follow the same activity flags (a recording gates a dozen OBD series
+/// by one flag and the UVO II series by another), and then one copy serves them all.
+std::shared_ptr<const std::vector<std::uint8_t>> SharedGaps(std::vector<std::uint8_t> gaps) {
+    static std::weak_ptr<const std::vector<std::uint8_t>> last;
+    if (std::shared_ptr<const std::vector<std::uint8_t>> shared = last.lock(); shared && *shared == gaps) {
+        return shared;
+    }
+    // As the marks without gaps, not made together with its count.
+    std::shared_ptr<const std::vector<std::uint8_t>> shared(new std::vector<std::uint8_t>(std::move(gaps)));
     last = shared;
     return shared;
 }
@@ -54,9 +58,10 @@ void TOscSeriesData::Own() {
         fromBytes_ = false;
         std::vector<std::uint8_t>().swap(byteY_);
     }
-    if (sharedX_) {
-        x_.assign(sharedX_->begin(), sharedX_->begin() + static_cast<std::ptrdiff_t>(y_.size()));
-        sharedX_.reset();
+    if (indexX_) {
+        x_.resize(y_.size());
+        std::iota(x_.begin(), x_.end(), 0.0);
+        indexX_ = false;
     }
     if (sharedGaps_) {
         gap_.assign(sharedGaps_->begin(), sharedGaps_->begin() + static_cast<std::ptrdiff_t>(y_.size()));
@@ -84,13 +89,8 @@ void TOscSeriesData::ShareOrTake(std::size_t count, std::vector<std::uint8_t> ga
     }
     x_.clear();
     gap_.clear();
-    sharedX_ = IndexSequence(count);
-    if (gaps.empty()) {
-        sharedGaps_ = NoGaps(count);
-    } else {
-        sharedGaps_.reset();
-        gap_ = std::move(gaps);
-    }
+    indexX_ = true;
+    sharedGaps_ = gaps.empty() ? NoGaps(count) : SharedGaps(std::move(gaps));
 }
 
 void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) {
@@ -118,7 +118,7 @@ void TOscSeriesData::Clear() {
     scaled_ = false;
     fromBytes_ = false;
     byteY_.clear();
-    sharedX_.reset();
+    indexX_ = false;
     sharedGaps_.reset();
     x_.clear();
     y_.clear();
@@ -156,13 +156,55 @@ void TOscSeriesData::Keep(std::size_t first, std::size_t count) {
 
 void TOscSeriesData::Append(const TOscSeriesData& other) {
     Own();
-    const std::span<const double> xs = other.Xs();
+    const TXs xs = other.Xs();
     const std::span<const std::uint8_t> gaps = other.Gaps();
-    x_.insert(x_.end(), xs.begin(), xs.end());
+    x_.reserve(x_.size() + xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        x_.push_back(xs[i]);
+    }
     const TYs ys = other.Ys();
     y_.reserve(y_.size() + ys.size());
     for (std::size_t i = 0; i < ys.size(); ++i) {
         y_.push_back(ys[i]);
     }
     gap_.insert(gap_.end(), gaps.begin(), gaps.end());
+}
+
+void TOscSeriesData::HandOverPoints(TOscSeriesData& to) {
+    to.indexX_ = indexX_;
+    to.sharedGaps_ = std::move(sharedGaps_);
+    to.scaled_ = scaled_;
+    to.fromBytes_ = fromBytes_;
+    to.byteY_ = std::move(byteY_);
+    to.scale_ = scale_;
+    to.offset_ = offset_;
+    to.x_ = std::move(x_);
+    to.y_ = std::move(y_);
+    to.gap_ = std::move(gap_);
+    Clear();
+}
+
+std::size_t TOscSeriesData::TXs::LowerBound(double x) const {
+    if (!indexed) {
+        return static_cast<std::size_t>(std::lower_bound(stored.begin(), stored.end(), x) - stored.begin());
+    }
+    // Not a number is below no point, as std::lower_bound finds.
+    if (!(x > 0.0)) {
+        return 0;
+    }
+    return x >= static_cast<double>(count) ? count : static_cast<std::size_t>(std::ceil(x));
+}
+
+std::size_t TOscSeriesData::TXs::UpperBound(double x) const {
+    if (!indexed) {
+        return static_cast<std::size_t>(std::upper_bound(stored.begin(), stored.end(), x) - stored.begin());
+    }
+    // Not a number is above no point, as std::upper_bound finds.
+    if (std::isnan(x)) {
+        return count;
+    }
+    if (x < 0.0) {
+        return 0;
+    }
+    return x >= static_cast<double>(count) ? count : static_cast<std::size_t>(std::floor(x)) + 1;
 }

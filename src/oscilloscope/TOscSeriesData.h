@@ -8,10 +8,11 @@
 #include <vector>
 
 /// The points of one chart line kept in memory; the chart's drawing reads them straight
-/// from the arrays. A series filled whole from a recording shares its x values (and, without
-/// gaps, its gap marks) with the other series of that recording, and takes its own copy the
-/// first time it is changed point by point; and it keeps the recorded values, scaling a
-/// point's y when it is read, so that a long recording is not walked through at its opening.
+/// from the arrays. A series filled whole from a recording keeps no x values (a point's x is
+/// its index) and shares its gap marks with the other series of that recording that have the
+/// same, and takes its own copies the first time it is changed point by point; and it keeps
+/// the recorded values, scaling a point's y when it is read, so that a long recording is not
+/// walked through at its opening.
 class TOscSeriesData final : public TAOscSeries {
 public:
     TOscSeriesData() = default;
@@ -33,15 +34,35 @@ public:
     void Keep(std::size_t first, std::size_t count);
     /// Appends every point of the other series.
     void Append(const TOscSeriesData& other);
+    /// Moves every point into `to`, which lets its own go, and keeps none; the looks of both
+    /// stay as they are.
+    void HandOverPoints(TOscSeriesData& to);
 
     void SetActive(bool active) override { active_ = active; }
     [[nodiscard]] bool IsActive() const override { return active_; }
     void SetColor(TColor color) override { color_ = color; }
     [[nodiscard]] TColor GetColor() const override { return color_; }
 
-    [[nodiscard]] std::span<const double> Xs() const {
-        return sharedX_ ? std::span<const double>(sharedX_->data(), Count()) : std::span<const double>(x_);
-    }
+    /// The x values as read: x[i] for a point i of the series.
+    struct TXs {
+        /// The x values, unless `indexed`.
+        std::span<const double> stored;
+        std::size_t count = 0;
+        /// A point's x is its index.
+        bool indexed = false;
+        [[nodiscard]] double operator[](std::size_t index) const {
+            return indexed ? static_cast<double>(index) : stored[index];
+        }
+        [[nodiscard]] std::size_t size() const { return count; }
+        [[nodiscard]] bool empty() const { return count == 0; }
+        [[nodiscard]] double front() const { return (*this)[0]; }
+        [[nodiscard]] double back() const { return (*this)[count - 1]; }
+        /// The first point whose x is not below x, and the first whose x is above it (as
+        /// std::lower_bound and std::upper_bound find them).
+        [[nodiscard]] std::size_t LowerBound(double x) const;
+        [[nodiscard]] std::size_t UpperBound(double x) const;
+    };
+    [[nodiscard]] TXs Xs() const { return {x_, Count(), indexX_}; }
     /// The y values as read: y[i] for a point i of the series.
     struct TYs {
         std::span<const double> stored;
@@ -74,14 +95,14 @@ public:
 private:
     /// index, or std::out_of_range when there is no point there.
     [[nodiscard]] std::size_t Checked(std::size_t index) const;
-    /// Copies shared x values and gap marks into the series' own arrays, and scales the
-    /// recorded values, before a change.
+    /// Writes the x values and copies shared gap marks into the series' own arrays, and
+    /// scales the recorded values, before a change.
     void Own();
     /// The x values and gap marks of a series filled whole with count points.
     void ShareOrTake(std::size_t count, std::vector<std::uint8_t> gaps);
 
-    /// When set, the x values are its first Count() elements and x_ is empty.
-    std::shared_ptr<const std::vector<double>> sharedX_;
+    /// When set, a point's x is its index and x_ is empty.
+    bool indexX_ = false;
     /// When set, the gap marks are its first Count() elements and gap_ is empty.
     std::shared_ptr<const std::vector<std::uint8_t>> sharedGaps_;
     /// When set, y_ (byteY_ when fromBytes_ is set too) holds recorded values and a point's y

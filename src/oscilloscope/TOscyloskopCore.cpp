@@ -416,6 +416,7 @@ void TOscyloskopCore::LeaveShownFile() {
         OnFileClosed.Fire(nullptr);
     }
     RecorderLayout = nullptr;
+    recorderChannels_.reset();
     RecorderReader.reset();
 }
 
@@ -425,9 +426,13 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
     View.title = layout.Description;
     View.fileControls = true;
     View.cursorActive = false;
-    for (TOscSeriesData& series : series_) {
-        series.Clear();
+    // Handing the tens of megabytes of the recording shown before back to the system takes a
+    // while: it is done once the new recording is on screen.
+    auto before = std::make_shared<std::array<TOscSeriesData, osckeeper::kCount>>();
+    for (std::size_t k = 0; k < series_.size(); ++k) {
+        series_[k].HandOverPoints((*before)[k]);
     }
+    LetGoLater(std::move(before));
     for (TOpiekunWykresu* keeper : Keepers) {
         keeper->UnbindFile();
     }
@@ -494,6 +499,7 @@ void TOscyloskopCore::ReturnToLive() {
     View.scrollVisible = false;
     if (RecorderLayout != nullptr) {
         RecorderLayout = nullptr;
+        recorderChannels_.reset();
         RecorderReader->Close();
         recorderWindowValid_ = false;
     }
@@ -531,6 +537,16 @@ void TOscyloskopCore::LoadSample(int index) {
     for (TOpiekunWykresu* keeper : Keepers) {
         keeper->WriteValueAt(index);
     }
+}
+
+TRecorderChannels* TOscyloskopCore::RecorderChannels() {
+    if (!FileMode || RecorderLayout == nullptr) {
+        return nullptr;
+    }
+    if (!recorderChannels_) {
+        recorderChannels_ = std::make_unique<TRecorderChannels>(*RecorderLayout);
+    }
+    return recorderChannels_.get();
 }
 
 void TOscyloskopCore::ButtonPlayClick() {

@@ -5,6 +5,7 @@
 #include "TImprovedVCLTimer.h"
 #include "TNotifyEventList.h"
 #include "TOscSeriesData.h"
+#include "TRecorderChannels.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 
 #include <array>
@@ -123,6 +124,9 @@ public:
     [[nodiscard]] int GetSampleCount() const;
     /// The file model holds the values of sample index (a shown recording only).
     void LoadSample(int index);
+    /// The decoded arrays of the shown recorder file, made on first use and kept while it is
+    /// shown; null while no recorder file is shown.
+    [[nodiscard]] TRecorderChannels* RecorderChannels();
     /// Play: back to live data from a recording (the unsaved live recording kept), or the
     /// live recording and the chart started afresh.
     void ButtonPlayClick();
@@ -237,6 +241,9 @@ protected:
     virtual void SamplesAdded() { SeriesChanged(); }
     /// A series was shown, hidden or coloured.
     virtual void LookChanged() {}
+    /// Memory no longer needed (the points of the recording shown before), let go here at
+    /// once; a window lets it go once it has drawn what replaced it.
+    virtual void LetGoLater(std::shared_ptr<void> /*unused*/) {}
 
 private:
     void Set(TSeries series, bool active, TColor color);
@@ -263,6 +270,7 @@ private:
     /// so that a window that moves decodes only the records that enter it.
     bool recorderWindowValid_ = false;
     int recorderFrom_ = 0;
+    std::unique_ptr<TRecorderChannels> recorderChannels_;
     TRecorderFileServices services_;
     TChoicePresenter* chooser_ = nullptr;
     /// The model the application bound last: the one live data come back to.

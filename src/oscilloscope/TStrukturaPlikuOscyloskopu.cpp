@@ -1,6 +1,10 @@
 #include "TStrukturaPlikuOscyloskopu.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 TStrukturaPlikuOscyloskopu::TStrukturaPlikuOscyloskopu() = default;
 
@@ -20,6 +24,30 @@ namespace {
 
 /// About what a core's first-level cache holds: the slice is decoded column by column.
 constexpr std::size_t kSliceBytes = 16 * 1024;
+/// Slices read from the file at once.
+constexpr std::size_t kSlicesPerBlock = 32;
+
+/// The reserved room of the channels is made ready in one call per channel: the tens of
+/// megabytes of a long recording would otherwise come to the program a page at a time, one
+/// fault each, as the records are decoded into them. Only a help: nothing fails without it.
+void PrepareChannels(const std::vector<TOscBoundField>& fields) {
+    const auto prepare = [](const void* data, std::size_t bytes) {
+        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+        const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+        if (page > 0 && to > from) {
+            (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+        }
+    };
+    for (const TOscBoundField& field : fields) {
+        if (field.values != nullptr) {
+            prepare(field.values->data() + field.values->size(),
+                    (field.values->capacity() - field.values->size()) * sizeof(double));
+        } else if (field.bytes != nullptr) {
+            prepare(field.bytes->data() + field.bytes->size(), field.bytes->capacity() - field.bytes->size());
+        }
+    }
+}
 
 } // namespace
 
@@ -40,16 +68,23 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
         }
         return;
     }
+    PrepareChannels(fields);
     const TOscBoundField& lead = fields.front();
     const std::size_t first = lead.bytes != nullptr ? lead.bytes->size() : lead.values->size();
-    // The file's bytes pass through one small slice on their way into the channels.
+    // The file's bytes are read a block at a time (each read of a file costs two system
+    // calls) and decoded from it one small slice after another.
     const std::size_t perSlice = std::max<std::size_t>(1, kSliceBytes / record);
-    std::vector<std::uint8_t> slice(std::min(count, perSlice) * record);
+    const std::size_t perBlock = perSlice * kSlicesPerBlock;
+    std::vector<std::uint8_t> block(std::min(count, perBlock) * record);
     for (std::size_t done = 0; done < count;) {
-        const std::size_t n = std::min(perSlice, count - done);
-        in.ReadBuffer(slice.data(), static_cast<int>(n * record));
-        osc::DecodeRecords(fields, slice.data(), n, record);
-        done += n;
+        const std::size_t inBlock = std::min(perBlock, count - done);
+        in.ReadBuffer(block.data(), static_cast<int>(inBlock * record));
+        for (std::size_t at = 0; at < inBlock;) {
+            const std::size_t n = std::min(perSlice, inBlock - at);
+            osc::DecodeRecords(fields, block.data() + at * record, n, record);
+            at += n;
+        }
+        done += inBlock;
     }
     OnSamplesDecoded(first);
 }

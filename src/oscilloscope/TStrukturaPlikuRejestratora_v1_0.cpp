@@ -21,6 +21,16 @@ constexpr std::size_t kIdentificationBytes = 6;
 constexpr std::int32_t kLowestProtocol = 2;
 /// Switched on so that the adaptation signals of the recording are shown.
 
+/// The oscilloscope shows the recording's adaptation signals.
+void SwitchAdaptationOn(TVark_v2& model) {
+    for (const int number : {Par_Sterownik_StanAdaptacji_Wlaczony, Par_Mapa_Adaptacja3dWlaczona}) {
+        TAVirtualVarkScalarParam* parameter = nullptr;
+        if (model.GetScalarParam(number, parameter) && parameter != nullptr) {
+            parameter->SetValue(1.0);
+        }
+    }
+}
+
 } // namespace
 
 TStrukturaPlikuRejestratora_v1_0::TStrukturaPlikuRejestratora_v1_0(TRecorderFileServices services)
@@ -78,13 +88,7 @@ void TStrukturaPlikuRejestratora_v1_0::ReadHeader(std::shared_ptr<TSerializacjaD
         variant = logic->GetVariantName();
     }
     Description += "  " + variant + " " + Translate("1010_4") + " " + version;
-
-    for (const int number : {Par_Sterownik_StanAdaptacji_Wlaczony, Par_Mapa_Adaptacja3dWlaczona}) {
-        TAVirtualVarkScalarParam* parameter = nullptr;
-        if (Model->GetScalarParam(number, parameter) && parameter != nullptr) {
-            parameter->SetValue(1.0);
-        }
-    }
+    SwitchAdaptationOn(*Model);
 }
 
 std::shared_ptr<TVark_v2> TStrukturaPlikuRejestratora_v1_0::BuildModel(const TBytes& block,
@@ -105,7 +109,19 @@ std::shared_ptr<TVark_v2> TStrukturaPlikuRejestratora_v1_0::BuildModel(const TBy
         return nullptr;
     }
     version = std::to_string(record.majorFirmwareVersion) + "." + std::to_string(record.minorFirmwareVersion);
+    identity_ = record;
     return services_.initialiser->CreateModel(record, nullptr);
+}
+
+std::shared_ptr<TVark_v2> TStrukturaPlikuRejestratora_v1_0::CreateDecodingModel() const {
+    if (!Model || services_.initialiser == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<TVark_v2> model = services_.initialiser->CreateModel(identity_, nullptr);
+    if (model) {
+        SwitchAdaptationOn(*model);
+    }
+    return model;
 }
 
 void TStrukturaPlikuRejestratora_v1_0::Refuse() {
@@ -139,6 +155,30 @@ bool TStrukturaPlikuRejestratora_v1_0::ReadRecord(std::uint32_t index) {
     }
     Model->GetLiveDataPacket()->SetAnswer(RecordBuffer);
     Model->Process();
+    return true;
+}
+
+bool TStrukturaPlikuRejestratora_v1_0::ReadRecordBytes(std::uint32_t first, std::uint32_t count,
+                                                       TBytes& out) {
+    out.clear();
+    const std::uint64_t end = static_cast<std::uint64_t>(first) + count;
+    if (!Model || !Stream || end > GetRecordCount()) {
+        return false;
+    }
+    const std::size_t size = RecordBuffer.size();
+    const std::int64_t offset =
+        static_cast<std::int64_t>(size) * first + static_cast<std::int64_t>(HeaderSize);
+    try {
+        out.resize(size * count);
+        if (Stream->GetPosition() != offset) {
+            Stream->SetPosition(static_cast<std::uint32_t>(offset));
+        }
+        Stream->ReadBuffer(out.data(), static_cast<int>(out.size()));
+    } catch (const std::exception&) {
+        // The file was closed or shrank meanwhile.
+        out.clear();
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "TRecorderFileServices.h"
 #include "TSerializacjaDanychNaPliku.h"
 #include "TStrukturaPlikuOscyloskopu.h"
+#include "TVersionIdentityRecord.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,14 @@ public:
     /// leaving the model as it was, for an index outside the file or a file no longer open.
     /// Records are decoded without checking their sum.
     [[nodiscard]] virtual bool ReadRecord(std::uint32_t index);
+    /// The bytes of `count` records from record `first` on, one after another, into `out`,
+    /// without decoding them; false, `out` left empty, when they are not all in the file or it
+    /// can no longer be read.
+    [[nodiscard]] bool ReadRecordBytes(std::uint32_t first, std::uint32_t count, TBytes& out);
+    /// Another model of the recorded controller, as `Model` was when the header was read and
+    /// before any record: one that decodes records without disturbing the shown one. None
+    /// when the layout has no model.
+    [[nodiscard]] std::shared_ptr<TVark_v2> CreateDecodingModel() const;
     /// A byte-for-byte copy of the open file; false, writing nothing, when the target is
     /// read-only. Raises `Exception` when it cannot be written.
     [[nodiscard]] virtual bool SaveCopyToFile(const std::string& fileName);
@@ -70,8 +79,11 @@ public:
 private:
     /// The identified controller's model; none when it cannot be identified or built.
     [[nodiscard]] std::shared_ptr<TVark_v2> BuildModel(const TBytes& block, std::string& version);
+    /// A model of the identified controller with the adaptation signals switched on.
+    [[nodiscard]] std::shared_ptr<TVark_v2> MakeModel() const;
     void Refuse();
 
     TRecorderFileServices services_;
+    TVersionIdentityRecord identity_;
     std::int64_t fileSize_ = 0;
 };

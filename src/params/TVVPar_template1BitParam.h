@@ -31,6 +31,8 @@ public:
     virtual void SetForcedValue(bool on, std::int8_t value);
     /// The next cycle decodes the unchanged bit entry with the new meaning; nothing is sent.
     virtual void SetInverted(bool inverted);
+    /// Every write writes the forced value.
+    [[nodiscard]] bool IsForced() const { return forced_; }
 
 private:
     void SetRawFromInverted(bool inverted);

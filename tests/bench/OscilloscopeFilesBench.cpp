@@ -7,7 +7,11 @@
 // for a recorder file (30 frames/s: 33 ms); and a search of the 200,000 records for one
 // condition on the engine speed, beside a plain loop over the same channel (goal: within 5x
 // of it; the whole search well under 0.5 s), and once as the search was made before, every
-// sample loaded into the recording's model (a single run: it takes tens of seconds).
+// sample loaded into the recording's model (a single run: it takes tens of seconds). The
+// same for a 200,000-record recorder file of a generation-7 controller: the first search,
+// which decodes the records into the engine speed's array (goal: under 0.5 s), a search
+// repeated over that array beside a plain loop over it (goal: within 5x), and the search
+// through the shown model as before.
 //   build/tests/bench/oscilloscope_files_bench
 #include "OscKeeperTable.h"
 #include "OscSearch.h"
@@ -19,9 +23,11 @@
 #include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
 #include "TOpiekunWykresu.h"
+#include "TRecorderChannels.h"
 #include "TVark_v10.h"
 
 #include <QChartView>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QImage>
@@ -44,6 +50,7 @@ constexpr std::size_t kOscHeader = 527;
 constexpr std::size_t kOscRecord = 185;
 constexpr std::size_t kRecorderHeader = 41;
 constexpr std::size_t kRecorderRecord = 73;
+constexpr std::size_t kRecorderRecord7 = 85;
 
 QTemporaryDir& Folder() {
     static QTemporaryDir folder;
@@ -82,20 +89,25 @@ std::string OscFile(std::size_t records) {
     return path;
 }
 
-/// A generation-2 recorder file of n records from the test fixture's first record.
-std::string RecorderFile(std::size_t records) {
-    QFile fixture(QStringLiteral(ZEMO_OSC_FIXTURES "/recorder_gen2.rej"));
+/// A recorder file of n records from the first record of a test fixture (a generation-2
+/// controller's, or with `generation7` a generation-7 one's, the first the search window
+/// offers signals for), the engine speed varying.
+std::string RecorderFile(std::size_t records, bool generation7 = false) {
+    QFile fixture(generation7 ? QStringLiteral(ZEMO_OSC_FIXTURES "/recorder_gen7.rej")
+                              : QStringLiteral(ZEMO_OSC_FIXTURES "/recorder_gen2.rej"));
     (void)fixture.open(QIODevice::ReadOnly);
     const QByteArray all = fixture.readAll();
+    const std::size_t record = generation7 ? kRecorderRecord7 : kRecorderRecord;
     Bytes bytes(all.begin(), all.begin() + static_cast<qsizetype>(kRecorderHeader));
     for (std::size_t i = 0; i < records; ++i) {
         const std::size_t at = bytes.size();
         bytes.insert(bytes.end(), all.begin() + static_cast<qsizetype>(kRecorderHeader),
-                     all.begin() + static_cast<qsizetype>(kRecorderHeader + kRecorderRecord));
+                     all.begin() + static_cast<qsizetype>(kRecorderHeader + record));
         bytes[at + 4 + 38] = static_cast<std::uint8_t>(10 + i % 40);
         bytes[at + 4 + 39] = static_cast<std::uint8_t>(i % 100);
     }
-    const std::string path = Folder().filePath(QString("r%1.rej").arg(records)).toStdString();
+    const std::string path =
+        Folder().filePath(QString(generation7 ? "r%1_7.rej" : "r%1.rej").arg(records)).toStdString();
     Write(path, bytes);
     return path;
 }
@@ -180,7 +192,13 @@ void OpenThroughWindow(benchmark::State& state) {
         ShownFrame fresh;
         ScriptedChoicePresenter chooser;
         fresh.frame.GetGuiLogic().SetChooser(&chooser);
-        QCoreApplication::processEvents();
+        // A recording shown by an earlier run is let go a moment after its successor was
+        // drawn: that moment passes before the count starts.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 500) {
+            QCoreApplication::processEvents();
+        }
         const double bound = AllocatedBytes();
         chooser.AnswerFile(path);
         fresh.frame.ButtonEject->click();
@@ -310,6 +328,106 @@ void SearchThroughTheModel(benchmark::State& state) {
     }
 }
 BENCHMARK(SearchThroughTheModel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// The frame showing a 200,000-record recorder file of a generation-7 controller (the first
+/// generation the search window offers signals for).
+struct SearchedRecorderFile {
+    SearchedRecorderFile() { opened = shown.frame.GetGuiLogic().OpenFile(RecorderFile(200000, true)); }
+    [[nodiscard]] TGuiOscyloskop& View() { return shown.frame.GetGuiLogic(); }
+    [[nodiscard]] std::vector<oscsearch::TCondition> Condition() {
+        return {{true, ">", SearchedFile::kLimit, View().Keepers[osckeeper::kRPM]}};
+    }
+    ShownFrame shown;
+    bool opened = false;
+};
+
+/// The first search of a recorder file: its records decoded into the engine speed's array,
+/// then searched (the file opened afresh for each run, outside the time).
+void SearchRecorderFirst(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto file = std::make_unique<SearchedRecorderFile>();
+        if (!file->opened) {
+            state.SkipWithError("not opened");
+            return;
+        }
+        state.ResumeTiming();
+        oscsearch::TSearch search(file->View(), true, file->Condition());
+        (void)search.Run({});
+        benchmark::DoNotOptimize(search.Runs());
+        state.PauseTiming();
+        file.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SearchRecorderFirst)->Unit(benchmark::kMillisecond);
+
+/// The reference: a plain loop over the engine speed's decoded array.
+void SearchRecorderPlainLoop(benchmark::State& state) {
+    SearchedRecorderFile file;
+    oscsearch::TSearch first(file.View(), true, file.Condition());
+    (void)first.Run({});
+    TRecorderChannels* channels = file.View().RecorderChannels();
+    const double* speeds = channels != nullptr ? channels->Values(1030) : nullptr;
+    if (!file.opened || speeds == nullptr || channels->Decoded() != 200000) {
+        state.SkipWithError("not decoded");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<oscsearch::TRun> runs;
+        bool running = false;
+        int start = 0;
+        for (int i = 0; i < 200000; ++i) {
+            const bool met = speeds[i] > SearchedFile::kLimit;
+            if (met && !running) {
+                start = i;
+            } else if (!met && running) {
+                runs.emplace_back(start, i);
+            }
+            running = met;
+        }
+        benchmark::DoNotOptimize(runs);
+    }
+}
+BENCHMARK(SearchRecorderPlainLoop)->Unit(benchmark::kMillisecond);
+
+/// A search repeated over the same signal: its array is decoded already.
+void SearchRecorderAgain(benchmark::State& state) {
+    SearchedRecorderFile file;
+    if (!file.opened) {
+        state.SkipWithError("not opened");
+        return;
+    }
+    oscsearch::TSearch first(file.View(), true, file.Condition());
+    (void)first.Run({});
+    std::size_t found = 0;
+    for (auto _ : state) {
+        oscsearch::TSearch search(file.View(), true, file.Condition());
+        (void)search.Run({});
+        found = search.Runs().size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["stretches"] = static_cast<double>(found);
+}
+BENCHMARK(SearchRecorderAgain)->Unit(benchmark::kMillisecond);
+
+/// The recorder file as it was searched before: every record loaded into the shown model.
+void SearchRecorderThroughTheModel(benchmark::State& state) {
+    SearchedRecorderFile file;
+    if (!file.opened) {
+        state.SkipWithError("not opened");
+        return;
+    }
+    TGuiOscyloskop& view = file.View();
+    const std::vector<oscsearch::TCondition> condition = file.Condition();
+    for (auto _ : state) {
+        const std::vector<oscsearch::TRun> runs = oscsearch::FindRuns(
+            view.GetSampleCount(), [&view](int i) { view.LoadSample(i); },
+            [&condition] { return oscsearch::ConditionsMet(true, condition); });
+        benchmark::DoNotOptimize(runs);
+    }
+}
+BENCHMARK(SearchRecorderThroughTheModel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "LiveOscRig.h"
 #include "OscFileChannels.h"
+#include "OscKeeperTable.h"
 #include "RecordingRig.h"
 #include "ScriptedChoicePresenter.h"
 #include "TInicjalizatorWersji.h"
@@ -148,6 +149,34 @@ TEST_F(RecordingShown, ARecordingIsShownThroughItsOwnModelAndLeftForLiveData) {
     events.log.clear();
     view.CloseFile();
     EXPECT_TRUE(events.log.empty()) << "closing in live mode does nothing";
+}
+
+/// Holds what it lets go, as a window does until it has drawn what replaced it.
+class HoldingView : public TOscyloskopCore {
+public:
+    std::vector<std::shared_ptr<void>> held;
+
+protected:
+    void LetGoLater(std::shared_ptr<void> memory) override { held.push_back(std::move(memory)); }
+};
+
+TEST_F(RecordingShown, TheRecordingShownBeforeIsLetGoOnlyOnceTheNextIsShown) {
+    HoldingView shown;
+    shown.SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+    ASSERT_TRUE(shown.Bind(live));
+    ASSERT_TRUE(shown.OpenFile(Recorded(300, "first.osc")));
+    const bool active = shown.SeriesAt(7).IsActive();
+    const TColor color = shown.SeriesAt(7).GetColor();
+    shown.held.clear();
+
+    ASSERT_TRUE(shown.OpenFile(Recorded(120, "second.osc")));
+    ASSERT_EQ(shown.held.size(), 1u);
+    const auto& before =
+        *std::static_pointer_cast<std::array<TOscSeriesData, osckeeper::kCount>>(shown.held[0]);
+    EXPECT_EQ(before[7].Count(), 300u) << "the points of the recording shown before";
+    EXPECT_EQ(shown.SeriesAt(7).Count(), 120u);
+    EXPECT_EQ(shown.SeriesAt(7).IsActive(), active);
+    EXPECT_EQ(shown.SeriesAt(7).GetColor(), color);
 }
 
 TEST_F(RecordingShown, ARecorderFileIsPagedThroughItsRecordedController) {

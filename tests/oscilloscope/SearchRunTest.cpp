@@ -1,15 +1,18 @@
 // The search of a shown recording as it runs: with its conditions compiled into arrays it
 // finds what a search that loads every sample into the recording's model and tests the
-// conditions there finds, for every signal, operator and mode, in an oscilloscope file and
-// in a recorder file; and it goes a piece at a time, stopping where it is asked to.
+// conditions there finds, for every signal (the on/off ones too), operator and mode, in an
+// oscilloscope file and in recorder files of three controller generations, reading none of
+// them through the model; and it goes a piece at a time, stopping where it is asked to.
 
 #include "LiveOscRig.h"
+#include "OscKeeperTable.h"
 #include "OscSearch.h"
 #include "RecordingRig.h"
 #include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
 #include "TOpiekunWykresu.h"
 #include "TOscyloskopCore.h"
+#include "TRecorderChannels.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +66,10 @@ protected:
         for (int i = 0; i < kOscSamples; ++i) {
             for (std::size_t c = 0; c < std::size(kValueChannels); ++c) {
                 const int value = (i * 37 + static_cast<int>(c) * 11) % 251 - 20;
-                (layout.*kValueChannels[c]).push_back(value * (c % 3 == 0 ? 41.0 : 0.5));
+                // Now and then 0, 1 or 2, the values an on/off signal takes or refuses.
+                (layout.*kValueChannels[c])
+                    .push_back(i % 5 == 2 ? (i / 5 + static_cast<int>(c)) % 3
+                                          : value * (c % 3 == 0 ? 41.0 : 0.5));
             }
             for (std::size_t c = 0; c < std::size(kByteChannels); ++c) {
                 (layout.*kByteChannels[c]).push_back(static_cast<std::uint8_t>((i * (c + 1) / 3) % 3));
@@ -75,20 +81,27 @@ protected:
         return path;
     }
 
-    /// A generation-2 recorder file of the fixture's first record, its live bytes varied.
-    std::string VariedRecorderFile() {
+    /// A recorder file of the fixture's first record, its live bytes varied; with a protocol
+    /// version, of a controller of that generation.
+    std::string VariedRecorderFile(const std::string& fixture, int protocol = 0) {
         constexpr std::size_t kHeader = 41;
-        constexpr std::size_t kRecord = 73;
-        const Bytes all = osctest::ReadFile(osctest::Fixture("recorder_gen2.rej"));
+        constexpr std::size_t kProtocolByte = 29;
+        Bytes all = osctest::ReadFile(osctest::Fixture(fixture));
+        if (protocol > 0) {
+            all.at(kProtocolByte) = static_cast<std::uint8_t>(protocol);
+        }
+        // The record size, big-endian in the first record's bytes 1 and 2.
+        const std::size_t record = all.at(kHeader + 1) * 256U + all.at(kHeader + 2);
         Bytes bytes(all.begin(), all.begin() + kHeader);
         for (int i = 0; i < kRecorderSamples; ++i) {
             const std::size_t at = bytes.size();
-            bytes.insert(bytes.end(), all.begin() + kHeader, all.begin() + kHeader + kRecord);
-            for (std::size_t b = 4; b < kRecord; ++b) {
+            bytes.insert(bytes.end(), all.begin() + kHeader,
+                         all.begin() + static_cast<std::ptrdiff_t>(kHeader + record));
+            for (std::size_t b = 4; b < record; ++b) {
                 bytes[at + b] = static_cast<std::uint8_t>((i * 29 + static_cast<int>(b) * 7) % 256);
             }
         }
-        const std::string path = Path("varied.rej");
+        const std::string path = Path("varied_" + std::to_string(protocol) + fixture);
         osctest::WriteFile(path, bytes);
         return path;
     }
@@ -109,9 +122,7 @@ protected:
     /// them, alone and with the next signal in either mode: the search finds the stretches
     /// of the values loaded sample by sample. Returns how many signals it read through the
     /// model.
-    /// Briefly (one value and one beyond, alone) for a recorder file, whose every sample the
-    /// model decodes.
-    int ExpectTheSameStretches(int samples, bool brief) {
+    int ExpectTheSameStretches(int samples) {
         const std::vector<std::vector<double>> values = ValuesThroughTheModel();
         const int count = view.GetSampleCount();
         EXPECT_EQ(count, samples);
@@ -124,13 +135,7 @@ protected:
             const std::size_t next = (k + 1) % view.Keepers.size();
             for (const char* op : {">", "=", "<"}) {
                 for (const double limit : {values[k][5], values[k][count / 2], -100000.0}) {
-                    if (brief && limit == values[k][5]) {
-                        continue;
-                    }
                     for (const bool two : {false, true}) {
-                        if (brief && two) {
-                            continue;
-                        }
                         for (const bool andMode : {true, false}) {
                             std::vector<TCondition> conditions{{true, op, limit, keeper}};
                             if (two) {
@@ -170,37 +175,71 @@ protected:
 
 TEST_F(SearchRun, AnOscilloscopeFileIsSearchedInItsChannelsWithTheOutcomeOfItsModel) {
     ASSERT_TRUE(view.OpenFile(VariedOscFile()));
-    const int throughModel = ExpectTheSameStretches(kOscSamples, false);
-    // The on/off signals are kept by a parameter that refuses anything but 0 and 1; the
-    // others are read from their channels.
-    EXPECT_LE(throughModel, 8);
-    oscsearch::TSearch speed(view, true, {{true, ">", 1000.0, view.Keepers[7]}});
-    EXPECT_EQ(speed.ThroughModel(), 0) << "engine speed comes from its channel";
+    // The on/off signals too: their parameters refuse anything but the values they take and
+    // keep the value they had, which the search follows along its arrays.
+    EXPECT_EQ(ExpectTheSameStretches(kOscSamples), 0) << "every signal comes from its channel";
 }
 
-TEST_F(SearchRun, ARecorderFileIsSearchedThroughItsModel) {
-    ASSERT_TRUE(view.OpenFile(VariedRecorderFile()));
-    ASSERT_TRUE(view.IsRecorderFile());
-    const int searchable = static_cast<int>(
-        std::count_if(view.Keepers.begin(), view.Keepers.end(), [](const auto* keeper) { return keeper->Searchable; }));
-    EXPECT_EQ(ExpectTheSameStretches(kRecorderSamples, true), searchable) << "only the model decodes a record";
+TEST_F(SearchRun, ARecorderFileIsSearchedInArraysItsRecordsWereDecodedInto) {
+    // From generation 7 on the UVO II deviation is worked out from the maps that the records
+    // shown so far have brought: that signal alone is read through the model.
+    struct TFile {
+        const char* fixture;
+        int protocol;
+        int throughModel;
+    };
+    for (const TFile& file : {TFile{"recorder_gen2.rej", 0, 0}, TFile{"recorder_gen4.rej", 0, 0},
+                              TFile{"recorder_gen7.rej", 0, 1}, TFile{"recorder_gen7.rej", 8, 1},
+                              TFile{"recorder_gen7.rej", 10, 1}}) {
+        SCOPED_TRACE(std::string(file.fixture) + " as protocol " + std::to_string(file.protocol));
+        ASSERT_TRUE(view.OpenFile(VariedRecorderFile(file.fixture, file.protocol)));
+        ASSERT_TRUE(view.IsRecorderFile());
+        EXPECT_EQ(ExpectTheSameStretches(kRecorderSamples), file.throughModel);
+    }
+}
+
+TEST_F(SearchRun, ARecorderFileKeepsTheArraysOfTheSignalsLastSearchedOnly) {
+    ASSERT_TRUE(view.OpenFile(VariedRecorderFile("recorder_gen7.rej")));
+    TOpiekunWykresu* speed = view.Keepers[osckeeper::kRPM];
+    TOpiekunWykresu* pressure = view.Keepers[osckeeper::kCisnGazu];
+    oscsearch::TSearch first(view, true, {{true, ">", 1000.0, speed}, {true, ">", 0.5, pressure}});
+    ASSERT_TRUE(first.Run({}));
+    TRecorderChannels* channels = view.RecorderChannels();
+    ASSERT_NE(channels, nullptr);
+    EXPECT_EQ(channels->Decoded(), kRecorderSamples);
+    const double* speeds = channels->Values(speed->ParameterNumber);
+    ASSERT_NE(speeds, nullptr);
+
+    oscsearch::TSearch again(view, false, {{true, "<", 2000.0, speed}});
+    ASSERT_TRUE(again.Run({}));
+    EXPECT_EQ(channels->Values(speed->ParameterNumber), speeds) << "decoded once";
+    EXPECT_EQ(channels->Values(pressure->ParameterNumber), nullptr) << "let go once no search uses it";
+
+    view.CloseFile();
+    EXPECT_EQ(view.RecorderChannels(), nullptr);
 }
 
 TEST_F(SearchRun, ItGoesAChunkAtATimeWhileItIsLetAndFindsTheSameOnceDone) {
-    ASSERT_TRUE(view.OpenFile(VariedOscFile()));
-    const std::vector<TCondition> conditions{{true, ">", 100.0, view.Keepers[7]}};
-    oscsearch::TSearch whole(view, true, conditions);
-    ASSERT_TRUE(whole.Run({}));
+    for (const bool recorder : {false, true}) {
+        SCOPED_TRACE(recorder ? "recorder file" : "oscilloscope file");
+        ASSERT_TRUE(view.OpenFile(recorder ? VariedRecorderFile("recorder_gen7.rej") : VariedOscFile()));
+        const std::vector<TCondition> conditions{{true, ">", 100.0, view.Keepers[7]}};
+        oscsearch::TSearch sliced(view, true, conditions, 10);
+        int asked = 0;
+        EXPECT_FALSE(sliced.Run([&asked] { return ++asked < 3; }));
+        EXPECT_EQ(sliced.Done(), 30) << "three chunks of ten, then it stops";
+        if (recorder) {
+            EXPECT_EQ(view.RecorderChannels()->Decoded(), 30) << "records decoded as far as searched";
+        }
+        while (!sliced.Run([] { return false; })) {
+        }
+        EXPECT_TRUE(sliced.IsDone());
 
-    oscsearch::TSearch sliced(view, true, conditions, 10);
-    int asked = 0;
-    EXPECT_FALSE(sliced.Run([&asked] { return ++asked < 3; }));
-    EXPECT_EQ(sliced.Done(), 30) << "three chunks of ten, then it stops";
-    while (!sliced.Run([] { return false; })) {
+        oscsearch::TSearch whole(view, true, conditions);
+        ASSERT_TRUE(whole.Run({}));
+        EXPECT_EQ(sliced.Runs(), whole.Runs());
+        EXPECT_FALSE(whole.Runs().empty());
     }
-    EXPECT_TRUE(sliced.IsDone());
-    EXPECT_EQ(sliced.Runs(), whole.Runs());
-    EXPECT_FALSE(whole.Runs().empty());
 }
 
 } // namespace

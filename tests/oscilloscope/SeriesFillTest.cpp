@@ -1,6 +1,7 @@
 // Filling a series whole from a recorded channel against adding its points one by one, as a
-// live sample is added: the same x values, y values (bit for bit) and gaps; and series
-// filled from one recording that share their x values stay apart when one of them changes.
+// live sample is added: the same x values, y values (bit for bit) and gaps; series filled
+// from one recording keep no x values and stay apart when one of them changes; and the
+// points a view of the chart needs are found alike whether x values are kept or not.
 
 #include "TOpiekunWykresuOBD.h"
 #include "TOscSeriesData.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -30,6 +32,16 @@ void ExpectSamePoints(const TOscSeriesData& filled, const TOscSeriesData& added)
     }
     EXPECT_THROW((void)filled.GetX(added.Count()), std::out_of_range);
     EXPECT_THROW((void)filled.IsGap(added.Count()), std::out_of_range);
+}
+
+/// The x values as read.
+std::vector<double> XsOf(const TOscSeriesData& series) {
+    const TOscSeriesData::TXs xs = series.Xs();
+    std::vector<double> values;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        values.push_back(xs[i]);
+    }
+    return values;
 }
 
 // Values with a negative zero, a negative one that scales to zero, a huge one and a NaN-free
@@ -103,12 +115,65 @@ TEST(SeriesFill, AShortGateKeepsThePointsItCoversAndRaises) {
     ExpectSamePoints(filled, added);
 }
 
+TEST(SeriesFill, TheBoundsOfAViewAreFoundAlikeWithAndWithoutKeptXValues) {
+    TOscSeriesData filled;
+    filled.Assign(std::vector<double>(5, 1.0), {}, 1.0, 0.0);
+    TOscSeriesData added;
+    for (int i = 0; i < 5; ++i) {
+        added.Add(i, 1.0);
+    }
+    ASSERT_TRUE(filled.Xs().indexed);
+    ASSERT_FALSE(added.Xs().indexed);
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    for (const double x : {-1e300, -2.0, -0.5, 0.0, 0.5, 1.0, 2.5, 3.0, 4.0, 4.5, 5.0, 7.0, 1e300, kInfinity,
+                           -kInfinity, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(filled.Xs().LowerBound(x), added.Xs().LowerBound(x)) << x;
+        EXPECT_EQ(filled.Xs().UpperBound(x), added.Xs().UpperBound(x)) << x;
+    }
+}
+
+TEST(SeriesFill, SeriesGatedByTheSameFlagsShareTheirGapMarksUntilOneChanges) {
+    TOscSeriesData first;
+    TOscSeriesData second;
+    TOscSeriesData other;
+    first.Assign({1.0, 2.0, 3.0}, {0, 1, 0}, 1.0, 0.0);
+    second.AssignBytes({4, 5, 6}, {0, 1, 0}, 1.0, 0.0);
+    EXPECT_EQ(first.Gaps().data(), second.Gaps().data()) << "one copy of the gap marks";
+    other.Assign({1.0, 2.0, 3.0}, {1, 0, 0}, 1.0, 0.0);
+    EXPECT_NE(other.Gaps().data(), first.Gaps().data());
+    EXPECT_TRUE(other.IsGap(0));
+
+    second.Add(3.0, 7.0);
+    EXPECT_EQ(std::vector<std::uint8_t>(first.Gaps().begin(), first.Gaps().end()),
+              (std::vector<std::uint8_t>{0, 1, 0}))
+        << "a series that changes takes its own copy";
+    EXPECT_EQ(std::vector<std::uint8_t>(second.Gaps().begin(), second.Gaps().end()),
+              (std::vector<std::uint8_t>{0, 1, 0, 0}));
+}
+
+TEST(SeriesFill, HandingOverPointsKeepsTheLooksAndLeavesNoPoint) {
+    TOscSeriesData shown;
+    shown.SetActive(false);
+    shown.SetColor(0x123456);
+    shown.Assign({1.0, 2.0}, {0, 1}, 2.0, 1.0);
+    TOscSeriesData kept;
+    kept.SetColor(0x654321);
+    shown.HandOverPoints(kept);
+    EXPECT_EQ(shown.Count(), 0u);
+    EXPECT_FALSE(shown.IsActive());
+    EXPECT_EQ(shown.GetColor(), 0x123456u);
+    ASSERT_EQ(kept.Count(), 2u);
+    EXPECT_EQ(kept.GetY(0), 3.0);
+    EXPECT_TRUE(kept.IsGap(1));
+    EXPECT_EQ(kept.GetColor(), 0x654321u);
+}
+
 TEST(SeriesFill, SeriesOfOneRecordingChangeApart) {
     TOscSeriesData first;
     TOscSeriesData second;
     first.Assign({1.0, 2.0, 3.0}, {}, 1.0, 0.0);
     second.Assign({4.0, 5.0, 6.0}, {0, 1, 0}, 1.0, 0.0);
-    EXPECT_EQ(first.Xs().data(), second.Xs().data()) << "one copy of the x values";
+    EXPECT_TRUE(first.Xs().indexed && second.Xs().indexed) << "no x values kept: a point's x is its index";
 
     first.Add(7.0, 8.0);
     first.ScrollLeft();
@@ -116,16 +181,16 @@ TEST(SeriesFill, SeriesOfOneRecordingChangeApart) {
     TOscSeriesData third;
     third.Assign({9.0, 9.0, 9.0}, {}, 1.0, 0.0);
 
-    EXPECT_EQ(std::vector<double>(first.Xs().begin(), first.Xs().end()), (std::vector<double>{0.0, 1.0, 2.0}));
+    EXPECT_EQ(XsOf(first), (std::vector<double>{0.0, 1.0, 2.0}));
     EXPECT_EQ((std::vector<double>{first.GetY(0), first.GetY(1), first.GetY(2)}), (std::vector<double>{2.0, 3.0, 8.0}));
-    EXPECT_EQ(std::vector<double>(second.Xs().begin(), second.Xs().end()), (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(XsOf(second), (std::vector<double>{1.0, 2.0}));
     EXPECT_EQ(std::vector<std::uint8_t>(second.Gaps().begin(), second.Gaps().end()), (std::vector<std::uint8_t>{1, 0}));
-    EXPECT_EQ(std::vector<double>(third.Xs().begin(), third.Xs().end()), (std::vector<double>{0.0, 1.0, 2.0}))
-        << "the shared x values were not changed by the series that changed";
+    EXPECT_EQ(XsOf(third), (std::vector<double>{0.0, 1.0, 2.0}))
+        << "the x values were not changed by the series that changed";
     EXPECT_FALSE(third.IsGap(1));
 
     third.Append(second);
-    EXPECT_EQ(std::vector<double>(third.Xs().begin(), third.Xs().end()), (std::vector<double>{0.0, 1.0, 2.0, 1.0, 2.0}));
+    EXPECT_EQ(XsOf(third), (std::vector<double>{0.0, 1.0, 2.0, 1.0, 2.0}));
     EXPECT_TRUE(third.IsGap(3));
     third.Clear();
     EXPECT_EQ(third.Count(), 0u);

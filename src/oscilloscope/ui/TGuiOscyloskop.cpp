@@ -12,14 +12,16 @@
 #include "Translate.h"
 
 #include <QApplication>
-#include <algorithm>
-#include <cmath>
 #include <QChartView>
 #include <QFontMetricsF>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QScrollBar>
+#include <QTimer>
 #include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -392,6 +394,12 @@ void TGuiOscyloskop::SearchFollowsFile() {
         search->SetVirtualVark(FileVark);
         search->ClearResults();
     }
+}
+
+void TGuiOscyloskop::LetGoLater(std::shared_ptr<void> held) {
+    // Well after the chart's next paint, which the events already waiting bring.
+    constexpr int kAfterPaintMs = 250;
+    QTimer::singleShot(kAfterPaintMs, [held = std::move(held)]() mutable { held.reset(); });
 }
 
 void TGuiOscyloskop::CloseSearch() {

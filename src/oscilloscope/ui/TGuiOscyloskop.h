@@ -109,6 +109,7 @@ protected:
     void SaveMapsInto(TStrukturaPlikuOscyloskopu& layout) override;
     void SearchFollowsFile() override;
     void CloseSearch() override;
+    void LetGoLater(std::shared_ptr<void> held) override;
 
 private:
     void HookControls();
