@@ -33,8 +33,8 @@ public:
         }
         return SleepsUntilShown();
     }
-    [[nodiscard]] bool RestedUnseen() const override { return IsRestingUnseen(); }
-    [[nodiscard]] bool RestsSeenNow() const override { return IsRestingSeen(); }
+    [[nodiscard]] bool RestedUnseen() const override { return TVarkWindowShell::IsRestingUnseen(); }
+    [[nodiscard]] bool RestsSeenNow() const override { return TVarkWindowShell::IsRestingSeen(); }
     /// The window's translator takes the language file.
     void SetLanguageFileName(const std::string& path) override { LangTranslator.SetLanguageFileName(path); }
     /// Shows the window application-modal and returns when it is hidden (closed) again; the

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "TWindowRest.h"
+
 class QSettings;
 class QWidget;
 class TAVirtualVark;
