@@ -371,18 +371,18 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
     // the next tick. One that rests where it can be seen is looked at until two ticks in a
     // row found nothing new: the next tick sees what this one's processing did after the
     // refreshes (the model's cycle and the controller's rules that follow an event).
-    const std::uint64_t wakes = TVarkWindowShell::WakeCount();
+    const std::uint64_t wakes = TVarkWindowShell::WindowRestEndCount();
     const std::uint64_t version = ProgramWindowsVersion();
     const std::uint64_t activity = ProgramActivityCount();
     const std::uint64_t changes = ParamChangeCount();
     const std::uint64_t lookups = TIlxVarkBinding::LookupCount();
     const std::uint64_t handlerSets = TContainerRefreshHandler::SetCount();
-    const bool noneShown = wakes == refreshWakeCount_ && version == refreshWindowsVersion_;
+    const bool noneShown = wakes == refreshWindowRestEndCount_ && version == refreshWindowsVersion_;
     const bool nothingHappened = noneShown && activity == refreshActivityCount_ &&
                                  changes == refreshParamChangeCount_ && lookups == refreshLookupCount_ &&
                                  handlerSets == refreshHandlerSetCount_;
     const bool quietTwice = std::exchange(refreshNothingHappened_, nothingHappened) && nothingHappened;
-    refreshWakeCount_ = wakes;
+    refreshWindowRestEndCount_ = wakes;
     refreshWindowsVersion_ = version;
     refreshActivityCount_ = activity;
     refreshParamChangeCount_ = changes;
@@ -390,32 +390,32 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
     refreshHandlerSetCount_ = handlerSets;
     bool allResting = true;
     for (TRefreshEntry& entry : refreshWindows_) {
-        if ((entry.sleep == TSleep::UntilShown && noneShown) ||
-            (entry.sleep == TSleep::UntilActivity && nothingHappened) ||
-            (entry.sleep == TSleep::WhileQuiet && quietTwice)) {
+        if ((entry.rest == TWindowRest::UntilShown && noneShown) ||
+            (entry.rest == TWindowRest::Unseen && nothingHappened) ||
+            (entry.rest == TWindowRest::Seen && quietTwice)) {
             continue;
         }
         TProgramWindow* window = entry.window.Get();
         if (window == nullptr) {
             // Looked up again once windows come or go.
-            entry.sleep = TSleep::UntilShown;
+            entry.rest = TWindowRest::UntilShown;
         } else if (window->ProcessLeavingUnseenControls()) {
-            entry.sleep = TSleep::UntilShown;
-        } else if (window->RestedUnseen()) {
-            entry.sleep = TSleep::UntilActivity;
+            entry.rest = TWindowRest::UntilShown;
+        } else if (window->IsRestingUnseen()) {
+            entry.rest = TWindowRest::Unseen;
         } else {
-            entry.sleep = window->RestsSeenNow() ? TSleep::WhileQuiet : TSleep::Awake;
+            entry.rest = window->IsRestingSeen() ? TWindowRest::Seen : TWindowRest::None;
         }
-        allResting = allResting && entry.sleep != TSleep::Awake;
+        allResting = allResting && entry.rest != TWindowRest::None;
     }
     refreshLeftAllResting_ = nothingHappened && allResting;
 }
 
-bool TKontrolerAplikacjiMarkiOgolny::WindowsRest() {
+bool TKontrolerAplikacjiMarkiOgolny::AreWindowsAtRest() {
     // A window that rests where it can be seen was refreshed on this quiet tick, after the
     // last one with news, and the next refresh would leave every window out as long as
     // nothing happens.
-    return refreshLeftAllResting_ && TVarkWindowShell::WakeCount() == refreshWakeCount_ &&
+    return refreshLeftAllResting_ && TVarkWindowShell::WindowRestEndCount() == refreshWindowRestEndCount_ &&
            ProgramWindowsVersion() == refreshWindowsVersion_ &&
            ProgramActivityCount() == refreshActivityCount_ &&
            ParamChangeCount() == refreshParamChangeCount_ &&

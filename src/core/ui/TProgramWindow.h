@@ -36,11 +36,11 @@ public:
     /// The last of the program's periodic refreshes left the window out: it rested unseen.
     /// Until something happens in the program (`ProgramActivityCount`), a parameter's change
     /// is counted (`ParamChangeCount`) or a window is shown, it will rest still.
-    [[nodiscard]] virtual bool RestedUnseen() const { return false; }
+    [[nodiscard]] virtual bool IsRestingUnseen() const { return false; }
     /// After a refresh: the window can be seen, and further refreshes would change nothing on
     /// it until something happens in the program (`ProgramActivityCount`), a parameter's
     /// change is counted (`ParamChangeCount`), a control looks one up or a window is shown.
-    [[nodiscard]] virtual bool RestsSeenNow() const { return false; }
+    [[nodiscard]] virtual bool IsRestingSeen() const { return false; }
     virtual void SetLanguageFileName(const std::string& /*path*/) {}
     /// The window's own part of the settings ini file.
     virtual void LoadSettings(QSettings& /*ini*/) {}
