@@ -364,25 +364,26 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
             refreshWindows_.push_back({TProgramWindowByName(name)});
         }
     }
-    // A window asleep stays so until some window is shown or wakes the sleepers, or windows
-    // came or went; until then the tick does not touch it at all. One that merely rested
-    // unseen also wakes for anything else that happened in the program, a counted parameter
-    // change or a control's lookup. One woken during this tick's refreshes is looked at on
-    // the next tick. One that rests where it can be seen is looked at until two ticks in a
-    // row found nothing new: the next tick sees what this one's processing did after the
-    // refreshes (the model's cycle and the controller's rules that follow an event).
-    const std::uint64_t wakes = TVarkWindowShell::WindowRestEndCount();
+    // A window resting until shown rests on until some window is shown or the rests are
+    // ended, or windows came or went; until then the tick does not touch it at all. The rest
+    // of one that merely rests unseen also ends with anything else that happened in the
+    // program, a counted parameter change or a control's lookup. One whose rest ends during
+    // this tick's refreshes is looked at on the next tick. One that rests where it can be seen
+    // is looked at until two ticks in a row found nothing new: the next tick sees what this
+    // one's processing did after the refreshes (the model's cycle and the controller's rules
+    // that follow an event).
+    const std::uint64_t restEnds = TVarkWindowShell::WindowRestEndCount();
     const std::uint64_t version = ProgramWindowsVersion();
     const std::uint64_t activity = ProgramActivityCount();
     const std::uint64_t changes = ParamChangeCount();
     const std::uint64_t lookups = TIlxVarkBinding::LookupCount();
     const std::uint64_t handlerSets = TContainerRefreshHandler::SetCount();
-    const bool noneShown = wakes == refreshWindowRestEndCount_ && version == refreshWindowsVersion_;
+    const bool noneShown = restEnds == refreshWindowRestEndCount_ && version == refreshWindowsVersion_;
     const bool nothingHappened = noneShown && activity == refreshActivityCount_ &&
                                  changes == refreshParamChangeCount_ && lookups == refreshLookupCount_ &&
                                  handlerSets == refreshHandlerSetCount_;
     const bool quietTwice = std::exchange(refreshNothingHappened_, nothingHappened) && nothingHappened;
-    refreshWindowRestEndCount_ = wakes;
+    refreshWindowRestEndCount_ = restEnds;
     refreshWindowsVersion_ = version;
     refreshActivityCount_ = activity;
     refreshParamChangeCount_ = changes;

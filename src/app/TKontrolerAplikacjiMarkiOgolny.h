@@ -139,10 +139,10 @@ private:
     std::unique_ptr<TMyHintWindow> hintWindow_;
     QPointer<QWidget> hookedMainWindow_;
     /// The windows of the refresh order, each looked up again only when one came or went.
-    /// A window that rested is left out until what could end its rest happens: one that
-    /// rests until shown until a window is shown or wakes it, any other also until anything
-    /// happens in the program, a parameter's change is counted or a control looks one up;
-    /// one that rests where it can be seen only once a second tick found nothing new.
+    /// A window that rests (`TWindowRest`) is left out until what could end its rest happens:
+    /// one that rests until shown until a window is shown or the rests are ended, any other
+    /// also until anything happens in the program, a parameter's change is counted or a
+    /// control looks one up; one that rests seen only once a second tick found nothing new.
     struct TRefreshEntry {
         TProgramWindowByName window;
         TWindowRest rest = TWindowRest::None;

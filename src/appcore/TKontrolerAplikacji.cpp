@@ -450,7 +450,7 @@ void TKontrolerAplikacji::OnControllerLost() {
         (void)model_->Disconnect();
     }
     OnDisconnected.Fire(nullptr);
-    // Something happened: no window may sleep through it.
+    // Something happened: no window may rest through it.
     NoteProgramActivity();
     EndProcessingRest();
     if (!refreshRunning_) {

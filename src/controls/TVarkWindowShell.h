@@ -22,7 +22,8 @@ class TIlxVirtualVarkSource;
 /// and own work have nothing to do unseen says so (`CanRestUnseen`): the program's refresh then
 /// leaves it out whole, and its first refresh once it is seen again starts with `EndRest`. A
 /// window that rests unseen whatever its state (`CanRestUntilShown`) may be left out of the
-/// program's refreshes altogether until a window is shown or wakes them (`WindowRestEndCount`).
+/// program's refreshes altogether until a window is shown or the rests are ended
+/// (`EndWindowRests`, counted by `WindowRestEndCount`). The words are those of `TWindowRest`.
 class TVarkWindowShell : public QWidget {
 public:
     explicit TVarkWindowShell(QWidget* parent = nullptr);
@@ -39,7 +40,7 @@ public:
     /// The model the window keeps, when it keeps one.
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetKeptModel() const { return keptModel_; }
     /// The window's last refresh was left out, and the next ones will be too until a window
-    /// is shown or wakes the sleepers (`WindowRestEndCount`): its rest depends on nothing else.
+    /// is shown or the rests are ended (`WindowRestEndCount`): its rest depends on nothing else.
     [[nodiscard]] bool IsRestingUntilShown() const { return IsRestingUnseen() && CanRestUntilShown(); }
     /// The window's last refresh was left out and it still cannot be seen.
     [[nodiscard]] bool IsRestingUnseen() const { return resting_ && !isVisible(); }
