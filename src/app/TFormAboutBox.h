@@ -39,7 +39,7 @@ public:
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     /// Captions only: nothing to do while it is closed.
-    [[nodiscard]] bool RestsUntilShown() const override { return true; }
+    [[nodiscard]] bool CanRestUntilShown() const override { return true; }
 
 private:
     TVCLControlWrapper webLabel_;

@@ -707,7 +707,7 @@ void TFormMain::Process() {
     }
 }
 
-bool TFormMain::RestsSeenNow() const {
+bool TFormMain::IsRestingSeen() const {
     return isVisible() && IlxVirtualVarkSource1->IsAtRest() &&
            (ButtonAutoAdaptacja->isHidden() || adaptationUnchanged_.Holds());
 }

@@ -82,7 +82,7 @@ public:
     void Process() override;
     /// Besides its controls, its refresh only colours the adaptation button after a counted
     /// change.
-    [[nodiscard]] bool RestsSeenNow() const override;
+    [[nodiscard]] bool IsRestingSeen() const override;
     void SetLanguageFileName(const std::string& path) override { LangTranslator.SetLanguageFileName(path); }
     void LoadSettings(QSettings& ini) override;
     void SaveSettings(QSettings& ini) override;

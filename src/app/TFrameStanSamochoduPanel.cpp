@@ -63,7 +63,7 @@ void TFrameStanSamochoduPanel::BindWindow(const std::shared_ptr<TAVirtualVark>& 
     ProcessWindow();
 }
 
-bool TFrameStanSamochoduPanel::RestsSeen() const {
+bool TFrameStanSamochoduPanel::CanRestSeen() const {
     return !redraw_ && ChangesCounted(ignition_) && ChangesCounted(gasValve_);
 }
 

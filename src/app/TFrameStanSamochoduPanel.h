@@ -32,10 +32,10 @@ protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     void ProcessWindow() override;
     /// The panel only shows the state; unseen it rests, and shows the state anew when seen.
-    [[nodiscard]] bool RestsUntilShown() const override { return true; }
-    void Wake() override { redraw_ = true; }
+    [[nodiscard]] bool CanRestUntilShown() const override { return true; }
+    void EndRest() override { redraw_ = true; }
     /// Seen, it shows anew only on a counted change or the link's coming or going.
-    [[nodiscard]] bool RestsSeen() const override;
+    [[nodiscard]] bool CanRestSeen() const override;
 
 private:
     /// The panel's colour while it has no current state to show.

@@ -447,25 +447,26 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
             refreshWindows_.push_back({TProgramWindowByName(name)});
         }
     }
-    // A window asleep stays so until some window is shown or wakes the sleepers, or windows
-    // came or went; until then the tick does not touch it at all. One that merely rested
-    // unseen also wakes for anything else that happened in the program, a counted parameter
-    // change or a control's lookup. One woken during this tick's refreshes is looked at on
-    // the next tick. One that rests where it can be seen is looked at until two ticks in a
-    // row found nothing new: the next tick sees what this one's processing did after the
-    // refreshes (the model's cycle and the controller's rules that follow an event).
-    const std::uint64_t wakes = TVarkWindowShell::WakeCount();
+    // A window resting until shown rests on until some window is shown or the rests are
+    // ended, or windows came or went; until then the tick does not touch it at all. The rest
+    // of one that merely rests unseen also ends with anything else that happened in the
+    // program, a counted parameter change or a control's lookup. One whose rest ends during
+    // this tick's refreshes is looked at on the next tick. One that rests where it can be seen
+    // is looked at until two ticks in a row found nothing new: the next tick sees what this
+    // one's processing did after the refreshes (the model's cycle and the controller's rules
+    // that follow an event).
+    const std::uint64_t restEnds = TVarkWindowShell::WindowRestEndCount();
     const std::uint64_t version = ProgramWindowsVersion();
     const std::uint64_t activity = ProgramActivityCount();
     const std::uint64_t changes = ParamChangeCount();
     const std::uint64_t lookups = TIlxVarkBinding::LookupCount();
     const std::uint64_t handlerSets = TContainerRefreshHandler::SetCount();
-    const bool noneShown = wakes == refreshWakeCount_ && version == refreshWindowsVersion_;
+    const bool noneShown = restEnds == refreshWindowRestEndCount_ && version == refreshWindowsVersion_;
     const bool nothingHappened = noneShown && activity == refreshActivityCount_ &&
                                  changes == refreshParamChangeCount_ && lookups == refreshLookupCount_ &&
                                  handlerSets == refreshHandlerSetCount_;
     const bool quietTwice = std::exchange(refreshNothingHappened_, nothingHappened) && nothingHappened;
-    refreshWakeCount_ = wakes;
+    refreshWindowRestEndCount_ = restEnds;
     refreshWindowsVersion_ = version;
     refreshActivityCount_ = activity;
     refreshParamChangeCount_ = changes;
@@ -473,32 +474,32 @@ void TKontrolerAplikacjiMarkiOgolny::Process() {
     refreshHandlerSetCount_ = handlerSets;
     bool allResting = true;
     for (TRefreshEntry& entry : refreshWindows_) {
-        if ((entry.sleep == TSleep::UntilShown && noneShown) ||
-            (entry.sleep == TSleep::UntilActivity && nothingHappened) ||
-            (entry.sleep == TSleep::WhileQuiet && quietTwice)) {
+        if ((entry.rest == TWindowRest::UntilShown && noneShown) ||
+            (entry.rest == TWindowRest::Unseen && nothingHappened) ||
+            (entry.rest == TWindowRest::Seen && quietTwice)) {
             continue;
         }
         TProgramWindow* window = entry.window.Get();
         if (window == nullptr) {
             // Looked up again once windows come or go.
-            entry.sleep = TSleep::UntilShown;
+            entry.rest = TWindowRest::UntilShown;
         } else if (window->ProcessLeavingUnseenControls()) {
-            entry.sleep = TSleep::UntilShown;
-        } else if (window->RestedUnseen()) {
-            entry.sleep = TSleep::UntilActivity;
+            entry.rest = TWindowRest::UntilShown;
+        } else if (window->IsRestingUnseen()) {
+            entry.rest = TWindowRest::Unseen;
         } else {
-            entry.sleep = window->RestsSeenNow() ? TSleep::WhileQuiet : TSleep::Awake;
+            entry.rest = window->IsRestingSeen() ? TWindowRest::Seen : TWindowRest::None;
         }
-        allResting = allResting && entry.sleep != TSleep::Awake;
+        allResting = allResting && entry.rest != TWindowRest::None;
     }
     refreshLeftAllResting_ = nothingHappened && allResting;
 }
 
-bool TKontrolerAplikacjiMarkiOgolny::WindowsRest() {
+bool TKontrolerAplikacjiMarkiOgolny::AreWindowsAtRest() {
     // A window that rests where it can be seen was refreshed on this quiet tick, after the
     // last one with news, and the next refresh would leave every window out as long as
     // nothing happens.
-    return refreshLeftAllResting_ && TVarkWindowShell::WakeCount() == refreshWakeCount_ &&
+    return refreshLeftAllResting_ && TVarkWindowShell::WindowRestEndCount() == refreshWindowRestEndCount_ &&
            ProgramWindowsVersion() == refreshWindowsVersion_ &&
            ProgramActivityCount() == refreshActivityCount_ &&
            ParamChangeCount() == refreshParamChangeCount_ &&

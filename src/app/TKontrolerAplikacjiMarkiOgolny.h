@@ -62,7 +62,7 @@ public:
     void ProcessOscilloscope() override;
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
-    [[nodiscard]] bool WindowsRest() override;
+    [[nodiscard]] bool AreWindowsAtRest() override;
     [[nodiscard]] std::string GetDefaultLanguageFile() override;
     /// The per-user data folder followed by the brand's sub-folder, created; the program's
     /// folder when that cannot be had.
@@ -154,17 +154,16 @@ private:
     std::unique_ptr<TMyHintWindow> hintWindow_;
     QPointer<QWidget> hookedMainWindow_;
     /// The windows of the refresh order, each looked up again only when one came or went.
-    /// A window that rested is left out until what could end its rest happens: one that
-    /// rests until shown until a window is shown or wakes it, any other also until anything
-    /// happens in the program, a parameter's change is counted or a control looks one up;
-    /// one that rests where it can be seen only once a second tick found nothing new.
-    enum class TSleep : std::uint8_t { Awake, UntilActivity, UntilShown, WhileQuiet };
+    /// A window that rests (`TWindowRest`) is left out until what could end its rest happens:
+    /// one that rests until shown until a window is shown or the rests are ended, any other
+    /// also until anything happens in the program, a parameter's change is counted or a
+    /// control looks one up; one that rests seen only once a second tick found nothing new.
     struct TRefreshEntry {
         TProgramWindowByName window;
-        TSleep sleep = TSleep::Awake;
+        TWindowRest rest = TWindowRest::None;
     };
     std::vector<TRefreshEntry> refreshWindows_;
-    std::uint64_t refreshWakeCount_ = 0;
+    std::uint64_t refreshWindowRestEndCount_ = 0;
     std::uint64_t refreshWindowsVersion_ = 0;
     std::uint64_t refreshActivityCount_ = 0;
     std::uint64_t refreshParamChangeCount_ = 0;

@@ -47,8 +47,10 @@ std::unique_ptr<QTimer> MakeTimer(int intervalMs, std::function<void()> handler)
 /// the rest of the tick: its timer runs again.
 class TActivityCounter : public QObject {
 public:
-    TActivityCounter(QTimer* tickTimer, bool& tickResting, std::function<bool(const QObject*)> isLinkTimer)
-        : tickTimer_(tickTimer), tickResting_(tickResting), isLinkTimer_(std::move(isLinkTimer)) {}
+    TActivityCounter(QTimer* tickTimer, bool& processingResting,
+                     std::function<bool(const QObject*)> isLinkTimer)
+        : tickTimer_(tickTimer), processingResting_(processingResting), isLinkTimer_(std::move(isLinkTimer)) {
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         const bool timer = event->type() == QEvent::Timer;
         if (timer && watched == tickTimer_) {
@@ -57,8 +59,8 @@ public:
         if (!timer || !isLinkTimer_(watched)) {
             NoteProgramActivity();
         }
-        if (tickResting_) {
-            tickResting_ = false;
+        if (processingResting_) {
+            processingResting_ = false;
             tickTimer_->start();
         }
         return false;
@@ -66,7 +68,7 @@ public:
 
 private:
     QTimer* tickTimer_;
-    bool& tickResting_;
+    bool& processingResting_;
     std::function<bool(const QObject*)> isLinkTimer_;
 };
 
@@ -188,7 +190,7 @@ void TKontrolerAplikacji::SelectFTDIPort() {
 void TKontrolerAplikacji::Connect() {
     initialiser_->RequestAbort();
     state_ = kStateConnect;
-    WakeProcessing();
+    EndProcessingRest();
 }
 
 void TKontrolerAplikacji::Disconnect() {
@@ -197,12 +199,12 @@ void TKontrolerAplikacji::Disconnect() {
         portSearch_->Abort();
     }
     state_ = kStateDisconnect;
-    WakeProcessing();
+    EndProcessingRest();
 }
 
 void TKontrolerAplikacji::StartPortAutoSearch() {
     state_ = kStatePortSearch;
-    WakeProcessing();
+    EndProcessingRest();
 }
 
 void TKontrolerAplikacji::SetTryCurrentPortFirst() {
@@ -217,7 +219,7 @@ void TKontrolerAplikacji::StopPortAutoSearch() {
         portSearch_->Abort();
     }
     state_ = kStateDisconnect;
-    WakeProcessing();
+    EndProcessingRest();
 }
 
 void TKontrolerAplikacji::MarkPortSearchRunning() {
@@ -271,8 +273,8 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         // The failure may have left the link half-way through anything: it is taken down.
         Disconnect();
     }
-    restingTicks_ = !failed && CanRest() ? restingTicks_ + 1 : 0;
-    if (restingTicks_ >= kTicksBeforeRest) {
+    ticksAtRest_ = !failed && IsAtRest() ? ticksAtRest_ + 1 : 0;
+    if (ticksAtRest_ >= kTicksBeforeRest) {
         // Until an event comes, a tick would find nothing to do: the timer rests. Whatever
         // waits for the clock has its own timer, whose event ends the rest.
         processingTimer_->stop();
@@ -289,15 +291,15 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
     }
 }
 
-bool TKontrolerAplikacji::CanRest() {
+bool TKontrolerAplikacji::IsAtRest() {
     // The windows are asked last: their answer holds only while nothing has happened since
     // the refresh, and the steps before may have counted something.
     return state_ == kStateNormal && !liveReadDue_ && IsLinkQuiet() && rs232Port_->IsAtRest() &&
-           ftdiPort_->IsAtRest() && (!model_ || model_->IsAtRest()) && brand_ && brand_->WindowsRest();
+           ftdiPort_->IsAtRest() && (!model_ || model_->IsAtRest()) && brand_ && brand_->AreWindowsAtRest();
 }
 
-void TKontrolerAplikacji::WakeProcessing() {
-    restingTicks_ = 0;
+void TKontrolerAplikacji::EndProcessingRest() {
+    ticksAtRest_ = 0;
     if (processingResting_) {
         processingResting_ = false;
         processingTimer_->start();
@@ -448,9 +450,9 @@ void TKontrolerAplikacji::OnControllerLost() {
         (void)model_->Disconnect();
     }
     OnDisconnected.Fire(nullptr);
-    // Something happened: no window may sleep through it.
+    // Something happened: no window may rest through it.
     NoteProgramActivity();
-    WakeProcessing();
+    EndProcessingRest();
     if (!refreshRunning_) {
         RefreshViews();
     }
@@ -509,7 +511,7 @@ void TKontrolerAplikacji::OnPollTimer(void* /*sender*/) {
 
 void TKontrolerAplikacji::SuspendProcessing() {
     processingResting_ = false;
-    restingTicks_ = 0;
+    ticksAtRest_ = 0;
     liveReadTimerWasEnabled_ = liveReadTimer_->isActive();
     liveReadTimer_->stop();
     processingTimer_->stop();
@@ -522,7 +524,7 @@ void TKontrolerAplikacji::ResumeProcessing() {
         liveReadTimer_->stop();
     }
     processingResting_ = false;
-    restingTicks_ = 0;
+    ticksAtRest_ = 0;
     processingTimer_->start();
 }
 

@@ -132,7 +132,7 @@ public:
     [[nodiscard]] std::int8_t GetState() const { return state_; }
     /// Processing runs: its timer is active or rests until the next event.
     [[nodiscard]] bool IsProcessingTimerEnabled() const;
-    /// The timer rests: two ticks in a row found the program at rest (`CanRest`).
+    /// The timer rests: two ticks in a row found the program at rest (`IsAtRest`).
     [[nodiscard]] bool IsProcessingResting() const { return processingResting_; }
     [[nodiscard]] bool IsLiveReadTimerEnabled() const;
     [[nodiscard]] bool IsLiveReadDue() const { return liveReadDue_; }
@@ -219,14 +219,14 @@ private:
 
     /// Normal work with the link quiet, both ports, the model and every window at rest, and
     /// no live read due: a tick would change nothing until something happens.
-    [[nodiscard]] bool CanRest();
+    [[nodiscard]] bool IsAtRest();
     /// Ends a rest of the tick's timer: asked for where the state changes outside an event.
-    void WakeProcessing();
+    void EndProcessingRest();
 
     bool inTick_ = false;
     bool refreshRunning_ = false;
     /// Ticks in a row that ended at rest; the timer rests after `kTicksBeforeRest`.
-    int restingTicks_ = 0;
+    int ticksAtRest_ = 0;
     /// The count of the link's news (`LinkNewsCount`) at the end of the last tick.
     std::uint64_t linkNewsSeen_ = 0;
     bool processingResting_ = false;

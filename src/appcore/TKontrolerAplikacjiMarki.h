@@ -39,7 +39,7 @@ public:
     /// The last refresh left every window at rest and nothing has happened since: until
     /// something does, refreshes would not touch any window. False where the brand cannot
     /// tell.
-    [[nodiscard]] virtual bool WindowsRest() { return false; }
+    [[nodiscard]] virtual bool AreWindowsAtRest() { return false; }
     /// The full path of the language file the brand starts with.
     [[nodiscard]] virtual std::string GetDefaultLanguageFile() = 0;
     [[nodiscard]] virtual std::string GetDataFolder() = 0;

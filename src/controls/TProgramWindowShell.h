@@ -31,10 +31,10 @@ public:
             const auto leaving = SetForScope(leaveUnseenControls_, true);
             Process();
         }
-        return SleepsUntilShown();
+        return IsRestingUntilShown();
     }
-    [[nodiscard]] bool RestedUnseen() const override { return IsRestingUnseen(); }
-    [[nodiscard]] bool RestsSeenNow() const override { return IsRestingSeen(); }
+    [[nodiscard]] bool IsRestingUnseen() const override { return TVarkWindowShell::IsRestingUnseen(); }
+    [[nodiscard]] bool IsRestingSeen() const override { return TVarkWindowShell::IsRestingSeen(); }
     /// The window's translator takes the language file.
     void SetLanguageFileName(const std::string& path) override { LangTranslator.SetLanguageFileName(path); }
     /// Shows the window application-modal and returns when it is hidden (closed) again; the

@@ -23,7 +23,7 @@ void TVarkWindowShell::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
 }
 
 void TVarkWindowShell::Process() {
-    if (leaveUnseenControls_ && !isVisible() && RestsUnseen()) {
+    if (leaveUnseenControls_ && !isVisible() && CanRestUnseen()) {
         // Windows nobody sees were most of what an idle tick cost.
         resting_ = true;
         controlsToRedraw_ = true;
@@ -31,7 +31,7 @@ void TVarkWindowShell::Process() {
     }
     if (resting_) {
         resting_ = false;
-        Wake();
+        EndRest();
     }
     RefreshControls();
     if (TGuiLogic* logic = GetLogic()) {
@@ -41,7 +41,7 @@ void TVarkWindowShell::Process() {
 }
 
 bool TVarkWindowShell::IsRestingSeen() const {
-    return isVisible() && !controlsToRedraw_ && IlxVirtualVarkSource1->IsAtRest() && RestsSeen();
+    return isVisible() && !controlsToRedraw_ && IlxVirtualVarkSource1->IsAtRest() && CanRestSeen();
 }
 
 void TVarkWindowShell::RefreshControls() {
@@ -63,20 +63,20 @@ void TVarkWindowShell::RefreshControls() {
 }
 
 namespace {
-std::uint64_t wakeCount = 0;
+std::uint64_t windowRestEndCount = 0;
 } // namespace
 
-std::uint64_t TVarkWindowShell::WakeCount() {
-    return wakeCount;
+std::uint64_t TVarkWindowShell::WindowRestEndCount() {
+    return windowRestEndCount;
 }
 
-void TVarkWindowShell::WakeSleepers() {
-    ++wakeCount;
+void TVarkWindowShell::EndWindowRests() {
+    ++windowRestEndCount;
 }
 
 void TVarkWindowShell::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    WakeSleepers();
+    EndWindowRests();
     if (controlsToRedraw_) {
         controlsToRedraw_ = false;
         IlxVirtualVarkSource1->RedrawAll();

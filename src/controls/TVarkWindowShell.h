@@ -19,10 +19,11 @@ class TIlxVirtualVarkSource;
 /// periodic work. The program's periodic refresh lets a window nobody sees leave its value
 /// controls alone (its containers' work, its logic and its own work still run); such a
 /// window redraws them all with the current values when it is shown. A window whose logic
-/// and own work have nothing to do unseen says so (`RestsUnseen`): the program's refresh then
-/// leaves it out whole, and its first refresh once it is seen again starts with `Wake`. A
-/// window that rests unseen whatever its state (`RestsUntilShown`) may be left out of the
-/// program's refreshes altogether until a window is shown or wakes them (`WakeCount`).
+/// and own work have nothing to do unseen says so (`CanRestUnseen`): the program's refresh then
+/// leaves it out whole, and its first refresh once it is seen again starts with `EndRest`. A
+/// window that rests unseen whatever its state (`CanRestUntilShown`) may be left out of the
+/// program's refreshes altogether until a window is shown or the rests are ended
+/// (`EndWindowRests`, counted by `WindowRestEndCount`). The words are those of `TWindowRest`.
 class TVarkWindowShell : public QWidget {
 public:
     explicit TVarkWindowShell(QWidget* parent = nullptr);
@@ -39,17 +40,17 @@ public:
     /// The model the window keeps, when it keeps one.
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetKeptModel() const { return keptModel_; }
     /// The window's last refresh was left out, and the next ones will be too until a window
-    /// is shown or wakes the sleepers (`WakeCount`): its rest depends on nothing else.
-    [[nodiscard]] bool SleepsUntilShown() const { return IsRestingUnseen() && RestsUntilShown(); }
+    /// is shown or the rests are ended (`WindowRestEndCount`): its rest depends on nothing else.
+    [[nodiscard]] bool IsRestingUntilShown() const { return IsRestingUnseen() && CanRestUntilShown(); }
     /// The window's last refresh was left out and it still cannot be seen.
     [[nodiscard]] bool IsRestingUnseen() const { return resting_ && !isVisible(); }
     /// The window can be seen and a further refresh would change nothing on it until
     /// something happens in the program: its value controls have nothing to redraw, and its
-    /// logic and own work say they rest (`RestsSeen`).
+    /// logic and own work say they rest (`CanRestSeen`).
     [[nodiscard]] bool IsRestingSeen() const;
     /// Grows every time one of these windows is shown (also with its owner or its page), and
-    /// when one has work that cannot wait for it to be shown (`WakeSleepers`).
-    [[nodiscard]] static std::uint64_t WakeCount();
+    /// when one has work that cannot wait for it to be shown (`EndWindowRests`).
+    [[nodiscard]] static std::uint64_t WindowRestEndCount();
 
 protected:
     /// Makes the control one of the window's bound controls: served by the window's source,
@@ -73,25 +74,25 @@ protected:
     /// neither its logic nor its own work has anything to do that cannot wait until the
     /// window is seen (nothing waits to be written or sent, no procedure runs). Such a refresh
     /// is left out whole. By default a window always works, unless it rests until shown.
-    [[nodiscard]] virtual bool RestsUnseen() const { return RestsUntilShown(); }
+    [[nodiscard]] virtual bool CanRestUnseen() const { return CanRestUntilShown(); }
     /// True for a window whose logic and own work have nothing to do while nobody sees it, and
     /// will not have until it is shown: its work runs from its handlers, events or own timers.
     /// A window whose handler leaves it work that cannot wait answers false meanwhile and
-    /// calls `WakeSleepers`.
-    [[nodiscard]] virtual bool RestsUntilShown() const { return false; }
+    /// calls `EndWindowRests`.
+    [[nodiscard]] virtual bool CanRestUntilShown() const { return false; }
     /// Asked after a refresh while the window can be seen: true when neither its logic nor
     /// its own work would do anything on further refreshes until something happens in the
     /// program (an event it handles, a counted parameter change, a window shown, a lookup of
     /// a parameter, a tick that brought news from the link). Their work then follows only parameters
     /// that count their changes, the link's state and the window's handlers; nothing is paced
     /// by the clock. By default a window always works where it can be seen.
-    [[nodiscard]] virtual bool RestsSeen() const { return false; }
+    [[nodiscard]] virtual bool CanRestSeen() const { return false; }
     /// Has the windows left out until shown looked at again on the next refresh.
-    static void WakeSleepers();
+    static void EndWindowRests();
     /// Before the first refresh after refreshes left out: whatever the window's logic and own
     /// work draw only on a change is drawn anew on that refresh, as the changes they did not
     /// see are gone.
-    virtual void Wake() {}
+    virtual void EndRest() {}
     void showEvent(QShowEvent* event) override;
 
     TIlxVirtualVarkSource* IlxVirtualVarkSource1;

@@ -257,7 +257,7 @@ void TLogikaAutoAdaptacji::Process(const TInput& in) {
     }
 }
 
-bool TLogikaAutoAdaptacji::RestsWithoutChanges(bool connected, bool obdLinkActive) const {
+bool TLogikaAutoAdaptacji::IsAtRest(bool connected, bool obdLinkActive) const {
     // What `Process` does without a changed parameter: the automatic showing, the warning
     // spent without a connection, and the notices held for a closed box.
     return effects_.writes.empty() && effects_.notices.empty() && effects_.window == TWindow::Keep &&

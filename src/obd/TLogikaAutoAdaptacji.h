@@ -175,7 +175,7 @@ public:
     /// every state as it is: nothing waits for a box to close, the window's own showing and the
     /// missing-loop warning are settled for this connection state. `obdLinkActive`: 680 is
     /// present and reads 1.
-    [[nodiscard]] bool RestsWithoutChanges(bool connected, bool obdLinkActive) const;
+    [[nodiscard]] bool IsAtRest(bool connected, bool obdLinkActive) const;
     void ApplyMode(const TInput& in);
     /// A live-data answer updated the parameters: the new-frame shape blinks.
     void LiveData();

@@ -37,6 +37,6 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
-    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().RestsUnseen(); }
-    void Wake() override { GetGuiLogic().Wake(); }
+    [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().CanRestUnseen(); }
+    void EndRest() override { GetGuiLogic().EndRest(); }
 };

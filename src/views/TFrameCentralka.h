@@ -25,7 +25,7 @@ public:
 protected:
     /// The panel only draws what it is told; the fuel button writes through its parameter and
     /// the blink runs on its own timer. Unseen it rests, and draws everything anew when seen.
-    [[nodiscard]] bool RestsUntilShown() const override { return true; }
-    void Wake() override { GetGuiLogic().RedrawAtNextRefresh(); }
-    [[nodiscard]] bool RestsSeen() const override { return GetGuiLogic().RestsSeen(); }
+    [[nodiscard]] bool CanRestUntilShown() const override { return true; }
+    void EndRest() override { GetGuiLogic().RedrawAtNextRefresh(); }
+    [[nodiscard]] bool CanRestSeen() const override { return GetGuiLogic().CanRestSeen(); }
 };

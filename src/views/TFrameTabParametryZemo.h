@@ -90,7 +90,7 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
-    [[nodiscard]] bool RestsSeen() const override { return GetGuiLogic().RestsSeen(); }
+    [[nodiscard]] bool CanRestSeen() const override { return GetGuiLogic().CanRestSeen(); }
 
 private:
     void BuildCarPage();

@@ -366,11 +366,12 @@ void TFrameWskazniki::ProcessWindow() {
     }
 }
 
-bool TFrameWskazniki::RestsSeen() const {
-    return !fileShownPending_ && !fileClosedPending_ && switches_->RestsSeen() && GetGuiLogic().RestsSeen();
+bool TFrameWskazniki::CanRestSeen() const {
+    return !fileShownPending_ && !fileClosedPending_ && switches_->CanRestSeen() &&
+           GetGuiLogic().CanRestSeen();
 }
 
-void TFrameWskazniki::Wake() {
+void TFrameWskazniki::EndRest() {
     GetGuiLogic().RedrawAtNextRefresh();
     switches_->UpdateVisibility();
 }

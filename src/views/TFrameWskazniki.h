@@ -38,11 +38,11 @@ public:
     void Process() override;
     void OnOscFileShown() {
         fileShownPending_ = true;
-        WakeSleepers();
+        EndWindowRests();
     }
     void OnOscFileClosed() {
         fileClosedPending_ = true;
-        WakeSleepers();
+        EndWindowRests();
     }
 
     [[nodiscard]] TGuiPrzelacznikiWtryskiwaczy& GetPrzelaczniki() const { return *switches_; }
@@ -97,12 +97,14 @@ protected:
     /// The column only shows values: the injector switches blink only while they are seen,
     /// and whether the values are current is asked anew at every refresh. Unseen it rests,
     /// once a pending switch between live data and a recording is taken.
-    [[nodiscard]] bool RestsUntilShown() const override { return !fileShownPending_ && !fileClosedPending_; }
+    [[nodiscard]] bool CanRestUntilShown() const override {
+        return !fileShownPending_ && !fileClosedPending_;
+    }
     /// The gauge, the second lambda row and the injector columns are drawn on a change only.
-    void Wake() override;
+    void EndRest() override;
     /// Seen, it rests while nothing blinks and no switch between live data and a recording
     /// is pending.
-    [[nodiscard]] bool RestsSeen() const override;
+    [[nodiscard]] bool CanRestSeen() const override;
 
 private:
     struct TRowControls {

@@ -56,9 +56,9 @@ protected:
     void ProcessWindow() override;
     /// The frame only shows values, and whether they are current is asked anew at every
     /// refresh: unseen it rests, and its values are drawn anew when it is shown.
-    [[nodiscard]] bool RestsUntilShown() const override { return true; }
+    [[nodiscard]] bool CanRestUntilShown() const override { return true; }
     /// Seen, whether the values are current changes only with the link or a recording.
-    [[nodiscard]] bool RestsSeen() const override { return true; }
+    [[nodiscard]] bool CanRestSeen() const override { return true; }
 
 private:
     /// Live times at the program's pace, a recording's at once.

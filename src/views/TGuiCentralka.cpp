@@ -73,7 +73,7 @@ void TGuiCentralka::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     }
 }
 
-bool TGuiCentralka::RestsSeen() const {
+bool TGuiCentralka::CanRestSeen() const {
     return !redraw_ && ChangesCounted(ignition_) && ChangesCounted(valve_) && ChangesCounted(automatic_);
 }
 

@@ -59,7 +59,7 @@ public:
     [[nodiscard]] bool IsBlinking() const { return blinkTimer_.isActive(); }
     /// A further refresh would draw nothing until a counted change or the link's coming or
     /// going: the blink runs on its own timer.
-    [[nodiscard]] bool RestsSeen() const;
+    [[nodiscard]] bool CanRestSeen() const;
 
 private:
     void ShowNoState();

@@ -273,7 +273,7 @@ void TGuiFrameParametry::ProcessSwitchable(const TSwitchable& option, QCheckBox*
     SetCheckedIf(box, on);
 }
 
-bool TGuiFrameParametry::RestsSeen() const {
+bool TGuiFrameParametry::CanRestSeen() const {
     const TKontrolerVark_v2* logic = Logic();
     const bool notRead = logic != nullptr && logic->AreSettingsNotRead();
     const bool camshaftOff = camshaft_ == nullptr || camshaft_->GetValue() == 0.0;

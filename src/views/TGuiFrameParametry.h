@@ -81,7 +81,7 @@ public:
     /// A further refresh would change nothing until a counted change or the controller
     /// logic's settings state changes: everything it follows counts its changes, and what it
     /// shows agrees with the state.
-    [[nodiscard]] bool RestsSeen() const;
+    [[nodiscard]] bool CanRestSeen() const;
 
     // Handlers.
     void OnLambdaTypeValueSet(QObject* sender, bool& allowChange, double& newValue);

@@ -69,7 +69,7 @@ void TGuiPrzelacznikiWtryskiwaczy::UpdateVisibility() {
     }
 }
 
-bool TGuiPrzelacznikiWtryskiwaczy::RestsSeen() const {
+bool TGuiPrzelacznikiWtryskiwaczy::CanRestSeen() const {
     const bool still = !blinking_ || (display_ == Normal && !IsOn(heater_) && !IsOn(emptying_));
     return still && ChangesCounted(heater_) && ChangesCounted(emptying_) && ChangesCounted(cylinders_);
 }

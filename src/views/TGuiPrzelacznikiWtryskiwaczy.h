@@ -58,7 +58,7 @@ public:
     [[nodiscard]] TDisplay GetDisplay() const { return display_; }
     /// Nothing blinks, and the heater and the emptying are off: a further refresh would do
     /// nothing until one of the three parameters reports a counted change.
-    [[nodiscard]] bool RestsSeen() const;
+    [[nodiscard]] bool CanRestSeen() const;
 
 private:
     [[nodiscard]] static bool IsOn(const TAVirtualVarkScalarParam* param);

@@ -41,9 +41,9 @@ public:
     void Process() override;
     /// Nothing but drawing is left for a refresh: the edits are not waiting to come back
     /// after a threshold read.
-    [[nodiscard]] bool RestsUnseen() const { return !readFinished_; }
+    [[nodiscard]] bool CanRestUnseen() const { return !readFinished_; }
     /// The next refresh draws the LEDs and the thresholds whether they changed or not.
-    void Wake() { redrawAll_ = true; }
+    void EndRest() { redrawAll_ = true; }
     /// Shows the window without blocking.
     void ShowWindow();
 

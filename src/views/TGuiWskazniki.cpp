@@ -258,7 +258,7 @@ void TGuiWskazniki::ApplyLambda2Enabled() {
     indicators_.lambda2Value->setEnabled(enabled);
 }
 
-bool TGuiWskazniki::RestsSeen() const {
+bool TGuiWskazniki::CanRestSeen() const {
     return !redraw_ && ChangesCounted(load_) && ChangesCounted(emulation_) && ChangesCounted(gasValve_);
 }
 

@@ -88,7 +88,7 @@ public:
     /// changed or not: for a column whose refreshes were left out while nobody saw it.
     void RedrawAtNextRefresh() { redraw_ = true; }
     /// A further refresh would draw nothing until a counted change.
-    [[nodiscard]] bool RestsSeen() const;
+    [[nodiscard]] bool CanRestSeen() const;
 
     /// Gives the oscilloscope the shown series and their colours, and the injection-time
     /// names their shades back. The sender is not used.

@@ -330,20 +330,20 @@ TEST(BrandFanOuts, VisitTheExistingWindowsInTheirOrder) {
 // A window of the refresh order, hidden, that rests until shown or keeps working unseen.
 class UnseenWindow final : public TProgramWindowShell {
 public:
-    UnseenWindow(const char* name, bool restsUntilShown)
-        : TProgramWindowShell(name, TKind::Form, nullptr), restsUntilShown_(restsUntilShown) {}
+    UnseenWindow(const char* name, bool canRestUntilShown)
+        : TProgramWindowShell(name, TKind::Form, nullptr), canRestUntilShown_(canRestUntilShown) {}
     mutable int asked = 0;
     int works = 0;
 
 protected:
-    [[nodiscard]] bool RestsUntilShown() const override {
+    [[nodiscard]] bool CanRestUntilShown() const override {
         ++asked;
-        return restsUntilShown_;
+        return canRestUntilShown_;
     }
     void ProcessWindow() override { ++works; }
 
 private:
-    bool restsUntilShown_;
+    bool canRestUntilShown_;
 };
 
 TEST(BrandFanOuts, AWindowRestingUntilShownIsNotTouchedUntilAWindowIsShown) {
@@ -416,7 +416,7 @@ public:
     mutable int asked = 0;
 
 protected:
-    [[nodiscard]] bool RestsUnseen() const override {
+    [[nodiscard]] bool CanRestUnseen() const override {
         ++asked;
         return true;
     }
@@ -454,7 +454,7 @@ public:
     int works = 0;
 
 protected:
-    [[nodiscard]] bool RestsSeen() const override { return true; }
+    [[nodiscard]] bool CanRestSeen() const override { return true; }
     void ProcessWindow() override { ++works; }
 };
 
@@ -499,8 +499,8 @@ public:
     explicit QuietWindow(const char* name) : TProgramWindowShell(name, TKind::Form, nullptr) {}
 
 protected:
-    [[nodiscard]] bool RestsUnseen() const override { return true; }
-    [[nodiscard]] bool RestsSeen() const override { return true; }
+    [[nodiscard]] bool CanRestUnseen() const override { return true; }
+    [[nodiscard]] bool CanRestSeen() const override { return true; }
 };
 
 // The tick's timer may rest once the refresh left every window resting and nothing has
@@ -512,31 +512,31 @@ TEST(BrandFanOuts, TheWindowsRestOnlyWhileEveryWindowRestsAndNothingHappenedSinc
     IdleWindow obd("TFormAktualizacjaAdapteraOBD");
     for (int i = 0; i < 5; ++i) {
         rig.brandController->Process();
-        EXPECT_FALSE(rig.brandController->WindowsRest())
+        EXPECT_FALSE(rig.brandController->AreWindowsAtRest())
             << "the rig's main window works on every tick, tick " << i;
     }
     // The windows of the order that the program lacks do not keep the rest away.
     rig.main.reset();
     rig.brandController->Process();
-    EXPECT_FALSE(rig.brandController->WindowsRest()) << "windows went: the tick had news";
+    EXPECT_FALSE(rig.brandController->AreWindowsAtRest()) << "windows went: the tick had news";
     rig.brandController->Process();
-    EXPECT_TRUE(rig.brandController->WindowsRest());
+    EXPECT_TRUE(rig.brandController->AreWindowsAtRest());
 
     QObject receiver;
     QuietWindow shown("TFormAboutBox");
     for (int i = 0; i < 2; ++i) {
         rig.brandController->Process();
     }
-    ASSERT_TRUE(rig.brandController->WindowsRest());
+    ASSERT_TRUE(rig.brandController->AreWindowsAtRest());
     for (const THappening& c : Happenings(receiver, shown)) {
         SCOPED_TRACE(c.what);
         const int works = errors.works;
         c.happen();
-        EXPECT_FALSE(rig.brandController->WindowsRest()) << "at once, before any refresh";
+        EXPECT_FALSE(rig.brandController->AreWindowsAtRest()) << "at once, before any refresh";
         rig.brandController->Process();
-        EXPECT_FALSE(rig.brandController->WindowsRest()) << "the refresh after the news";
+        EXPECT_FALSE(rig.brandController->AreWindowsAtRest()) << "the refresh after the news";
         rig.brandController->Process();
-        EXPECT_TRUE(rig.brandController->WindowsRest()) << "a quiet refresh after it";
+        EXPECT_TRUE(rig.brandController->AreWindowsAtRest()) << "a quiet refresh after it";
         EXPECT_EQ(errors.works, works + 2) << "the seen window saw both";
     }
 }

@@ -304,7 +304,7 @@ TEST_F(OnTheLine, TheWindowsAreRefreshedWithTheLinkDownBeforeThe801BoxIsShown) {
 // Waiting for the technician with nothing to do, the program stops ticking; what the
 // technician does comes as an event, and from there the ticks run as long as there is work.
 TEST_F(OnTheLine, AProgramAtRestTicksNoMoreAndConnectsWhenAskedThroughAnEvent) {
-    rig.brand->windowsRest = true;
+    rig.brand->windowsAtRest = true;
     const auto runEvents = [this](const std::function<bool()>& done) { return RunProgramEvents(done); };
     ASSERT_TRUE(runEvents([this] { return rig.app->IsProcessingResting(); }));
     const int ticks = rig.brand->Count("Process");

@@ -140,7 +140,7 @@ TEST_F(Tick, EveryEventButTheTicksOwnTimerIsActivity) {
 TEST_F(Tick, TheTimerRestsAfterTwoTicksAtRestUntilAnEventOrAStateRequest) {
     rig.Tick(3);
     EXPECT_FALSE(rig.app->IsProcessingResting()) << "windows with work";
-    rig.brand->windowsRest = true;
+    rig.brand->windowsAtRest = true;
     rig.Tick(1);
     EXPECT_FALSE(rig.app->IsProcessingResting()) << "one tick at rest is not enough";
     rig.Tick(1);
@@ -485,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(Generations, FirstSecondsOfAGeneration, testing::Range(
 class QuietTicksOfAGeneration : public FirstSecondsOfAGeneration {};
 
 TEST_P(QuietTicksOfAGeneration, CountNoChangeBeforeConnectingNorOnceTheLinkIsClosed) {
-    rig.brand->windowsRest = true;
+    rig.brand->windowsAtRest = true;
     rig.Tick(10);
     EXPECT_TRUE(rig.app->GetModel()->IsAtRest()) << "waiting before any connection";
     EXPECT_TRUE(rig.app->IsProcessingResting()) << "waiting before any connection";

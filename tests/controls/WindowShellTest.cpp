@@ -108,14 +108,14 @@ public:
     int windowRefreshes = 0;
     int redraws = 0;
     bool rests = false;
-    bool restsUntilShown = false;
+    bool canRestUntilShown = false;
     int wakes = 0;
 
 protected:
     void ProcessWindow() override { ++windowRefreshes; }
-    [[nodiscard]] bool RestsUnseen() const override { return rests || restsUntilShown; }
-    [[nodiscard]] bool RestsUntilShown() const override { return restsUntilShown; }
-    void Wake() override {
+    [[nodiscard]] bool CanRestUnseen() const override { return rests || canRestUntilShown; }
+    [[nodiscard]] bool CanRestUntilShown() const override { return canRestUntilShown; }
+    void EndRest() override {
         EXPECT_EQ(windowRefreshes, wokenAfter_) << "woken before the refresh that follows a rest";
         ++wakes;
     }
@@ -247,21 +247,21 @@ TEST_F(UnseenWindow, SleepsUntilShownOnlyWhileItsRestCannotEndUnseen) {
     };
     for (const auto& c : cases) {
         form.rests = c.rests;
-        form.restsUntilShown = c.untilShown;
+        form.canRestUntilShown = c.untilShown;
         form.setVisible(c.seen);
         form.wokenAfter_ = form.windowRefreshes;
         EXPECT_EQ(form.ProcessLeavingUnseenControls(), c.sleeps)
             << c.rests << c.untilShown << c.seen;
     }
 
-    std::uint64_t shown = TVarkWindowShell::WakeCount();
+    std::uint64_t shown = TVarkWindowShell::WindowRestEndCount();
     form.show();
-    EXPECT_GT(TVarkWindowShell::WakeCount(), shown);
+    EXPECT_GT(TVarkWindowShell::WindowRestEndCount(), shown);
     QWidget owner;
     (void)new TVarkWindowShell(&owner);
-    shown = TVarkWindowShell::WakeCount();
+    shown = TVarkWindowShell::WindowRestEndCount();
     owner.show();
-    EXPECT_GT(TVarkWindowShell::WakeCount(), shown) << "shown with its owner";
+    EXPECT_GT(TVarkWindowShell::WindowRestEndCount(), shown) << "shown with its owner";
 }
 
 } // namespace

@@ -289,7 +289,7 @@ TEST_F(NoticeScript, RestsOnlyWhereARefreshWithoutChangesDoesNothing) {
         L::TInput in = base;
         c.script(logic, in);
         const auto rests = [&] {
-            return logic.RestsWithoutChanges(in.connected, L::Reads(in.params[L::P680], 1.0));
+            return logic.IsAtRest(in.connected, L::Reads(in.params[L::P680], 1.0));
         };
         ASSERT_EQ(rests(), c.rests);
         const L::TView before = logic.View();
@@ -321,11 +321,11 @@ TEST_F(NoticeScript, RestsOnlyWhereARefreshWithoutChangesDoesNothing) {
     for (int i = 0; i < 2; ++i) {
         logic.Process(zero);
         EXPECT_TRUE(logic.TakeEffects().notices.empty());
-        EXPECT_FALSE(logic.RestsWithoutChanges(true, false));
+        EXPECT_FALSE(logic.IsAtRest(true, false));
     }
     zero.boxOpen = false;
     EXPECT_EQ(Refresh(zero), TNotices{Warning("1826_1")});
-    EXPECT_TRUE(logic.RestsWithoutChanges(true, false));
+    EXPECT_TRUE(logic.IsAtRest(true, false));
 }
 
 TEST(AutoAdaptacjaLogic, WindowShownByItselfOncePerConnectionWhenTheObdLinkComesUp) {

@@ -576,13 +576,13 @@ protected:
 };
 
 TEST_F(Unseen7, RestsWhileNothingWaitsAndShownItShowsWhatChangedMeanwhile) {
-    EXPECT_TRUE(window.GetGuiLogic().RestsUnseen());
+    EXPECT_TRUE(window.GetGuiLogic().CanRestUnseen());
     ASSERT_NE(window.GetGuiLogic().LabelStatus->text().toStdString(), "#1925_2");
 
     // The car's OBD link turns out impossible while nobody looks.
     LiveAnswer(0x08);
     ASSERT_EQ(Par(682).GetValue(), 1.0);
-    EXPECT_TRUE(window.GetGuiLogic().RestsUnseen()) << "the change was taken: nothing waits";
+    EXPECT_TRUE(window.GetGuiLogic().CanRestUnseen()) << "the change was taken: nothing waits";
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(presenter->boxes.empty());
 
@@ -596,11 +596,11 @@ TEST_F(Unseen7, WhatWaitsIsStillDoneUnseen) {
     TFormMsgBoxMapaNieZebrana mapBox(nullptr);
     mapBox.SetVirtualVark(Shared(model.get()));
     dynamic_cast<TKontrolerVark_v7&>(*model->GetControllerLogic()).OnAdaptationReady.Fire();
-    EXPECT_FALSE(window.GetGuiLogic().RestsUnseen());
+    EXPECT_FALSE(window.GetGuiLogic().CanRestUnseen());
     ProgramTicks(1);
     EXPECT_TRUE(mapBox.isVisible());
     EXPECT_EQ(mapBox.RichEdit1->toPlainText().toStdString(), "#1892");
-    EXPECT_TRUE(window.GetGuiLogic().RestsUnseen());
+    EXPECT_TRUE(window.GetGuiLogic().CanRestUnseen());
 
     // The car's OBD link comes up: the window shows itself.
     LiveAnswer(0x01);

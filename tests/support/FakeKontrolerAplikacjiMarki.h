@@ -29,7 +29,7 @@ public:
         Run("SetVirtualVark", onBind);
     }
     void Process() override { Run("Process", onProcess); }
-    bool WindowsRest() override { return windowsRest; }
+    bool AreWindowsAtRest() override { return windowsAtRest; }
     std::string GetDefaultLanguageFile() override {
         return Record("GetDefaultLanguageFile"), defaultLanguageFile;
     }
@@ -79,7 +79,7 @@ public:
     std::function<void()> onBind;
     std::function<void()> onProcess;
     /// What the brand says of its windows' rest.
-    bool windowsRest = false;
+    bool windowsAtRest = false;
     std::function<void()> onLoadSettings;
     std::function<void()> onHideMainWindow;
 

@@ -405,23 +405,23 @@ TEST_F(AdapterWindow, TheControllersRequestIsShownOncePerConnection) {
 
 TEST_F(AdapterWindow, AClosedWindowRestsOnlyWhileTheRequestNeedsNoLookingFor) {
     programRefresh = true;
-    EXPECT_TRUE(Gui().RestsUnseen()) << "no connection to look in";
+    EXPECT_TRUE(Gui().CanRestUnseen()) << "no connection to look in";
     application->connected.Fire(nullptr);
-    EXPECT_FALSE(Gui().RestsUnseen()) << "its change is seen in one refresh only";
+    EXPECT_FALSE(Gui().CanRestUnseen()) << "its change is seen in one refresh only";
     form->ProcessLeavingUnseenControls();
-    EXPECT_TRUE(Gui().RestsUnseen()) << "looked for: unchanged until a change is counted";
+    EXPECT_TRUE(Gui().CanRestUnseen()) << "looked for: unchanged until a change is counted";
     CountParamChange();
-    EXPECT_FALSE(Gui().RestsUnseen()) << "a change was counted";
+    EXPECT_FALSE(Gui().CanRestUnseen()) << "a change was counted";
     sim.SetLiveByte(69, 0x20);
     for (int i = 0; i < 20 && presenter->boxes.empty(); ++i) {
         Step();
     }
     EXPECT_EQ(Boxes(), std::vector<std::string>{"#1905"});
-    EXPECT_FALSE(Gui().RestsUnseen()) << "the window opens shortly";
+    EXPECT_FALSE(Gui().CanRestUnseen()) << "the window opens shortly";
     clock.Advance(101);
     form->ProcessLeavingUnseenControls();
     EXPECT_EQ(opened, 1);
-    EXPECT_TRUE(Gui().RestsUnseen()) << "told for this connection";
+    EXPECT_TRUE(Gui().CanRestUnseen()) << "told for this connection";
 }
 
 } // namespace

@@ -115,11 +115,11 @@ TEST_F(UpdateWindow, AClosedWindowRestsButRestoresTheSettingsAfterAnUpdate) {
     ConnectAndBind();
     // The program's refresh of the closed window is the only one the update gets.
     app->update = nullptr;
-    EXPECT_TRUE(Logic().RestsUnseen());
+    EXPECT_TRUE(Logic().CanRestUnseen());
     sim.ExpectFirmware(fields.image.size(), 2, 7);
     presenter->Answer(kYes);
     ASSERT_TRUE(update->StartUpdate(0));
-    EXPECT_FALSE(Logic().RestsUnseen()) << "an upload runs";
+    EXPECT_FALSE(Logic().CanRestUnseen()) << "an upload runs";
     RunUpdate();
     for (int i = 0; i < 500; ++i) {
         clock.Advance(20);
@@ -128,7 +128,7 @@ TEST_F(UpdateWindow, AClosedWindowRestsButRestoresTheSettingsAfterAnUpdate) {
     }
     EXPECT_TRUE(SettingsKept()) << "the backup went back into the controller";
     EXPECT_FALSE(BackupsExist());
-    EXPECT_TRUE(Logic().RestsUnseen());
+    EXPECT_TRUE(Logic().CanRestUnseen());
 }
 
 // Twice a second it would wake the idle program for nothing. The closed window's refresh
@@ -150,7 +150,7 @@ TEST_F(UpdateWindow, TheOffersTimerRunsOnlyWhileAnOfferOfNewerFirmwareMayBeDue) 
         EXPECT_FALSE(Logic().IsNotifyTimerEnabled()) << "nothing more to offer";
         form->ProcessLeavingUnseenControls();
         EXPECT_FALSE(Logic().IsNotifyTimerEnabled());
-        EXPECT_TRUE(Logic().RestsUnseen());
+        EXPECT_TRUE(Logic().CanRestUnseen());
         app->Disconnect();
         ConnectAndBind();
     }

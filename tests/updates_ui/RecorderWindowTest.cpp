@@ -189,11 +189,11 @@ TEST_F(RecorderWindow, TheOutcomeIsReportedOnceTheRecorderCameBack) {
 TEST_F(RecorderWindow, AClosedWindowRestsButFollowsAnUpdateToItsReport) {
     AddImage(43, 5, "a.fpg");
     Plug();
-    EXPECT_TRUE(Logic().RestsUnseen());
+    EXPECT_TRUE(Logic().CanRestUnseen());
     presenter->Answer(IDYES);
     Logic().ButtonAktualizujClick();
     volumes->volumes.clear();
-    EXPECT_FALSE(Logic().RestsUnseen());
+    EXPECT_FALSE(Logic().CanRestUnseen());
     // Only the program's refreshes of the window that nobody sees drive its timer here.
     for (int i = 0; i < 90 * 20 && Logic().IsProgressTimerEnabled(); ++i) {
         clock.Advance(TGuiAktualizacjaRejestratora::kProgressTickMs + 1);
@@ -203,7 +203,7 @@ TEST_F(RecorderWindow, AClosedWindowRestsButFollowsAnUpdateToItsReport) {
         form->ProcessLeavingUnseenControls();
     }
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"#555_4 4.3.5", "#555_6 #RejUpd_FailNotBack"}));
-    EXPECT_TRUE(Logic().RestsUnseen());
+    EXPECT_TRUE(Logic().CanRestUnseen());
 }
 
 TEST_F(RecorderWindow, AFileThatCannotBeWrittenIsReportedAndNothingSent) {

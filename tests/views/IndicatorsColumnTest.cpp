@@ -476,15 +476,15 @@ TEST_F(IndicatorsAndRecording, ALanguageChosenWhileARecordingIsShownReachesTheCo
 TEST_F(IndicatorsAndRecording, UnseenTheColumnWakesToTakeASwitchAndSleepsAgain) {
     ASSERT_FALSE(frame->isVisible());
     EXPECT_TRUE(frame->ProcessLeavingUnseenControls());
-    std::uint64_t wakes = TVarkWindowShell::WakeCount();
+    std::uint64_t wakes = TVarkWindowShell::WindowRestEndCount();
     oscilloscope->OnFileShown.Fire(nullptr);
-    EXPECT_GT(TVarkWindowShell::WakeCount(), wakes);
+    EXPECT_GT(TVarkWindowShell::WindowRestEndCount(), wakes);
     EXPECT_TRUE(frame->ProcessLeavingUnseenControls());
     EXPECT_TRUE(frame->IsFrozen());
 
-    wakes = TVarkWindowShell::WakeCount();
+    wakes = TVarkWindowShell::WindowRestEndCount();
     oscilloscope->OnFileClosed.Fire(nullptr);
-    EXPECT_GT(TVarkWindowShell::WakeCount(), wakes);
+    EXPECT_GT(TVarkWindowShell::WindowRestEndCount(), wakes);
     EXPECT_TRUE(frame->ProcessLeavingUnseenControls());
     EXPECT_FALSE(frame->IsFrozen());
 }

@@ -140,22 +140,22 @@ TEST_F(Switches, ASeenColumnRestsOnlyWhileNothingFlashes) {
     Live(kHeaterAt, {0x00});
     Blink(701);
     Blink(701);
-    EXPECT_TRUE(frame->RestsSeenNow()) << "nothing flashes";
+    EXPECT_TRUE(frame->IsRestingSeen()) << "nothing flashes";
     Live(kHeaterAt, {0x01});
     for (int i = 0; i < 4; ++i) {
         // Between two flashes too, the next one is due by the clock alone.
         Blink(701);
         Blink(50);
         Blink(50);
-        EXPECT_FALSE(frame->RestsSeenNow()) << i;
+        EXPECT_FALSE(frame->IsRestingSeen()) << i;
     }
     Live(kHeaterAt, {0x00});
     Blink(701);
     Blink(701);
     EXPECT_EQ(frame->GetPrzelaczniki().GetDisplay(), D::Normal);
-    EXPECT_TRUE(frame->RestsSeenNow()) << "the heater stopped";
+    EXPECT_TRUE(frame->IsRestingSeen()) << "the heater stopped";
     frame->hide();
-    EXPECT_FALSE(frame->RestsSeenNow()) << "hidden, it rests unseen or works";
+    EXPECT_FALSE(frame->IsRestingSeen()) << "hidden, it rests unseen or works";
 }
 
 TEST_F(Switches, AClickSwitchesTheInjectorAtTheController) {

@@ -39,7 +39,7 @@ protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     /// A running calibration steps on refreshes whatever tab is shown; at rest the panel's
     /// refresh has nothing to do, and it draws nothing on a change.
-    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().IsAtRest(); }
+    [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().IsAtRest(); }
 
 private:
     TMultiplierPointsSource multiplierPoints_;

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "TWindowRest.h"
+
 class QSettings;
 class QWidget;
 class TAVirtualVark;
@@ -26,20 +28,22 @@ public:
     /// Redraws what changed in the bound model.
     virtual void Process() {}
     /// The program's periodic refresh: like `Process`, but a window nobody sees may leave its
-    /// value controls until it is shown. True when the window rests now and will until a
-    /// window of the program is shown or wakes it: the refresh may leave it out until then.
+    /// value controls until it is shown. True when the window rests until shown
+    /// (`TWindowRest::UntilShown`): the refresh may leave it out until a window is shown.
     virtual bool ProcessLeavingUnseenControls() {
         Process();
         return false;
     }
-    /// The last of the program's periodic refreshes left the window out: it rested unseen.
-    /// Until something happens in the program (`ProgramActivityCount`), a parameter's change
-    /// is counted (`ParamChangeCount`) or a window is shown, it will rest still.
-    [[nodiscard]] virtual bool RestedUnseen() const { return false; }
-    /// After a refresh: the window can be seen, and further refreshes would change nothing on
-    /// it until something happens in the program (`ProgramActivityCount`), a parameter's
-    /// change is counted (`ParamChangeCount`), a control looks one up or a window is shown.
-    [[nodiscard]] virtual bool RestsSeenNow() const { return false; }
+    /// The last of the program's periodic refreshes left the window out: it rests unseen
+    /// (`TWindowRest::Unseen`). Until something happens in the program (`ProgramActivityCount`),
+    /// a parameter's change is counted (`ParamChangeCount`) or a window is shown, it will rest
+    /// still.
+    [[nodiscard]] virtual bool IsRestingUnseen() const { return false; }
+    /// After a refresh, the window rests seen (`TWindowRest::Seen`): it can be seen, and further
+    /// refreshes would change nothing on it until something happens in the program
+    /// (`ProgramActivityCount`), a parameter's change is counted (`ParamChangeCount`), a control
+    /// looks one up or a window is shown.
+    [[nodiscard]] virtual bool IsRestingSeen() const { return false; }
     virtual void SetLanguageFileName(const std::string& /*path*/) {}
     /// The window's own part of the settings ini file.
     virtual void LoadSettings(QSettings& /*ini*/) {}

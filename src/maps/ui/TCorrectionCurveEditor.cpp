@@ -142,7 +142,7 @@ void TCorrectionCurveEditor::Process() {
     }
 }
 
-bool TCorrectionCurveEditor::CanRest() const {
+bool TCorrectionCurveEditor::CanRestUnseen() const {
     const auto changed = [](const TAVirtualVarkScalarParam* param) {
         return param != nullptr && param->IsChanged();
     };

@@ -56,9 +56,9 @@ public:
     void Process() override;
     /// No write waits and the controller's curve and points have no news (their loads stay
     /// current unseen): the editor's refresh can wait until it is seen.
-    [[nodiscard]] bool CanRest() const;
+    [[nodiscard]] bool CanRestUnseen() const;
     /// After refreshes left out: the live cursor is drawn anew at the present value.
-    void Wake() { UpdateLiveCursor(); }
+    void EndRest() { UpdateLiveCursor(); }
 
     /// Mouse on the chart at the value x: the left button clears the selection, the right one
     /// attaches a free point there.

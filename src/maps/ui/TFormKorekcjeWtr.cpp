@@ -154,7 +154,7 @@ void TFormKorekcjeWtr::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
     Label1->setText(bank + QStringLiteral("1 / ") + bank + QStringLiteral("2"));
 }
 
-bool TFormKorekcjeWtr::RestsUnseen() const {
+bool TFormKorekcjeWtr::CanRestUnseen() const {
     return cylinders_ == nullptr || !cylinders_->IsChanged();
 }
 

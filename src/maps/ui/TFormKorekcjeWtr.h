@@ -37,7 +37,7 @@ protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     void ProcessWindow() override;
     /// Its own work follows only the cylinder count.
-    [[nodiscard]] bool RestsUnseen() const override;
+    [[nodiscard]] bool CanRestUnseen() const override;
 
 private:
     std::shared_ptr<TAVirtualVark> model_;

@@ -16,6 +16,6 @@ public:
     TFrameKorekcjaOdCisnienia& operator=(const TFrameKorekcjaOdCisnienia&) = delete;
 
 protected:
-    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().CanRest(); }
-    void Wake() override { GetGuiLogic().Wake(); }
+    [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().CanRestUnseen(); }
+    void EndRest() override { GetGuiLogic().EndRest(); }
 };

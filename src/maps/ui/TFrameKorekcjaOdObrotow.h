@@ -20,6 +20,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().CanRest(); }
-    void Wake() override { GetGuiLogic().Wake(); }
+    [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().CanRestUnseen(); }
+    void EndRest() override { GetGuiLogic().EndRest(); }
 };

@@ -16,6 +16,6 @@ public:
     TFrameKorekcjaOdTemperatury& operator=(const TFrameKorekcjaOdTemperatury&) = delete;
 
 protected:
-    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().CanRest(); }
-    void Wake() override { GetGuiLogic().Wake(); }
+    [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().CanRestUnseen(); }
+    void EndRest() override { GetGuiLogic().EndRest(); }
 };

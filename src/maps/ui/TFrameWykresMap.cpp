@@ -276,7 +276,7 @@ void TFrameWykresMap::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/
     ButtonKasujMapeGaz->setText(clear + QString::fromStdString(::Translate("431")));
 }
 
-void TFrameWykresMap::Wake() {
+void TFrameWykresMap::EndRest() {
     // Woken unseen by news that others take from the chart, it draws once it is seen.
     drawOnSight_ = true;
 }
@@ -284,6 +284,6 @@ void TFrameWykresMap::Wake() {
 void TFrameWykresMap::ProcessWindow() {
     if (drawOnSight_ && isVisible()) {
         drawOnSight_ = false;
-        GetGuiLogic().Wake();
+        GetGuiLogic().EndRest();
     }
 }

@@ -40,8 +40,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
-    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().CanRest(); }
-    void Wake() override;
+    [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().CanRestUnseen(); }
+    void EndRest() override;
     void ProcessWindow() override;
 
 private:

@@ -204,7 +204,7 @@ void TGuiKorekcjaOdObrotow::Process() {
     }
 }
 
-bool TGuiKorekcjaOdObrotow::CanRest() const {
+bool TGuiKorekcjaOdObrotow::CanRestUnseen() const {
     return !Changed(ParTimeTable) && !Changed(ParRpmTable) && !Changed(ParLockMap);
 }
 

@@ -53,9 +53,9 @@ public:
     void Process() override;
     /// The controller's axes and lock map have no news (the axis editor and the lock menu work
     /// from them): the grid's refresh can wait until it is seen.
-    [[nodiscard]] bool CanRest() const;
+    [[nodiscard]] bool CanRestUnseen() const;
     /// After refreshes left out: the live operating point is placed anew.
-    void Wake() { UpdateCursor(); }
+    void EndRest() { UpdateCursor(); }
     void SaveSettings(QSettings& ini);
     void LoadSettings(QSettings& ini);
     void OnControllerConnected(void* sender);

@@ -371,7 +371,7 @@ void TGuiWykresMap::Process() {
     RefreshGasMap3D();
 }
 
-bool TGuiWykresMap::CanRest() const {
+bool TGuiWykresMap::CanRestUnseen() const {
     if (FileMode || CorrectionWriteTimer.GetEnabled() || CurveWriteTimer.GetEnabled() ||
         PointsWriteTimer.GetEnabled() || CorrectionEchoExpected || CurveWritten || PointsWritten ||
         ViewChanger->HasStepsToTake()) {
@@ -389,7 +389,7 @@ bool TGuiWykresMap::CanRest() const {
     return logic == nullptr || !(logic->IsPetrolMapUpdated() || logic->IsGasMapUpdated());
 }
 
-void TGuiWykresMap::Wake() {
+void TGuiWykresMap::EndRest() {
     if (!FileMode) {
         UpdateLiveCursor();
     }

@@ -87,10 +87,10 @@ public:
     /// nothing other windows take from it has news (the multiplier curve and its points for the
     /// calibration, the correction map and its axes for the rpm grid, the collected maps for a
     /// recording): its refresh can wait until it is seen.
-    [[nodiscard]] bool CanRest() const;
+    [[nodiscard]] bool CanRestUnseen() const;
     /// After refreshes left out: the live cursors, the valve colour, the 3D maps and the
     /// collection state are drawn anew from the current values.
-    void Wake();
+    void EndRest();
     /// Rebuilds the 3D map series (generation 7 and later).
     void BuildMap3DSeries();
 

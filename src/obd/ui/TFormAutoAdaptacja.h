@@ -124,7 +124,7 @@ protected:
     /// The live rows go blank from a lost link until the next live answer.
     void ProcessWindow() override;
     /// Unseen, the window has work only while its logic has: its own work runs on clicks.
-    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().RestsUnseen(); }
+    [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().CanRestUnseen(); }
     void closeEvent(QCloseEvent* event) override;
 
 private:

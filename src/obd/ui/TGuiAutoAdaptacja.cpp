@@ -568,10 +568,10 @@ void TGuiAutoAdaptacja::Process() {
     Apply();
 }
 
-bool TGuiAutoAdaptacja::RestsUnseen() {
+bool TGuiAutoAdaptacja::CanRestUnseen() {
     const TAVirtualVarkScalarParam* obdLink = params_[L::P680];
     const bool obdLinkActive = obdLink != nullptr && L::Reads({true, obdLink->GetValue(), false}, 1.0);
-    if (!decisions_.RestsWithoutChanges(model_ && model_->IsConnected(), obdLinkActive)) {
+    if (!decisions_.IsAtRest(model_ && model_->IsConnected(), obdLinkActive)) {
         return false;
     }
     // The map's first change state is not counted: it is asked every time.

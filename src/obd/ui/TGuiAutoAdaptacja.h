@@ -77,7 +77,7 @@ public:
     /// A refresh now would do nothing: no adaptation parameter or the petrol map changed in
     /// this cycle and the decisions have nothing waiting. Refreshes may then be left out
     /// while nobody sees the window.
-    [[nodiscard]] bool RestsUnseen();
+    [[nodiscard]] bool CanRestUnseen();
 
     // Control events.
     void OnModeClick();

@@ -13,5 +13,5 @@ protected:
     void hideEvent(QHideEvent* event) override;
     /// A message box opens and writes through its handlers, never on a refresh: closed, it
     /// has nothing to do.
-    [[nodiscard]] bool RestsUntilShown() const override { return true; }
+    [[nodiscard]] bool CanRestUntilShown() const override { return true; }
 };

@@ -52,7 +52,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     /// The answers come through the logic's events and the magnifiers move by their own
     /// timer: a refresh of a closed window has nothing to do, even while it waits.
-    [[nodiscard]] bool RestsUntilShown() const override { return true; }
+    [[nodiscard]] bool CanRestUntilShown() const override { return true; }
 
 private:
     void Unsubscribe();

@@ -141,12 +141,12 @@ TFrameOscyloskop::~TFrameOscyloskop() {
     GetGuiLogic().ForgetControls();
 }
 
-bool TFrameOscyloskop::RestsUntilShown() const {
+bool TFrameOscyloskop::CanRestUntilShown() const {
     return !GetGuiLogic().IsSearchShown();
 }
 
-void TFrameOscyloskop::Wake() {
-    GetGuiLogic().Wake();
+void TFrameOscyloskop::EndRest() {
+    GetGuiLogic().EndRest();
 }
 
 TIlxVarkBitBtn* TFrameOscyloskop::MakeButton(const char* name, QStyle::StandardPixmap icon, const char* text,

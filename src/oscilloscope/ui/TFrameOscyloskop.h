@@ -40,8 +40,8 @@ protected:
     /// scroll timers run by themselves and the traces wait for the chart to be shown: unseen,
     /// the refresh has work only for a shown search window, and that rest lasts until a
     /// window is shown.
-    [[nodiscard]] bool RestsUntilShown() const override;
-    void Wake() override;
+    [[nodiscard]] bool CanRestUntilShown() const override;
+    void EndRest() override;
 
 private:
     TIlxVarkBitBtn* MakeButton(const char* name, QStyle::StandardPixmap icon, const char* text, const char* hint,

@@ -130,7 +130,7 @@ bool TGuiOscyloskop::IsSearchShown() {
     return window != nullptr && window->isVisible();
 }
 
-void TGuiOscyloskop::Wake() {
+void TGuiOscyloskop::EndRest() {
     if (TFormOscyloskopSearch* search = SearchWindow()) {
         search->GetSource()->RedrawAll();
     }

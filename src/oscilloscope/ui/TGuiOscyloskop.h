@@ -54,7 +54,7 @@ public:
     [[nodiscard]] bool IsSearchShown();
     /// Refreshes were left out: the search window, which missed them too, draws all its
     /// values anew.
-    void Wake();
+    void EndRest();
     /// The rectangle shown while the user draws a zoom.
     void SetZoomBand(QGraphicsRectItem* band) { zoomBand_ = band; }
 

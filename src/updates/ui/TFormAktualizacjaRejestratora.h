@@ -25,5 +25,5 @@ public:
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     void showEvent(QShowEvent* event) override;
-    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().RestsUnseen(); }
+    [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().CanRestUnseen(); }
 };

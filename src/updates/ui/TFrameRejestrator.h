@@ -134,7 +134,7 @@ protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     /// The tab's work runs on its own timers and its buttons, never on a refresh: unseen, it
     /// has nothing to do there.
-    [[nodiscard]] bool RestsUntilShown() const override { return true; }
+    [[nodiscard]] bool CanRestUntilShown() const override { return true; }
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

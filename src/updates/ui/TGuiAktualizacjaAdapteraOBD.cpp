@@ -199,7 +199,7 @@ void TGuiAktualizacjaAdapteraOBD::Process() {
     openTimer_.SetEnabled(true);
 }
 
-bool TGuiAktualizacjaAdapteraOBD::RestsUnseen() const {
+bool TGuiAktualizacjaAdapteraOBD::CanRestUnseen() const {
     if (searching_ || phase_ != TPhase::Idle || updateTimer_.GetEnabled() || blinkTimer_.GetEnabled() ||
         openTimer_.GetEnabled()) {
         return false;

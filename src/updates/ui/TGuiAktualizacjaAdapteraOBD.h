@@ -64,7 +64,7 @@ public:
     [[nodiscard]] bool IsSearching() const { return searching_; }
     /// Nothing for a refresh to do: the controller's request was told (or there is no
     /// connection to look for it in), and no search, update, blink or opening runs.
-    [[nodiscard]] bool RestsUnseen() const;
+    [[nodiscard]] bool CanRestUnseen() const;
 
 protected:
     void UpdateClicked() override { OnUpdateClick(); }

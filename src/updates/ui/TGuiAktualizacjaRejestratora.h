@@ -54,7 +54,7 @@ public:
     [[nodiscard]] bool IsProgressTimerEnabled() const { return progressTimer_.GetEnabled(); }
     /// Nothing to follow on a refresh unless an image is being applied: the outcome is
     /// reported, and the window closed, even when nobody sees it.
-    [[nodiscard]] bool RestsUnseen() const { return !progressTimer_.GetEnabled(); }
+    [[nodiscard]] bool CanRestUnseen() const { return !progressTimer_.GetEnabled(); }
 
 protected:
     void UpdateClicked() override { ButtonAktualizujClick(); }

@@ -179,7 +179,7 @@ void TGuiAktualizacjaSter::Process() {
     FollowOffer();
 }
 
-bool TGuiAktualizacjaSter::RestsUnseen() const {
+bool TGuiAktualizacjaSter::CanRestUnseen() const {
     // Without the deciding part the next refresh makes it. An offer that may be due needs
     // the refresh that starts its timer.
     return update_ && !update_->IsBusy() && !update_->HasProcessWork() && !updateTimer_.GetEnabled() &&

@@ -61,7 +61,7 @@ public:
     /// Nothing for a refresh to do: no upload or its check runs, no restore of the settings
     /// or notice waits after a reconnection, and an offer of newer firmware that may be due
     /// has its timer running.
-    [[nodiscard]] bool RestsUnseen() const;
+    [[nodiscard]] bool CanRestUnseen() const;
 
 private:
     void FillTables();

@@ -256,8 +256,8 @@ void TFormInfoOSter::ComputeShares(double petrolSeconds, double gasSeconds, int&
     }
 }
 
-void TFormInfoOSter::Wake() {
-    GetGuiLogic().Wake();
+void TFormInfoOSter::EndRest() {
+    GetGuiLogic().EndRest();
     sharesToRedraw_ = true;
 }
 

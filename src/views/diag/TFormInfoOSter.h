@@ -62,8 +62,8 @@ public:
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     void ProcessWindow() override;
-    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().RestsUnseen(); }
-    void Wake() override;
+    [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().CanRestUnseen(); }
+    void EndRest() override;
 
 private:
     /// Widens the captions and the register to their texts; true when the register's width changed.

@@ -20,7 +20,7 @@ public:
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     /// The warning is opened by the controller logic's event, never by a refresh.
-    [[nodiscard]] bool RestsUntilShown() const override { return true; }
+    [[nodiscard]] bool CanRestUntilShown() const override { return true; }
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -45,5 +45,5 @@ protected:
     /// The tab's colour follows the lists whether the tab is shown or not: unseen, the frame
     /// rests only while a refresh would change no list, so it misses nothing and has nothing
     /// to wake to.
-    [[nodiscard]] bool RestsUnseen() const override { return GetGuiLogic().IsSettled(); }
+    [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().IsSettled(); }
 };

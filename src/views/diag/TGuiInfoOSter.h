@@ -48,9 +48,9 @@ public:
     /// register once after each connection.
     void Process() override;
     /// Nothing but drawing a change is left for a refresh: no connection waits to be shown.
-    [[nodiscard]] bool RestsUnseen() const { return !connected_; }
+    [[nodiscard]] bool CanRestUnseen() const { return !connected_; }
     /// The next refresh draws the service time whether it changed or not.
-    void Wake() { redrawAll_ = true; }
+    void EndRest() { redrawAll_ = true; }
 
     void FillRegister();
     /// Cells 1 to 3 of a row from a time area: date, time and PC code; "???" for number -1 or
