@@ -293,11 +293,18 @@ void SearchPlainLoop(benchmark::State& state) {
 }
 BENCHMARK(SearchPlainLoop)->Unit(benchmark::kMillisecond);
 
-void SearchOneCondition(benchmark::State& state) {
-    SearchedFile file;
+/// The compiled search over a shown file; a recorder file's signal is searched once before
+/// the timing, so that only the search of its decoded array is timed.
+template <typename TFile>
+void SearchShownFile(benchmark::State& state, bool searchedBefore) {
+    TFile file;
     if (!file.opened) {
         state.SkipWithError("not opened");
         return;
+    }
+    if (searchedBefore) {
+        oscsearch::TSearch first(file.View(), true, file.Condition());
+        (void)first.Run({});
     }
     std::size_t found = 0;
     for (auto _ : state) {
@@ -308,12 +315,12 @@ void SearchOneCondition(benchmark::State& state) {
     }
     state.counters["stretches"] = static_cast<double>(found);
 }
-BENCHMARK(SearchOneCondition)->Unit(benchmark::kMillisecond);
 
-/// The search as it was made before: every sample loaded into the recording's model and the
-/// condition tested there (still the way of a recorder file, whose records the model decodes).
-void SearchThroughTheModel(benchmark::State& state) {
-    SearchedFile file;
+/// The search as it was made before: every sample loaded into the file's model and the
+/// condition tested there.
+template <typename TFile>
+void SearchShownFileThroughTheModel(benchmark::State& state) {
+    TFile file;
     if (!file.opened) {
         state.SkipWithError("not opened");
         return;
@@ -326,6 +333,15 @@ void SearchThroughTheModel(benchmark::State& state) {
             [&condition] { return oscsearch::ConditionsMet(true, condition); });
         benchmark::DoNotOptimize(runs);
     }
+}
+
+void SearchOneCondition(benchmark::State& state) {
+    SearchShownFile<SearchedFile>(state, false);
+}
+BENCHMARK(SearchOneCondition)->Unit(benchmark::kMillisecond);
+
+void SearchThroughTheModel(benchmark::State& state) {
+    SearchShownFileThroughTheModel<SearchedFile>(state);
 }
 BENCHMARK(SearchThroughTheModel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -393,39 +409,13 @@ BENCHMARK(SearchRecorderPlainLoop)->Unit(benchmark::kMillisecond);
 
 /// A search repeated over the same signal: its array is decoded already.
 void SearchRecorderAgain(benchmark::State& state) {
-    SearchedRecorderFile file;
-    if (!file.opened) {
-        state.SkipWithError("not opened");
-        return;
-    }
-    oscsearch::TSearch first(file.View(), true, file.Condition());
-    (void)first.Run({});
-    std::size_t found = 0;
-    for (auto _ : state) {
-        oscsearch::TSearch search(file.View(), true, file.Condition());
-        (void)search.Run({});
-        found = search.Runs().size();
-        benchmark::DoNotOptimize(found);
-    }
-    state.counters["stretches"] = static_cast<double>(found);
+    SearchShownFile<SearchedRecorderFile>(state, true);
 }
 BENCHMARK(SearchRecorderAgain)->Unit(benchmark::kMillisecond);
 
 /// The recorder file as it was searched before: every record loaded into the shown model.
 void SearchRecorderThroughTheModel(benchmark::State& state) {
-    SearchedRecorderFile file;
-    if (!file.opened) {
-        state.SkipWithError("not opened");
-        return;
-    }
-    TGuiOscyloskop& view = file.View();
-    const std::vector<oscsearch::TCondition> condition = file.Condition();
-    for (auto _ : state) {
-        const std::vector<oscsearch::TRun> runs = oscsearch::FindRuns(
-            view.GetSampleCount(), [&view](int i) { view.LoadSample(i); },
-            [&condition] { return oscsearch::ConditionsMet(true, condition); });
-        benchmark::DoNotOptimize(runs);
-    }
+    SearchShownFileThroughTheModel<SearchedRecorderFile>(state);
 }
 BENCHMARK(SearchRecorderThroughTheModel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
