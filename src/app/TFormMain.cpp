@@ -64,6 +64,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -552,6 +554,7 @@ void TFormMain::CreateHiddenPages() {
     rpm_ = new TFrameKorekcjaOdObrotow(this);
     ConnectRpmCorrection(*rpm_);
     pressure_ = new TFrameKorekcjaOdCisnienia(this);
+    // The frames of the sub-tabs, each once.
     for (QWidget* frame : {static_cast<QWidget*>(temperature_), static_cast<QWidget*>(rpm_),
                            static_cast<QWidget*>(pressure_)}) {
         frame->hide();
@@ -891,56 +894,55 @@ void TFormMain::TabControlMapyChange() {
     }
     TKontrolerVark_v2* logic = Logic();
     const std::shared_ptr<TGuiWykresMap> chart = GuiLogicOf<TGuiWykresMap>();
-    const auto hide = [](QWidget* frame) {
-        if (frame != nullptr) {
+    // One row per sub-tab: its frame in the panel; what it does before the other frames go
+    // (false: it refuses, and the sub-tab selected before stays); what it does once they are
+    // hidden (false: its frame stays out of the panel); and whether its own frame is hidden
+    // with the others and shown anew.
+    struct TMapSubTab {
+        ETabControlMapyType kind;
+        QWidget* frame;
+        std::function<bool()> enter;
+        std::function<bool()> shown;
+        bool hidesOwnFrame;
+    };
+    const TMapSubTab subTabs[] = {
+        {tcmMapa, mapChart_, nullptr,
+         [&] {
+             if (chart) {
+                 chart->ShowMapsView();
+             }
+             return true;
+         },
+         false},
+        {tcmOdchylka, mapChart_,
+         // A map is still empty: the sub-tab selected before stays.
+         [&] { return chart && chart->ShowDeviationView(); }, nullptr, false},
+        {tcmKorekcjaOdTemperatury, temperature_, nullptr,
+         [&] { return logic != nullptr && logic->HasTemperatureCorrection(); }, false},
+        {tcmKorekcjaOdObrotow, rpm_, nullptr, [&] { return logic != nullptr && logic->HasRpmCorrection(); },
+         false},
+        {tcmKorekcjaOdCisnienia, pressure_, nullptr,
+         [&] { return logic != nullptr && logic->HasPressureCorrection(); }, true},
+    };
+    const ETabControlMapyType kind = mapTabKinds_[static_cast<std::size_t>(index)];
+    const auto row = std::find_if(std::begin(subTabs), std::end(subTabs),
+                                  [kind](const TMapSubTab& subTab) { return subTab.kind == kind; });
+    if (row == std::end(subTabs)) {
+        return;
+    }
+    if (row->enter && !row->enter()) {
+        SelectMapTabQuietly(mapTabTag_);
+        return;
+    }
+    // The frames of the sub-tabs, each once.
+    for (QWidget* frame : {static_cast<QWidget*>(mapChart_), static_cast<QWidget*>(temperature_),
+                           static_cast<QWidget*>(rpm_), static_cast<QWidget*>(pressure_)}) {
+        if (frame != nullptr && (frame != row->frame || row->hidesOwnFrame)) {
             frame->hide();
         }
-    };
-    const auto hideCorrections = [&] {
-        hide(temperature_);
-        hide(rpm_);
-        hide(pressure_);
-    };
-    switch (mapTabKinds_[static_cast<std::size_t>(index)]) {
-    case tcmMapa:
-        hideCorrections();
-        if (chart) {
-            chart->ShowMapsView();
-        }
-        Host(Panel6, mapChart_);
-        break;
-    case tcmOdchylka:
-        if (!chart || !chart->ShowDeviationView()) {
-            // A map is still empty: the sub-tab selected before stays.
-            SelectMapTabQuietly(mapTabTag_);
-            return;
-        }
-        hideCorrections();
-        Host(Panel6, mapChart_);
-        break;
-    case tcmKorekcjaOdTemperatury:
-        hide(mapChart_);
-        hide(rpm_);
-        hide(pressure_);
-        if (logic != nullptr && logic->HasTemperatureCorrection()) {
-            Host(Panel6, temperature_);
-        }
-        break;
-    case tcmKorekcjaOdObrotow:
-        hide(mapChart_);
-        hide(temperature_);
-        hide(pressure_);
-        if (logic != nullptr && logic->HasRpmCorrection()) {
-            Host(Panel6, rpm_);
-        }
-        break;
-    case tcmKorekcjaOdCisnienia:
-        hide(mapChart_);
-        hideCorrections();
-        if (logic != nullptr && logic->HasPressureCorrection()) {
-            Host(Panel6, pressure_);
-        }
-        break;
+    }
+    if (!row->shown || row->shown()) {
+        Host(Panel6, row->frame);
     }
     mapTabTag_ = index;
 }

@@ -1,208 +1,25 @@
 #pragma once
 
-#include "ChartSeriesColors.h"
 #include "TMapChart.h"
+#include "TMapChartLegend.h"
+#include "TQt3DPointSeries.h"
+#include "TQtChartSeries.h"
+#include "TQtSurfaceSeries.h"
 
-#include <QFont>
-#include <QImage>
-#include <QLinearGradient>
 #include <QPointer>
-#include <QSize>
 #include <QStackedWidget>
-#include <QVector3D>
 #include <QtDataVisualization/QSurface3DSeries>
 
-#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 
 class QChart;
-class QPainter;
-class QPointF;
-class QRectF;
 class QChartView;
 class QValueAxis;
-class QCustom3DLabel;
 class QValue3DAxis;
 class QTimer;
-class QXYSeries;
 class Q3DSurface;
-class TQtSurfaceSeries;
-
-/// A point series of the 3D look: each point is shown as a label at its place in the graph,
-/// with its mark text when marks are visible and a text is given, else a small marker sign.
-class TQt3DPointSeries final : public TStoredMapSeries {
-public:
-    void SetActive(bool active) override;
-    void SetMarksVisible(bool visible) override;
-    void Commit() override;
-    /// The graph the labels go to (null: none shown).
-    void SetGraph(Q3DSurface* graph);
-    void SetMarkTextSource(std::function<std::string(int index)> source) override {
-        MarkText = std::move(source);
-    }
-    /// The mark text of point i; empty for none.
-    std::function<std::string(int index)> MarkText;
-    /// The sign shown at a point without a text.
-    std::string Sign = "\u25CF";
-    /// Where set, the points are joined by lines drawn on that surface (which repaints with
-    /// every commit), and only the points with a mark text get a label.
-    TQtSurfaceSeries* LinesOn = nullptr;
-    /// False: the texts stand without a box behind them.
-    bool TextBackground = true;
-    /// The font of the texts and signs; the chart sets it with the axis labels'.
-    void SetFont(const QFont& font);
-
-    /// Where set, only the points it answers true for are shown.
-    std::function<bool(int index)> Shown;
-
-private:
-    void Remove();
-    /// What a label of the graph shows now: a commit changes only what differs.
-    struct TLabelState {
-        QString text;
-        QVector3D position;
-        QColor colour;
-        float scale = 0.0f;
-        bool visible = false;
-        bool background = false;
-        QFont font;
-        bool set = false; // everything above has been handed to the label once
-    };
-    Q3DSurface* graph_ = nullptr;
-    std::vector<QCustom3DLabel*> labels_;
-    std::vector<TLabelState> shown_;
-    QFont font_{QStringLiteral("Sans"), 30};
-};
-
-/// A flat series of the chart (points or a line) over Qt Charts; it can be greyed.
-class TQtChartSeries final : public TMapChartSeries, public TPoint3DSeriesColors {
-public:
-    explicit TQtChartSeries(QXYSeries* series) : series_(series) {}
-
-    void SetActive(bool active) override;
-    [[nodiscard]] bool IsActive() const override;
-    void Clear() override;
-    void AddXY(double x, double y) override;
-    [[nodiscard]] int GetCount() const override;
-    [[nodiscard]] double GetX(int index) const override;
-    [[nodiscard]] double GetY(int index) const override;
-    void SetXY(int index, double x, double y) override;
-    void SetPoints(const std::vector<std::pair<double, double>>& points) override;
-    void SetColor(TColor color) override;
-    [[nodiscard]] TColor GetColor() const override;
-    void SetMarksVisible(bool visible) override;
-    [[nodiscard]] bool GetMarksVisible() const override;
-
-    [[nodiscard]] TColor GetSeriesColor() const override { return GetColor(); }
-    void SetSeriesColor(TColor color) override { SetColor(color); }
-    [[nodiscard]] TColor GetLinePenColor() const override;
-    void SetLinePenColor(TColor color) override;
-    /// Marker size of points, pen width of lines.
-    void SetSize(double size);
-    [[nodiscard]] QXYSeries* GetQtSeries() const { return series_; }
-
-private:
-    QXYSeries* series_;
-};
-
-/// A surface of the 3D look over Qt Data Visualization: its palette is a gradient of three
-/// colours, and it keeps one colour per point; it can be greyed. It keeps its points and
-/// colours itself; the graph's series exists only while the series is in a graph.
-class TQtSurfaceSeries final : public TStoredMapSeries,
-                               public TSurfaceSeriesColors,
-                               public TValueColorSeries {
-public:
-    /// `name` names the graph's series; `drawMode` is how the graph draws it.
-    TQtSurfaceSeries(std::string name, QSurface3DSeries::DrawFlags drawMode);
-    ~TQtSurfaceSeries() override;
-    TQtSurfaceSeries(const TQtSurfaceSeries&) = delete;
-    TQtSurfaceSeries& operator=(const TQtSurfaceSeries&) = delete;
-    /// Makes the graph's series in that graph and shows the kept points and colours in it;
-    /// null takes it out of its graph and lets it go.
-    void SetGraph(Q3DSurface* graph);
-
-    void SetActive(bool active) override;
-    void AddXY(double x, double y) override { AddXYZ(x, y, 0.0); }
-    void AddXYZ(double x, double y, double z) override;
-    void Clear() override;
-    /// Shows the points as a grid (its rows are the runs of equal depth) coloured by a
-    /// texture: point k's colour fills the cell between its row and the row before, from
-    /// its column to the next, in proportion to the axes.
-    void Commit() override;
-
-    [[nodiscard]] TColor GetStartColor() const override { return start_; }
-    void SetStartColor(TColor color) override;
-    [[nodiscard]] TColor GetMidColor() const override { return mid_; }
-    void SetMidColor(TColor color) override;
-    [[nodiscard]] TColor GetEndColor() const override { return end_; }
-    void SetEndColor(TColor color) override;
-    [[nodiscard]] int GetCount() const override { return TStoredMapSeries::GetCount(); }
-    [[nodiscard]] TColor GetValueColor(int index) const override;
-    void SetValueColor(int index, TColor color) override;
-    /// The graph's series; null while the series is in no graph.
-    [[nodiscard]] QSurface3DSeries* GetQtSeries() const { return series_; }
-
-    /// Where set, the coloured cells are hatched in this colour.
-    TColor Hatch = kColorNone;
-    /// False: the series keeps its points and colours but another series draws them.
-    bool Drawn = true;
-    /// Paints over the cells; `at` gives the texture position of an (x, z) of the grid.
-    std::function<void(QPainter& painter, const std::function<QPointF(double x, double z)>& at)> PaintOver;
-    /// Series whose points, while active, are joined by lines drawn on the surface (a single
-    /// point by a small square): they follow the surface wherever it bends.
-    std::vector<const TMapChartSeries*> Outlines;
-    /// Paints the texture again (colours and lines) without touching the grid; the graph
-    /// gets it when it differs from the one it has.
-    void RepaintTexture();
-    /// The texture of the kept points and colours (null when they make no grid).
-    [[nodiscard]] QImage PaintTexture() const;
-    /// The palette as the graph's gradient.
-    [[nodiscard]] QLinearGradient Gradient() const;
-    /// The texture's extent in pixels.
-    [[nodiscard]] static QRectF TextureRect();
-
-private:
-    /// Columns and rows of the points (runs of equal depth); 0, 0 when they make no grid.
-    [[nodiscard]] std::pair<int, int> Grid() const;
-    static void PaintOutline(QPainter& painter, const TMapChartSeries& outline,
-                             const std::function<QPointF(double, double)>& at);
-    void ApplyGradient();
-
-    std::string name_;
-    QSurface3DSeries::DrawFlags drawMode_;
-    Q3DSurface* graph_ = nullptr;
-    QPointer<QSurface3DSeries> series_;
-    // What the graph shows now: a commit that changes neither leaves the graph alone.
-    std::vector<QVector3D> shownGrid_;
-    QImage shownTexture_;
-    TColor start_ = 0xFFFFFF;
-    TColor mid_ = 0x808080;
-    TColor end_ = 0xFF0000;
-    std::vector<TColor> valueColors_;
-};
-
-class TQtMapChart;
-
-/// The legend of the 3D looks: the titles of the left, bottom and depth axes, each in its
-/// colour after a short line of it, in three rows. It stands beside the chart: the 3D graph
-/// is a native window that would cover a widget laid over it.
-class TMapChartLegend final : public QWidget {
-public:
-    TMapChartLegend(const TQtMapChart& chart, QWidget* parent);
-    /// The tops of the three rows of a legend of that height whose first row starts at top.
-    [[nodiscard]] static std::array<int, 3> RowTops(int top, int height);
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    [[nodiscard]] std::array<std::pair<QString, QColor>, 3> Rows() const;
-    const TQtMapChart& chart_;
-};
 
 /// The map frame's chart: a Qt Charts view for the flat look and, made when first needed,
 /// a Q3DSurface for the 3D look, stacked in one place. Axis, camera and legend settings are

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "TMapChart.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QVector3D>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCustom3DLabel;
+class Q3DSurface;
+class TQtSurfaceSeries;
+
+/// A point series of the 3D look: each point is shown as a label at its place in the graph,
+/// with its mark text when marks are visible and a text is given, else a small marker sign.
+class TQt3DPointSeries final : public TStoredMapSeries {
+public:
+    void SetActive(bool active) override;
+    void SetMarksVisible(bool visible) override;
+    void Commit() override;
+    /// The graph the labels go to (null: none shown).
+    void SetGraph(Q3DSurface* graph);
+    void SetMarkTextSource(std::function<std::string(int index)> source) override {
+        MarkText = std::move(source);
+    }
+    /// The mark text of point i; empty for none.
+    std::function<std::string(int index)> MarkText;
+    /// The sign shown at a point without a text.
+    std::string Sign = "\u25CF";
+    /// Where set, the points are joined by lines drawn on that surface (which repaints with
+    /// every commit), and only the points with a mark text get a label.
+    TQtSurfaceSeries* LinesOn = nullptr;
+    /// False: the texts stand without a box behind them.
+    bool TextBackground = true;
+    /// The font of the texts and signs; the chart sets it with the axis labels'.
+    void SetFont(const QFont& font);
+
+    /// Where set, only the points it answers true for are shown.
+    std::function<bool(int index)> Shown;
+
+private:
+    void Remove();
+    /// What a label of the graph shows now: a commit changes only what differs.
+    struct TLabelState {
+        QString text;
+        QVector3D position;
+        QColor colour;
+        float scale = 0.0f;
+        bool visible = false;
+        bool background = false;
+        QFont font;
+        bool set = false; // everything above has been handed to the label once
+    };
+    Q3DSurface* graph_ = nullptr;
+    std::vector<QCustom3DLabel*> labels_;
+    std::vector<TLabelState> shown_;
+    QFont font_{QStringLiteral("Sans"), 30};
+};

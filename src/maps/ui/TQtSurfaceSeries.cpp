@@ -1,0 +1,251 @@
+#include "TQtSurfaceSeries.h"
+
+#include "TColorQt.h"
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+#include <QRectF>
+#include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/Q3DTheme>
+#include <QtDataVisualization/QSurfaceDataProxy>
+
+#include <algorithm>
+
+TQtSurfaceSeries::TQtSurfaceSeries(std::string name, QSurface3DSeries::DrawFlags drawMode)
+    : name_(std::move(name)), drawMode_(drawMode) {}
+
+TQtSurfaceSeries::~TQtSurfaceSeries() {
+    SetGraph(nullptr);
+}
+
+void TQtSurfaceSeries::SetGraph(Q3DSurface* graph) {
+    if (series_) {
+        if (graph_ != nullptr) {
+            graph_->removeSeries(series_);
+        }
+        delete series_;
+    }
+    shownGrid_.clear();
+    shownTexture_ = QImage();
+    graph_ = graph;
+    if (graph == nullptr) {
+        return;
+    }
+    series_ = new QSurface3DSeries();
+    series_->setObjectName(QString::fromStdString(name_));
+    series_->setDrawMode(drawMode_);
+    // A light grid keeps the cells' palette colours readable under it.
+    series_->setWireframeColor(QColor(0x80, 0x80, 0x80));
+    series_->setItemLabelVisible(false);
+    ApplyGradient();
+    series_->setVisible(IsActive() && Drawn);
+    graph->addSeries(series_);
+    Commit();
+}
+
+void TQtSurfaceSeries::SetActive(bool active) {
+    TStoredMapSeries::SetActive(active);
+    if (series_) {
+        series_->setVisible(active && Drawn);
+    }
+}
+
+void TQtSurfaceSeries::AddXYZ(double x, double y, double z) {
+    TStoredMapSeries::AddXYZ(x, y, z);
+    valueColors_.push_back(0);
+}
+
+std::pair<int, int> TQtSurfaceSeries::Grid() const {
+    const int count = GetCount();
+    if (count < 4) {
+        return {0, 0};
+    }
+    int columns = 1;
+    while (columns < count && GetZ(columns) == GetZ(0)) {
+        ++columns;
+    }
+    const int rows = count / columns;
+    return rows < 2 || columns < 2 ? std::pair{0, 0} : std::pair{columns, rows};
+}
+
+void TQtSurfaceSeries::Commit() {
+    const auto [columns, rows] = Grid();
+    if (!series_ || columns == 0) {
+        return; // the graph takes the points when it is made
+    }
+    std::vector<QVector3D> grid(static_cast<std::size_t>(rows * columns));
+    for (int i = 0; i < rows * columns; ++i) {
+        grid[static_cast<std::size_t>(i)] =
+            QVector3D(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)), static_cast<float>(GetZ(i)));
+    }
+    // The same points again (a whole map that came back unchanged) leave the graph as it is.
+    if (grid != shownGrid_) {
+        auto* data = new QSurfaceDataArray();
+        data->reserve(rows);
+        for (int r = 0; r < rows; ++r) {
+            auto* row = new QSurfaceDataRow(columns);
+            for (int c = 0; c < columns; ++c) {
+                (*row)[c].setPosition(grid[static_cast<std::size_t>(r * columns + c)]);
+            }
+            data->append(row);
+        }
+        series_->dataProxy()->resetArray(data);
+        shownGrid_ = std::move(grid);
+    }
+    RepaintTexture();
+}
+
+void TQtSurfaceSeries::RepaintTexture() {
+    if (!series_) {
+        return;
+    }
+    const QImage texture = PaintTexture();
+    // A new texture is uploaded and drawn anew: only one that differs is handed over.
+    if (!texture.isNull() && texture != shownTexture_) {
+        series_->setTexture(texture);
+        shownTexture_ = texture;
+    }
+}
+
+QImage TQtSurfaceSeries::PaintTexture() const {
+    const auto [columns, rows] = Grid();
+    if (columns == 0) {
+        return {};
+    }
+    const int count = GetCount();
+    // The texture spans the grid's extent; each cell is painted where its corners lie.
+    const double x0 = GetX(0);
+    const double x1 = GetX(columns - 1);
+    const double z0 = GetZ(0);
+    const double z1 = GetZ((rows - 1) * columns);
+    if (!(x1 > x0) || !(z1 > z0)) {
+        return {};
+    }
+    const int width = static_cast<int>(TextureRect().width());
+    const int height = static_cast<int>(TextureRect().height());
+    QImage texture(width, height, QImage::Format_ARGB32);
+    texture.fill(Qt::white);
+    QPainter painter(&texture);
+    // The palette colour of a value, over the values the series holds.
+    double low = GetY(0);
+    double high = GetY(0);
+    for (int i = 1; i < count; ++i) {
+        low = std::min(low, GetY(i));
+        high = std::max(high, GetY(i));
+    }
+    const auto paletteColour = [&](double y) {
+        const double t = high > low ? (y - low) / (high - low) : 0.0;
+        const bool mid = mid_ != kColorNone;
+        const QColor a = ToQColor(mid && t > 0.5 ? mid_ : start_);
+        const QColor b = ToQColor(mid && t <= 0.5 ? mid_ : end_);
+        const double u = mid ? (t > 0.5 ? (t - 0.5) * 2.0 : t * 2.0) : t;
+        return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * u),
+                                static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * u),
+                                static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * u));
+    };
+    const auto px = [&](double x) { return (x - x0) / (x1 - x0) * width; };
+    // Image rows run against the depth axis: its top is the far (largest) depth.
+    const auto py = [&](double z) { return (z1 - z) / (z1 - z0) * height; };
+    for (int r = 1; r < rows; ++r) {
+        for (int c = 0; c + 1 < columns; ++c) {
+            const int k = r * columns + c;
+            const QRectF cell(QPointF(px(GetX(k)), py(GetZ(k))),
+                              QPointF(px(GetX(k + 1)), py(GetZ(k - columns))));
+            const TColor colour = valueColors_[static_cast<std::size_t>(k)];
+            if (colour == kColorNone) {
+                continue;
+            }
+            if (Hatch != kColorNone) {
+                painter.fillRect(cell.normalized(), QBrush(ToQColor(Hatch), Qt::DiagCrossPattern));
+            } else {
+                painter.fillRect(cell.normalized(),
+                                 colour == kColorAuto ? paletteColour(GetY(k)) : ToQColor(colour));
+            }
+        }
+    }
+    const auto at = [&](double x, double z) { return QPointF(px(x), py(z)); };
+    if (PaintOver) {
+        PaintOver(painter, at);
+    }
+    for (const TMapChartSeries* outline : Outlines) {
+        PaintOutline(painter, *outline, at);
+    }
+    painter.end();
+    return texture;
+}
+
+QRectF TQtSurfaceSeries::TextureRect() {
+    return {0.0, 0.0, 520.0, 260.0};
+}
+
+void TQtSurfaceSeries::PaintOutline(QPainter& painter, const TMapChartSeries& outline,
+                                    const std::function<QPointF(double, double)>& at) {
+    const int count = outline.GetCount();
+    if (!outline.IsActive() || count == 0) {
+        return;
+    }
+    // Lines on the edge of the grid are kept whole inside the texture.
+    constexpr double kPen = 5.0;
+    const QRectF inside = TextureRect().adjusted(kPen / 2, kPen / 2, -kPen / 2, -kPen / 2);
+    const auto place = [&](int i) {
+        const QPointF p = at(outline.GetX(i), outline.GetZ(i));
+        return QPointF(std::clamp(p.x(), inside.left(), inside.right()),
+                       std::clamp(p.y(), inside.top(), inside.bottom()));
+    };
+    painter.setPen(QPen(ToQColor(outline.GetColor()), kPen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    if (count == 1) { // one cell: a small square around its point
+        painter.drawRect(QRectF(place(0) - QPointF(4.0, 4.0), QSizeF(8.0, 8.0)));
+        return;
+    }
+    QPolygonF ring;
+    for (int i = 0; i < count; ++i) {
+        ring << place(i);
+    }
+    painter.drawPolyline(ring);
+}
+
+void TQtSurfaceSeries::Clear() {
+    TStoredMapSeries::Clear();
+    valueColors_.clear();
+}
+
+void TQtSurfaceSeries::SetStartColor(TColor color) {
+    start_ = color;
+    ApplyGradient();
+}
+void TQtSurfaceSeries::SetMidColor(TColor color) {
+    mid_ = color;
+    ApplyGradient();
+}
+void TQtSurfaceSeries::SetEndColor(TColor color) {
+    end_ = color;
+    ApplyGradient();
+}
+TColor TQtSurfaceSeries::GetValueColor(int index) const {
+    return valueColors_.at(static_cast<std::size_t>(index));
+}
+void TQtSurfaceSeries::SetValueColor(int index, TColor color) {
+    valueColors_.at(static_cast<std::size_t>(index)) = color;
+}
+
+QLinearGradient TQtSurfaceSeries::Gradient() const {
+    QLinearGradient gradient;
+    gradient.setColorAt(0.0, ToQColor(start_));
+    if (mid_ != kColorNone) {
+        gradient.setColorAt(0.5, ToQColor(mid_));
+    }
+    gradient.setColorAt(1.0, ToQColor(end_));
+    return gradient;
+}
+
+void TQtSurfaceSeries::ApplyGradient() {
+    if (!series_) {
+        return;
+    }
+    series_->setBaseGradient(Gradient());
+    series_->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
+}

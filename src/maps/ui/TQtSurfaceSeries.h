@@ -1,0 +1,96 @@
+#pragma once
+
+#include "ChartSeriesColors.h"
+#include "TMapChart.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPointer>
+#include <QVector3D>
+#include <QtDataVisualization/QSurface3DSeries>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QPainter;
+class QPointF;
+class QRectF;
+class Q3DSurface;
+
+/// A surface of the 3D look over Qt Data Visualization: its palette is a gradient of three
+/// colours, and it keeps one colour per point; it can be greyed. It keeps its points and
+/// colours itself; the graph's series exists only while the series is in a graph.
+class TQtSurfaceSeries final : public TStoredMapSeries,
+                               public TSurfaceSeriesColors,
+                               public TValueColorSeries {
+public:
+    /// `name` names the graph's series; `drawMode` is how the graph draws it.
+    TQtSurfaceSeries(std::string name, QSurface3DSeries::DrawFlags drawMode);
+    ~TQtSurfaceSeries() override;
+    TQtSurfaceSeries(const TQtSurfaceSeries&) = delete;
+    TQtSurfaceSeries& operator=(const TQtSurfaceSeries&) = delete;
+    /// Makes the graph's series in that graph and shows the kept points and colours in it;
+    /// null takes it out of its graph and lets it go.
+    void SetGraph(Q3DSurface* graph);
+
+    void SetActive(bool active) override;
+    void AddXY(double x, double y) override { AddXYZ(x, y, 0.0); }
+    void AddXYZ(double x, double y, double z) override;
+    void Clear() override;
+    /// Shows the points as a grid (its rows are the runs of equal depth) coloured by a
+    /// texture: point k's colour fills the cell between its row and the row before, from
+    /// its column to the next, in proportion to the axes.
+    void Commit() override;
+
+    [[nodiscard]] TColor GetStartColor() const override { return start_; }
+    void SetStartColor(TColor color) override;
+    [[nodiscard]] TColor GetMidColor() const override { return mid_; }
+    void SetMidColor(TColor color) override;
+    [[nodiscard]] TColor GetEndColor() const override { return end_; }
+    void SetEndColor(TColor color) override;
+    [[nodiscard]] int GetCount() const override { return TStoredMapSeries::GetCount(); }
+    [[nodiscard]] TColor GetValueColor(int index) const override;
+    void SetValueColor(int index, TColor color) override;
+    /// The graph's series; null while the series is in no graph.
+    [[nodiscard]] QSurface3DSeries* GetQtSeries() const { return series_; }
+
+    /// Where set, the coloured cells are hatched in this colour.
+    TColor Hatch = kColorNone;
+    /// False: the series keeps its points and colours but another series draws them.
+    bool Drawn = true;
+    /// Paints over the cells; `at` gives the texture position of an (x, z) of the grid.
+    std::function<void(QPainter& painter, const std::function<QPointF(double x, double z)>& at)> PaintOver;
+    /// Series whose points, while active, are joined by lines drawn on the surface (a single
+    /// point by a small square): they follow the surface wherever it bends.
+    std::vector<const TMapChartSeries*> Outlines;
+    /// Paints the texture again (colours and lines) without touching the grid; the graph
+    /// gets it when it differs from the one it has.
+    void RepaintTexture();
+    /// The texture of the kept points and colours (null when they make no grid).
+    [[nodiscard]] QImage PaintTexture() const;
+    /// The palette as the graph's gradient.
+    [[nodiscard]] QLinearGradient Gradient() const;
+    /// The texture's extent in pixels.
+    [[nodiscard]] static QRectF TextureRect();
+
+private:
+    /// Columns and rows of the points (runs of equal depth); 0, 0 when they make no grid.
+    [[nodiscard]] std::pair<int, int> Grid() const;
+    static void PaintOutline(QPainter& painter, const TMapChartSeries& outline,
+                             const std::function<QPointF(double, double)>& at);
+    void ApplyGradient();
+
+    std::string name_;
+    QSurface3DSeries::DrawFlags drawMode_;
+    Q3DSurface* graph_ = nullptr;
+    QPointer<QSurface3DSeries> series_;
+    // What the graph shows now: a commit that changes neither leaves the graph alone.
+    std::vector<QVector3D> shownGrid_;
+    QImage shownTexture_;
+    TColor start_ = 0xFFFFFF;
+    TColor mid_ = 0x808080;
+    TColor end_ = 0xFF0000;
+    std::vector<TColor> valueColors_;
+};
