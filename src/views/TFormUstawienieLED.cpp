@@ -110,6 +110,15 @@ TFormUstawienieLED::TFormUstawienieLED(QWidget* owner)
     logic.SetSignLabels(LabelZnaki);
 }
 
-void TFormUstawienieLED::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model*/) {
+void TFormUstawienieLED::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
+    model_ = model;
     setWindowTitle(QString::fromStdString(LangTranslator.Translate("81")));
+}
+
+void TFormUstawienieLED::ProcessWindow() {
+    live_.Bind(model_);
+    if (live_.Update()) {
+        TLiveValueWatch::ShowCurrent(this, live_.IsCurrent());
+        GetGuiLogic().SetLiveValuesCurrent(live_.IsCurrent());
+    }
 }

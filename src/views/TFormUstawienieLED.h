@@ -1,9 +1,11 @@
 #pragma once
 
 #include "TGuiUstawienieLED.h"
+#include "TLiveValueWatch.h"
 #include "TLogicWindowShell.h"
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -37,6 +39,13 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    /// The sensor's voltage and the lit LEDs go blank and dark from a lost link until the next
+    /// live answer.
+    void ProcessWindow() override;
     [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().CanRestUnseen(); }
     void EndRest() override { GetGuiLogic().EndRest(); }
+
+private:
+    std::shared_ptr<TAVirtualVark> model_;
+    TLiveValueWatch live_;
 };

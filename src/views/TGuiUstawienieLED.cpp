@@ -22,6 +22,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -148,14 +149,25 @@ void TGuiUstawienieLED::ShowWindow() {
     }
 }
 
+void TGuiUstawienieLED::SetLiveValuesCurrent(bool current) {
+    if (current == liveCurrent_) {
+        return;
+    }
+    liveCurrent_ = current;
+    const bool redrawAll = std::exchange(redrawAll_, true);
+    UpdateLeds();
+    redrawAll_ = redrawAll;
+}
+
 void TGuiUstawienieLED::UpdateLeds() {
     if (litLeds_ == nullptr || (!litLeds_->IsChanged() && !redrawAll_)) {
         return;
     }
     const double lit = litLeds_->GetValue();
+    // A lost link leaves the last count in the parameter: no LED is lit on it.
     const auto paint = [this](int led, bool on, const QColor& color) {
         if (shapes_[led] != nullptr) {
-            shapes_[led]->SetBrushColor(on ? color : ledOffColor_);
+            shapes_[led]->SetBrushColor(on && liveCurrent_ ? color : ledOffColor_);
         }
     };
     paint(0, lit < 0.5, kLitReserve);

@@ -44,6 +44,9 @@ public:
     [[nodiscard]] bool CanRestUnseen() const { return !readFinished_; }
     /// The next refresh draws the LEDs and the thresholds whether they changed or not.
     void EndRest() { redrawAll_ = true; }
+    /// Whether the lit LEDs are the controller's now (see `TLiveValueWatch`): when not, all
+    /// are dark.
+    void SetLiveValuesCurrent(bool current);
     /// Shows the window without blocking.
     void ShowWindow();
 
@@ -85,4 +88,5 @@ private:
     std::array<QString, 4> lastText_{};
     bool readFinished_ = false;
     bool redrawAll_ = false;
+    bool liveCurrent_ = true;
 };

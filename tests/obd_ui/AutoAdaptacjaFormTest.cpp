@@ -367,6 +367,60 @@ TEST_F(Form7, TheLiveRowsAreBlankFromALostLinkUntilTheNextLiveAnswer) {
     window.SetVirtualVark(nullptr); // before the lost model goes
 }
 
+// The UVO II deviation and the loop marks are written by the window's logic, not bound to a
+// parameter: they go blank with the value rows, the UVO II trim among them, and come back
+// only with the next live answer.
+TEST_F(Form7, TheUvoIIRowsAndLoopMarksAreBlankFromALostLinkUntilTheNextLiveAnswer) {
+    KeysShown keys;
+    TFormAutoAdaptacja window(nullptr);
+    window.SetVirtualVark(Shared(model.get()));
+    const std::vector<QLabel*> labels = {
+        window.findChild<QLabel*>(QStringLiteral("LabelValueIOdchylkaUVO2")),
+        window.findChild<QLabel*>(QStringLiteral("IlxVarkLabelValue14")),
+        window.findChild<QLabel*>(QStringLiteral("LabelOfShapeOBDPetlaOtwarta"))};
+    for (const QLabel* label : labels) {
+        ASSERT_NE(label, nullptr);
+    }
+    const auto blank = [&labels] {
+        std::vector<bool> none;
+        for (const QLabel* label : labels) {
+            none.push_back(label->text().isEmpty());
+        }
+        return none;
+    };
+    const auto liveAnswer = [this, &window] {
+        ASSERT_TRUE(model->RequestLiveData());
+        for (int i = 0; i < 2000 && (model->GetMainQueue().HasPendingPackets() ||
+                                     model->GetSecondQueue().HasPendingPackets());
+             ++i) {
+            window.Process();
+            Tick();
+        }
+        window.Process();
+        Tick();
+        window.Process();
+    };
+    liveAnswer();
+    EXPECT_EQ(blank(), std::vector<bool>(labels.size(), false));
+
+    ASSERT_FALSE(model->Disconnect()); // as the controller logic does when the link is lost
+    window.Process();
+    EXPECT_EQ(blank(), std::vector<bool>(labels.size(), true));
+    window.Process();
+    EXPECT_EQ(blank(), std::vector<bool>(labels.size(), true)) << "a later refresh";
+
+    const std::unique_ptr<TVark_v2> lost = std::move(model);
+    port = std::make_shared<InMemoryPort>();
+    model = ConnectedModel<TVark_v7>(port, sim);
+    ASSERT_NE(model, nullptr);
+    window.SetVirtualVark(Shared(model.get()));
+    window.Process();
+    EXPECT_EQ(blank(), std::vector<bool>(labels.size(), true)) << "connected again, before a live answer";
+    liveAnswer();
+    EXPECT_EQ(blank(), std::vector<bool>(labels.size(), false));
+    window.SetVirtualVark(nullptr); // before the lost model goes
+}
+
 TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {
     KeysShown keys;
     auto oscilloscope = std::make_shared<TGuiOscyloskop>();

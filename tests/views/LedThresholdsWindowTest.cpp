@@ -2,12 +2,14 @@
 // thresholds typed are written (blanks read as 0) while keys that change nothing write
 // nothing, a refresh keeps the caret, the confirmation of the special sensor types, the
 // fast sensor reading while shown, the edits hidden while a generation-8 logic reads the
-// thresholds, and the closed window resting through the program's refreshes.
+// thresholds, the closed window resting through the program's refreshes, and the live
+// readouts blank from a lost link.
 
 #include "TAKontrolerVark_v8.h"
 #include "TFormUstawienieLED.h"
 #include "TIlxVarkBitBtn.h"
 #include "TIlxVarkComboBox_2wer.h"
+#include "TIlxVarkLabelValue.h"
 #include "TIlxVarkPanel.h"
 #include "TShape.h"
 #include "TVCLControlWrapper.h"
@@ -57,6 +59,39 @@ TEST_F(LedWindow, LedsShowTheNumberOfLitLevels) {
             EXPECT_EQ(Colour(*form, led), c.leds[static_cast<std::size_t>(led)]) << "Shape" << led + 1;
         }
     }
+}
+
+TEST_F(LedWindow, VoltageAndLedsAreBlankFromALostLinkUntilTheNextLiveAnswer) {
+    const QColor off = TVCLControlWrapper(form->IlxVarkPanel1).GetColor();
+    const auto blank = [this, &off] {
+        std::vector<bool> none{form->IlxVarkLabelValue1->text().isEmpty()};
+        for (int led = 0; led < 5; ++led) {
+            none.push_back(Colour(*form, led) == off);
+        }
+        return none;
+    };
+    const std::vector<bool> lit = {false, true, false, false, false, true}; // three LEDs lit
+    sim.SetLiveByte(kLitLedsAt, 3);
+    ASSERT_TRUE(model->RequestLiveData());
+    Refresh();
+    ASSERT_EQ(blank(), lit);
+
+    ASSERT_FALSE(model->Disconnect()); // as the controller logic does when the link is lost
+    form->Process();
+    EXPECT_EQ(blank(), std::vector<bool>(6, true));
+
+    // The application connects again and binds the new model; its first live answer counts.
+    std::unique_ptr<TVark_v2> lost = std::move(model);
+    port = std::make_shared<InMemoryPort>();
+    model = ConnectedModel(port, sim);
+    ASSERT_NE(model, nullptr);
+    form->SetVirtualVark(Shared());
+    form->Process();
+    EXPECT_EQ(blank(), std::vector<bool>(6, true)) << "connected again, before a live answer";
+    ASSERT_TRUE(model->RequestLiveData());
+    Refresh();
+    EXPECT_EQ(blank(), lit);
+    form.reset(); // before the lost model it was bound to
 }
 
 TEST_F(LedWindow, SignsFollowTheSensorDirection) {

@@ -690,6 +690,8 @@ void TFormAutoAdaptacja::ProcessWindow() {
     live_->Bind(model_, recording);
     if (live_->Update()) {
         TLiveValueWatch::ShowCurrent(this, live_->IsCurrent());
+        // After the value rows: the deviation row has no parameter of its own, the logic writes it.
+        GetGuiLogic().SetLiveValuesCurrent(live_->IsCurrent());
     }
 }
 

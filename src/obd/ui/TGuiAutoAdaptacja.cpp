@@ -447,7 +447,6 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
             label->setEnabled(!view.warmingUp);
         }
     }
-    SetShown(LabelRozgrzewanieSilnika, view.warmingUp);
 
     for (std::size_t i = 0; i < legends_.size(); ++i) {
         if (legends_[i]) {
@@ -502,19 +501,35 @@ bool TGuiAutoAdaptacja::OnlyIndicatorsDiffer(const L::TView& view, const L::TVie
 }
 
 void TGuiAutoAdaptacja::ApplyIndicators(const L::TView& view) {
-    Paint(ShapeOBDNowaRamka, ColorOf(view.newFrame));
+    // A lost link leaves the last engine state in the view: until the next live answer the
+    // indicators show none, as the window's live value rows do.
+    const bool live = liveCurrent_;
+    Paint(ShapeOBDNowaRamka, ColorOf(live ? view.newFrame : L::TKolor::Off));
     if (!view.statusKey.empty()) {
         SetText(LabelStatus, Translate(view.statusKey));
     }
-    Paint(ShapeOBDPetlaOtwarta, ColorOf(view.closedLoop));
-    SetText(LabelOfShapeOBDPetlaOtwarta, view.closedLoopMark);
-    if (!view.closedLoopKey.empty()) {
+    Paint(ShapeOBDPetlaOtwarta, ColorOf(live ? view.closedLoop : L::TKolor::Off));
+    SetText(LabelOfShapeOBDPetlaOtwarta, live ? view.closedLoopMark : std::string());
+    if (!live) {
+        SetText(LabelOBDPetlaOtwarta, {});
+    } else if (!view.closedLoopKey.empty()) {
         SetText(LabelOBDPetlaOtwarta, Translate(view.closedLoopKey));
     }
-    SetText(LabelOfShapeUVO2PetlaOtwarta, view.uvo2LoopMark);
-    Paint(ShapeUVO2PetlaOtwarta, ColorOf(view.uvo2Loop));
+    SetText(LabelOfShapeUVO2PetlaOtwarta, live ? view.uvo2LoopMark : std::string());
+    Paint(ShapeUVO2PetlaOtwarta, ColorOf(live ? view.uvo2Loop : L::TKolor::Off));
     Paint(ShapeStanZebraniaMapy, ColorOf(view.mapState));
-    SetText(LabelValueIOdchylkaUVO2, view.deviation);
+    SetText(LabelValueIOdchylkaUVO2, live ? view.deviation : std::string());
+    SetShown(LabelRozgrzewanieSilnika, view.warmingUp && live);
+}
+
+void TGuiAutoAdaptacja::SetLiveValuesCurrent(bool current) {
+    if (current == liveCurrent_) {
+        return;
+    }
+    liveCurrent_ = current;
+    if (viewShown_) {
+        ApplyIndicators(shown_);
+    }
 }
 
 void TGuiAutoAdaptacja::ApplyEffects(L::TEffects effects) {

@@ -78,6 +78,9 @@ public:
     /// this cycle and the decisions have nothing waiting. Refreshes may then be left out
     /// while nobody sees the window.
     [[nodiscard]] bool CanRestUnseen();
+    /// Whether the window's live values are the engine's now (see `TLiveValueWatch`): from a
+    /// lost link until the next live answer the indicators the logic writes show no state.
+    void SetLiveValuesCurrent(bool current);
 
     // Control events.
     void OnModeClick();
@@ -163,6 +166,7 @@ private:
     L decisions_;
     L::TView shown_;
     bool viewShown_ = false;
+    bool liveCurrent_ = true;
     /// What the shown groups took beyond their design heights when the window's height was set.
     int shownExtra_ = 0;
     /// Every parameter read counts its changes (`ParamChangeCount`); while the count still
