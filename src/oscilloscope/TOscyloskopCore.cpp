@@ -26,11 +26,6 @@ using TLayout = TStrukturaPlikuOscyloskopu_VarkOscV2_v14;
 using TLayoutV2 = TStrukturaPlikuOscyloskopu_VarkOscV2_v2;
 
 constexpr int kTimerPeriodMs = 100;
-constexpr double kLeftAxisMax = 5.0;
-constexpr int kDefaultWidth = 200;
-constexpr int kZoomStep = 100;
-/// The edge scrolling's step, the scroll bar's small change.
-constexpr int kSmallScroll = 5;
 constexpr TColor clGreen = 0x008000;
 constexpr TColor clBlue = 0xFF0000;
 
@@ -140,6 +135,13 @@ void StopTimer(TImprovedVCLTimer& timer) {
 } // namespace
 
 TOscyloskopCore::TOscyloskopCore() {
+    navigation_.SetHooks({
+        .fileMode = [this] { return FileMode; },
+        .running = [this] { return Running; },
+        .windowMoved = [this] { LoadRecorderWindow(); },
+        .cursorMoved = [this](double x) { ShowValuesAt(x); },
+        .viewChanged = [this] { ViewChanged(); },
+    });
     StopTimer(TimerZwieksz);
     StopTimer(TimerZmniejsz);
     StopTimer(TimerAutoScroll);
@@ -464,7 +466,7 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
     // eighth of the memory of a long recording.
     Keepers[osckeeper::kFakeLine]->FillFromBytes(std::vector<std::uint8_t>(static_cast<std::size_t>(MaxPoints), 0));
     View.scrollVisible = true;
-    SetScrollMax(std::max(0, MaxPoints - VisiblePoints));
+    navigation_.SetScrollMax(std::max(0, MaxPoints - VisiblePoints));
     for (TOpiekunWykresu* keeper : Keepers) {
         keeper->BindFile(FileVark);
     }
@@ -630,161 +632,7 @@ void TOscyloskopCore::SaveRecorderCopy(const std::string& fileName) {
     }
 }
 
-// Navigation.
-
-int TOscyloskopCore::Width() const {
-    return static_cast<int>(View.bottomMax - View.bottomMin);
-}
-
-void TOscyloskopCore::SaveView() {
-    SavedView = {View.bottomMax, View.bottomMin, View.leftMin, View.leftMax,
-                 static_cast<double>(View.scrollPosition)};
-}
-
-void TOscyloskopCore::MoveScroll(int position) {
-    position = std::clamp(position, 0, View.scrollMax);
-    if (position != View.scrollPosition) {
-        View.scrollPosition = position;
-        ScrollBarChange();
-    }
-}
-
-void TOscyloskopCore::SetScrollMax(int max) {
-    View.scrollMax = std::max(0, max);
-    if (View.scrollPosition > View.scrollMax) {
-        MoveScroll(View.scrollMax);
-    }
-}
-
-void TOscyloskopCore::SetScrollPosition(int position) {
-    MoveScroll(position);
-    ViewChanged();
-}
-
-void TOscyloskopCore::ScrollBarChange() {
-    const int width = Width();
-    const double delta = View.scrollPosition - View.bottomMin;
-    View.bottomMin = View.scrollPosition;
-    View.bottomMax = View.scrollPosition + width;
-    // The records of the new window are read before the cursor's values are written, so
-    // that the windows bound to the recording show the cursor's sample.
-    if (RecorderLayout != nullptr) {
-        LoadRecorderWindow();
-    }
-    if (View.cursorActive) {
-        View.cursorX += delta;
-        if (View.cursorX != CursorX) {
-            CursorX = View.cursorX;
-            ShowValuesAt(CursorX);
-        }
-    }
-    if (!Zoomed) {
-        SaveView();
-    }
-    ViewChanged();
-}
-
-void TOscyloskopCore::UndoZoom() {
-    if (Zoomed && !Running) {
-        Zoomed = false;
-        View.bottomMin = SavedView[1];
-        View.bottomMax = SavedView[0];
-        View.leftMin = SavedView[2];
-        View.leftMax = SavedView[3];
-        MoveScroll(static_cast<int>(SavedView[4]));
-        SetScrollMax(MaxPoints - VisiblePoints);
-    } else {
-        Zoomed = false;
-        View.bottomMin = 0.0;
-        View.bottomMax = VisiblePoints;
-        View.leftMin = 0.0;
-        View.leftMax = kLeftAxisMax;
-        MoveScroll(0);
-        SetScrollMax(MaxPoints - VisiblePoints);
-        SaveView();
-        if (RecorderLayout != nullptr) {
-            LoadRecorderWindow();
-        }
-    }
-    ViewChanged();
-}
-
-void TOscyloskopCore::ResetView() {
-    UndoZoom();
-    VisiblePoints = kDefaultWidth;
-    View.bottomMin = 0.0;
-    View.bottomMax = kDefaultWidth;
-    View.leftMin = 0.0;
-    View.leftMax = kLeftAxisMax;
-    MoveScroll(0);
-    SaveView();
-    ViewChanged();
-}
-
-void TOscyloskopCore::ApplyWidth() {
-    View.bottomMin = 0.0;
-    View.bottomMax = VisiblePoints;
-    View.leftMin = 0.0;
-    View.leftMax = kLeftAxisMax;
-    SetScrollMax(MaxPoints - VisiblePoints);
-    MoveScroll(0);
-    Zoomed = false;
-    SaveView();
-    if (RecorderLayout != nullptr) {
-        LoadRecorderWindow();
-    }
-    ViewChanged();
-}
-
-void TOscyloskopCore::NarrowView() {
-    if (VisiblePoints > kDefaultWidth) {
-        VisiblePoints = (VisiblePoints - kZoomStep) / kZoomStep * kZoomStep;
-        ApplyWidth();
-    }
-}
-
-void TOscyloskopCore::WidenView() {
-    if (VisiblePoints < MaxPoints) {
-        VisiblePoints = std::min(VisiblePoints + kZoomStep, MaxPoints);
-        ApplyWidth();
-    }
-}
-
-void TOscyloskopCore::ZoomTo(double bottomMin, double bottomMax, double leftMin, double leftMax) {
-    View.bottomMin = std::min(bottomMin, bottomMax);
-    View.bottomMax = std::max(bottomMin, bottomMax);
-    View.leftMin = std::min(leftMin, leftMax);
-    View.leftMax = std::max(leftMin, leftMax);
-    Zoomed = true;
-    if (View.scrollVisible) {
-        SetScrollMax(static_cast<int>(MaxPoints - (View.bottomMax - View.bottomMin)));
-        MoveScroll(static_cast<int>(View.bottomMin));
-    }
-    ViewChanged();
-}
-
-void TOscyloskopCore::PanTo(double bottomMin) {
-    const double width = View.bottomMax - View.bottomMin;
-    View.bottomMin = bottomMin;
-    View.bottomMax = bottomMin + width;
-    if (View.scrollVisible) {
-        MoveScroll(static_cast<int>(bottomMin));
-    }
-    if (!Zoomed) {
-        SaveView();
-    }
-    ViewChanged();
-}
-
-void TOscyloskopCore::GoToSample(double x) {
-    if (!FileMode) {
-        return;
-    }
-    MoveScroll(static_cast<int>(x - Width() * 0.5));
-    View.cursorX = x;
-    ScrollBarChange();
-    ShowValuesAt(x);
-}
+// The values under the cursor of a shown recording.
 
 void TOscyloskopCore::ShowValuesAt(double x) {
     if (!FileMode || !FileVark) {
@@ -811,31 +659,6 @@ void TOscyloskopCore::ShowCursorValues() {
     }
     CursorX = View.cursorX;
     ShowValuesAt(CursorX);
-}
-
-void TOscyloskopCore::MouseMoved(double x, bool leftEdge, bool rightEdge) {
-    if (View.cursorActive) {
-        View.cursorX = x;
-        if (x != CursorX) {
-            CursorX = x;
-            ShowValuesAt(x);
-        }
-    }
-    EdgeScrollArmed = FileMode && (leftEdge || rightEdge);
-    ScrollLeft = FileMode && leftEdge;
-    ScrollRight = FileMode && rightEdge && !leftEdge;
-}
-
-void TOscyloskopCore::AutoScrollStep() {
-    if (!FileMode) {
-        return;
-    }
-    if (ScrollLeft) {
-        SetScrollPosition(View.scrollPosition - kSmallScroll);
-    }
-    if (ScrollRight) {
-        SetScrollPosition(View.scrollPosition + kSmallScroll);
-    }
 }
 
 void TOscyloskopCore::LoadRecorderWindow() {

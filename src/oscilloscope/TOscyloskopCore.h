@@ -5,6 +5,7 @@
 #include "TImprovedVCLTimer.h"
 #include "TNotifyEventList.h"
 #include "TOscSeriesData.h"
+#include "TOscilloscopeNavigation.h"
 #include "TRecorderChannels.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 
@@ -18,29 +19,15 @@ class TAVirtualVarkScalarParam;
 class TChoicePresenter;
 class TOpiekunWykresu;
 
-/// The part of the recording the chart shows and where its controls stand.
-struct TOscViewPort {
-    double bottomMin = 0.0;
-    double bottomMax = 200.0;
-    double leftMin = 0.0;
-    double leftMax = 5.0;
-    int scrollPosition = 0;
-    int scrollMax = 0;
-    bool scrollVisible = false;
-    /// The vertical cursor follows the mouse (only while a recording is shown).
-    bool cursorActive = false;
-    double cursorX = 0.0;
-    /// The chart's title: the shown recording's description, empty in live mode.
-    std::string title;
-    /// The zoom buttons work and the search buttons are offered.
-    bool fileControls = false;
-};
-
 /// What the live oscilloscope knows and decides without a window: the 49 series and their
-/// keepers, which parameter each keeper shows, the scrolling window of the live samples, the
-/// live recording, the looks of the series and the lists through which other windows follow
-/// a shown recording. The window logic puts it on screen.
+/// keepers, which parameter each keeper shows, the live recording, the looks of the series
+/// and the lists through which other windows follow a shown recording. Where the chart
+/// stands within the samples is its `TOscilloscopeNavigation`'s to keep; the core reads the
+/// records a move brings into view. The window logic puts it on screen.
 class TOscyloskopCore {
+    /// Declared first: the names below that stand for its state refer into it.
+    TOscilloscopeNavigation navigation_;
+
 public:
     static constexpr int kInjectorSeries = 8;
     /// A live series holds at most this many points plus one.
@@ -138,34 +125,37 @@ public:
     /// Eject: opens a recording the user chooses.
     void ButtonEjectClick();
 
-    // Navigation of a shown recording.
-    [[nodiscard]] int Width() const;
-    void ResetView();
+    // Navigation of a shown recording: `TOscilloscopeNavigation` keeps it.
+    [[nodiscard]] int Width() const { return navigation_.Width(); }
+    void ResetView() { navigation_.ResetView(); }
     /// The scroll bar moved to position (clamped to its range).
-    void SetScrollPosition(int position);
-    void ScrollBarChange();
-    void NarrowView();
-    void WidenView();
+    void SetScrollPosition(int position) { navigation_.SetScrollPosition(position); }
+    void ScrollBarChange() { navigation_.ScrollBarChange(); }
+    void NarrowView() { navigation_.NarrowView(); }
+    void WidenView() { navigation_.WidenView(); }
     /// A rectangle drawn with the mouse: the chart shows it.
-    void ZoomTo(double bottomMin, double bottomMax, double leftMin, double leftMax);
+    void ZoomTo(double bottomMin, double bottomMax, double leftMin, double leftMax) {
+        navigation_.ZoomTo(bottomMin, bottomMax, leftMin, leftMax);
+    }
     /// A rectangle drawn backwards: the view from before the zoom, or the default one.
-    void UndoZoom();
+    void UndoZoom() { navigation_.UndoZoom(); }
     /// The chart was dragged to show bottom from bottomMin.
-    void PanTo(double bottomMin);
+    void PanTo(double bottomMin) { navigation_.PanTo(bottomMin); }
     /// Centres the window on x and puts the cursor there (a shown recording only).
-    void GoToSample(double x);
+    void GoToSample(double x) { navigation_.GoToSample(x); }
     /// The file model holds the values at x and its windows are told (a shown recording only).
     void ShowValuesAt(double x);
     /// The file model holds the values under the cursor again, after other samples were
     /// loaded into it (a search), and its windows are told (a shown recording only).
     void ShowCursorValues();
     /// The mouse moved over the chart: the cursor to x, and whether it is in an edge zone.
-    void MouseMoved(double x, bool leftEdge, bool rightEdge);
+    void MouseMoved(double x, bool leftEdge, bool rightEdge) { navigation_.MouseMoved(x, leftEdge, rightEdge); }
     void MousePressed() { TimerAutoScroll.SetEnabled(EdgeScrollArmed); }
     void MouseReleased() { TimerAutoScroll.SetEnabled(false); }
-    void AutoScrollStep();
+    void AutoScrollStep() { navigation_.AutoScrollStep(); }
 
-    TOscViewPort View;
+    // The navigation's state under the names the windows and tests use.
+    TOscViewPort& View = navigation_.View;
 
     /// The model built for the recording on show; null while live data is shown.
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetFileModel() const { return FileVark; }
@@ -191,15 +181,15 @@ public:
     /// The recording's model received the values at the chart cursor.
     TNotifyEventList OnCursorValues;
 
-    double CursorX = -999999999.0;
-    bool Zoomed = false;
+    double& CursorX = navigation_.CursorX;
+    bool& Zoomed = navigation_.Zoomed;
     /// Bottom-axis maximum and minimum, left-axis minimum and maximum, scroll position.
-    std::array<double, 5> SavedView{};
+    std::array<double, 5>& SavedView = navigation_.SavedView;
     std::shared_ptr<TAVirtualVark> VirtualVark;
     bool Running = true;
     /// Width of the bottom axis in samples.
-    int VisiblePoints = 200;
-    int MaxPoints = 500;
+    int& VisiblePoints = navigation_.VisiblePoints;
+    int& MaxPoints = navigation_.MaxPoints;
     /// Parameter 1232 of the bound model, recorded with every sample; null without it.
     TAVirtualVarkScalarParam* Adaptation3dOnParam = nullptr;
     bool FileMode = false;
@@ -209,9 +199,9 @@ public:
     TImprovedVCLTimer TimerZmniejsz;
     bool InjectionSeriesSet = false;
     bool OpenIdle = true;
-    bool EdgeScrollArmed = false;
-    bool ScrollLeft = false;
-    bool ScrollRight = false;
+    bool& EdgeScrollArmed = navigation_.EdgeScrollArmed;
+    bool& ScrollLeft = navigation_.ScrollLeft;
+    bool& ScrollRight = navigation_.ScrollRight;
     TImprovedVCLTimer TimerAutoScroll;
     /// Every keeper, in the order the search window counts them.
     std::vector<TOpiekunWykresu*> Keepers;
@@ -256,10 +246,6 @@ private:
     void ReturnToLive();
     void LeaveShownFile();
     void LoadRecorderWindow();
-    void SaveView();
-    void MoveScroll(int position);
-    void SetScrollMax(int max);
-    void ApplyWidth();
     [[nodiscard]] bool ChooseFile(bool save, std::string& fileName);
     void SaveRecorderCopy(const std::string& fileName);
 
