@@ -119,6 +119,20 @@ protected:
         return frames;
     }
 
+    // One live answer from the controller, shown by the window.
+    void AnswerLive(TFormAutoAdaptacja& window) {
+        ASSERT_TRUE(this->model->RequestLiveData());
+        for (int i = 0; i < 2000 && (this->model->GetMainQueue().HasPendingPackets() ||
+                                     this->model->GetSecondQueue().HasPendingPackets());
+             ++i) {
+            window.Process();
+            this->Tick();
+        }
+        window.Process();
+        this->Tick();
+        window.Process();
+    }
+
     TCreator creatorOfGeneration;
     RecordingDialogPresenter* presenter = nullptr;
 };
@@ -334,18 +348,7 @@ TEST_F(Form7, TheLiveRowsAreBlankFromALostLinkUntilTheNextLiveAnswer) {
         }
         return none;
     };
-    const auto liveAnswer = [this, &window] {
-        ASSERT_TRUE(model->RequestLiveData());
-        for (int i = 0; i < 2000 && (model->GetMainQueue().HasPendingPackets() ||
-                                     model->GetSecondQueue().HasPendingPackets());
-             ++i) {
-            window.Process();
-            Tick();
-        }
-        window.Process();
-        Tick();
-        window.Process();
-    };
+    const auto liveAnswer = [this, &window] { AnswerLive(window); };
     liveAnswer();
     EXPECT_EQ(blank(), std::vector<bool>(rows.size(), false));
     EXPECT_FALSE(window.IlxVarkLabelValue1->text().isEmpty());
@@ -388,18 +391,7 @@ TEST_F(Form7, TheUvoIIRowsAndLoopMarksAreBlankFromALostLinkUntilTheNextLiveAnswe
         }
         return none;
     };
-    const auto liveAnswer = [this, &window] {
-        ASSERT_TRUE(model->RequestLiveData());
-        for (int i = 0; i < 2000 && (model->GetMainQueue().HasPendingPackets() ||
-                                     model->GetSecondQueue().HasPendingPackets());
-             ++i) {
-            window.Process();
-            Tick();
-        }
-        window.Process();
-        Tick();
-        window.Process();
-    };
+    const auto liveAnswer = [this, &window] { AnswerLive(window); };
     liveAnswer();
     EXPECT_EQ(blank(), std::vector<bool>(labels.size(), false));
 
