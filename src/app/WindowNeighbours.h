@@ -5,6 +5,7 @@
 // neighbour up when they run, so a window may come before or after the one it reaches.
 
 class TFormAutoAdaptacja;
+class TFormBledyOBD;
 class TFormInfoOSter;
 class TFormMsgBoxMapaNieZebrana;
 class TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji;
@@ -22,8 +23,13 @@ class TGuiOscyloskop;
 /// into a recording.
 void ConnectIndicators(TFrameWskazniki& indicators, TFrameWskaznikiCzasuWtr& injectionTimes);
 /// The adaptation window follows the oscilloscope's recordings and shows its adaptation
-/// series; its map-state button shows the petrol map's collection on the map chart.
+/// series; its map-state button shows the petrol map's collection on the map chart; it
+/// hands its language to the OBD trouble-code window and shows that window from its button;
+/// its notices about the petrol map go to the map-not-collected box.
 void ConnectAdaptation(TFormAutoAdaptacja& adaptation);
+/// The OBD trouble-code window hands its language to the freeze-frame window and opens it
+/// modally from its button.
+void ConnectTroubleCodes(TFormBledyOBD& codes);
 /// The link of the map-not-collected box shows the petrol map's collection on the map chart.
 void ConnectMapBox(TFormMsgBoxMapaNieZebrana& mapBox);
 /// The adaptation choice opens after each calibration the calibration panel completes.
