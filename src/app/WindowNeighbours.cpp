@@ -9,9 +9,11 @@
 #include "TFrameAutoKalibracja.h"
 #include "TFrameCentralka.h"
 #include "TFrameKorekcjaOdObrotow.h"
+#include "TFrameRejestrator.h"
 #include "TFrameTabParametryZemo.h"
 #include "TFrameWskazniki.h"
 #include "TFrameWskaznikiCzasuWtr.h"
+#include "TGuiAktualizacjaRejestratora.h"
 #include "TGuiAutoKalibracja.h"
 #include "TGuiOscyloskop.h"
 #include "TGuiUstawienieLED.h"
@@ -142,6 +144,15 @@ void ConnectRpmCorrection(TFrameKorekcjaOdObrotow& rpm) {
             return {chart, chart->GetEditableMap()};
         }
         return nullptr;
+    });
+}
+
+void ConnectRecorder(TFrameRejestrator& recorder) {
+    recorder.SetShowUpdateWindow([] {
+        if (const std::shared_ptr<TGuiAktualizacjaRejestratora>& update =
+                GuiLogicOf<TGuiAktualizacjaRejestratora>()) {
+            update->ShowWindow();
+        }
     });
 }
 

@@ -13,6 +13,7 @@ class TFormOscyloskopSearch;
 class TFrameAutoKalibracja;
 class TFrameCentralka;
 class TFrameKorekcjaOdObrotow;
+class TFrameRejestrator;
 class TFrameTabParametryZemo;
 class TFrameWskazniki;
 class TFrameWskaznikiCzasuWtr;
@@ -44,6 +45,8 @@ void ConnectParameters(TFrameTabParametryZemo& parameters);
 void ConnectInCarPanel(TFrameCentralka& panel);
 /// The rpm correction grid edits the map chart's correction map.
 void ConnectRpmCorrection(TFrameKorekcjaOdObrotow& rpm);
+/// The recorder tab's update button shows the recorder update window.
+void ConnectRecorder(TFrameRejestrator& recorder);
 /// The oscilloscope takes the map chart's maps into a recording and shows a recording's maps,
 /// and binds, refreshes and shows the search window.
 void ConnectOscilloscope(TGuiOscyloskop& oscilloscope);

@@ -14,6 +14,7 @@
 #include "TFormRamkaZamrozona.h"
 #include "TFrameCentralka.h"
 #include "TFrameOscyloskop.h"
+#include "TFrameRejestrator.h"
 #include "TFrameTabParametryZemo.h"
 #include "TFrameWskaznikiCzasuWtr.h"
 #include "TFrameWykresMap.h"
@@ -144,6 +145,20 @@ TEST_F(MainWindow, TheAdaptationNoticesReachTheProgramsMapBox) {
     EXPECT_TRUE(mapBox->isVisible());
     EXPECT_FALSE(mapBox->RichEdit1->toPlainText().isEmpty());
     mapBox->close();
+}
+
+TEST_F(MainWindow, TheRecorderTabsUpdateButtonOpensTheProgramsUpdateWindow) {
+    CreateProgramForms(*form);
+    QWidget* update = FindProgramWidget("TFormAktualizacjaRejestratora");
+    ASSERT_NE(form->Recorder(), nullptr);
+    ASSERT_NE(update, nullptr);
+    bool modal = false;
+    QTimer::singleShot(0, update, [&] {
+        modal = update->isVisible() && update->isModal();
+        update->close();
+    });
+    form->Recorder()->ButtonAktualizacjaClick();
+    EXPECT_TRUE(modal);
 }
 
 } // namespace
