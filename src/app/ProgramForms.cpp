@@ -29,7 +29,7 @@ void CreateProgramForms(TFormMain& owner) {
     new TFormAktualizacjaSter(&owner);
     ConnectAdaptation(*new TFormAutoAdaptacja(&owner));
     new TFormAutoSearch(&owner);
-    new TFormBledyOBD(&owner);
+    ConnectTroubleCodes(*new TFormBledyOBD(&owner));
     ConnectControllerInfo(*new TFormInfoOSter(&owner));
     new TFormKorekcjeWtr(&owner);
     ConnectMapBox(*new TFormMsgBoxMapaNieZebrana(&owner));

@@ -562,6 +562,7 @@ void TFormMain::CreateHiddenPages() {
     mapChart_ = new TFrameWykresMap(Panel6);
     Host(Panel6, mapChart_);
     recorder_ = new TFrameRejestrator(TabRejestrator);
+    ConnectRecorder(*recorder_);
     // The recorder tab opens, closes and moves recordings in the oscilloscope view and
     // follows what the view shows, whoever opened it.
     {

@@ -1,6 +1,7 @@
 #include "WindowNeighbours.h"
 
 #include "TFormAutoAdaptacja.h"
+#include "TFormBledyOBD.h"
 #include "TFormInfoOSter.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
 #include "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji.h"
@@ -8,9 +9,11 @@
 #include "TFrameAutoKalibracja.h"
 #include "TFrameCentralka.h"
 #include "TFrameKorekcjaOdObrotow.h"
+#include "TFrameRejestrator.h"
 #include "TFrameTabParametryZemo.h"
 #include "TFrameWskazniki.h"
 #include "TFrameWskaznikiCzasuWtr.h"
+#include "TGuiAktualizacjaRejestratora.h"
 #include "TGuiAutoKalibracja.h"
 #include "TGuiOscyloskop.h"
 #include "TGuiUstawienieLED.h"
@@ -21,6 +24,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +36,43 @@ std::shared_ptr<TOscyloskopCore> ProgramOscilloscope() {
 void ShowPetrolMapCollection() {
     if (const std::shared_ptr<TGuiWykresMap>& chart = GuiLogicOf<TGuiWykresMap>()) {
         chart->ShowCollectionState();
+    }
+}
+
+// The named windows are looked up by name when asked for: one whose building still waits is
+// built then, and a program without it skips the step.
+void HandLanguage(const char* window, const std::string& path) {
+    if (TProgramWindow* found = FindProgramWindow(window)) {
+        found->SetLanguageFileName(path);
+    }
+}
+
+void ShowAndRaise(const char* window) {
+    if (QWidget* found = FindProgramWidget(window)) {
+        found->show();
+        found->raise();
+    }
+}
+
+void ShowModally(const char* window) {
+    if (TProgramWindow* found = FindProgramWindow(window)) {
+        (void)found->ShowModal();
+    }
+}
+
+TFormMsgBoxMapaNieZebrana* MapBox() {
+    return dynamic_cast<TFormMsgBoxMapaNieZebrana*>(FindProgramWindow("TFormMsgBoxMapaNieZebrana"));
+}
+
+void ShowTextInMapBox(const std::string& text) {
+    if (TFormMsgBoxMapaNieZebrana* box = MapBox()) {
+        box->ShowText(text);
+    }
+}
+
+void ShowPetrolMapStateInMapBox() {
+    if (TFormMsgBoxMapaNieZebrana* box = MapBox()) {
+        box->ShowPetrolMapState();
     }
 }
 
@@ -52,6 +93,14 @@ void ConnectIndicators(TFrameWskazniki& indicators, TFrameWskaznikiCzasuWtr& inj
 void ConnectAdaptation(TFormAutoAdaptacja& adaptation) {
     adaptation.SetOscilloscope(ProgramOscilloscope);
     adaptation.GetGuiLogic().SetShowPetrolMapCollection(ShowPetrolMapCollection);
+    adaptation.SetTroubleCodeWindow({[](const std::string& path) { HandLanguage("TFormBledyOBD", path); },
+                                     [] { ShowAndRaise("TFormBledyOBD"); }});
+    adaptation.GetGuiLogic().SetMapBox({ShowTextInMapBox, ShowPetrolMapStateInMapBox});
+}
+
+void ConnectTroubleCodes(TFormBledyOBD& codes) {
+    codes.SetFreezeFrameWindow({[](const std::string& path) { HandLanguage("TFormRamkaZamrozona", path); },
+                                [] { ShowModally("TFormRamkaZamrozona"); }});
 }
 
 void ConnectMapBox(TFormMsgBoxMapaNieZebrana& mapBox) {
@@ -77,21 +126,12 @@ void ConnectCalibration(TFrameAutoKalibracja& calibration) {
 }
 
 void ConnectControllerInfo(TFormInfoOSter& info) {
-    info.SetShowServiceInterval([] {
-        if (TProgramWindow* serviceInterval = FindProgramWindow("TFormUstawCzas")) {
-            (void)serviceInterval->ShowModal();
-        }
-    });
+    info.SetShowServiceInterval([] { ShowModally("TFormUstawCzas"); });
 }
 
 void ConnectParameters(TFrameTabParametryZemo& parameters) {
     parameters.GetGuiLogic().SetShowLedWindow(ShowLedWindow);
-    parameters.GetGuiLogic().SetShowInjectorCorrections([] {
-        if (QWidget* corrections = FindProgramWidget("TFormKorekcjeWtr")) {
-            corrections->show();
-            corrections->raise();
-        }
-    });
+    parameters.GetGuiLogic().SetShowInjectorCorrections([] { ShowAndRaise("TFormKorekcjeWtr"); });
 }
 
 void ConnectInCarPanel(TFrameCentralka& panel) {
@@ -104,6 +144,15 @@ void ConnectRpmCorrection(TFrameKorekcjaOdObrotow& rpm) {
             return {chart, chart->GetEditableMap()};
         }
         return nullptr;
+    });
+}
+
+void ConnectRecorder(TFrameRejestrator& recorder) {
+    recorder.SetShowUpdateWindow([] {
+        if (const std::shared_ptr<TGuiAktualizacjaRejestratora>& update =
+                GuiLogicOf<TGuiAktualizacjaRejestratora>()) {
+            update->ShowWindow();
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 // neighbour up when they run, so a window may come before or after the one it reaches.
 
 class TFormAutoAdaptacja;
+class TFormBledyOBD;
 class TFormInfoOSter;
 class TFormMsgBoxMapaNieZebrana;
 class TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji;
@@ -12,6 +13,7 @@ class TFormOscyloskopSearch;
 class TFrameAutoKalibracja;
 class TFrameCentralka;
 class TFrameKorekcjaOdObrotow;
+class TFrameRejestrator;
 class TFrameTabParametryZemo;
 class TFrameWskazniki;
 class TFrameWskaznikiCzasuWtr;
@@ -22,8 +24,13 @@ class TGuiOscyloskop;
 /// into a recording.
 void ConnectIndicators(TFrameWskazniki& indicators, TFrameWskaznikiCzasuWtr& injectionTimes);
 /// The adaptation window follows the oscilloscope's recordings and shows its adaptation
-/// series; its map-state button shows the petrol map's collection on the map chart.
+/// series; its map-state button shows the petrol map's collection on the map chart; it
+/// hands its language to the OBD trouble-code window and shows that window from its button;
+/// its notices about the petrol map go to the map-not-collected box.
 void ConnectAdaptation(TFormAutoAdaptacja& adaptation);
+/// The OBD trouble-code window hands its language to the freeze-frame window and opens it
+/// modally from its button.
+void ConnectTroubleCodes(TFormBledyOBD& codes);
 /// The link of the map-not-collected box shows the petrol map's collection on the map chart.
 void ConnectMapBox(TFormMsgBoxMapaNieZebrana& mapBox);
 /// The adaptation choice opens after each calibration the calibration panel completes.
@@ -38,6 +45,8 @@ void ConnectParameters(TFrameTabParametryZemo& parameters);
 void ConnectInCarPanel(TFrameCentralka& panel);
 /// The rpm correction grid edits the map chart's correction map.
 void ConnectRpmCorrection(TFrameKorekcjaOdObrotow& rpm);
+/// The recorder tab's update button shows the recorder update window.
+void ConnectRecorder(TFrameRejestrator& recorder);
 /// The oscilloscope takes the map chart's maps into a recording and shows a recording's maps,
 /// and binds, refreshes and shows the search window.
 void ConnectOscilloscope(TGuiOscyloskop& oscilloscope);

@@ -78,8 +78,13 @@ struct AllWindows {
         add(new Spy<TFormAktualizacjaAdapteraOBD>(owner, log));
         add(new Spy<TFormAktualizacjaRejestratora>(owner, log));
         add(new Spy<TFormAktualizacjaSter>(owner, log));
-        add(new Spy<TFormAutoAdaptacja>(owner, log));
-        add(new Spy<TFormBledyOBD>(owner, log));
+        // The OBD windows hand the language on to their neighbours, as the program has them.
+        auto* adaptation = new Spy<TFormAutoAdaptacja>(owner, log);
+        ConnectAdaptation(*adaptation);
+        add(adaptation);
+        auto* codes = new Spy<TFormBledyOBD>(owner, log);
+        ConnectTroubleCodes(*codes);
+        add(codes);
         add(new Spy<TFormKorekcjeWtr>(owner, log));
         add(new Spy<TFormMsgBoxMapaNieZebrana>(owner, log));
         add(new Spy<TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji>(owner, log));

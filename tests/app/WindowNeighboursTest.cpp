@@ -1,21 +1,31 @@
 // The windows meet only where the program builds them: each reaches the neighbours it was
 // handed there. A recording opened in the main window's oscilloscope reaches the injection
 // times, the map chart and the adaptation window, and closing it takes them back to live data;
-// the buttons that open another window open the program's one.
+// the buttons that open another window open the program's one, the OBD windows hand their
+// language on, and the adaptation's notices reach the program's map box.
 
 #include "MainWindowRig.h"
+#include "ParamNumbers.h"
 #include "ProgramForms.h"
+#include "TAVirtualVarkScalarParam.h"
 #include "TFormAutoAdaptacja.h"
+#include "TFormBledyOBD.h"
+#include "TFormMsgBoxMapaNieZebrana.h"
+#include "TFormRamkaZamrozona.h"
 #include "TFrameCentralka.h"
 #include "TFrameOscyloskop.h"
+#include "TFrameRejestrator.h"
 #include "TFrameTabParametryZemo.h"
 #include "TFrameWskaznikiCzasuWtr.h"
 #include "TFrameWykresMap.h"
 #include "TGuiOscyloskop.h"
 #include "TGuiWykresMap.h"
 #include "TProgramWindow.h"
+#include "TVark_v7.h"
 
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +95,70 @@ TEST_F(MainWindow, TheButtonsThatOpenAnotherWindowOpenTheProgramsOne) {
     parameters->GetGuiLogic().OnInjectorCorrectionsClick();
     EXPECT_TRUE(corrections->isVisible()) << "the injector corrections button";
     corrections->hide();
+}
+
+TEST_F(MainWindow, TheObdWindowsReachTheProgramsTroubleCodeAndFreezeFrameWindows) {
+    CreateProgramForms(*form);
+    auto* adaptation = dynamic_cast<TFormAutoAdaptacja*>(FindProgramWindow("TFormAutoAdaptacja"));
+    auto* codes = dynamic_cast<TFormBledyOBD*>(FindProgramWindow("TFormBledyOBD"));
+    auto* freeze = dynamic_cast<TFormRamkaZamrozona*>(FindProgramWindow("TFormRamkaZamrozona"));
+    ASSERT_NE(adaptation, nullptr);
+    ASSERT_NE(codes, nullptr);
+    ASSERT_NE(freeze, nullptr);
+
+    // The brand controller leaves the OBD windows' language to the adaptation window.
+    const std::string polish = rig.LangFile("Polish.lng");
+    adaptation->SetLanguageFileName(polish);
+    EXPECT_EQ(codes->GetLangTranslator().GetLanguageFileName(), polish);
+    EXPECT_EQ(freeze->LanguageFileName, "Polish.lng");
+
+    adaptation->ButtonPokarzBledyOBDClick();
+    EXPECT_TRUE(codes->isVisible()) << "the adaptation window's trouble-codes button";
+    bool modal = false;
+    QTimer::singleShot(0, freeze, [&] {
+        modal = freeze->isVisible() && freeze->isModal();
+        freeze->close();
+    });
+    codes->ButtonRamkaZamrozonaClick();
+    EXPECT_TRUE(modal) << "the trouble-code window's freeze-frame button";
+    codes->hide();
+}
+
+TEST_F(MainWindow, TheAdaptationNoticesReachTheProgramsMapBox) {
+    CreateProgramForms(*form);
+    auto* adaptation = dynamic_cast<TFormAutoAdaptacja*>(FindProgramWindow("TFormAutoAdaptacja"));
+    auto* mapBox = dynamic_cast<TFormMsgBoxMapaNieZebrana*>(FindProgramWindow("TFormMsgBoxMapaNieZebrana"));
+    ASSERT_NE(adaptation, nullptr);
+    ASSERT_NE(mapBox, nullptr);
+    // A generation-7 controller with the UVO II adaptation on and a petrol map not collected.
+    auto v7 = std::make_shared<TVark_v7>(nullptr, "");
+    v7->Initialize(nullptr);
+    TAVirtualVarkScalarParam* uvo2 = nullptr;
+    ASSERT_TRUE(v7->GetScalarParam(Par_Mapa_Adaptacja3dWlaczona, uvo2) && uvo2 != nullptr);
+    uvo2->SetValue(1.0);
+    adaptation->SetVirtualVark(v7);
+    mapBox->SetVirtualVark(v7);
+
+    // After a connection, switching the assistant on tells which part of the petrol map is missing.
+    adaptation->GetGuiLogic().OnConnected();
+    adaptation->GetGuiLogic().OnAssistantValueSet(1.0);
+    EXPECT_TRUE(mapBox->isVisible());
+    EXPECT_FALSE(mapBox->RichEdit1->toPlainText().isEmpty());
+    mapBox->close();
+}
+
+TEST_F(MainWindow, TheRecorderTabsUpdateButtonOpensTheProgramsUpdateWindow) {
+    CreateProgramForms(*form);
+    QWidget* update = FindProgramWidget("TFormAktualizacjaRejestratora");
+    ASSERT_NE(form->Recorder(), nullptr);
+    ASSERT_NE(update, nullptr);
+    bool modal = false;
+    QTimer::singleShot(0, update, [&] {
+        modal = update->isVisible() && update->isModal();
+        update->close();
+    });
+    form->Recorder()->ButtonAktualizacjaClick();
+    EXPECT_TRUE(modal);
 }
 
 } // namespace

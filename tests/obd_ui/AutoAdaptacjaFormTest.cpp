@@ -5,6 +5,7 @@
 #include "../controllers/KontrolerVark_v2TestRig.h"
 #include "ConnectionOnlyModel.h"
 #include "KeysShown.h"
+#include "MapBoxWiring.h"
 #include "MessageBoxFlags.h"
 #include "RealLogicCreatorV3.h"
 #include "RealLogicCreatorV4.h"
@@ -640,6 +641,7 @@ TEST_F(Unseen7, RestsWhileNothingWaitsAndShownItShowsWhatChangedMeanwhile) {
 TEST_F(Unseen7, WhatWaitsIsStillDoneUnseen) {
     // The controller's adaptation event: the map notice is told on the next refresh.
     TFormMsgBoxMapaNieZebrana mapBox(nullptr);
+    window.GetGuiLogic().SetMapBox(MapBoxOf(mapBox));
     mapBox.SetVirtualVark(Shared(model.get()));
     dynamic_cast<TKontrolerVark_v7&>(*model->GetControllerLogic()).OnAdaptationReady.Fire();
     EXPECT_FALSE(window.GetGuiLogic().CanRestUnseen());

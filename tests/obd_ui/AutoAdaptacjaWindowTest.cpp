@@ -4,6 +4,7 @@
 
 #include "../controllers/KontrolerVark_v2TestRig.h"
 #include "KeysShown.h"
+#include "MapBoxWiring.h"
 #include "RealLogicCreatorV4.h"
 #include "RealLogicCreatorV7.h"
 #include "RealLogicCreatorV8.h"
@@ -317,6 +318,7 @@ TEST_F(Generation8Uvo2Threshold0, ZeroMixtureThresholdWarnedOncePerConnection) {
 
     // The controller's adaptation event tells the map notice through the map box.
     TFormMsgBoxMapaNieZebrana mapBox(nullptr);
+    logic.SetMapBox(MapBoxOf(mapBox));
     mapBox.SetVirtualVark(std::shared_ptr<TAVirtualVark>(std::shared_ptr<void>(), model.get()));
     dynamic_cast<TKontrolerVark_v7&>(*model->GetControllerLogic()).OnAdaptationReady.Fire();
     Step();

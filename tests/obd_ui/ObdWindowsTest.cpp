@@ -66,6 +66,7 @@ protected:
         framesRead.Attach(LogicV4().OnObdFreezeFramesRead);
         freeze = std::make_unique<TFormRamkaZamrozona>(nullptr);
         codes = std::make_unique<TFormBledyOBD>(nullptr);
+        codes->SetFreezeFrameWindow(FreezeFrameWindow());
         codes->SetLanguageFileName(kLang + "English.lng");
         const std::shared_ptr<TAVirtualVark> shared(std::shared_ptr<void>(), model.get());
         codes->SetVirtualVark(shared);
@@ -89,6 +90,14 @@ protected:
         freeze->show();
         ASSERT_TRUE(TickUntil([&] { return framesRead.count > before; }, 3000, 50));
         RunUntilIdle();
+    }
+    // As the program hands the windows their neighbours.
+    [[nodiscard]] TFormBledyOBD::TFreezeFrameWindow FreezeFrameWindow() const {
+        return {[this](const std::string& path) { freeze->SetLanguageFileName(path); },
+                [this] { (void)freeze->ShowModal(); }};
+    }
+    [[nodiscard]] TFormAutoAdaptacja::TTroubleCodeWindow TroubleCodeWindow() const {
+        return {[this](const std::string& path) { codes->SetLanguageFileName(path); }, [this] { codes->show(); }};
     }
     [[nodiscard]] QTableWidget* Stored() const { return codes->StringGridBledyZarejestrowane; }
     [[nodiscard]] QTableWidget* Pending() const { return codes->StringGridBledyOczekujace; }
@@ -436,11 +445,26 @@ TEST_F(ObdWindows, LayoutKeepsItsDesignValues) {
 
 TEST_F(ObdWindows, TheAdaptationWindowPassesTheLanguageOn) {
     TFormAutoAdaptacja adaptation(nullptr);
+    adaptation.SetTroubleCodeWindow(TroubleCodeWindow());
     sim.Adapter().SetStoredCodes({0x43, 0x04, 0x20});
     adaptation.SetLanguageFileName(kLang + "Polish.lng");
     EXPECT_EQ(freeze->LanguageFileName, "Polish.lng");
     ShowCodes();
     EXPECT_EQ(Cell(Stored(), 0, 2).toStdString(), "Sprawność katalizatora poniżej progu, rząd 1");
+}
+
+// Windows the program handed no neighbours (an edition without them) reach none, quietly.
+TEST_F(ObdWindows, WindowsHandedNoNeighboursReachNone) {
+    TFormAutoAdaptacja adaptation(nullptr);
+    TFormBledyOBD lone(nullptr);
+    adaptation.SetLanguageFileName(kLang + "Polish.lng");
+    lone.SetLanguageFileName(kLang + "Polish.lng");
+    EXPECT_EQ(codes->GetLangTranslator().GetLanguageFileName(), kLang + "English.lng");
+    EXPECT_EQ(freeze->LanguageFileName, "English.lng");
+    adaptation.ButtonPokarzBledyOBDClick();
+    lone.ButtonRamkaZamrozonaClick();
+    EXPECT_FALSE(codes->isVisible());
+    EXPECT_FALSE(freeze->isVisible());
 }
 
 TEST_F(ObdWindows, AnotherModelEndsTheWaitForTheFirst) {

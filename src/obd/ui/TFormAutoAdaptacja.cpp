@@ -822,8 +822,8 @@ void TFormAutoAdaptacja::ShowNormal() {
 void TFormAutoAdaptacja::SetLanguageFileName(const std::string& path) {
     TLogicWindowShell::SetLanguageFileName(path);
     // The brand controller's language fan-out leaves the OBD windows to this one.
-    if (TProgramWindow* codes = FindProgramWindow("TFormBledyOBD")) {
-        codes->SetLanguageFileName(path);
+    if (troubleCodes_.setLanguageFileName) {
+        troubleCodes_.setLanguageFileName(path);
     }
     const QString separator = LacksDivisionSign(path) ? QStringLiteral("-") : QStringLiteral("÷");
     LabelS5_2->setText(separator);
@@ -831,9 +831,8 @@ void TFormAutoAdaptacja::SetLanguageFileName(const std::string& path) {
 }
 
 void TFormAutoAdaptacja::ButtonPokarzBledyOBDClick() {
-    if (QWidget* codes = FindProgramWidget("TFormBledyOBD")) {
-        codes->show();
-        codes->raise();
+    if (troubleCodes_.show) {
+        troubleCodes_.show();
     }
 }
 

@@ -6,9 +6,11 @@
 #include "TSeriaOscyloskopu.h"
 #include "TSpeaker.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 class TLiveValueWatch;
 class QBoxLayout;
@@ -44,6 +46,14 @@ public:
     /// The oscilloscope whose recordings the window follows and whose adaptation series its
     /// legend shows; handed on to the logic. Given before the first bind.
     void SetOscilloscope(const TOscilloscopeSource& source);
+    /// The OBD trouble-code window, handed over by the program: it takes this window's
+    /// language (the brand controller leaves the OBD windows to this one) and is shown from
+    /// the trouble-codes button. Unset parts do nothing, as when the program has no such window.
+    struct TTroubleCodeWindow {
+        std::function<void(const std::string& path)> setLanguageFileName;
+        std::function<void()> show;
+    };
+    void SetTroubleCodeWindow(TTroubleCodeWindow window) { troubleCodes_ = std::move(window); }
     /// Binds to the model; while a recording is shown the recording's model stays bound.
     void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
     /// Shows the window without blocking, in its normal state.
@@ -157,6 +167,7 @@ private:
     }
 
     TOscilloscopeSource oscilloscope_;
+    TTroubleCodeWindow troubleCodes_;
 
     std::map<std::string, TLegendSeries> legendSeries_;
     std::shared_ptr<TAVirtualVark> model_;

@@ -153,8 +153,8 @@ void TFormBledyOBD::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
 
 void TFormBledyOBD::SetLanguageFileName(const std::string& path) {
     TProgramWindowShell::SetLanguageFileName(path);
-    if (TProgramWindow* freezeFrames = FindProgramWindow("TFormRamkaZamrozona")) {
-        freezeFrames->SetLanguageFileName(path);
+    if (freezeFrames_.setLanguageFileName) {
+        freezeFrames_.setLanguageFileName(path);
     }
     // The descriptions lie beside the language files.
     QString folder = QFileInfo(QString::fromStdString(path)).path();
@@ -200,8 +200,8 @@ void TFormBledyOBD::ButtonKasujBledyClick() {
 }
 
 void TFormBledyOBD::ButtonRamkaZamrozonaClick() {
-    if (TProgramWindow* freezeFrames = FindProgramWindow("TFormRamkaZamrozona")) {
-        (void)freezeFrames->ShowModal();
+    if (freezeFrames_.showModal) {
+        freezeFrames_.showModal();
     }
 }
 

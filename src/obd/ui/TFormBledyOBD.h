@@ -3,8 +3,10 @@
 #include "TObdCodeTexts.h"
 #include "TObdWindowShell.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -19,6 +21,15 @@ class TIlxVarkBitBtn;
 class TFormBledyOBD : public TObdWindowShell {
 public:
     explicit TFormBledyOBD(QWidget* owner);
+
+    /// The freeze-frame window, handed over by the program: it takes this window's language
+    /// and opens modally from the freeze-frame button. Unset parts do nothing, as when the
+    /// program has no such window.
+    struct TFreezeFrameWindow {
+        std::function<void(const std::string& path)> setLanguageFileName;
+        std::function<void()> showModal;
+    };
+    void SetFreezeFrameWindow(TFreezeFrameWindow window) { freezeFrames_ = std::move(window); }
 
     /// Loads the descriptions of the language (the file beside the language file) and hands
     /// the path on to the freeze-frame window.
@@ -69,6 +80,7 @@ private:
     void SetButtonsEnabled(bool enabled);
     [[nodiscard]] QStringList Headers() const;
 
+    TFreezeFrameWindow freezeFrames_;
     int StoredGridWidth = 0;
     int PendingGridWidth = 0;
     TObdCodeTexts codeTexts_;

@@ -5,7 +5,6 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
 #include "TDialogBox.h"
-#include "TFormMsgBoxMapaNieZebrana.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkRXSpinEdit.h"
 #include "TIniValues.h"
@@ -13,7 +12,6 @@
 #include "TKontrolerVark_v7.h"
 #include "TLegendaWykresu.h"
 #include "TOscyloskopCore.h"
-#include "TProgramWindow.h"
 #include "TQtChoicePresenter.h"
 #include "TScopeGuard.h"
 #include "TShape.h"
@@ -94,10 +92,6 @@ const std::array<TLegendRow, TLogikaAutoAdaptacji::kLegendCount> kLegendRows = {
     {"UVO2_STFT", "WykresUVO2_STFT", Rgb(192, 130, 255), false},
     {"UVO2_Odchylka", "WykresUVO2_Odchylka", Rgb(108, 0, 217), false},
 }};
-
-TFormMsgBoxMapaNieZebrana* MapBox() {
-    return dynamic_cast<TFormMsgBoxMapaNieZebrana*>(FindProgramWindow("TFormMsgBoxMapaNieZebrana"));
-}
 
 void SetShown(QWidget* widget, bool shown) {
     if (widget != nullptr) {
@@ -562,13 +556,13 @@ void TGuiAutoAdaptacja::ApplyEffects(L::TEffects effects) {
             }
             break;
         case L::TNoticeKind::MapBoxText:
-            if (TFormMsgBoxMapaNieZebrana* mapBox = MapBox()) {
-                mapBox->ShowText(Translate(notice.key));
+            if (mapBox_.showText) {
+                mapBox_.showText(Translate(notice.key));
             }
             break;
         case L::TNoticeKind::MapBoxPetrolMapState:
-            if (TFormMsgBoxMapaNieZebrana* mapBox = MapBox()) {
-                mapBox->ShowPetrolMapState();
+            if (mapBox_.showPetrolMapState) {
+                mapBox_.showPetrolMapState();
             }
             break;
         }

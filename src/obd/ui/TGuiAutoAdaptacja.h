@@ -65,6 +65,14 @@ public:
     void SetShowPetrolMapCollection(std::function<void()> show) {
         showPetrolMapCollection_ = std::move(show);
     }
+    /// The map-not-collected box, handed over by the program: the notices the logic gives there
+    /// (a translated text in blue, or which part of the petrol map is missing). Unset parts
+    /// do nothing, as when the program has no such box.
+    struct TMapBox {
+        std::function<void(const std::string& text)> showText;
+        std::function<void()> showPetrolMapState;
+    };
+    void SetMapBox(TMapBox box) { mapBox_ = std::move(box); }
     /// Where the legend items find the oscilloscope's series by name; none: the items show
     /// and colour only themselves.
     void SetSeriesFinder(TSeriesFinder finder) { seriesFinder_ = std::move(finder); }
@@ -190,6 +198,7 @@ private:
     TSeriesFinder seriesFinder_;
     TOscilloscopeSource oscilloscope_;
     std::function<void()> showPetrolMapCollection_;
+    TMapBox mapBox_;
     std::unique_ptr<TChoicePresenter> chooser_;
     TSettingsRegistration<TGuiAutoAdaptacja> settings_;
 };

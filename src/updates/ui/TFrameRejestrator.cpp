@@ -4,7 +4,6 @@
 #include "TColorQt.h"
 #include "TDialogBox.h"
 #include "TDynamicAnsiString.h"
-#include "TGuiAktualizacjaRejestratora.h"
 #include "TProgramWindow.h"
 #include "TQtChoicePresenter.h"
 #include "TQtRecognitionPump.h"
@@ -685,9 +684,8 @@ void TFrameRejestrator::ButtonClearClick() {
 }
 
 void TFrameRejestrator::ButtonAktualizacjaClick() {
-    if (const std::shared_ptr<TGuiAktualizacjaRejestratora>& update =
-            GuiLogicOf<TGuiAktualizacjaRejestratora>()) {
-        update->ShowWindow();
+    if (showUpdateWindow_) {
+        showUpdateWindow_();
     }
 }
 

@@ -61,6 +61,9 @@ public:
     void LoadSettings(QSettings& ini) override;
 
     void SetOscilloscope(TOscilloscopeSeam seam) { oscilloscope_ = std::move(seam); }
+    /// What the update button does: the program shows its recorder update window. Unset, the
+    /// button does nothing, as when the program has no such window.
+    void SetShowUpdateWindow(std::function<void()> show) { showUpdateWindow_ = std::move(show); }
     /// The oscilloscope shows a recording (whoever opened it) / returned to live data.
     void OnOscilloscopeFileShown();
     void OnOscilloscopeFileClosed();
@@ -161,6 +164,7 @@ private:
     std::unique_ptr<TChoicePresenter> chooser_;
     TRecordingsList recordings_;
     TOscilloscopeSeam oscilloscope_;
+    std::function<void()> showUpdateWindow_;
     TTimeCounter blink_;
     bool blinkWaits_ = false;
     std::shared_ptr<TRecorderFirmwareApply> firmware_;
