@@ -4,12 +4,7 @@
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TDialogBox.h"
-#include "TEditableMapPoint.h"
-#include "TEditableMap_v2.h"
-#include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
-#include "TLibLinia.h"
-#include "TLibPunktNaLinii.h"
 #include "TLiveValueWatch.h"
 #include "TVVPar_template3DMap.h"
 #include "TVark_v2.h"
@@ -25,14 +20,8 @@
 
 namespace {
 
-constexpr int kMultiplierPointCount = 12;
-constexpr int kCorrectionCellCount = 338;
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kGreen = 0x008000;
-
-constexpr TColor Rgb(unsigned red, unsigned green, unsigned blue) {
-    return red | (green << 8) | (blue << 16);
-}
 
 TAVirtualVarkScalarParam* ScalarOf(TAVirtualVark& model, int number) {
     TAVirtualVarkScalarParam* param = nullptr;
@@ -66,12 +55,6 @@ void SetActive(TMapChartSeries* series, bool active) {
     }
 }
 
-// A restart begins the period again: the write comes one period after the last edit.
-void RestartTimer(TImprovedVCLTimer& timer) {
-    timer.SetEnabled(false);
-    timer.SetEnabled(true);
-}
-
 // The points of one map and the controller's permission to fit it.
 void TakePoints(TKontrolerVark_v2& logic, TMapApproximation& map, bool petrol) {
     if (petrol) {
@@ -87,86 +70,48 @@ bool IsEmpty(const TMapChartSeries* series) {
     return series == nullptr || series->GetCount() == 0;
 }
 
-} // namespace
-
-// Index 13 is a zero correction; lower indices greener, higher ones redder.
-std::vector<TColor> TGuiWykresMap::MakeCorrectionPalette() {
-    std::vector<TColor> palette = {Rgb(0, 180, 0), Rgb(0, 210, 0), Rgb(0, 230, 0), Rgb(0, 250, 0)};
-    for (unsigned k = 1; k <= 9; ++k) {
-        palette.push_back(Rgb(25 * k, 250, 25 * k));
-    }
-    palette.push_back(Rgb(250, 250, 250));
-    for (unsigned k = 9; k >= 1; --k) {
-        palette.push_back(Rgb(250, 25 * k, 25 * k));
-    }
-    for (const unsigned red : {250u, 230u, 210u, 180u}) {
-        palette.push_back(Rgb(red, 0, 0));
-    }
-    return palette;
+double Limited(double value, double min, double max) {
+    return std::max(std::min(value, max), min);
 }
 
+QWidget* IndicatorOf(const TGuiWykresMap::TControls& controls, TGuiWykresMap::TEditMode mode) {
+    switch (mode) {
+    case TGuiWykresMap::emRotation:
+        return controls.Indicators[0];
+    case TGuiWykresMap::emCurve:
+        return controls.Indicators[1];
+    case TGuiWykresMap::emCells:
+        return controls.Indicators[2];
+    case TGuiWykresMap::emNeighbours:
+        return controls.Indicators[3];
+    case TGuiWykresMap::emNone:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 TGuiWykresMap::TGuiWykresMap(bool loadThemes)
-    : ownChart_(std::make_unique<TStoredMapChart>()), ChartMap(ownChart_.get()),
-      ViewChanger(std::make_shared<T3DViewChanger>(loadThemes)), settings_("TGuiWykresMap", *this) {
+    : curve_(std::make_unique<TMultiplierCurveEditor>(static_cast<TMapChartEditorHost&>(*this))),
+      correction_(std::make_unique<TCorrectionMapEditor>(static_cast<TMapChartEditorHost&>(*this),
+                                                         *curve_->MultiplierCurve)),
+      CorrectionEchoExpected(correction_->CorrectionEchoExpected), CurveWritten(curve_->CurveWritten),
+      PointsWritten(curve_->PointsWritten), ActiveMultiplierPoint(curve_->ActiveMultiplierPoint),
+      MultiplierPoints(curve_->MultiplierPoints), CurveGreying(curve_->CurveGreying),
+      SurfaceGreying(correction_->SurfaceGreying), ReadoutEnabled(correction_->ReadoutEnabled),
+      CorrectionMapViewOn(correction_->CorrectionMapViewOn), ownChart_(std::make_unique<TStoredMapChart>()),
+      ChartMap(ownChart_.get()), ViewChanger(std::make_shared<T3DViewChanger>(loadThemes)),
+      settings_("TGuiWykresMap", *this) {
     live_ = std::make_unique<TLiveValueWatch>();
     PolynomialDegree = 3;
-    for (TImprovedVCLTimer* timer : {&CorrectionWriteTimer, &CurveWriteTimer, &PointsWriteTimer}) {
-        timer->SetEnabled(false);
-        timer->SetInterval(1000);
-    }
-    CorrectionWriteTimer.OnTimer = [this](void*) { OnCorrectionWriteTimer(); };
-    CurveWriteTimer.OnTimer = [this](void*) { OnCurveWriteTimer(); };
-    PointsWriteTimer.OnTimer = [this](void*) { OnPointsWriteTimer(); };
-
-    MultiplierCurve = std::make_unique<TLibLinia>();
-    MultiplierCurve->SetXGrid(256, 0.0, 25.5);
-    MultiplierCurve->SetYGrid(255, 0.0, 2.55);
-    // A change starts travelling to the controller at once, not on the next timer tick.
-    MultiplierCurve->OnValuesChanged.Add(this, &TGuiWykresMap::RunApplicationTick);
-    MultiplierCurve->OnValuesChanged.Add(this, &TGuiWykresMap::OnCurveValuesChanged);
-    MultiplierCurve->OnValuesChanged.Add(this, &TGuiWykresMap::RestartCurveWriteTimer);
-    MultiplierCurve->OnValuesChanged.Add(this, &TGuiWykresMap::RedrawMultiplierPoints);
-    MultiplierCurve->OnPointAttached.Add(this, &TGuiWykresMap::RestartPointsWriteTimer);
-    for (int i = 0; i < kMultiplierPointCount; ++i) {
-        auto point = std::make_unique<TLibPunktNaLinii>();
-        point->SetParkPosition(-10.0, -10.0); // a detached point is drawn off the chart
-        point->OnChanged.Add(this, &TGuiWykresMap::RedrawMultiplierPoints);
-        for (TNotifyEventList* list :
-             {&point->OnMovedLeft, &point->OnMovedRight, &point->OnAttached, &point->OnDetached}) {
-            list->Add(this, &TGuiWykresMap::RestartPointsWriteTimer);
-        }
-        MultiplierCurve->AddPoint(point.get());
-        MultiplierPoints.push_back(std::move(point));
-    }
-
-    CorrectionMap = std::make_unique<TEditableMap_v2>();
-    CorrectionMap->SetResolutionX(0.0, 25.0, 26);
-    CorrectionMap->SetResolutionZ(0.0, 6000.0, 13);
-    CorrectionMap->SetResolutionY(-50.0, 50.0);
-    CorrectionMap->OnOutputChanged.Add(this, &TGuiWykresMap::RunApplicationTick);
-    CorrectionMap->OnOutputChanged.Add(this, &TGuiWykresMap::TriggerColourRefresh);
-    CorrectionMap->OnOutputChanged.Add(this, &TGuiWykresMap::TriggerOutlineRefresh);
-    CorrectionMap->OnOutputChanged.Add(this, &TGuiWykresMap::RestartCorrectionWriteTimer);
-    CorrectionMap->OnSelectionChanged.Add(this, &TGuiWykresMap::TriggerOutlineRefresh);
-    for (TGfxRefreshTimer* refresh : {&CorrectionColourRefresh, &SelectionOutlineRefresh}) {
-        refresh->SetQuietDelay(70);
-        refresh->SetMaxDelay(110);
-    }
-    CorrectionColourRefresh.OnRefresh.Add(this, &TGuiWykresMap::RecolourCorrectionSurface);
-    SelectionOutlineRefresh.OnRefresh.Add(this, &TGuiWykresMap::RedrawSelectionOutline);
-    for (int i = 0; i < kCorrectionCellCount; ++i) {
-        CorrectionMapPoints.push_back(new TEditableMapPoint(CorrectionMap.get())); // the map owns its cells
-    }
-    CorrectionPalette = MakeCorrectionPalette();
 }
 
 TGuiWykresMap::~TGuiWykresMap() {
     ForgetMapClears();
-    // Each point leaves the curve as it goes, so the points go before the curve.
-    MultiplierPoints.clear();
-    MultiplierCurve.reset();
-    CorrectionMapPoints.clear();
-    CorrectionMap.reset();
+    // The curve goes before the correction map that takes its references from it.
+    curve_.reset();
+    correction_.reset();
 }
 
 void TGuiWykresMap::SetChart(TMapChart* chart) {
@@ -180,32 +125,6 @@ TMapChartSeries* TGuiWykresMap::Series(const char* name) const {
 
 TKontrolerVark_v2* TGuiWykresMap::Logic() const {
     return ModelV2 != nullptr ? LogicAs<TKontrolerVark_v2>(ModelV2->GetControllerLogic()) : nullptr;
-}
-
-void TGuiWykresMap::RunApplicationTick(void* /*sender*/) {
-    if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
-        application->Process();
-    }
-}
-
-void TGuiWykresMap::RestartCorrectionWriteTimer(void* /*sender*/) {
-    RestartTimer(CorrectionWriteTimer);
-}
-
-void TGuiWykresMap::RestartCurveWriteTimer(void* /*sender*/) {
-    RestartTimer(CurveWriteTimer);
-}
-
-void TGuiWykresMap::RestartPointsWriteTimer(void* /*sender*/) {
-    RestartTimer(PointsWriteTimer);
-}
-
-void TGuiWykresMap::TriggerColourRefresh(void* /*sender*/) {
-    CorrectionColourRefresh.Trigger();
-}
-
-void TGuiWykresMap::TriggerOutlineRefresh(void* /*sender*/) {
-    SelectionOutlineRefresh.Trigger();
 }
 
 void TGuiWykresMap::AttachSeries() {
@@ -238,28 +157,25 @@ void TGuiWykresMap::AttachSeries() {
     // The texts beside the 3D points.
     if (TMapChartSeries* cursor = Series("Wykres3DWskaznik")) {
         cursor->SetColor(0x800000);
-        cursor->SetMarkTextSource([this](int) { return LiveCursorMarkText(); });
+        cursor->SetMarkTextSource([this](int) { return correction_->LiveCursorMarkText(); });
     }
     if (TMapChartSeries* outline = Series("Wykres3DZaznaczenie")) {
         outline->SetActive(false);
         outline->SetColor(0xFF0000);
         outline->SetMarksVisible(true);
-        outline->SetMarkTextSource([this](int i) { return SelectionMarkText(i); });
+        outline->SetMarkTextSource([this](int i) { return correction_->SelectionMarkText(i); });
     }
     if (TMapChartSeries* labels = Series("Wykres3DOsZLabel")) {
         labels->SetMarksVisible(true);
-        labels->SetMarkTextSource([this](int i) { return RpmLabelMarkText(i); });
+        labels->SetMarkTextSource([this](int i) { return correction_->RpmLabelMarkText(i); });
     }
 
     AddPanelControl(Controls.ButtonKasujMapeBenz);
     AddPanelControl(Controls.ButtonKasujMapeGaz);
     AddPanelControl(Controls.Button3DView);
 
-    CurveGreying.SetSeries(dynamic_cast<TChartSeriesColors*>(WykresMnoznik));
-    PointsGreying.SetSeries(dynamic_cast<TChartSeriesColors*>(WykresPunktyMnoznika));
-    SurfaceGreying.SetSeries(dynamic_cast<TChartSeriesColors*>(Wykres3DMapaKorekcji));
-    SurfaceGreying.SetColorTable(&CorrectionPalette);
-    SurfaceGreying.Deactivate(); // the correction surface starts greyed
+    curve_->AttachSeries(WykresMnoznik, WykresPunktyMnoznika, WykresPunktMnoznikaAktywny, WykresWskaznik);
+    correction_->AttachSeries(Wykres3DMapaKorekcji);
     ViewChanger->Initialize(this);
 }
 
@@ -279,7 +195,8 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     for (TAVirtualVarkScalarParam** param :
          {&ParTurbo, &ParGasValve, &ParPetrolTime, &ParManifoldPressure, &ParRpm, &ParPressure,
           &ParInjectionTime, &ParAdaptationOn, &ParAdaptation3DOn, &ParCollectMinPressure,
-          &ParCollectMaxPressure, &ParCollectRowLimit, &ParCursorTime, &ParCursorRpm}) {
+          &ParCollectMaxPressure, &ParCollectRowLimit, &correction_->ParCursorTime,
+          &correction_->ParCursorRpm}) {
         *param = nullptr;
     }
     ParPetrolMap3D = ParGasMap3D = nullptr;
@@ -304,8 +221,14 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     live_->Bind(model_, FileMode);
     ShowLiveCursor(live_->IsCurrent());
 
-    BindMultiplierParams();
-    BindCorrectionMap();
+    curve_->BindMultiplierParams();
+    // The 2D live cursor's values are bound with the multiplier's parameters.
+    TAVirtualVark* bound = model_.get();
+    ParPetrolTime = bound != nullptr ? ScalarOf(*bound, 1010) : nullptr;
+    ParManifoldPressure = bound != nullptr ? ScalarOf(*bound, 1051) : nullptr;
+    // The 3D live marks start anew with the correction map's binding.
+    ResetLiveMarks3D();
+    correction_->BindCorrectionMap();
     InitPetrolMap();
     InitGasMap();
     LayOutViewButtons();
@@ -338,19 +261,18 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     UpdateViewButtons();
     BuildMap3DSeries();
     if (!rebindingSameModel_) {
-        CorrectionWriteTimer.SetEnabled(false);
+        correction_->CorrectionWriteTimer.SetEnabled(false);
     }
     WatchMapClears();
 }
 
 void TGuiWykresMap::Process() {
-    CorrectionWriteTimer.CheckElapsed();
-    CurveWriteTimer.CheckElapsed();
-    PointsWriteTimer.CheckElapsed();
+    correction_->CheckTimers();
+    curve_->CheckTimers();
     ViewChanger->CheckTimers();
     if (!FileMode) {
-        RefreshMultiplierFromParams();
-        ProcessCorrectionMap();
+        curve_->RefreshMultiplierFromParams();
+        correction_->ProcessCorrectionMap();
         RefreshPetrolMap();
         RefreshGasMap();
         if (Changed(ParPetrolTime) || Changed(ParManifoldPressure)) {
@@ -372,17 +294,12 @@ void TGuiWykresMap::Process() {
 }
 
 bool TGuiWykresMap::CanRestUnseen() const {
-    if (FileMode || CorrectionWriteTimer.GetEnabled() || CurveWriteTimer.GetEnabled() ||
-        PointsWriteTimer.GetEnabled() || CorrectionEchoExpected || CurveWritten || PointsWritten ||
-        ViewChanger->HasStepsToTake()) {
+    if (FileMode || correction_->IsWriting() || curve_->IsWriting() || ViewChanger->HasStepsToTake()) {
         return false;
     }
     // The calibration reshapes the curve through its points, the rpm grid edits the
     // correction map and a recording takes the collected maps: those stay current unseen.
-    if (Changed(ParMultiplierMap) || Changed(ParCorrectionMap) || Changed(ParCorrectionTimeAxis) ||
-        Changed(ParCorrectionRpmAxis) ||
-        std::any_of(ParMultiplierPoints.begin(), ParMultiplierPoints.end(),
-                    [](const TAVirtualVarkScalarParam* param) { return Changed(param); })) {
+    if (curve_->HasControllerNews() || correction_->HasControllerNews()) {
         return false;
     }
     TKontrolerVark_v2* logic = Logic();
@@ -545,8 +462,8 @@ bool TGuiWykresMap::ShowDeviationView() {
     TMapChart& chart = *ChartMap;
     if (ViewChanger->Is3DView()) {
         ViewChanger->SwitchTo2D(true);
-        CurveGreying.Activate();
-        PointsGreying.Activate();
+        curve_->CurveGreying.Activate();
+        curve_->PointsGreying.Activate();
         ShowMapsView();
     }
     SetVisible(Controls.Button3DView, false);
@@ -670,6 +587,110 @@ void TGuiWykresMap::ResetLiveMarks3D() {
                 line->AddXYZ(0.0, 0.0, 0.0);
                 line->AddXYZ(0.0, 0.0, 0.0);
             }
+        }
+    }
+}
+
+void TGuiWykresMap::UpdateLiveCursor3D() {
+    correction_->PlaceSurfaceCursor();
+    if (!ViewChanger->Is3DView() || ParPressure == nullptr || ParInjectionTime == nullptr ||
+        ParRpm == nullptr) {
+        return;
+    }
+    const TMapChart& chart = *ChartMap;
+    const auto limitedBy = [&chart](double value, TMapAxis axis) {
+        return Limited(value, chart.GetAxisMinimum(axis), chart.GetAxisMaximum(axis));
+    };
+    const double mx = limitedBy(ParPressure->GetValue() * 100.0, TMapAxis::Bottom);
+    const double my = limitedBy(ParInjectionTime->GetValue(), TMapAxis::Left);
+    const double mz = limitedBy(ParRpm->GetValue(), TMapAxis::Depth);
+    for (const char* name : {"WykresMapaGaz_3Dwskaznik", "WykresMapaBenz_3Dwskaznik"}) {
+        if (TMapChartSeries* marker = Series(name); marker != nullptr && marker->GetCount() > 0) {
+            marker->SetXYZ(0, mx, my, mz);
+            marker->Commit();
+        }
+    }
+    const struct {
+        const char* name;
+        TMapAxis axis;
+    } lines[] = {{"WykresMapa_3DwskaznikX", TMapAxis::Bottom},
+                 {"WykresMapa_3DwskaznikY", TMapAxis::Left},
+                 {"WykresMapa_3DwskaznikZ", TMapAxis::Depth}};
+    for (const auto& line : lines) {
+        TMapChartSeries* series = Series(line.name);
+        if (series == nullptr || series->GetCount() < 2) {
+            continue;
+        }
+        for (int end = 0; end < 2; ++end) {
+            const double v = end == 0 ? chart.GetAxisMinimum(line.axis) : chart.GetAxisMaximum(line.axis);
+            series->SetXYZ(end, line.axis == TMapAxis::Bottom ? v : mx, line.axis == TMapAxis::Left ? v : my,
+                           line.axis == TMapAxis::Depth ? v : mz);
+        }
+        series->Commit();
+    }
+}
+
+void TGuiWykresMap::SetEditMode(TEditMode mode) {
+    if (mode == editMode_) {
+        return;
+    }
+    const bool in3D = ViewChanger->Is3DView();
+    // Leaving: what the mode edited looks inactive.
+    switch (editMode_) {
+    case emCurve:
+        curve_->LeaveEditing(in3D);
+        break;
+    case emCells:
+    case emNeighbours:
+        correction_->LeaveEditing();
+        break;
+    case emRotation:
+    case emNone:
+        break;
+    }
+    if (QWidget* indicator = IndicatorOf(Controls, editMode_)) {
+        indicator->hide();
+    }
+    editMode_ = mode;
+    switch (mode) {
+    case emCurve:
+        curve_->EnterEditing();
+        break;
+    case emCells:
+    case emNeighbours:
+        correction_->EnterEditing(mode == emNeighbours);
+        break;
+    case emRotation:
+    case emNone:
+        break;
+    }
+    if (QWidget* indicator = IndicatorOf(Controls, mode); indicator != nullptr && in3D) {
+        indicator->show();
+    }
+}
+
+void TGuiWykresMap::SetKeyEditEnabled(TKeyEdit edit, bool enabled) {
+    keyEdits_[edit] = enabled;
+    const bool isPresentMode =
+        (edit == keCurve && editMode_ == emCurve) || (edit == keSurface && editMode_ == emCells) ||
+        (edit == keNeighbour && editMode_ == emNeighbours) || (edit == keRotation && editMode_ == emRotation);
+    if (!enabled && isPresentMode) {
+        SetEditMode(emNone);
+    }
+}
+
+void TGuiWykresMap::NextEditMode() {
+    const std::array<TEditMode, 4> order = {emCells, emNeighbours, emRotation, emCurve};
+    const std::array<TKeyEdit, 4> edits = {keSurface, keNeighbour, keRotation, keCurve};
+    std::size_t at = 0;
+    while (at < order.size() && order[at] != editMode_) {
+        ++at;
+    }
+    for (std::size_t step = 1; step <= order.size(); ++step) {
+        const std::size_t next = (at + step) % order.size();
+        if (IsKeyEditEnabled(edits[next])) {
+            SetEditMode(order[next]);
+            return;
         }
     }
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "T3DChartSeriesObiektSzarujacy.h"
-#include "T3DChartSeriesObiektSzarujacyPrzezValueColor.h"
 #include "T3DViewChanger.h"
-#include "TGfxRefreshTimer.h"
+#include "TCorrectionMapEditor.h"
 #include "TGuiLogic.h"
-#include "TImprovedVCLTimer.h"
 #include "TMapApproximation.h"
 #include "TMapChart.h"
+#include "TMapChartEditorHost.h"
+#include "TMultiplierCurveEditor.h"
 #include "TNotifyEventList.h"
 #include "TSettingsRegistration.h"
 
@@ -36,35 +35,24 @@ class TVirtualVarkTransmissionPacket;
 class TVark_v2;
 
 /// The map-chart logic: the collected petrol and gas maps with their fitted curves, the
-/// deviation between them, the live operating point, the multiplier curve and the rpm
+/// deviation between them, the live operating point, and the multiplier curve and the rpm
 /// correction map, on one chart that the view changer switches between its flat and 3D
-/// looks. One instance, created by the map-chart frame and reached through
-/// `GuiLogicOf<TGuiWykresMap>()`; it owns the section "Map3D" of the settings ini file.
-class TGuiWykresMap : public TGuiLogic {
+/// looks. It coordinates: it binds and refreshes the whole, keeps the maps, the views and the
+/// live cursors, and decides which key edit holds the focus, while the multiplier curve and
+/// the correction map are edited by two editors it owns and forwards to (what of their state
+/// other code reads keeps its name here, as a reference). One instance, created by the
+/// map-chart frame and reached through `GuiLogicOf<TGuiWykresMap>()`; it owns the section
+/// "Map3D" of the settings ini file.
+class TGuiWykresMap : public TGuiLogic, private TMapChartEditorHost {
+    // The editors come first: the references below refer into them.
+    std::unique_ptr<TMultiplierCurveEditor> curve_;
+    std::unique_ptr<TCorrectionMapEditor> correction_;
+
 public:
     /// The chart's key-taking modes (the frame's key-capture edits).
     enum TKeyEdit { keCurve, keSurface, keNeighbour, keRotation };
     /// The frame's controls the logic drives; any may be null.
-    struct TControls {
-        QAbstractButton* ButtonShowMapa = nullptr;
-        QAbstractButton* ButtonShowBenz = nullptr;
-        QAbstractButton* ButtonShowGaz = nullptr;
-        QAbstractButton* ButtonShowOdchylka = nullptr;
-        QAbstractButton* ButtonShowStan = nullptr;
-        QAbstractButton* ButtonKasujMapeBenz = nullptr;
-        QAbstractButton* ButtonKasujMapeGaz = nullptr;
-        QWidget* IlxVarkLabelBenz = nullptr;
-        QWidget* IlxVarkLabelGaz = nullptr;
-        QAbstractButton* Button3DView = nullptr;
-        QAbstractButton* ButtonKasujMapeOdObrotow = nullptr;
-        QLabel* LebelPozycjaWskX = nullptr;
-        QLabel* LebelPozycjaWskY = nullptr;
-        /// `ImageRotateIndicator`, `ImageLineEditionIndicator`, `ImageSurfaceEditionIndicator`,
-        /// `ImageSurfaceEditionIndicator_2`.
-        std::array<QWidget*, 4> Indicators{};
-        /// The readout box that follows the pointer over the correction surface.
-        QLabel* Readout = nullptr;
-    };
+    using TControls = TMapChartControls;
 
     explicit TGuiWykresMap(bool loadThemes = false);
     ~TGuiWykresMap() override;
@@ -124,98 +112,79 @@ public:
     void FillMapPointSeries(TMapChartSeries* series, const std::vector<double>& times,
                             const std::vector<double>& pressures);
 
-    // The multiplier curve.
-    void BindMultiplierParams();
-    void RefreshMultiplierFromParams();
-    void OnCurveValuesChanged(void* sender);
-    void RedrawMultiplierPoints(void* sender = nullptr);
-    void OnCurveWriteTimer();
-    void OnPointsWriteTimer();
-    /// A click on the chart's background at injection time x.
-    void OnChartClickBackground(bool rightButton, double x);
-    /// A click on point `index` of a series, at injection time x.
-    void OnChartClickSeries(const TMapChartSeries* series, int index, bool rightButton, double x);
-    /// Arrow keys (37..40), Insert (45), Delete (46) and Space (32) on the flat chart.
-    void OnMapKeyDown(int key, bool shift, bool ctrl);
+    // Editing the multiplier curve: forwarded to its editor, which says what each does.
+    void OnChartClickBackground(bool rightButton, double x) {
+        curve_->OnChartClickBackground(rightButton, x);
+    }
+    void OnChartClickSeries(const TMapChartSeries* series, int index, bool rightButton, double x) {
+        curve_->OnChartClickSeries(series, index, rightButton, x);
+    }
+    void OnMapKeyDown(int key, bool shift, bool ctrl) { curve_->OnMapKeyDown(key, shift, ctrl); }
+    /// A copy of the 12 multiplier points (they stay the chart's).
+    [[nodiscard]] std::vector<TLibPunktNaLinii*> GetMultiplierPoints() const {
+        return curve_->GetMultiplierPoints();
+    }
 
-    // The rpm correction map.
-    void BindCorrectionMap();
-    void ProcessCorrectionMap();
-    void LoadCorrectionMapFromModel(bool values = true);
-    void UpdateCorrectionReferences();
-    void OnCorrectionWriteTimer();
-    void RecolourCorrectionSurface(void* sender = nullptr);
-    void RedrawSelectionOutline(void* sender = nullptr);
-    void UpdateLiveCursor3D();
+    // The rpm correction map and its editing: forwarded to its editor, which says what each does.
+    void RecolourCorrectionSurface(void* sender = nullptr) { correction_->RecolourCorrectionSurface(sender); }
+    void RedrawSelectionOutline(void* sender = nullptr) { correction_->RedrawSelectionOutline(sender); }
+    void PlaceRpmAxisLabels() { correction_->PlaceRpmAxisLabels(); }
+    [[nodiscard]] static int ColourIndexOfValue(const std::vector<TColor>& palette, double value, double ymax,
+                                                double ymin) {
+        return TCorrectionMapEditor::ColourIndexOfValue(palette, value, ymax, ymin);
+    }
+    [[nodiscard]] static std::vector<TColor> MakeCorrectionPalette() {
+        return TCorrectionMapEditor::MakeCorrectionPalette();
+    }
+    void OnCorrectionKeyDown(int key, bool shift, bool ctrl) {
+        correction_->OnCorrectionKeyDown(key, shift, ctrl);
+    }
+    void OnChartMouseDown(bool rightButton) { correction_->OnChartMouseDown(rightButton); }
+    void OnChartMouseUp() { correction_->OnChartMouseUp(); }
+    void OnCorrectionSurfaceClick(bool leftButton) { correction_->OnCorrectionSurfaceClick(leftButton); }
+    void OnSurfacePointPicked(const std::string& series, int index,
+                              double x = std::numeric_limits<double>::quiet_NaN(),
+                              double z = std::numeric_limits<double>::quiet_NaN()) {
+        correction_->OnSurfacePointPicked(series, index, x, z);
+    }
+    [[nodiscard]] int PickCellAt(int hit, double x, double z) const {
+        return correction_->PickCellAt(hit, x, z);
+    }
+    void SetPointerAt(int x, int y) { correction_->SetPointerAt(x, y); }
+    void DrawMouseReadout(int index = -1) { correction_->DrawMouseReadout(index); }
+    [[nodiscard]] std::string LiveCursorMarkText() const { return correction_->LiveCursorMarkText(); }
+    [[nodiscard]] std::string RpmLabelMarkText(int index) const {
+        return correction_->RpmLabelMarkText(index);
+    }
+
+    /// The live cursor on the correction surface, and the markers on the 3D maps with their
+    /// guide lines, at the present values.
+    void UpdateLiveCursor3D() override;
     /// The live cursor, the 3D map markers and their guide lines anew: one point each (two
     /// for a line) while the live values are current, none while they are not.
     void ResetLiveMarks3D();
-    void PlaceRpmAxisLabels();
-    /// Palette index of a cell value: the middle entry for values that round to 0, at least
-    /// one entry away from it for the others, the ends for the range's ends.
-    [[nodiscard]] static int ColourIndexOfValue(const std::vector<TColor>& palette, double value, double ymax,
-                                                double ymin);
-    /// The 27 correction colours, green through near-white (index 13, no correction) to red.
-    /// The chart's own copy is greyed with its surface; others take theirs from here.
-    [[nodiscard]] static std::vector<TColor> MakeCorrectionPalette();
-    /// The correction map's column and row positions (generation 4 and later: the controller's).
-    [[nodiscard]] std::vector<double> CorrectionTimeAxis() const;
-    [[nodiscard]] std::vector<double> CorrectionRpmAxis() const;
 
-    // Editing the correction map: the mode stands for the key-capture edit holding the focus.
-    enum TEditMode { emNone, emCurve, emCells, emNeighbours, emRotation };
+    // The key edit holding the focus, and so what the keys edit.
+    using TEditMode = TMapChartEditorHost::TEditMode;
+    using enum TMapChartEditorHost::TEditMode;
     /// Leaves the present mode (greying what it edited, hiding its indicator) and enters the
     /// new one (restoring the colours of what it edits, showing its indicator in 3D).
-    void SetEditMode(TEditMode mode);
-    [[nodiscard]] TEditMode GetEditMode() const { return editMode_; }
+    void SetEditMode(TEditMode mode) override;
+    [[nodiscard]] TEditMode GetEditMode() const override { return editMode_; }
     /// The next mode the present view allows (Tab moves the focus on to the next edit).
     void NextEditMode();
-    /// Keys of the two cell-editing modes: arrows move the cursor (Shift widens the
-    /// selection), Ctrl+Up/Down raise or lower the selection (Shift: by 10), Delete zeroes it,
-    /// Space puts the cursor on the live operating point.
-    void OnCorrectionKeyDown(int key, bool shift, bool ctrl);
-    // The mouse on the 3D look.
-    void OnChartMouseDown(bool rightButton);
-    void OnChartMouseUp();
-    /// A left press on the correction surface: cell editing, and the cell under the pointer
-    /// (reported by `OnSurfacePointPicked`) becomes the cursor and the anchor of a drag.
-    void OnCorrectionSurfaceClick(bool leftButton);
-    /// The surface point under the pointer, found after a press or a move (-1 for none), and
-    /// where on the surface the pointer is (injection time x, rpm z; NaN when not known).
-    void OnSurfacePointPicked(const std::string& series, int index,
-                              double x = std::numeric_limits<double>::quiet_NaN(),
-                              double z = std::numeric_limits<double>::quiet_NaN());
-    /// The cell whose point lies nearest to (x, z) among the corners of the grid quads around
-    /// `hit`, the point the surface found under the pointer; ties go to the lower row, then the
-    /// lower column. -1 when the surface found none; `hit` itself when (x, z) is not known.
-    [[nodiscard]] int PickCellAt(int hit, double x, double z) const;
-    /// Where the pointer is over the chart (for the readout box).
-    void SetPointerAt(int x, int y) {
-        pointerX_ = x;
-        pointerY_ = y;
-    }
-    /// The readout of the cell under the pointer: "12.5[ms] 2500[rpm] 7[%]", or empty.
-    [[nodiscard]] std::string ReadoutText(int index) const;
-    /// Mark texts of the live cursor, the selection outline and the rpm labels.
-    [[nodiscard]] std::string LiveCursorMarkText() const;
-    [[nodiscard]] std::string SelectionMarkText(int index) const;
-    [[nodiscard]] std::string RpmLabelMarkText(int index) const;
 
     /// The five 3D view buttons follow the bound maps and the view changer's mode; in the flat
     /// view they are hidden.
     void UpdateViewButtons();
     /// Captions, hints and widths of the view buttons in the present language.
     void LayOutViewButtons();
-    /// Shows the readout of the cell under the pointer, or hides it (option off, no cell).
-    void DrawMouseReadout(int index = -1);
     void OnShowPetrolClick();
     void OnShowGasClick();
     void OnShowDeviationClick();
     void OnShowCorrectionMapClick();
     /// The collection-state view, and the chart asks to be shown.
     void ShowCollectionState();
-    /// A copy of the 12 multiplier points (they stay the chart's).
-    [[nodiscard]] std::vector<TLibPunktNaLinii*> GetMultiplierPoints() const;
 
     // Clearing the maps the controller collects: a question, the controller's clear request,
     // and the chart emptied only once the controller confirmed it; a failure is shown.
@@ -265,25 +234,32 @@ public:
 
     [[nodiscard]] T3DViewChanger& GetViewChanger() { return *ViewChanger; }
     /// The rpm correction map, owned by the chart.
-    [[nodiscard]] TEditableMap_v2* GetEditableMap() const { return CorrectionMap.get(); }
-    [[nodiscard]] TLibLinia& GetMultiplierCurve() const { return *MultiplierCurve; }
+    [[nodiscard]] TEditableMap_v2* GetEditableMap() const { return correction_->CorrectionMap.get(); }
+    [[nodiscard]] TLibLinia& GetMultiplierCurve() const { return *curve_->MultiplierCurve; }
     [[nodiscard]] const std::vector<TEditableMapPoint*>& GetCorrectionMapPoints() const {
-        return CorrectionMapPoints;
+        return correction_->CorrectionMapPoints;
     }
-    [[nodiscard]] const std::vector<TColor>& GetCorrectionPalette() const { return CorrectionPalette; }
+    [[nodiscard]] const std::vector<TColor>& GetCorrectionPalette() const {
+        return correction_->CorrectionPalette;
+    }
     [[nodiscard]] const TMapApproximation& GetPetrolMap() const { return Petrol; }
     [[nodiscard]] const TMapApproximation& GetGasMap() const { return Gas; }
 
     void SaveSettings(QSettings& ini);
     void LoadSettings(QSettings& ini);
 
-    // Echo flags of the write-backs.
-    bool CorrectionEchoExpected = false;
-    bool CurveWritten = false;
-    bool PointsWritten = false;
-    TImprovedVCLTimer CorrectionWriteTimer;
-    TImprovedVCLTimer CurveWriteTimer;
-    TImprovedVCLTimer PointsWriteTimer;
+    // The editors' state that the chart's users reach through the chart.
+    bool& CorrectionEchoExpected;
+    bool& CurveWritten;
+    bool& PointsWritten;
+    TLibPunktNaLinii*& ActiveMultiplierPoint;
+    std::vector<std::unique_ptr<TLibPunktNaLinii>>& MultiplierPoints;
+    T3DChartSeriesObiektSzarujacy& CurveGreying;
+    T3DChartSeriesObiektSzarujacyPrzezValueColor& SurfaceGreying;
+    /// The readout box follows the pointer (the program option, set through the view changer).
+    bool& ReadoutEnabled;
+    /// The rpm labels stand beside the correction surface (set by the view changer).
+    bool& CorrectionMapViewOn;
 
     TMapChartSeries* WykresMapaBenz = nullptr;
     TMapChartSeries* WykresMapaGaz = nullptr;
@@ -307,13 +283,6 @@ public:
     std::unique_ptr<TLiveValueWatch> live_;
 
     TAVirtualVarkScalarParam* ParTurbo = nullptr;
-    TAVirtualVarkScalarParam* ParCorrectionTimeAxis = nullptr;
-    TAVirtualVarkScalarParam* ParCorrectionRpmAxis = nullptr;
-    TAVirtualVarkScalarParam* ParMultiplierMap = nullptr;
-    std::array<TAVirtualVarkScalarParam*, 10> ParMultiplierPoints{};
-    TAVirtualVarkScalarParam* ParCursorTime = nullptr;
-    TAVirtualVarkScalarParam* ParCursorRpm = nullptr;
-    TAVirtualVarkScalarParam* ParCorrectionMap = nullptr;
     TAVirtualVarkScalarParam* ParGasValve = nullptr;
     TAVirtualVarkScalarParam* ParPetrolTime = nullptr;
     TAVirtualVarkScalarParam* ParManifoldPressure = nullptr;
@@ -328,34 +297,10 @@ public:
     TAVirtualVarkScalarParam* ParCollectMaxPressure = nullptr;
     TAVirtualVarkScalarParam* ParCollectRowLimit = nullptr;
 
-    bool CorrectionMapViewOn = true;
-
-    std::unique_ptr<TLibLinia> MultiplierCurve;
-    TLibPunktNaLinii* ActiveMultiplierPoint = nullptr;
-    TLibPunktNaLinii* RememberedMultiplierPoint = nullptr;
-    std::vector<std::unique_ptr<TLibPunktNaLinii>> MultiplierPoints;
-
     /// Injection-time step of the fitted grids.
     double FitStep = 0.1;
     TMapApproximation Petrol;
     TMapApproximation Gas;
-
-    std::unique_ptr<TEditableMap_v2> CorrectionMap;
-    std::vector<TEditableMapPoint*> CorrectionMapPoints;
-    std::vector<TColor> CorrectionPalette;
-    bool SurfaceDragSelecting = false;
-    bool NeighbourEditMode = true;
-    TGfxRefreshTimer CorrectionColourRefresh;
-    TGfxRefreshTimer SelectionOutlineRefresh;
-
-    T3DChartSeriesObiektSzarujacy CurveGreying;
-    T3DChartSeriesObiektSzarujacy PointsGreying;
-    T3DChartSeriesObiektSzarujacyPrzezValueColor SurfaceGreying;
-
-    bool ReadoutEnabled = true;
-    int ReadoutOffsetY = 20;
-    int ReadoutBoxLeft = -1;
-    int ReadoutBoxTop = -1;
 
     std::vector<QWidget*> PanelControls;
     int ViewButtonWidth = 0;
@@ -364,27 +309,24 @@ public:
     TControls Controls;
 
 private:
+    // What the editors see of the chart.
+    [[nodiscard]] TMapChartSeries* Series(const char* name) const override;
+    [[nodiscard]] const TMapChart& Chart() const override { return *ChartMap; }
+    [[nodiscard]] TAVirtualVark* BoundModel() const override { return model_.get(); }
+    [[nodiscard]] TVark_v2* BoundModelV2() const override { return ModelV2; }
+    [[nodiscard]] bool IsRebindingSameModel() const override { return rebindingSameModel_; }
+    [[nodiscard]] bool IsFileMode() const override { return FileMode; }
+    [[nodiscard]] const T3DViewChanger& View() const override { return *ViewChanger; }
+    [[nodiscard]] const TMapChartControls& FrameControls() const override { return Controls; }
+    void OnMultiplierCurveRedrawn() override { correction_->OnReferenceCurveChanged(); }
+
     void AttachSeries();
     [[nodiscard]] TKontrolerVark_v2* Logic() const;
-    [[nodiscard]] TMapChartSeries* Series(const char* name) const;
-    void RunApplicationTick(void* sender);
-    void RestartCorrectionWriteTimer(void* sender);
-    void RestartCurveWriteTimer(void* sender);
-    void RestartPointsWriteTimer(void* sender);
-    void TriggerColourRefresh(void* sender);
-    void TriggerOutlineRefresh(void* sender);
     void InitMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
     void RefreshMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
     void ApproximateMap(TMapApproximation& map, TMapChartSeries* fitted);
     /// Draws the points taken last and, when permitted, their fit.
     void DrawMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
-
-    [[nodiscard]] TLibPunktNaLinii* MultiplierPoint(int i) const {
-        return MultiplierPoints[static_cast<std::size_t>(i)].get();
-    }
-    void SetActivePoint(TLibPunktNaLinii* point);
-    void LoadCorrectionCells();
-    void RecolourKeepingGreying();
 
     /// The view button goes down and the view changer shows that map (none: the correction map).
     void ShowView(QAbstractButton* down, bool petrol, bool gas, bool deviation);
@@ -404,8 +346,5 @@ private:
     std::shared_ptr<T3DViewChanger> ViewChanger;
     std::array<bool, 4> keyEdits_{};
     TEditMode editMode_ = emNone;
-    bool pickPending_ = false;
-    int pointerX_ = -1;
-    int pointerY_ = -1;
     TSettingsRegistration<TGuiWykresMap> settings_;
 };

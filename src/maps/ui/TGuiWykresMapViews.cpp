@@ -8,7 +8,6 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TDialogBox.h"
 #include "TKontrolerAplikacji.h"
-#include "TLibPunktNaLinii.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v2.h"
 #include "TStrukturaPlikuOscyloskopu_v1_13.h"
 #include "TVVPar_template3DMap.h"
@@ -184,15 +183,6 @@ void TGuiWykresMap::ShowCollectionState() {
     }
     RedrawCollectionState();
     OnShowRequest.Fire(this);
-}
-
-std::vector<TLibPunktNaLinii*> TGuiWykresMap::GetMultiplierPoints() const {
-    std::vector<TLibPunktNaLinii*> points;
-    points.reserve(MultiplierPoints.size());
-    for (const auto& point : MultiplierPoints) {
-        points.push_back(point.get());
-    }
-    return points;
 }
 
 // ---------------------------------------------------------------------------------------------

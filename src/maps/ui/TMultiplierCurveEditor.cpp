@@ -1,18 +1,25 @@
 // The multiplier curve on the map chart: binding, loading the controller's changes, the
 // write-back one second after the last edit, redrawing, and editing by mouse and keys.
 
-#include "TGuiWykresMap.h"
+#include "TMultiplierCurveEditor.h"
 
 #include "DecimalComma.h"
+#include "T3DViewChanger.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TKontrolerAplikacji.h"
 #include "TLibLinia.h"
 #include "TLibPunktNaLinii.h"
+#include "TMapChart.h"
+#include "TMapChartEditorHost.h"
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
+constexpr int kMultiplierPointCount = 12;
 constexpr int kKeySpace = 32;
 constexpr int kKeyLeft = 37;
 constexpr int kKeyUp = 38;
@@ -29,28 +36,111 @@ TAVirtualVarkScalarParam* Scalar(TAVirtualVark* model, int number) {
     return model != nullptr && model->GetScalarParam(number, param) ? param : nullptr;
 }
 
+bool Changed(const TAVirtualVarkScalarParam* param) {
+    return param != nullptr && param->IsChanged();
+}
+
+// A restart begins the period again: the write comes one period after the last edit.
+void RestartTimer(TImprovedVCLTimer& timer) {
+    timer.SetEnabled(false);
+    timer.SetEnabled(true);
+}
+
 } // namespace
 
-void TGuiWykresMap::BindMultiplierParams() {
-    TAVirtualVark* model = model_.get();
+TMultiplierCurveEditor::TMultiplierCurveEditor(TMapChartEditorHost& host) : host_(host) {
+    for (TImprovedVCLTimer* timer : {&CurveWriteTimer, &PointsWriteTimer}) {
+        timer->SetEnabled(false);
+        timer->SetInterval(1000);
+    }
+    CurveWriteTimer.OnTimer = [this](void*) { OnCurveWriteTimer(); };
+    PointsWriteTimer.OnTimer = [this](void*) { OnPointsWriteTimer(); };
+
+    MultiplierCurve = std::make_unique<TLibLinia>();
+    MultiplierCurve->SetXGrid(256, 0.0, 25.5);
+    MultiplierCurve->SetYGrid(255, 0.0, 2.55);
+    // A change starts travelling to the controller at once, not on the next timer tick.
+    MultiplierCurve->OnValuesChanged.Add(this, &TMultiplierCurveEditor::RunApplicationTick);
+    MultiplierCurve->OnValuesChanged.Add(this, &TMultiplierCurveEditor::OnCurveValuesChanged);
+    MultiplierCurve->OnValuesChanged.Add(this, &TMultiplierCurveEditor::RestartCurveWriteTimer);
+    MultiplierCurve->OnValuesChanged.Add(this, &TMultiplierCurveEditor::RedrawMultiplierPoints);
+    MultiplierCurve->OnPointAttached.Add(this, &TMultiplierCurveEditor::RestartPointsWriteTimer);
+    for (int i = 0; i < kMultiplierPointCount; ++i) {
+        auto point = std::make_unique<TLibPunktNaLinii>();
+        point->SetParkPosition(-10.0, -10.0); // a detached point is drawn off the chart
+        point->OnChanged.Add(this, &TMultiplierCurveEditor::RedrawMultiplierPoints);
+        for (TNotifyEventList* list :
+             {&point->OnMovedLeft, &point->OnMovedRight, &point->OnAttached, &point->OnDetached}) {
+            list->Add(this, &TMultiplierCurveEditor::RestartPointsWriteTimer);
+        }
+        MultiplierCurve->AddPoint(point.get());
+        MultiplierPoints.push_back(std::move(point));
+    }
+}
+
+TMultiplierCurveEditor::~TMultiplierCurveEditor() {
+    // Each point leaves the curve as it goes, so the points go before the curve.
+    MultiplierPoints.clear();
+    MultiplierCurve.reset();
+}
+
+void TMultiplierCurveEditor::AttachSeries(TMapChartSeries* curve, TMapChartSeries* points,
+                                          TMapChartSeries* active, TMapChartSeries* liveCursor) {
+    WykresMnoznik = curve;
+    WykresPunktyMnoznika = points;
+    WykresPunktMnoznikaAktywny = active;
+    WykresWskaznik = liveCursor;
+    CurveGreying.SetSeries(dynamic_cast<TChartSeriesColors*>(WykresMnoznik));
+    PointsGreying.SetSeries(dynamic_cast<TChartSeriesColors*>(WykresPunktyMnoznika));
+}
+
+void TMultiplierCurveEditor::RunApplicationTick(void* /*sender*/) {
+    if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
+        application->Process();
+    }
+}
+
+void TMultiplierCurveEditor::RestartCurveWriteTimer(void* /*sender*/) {
+    RestartTimer(CurveWriteTimer);
+}
+
+void TMultiplierCurveEditor::RestartPointsWriteTimer(void* /*sender*/) {
+    RestartTimer(PointsWriteTimer);
+}
+
+void TMultiplierCurveEditor::CheckTimers() {
+    CurveWriteTimer.CheckElapsed();
+    PointsWriteTimer.CheckElapsed();
+}
+
+bool TMultiplierCurveEditor::IsWriting() const {
+    return CurveWriteTimer.GetEnabled() || PointsWriteTimer.GetEnabled() || CurveWritten || PointsWritten;
+}
+
+bool TMultiplierCurveEditor::HasControllerNews() const {
+    return Changed(ParMultiplierMap) ||
+           std::any_of(ParMultiplierPoints.begin(), ParMultiplierPoints.end(),
+                       [](const TAVirtualVarkScalarParam* param) { return Changed(param); });
+}
+
+void TMultiplierCurveEditor::BindMultiplierParams() {
+    TAVirtualVark* model = host_.BoundModel();
     ParMultiplierMap = Scalar(model, kMultiplierParam);
     (void)MultiplierPoint(0)->MoveTo(0.0);
     (void)MultiplierPoint(1)->MoveTo(25.5);
     // A re-bind to the same controller (a theme or language change) keeps a pending write.
-    if (!rebindingSameModel_) {
+    if (!host_.IsRebindingSameModel()) {
         PointsWriteTimer.SetEnabled(false);
     }
     for (int k = 0; k < kMovablePoints; ++k) {
         ParMultiplierPoints[static_cast<std::size_t>(k)] = Scalar(model, kFirstPointParam + k);
     }
-    ParPetrolTime = Scalar(model, 1010);
-    ParManifoldPressure = Scalar(model, 1051);
     RedrawMultiplierPoints();
     CurveWritten = false;
     PointsWritten = false;
 }
 
-void TGuiWykresMap::RefreshMultiplierFromParams() {
+void TMultiplierCurveEditor::RefreshMultiplierFromParams() {
     if (ParMultiplierMap != nullptr && ParMultiplierMap->IsChanged()) {
         if (!CurveWritten) {
             std::vector<double> values(MultiplierCurve->GetCount());
@@ -96,7 +186,7 @@ void TGuiWykresMap::RefreshMultiplierFromParams() {
     }
 }
 
-void TGuiWykresMap::OnCurveValuesChanged(void* /*sender*/) {
+void TMultiplierCurveEditor::OnCurveValuesChanged(void* /*sender*/) {
     if (WykresMnoznik != nullptr) {
         std::vector<std::pair<double, double>> nodes;
         for (unsigned i = 0; i < MultiplierCurve->GetCount(); ++i) {
@@ -104,16 +194,10 @@ void TGuiWykresMap::OnCurveValuesChanged(void* /*sender*/) {
         }
         WykresMnoznik->SetPoints(nodes);
     }
-    PlaceRpmAxisLabels();
-    // New references recompute the correction map's outputs; that alone is no edit to write.
-    const bool writePending = CorrectionWriteTimer.GetEnabled();
-    UpdateCorrectionReferences();
-    if (!writePending) {
-        CorrectionWriteTimer.SetEnabled(false);
-    }
+    host_.OnMultiplierCurveRedrawn();
 }
 
-void TGuiWykresMap::RedrawMultiplierPoints(void* /*sender*/) {
+void TMultiplierCurveEditor::RedrawMultiplierPoints(void* /*sender*/) {
     if (WykresPunktyMnoznika != nullptr) {
         std::vector<std::pair<double, double>> points;
         for (const auto& point : MultiplierPoints) {
@@ -129,19 +213,20 @@ void TGuiWykresMap::RedrawMultiplierPoints(void* /*sender*/) {
         WykresPunktMnoznikaAktywny->AddXY(-1.0, -1.0);
     }
     WykresPunktMnoznikaAktywny->SetXY(0, -1.0, -1.0);
-    if (FileMode || ActiveMultiplierPoint == nullptr) {
+    if (host_.IsFileMode() || ActiveMultiplierPoint == nullptr) {
         return;
     }
     WykresPunktMnoznikaAktywny->SetXY(0, ActiveMultiplierPoint->GetX(), ActiveMultiplierPoint->GetY());
-    if (Controls.LebelPozycjaWskX != nullptr) {
-        Controls.LebelPozycjaWskX->setText(FixedNumber(ActiveMultiplierPoint->GetX(), 1));
+    const TMapChartControls& controls = host_.FrameControls();
+    if (controls.LebelPozycjaWskX != nullptr) {
+        controls.LebelPozycjaWskX->setText(FixedNumber(ActiveMultiplierPoint->GetX(), 1));
     }
-    if (Controls.LebelPozycjaWskY != nullptr) {
-        Controls.LebelPozycjaWskY->setText(FixedNumber(ActiveMultiplierPoint->GetY(), 2));
+    if (controls.LebelPozycjaWskY != nullptr) {
+        controls.LebelPozycjaWskY->setText(FixedNumber(ActiveMultiplierPoint->GetY(), 2));
     }
 }
 
-void TGuiWykresMap::OnCurveWriteTimer() {
+void TMultiplierCurveEditor::OnCurveWriteTimer() {
     CurveWriteTimer.SetEnabled(false);
     CurveWritten = true;
     if (ParMultiplierMap == nullptr) {
@@ -152,7 +237,7 @@ void TGuiWykresMap::OnCurveWriteTimer() {
     }
 }
 
-void TGuiWykresMap::OnPointsWriteTimer() {
+void TMultiplierCurveEditor::OnPointsWriteTimer() {
     PointsWriteTimer.SetEnabled(false);
     PointsWritten = true;
     for (int k = 0; k < kMovablePoints; ++k) {
@@ -163,23 +248,50 @@ void TGuiWykresMap::OnPointsWriteTimer() {
     }
 }
 
-void TGuiWykresMap::SetActivePoint(TLibPunktNaLinii* point) {
+void TMultiplierCurveEditor::SetActivePoint(TLibPunktNaLinii* point) {
     ActiveMultiplierPoint = point;
 }
 
-void TGuiWykresMap::OnChartClickBackground(bool rightButton, double x) {
-    if (ViewChanger->Is3DView()) {
+std::vector<TLibPunktNaLinii*> TMultiplierCurveEditor::GetMultiplierPoints() const {
+    std::vector<TLibPunktNaLinii*> points;
+    points.reserve(MultiplierPoints.size());
+    for (const auto& point : MultiplierPoints) {
+        points.push_back(point.get());
+    }
+    return points;
+}
+
+void TMultiplierCurveEditor::EnterEditing() {
+    CurveGreying.Activate();
+    PointsGreying.Activate();
+    ActiveMultiplierPoint = RememberedMultiplierPoint;
+    RedrawMultiplierPoints();
+}
+
+void TMultiplierCurveEditor::LeaveEditing(bool in3D) {
+    if (in3D) {
+        CurveGreying.Deactivate();
+        PointsGreying.Deactivate();
+    }
+    RememberedMultiplierPoint = ActiveMultiplierPoint;
+    ActiveMultiplierPoint = nullptr;
+    RedrawMultiplierPoints();
+}
+
+void TMultiplierCurveEditor::OnChartClickBackground(bool rightButton, double x) {
+    if (host_.View().Is3DView()) {
         return;
     }
     SetActivePoint(rightButton ? MultiplierCurve->AttachFreePointAt(x) : nullptr);
     RedrawMultiplierPoints();
 }
 
-void TGuiWykresMap::OnChartClickSeries(const TMapChartSeries* series, int index, bool rightButton, double x) {
+void TMultiplierCurveEditor::OnChartClickSeries(const TMapChartSeries* series, int index, bool rightButton,
+                                                double x) {
     if (series == nullptr || series != WykresPunktyMnoznika || index < 0 || index >= series->GetCount()) {
         return;
     }
-    if (!ViewChanger->Is3DView()) {
+    if (!host_.View().Is3DView()) {
         SetActivePoint(MultiplierCurve->FindPointAt(series->GetX(index)));
     } else {
         SetActivePoint(rightButton ? MultiplierCurve->AttachFreePointAt(x) : nullptr);
@@ -187,7 +299,7 @@ void TGuiWykresMap::OnChartClickSeries(const TMapChartSeries* series, int index,
     RedrawMultiplierPoints();
 }
 
-void TGuiWykresMap::OnMapKeyDown(int key, bool shift, bool ctrl) {
+void TMultiplierCurveEditor::OnMapKeyDown(int key, bool shift, bool ctrl) {
     const unsigned step = shift ? 10 : 1;
     TLibPunktNaLinii* active = ActiveMultiplierPoint;
     TLibLinia& curve = *MultiplierCurve;

@@ -1,16 +1,21 @@
 // The rpm correction map on the map chart: binding, loading the cells and their axes, the
 // references from the multiplier curve, the write-back one second after the last edit,
-// colouring, the selection outline, the rpm labels and the live cursor on the surface.
+// colouring, the selection outline, the rpm labels and the live cursor on the surface; then
+// editing by keys and mouse, the readout under the pointer and the mark texts.
 
-#include "TGuiWykresMap.h"
+#include "TCorrectionMapEditor.h"
 
 #include "DecimalComma.h"
+#include "T3DViewChanger.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TEditableMapPoint.h"
 #include "TEditableMap_v2.h"
+#include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v4.h"
 #include "TLibLinia.h"
+#include "TMapChart.h"
+#include "TMapChartEditorHost.h"
 #include "TVark_v4.h"
 
 #include <QLabel>
@@ -28,6 +33,10 @@ constexpr int kRows = 13;
 constexpr int kCells = kColumns * kRows;
 constexpr int kNeutral = 13;
 
+constexpr TColor Rgb(unsigned red, unsigned green, unsigned blue) {
+    return red | (green << 8) | (blue << 16);
+}
+
 TAVirtualVarkScalarParam* Scalar(TAVirtualVark* model, int number) {
     TAVirtualVarkScalarParam* param = nullptr;
     return model != nullptr && model->GetScalarParam(number, param) ? param : nullptr;
@@ -41,10 +50,101 @@ double Limited(double value, double min, double max) {
     return std::max(std::min(value, max), min);
 }
 
+// A restart begins the period again: the write comes one period after the last edit.
+void RestartTimer(TImprovedVCLTimer& timer) {
+    timer.SetEnabled(false);
+    timer.SetEnabled(true);
+}
+
 } // namespace
 
-int TGuiWykresMap::ColourIndexOfValue(const std::vector<TColor>& palette, double value, double ymax,
-                                      double ymin) {
+// Index 13 is a zero correction; lower indices greener, higher ones redder.
+std::vector<TColor> TCorrectionMapEditor::MakeCorrectionPalette() {
+    std::vector<TColor> palette = {Rgb(0, 180, 0), Rgb(0, 210, 0), Rgb(0, 230, 0), Rgb(0, 250, 0)};
+    for (unsigned k = 1; k <= 9; ++k) {
+        palette.push_back(Rgb(25 * k, 250, 25 * k));
+    }
+    palette.push_back(Rgb(250, 250, 250));
+    for (unsigned k = 9; k >= 1; --k) {
+        palette.push_back(Rgb(250, 25 * k, 25 * k));
+    }
+    for (const unsigned red : {250u, 230u, 210u, 180u}) {
+        palette.push_back(Rgb(red, 0, 0));
+    }
+    return palette;
+}
+
+TCorrectionMapEditor::TCorrectionMapEditor(TMapChartEditorHost& host, const TLibLinia& multiplierCurve)
+    : host_(host), MultiplierCurve(&multiplierCurve) {
+    CorrectionWriteTimer.SetEnabled(false);
+    CorrectionWriteTimer.SetInterval(1000);
+    CorrectionWriteTimer.OnTimer = [this](void*) { OnCorrectionWriteTimer(); };
+
+    CorrectionMap = std::make_unique<TEditableMap_v2>();
+    CorrectionMap->SetResolutionX(0.0, 25.0, 26);
+    CorrectionMap->SetResolutionZ(0.0, 6000.0, 13);
+    CorrectionMap->SetResolutionY(-50.0, 50.0);
+    CorrectionMap->OnOutputChanged.Add(this, &TCorrectionMapEditor::RunApplicationTick);
+    CorrectionMap->OnOutputChanged.Add(this, &TCorrectionMapEditor::TriggerColourRefresh);
+    CorrectionMap->OnOutputChanged.Add(this, &TCorrectionMapEditor::TriggerOutlineRefresh);
+    CorrectionMap->OnOutputChanged.Add(this, &TCorrectionMapEditor::RestartCorrectionWriteTimer);
+    CorrectionMap->OnSelectionChanged.Add(this, &TCorrectionMapEditor::TriggerOutlineRefresh);
+    for (TGfxRefreshTimer* refresh : {&CorrectionColourRefresh, &SelectionOutlineRefresh}) {
+        refresh->SetQuietDelay(70);
+        refresh->SetMaxDelay(110);
+    }
+    CorrectionColourRefresh.OnRefresh.Add(this, &TCorrectionMapEditor::RecolourCorrectionSurface);
+    SelectionOutlineRefresh.OnRefresh.Add(this, &TCorrectionMapEditor::RedrawSelectionOutline);
+    for (int i = 0; i < kCells; ++i) {
+        CorrectionMapPoints.push_back(new TEditableMapPoint(CorrectionMap.get())); // the map owns its cells
+    }
+    CorrectionPalette = MakeCorrectionPalette();
+}
+
+TCorrectionMapEditor::~TCorrectionMapEditor() {
+    CorrectionMapPoints.clear();
+    CorrectionMap.reset();
+}
+
+void TCorrectionMapEditor::AttachSeries(TMapChartSeries* surface) {
+    Wykres3DMapaKorekcji = surface;
+    SurfaceGreying.SetSeries(dynamic_cast<TChartSeriesColors*>(Wykres3DMapaKorekcji));
+    SurfaceGreying.SetColorTable(&CorrectionPalette);
+    SurfaceGreying.Deactivate(); // the correction surface starts greyed
+}
+
+void TCorrectionMapEditor::RunApplicationTick(void* /*sender*/) {
+    if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
+        application->Process();
+    }
+}
+
+void TCorrectionMapEditor::RestartCorrectionWriteTimer(void* /*sender*/) {
+    RestartTimer(CorrectionWriteTimer);
+}
+
+void TCorrectionMapEditor::TriggerColourRefresh(void* /*sender*/) {
+    CorrectionColourRefresh.Trigger();
+}
+
+void TCorrectionMapEditor::TriggerOutlineRefresh(void* /*sender*/) {
+    SelectionOutlineRefresh.Trigger();
+}
+
+void TCorrectionMapEditor::CheckTimers() {
+    CorrectionWriteTimer.CheckElapsed();
+}
+
+bool TCorrectionMapEditor::IsWriting() const {
+    return CorrectionWriteTimer.GetEnabled() || CorrectionEchoExpected;
+}
+
+bool TCorrectionMapEditor::HasControllerNews() const {
+    return Changed(ParCorrectionMap) || Changed(ParCorrectionTimeAxis) || Changed(ParCorrectionRpmAxis);
+}
+
+int TCorrectionMapEditor::ColourIndexOfValue(const std::vector<TColor>& palette, double value, double ymax,
+                                             double ymin) {
     const int e = static_cast<int>(palette.size() / 2);
     const double scale = 2.0 * e / (ymax - ymin);
     const double r = value > 0.0 ? std::floor(value + 0.5) : std::ceil(value - 0.5);
@@ -58,9 +158,9 @@ int TGuiWykresMap::ColourIndexOfValue(const std::vector<TColor>& palette, double
     return e + std::clamp(h, -e, e);
 }
 
-std::vector<double> TGuiWykresMap::CorrectionTimeAxis() const {
-    if (ModelV2 != nullptr && ModelAs<TVark_v4>(ModelV2) != nullptr) {
-        if (auto* logic = LogicAs<TKontrolerVark_v4>(ModelV2->GetControllerLogic())) {
+std::vector<double> TCorrectionMapEditor::CorrectionTimeAxis() const {
+    if (TVark_v2* model = host_.BoundModelV2(); model != nullptr && ModelAs<TVark_v4>(model) != nullptr) {
+        if (auto* logic = LogicAs<TKontrolerVark_v4>(model->GetControllerLogic())) {
             return logic->GetInjectionTimeAxis();
         }
     }
@@ -71,9 +171,9 @@ std::vector<double> TGuiWykresMap::CorrectionTimeAxis() const {
     return axis;
 }
 
-std::vector<double> TGuiWykresMap::CorrectionRpmAxis() const {
-    if (ModelV2 != nullptr && ModelAs<TVark_v4>(ModelV2) != nullptr) {
-        if (auto* logic = LogicAs<TKontrolerVark_v4>(ModelV2->GetControllerLogic())) {
+std::vector<double> TCorrectionMapEditor::CorrectionRpmAxis() const {
+    if (TVark_v2* model = host_.BoundModelV2(); model != nullptr && ModelAs<TVark_v4>(model) != nullptr) {
+        if (auto* logic = LogicAs<TKontrolerVark_v4>(model->GetControllerLogic())) {
             return logic->GetRpmAxis();
         }
     }
@@ -84,12 +184,11 @@ std::vector<double> TGuiWykresMap::CorrectionRpmAxis() const {
     return axis;
 }
 
-void TGuiWykresMap::BindCorrectionMap() {
-    TAVirtualVark* model = model_.get();
-    if (!rebindingSameModel_) {
+void TCorrectionMapEditor::BindCorrectionMap() {
+    TAVirtualVark* model = host_.BoundModel();
+    if (!host_.IsRebindingSameModel()) {
         CorrectionEchoExpected = false;
     }
-    ResetLiveMarks3D();
     ParCursorTime = Scalar(model, 1001);
     ParCursorRpm = Scalar(model, 1030);
     ParCorrectionTimeAxis = Scalar(model, 705);
@@ -104,12 +203,12 @@ void TGuiWykresMap::BindCorrectionMap() {
         }
     }
     // The cells keep an edit whose write is still pending on a re-bind to the same model.
-    LoadCorrectionMapFromModel(!(rebindingSameModel_ && CorrectionWriteTimer.GetEnabled()));
+    LoadCorrectionMapFromModel(!(host_.IsRebindingSameModel() && CorrectionWriteTimer.GetEnabled()));
     CorrectionMap->SetCursorAt(10.0, 3000.0);
     RecolourKeepingGreying();
 }
 
-void TGuiWykresMap::LoadCorrectionMapFromModel(bool values) {
+void TCorrectionMapEditor::LoadCorrectionMapFromModel(bool values) {
     const std::vector<double> xs = CorrectionTimeAxis();
     const std::vector<double> zs = CorrectionRpmAxis();
     if (xs.size() != static_cast<std::size_t>(kColumns) || zs.size() != static_cast<std::size_t>(kRows)) {
@@ -136,7 +235,7 @@ void TGuiWykresMap::LoadCorrectionMapFromModel(bool values) {
     PlaceRpmAxisLabels();
 }
 
-void TGuiWykresMap::LoadCorrectionCells() {
+void TCorrectionMapEditor::LoadCorrectionCells() {
     for (int index = 0; index < kCells && index < ParCorrectionMap->GetCount(); ++index) {
         CorrectionMapPoints[static_cast<std::size_t>(index)]->SetValue(
             ParCorrectionMap->GetValueAt(static_cast<unsigned>(index)));
@@ -144,7 +243,7 @@ void TGuiWykresMap::LoadCorrectionCells() {
     CorrectionMap->NotifyAll();
 }
 
-void TGuiWykresMap::UpdateCorrectionReferences() {
+void TCorrectionMapEditor::UpdateCorrectionReferences() {
     const std::vector<double> xs = CorrectionTimeAxis();
     std::vector<double> references;
     for (const double x : xs) {
@@ -159,7 +258,17 @@ void TGuiWykresMap::UpdateCorrectionReferences() {
     }
 }
 
-void TGuiWykresMap::ProcessCorrectionMap() {
+void TCorrectionMapEditor::OnReferenceCurveChanged() {
+    PlaceRpmAxisLabels();
+    // New references recompute the correction map's outputs; that alone is no edit to write.
+    const bool writePending = CorrectionWriteTimer.GetEnabled();
+    UpdateCorrectionReferences();
+    if (!writePending) {
+        CorrectionWriteTimer.SetEnabled(false);
+    }
+}
+
+void TCorrectionMapEditor::ProcessCorrectionMap() {
     if (Changed(ParCorrectionMap)) {
         if (!CorrectionEchoExpected) {
             LoadCorrectionCells();
@@ -172,7 +281,7 @@ void TGuiWykresMap::ProcessCorrectionMap() {
         CorrectionEchoExpected = false;
     }
     if (Changed(ParCursorTime) || Changed(ParCursorRpm)) {
-        UpdateLiveCursor3D();
+        host_.UpdateLiveCursor3D();
     }
     if (ParCorrectionTimeAxis != nullptr && ParCorrectionRpmAxis != nullptr &&
         (ParCorrectionTimeAxis->IsChanged() || ParCorrectionRpmAxis->IsChanged())) {
@@ -181,7 +290,7 @@ void TGuiWykresMap::ProcessCorrectionMap() {
     }
 }
 
-void TGuiWykresMap::OnCorrectionWriteTimer() {
+void TCorrectionMapEditor::OnCorrectionWriteTimer() {
     CorrectionWriteTimer.SetEnabled(false);
     CorrectionEchoExpected = true;
     if (ParCorrectionMap == nullptr) {
@@ -193,7 +302,7 @@ void TGuiWykresMap::OnCorrectionWriteTimer() {
     }
 }
 
-void TGuiWykresMap::RecolourKeepingGreying() {
+void TCorrectionMapEditor::RecolourKeepingGreying() {
     const bool wasActive = SurfaceGreying.IsActive();
     SurfaceGreying.Activate();
     RecolourCorrectionSurface();
@@ -206,7 +315,7 @@ void TGuiWykresMap::RecolourKeepingGreying() {
     }
 }
 
-void TGuiWykresMap::RecolourCorrectionSurface(void* /*sender*/) {
+void TCorrectionMapEditor::RecolourCorrectionSurface(void* /*sender*/) {
     auto* colours = dynamic_cast<TValueColorSeries*>(Wykres3DMapaKorekcji);
     if (Wykres3DMapaKorekcji == nullptr) {
         return;
@@ -245,11 +354,11 @@ void TGuiWykresMap::RecolourCorrectionSurface(void* /*sender*/) {
         SurfaceGreying.Deactivate();
     }
     Wykres3DMapaKorekcji->Commit();
-    UpdateLiveCursor3D();
+    host_.UpdateLiveCursor3D();
 }
 
-void TGuiWykresMap::RedrawSelectionOutline(void* /*sender*/) {
-    TMapChartSeries* outline = Series("Wykres3DZaznaczenie");
+void TCorrectionMapEditor::RedrawSelectionOutline(void* /*sender*/) {
+    TMapChartSeries* outline = host_.Series("Wykres3DZaznaczenie");
     std::vector<TEditableMapPoint*> ring = CorrectionMap->GetSelectionOutline();
     if (outline == nullptr || ring.empty()) {
         return;
@@ -272,15 +381,15 @@ void TGuiWykresMap::RedrawSelectionOutline(void* /*sender*/) {
     outline->Commit();
 }
 
-void TGuiWykresMap::PlaceRpmAxisLabels() {
-    double x = ChartMap->GetAxisMaximum(TMapAxis::Bottom);
+void TCorrectionMapEditor::PlaceRpmAxisLabels() {
+    double x = host_.Chart().GetAxisMaximum(TMapAxis::Bottom);
     double y = 0.0;
     if (CorrectionMapViewOn) {
         x = CorrectionMap->GetMaxX();
         y = MultiplierCurve->GetValue(MultiplierCurve->GetCount() - 1);
     }
     for (const char* name : {"Wykres3DOsZLabel", "Wykres3DOsZLinia"}) {
-        if (TMapChartSeries* series = Series(name)) {
+        if (TMapChartSeries* series = host_.Series(name)) {
             for (int i = 0; i < series->GetCount(); ++i) {
                 series->SetXYZ(i, x, y, series->GetZ(i));
             }
@@ -289,50 +398,15 @@ void TGuiWykresMap::PlaceRpmAxisLabels() {
     }
 }
 
-void TGuiWykresMap::UpdateLiveCursor3D() {
+void TCorrectionMapEditor::PlaceSurfaceCursor() {
     if (ParCursorTime != nullptr && ParCursorRpm != nullptr) {
-        if (TMapChartSeries* cursor = Series("Wykres3DWskaznik");
+        if (TMapChartSeries* cursor = host_.Series("Wykres3DWskaznik");
             cursor != nullptr && cursor->GetCount() > 0) {
             const double x = Limited(ParCursorTime->GetValue(), 0.0, CorrectionMap->GetMaxX());
             const double z = Limited(ParCursorRpm->GetValue(), 0.0, CorrectionMap->GetMaxZ());
             cursor->SetXYZ(0, x, CorrectionMap->GetOutputAt(x, z) + 0.001, z);
             cursor->Commit();
         }
-    }
-    if (!ViewChanger->Is3DView() || ParPressure == nullptr || ParInjectionTime == nullptr ||
-        ParRpm == nullptr) {
-        return;
-    }
-    const TMapChart& chart = *ChartMap;
-    const auto limitedBy = [&chart](double value, TMapAxis axis) {
-        return Limited(value, chart.GetAxisMinimum(axis), chart.GetAxisMaximum(axis));
-    };
-    const double mx = limitedBy(ParPressure->GetValue() * 100.0, TMapAxis::Bottom);
-    const double my = limitedBy(ParInjectionTime->GetValue(), TMapAxis::Left);
-    const double mz = limitedBy(ParRpm->GetValue(), TMapAxis::Depth);
-    for (const char* name : {"WykresMapaGaz_3Dwskaznik", "WykresMapaBenz_3Dwskaznik"}) {
-        if (TMapChartSeries* marker = Series(name); marker != nullptr && marker->GetCount() > 0) {
-            marker->SetXYZ(0, mx, my, mz);
-            marker->Commit();
-        }
-    }
-    const struct {
-        const char* name;
-        TMapAxis axis;
-    } lines[] = {{"WykresMapa_3DwskaznikX", TMapAxis::Bottom},
-                 {"WykresMapa_3DwskaznikY", TMapAxis::Left},
-                 {"WykresMapa_3DwskaznikZ", TMapAxis::Depth}};
-    for (const auto& line : lines) {
-        TMapChartSeries* series = Series(line.name);
-        if (series == nullptr || series->GetCount() < 2) {
-            continue;
-        }
-        for (int end = 0; end < 2; ++end) {
-            const double v = end == 0 ? chart.GetAxisMinimum(line.axis) : chart.GetAxisMaximum(line.axis);
-            series->SetXYZ(end, line.axis == TMapAxis::Bottom ? v : mx, line.axis == TMapAxis::Left ? v : my,
-                           line.axis == TMapAxis::Depth ? v : mz);
-        }
-        series->Commit();
     }
 }
 
@@ -341,129 +415,47 @@ void TGuiWykresMap::UpdateLiveCursor3D() {
 
 namespace {
 
-QWidget* IndicatorOf(const TGuiWykresMap::TControls& controls, TGuiWykresMap::TEditMode mode) {
-    switch (mode) {
-    case TGuiWykresMap::emRotation:
-        return controls.Indicators[0];
-    case TGuiWykresMap::emCurve:
-        return controls.Indicators[1];
-    case TGuiWykresMap::emCells:
-        return controls.Indicators[2];
-    case TGuiWykresMap::emNeighbours:
-        return controls.Indicators[3];
-    case TGuiWykresMap::emNone:
-        break;
-    }
-    return nullptr;
-}
-
 std::string Fixed(double value, int decimals) {
     return FixedNumberText(value, decimals);
 }
 
 } // namespace
 
-void TGuiWykresMap::SetEditMode(TEditMode mode) {
-    if (mode == editMode_) {
-        return;
+void TCorrectionMapEditor::EnterEditing(bool neighbours) {
+    NeighbourEditMode = neighbours;
+    SurfaceGreying.Activate();
+    if (Wykres3DMapaKorekcji != nullptr) {
+        Wykres3DMapaKorekcji->Commit();
     }
-    TMapChartSeries* outline = Series("Wykres3DZaznaczenie");
-    const bool in3D = ViewChanger->Is3DView();
-    // Leaving: what the mode edited looks inactive.
-    switch (editMode_) {
-    case emCurve:
-        if (in3D) {
-            CurveGreying.Deactivate();
-            PointsGreying.Deactivate();
-        }
-        RememberedMultiplierPoint = ActiveMultiplierPoint;
-        ActiveMultiplierPoint = nullptr;
-        RedrawMultiplierPoints();
-        break;
-    case emCells:
-    case emNeighbours:
-        SurfaceGreying.Deactivate();
-        if (Wykres3DMapaKorekcji != nullptr) {
-            Wykres3DMapaKorekcji->Commit();
-        }
-        if (outline != nullptr) {
-            outline->SetActive(false);
-        }
-        break;
-    case emRotation:
-    case emNone:
-        break;
-    }
-    if (QWidget* indicator = IndicatorOf(Controls, editMode_)) {
-        indicator->hide();
-    }
-    editMode_ = mode;
-    switch (mode) {
-    case emCurve:
-        CurveGreying.Activate();
-        PointsGreying.Activate();
-        ActiveMultiplierPoint = RememberedMultiplierPoint;
-        RedrawMultiplierPoints();
-        break;
-    case emCells:
-    case emNeighbours:
-        NeighbourEditMode = mode == emNeighbours;
-        SurfaceGreying.Activate();
-        if (Wykres3DMapaKorekcji != nullptr) {
-            Wykres3DMapaKorekcji->Commit();
-        }
-        if (outline != nullptr) {
-            outline->SetActive(true);
-        }
-        break;
-    case emRotation:
-    case emNone:
-        break;
-    }
-    if (QWidget* indicator = IndicatorOf(Controls, mode); indicator != nullptr && in3D) {
-        indicator->show();
+    if (TMapChartSeries* outline = host_.Series("Wykres3DZaznaczenie")) {
+        outline->SetActive(true);
     }
 }
 
-void TGuiWykresMap::SetKeyEditEnabled(TKeyEdit edit, bool enabled) {
-    keyEdits_[edit] = enabled;
-    const bool isPresentMode =
-        (edit == keCurve && editMode_ == emCurve) || (edit == keSurface && editMode_ == emCells) ||
-        (edit == keNeighbour && editMode_ == emNeighbours) || (edit == keRotation && editMode_ == emRotation);
-    if (!enabled && isPresentMode) {
-        SetEditMode(emNone);
+void TCorrectionMapEditor::LeaveEditing() {
+    SurfaceGreying.Deactivate();
+    if (Wykres3DMapaKorekcji != nullptr) {
+        Wykres3DMapaKorekcji->Commit();
+    }
+    if (TMapChartSeries* outline = host_.Series("Wykres3DZaznaczenie")) {
+        outline->SetActive(false);
     }
 }
 
-void TGuiWykresMap::NextEditMode() {
-    const std::array<TEditMode, 4> order = {emCells, emNeighbours, emRotation, emCurve};
-    const std::array<TKeyEdit, 4> edits = {keSurface, keNeighbour, keRotation, keCurve};
-    std::size_t at = 0;
-    while (at < order.size() && order[at] != editMode_) {
-        ++at;
-    }
-    for (std::size_t step = 1; step <= order.size(); ++step) {
-        const std::size_t next = (at + step) % order.size();
-        if (IsKeyEditEnabled(edits[next])) {
-            SetEditMode(order[next]);
-            return;
-        }
-    }
-}
-
-void TGuiWykresMap::OnCorrectionKeyDown(int key, bool shift, bool ctrl) {
+void TCorrectionMapEditor::OnCorrectionKeyDown(int key, bool shift, bool ctrl) {
     constexpr int kSpace = 32;
     constexpr int kLeft = 37;
     constexpr int kUp = 38;
     constexpr int kRight = 39;
     constexpr int kDown = 40;
     constexpr int kDelete = 46;
-    if (!ViewChanger->Is3DView() || ViewChanger->IsCollectionStateView() ||
-        (editMode_ != emCells && editMode_ != emNeighbours)) {
+    const TMapChartEditorHost::TEditMode editMode = host_.GetEditMode();
+    if (!host_.View().Is3DView() || host_.View().IsCollectionStateView() ||
+        (editMode != TMapChartEditorHost::emCells && editMode != TMapChartEditorHost::emNeighbours)) {
         return;
     }
     TEditableMap_v2& map = *CorrectionMap;
-    const bool neighbours = editMode_ == emNeighbours;
+    const bool neighbours = editMode == TMapChartEditorHost::emNeighbours;
     if (key == kDelete) {
         map.SetSelectedValue(0.0);
     } else if (ctrl) {
@@ -490,7 +482,7 @@ void TGuiWykresMap::OnCorrectionKeyDown(int key, bool shift, bool ctrl) {
             break;
         }
     } else if (key == kSpace) {
-        if (const TMapChartSeries* cursor = Series("Wykres3DWskaznik");
+        if (const TMapChartSeries* cursor = host_.Series("Wykres3DWskaznik");
             cursor != nullptr && cursor->GetCount() > 0) {
             map.SetCursorAt(cursor->GetX(0), cursor->GetZ(0));
             map.BeginRectangleSelection();
@@ -498,16 +490,16 @@ void TGuiWykresMap::OnCorrectionKeyDown(int key, bool shift, bool ctrl) {
     }
 }
 
-std::string TGuiWykresMap::LiveCursorMarkText() const {
-    const TMapChartSeries* cursor = Series("Wykres3DWskaznik");
+std::string TCorrectionMapEditor::LiveCursorMarkText() const {
+    const TMapChartSeries* cursor = host_.Series("Wykres3DWskaznik");
     if (cursor == nullptr || cursor->GetCount() == 0) {
         return {};
     }
     return Fixed(cursor->GetX(0), 1) + "[ms] " + Fixed(cursor->GetZ(0), 0) + "[rpm]";
 }
 
-std::string TGuiWykresMap::SelectionMarkText(int index) const {
-    const TMapChartSeries* outline = Series("Wykres3DZaznaczenie");
+std::string TCorrectionMapEditor::SelectionMarkText(int index) const {
+    const TMapChartSeries* outline = host_.Series("Wykres3DZaznaczenie");
     if (outline == nullptr || index < 0 || index >= outline->GetCount()) {
         return {};
     }
@@ -519,8 +511,8 @@ std::string TGuiWykresMap::SelectionMarkText(int index) const {
     return Fixed(x, 1) + "[ms] " + Fixed(z, 0) + "[rpm] " + Fixed(CorrectionMap->GetValueAt(x, z), 0) + "[%]";
 }
 
-std::string TGuiWykresMap::RpmLabelMarkText(int index) const {
-    const TMapChartSeries* labels = Series("Wykres3DOsZLabel");
+std::string TCorrectionMapEditor::RpmLabelMarkText(int index) const {
+    const TMapChartSeries* labels = host_.Series("Wykres3DOsZLabel");
     if (labels == nullptr || index <= 0 || index >= labels->GetCount() - 1) {
         return {};
     }
@@ -530,37 +522,38 @@ std::string TGuiWykresMap::RpmLabelMarkText(int index) const {
 // ---------------------------------------------------------------------------------------------
 // The mouse on the 3D look, and the readout
 
-void TGuiWykresMap::OnChartMouseDown(bool rightButton) {
+void TCorrectionMapEditor::OnChartMouseDown(bool rightButton) {
     SurfaceDragSelecting = false;
     pickPending_ = false;
     CorrectionMap->EndRectangleSelection();
-    if (rightButton && ViewChanger->Is3DView() && !ViewChanger->IsCollectionStateView()) {
-        if (QWidget* rotate = Controls.Indicators[0]) {
+    if (rightButton && host_.View().Is3DView() && !host_.View().IsCollectionStateView()) {
+        if (QWidget* rotate = host_.FrameControls().Indicators[0]) {
             rotate->show();
         }
     }
 }
 
-void TGuiWykresMap::OnChartMouseUp() {
+void TCorrectionMapEditor::OnChartMouseUp() {
     SurfaceDragSelecting = false;
     pickPending_ = false;
-    if (QWidget* rotate = Controls.Indicators[0]; rotate != nullptr && editMode_ != emRotation) {
+    if (QWidget* rotate = host_.FrameControls().Indicators[0];
+        rotate != nullptr && host_.GetEditMode() != TMapChartEditorHost::emRotation) {
         rotate->hide();
     }
     CorrectionMap->EndRectangleSelection();
 }
 
-void TGuiWykresMap::OnCorrectionSurfaceClick(bool leftButton) {
-    if (!leftButton || !ViewChanger->Is3DView() || !ViewChanger->IsCorrectionSurfaceShown() ||
-        ViewChanger->IsCollectionStateView()) {
+void TCorrectionMapEditor::OnCorrectionSurfaceClick(bool leftButton) {
+    if (!leftButton || !host_.View().Is3DView() || !host_.View().IsCorrectionSurfaceShown() ||
+        host_.View().IsCollectionStateView()) {
         return;
     }
-    SetEditMode(NeighbourEditMode ? emNeighbours : emCells);
+    host_.SetEditMode(NeighbourEditMode ? TMapChartEditorHost::emNeighbours : TMapChartEditorHost::emCells);
     SurfaceDragSelecting = true;
     pickPending_ = true;
 }
 
-int TGuiWykresMap::PickCellAt(int hit, double x, double z) const {
+int TCorrectionMapEditor::PickCellAt(int hit, double x, double z) const {
     if (hit < 0 || hit >= static_cast<int>(CorrectionMapPoints.size())) {
         return -1;
     }
@@ -590,7 +583,7 @@ int TGuiWykresMap::PickCellAt(int hit, double x, double z) const {
     return nearest;
 }
 
-void TGuiWykresMap::OnSurfacePointPicked(const std::string& series, int hit, double x, double z) {
+void TCorrectionMapEditor::OnSurfacePointPicked(const std::string& series, int hit, double x, double z) {
     if (series != "Wykres3DMapaKorekcji") {
         return;
     }
@@ -611,7 +604,7 @@ void TGuiWykresMap::OnSurfacePointPicked(const std::string& series, int hit, dou
     DrawMouseReadout(cell ? index : -1);
 }
 
-std::string TGuiWykresMap::ReadoutText(int index) const {
+std::string TCorrectionMapEditor::ReadoutText(int index) const {
     if (index < 0 || index >= static_cast<int>(CorrectionMapPoints.size())) {
         return {};
     }
@@ -620,13 +613,13 @@ std::string TGuiWykresMap::ReadoutText(int index) const {
            std::to_string(static_cast<int>(std::trunc(cell->GetValue()))) + "[%]";
 }
 
-void TGuiWykresMap::DrawMouseReadout(int index) {
-    QLabel* box = Controls.Readout;
+void TCorrectionMapEditor::DrawMouseReadout(int index) {
+    QLabel* box = host_.FrameControls().Readout;
     if (box == nullptr) {
         return;
     }
     const std::string text = ReadoutText(index);
-    if (!ReadoutEnabled || text.empty() || !ViewChanger->IsCorrectionSurfaceShown() || pointerX_ < 1 ||
+    if (!ReadoutEnabled || text.empty() || !host_.View().IsCorrectionSurfaceShown() || pointerX_ < 1 ||
         pointerY_ < 1) {
         box->hide();
         return;
