@@ -12,9 +12,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QWindow>
 #include <QtDataVisualization/Q3DCamera>
@@ -233,11 +235,18 @@ TEST_F(MapChart3D, TheGraphIsMadeForThe3DLookAndLetGoWhenItIsLeft) {
     QPointer<Q3DSurface> first = frame->ChartMap->Graph3D();
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(qtSeries(), 6);
+    // The graph's own GL context and the widget that holds the graph in the chart.
+    QPointer<QOpenGLContext> context = first->findChild<QOpenGLContext*>();
+    ASSERT_FALSE(context.isNull());
+    QPointer<QWidget> container = frame->ChartMap->currentWidget();
+    ASSERT_TRUE(container->inherits("QWindowContainer"));
 
     Chart().GetViewChanger().SwitchTo2D(true);
     letGo();
     EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
     EXPECT_TRUE(first.isNull()) << "the graph is deleted with the flat look";
+    EXPECT_TRUE(context.isNull()) << "its context with it";
+    EXPECT_TRUE(container.isNull()) << "and the widget that held it";
     EXPECT_EQ(graphWindows(), 0);
     EXPECT_EQ(qtSeries(), 0);
 
@@ -259,6 +268,57 @@ TEST_F(MapChart3D, TheGraphIsMadeForThe3DLookAndLetGoWhenItIsLeft) {
     frame->show();
     ASSERT_NE(frame->ChartMap->Graph3D(), nullptr);
     EXPECT_EQ(frame->ChartMap->currentIndex(), 1);
+}
+
+// What the software renderer allocated for the graph (its frame buffers, compiled shaders,
+// the scene) goes back to the system when the 3D look is left, not only to the allocator:
+// what stays is the renderer's own code and relocated data, loaded once for the display.
+// The sanitizers bring an allocator of their own, which keeps freed memory by design.
+TEST_F(MapChart3D, LeavingThe3DLookGivesTheGraphsMemoryBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
+#endif
+#endif
+    const auto anonymousKb = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) {
+            return -1L;
+        }
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("RssAnon:")) {
+                return line.mid(8).trimmed().split(' ').first().toLong();
+            }
+        }
+        return -1L;
+    };
+    // Shown and drawn, its memory measured (RssAnon, kB), then left.
+    const auto showAndLeave = [&](long& shown) {
+        Chart().GetViewChanger().SwitchTo3D(true);
+        for (const double rotation : {300.0, 320.0, 340.0}) {
+            Chart().GetChart().SetCamera({330.0, rotation, 100.0, 100.0});
+            QEvent render(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(frame->ChartMap->Graph3D(), &render);
+        }
+        shown = anonymousKb();
+        Chart().GetViewChanger().SwitchTo2D(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    frame->resize(1240, 900);
+    QApplication::processEvents();
+    // The first graph of the program loads the renderer, which stays.
+    long shown = 0;
+    showAndLeave(shown);
+    const long before = anonymousKb();
+    ASSERT_GT(before, 0);
+    showAndLeave(shown);
+    const long left = anonymousKb();
+    SCOPED_TRACE(testing::Message() << "anonymous memory before " << before << " kB, shown " << shown
+                                    << " kB, left " << left << " kB");
+    EXPECT_GT(shown - left, 10 * 1024) << "what the graph took is given back";
+    EXPECT_LT(left - before, 4 * 1024) << "nothing of a second graph stays";
 }
 
 // Live blocks that change nothing the 3D look shows leave the graph alone: no new grid, no
