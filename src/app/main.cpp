@@ -1,6 +1,7 @@
 #include "DecimalComma.h"
 #include "FirstPaintMark.h"
 #include "ProgramForms.h"
+#include "SoftwareRendererThreads.h"
 #include "TCommPort_FTDI.h"
 #include "TCommPort_RS232.h"
 #include "TDialogBox.h"
@@ -101,6 +102,7 @@ void ShowFatal(const std::string& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    LimitSoftwareRendererThreads();
     TZemoApplication application(argc, argv);
     InstallFirstPaintMark();
     QApplication::setApplicationName("Zemo");

@@ -4,6 +4,7 @@
 
 #include "DrawnShare.h"
 #include "MapChartFrameRig.h"
+#include "SoftwareRendererThreads.h"
 
 #include "TColorQt.h"
 #include "TEditableMapPoint.h"
@@ -11,10 +12,13 @@
 #include "TLibLinia.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QWindow>
 #include <QtDataVisualization/Q3DCamera>
@@ -26,9 +30,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
+
+// As the program does before its application object exists; a number the user chose for
+// the renderer stays, and the thread check below is then left out.
+const bool userChoseRendererThreads = [] {
+    const bool chosen = std::getenv("LP_NUM_THREADS") != nullptr;
+    LimitSoftwareRendererThreads();
+    return chosen;
+}();
+
+/// The names of the process' threads, with how many of each.
+std::map<QString, int> ThreadNames() {
+    std::map<QString, int> names;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly)) {
+            ++names[QString::fromLocal8Bit(comm.readAll().trimmed())];
+        }
+    }
+    return names;
+}
 
 class MapChart3D : public MapChartFrame {
 protected:
@@ -233,11 +262,18 @@ TEST_F(MapChart3D, TheGraphIsMadeForThe3DLookAndLetGoWhenItIsLeft) {
     QPointer<Q3DSurface> first = frame->ChartMap->Graph3D();
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(qtSeries(), 6);
+    // The graph's own GL context and the widget that holds the graph in the chart.
+    QPointer<QOpenGLContext> context = first->findChild<QOpenGLContext*>();
+    ASSERT_FALSE(context.isNull());
+    QPointer<QWidget> container = frame->ChartMap->currentWidget();
+    ASSERT_TRUE(container->inherits("QWindowContainer"));
 
     Chart().GetViewChanger().SwitchTo2D(true);
     letGo();
     EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
     EXPECT_TRUE(first.isNull()) << "the graph is deleted with the flat look";
+    EXPECT_TRUE(context.isNull()) << "its context with it";
+    EXPECT_TRUE(container.isNull()) << "and the widget that held it";
     EXPECT_EQ(graphWindows(), 0);
     EXPECT_EQ(qtSeries(), 0);
 
@@ -259,6 +295,102 @@ TEST_F(MapChart3D, TheGraphIsMadeForThe3DLookAndLetGoWhenItIsLeft) {
     frame->show();
     ASSERT_NE(frame->ChartMap->Graph3D(), nullptr);
     EXPECT_EQ(frame->ChartMap->currentIndex(), 1);
+}
+
+// What the software renderer allocated for the graph (its frame buffers, compiled shaders,
+// the scene) goes back to the system when the 3D look is left, not only to the allocator:
+// what stays is the renderer's own code and relocated data, loaded once for the display.
+// The sanitizers bring an allocator of their own, which keeps freed memory by design.
+TEST_F(MapChart3D, LeavingThe3DLookGivesTheGraphsMemoryBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
+#endif
+#endif
+    const auto anonymousKb = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) {
+            return -1L;
+        }
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("RssAnon:")) {
+                return line.mid(8).trimmed().split(' ').first().toLong();
+            }
+        }
+        return -1L;
+    };
+    // Shown and drawn, its memory measured (RssAnon, kB), then left.
+    const auto showAndLeave = [&](long& shown) {
+        Chart().GetViewChanger().SwitchTo3D(true);
+        for (const double rotation : {300.0, 320.0, 340.0}) {
+            Chart().GetChart().SetCamera({330.0, rotation, 100.0, 100.0});
+            QEvent render(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(frame->ChartMap->Graph3D(), &render);
+        }
+        shown = anonymousKb();
+        Chart().GetViewChanger().SwitchTo2D(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    frame->resize(1240, 900);
+    QApplication::processEvents();
+    // The first graph of the program loads the renderer, which stays.
+    long shown = 0;
+    showAndLeave(shown);
+    const long before = anonymousKb();
+    ASSERT_GT(before, 0);
+    showAndLeave(shown);
+    const long left = anonymousKb();
+    SCOPED_TRACE(testing::Message() << "anonymous memory before " << before << " kB, shown " << shown
+                                    << " kB, left " << left << " kB");
+    EXPECT_GT(shown - left, 10 * 1024) << "what the graph took is given back";
+    EXPECT_LT(left - before, 4 * 1024) << "nothing of a second graph stays";
+}
+
+// The software renderer draws in the thread that renders: the 3D look starts none of its
+// rasteriser threads ("llvmpipe-N") nor its compute threads (which carry the program's own
+// name), which would stay for the rest of the session. A number the user chose stays his.
+TEST_F(MapChart3D, TheSoftwareRendererStartsNoThreadsOfItsOwn) {
+    if (userChoseRendererThreads) {
+        GTEST_SKIP() << "LP_NUM_THREADS was set for the test";
+    }
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+    const QString program = QString::fromLocal8Bit(comm.readAll().trimmed());
+    Chart().GetViewChanger().SwitchTo3D(true);
+    QEvent render(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(frame->ChartMap->Graph3D(), &render);
+    const std::map<QString, int> threads = ThreadNames();
+    QStringList seen;
+    int rasterisers = 0;
+    for (const auto& [name, count] : threads) {
+        seen << QStringLiteral("%1 x%2").arg(name).arg(count);
+        rasterisers += name.startsWith(QStringLiteral("llvmpipe-")) ? count : 0;
+    }
+    SCOPED_TRACE(seen.join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(rasterisers, 0);
+    const auto named = threads.find(program);
+    EXPECT_EQ(named != threads.end() ? named->second : 0, 1) << "the main thread only";
+
+    // Before the application object, as the program: a number the user chose is kept.
+    const char* const set = std::getenv("LP_NUM_THREADS");
+    const std::optional<std::string> was = set != nullptr ? std::optional<std::string>(set) : std::nullopt;
+    for (const char* chosen : {static_cast<const char*>(nullptr), "3", ""}) {
+        if (chosen != nullptr) {
+            ::setenv("LP_NUM_THREADS", chosen, 1);
+        } else {
+            ::unsetenv("LP_NUM_THREADS");
+        }
+        LimitSoftwareRendererThreads();
+        const char* const now = std::getenv("LP_NUM_THREADS");
+        EXPECT_STREQ(now != nullptr ? now : "(not set)", chosen != nullptr ? chosen : "0");
+    }
+    if (was) {
+        ::setenv("LP_NUM_THREADS", was->c_str(), 1);
+    } else {
+        ::unsetenv("LP_NUM_THREADS");
+    }
 }
 
 // Live blocks that change nothing the 3D look shows leave the graph alone: no new grid, no

@@ -29,6 +29,8 @@
 #include <QtDataVisualization/QValue3DAxisFormatter>
 #include <QtDataVisualization/qutils.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -370,6 +372,10 @@ void TQtMapChart::Destroy3D() {
     QWidget* container = container_;
     container_ = nullptr;
     removeWidget(container);
+    // The renderer's buffers and compiled shaders were freed with the graph, but the allocator
+    // keeps freed memory for later: it goes back to the system once the container has taken
+    // the graph and its context with it.
+    connect(container, &QObject::destroyed, [] { (void)::malloc_trim(0); });
     // The container owns the graph; inside one of the graph's own events it goes afterwards.
     if (inGraphEvent_ > 0) {
         container->hide();
