@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
+#include <QtDataVisualization/Q3DTheme>
 #include <QtDataVisualization/Q3DSurface>
 #include <QtDataVisualization/QCustom3DLabel>
 #include <QtDataVisualization/QSurface3DSeries>
@@ -473,9 +474,40 @@ std::vector<QRect> RpmLabelBoxes(Q3DSurface& graph, const QSize& size) {
     return boxes;
 }
 
+// The pixels of the graph's own axis labels and titles, found by rendering the graph (without
+// its custom labels) with them and with their text made clear.
+std::vector<QPoint> AxisLabelPixels(Q3DSurface& graph, const QSize& size) {
+    std::vector<QCustom3DItem*> shown;
+    for (QCustom3DItem* item : graph.customItems()) {
+        if (item->isVisible()) {
+            shown.push_back(item);
+            item->setVisible(false);
+        }
+    }
+    Q3DTheme* theme = graph.activeTheme();
+    const QColor text = theme->labelTextColor();
+    const QImage with = graph.renderToImage(0, size);
+    theme->setLabelTextColor(QColor(0, 0, 0, 0));
+    const QImage without = graph.renderToImage(0, size);
+    theme->setLabelTextColor(text);
+    for (QCustom3DItem* item : shown) {
+        item->setVisible(true);
+    }
+    std::vector<QPoint> pixels;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                pixels.emplace_back(x, y);
+            }
+        }
+    }
+    return pixels;
+}
+
 // The rpm labels along the depth axis stand clear of each other at the default camera (10
 // degrees up) and when the technician turns the chart, at a small window, the program's own
-// size and a large screen: at least the two ends are shown, and no two shown labels overlap.
+// size and a large screen: at least the two ends are shown, no two shown labels overlap, and
+// none lies on the graph's own axis labels and titles.
 TEST_F(MapChart3D, TheRpmLabelsAlongTheDepthAxisDoNotOverlap) {
     Chart().GetViewChanger().SwitchTo3D(true);
     for (const QSize size : {QSize(640, 420), QSize(800, 600), QSize(1100, 860)}) {
@@ -489,13 +521,19 @@ TEST_F(MapChart3D, TheRpmLabelsAlongTheDepthAxisDoNotOverlap) {
             QApplication::processEvents();
             Q3DSurface* graph = frame->ChartMap->Graph3D();
             ASSERT_NE(graph, nullptr);
-            const std::vector<QRect> boxes = RpmLabelBoxes(*graph, frame->ChartMap->currentWidget()->size());
+            const QSize place = frame->ChartMap->currentWidget()->size();
+            const std::vector<QRect> boxes = RpmLabelBoxes(*graph, place);
+            const std::vector<QPoint> axisLabels = AxisLabelPixels(*graph, place);
+            EXPECT_FALSE(axisLabels.empty()) << "the graph's own axis labels are drawn";
             EXPECT_GE(boxes.size(), 2u);
             for (std::size_t i = 0; i < boxes.size(); ++i) {
                 EXPECT_FALSE(boxes[i].isEmpty()) << "label " << i << " is drawn";
                 if (i > 0) {
                     EXPECT_FALSE(boxes[i].intersects(boxes[i - 1])) << "labels " << i - 1 << " and " << i;
                 }
+                const auto onLabel = std::count_if(axisLabels.begin(), axisLabels.end(),
+                                                   [&](const QPoint& p) { return boxes[i].contains(p); });
+                EXPECT_EQ(onLabel, 0) << "label " << i << " lies on an axis label of the graph";
             }
         }
     }

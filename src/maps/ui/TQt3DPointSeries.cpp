@@ -1,10 +1,17 @@
 #include "TQt3DPointSeries.h"
 
 #include "TColorQt.h"
+#include "TGraphScreen.h"
 #include "TQtSurfaceSeries.h"
 
 #include <QtDataVisualization/Q3DSurface>
 #include <QtDataVisualization/QCustom3DLabel>
+#include <QtDataVisualization/QValue3DAxis>
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
 
 void TQt3DPointSeries::SetActive(bool active) {
     TStoredMapSeries::SetActive(active);
@@ -32,12 +39,22 @@ void TQt3DPointSeries::Remove() {
     shown_.clear();
 }
 
+QCustom3DLabel* TQt3DPointSeries::NewLabel() {
+    auto* label = new QCustom3DLabel();
+    label->setFacingCamera(true);
+    label->setBorderEnabled(false);
+    return label;
+}
+
 void TQt3DPointSeries::Commit() {
     if (LinesOn != nullptr) {
         LinesOn->RepaintTexture();
     }
     if (graph_ == nullptr) {
         return;
+    }
+    if (Prepare) {
+        Prepare();
     }
     const int count = IsActive() ? GetCount() : 0;
     while (static_cast<int>(labels_.size()) > count) {
@@ -46,26 +63,35 @@ void TQt3DPointSeries::Commit() {
         shown_.pop_back();
     }
     while (static_cast<int>(labels_.size()) < count) {
-        auto* label = new QCustom3DLabel();
-        label->setFacingCamera(true);
-        label->setBorderEnabled(false);
+        QCustom3DLabel* label = NewLabel();
         labels_.push_back(label);
         shown_.emplace_back();
         graph_->addCustomItem(label);
     }
     // Every change of a label has the graph render again: only what differs is set.
     for (int i = 0; i < count; ++i) {
-        QCustom3DLabel* label = labels_[static_cast<std::size_t>(i)];
+        QCustom3DLabel*& label = labels_[static_cast<std::size_t>(i)];
         TLabelState& was = shown_[static_cast<std::size_t>(i)];
-        const std::string mark = GetMarksVisible() && MarkText ? MarkText(i) : std::string();
-        const QString text = QString::fromStdString(mark.empty() ? Sign : mark);
-        const bool visible = !IsNull(i) && (LinesOn == nullptr || !mark.empty()) && (!Shown || Shown(i));
+        const TTextPlace place = Place ? Place(i) : TTextPlace{};
+        const QString mark = LabelText(i, place);
+        const QString text = mark.isEmpty() ? QString::fromStdString(Sign) : mark;
+        const bool visible = !IsNull(i) && (LinesOn == nullptr || !mark.isEmpty()) && (!Shown || Shown(i));
         const QColor colour = ToQColor(GetColor());
         // A sign marks a point: smaller than a text, so that neighbouring points stay apart.
-        const float scale = mark.empty() ? 0.35f : 0.8f;
-        const bool background = TextBackground && !mark.empty();
-        const QVector3D position(static_cast<float>(GetX(i)), static_cast<float>(GetY(i)),
-                                 static_cast<float>(GetZ(i)));
+        const float scale = mark.isEmpty() ? kSignScale : kTextScale;
+        const bool background = TextBackground && !mark.isEmpty();
+        const QVector3D position = TextPosition(i, mark.isEmpty() ? TTextPlace{} : place);
+        if (was.set && (text != was.text || font_ != was.font)) {
+            // The graph works a label's plate out from its text and font only when the label
+            // comes in (a new text would be drawn on the former plate, squeezed or stretched):
+            // the label is put in anew. The new one comes in before the old one goes, so that
+            // it cannot take the old one's place in memory, and with it its plate.
+            QCustom3DLabel* former = label;
+            label = NewLabel();
+            graph_->addCustomItem(label);
+            graph_->removeCustomItem(former);
+            was = TLabelState{};
+        }
         if (!was.set || text != was.text) {
             label->setText(text);
             was.text = text;
@@ -96,6 +122,29 @@ void TQt3DPointSeries::Commit() {
         }
         was.set = true;
     }
+}
+
+QString TQt3DPointSeries::LabelText(int index, TTextPlace place) const {
+    QString text = GetMarksVisible() && MarkText ? QString::fromStdString(MarkText(index)) : QString();
+    if (place.beside && !text.isEmpty()) {
+        const QFontMetricsF metrics(font_);
+        const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+        if (space > 0.0) {
+            text.prepend(QString(static_cast<int>(std::ceil(metrics.horizontalAdvance(text) / space)),
+                                 QLatin1Char(' ')));
+        }
+    }
+    return text;
+}
+
+QVector3D TQt3DPointSeries::TextPosition(int index, TTextPlace place) const {
+    double y = GetY(index);
+    if (place.rise != 0.0f && graph_ != nullptr && graph_->axisY() != nullptr) {
+        const QValue3DAxis* axis = graph_->axisY();
+        y += place.rise * TGraphScreen::LabelHalfHeight(font_, kTextScale, graph_->aspectRatio(), axis->min(),
+                                                        axis->max());
+    }
+    return {static_cast<float>(GetX(index)), static_cast<float>(y), static_cast<float>(GetZ(index))};
 }
 
 void TQt3DPointSeries::SetFont(const QFont& font) {

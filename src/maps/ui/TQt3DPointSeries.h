@@ -36,14 +36,39 @@ public:
     TQtSurfaceSeries* LinesOn = nullptr;
     /// False: the texts stand without a box behind them.
     bool TextBackground = true;
+    /// Where a text stands about its point: `rise` of its own half heights above it (1 stands
+    /// it on the point, so that a surface at the point's height does not hide its lower half;
+    /// 0 centres it across the point), and beside the point on its right or, as the graph
+    /// places a label, centred on it (the graph has no other alignment: a text beside its
+    /// point is led by as many spaces as it is long).
+    struct TTextPlace {
+        float rise = 0.0f;
+        bool beside = false;
+    };
+    /// Where set, where the text of point `index` stands; without it, centred on the point.
+    std::function<TTextPlace(int index)> Place;
     /// The font of the texts and signs; the chart sets it with the axis labels'.
     void SetFont(const QFont& font);
 
     /// Where set, only the points it answers true for are shown.
     std::function<bool(int index)> Shown;
+    /// Where set, called at the start of every commit to a graph, before `Shown` and `Place`
+    /// are asked: they may work out their answers from the points as they now are.
+    std::function<void()> Prepare;
+    /// A text stands this many times an axis label's size, a sign without text smaller.
+    static constexpr float kTextScale = 0.8f;
+    static constexpr float kSignScale = 0.35f;
+    [[nodiscard]] const QFont& GetFont() const { return font_; }
+    /// What the label of point `index` shows at `place`: its mark text as the graph is handed
+    /// it (empty for none: a sign is shown).
+    [[nodiscard]] QString LabelText(int index, TTextPlace place) const;
+    /// Where the label of point `index` stands in the graph (axis values) at `place`; a sign
+    /// stands on its point.
+    [[nodiscard]] QVector3D TextPosition(int index, TTextPlace place) const;
 
 private:
     void Remove();
+    [[nodiscard]] static QCustom3DLabel* NewLabel();
     /// What a label of the graph shows now: a commit changes only what differs.
     struct TLabelState {
         QString text;

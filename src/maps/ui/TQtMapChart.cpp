@@ -2,6 +2,7 @@
 
 #include "DecimalComma.h"
 #include "TColorQt.h"
+#include "TGraphScreen.h"
 #include "WindowsKeyCodes.h"
 
 #include <QChart>
@@ -9,12 +10,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QShowEvent>
 #include <QTimer>
@@ -34,7 +36,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <string_view>
 
 namespace {
@@ -90,6 +91,12 @@ constexpr double kZoom3DScale = 1.9;
 constexpr double kZoomedPlaceRatio = 1.35;
 // The axis labels' point size for a graph of 100 px: the graph scales its labels with itself.
 constexpr double kLabelPointsPer100Px = 75.0;
+
+// An rpm label stands on its point and beside it, clear of the surface whose edge runs through
+// the point; where that would meet another text, across the point or centred on it (nearer
+// the surface, but still mostly clear of it).
+constexpr TQt3DPointSeries::TTextPlace kRpmLabelPlaces[] = {
+    {1.0f, true}, {0.0f, true}, {1.0f, false}, {0.0f, false}};
 
 /// The depth axis shows no numbers of its own: the rpm labels of the chart stand along it.
 class TRpmLabelledAxisFormatter final : public QValue3DAxisFormatter {
@@ -188,14 +195,14 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             (void)AddSeries(name, std::move(points));
         }
     }
-    // The rpm labels stand close together along the depth axis: no box may hide its
-    // neighbour, and where the axis is short on the screen only every few are shown.
+    // The rpm labels stand close together along the depth axis, near the value axis's own
+    // labels: no box may hide another text, and only the labels that stand clear on the screen
+    // are shown.
     if (auto* rpmLabels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"))) {
         rpmLabels->TextBackground = false;
-        rpmLabels->Shown = [this, rpmLabels](int index) {
-            // The first and last points carry no text; the inner ones count from 500 rpm.
-            return index > 0 && index < rpmLabels->GetCount() - 1 && (index - 1) % rpmLabelStep_ == 0;
-        };
+        rpmLabels->Prepare = [this] { rpmLabelPlaces_ = ChooseRpmLabels(); };
+        rpmLabels->Shown = [this](int index) { return RpmLabelPlace(index) >= 0; };
+        rpmLabels->Place = [this](int index) { return kRpmLabelPlaces[std::max(RpmLabelPlace(index), 0)]; };
     }
     heldRender_ = new QTimer(this);
     heldRender_->setSingleShot(true);
@@ -264,6 +271,7 @@ void TQtMapChart::ApplyAxis(TMapAxis axis) {
         a->setTitle(title);
         a->setTitleVisible(true);
         a->setRange(static_cast<float>(min), static_cast<float>(max));
+        PlaceRpmLabels(); // the axis labels and the rpm labels move with the range
     }
 }
 
@@ -417,41 +425,88 @@ void TQtMapChart::ApplyCamera() {
     PlaceRpmLabels();
 }
 
-int TQtMapChart::RpmLabelStepFor(double dx, double dy, double textWidth, double textHeight) {
-    // Two shown labels are `step` times the 1000-rpm spacing apart; they stand clear of each
-    // other when one is a text's width beside or a text's height above the other.
-    for (const int step : {1, 2, 5}) {
-        if (step * std::abs(dx) >= textWidth || step * std::abs(dy) >= textHeight) {
-            return step;
+namespace {
+
+// The texts of a value axis's labels, from its minimum up, as the graph writes them: in its
+// label format ("%.2f" unless set otherwise) in the graph's number format.
+std::vector<QString> AxisLabelTexts(const QValue3DAxis& axis, const QLocale& locale) {
+    std::vector<QString> texts;
+    const int segments = axis.segmentCount();
+    if (segments <= 0) {
+        return texts;
+    }
+    static const QRegularExpression fixed(QStringLiteral("^%\\.(\\d+)f$"));
+    const QRegularExpressionMatch format = fixed.match(axis.labelFormat());
+    const int decimals = format.hasMatch() ? format.captured(1).toInt() : 2;
+    for (int i = 0; i <= segments; ++i) {
+        const double value = axis.min() + (axis.max() - axis.min()) * i / segments;
+        texts.push_back(locale.toString(value, 'f', decimals));
+    }
+    return texts;
+}
+
+} // namespace
+
+int TQtMapChart::RpmLabelPlace(int index) const {
+    return index >= 0 && index < static_cast<int>(rpmLabelPlaces_.size())
+               ? rpmLabelPlaces_[static_cast<std::size_t>(index)]
+               : -1;
+}
+
+std::vector<int> TQtMapChart::ChooseRpmLabels() const {
+    const auto* labels = dynamic_cast<const TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
+    if (graph_ == nullptr || labels == nullptr || width() <= 0 || height() <= 0) {
+        return {};
+    }
+    const Q3DCamera* camera = graph_->scene()->activeCamera();
+    TGraphScreen::TSetup setup;
+    setup.place = QSizeF(size());
+    setup.aspectRatio = graph_->aspectRatio();
+    setup.horizontalAspectRatio = graph_->horizontalAspectRatio();
+    setup.margin = graph_->margin();
+    setup.ortho = graph_->isOrthoProjection();
+    setup.xRotation = camera->xRotation();
+    setup.yRotation = camera->yRotation();
+    setup.zoomLevel = camera->zoomLevel();
+    setup.target = camera->target();
+    setup.x = {graph_->axisX()->min(), graph_->axisX()->max()};
+    setup.y = {graph_->axisY()->min(), graph_->axisY()->max()};
+    setup.z = {graph_->axisZ()->min(), graph_->axisZ()->max()};
+    setup.font = graph_->activeTheme()->font();
+    const TGraphScreen screen(setup);
+    const std::vector<QString> values = AxisLabelTexts(*graph_->axisY(), graph_->locale());
+    std::vector<QRectF> taken = screen.ValueLabelBoxes(values);
+    for (const std::vector<QRectF>& more :
+         {screen.BottomLabelBoxes(AxisLabelTexts(*graph_->axisX(), graph_->locale())),
+          screen.TitleBoxes(graph_->axisY()->isTitleVisible() ? graph_->axisY()->title() : QString(), values,
+                            graph_->axisZ()->isTitleVisible() ? graph_->axisZ()->title() : QString())}) {
+        taken.insert(taken.end(), more.begin(), more.end());
+    }
+    std::vector<std::vector<QRectF>> places;
+    for (int i = 0; i < labels->GetCount(); ++i) {
+        std::vector<QRectF>& boxes = places.emplace_back();
+        for (const TQt3DPointSeries::TTextPlace place : kRpmLabelPlaces) {
+            const QString text = labels->IsNull(i) ? QString() : labels->LabelText(i, place);
+            const QVector3D at = labels->TextPosition(i, place);
+            // The graph leaves out a label whose place lies outside its axes.
+            const bool inside = at.y() >= setup.y.min && at.y() <= setup.y.max;
+            boxes.push_back(
+                text.trimmed().isEmpty() || !inside
+                    ? QRectF()
+                    : screen.FacingLabelBox(at, text, labels->GetFont(), TQt3DPointSeries::kTextScale));
         }
     }
-    return 5; // 500 and 5500 rpm, at the two ends of the axis
+    return TGraphScreen::ChooseClear(places, taken);
 }
 
 void TQtMapChart::PlaceRpmLabels() {
     auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
-    if (graph_ == nullptr || labels == nullptr || width() <= 0 || height() <= 0) {
+    if (graph_ == nullptr || labels == nullptr) {
         return;
     }
-    // Where 1000 rpm of depth lands on the screen: the graph is framed by the place's height
-    // through a 45-degree lens six units away, the depth axis spans 2 x aspect / horizontal
-    // aspect units, and the camera tilts it up by the elevation and sideways by the rotation.
-    const TMapCamera& camera = GetCamera();
-    const double tilt = (360.0 - camera.Elevation) * std::numbers::pi / 180.0;
-    const double turn = (camera.Rotation - 360.0) * std::numbers::pi / 180.0;
-    const double depth = 2.0 * graph_->aspectRatio() / graph_->horizontalAspectRatio();
-    const double zoom = graph_->scene()->activeCamera()->zoomLevel() / 100.0;
-    const double perUnit = height() * zoom / (2.0 * std::tan(std::numbers::pi / 8.0) * 6.0);
-    const double spacing = depth / 6.0 * perUnit;
-    const QFontMetricsF metrics(graph_->activeTheme()->font());
-    const double textWidth = metrics.horizontalAdvance(QStringLiteral("  5500"));
-    const double textHeight = metrics.height();
-    const int step = RpmLabelStepFor(std::sin(turn) * std::cos(tilt) * spacing, std::sin(tilt) * spacing,
-                                     textWidth, textHeight);
-    if (step != rpmLabelStep_) {
-        rpmLabelStep_ = step;
-        labels->Commit();
-    }
+    // The commit works the choice out as it shows the labels; it hands the graph only what
+    // changed.
+    labels->Commit();
 }
 
 void TQtMapChart::Create3D() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QChart;
 class QChartView;
@@ -50,13 +51,6 @@ public:
     static constexpr int kDataFrameMs = 200;
     /// Renders of the 3D graph let through so far.
     [[nodiscard]] int GetRenderCount() const { return renders_; }
-    /// Of the rpm labels along the depth axis every this many is shown: as many as the
-    /// depth axis has room for at the present camera and size.
-    [[nodiscard]] int GetRpmLabelStep() const { return rpmLabelStep_; }
-    /// The step that leaves each shown rpm label room for its text when neighbouring labels
-    /// 1000 rpm apart stand `spacing` pixels apart on the screen (dx across, dy up), with text
-    /// `textWidth` x `textHeight` pixels; the labels are 500 rpm to 5500 rpm.
-    [[nodiscard]] static int RpmLabelStepFor(double dx, double dy, double textWidth, double textHeight);
 
     /// Called with every resize of the chart.
     std::function<void()> OnResize;
@@ -95,8 +89,12 @@ private:
     [[nodiscard]] bool HoldRender();
     /// The graph's own events (mouse, keys): true when taken.
     bool GraphEvent(QEvent* event);
-    /// The rpm label step for the present camera, size and font; the labels are shown anew
-    /// when it changed.
+    /// Which rpm labels along the depth axis stand clear on the screen at the present camera,
+    /// size and font, of each other and of the graph's own axis labels and titles, and where:
+    /// per label the index of its place in `kRpmLabelPlaces`, -1 for one left out.
+    [[nodiscard]] std::vector<int> ChooseRpmLabels() const;
+    [[nodiscard]] int RpmLabelPlace(int index) const;
+    /// The rpm labels are shown anew for the present camera, size, font and axes.
     void PlaceRpmLabels();
     void ApplyAxis(TMapAxis axis);
     void ApplyCamera();
@@ -118,7 +116,7 @@ private:
     QTimer* heldRender_ = nullptr;
     // Set while an event of the graph's own is handled: the graph is then not let go in it.
     int inGraphEvent_ = 0;
-    int rpmLabelStep_ = 1;
+    std::vector<int> rpmLabelPlaces_;
     int renders_ = 0;
     std::vector<TQtSurfaceSeries*> surfaces_;
     std::vector<TQt3DPointSeries*> points3D_;

@@ -1,0 +1,358 @@
+#include "TGraphScreen.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QVector4D>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+// The graph library's fixed rules: the camera stands this far from the middle of the graph;
+// at zoom 100 a place of 16:10 is filled, a narrower one by as much less; texts are drawn
+// into their plates at one point size whatever their shown size; axis labels stand this far
+// out from the walls, and the walls this far out from the plot.
+constexpr float kCameraDistance = 6.0f;
+constexpr float kFilledPlaceRatio = 1.0f / 1.6f;
+constexpr int kPlateFontPoints = 50;
+constexpr float kLabelMargin = 0.05f;
+constexpr float kDefaultWallMargin = 0.1f;
+// A little room around a shown text, this much of its height: the graph blends the pixels of
+// a text's plate into their neighbours.
+constexpr double kClearance = 0.2;
+
+// A text's plate is as high as an axis label's font says; its ink lies on it where the text
+// is painted into the plate's picture: centred in its advance and 10 pixels more, on one line
+// of the font's height.
+struct TPlate {
+    float halfWidth = 0.0f;
+    float halfHeight = 0.0f;
+    QRectF ink; // in plate units: -1 to 1 across and up
+};
+
+// The shape of a text's plate: its width for a height of 1, and its ink in plate units.
+struct TPlateShape {
+    double ratio = 0.0;
+    QRectF ink;
+};
+
+TPlateShape ShapeOf(const QString& text, const QFont& font) {
+    // The same few texts are measured again at every turn of the camera: once is enough.
+    static QHash<QString, TPlateShape> known;
+    const QString key = font.key() + QLatin1Char('\n') + text;
+    if (const auto found = known.constFind(key); found != known.constEnd()) {
+        return *found;
+    }
+    QFont painted = font;
+    painted.setPointSize(kPlateFontPoints);
+    const QFontMetricsF metrics(painted);
+    const double advance = std::floor(metrics.horizontalAdvance(text));
+    const double width = advance + 10.0;
+    const double height = std::ceil(metrics.height());
+    // The ink's box leaves leading spaces out of account: they move it on by their advance.
+    qsizetype firstInk = 0;
+    while (firstInk < text.size() && text.at(firstInk).isSpace()) {
+        ++firstInk;
+    }
+    const QRectF ink = metrics.tightBoundingRect(text.mid(firstInk))
+                           .translated(metrics.horizontalAdvance(text.left(firstInk)), 0.0);
+    const double left = (width - advance) / 2.0 + ink.left();
+    const double top = metrics.ascent() + ink.top();
+    TPlateShape shape;
+    shape.ratio = width / height;
+    shape.ink = QRectF(QPointF(2.0 * left / width - 1.0, 1.0 - 2.0 * (top + ink.height()) / height),
+                       QPointF(2.0 * (left + ink.width()) / width - 1.0, 1.0 - 2.0 * top / height));
+    if (known.size() > 1000) { // axis ranges come and go
+        known.clear();
+    }
+    known.insert(key, shape);
+    return shape;
+}
+
+TPlate PlateOf(const QString& text, const QFont& font, float scale) {
+    TPlate plate;
+    if (text.trimmed().isEmpty()) {
+        return plate;
+    }
+    const TPlateShape shape = ShapeOf(text, font);
+    plate.halfHeight = scale * (0.05f + static_cast<float>(font.pointSizeF()) / 500.0f);
+    plate.halfWidth = plate.halfHeight * static_cast<float>(shape.ratio);
+    plate.ink = shape.ink;
+    return plate;
+}
+
+QQuaternion Turn(float x, float y) {
+    // The graph turns its label plates about y, then z, then x.
+    return QQuaternion::fromAxisAndAngle(0.0f, 1.0f, 0.0f, y) *
+           QQuaternion::fromAxisAndAngle(1.0f, 0.0f, 0.0f, x);
+}
+
+double Fraction(double value, const TGraphScreen::TRange& range) {
+    return range.max > range.min ? (value - range.min) / (range.max - range.min) : 0.0;
+}
+
+} // namespace
+
+TGraphScreen::TGraphScreen(const TSetup& setup)
+    : place_(setup.place), x_(setup.x), y_(setup.y), z_(setup.z), font_(setup.font) {
+    // The plot box: the larger of width and depth spans the aspect ratio (at most 2) each way
+    // from the middle, the height one unit (less where the aspect ratio is over 2).
+    const auto aspect = static_cast<float>(setup.aspectRatio);
+    const float horizontalMax = std::min(aspect, 2.0f);
+    scaleY_ = aspect > 2.0f ? 2.0f / aspect : 1.0f;
+    const auto horizontal = static_cast<float>(setup.horizontalAspectRatio);
+    const float width = horizontal > 0.0f ? horizontal : static_cast<float>(x_.max - x_.min);
+    const float depth = horizontal > 0.0f ? 1.0f : static_cast<float>(z_.max - z_.min);
+    const float larger = std::max(width, depth) > 0.0f ? std::max(width, depth) : 1.0f;
+    scaleX_ = horizontalMax * width / larger;
+    scaleZ_ = horizontalMax * depth / larger;
+    margin_ = setup.margin < 0.0 ? kDefaultWallMargin : static_cast<float>(setup.margin);
+
+    const float placeRatio =
+        place_.height() > 0.0 ? static_cast<float>(place_.width() / place_.height()) : 1.0f;
+    const float fitted = std::min(kFilledPlaceRatio * placeRatio, 1.0f);
+    const QVector3D target(setup.target.x() * scaleX_, setup.target.y() * scaleY_,
+                           -setup.target.z() * scaleZ_);
+    const auto xRotation = static_cast<float>(setup.xRotation);
+    const auto yRotation = static_cast<float>(setup.yRotation);
+    QMatrix4x4 view;
+    view.translate(0.0f, 0.0f, -kCameraDistance);
+    const float yRadians = yRotation * std::numbers::pi_v<float> / 180.0f;
+    view.rotate(xRotation, 0.0f, std::cos(yRadians), std::sin(yRadians));
+    view.rotate(yRotation, 1.0f, 0.0f, 0.0f);
+    view.scale(static_cast<float>(setup.zoomLevel) * fitted / 100.0f);
+    view.translate(-target);
+    QMatrix4x4 lens;
+    if (setup.ortho) {
+        lens.ortho(-2.0f * placeRatio, 2.0f * placeRatio, -2.0f, 2.0f, 0.0f, 100.0f);
+    } else {
+        lens.perspective(45.0f, placeRatio, 0.1f, 100.0f);
+    }
+    toClip_ = lens * view;
+    // Which walls the graph draws (those away from the camera) decides where the axes'
+    // labels stand.
+    zFlipped_ = !(view.row(0).x() > 0.0f);
+    xFlipped_ = view.row(0).z() > 0.0f;
+    yFlipped_ = yRotation < 0.0f;
+    facing_ = QQuaternion::fromAxisAndAngle(0.0f, 1.0f, 0.0f, -xRotation) *
+              QQuaternion::fromAxisAndAngle(1.0f, 0.0f, 0.0f, -yRotation);
+}
+
+QVector3D TGraphScreen::Scene(const QVector3D& value) const {
+    return {static_cast<float>(-scaleX_ + 2.0 * scaleX_ * Fraction(value.x(), x_)),
+            static_cast<float>(-scaleY_ + 2.0 * scaleY_ * Fraction(value.y(), y_)),
+            static_cast<float>(scaleZ_ - 2.0 * scaleZ_ * Fraction(value.z(), z_))};
+}
+
+QPointF TGraphScreen::Project(const QVector3D& scene) const {
+    const QVector4D clip = toClip_ * QVector4D(scene, 1.0f);
+    const float w = clip.w() != 0.0f ? clip.w() : 1.0f;
+    return {(clip.x() / w + 1.0) / 2.0 * place_.width(), (1.0 - clip.y() / w) / 2.0 * place_.height()};
+}
+
+QPointF TGraphScreen::Screen(const QVector3D& value) const {
+    return Project(Scene(value));
+}
+
+QRectF TGraphScreen::TextBox(const QVector3D& at, const QQuaternion& turn, QPointF shift, const QString& text,
+                             const QFont& font, float scale) const {
+    const TPlate plate = PlateOf(text, font, scale);
+    if (plate.halfHeight <= 0.0f) {
+        return {};
+    }
+    double left = std::numeric_limits<double>::max();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    for (const double u : {plate.ink.left(), plate.ink.right()}) {
+        for (const double v : {plate.ink.top(), plate.ink.bottom()}) {
+            const QVector3D corner(static_cast<float>(u + shift.x()) * plate.halfWidth,
+                                   static_cast<float>(v + shift.y()) * plate.halfHeight, 0.0f);
+            const QPointF point = Project(at + turn.rotatedVector(corner));
+            left = std::min(left, point.x());
+            right = std::max(right, point.x());
+            top = std::min(top, point.y());
+            bottom = std::max(bottom, point.y());
+        }
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QRectF TGraphScreen::FacingLabelBox(const QVector3D& at, const QString& text, const QFont& font,
+                                    float scale) const {
+    return TextBox(Scene(at), facing_, {}, text, font, scale);
+}
+
+std::vector<QRectF> TGraphScreen::ValueLabelBoxes(const std::vector<QString>& texts) const {
+    std::vector<QRectF> boxes;
+    const int count = static_cast<int>(texts.size());
+    if (count < 2) {
+        return boxes;
+    }
+    // The graph writes them on the two walls away from the camera: one set in the back wall's
+    // plane at its side edge, one in the side wall's plane at its back edge, each reading
+    // outwards from the edge.
+    float xAt = scaleX_ + margin_;
+    float zAt = scaleZ_ + margin_;
+    float xOut = kLabelMargin;
+    float zOut = kLabelMargin;
+    if (!xFlipped_) {
+        xAt = -xAt;
+        xOut = -xOut;
+    }
+    if (zFlipped_) {
+        zAt = -zAt;
+        zOut = -zOut;
+    }
+    const QQuaternion back = Turn(0.0f, xFlipped_ ? -90.0f : 90.0f);
+    const QQuaternion side = Turn(0.0f, zFlipped_ ? 180.0f : 0.0f);
+    const float backShift = xFlipped_ != zFlipped_ ? 1.0f : -1.0f;
+    const float sideShift = xFlipped_ == zFlipped_ ? 1.0f : -1.0f;
+    const float fontSize = 0.05f + static_cast<float>(font_.pointSizeF()) / 500.0f;
+    const int first = yFlipped_ ? count - 1 : 0;
+    for (int i = 0; i < count; ++i) {
+        float y = -scaleY_ + 2.0f * scaleY_ * static_cast<float>(i) / static_cast<float>(count - 1);
+        if (i == first) {
+            // The end label nearest the floor is lifted clear of the other axes' labels.
+            const float overlap = std::abs(y) + fontSize / 2.0f - (scaleY_ + margin_) + kLabelMargin;
+            if (overlap > 0.0f) {
+                y += i == 0 ? overlap : -overlap;
+            }
+        }
+        const QString& text = texts[static_cast<std::size_t>(i)];
+        boxes.push_back(TextBox(QVector3D(xAt, y, zAt + zOut), back, {backShift, 0.0}, text, font_, 1.0f));
+        boxes.push_back(TextBox(QVector3D(-xAt - xOut, y, -zAt), side, {sideShift, 0.0}, text, font_, 1.0f));
+    }
+    return boxes;
+}
+
+std::vector<QRectF> TGraphScreen::BottomLabelBoxes(const std::vector<QString>& texts) const {
+    std::vector<QRectF> boxes;
+    const int count = static_cast<int>(texts.size());
+    if (count < 2) {
+        return boxes;
+    }
+    // Flat on the floor along its front edge, reading outwards from the edge.
+    const float z = (scaleZ_ + margin_ + kLabelMargin) * (zFlipped_ ? -1.0f : 1.0f);
+    const float y = (scaleY_ + margin_) * (yFlipped_ ? 1.0f : -1.0f);
+    const QQuaternion turn = Turn(yFlipped_ ? 90.0f : -90.0f, xFlipped_ ? -90.0f : 90.0f);
+    const float shift = xFlipped_ != zFlipped_ ? 1.0f : -1.0f;
+    const float fontSize = 0.05f + static_cast<float>(font_.pointSizeF()) / 500.0f;
+    const int first = xFlipped_ ? count - 1 : 0;
+    for (int i = 0; i < count; ++i) {
+        float x = -scaleX_ + 2.0f * scaleX_ * static_cast<float>(i) / static_cast<float>(count - 1);
+        if (i == 0 || i == count - 1) {
+            // The end labels are drawn in from the corners, clear of the other axes' labels.
+            float overlap = std::abs(x) + fontSize / 2.0f - (scaleX_ + margin_) + kLabelMargin;
+            if (i != first) {
+                overlap /= 2.0f;
+            }
+            if (overlap > 0.0f) {
+                x += i == 0 ? overlap : -overlap;
+            }
+        }
+        boxes.push_back(
+            TextBox(QVector3D(x, y, z), turn, {shift, 0.0}, texts[static_cast<std::size_t>(i)], font_, 1.0f));
+    }
+    return boxes;
+}
+
+std::vector<QRectF> TGraphScreen::TitleBoxes(const QString& valueTitle,
+                                             const std::vector<QString>& valueTexts,
+                                             const QString& depthTitle) const {
+    std::vector<QRectF> boxes;
+    const QQuaternion upright = QQuaternion::fromAxisAndAngle(0.0f, 0.0f, 1.0f, 90.0f);
+    // The value axis's title stands upright beyond its widest label, on the back wall when the
+    // camera looks at both walls alike, else on the side wall.
+    float widest = 0.0f;
+    for (const QString& text : valueTexts) {
+        widest = std::max(widest, PlateOf(text, font_, 1.0f).halfWidth);
+    }
+    const float offset = 2.0f * (kLabelMargin + widest);
+    const float xAt = (scaleX_ + margin_) * (xFlipped_ ? 1.0f : -1.0f);
+    const float zAt = (scaleZ_ + margin_) * (zFlipped_ ? -1.0f : 1.0f);
+    const float xOut = xFlipped_ ? kLabelMargin : -kLabelMargin;
+    const float zOut = zFlipped_ ? -kLabelMargin : kLabelMargin;
+    const bool onBack = xFlipped_ == zFlipped_;
+    const float turn = onBack ? (xFlipped_ ? -90.0f : 90.0f) : (zFlipped_ ? 180.0f : 0.0f);
+    const QVector3D at = onBack ? QVector3D(xAt, 0.0f, zAt + zOut) : QVector3D(-xAt - xOut, 0.0f, -zAt);
+    const QQuaternion wall = QQuaternion::fromAxisAndAngle(0.0f, 1.0f, 0.0f, turn);
+    boxes.push_back(TextBox(at + wall.rotatedVector(QVector3D(-offset, 0.0f, 0.0f)), wall * upright,
+                            {0.0, 1.0}, valueTitle, font_, 1.0f));
+    // The depth axis's title lies flat on the floor beside the plot, along its side edge.
+    const float side = (scaleX_ + margin_ + kLabelMargin + 2.0f * kLabelMargin) * (xFlipped_ ? -1.0f : 1.0f);
+    const float floor = (scaleY_ + margin_) * (yFlipped_ ? 1.0f : -1.0f);
+    const QQuaternion flat = QQuaternion::fromAxisAndAngle(0.0f, 1.0f, 0.0f, xFlipped_ ? -90.0f : 90.0f) *
+                             QQuaternion::fromAxisAndAngle(1.0f, 0.0f, 0.0f, yFlipped_ ? 90.0f : -90.0f);
+    boxes.push_back(
+        TextBox(QVector3D(side, floor, 0.0f), flat, {0.0, yFlipped_ ? 1.0 : -1.0}, depthTitle, font_, 1.0f));
+    return boxes;
+}
+
+double TGraphScreen::LabelHalfHeight(const QFont& font, float scale, double aspectRatio, double min,
+                                     double max) {
+    const double height = aspectRatio > 2.0 ? 2.0 / aspectRatio : 1.0; // half the plot's height
+    return scale * (0.05 + font.pointSizeF() / 500.0) / height * (max - min) / 2.0;
+}
+
+std::vector<int> TGraphScreen::ChooseClear(const std::vector<std::vector<QRectF>>& places,
+                                           const std::vector<QRectF>& obstacles) {
+    const std::size_t count = places.size();
+    std::vector<int> chosen(count, -1);
+    const auto room = [](const QRectF& box) {
+        const double clearance = std::clamp(kClearance * box.height(), 1.5, 4.0);
+        return box.adjusted(-clearance, -clearance, clearance, clearance);
+    };
+    const auto meets = [&](const QRectF& a, const QRectF& b) { return room(a).intersects(room(b)); };
+    // The places of each text that meet no obstacle, best first.
+    std::vector<std::vector<std::size_t>> free(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t p = 0; p < places[i].size(); ++p) {
+            const QRectF& box = places[i][p];
+            if (!box.isNull() && std::none_of(obstacles.begin(), obstacles.end(),
+                                              [&](const QRectF& o) { return meets(box, o); })) {
+                free[i].push_back(p);
+            }
+        }
+    }
+    const auto box = [&](std::size_t i) { return places[i][static_cast<std::size_t>(chosen[i])]; };
+    // The two ends first: the pair of texts farthest apart that can both be shown.
+    bool paired = false;
+    for (std::size_t span = count > 0 ? count - 1 : 0; span > 0 && !paired; --span) {
+        for (std::size_t i = 0; i + span < count && !paired; ++i) {
+            for (const std::size_t p : free[i]) {
+                for (const std::size_t q : free[i + span]) {
+                    if (!meets(places[i][p], places[i + span][q])) {
+                        chosen[i] = static_cast<int>(p);
+                        chosen[i + span] = static_cast<int>(q);
+                        paired = true;
+                        break;
+                    }
+                }
+                if (paired) {
+                    break;
+                }
+            }
+        }
+    }
+    // Then every other text, in order, at the first of its places clear of those shown.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (chosen[i] >= 0) {
+            continue;
+        }
+        for (const std::size_t p : free[i]) {
+            bool clear = true;
+            for (std::size_t k = 0; k < count && clear; ++k) {
+                clear = chosen[k] < 0 || !meets(box(k), places[i][p]);
+            }
+            if (clear) {
+                chosen[i] = static_cast<int>(p);
+                break;
+            }
+        }
+    }
+    return chosen;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QFont>
+#include <QMatrix4x4>
+#include <QQuaternion>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVector3D>
+
+#include <vector>
+
+/// Where the 3D graph (Q3DSurface) draws its texts on the screen, worked out the way the graph
+/// works out a render: its box scaled by the aspect ratios, the camera turned, zoomed and fitted
+/// to the place, and the 45-degree lens (or the flat projection). The graph does not tell where
+/// it drew a text, and rendering to find out costs more than a frame: these few matrices cost
+/// next to nothing.
+class TGraphScreen {
+public:
+    struct TRange {
+        double min = 0.0;
+        double max = 1.0;
+    };
+    /// What the graph draws with, as its properties hold it.
+    struct TSetup {
+        QSizeF place;                       // the graph's size on the screen, pixels
+        double aspectRatio = 2.0;           // Q3DSurface::aspectRatio
+        double horizontalAspectRatio = 0.0; // Q3DSurface::horizontalAspectRatio
+        double margin = -1.0;               // QAbstract3DGraph::margin; negative: the graph's own
+        bool ortho = false;
+        // The camera: Q3DCamera's rotations (degrees), zoom level and target.
+        double xRotation = 0.0;
+        double yRotation = 0.0;
+        double zoomLevel = 100.0;
+        QVector3D target;
+        TRange x, y, z;
+        QFont font; // the theme's font, in which the axes write their labels
+    };
+    explicit TGraphScreen(const TSetup& setup);
+
+    /// The screen point of a place given in axis values.
+    [[nodiscard]] QPointF Screen(const QVector3D& value) const;
+    /// The screen box of the ink of a text the graph shows as a custom label at `at` (axis
+    /// values), turned to face the camera, at `scale` times the size of an axis label in `font`.
+    [[nodiscard]] QRectF FacingLabelBox(const QVector3D& at, const QString& text, const QFont& font,
+                                        float scale) const;
+    /// The screen boxes of the ink of the value axis's labels, `texts` from the bottom one up,
+    /// on both walls the graph writes them on.
+    [[nodiscard]] std::vector<QRectF> ValueLabelBoxes(const std::vector<QString>& texts) const;
+    /// The screen boxes of the ink of the bottom axis's labels, `texts` from its minimum on,
+    /// along the floor's front edge.
+    [[nodiscard]] std::vector<QRectF> BottomLabelBoxes(const std::vector<QString>& texts) const;
+
+    /// The screen boxes of the ink of the value axis's title (its labels `valueTexts` push it
+    /// out from the wall) and of the depth axis's title.
+    [[nodiscard]] std::vector<QRectF> TitleBoxes(const QString& valueTitle,
+                                                 const std::vector<QString>& valueTexts,
+                                                 const QString& depthTitle) const;
+    /// Half the height, in axis values of a value axis from `min` to `max`, of a custom label in
+    /// `font` at `scale` times an axis label's size, on a graph of that aspect ratio.
+    [[nodiscard]] static double LabelHalfHeight(const QFont& font, float scale, double aspectRatio,
+                                                double min, double max);
+
+    /// Where to show texts standing in order along one line, each with the screen boxes of
+    /// the places it may take, best first: the index of the place each takes, -1 for a text
+    /// left out. No text meets an obstacle or another shown text. The two texts farthest
+    /// apart along the line that can both be shown come first, then each other text in order
+    /// at the first of its places that is clear.
+    [[nodiscard]] static std::vector<int> ChooseClear(const std::vector<std::vector<QRectF>>& places,
+                                                      const std::vector<QRectF>& obstacles);
+
+private:
+    [[nodiscard]] QVector3D Scene(const QVector3D& value) const;
+    [[nodiscard]] QPointF Project(const QVector3D& scene) const;
+    /// The screen box of a text's ink, the text standing on a plate turned by `turn` about
+    /// `at` (scene units) and shifted on the plate by `shift` of its own half width and height.
+    [[nodiscard]] QRectF TextBox(const QVector3D& at, const QQuaternion& turn, QPointF shift,
+                                 const QString& text, const QFont& font, float scale) const;
+
+    QSizeF place_;
+    QMatrix4x4 toClip_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float scaleZ_ = 1.0f;
+    float margin_ = 0.1f;
+    bool xFlipped_ = false;
+    bool yFlipped_ = false;
+    bool zFlipped_ = false;
+    TRange x_, y_, z_;
+    QFont font_;
+    QQuaternion facing_;
+};

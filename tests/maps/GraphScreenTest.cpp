@@ -1,0 +1,87 @@
+// Where the 3D graph draws its texts, worked out without rendering: the camera's projection of
+// the plot, and the choice of which texts along a line to show and where, clear of the graph's
+// own labels and of each other. (That the boxes match what the graph draws is checked on a
+// real graph in MapChart3DTest.)
+
+#include "TGraphScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TGraphScreen::TSetup Looking(double xRotation, double yRotation, bool ortho) {
+    TGraphScreen::TSetup setup;
+    setup.place = QSizeF(800.0, 600.0);
+    setup.aspectRatio = 1.5;
+    setup.horizontalAspectRatio = 1.8;
+    setup.ortho = ortho;
+    setup.xRotation = xRotation;
+    setup.yRotation = yRotation;
+    setup.zoomLevel = 150.0;
+    setup.x = {0.0, 25.0};
+    setup.y = {0.0, 2.5};
+    setup.z = {0.0, 6000.0};
+    return setup;
+}
+
+TEST(GraphScreen, TheCameraLooksAtTheMiddleOfThePlotWithTheDepthRunningAway) {
+    for (const bool ortho : {false, true}) {
+        SCOPED_TRACE(ortho ? "flat projection" : "perspective");
+        const TGraphScreen front(Looking(0.0, 0.0, ortho));
+        const QPointF middle = front.Screen({12.5f, 1.25f, 3000.0f});
+        EXPECT_NEAR(middle.x(), 400.0, 0.5);
+        EXPECT_NEAR(middle.y(), 300.0, 0.5);
+        EXPECT_LT(front.Screen({0.0f, 1.25f, 3000.0f}).x(), front.Screen({25.0f, 1.25f, 3000.0f}).x());
+        EXPECT_GT(front.Screen({12.5f, 0.0f, 3000.0f}).y(), front.Screen({12.5f, 2.5f, 3000.0f}).y());
+        // From 30 degrees up the far end of the depth lies higher on the screen than the near one.
+        const TGraphScreen above(Looking(0.0, 30.0, ortho));
+        EXPECT_LT(above.Screen({12.5f, 0.0f, 6000.0f}).y(), above.Screen({12.5f, 0.0f, 0.0f}).y());
+    }
+    // In perspective the near end of the bottom axis looks longer than the far one.
+    const TGraphScreen above(Looking(0.0, 30.0, false));
+    EXPECT_GT(above.Screen({25.0f, 0.0f, 0.0f}).x() - above.Screen({0.0f, 0.0f, 0.0f}).x(),
+              above.Screen({25.0f, 0.0f, 6000.0f}).x() - above.Screen({0.0f, 0.0f, 6000.0f}).x());
+}
+
+// Boxes of texts 10 px high along a line, one place each unless said otherwise.
+std::vector<std::vector<QRectF>> Column(const std::vector<double>& tops) {
+    std::vector<std::vector<QRectF>> places;
+    for (const double top : tops) {
+        places.push_back({QRectF(100.0, top, 40.0, 10.0)});
+    }
+    return places;
+}
+
+TEST(GraphScreen, TextsThatWouldMeetAnotherTextAreLeftOutOrMovedAside) {
+    const struct {
+        const char* what;
+        std::vector<std::vector<QRectF>> places;
+        std::vector<QRectF> obstacles;
+        std::vector<int> chosen;
+    } cases[] = {
+        {"all stand clear", Column({0, 30, 60}), {}, {0, 0, 0}},
+        {"crowded: the two ends, and of those between the ones clear of both",
+         Column({0, 12, 30, 48, 60}),
+         {},
+         {0, -1, 0, -1, 0}},
+        {"an end on an axis label: the next text stands in for it",
+         Column({0, 30, 60, 90}),
+         {QRectF(100.0, 95.0, 40.0, 10.0)},
+         {0, 0, 0, -1}},
+        {"an empty place is no place", {{QRectF()}, {QRectF(100.0, 30.0, 40.0, 10.0)}}, {}, {-1, 0}},
+        {"the first place meets an axis label: the next one is taken",
+         {{QRectF(100.0, 0.0, 40.0, 10.0)},
+          {QRectF(100.0, 30.0, 40.0, 10.0), QRectF(160.0, 30.0, 40.0, 10.0)}},
+         {QRectF(120.0, 32.0, 30.0, 6.0)},
+         {0, 1}},
+        {"nowhere to go", Column({0}), {QRectF(90.0, 0.0, 60.0, 10.0)}, {-1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TGraphScreen::ChooseClear(c.places, c.obstacles), c.chosen);
+    }
+}
+
+} // namespace
