@@ -8,8 +8,8 @@
 namespace {
 
 /// count gap marks that are all 0, shared by every series filled from the same recording: the
-/// chart keeps some fifty series of one length, and one copy is enough. The chart lives in the
-/// GUI thread, and so does this.
+/// chart keeps some fifty series of one length, and one copy is enough; recorded bytes that
+/// are all 0 are these too. The chart lives in the GUI thread, and so does this.
 std::shared_ptr<const std::vector<std::uint8_t>> NoGaps(std::size_t count) {
     static std::weak_ptr<const std::vector<std::uint8_t>> last;
     if (std::shared_ptr<const std::vector<std::uint8_t>> shared = last.lock(); shared && shared->size() == count) {
@@ -48,7 +48,7 @@ std::size_t TOscSeriesData::Checked(std::size_t index) const {
 void TOscSeriesData::Own() {
     if (scaled_) {
         if (fromBytes_) {
-            y_.assign(byteY_.size(), 0.0);
+            y_.assign(ByteValues().size(), 0.0);
         }
         const TYs ys = Ys();
         for (std::size_t i = 0; i < ys.size(); ++i) {
@@ -57,6 +57,7 @@ void TOscSeriesData::Own() {
         scaled_ = false;
         fromBytes_ = false;
         std::vector<std::uint8_t>().swap(byteY_);
+        zeroBytes_.reset();
     }
     if (indexX_) {
         x_.resize(y_.size());
@@ -97,6 +98,7 @@ void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t
     ShareOrTake(values.size(), std::move(gaps));
     y_ = std::move(values);
     std::vector<std::uint8_t>().swap(byteY_);
+    zeroBytes_.reset();
     fromBytes_ = false;
     scaled_ = true;
     scale_ = scale;
@@ -106,7 +108,13 @@ void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t
 void TOscSeriesData::AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps, double scale,
                                  double offset) {
     ShareOrTake(values.size(), std::move(gaps));
-    byteY_ = std::move(values);
+    if (!values.empty() && std::all_of(values.begin(), values.end(), [](std::uint8_t v) { return v == 0; })) {
+        zeroBytes_ = NoGaps(values.size());
+        std::vector<std::uint8_t>().swap(byteY_);
+    } else {
+        zeroBytes_.reset();
+        byteY_ = std::move(values);
+    }
     std::vector<double>().swap(y_);
     fromBytes_ = true;
     scaled_ = true;
@@ -118,6 +126,7 @@ void TOscSeriesData::Clear() {
     scaled_ = false;
     fromBytes_ = false;
     byteY_.clear();
+    zeroBytes_.reset();
     indexX_ = false;
     sharedGaps_.reset();
     x_.clear();
@@ -176,6 +185,7 @@ void TOscSeriesData::HandOverPoints(TOscSeriesData& to) {
     to.scaled_ = scaled_;
     to.fromBytes_ = fromBytes_;
     to.byteY_ = std::move(byteY_);
+    to.zeroBytes_ = std::move(zeroBytes_);
     to.scale_ = scale_;
     to.offset_ = offset_;
     to.x_ = std::move(x_);
