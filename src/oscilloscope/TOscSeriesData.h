@@ -22,6 +22,10 @@ public:
     void Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) override;
     void AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps, double scale,
                      double offset) override;
+    void AssignGated(std::vector<double> values, std::span<const std::uint8_t> activity, double scale,
+                     double offset) override;
+    void AssignBytesGated(std::vector<std::uint8_t> values, std::span<const std::uint8_t> activity, double scale,
+                          double offset) override;
     void Clear() override;
     void Reserve(std::size_t count) override;
     [[nodiscard]] std::size_t Count() const override { return fromBytes_ ? ByteValues().size() : y_.size(); }
@@ -104,6 +108,11 @@ private:
     void Own();
     /// The x values and gap marks of a series filled whole with count points.
     void ShareOrTake(std::size_t count, std::vector<std::uint8_t> gaps);
+    /// The same, the gap marks those of the activity flags (one per point).
+    void ShareGate(std::size_t count, std::span<const std::uint8_t> activity);
+    /// The recorded values of a series filled whole, its x values and gap marks set.
+    void TakeValues(std::vector<double> values, double scale, double offset);
+    void TakeBytes(std::vector<std::uint8_t> values, double scale, double offset);
 
     /// When set, a point's x is its index and x_ is empty.
     bool indexX_ = false;
