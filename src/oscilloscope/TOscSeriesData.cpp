@@ -22,14 +22,15 @@ std::shared_ptr<const std::vector<std::uint8_t>> NoGaps(std::size_t count) {
     return shared;
 }
 
-/// The gap marks of a gated series filled whole: the same as those of the series filled just
-/// before it when both follow the same activity flags (a recording gates a dozen OBD series
-/// by one flag and the UVO II series by another), and then one copy serves them all.
+/// The gap marks of the gated series filled last, while a series holds them.
 std::weak_ptr<const std::vector<std::uint8_t>>& LastGaps() {
     static std::weak_ptr<const std::vector<std::uint8_t>> last;
     return last;
 }
 
+/// The gap marks of a gated series filled whole: the same as those of the series filled just
+/// before it when both follow the same activity flags (a recording gates a dozen OBD series
+/// by one flag and the UVO II series by another), and then one copy serves them all.
 std::shared_ptr<const std::vector<std::uint8_t>> SharedGaps(std::vector<std::uint8_t> gaps) {
     if (std::shared_ptr<const std::vector<std::uint8_t>> shared = LastGaps().lock(); shared && *shared == gaps) {
         return shared;
