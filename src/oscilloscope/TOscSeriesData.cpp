@@ -32,7 +32,8 @@ std::weak_ptr<const std::vector<std::uint8_t>>& LastGaps() {
 /// before it when both follow the same activity flags (a recording gates a dozen OBD series
 /// by one flag and the UVO II series by another), and then one copy serves them all.
 std::shared_ptr<const std::vector<std::uint8_t>> SharedGaps(std::vector<std::uint8_t> gaps) {
-    if (std::shared_ptr<const std::vector<std::uint8_t>> shared = LastGaps().lock(); shared && *shared == gaps) {
+    if (std::shared_ptr<const std::vector<std::uint8_t>> shared = LastGaps().lock();
+        shared && *shared == gaps) {
         return shared;
     }
     // As the marks without gaps, not made together with its count.
@@ -136,20 +137,20 @@ void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t
     TakeValues(std::move(values), scale, offset);
 }
 
-void TOscSeriesData::AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps, double scale,
-                                 double offset) {
+void TOscSeriesData::AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps,
+                                 double scale, double offset) {
     ShareOrTake(values.size(), std::move(gaps));
     TakeBytes(std::move(values), scale, offset);
 }
 
-void TOscSeriesData::AssignGated(std::vector<double> values, std::span<const std::uint8_t> activity, double scale,
-                                 double offset) {
+void TOscSeriesData::AssignGated(std::vector<double> values, std::span<const std::uint8_t> activity,
+                                 double scale, double offset) {
     ShareGate(values.size(), activity);
     TakeValues(std::move(values), scale, offset);
 }
 
-void TOscSeriesData::AssignBytesGated(std::vector<std::uint8_t> values, std::span<const std::uint8_t> activity,
-                                      double scale, double offset) {
+void TOscSeriesData::AssignBytesGated(std::vector<std::uint8_t> values,
+                                      std::span<const std::uint8_t> activity, double scale, double offset) {
     ShareGate(values.size(), activity);
     TakeBytes(std::move(values), scale, offset);
 }

@@ -24,8 +24,8 @@ public:
                      double offset) override;
     void AssignGated(std::vector<double> values, std::span<const std::uint8_t> activity, double scale,
                      double offset) override;
-    void AssignBytesGated(std::vector<std::uint8_t> values, std::span<const std::uint8_t> activity, double scale,
-                          double offset) override;
+    void AssignBytesGated(std::vector<std::uint8_t> values, std::span<const std::uint8_t> activity,
+                          double scale, double offset) override;
     void Clear() override;
     void Reserve(std::size_t count) override;
     [[nodiscard]] std::size_t Count() const override { return fromBytes_ ? ByteValues().size() : y_.size(); }
@@ -99,7 +99,8 @@ public:
 private:
     /// The recorded values of a series filled from bytes.
     [[nodiscard]] std::span<const std::uint8_t> ByteValues() const {
-        return zeroBytes_ ? std::span<const std::uint8_t>(*zeroBytes_) : std::span<const std::uint8_t>(byteY_);
+        return zeroBytes_ ? std::span<const std::uint8_t>(*zeroBytes_)
+                          : std::span<const std::uint8_t>(byteY_);
     }
     /// index, or std::out_of_range when there is no point there.
     [[nodiscard]] std::size_t Checked(std::size_t index) const;

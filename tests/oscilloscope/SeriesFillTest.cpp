@@ -166,7 +166,8 @@ TEST(SeriesFill, RecordedBytesThatAreAllZeroAreTheMarksOfNoGapsUntilTheSeriesCha
 
     zeros.Add(3.0, 4.0);
     EXPECT_EQ((std::vector<double>{zeros.GetY(0), zeros.GetY(3)}), (std::vector<double>{1.0, 4.0}));
-    EXPECT_EQ(std::vector<std::uint8_t>(plain.Gaps().begin(), plain.Gaps().end()), (std::vector<std::uint8_t>{0, 0, 0}))
+    EXPECT_EQ(std::vector<std::uint8_t>(plain.Gaps().begin(), plain.Gaps().end()),
+              (std::vector<std::uint8_t>{0, 0, 0}))
         << "the shared zeros were not changed by the series that changed";
 }
 
