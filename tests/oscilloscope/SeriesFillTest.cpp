@@ -151,6 +151,26 @@ TEST(SeriesFill, SeriesGatedByTheSameFlagsShareTheirGapMarksUntilOneChanges) {
               (std::vector<std::uint8_t>{0, 1, 0, 0}));
 }
 
+TEST(SeriesFill, ChannelsGatedByOneActivityChannelShareItsGapMarks) {
+    TOscSeriesData doubles;
+    TOscSeriesData bytes;
+    TOscSeriesData other;
+    TOpiekunWykresuOBD first;
+    TOpiekunWykresuOBD second;
+    TOpiekunWykresuOBD third;
+    first.Series = &doubles;
+    second.Series = &bytes;
+    third.Series = &other;
+    first.FillFromDoublesWithActivity(kValues, kActivity);
+    second.FillFromBytesWithActivity({1, 2, 3, 4, 5, 6, 7, 8}, kActivity);
+    third.FillFromDoublesWithActivity(kValues, std::vector<std::uint8_t>(kValues.size(), 1));
+    EXPECT_EQ(doubles.Gaps().data(), bytes.Gaps().data()) << "one copy of the gap marks";
+    EXPECT_NE(other.Gaps().data(), doubles.Gaps().data());
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.Gaps().begin(), bytes.Gaps().end()),
+              (std::vector<std::uint8_t>{0, 1, 1, 0, 0, 1, 0, 0}));
+    EXPECT_FALSE(other.IsGap(1));
+}
+
 TEST(SeriesFill, RecordedBytesThatAreAllZeroAreTheMarksOfNoGapsUntilTheSeriesChanges) {
     TOscSeriesData plain;
     TOscSeriesData zeros;
