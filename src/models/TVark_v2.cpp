@@ -186,6 +186,7 @@ void TVark_v2::BuildDecoders() {
                                                           ParamCountersV2(), numbered, counter);
     liveDecoder_ = std::make_unique<TAnswerDecoderV2>(TAnswerV2::Live, ParamTableV2(), ParamCountersV2(),
                                                       numbered, counter);
+    liveDecoders_.push_back(liveDecoder_.get());
     // An answer of the expected length must reach every byte the table reads.
     const auto fits = [](const TAnswerDecoderV2& decoder, const TVVTransmissionCombinedPacket_v2& packet) {
         return decoder.GetExtent() <= static_cast<std::size_t>(std::max(0, packet.GetAnswerPayloadLength()));
@@ -226,13 +227,18 @@ void TVark_v2::IndexParam(int number, TVirtualVarkInternalParam* object) {
     if (index >= paramsByNumber_.size()) {
         paramsByNumber_.resize(index + 1, nullptr);
         scalarsByNumber_.resize(index + 1, nullptr);
+        hardByNumber_.resize(index + 1, nullptr);
     }
     paramsByNumber_[index] = object;
     scalarsByNumber_[index] = dynamic_cast<TAVirtualVarkScalarParam*>(object);
+    hardByNumber_[index] = dynamic_cast<TVirtualVarkHardParameter*>(object);
 }
 
 TVirtualVarkHardParameter* TVark_v2::GetHardParam(int number) const {
-    return dynamic_cast<TVirtualVarkHardParameter*>(GetParamObject(number));
+    if (number >= 0 && static_cast<std::size_t>(number) < hardByNumber_.size()) {
+        return hardByNumber_[static_cast<std::size_t>(number)];
+    }
+    return nullptr;
 }
 
 TVVPar_template4ByteParam* TVark_v2::GetCounter(int index) const {
@@ -501,6 +507,18 @@ void TVark_v2::DecodeLiveData(const TBytes& payload) {
         return;
     }
     (void)liveDecoder_->Store(payload);
+}
+
+void TVark_v2::NarrowLiveDecoding(const std::vector<int>& numbers) {
+    std::vector<const TVirtualVarkHardParameter*> targets;
+    for (const int number : numbers) {
+        if (const TVirtualVarkHardParameter* target = GetHardParam(number)) {
+            targets.push_back(target);
+        }
+    }
+    for (TAnswerDecoderV2* decoder : liveDecoders_) {
+        decoder->Narrow(targets);
+    }
 }
 
 void TVark_v2::OnBootloaderInfoAnswer() {

@@ -124,6 +124,12 @@ public:
     /// The decoder of the live block: stores its bytes and bits into the live parameters. A
     /// payload shorter than the live-data answer changes nothing; bytes past it are ignored.
     virtual void DecodeLiveData(const TBytes& payload);
+    /// For good, the live blocks that follow store the bytes and bits of these parameters
+    /// only, and of those the model's own decoding reads back; every other parameter keeps
+    /// what it holds. For a model of its own that follows a few signals through a long
+    /// recording, where a whole block would reach a few hundred parameters per record: such a
+    /// model is never shown or connected.
+    virtual void NarrowLiveDecoding(const std::vector<int>& numbers);
     /// Only a payload of exactly 15 bytes is taken: bytes 0 to 13 fill the bootloader
     /// information parameters.
     virtual void OnBootloaderInfoAnswer();
@@ -218,6 +224,8 @@ protected:
     /// the registry holds, and `GetParamObject` hands it out. Raises `Exception` for an empty
     /// object or a number the model has already.
     void AddOwnedParam(int number, std::shared_ptr<TVirtualVarkInternalParam> object);
+    /// A later generation's decoder of the live block, narrowed with the model's own.
+    void AddLiveDecoder(TAnswerDecoderV2& decoder) { liveDecoders_.push_back(&decoder); }
     /// Option 1 of 161 and 162: a fixed sensor name and the translated word.
     void ApplyLanguageTexts() override;
 
@@ -265,11 +273,15 @@ private:
     std::vector<TVirtualVarkInternalParam*> paramsByNumber_;
     /// Their scalar faces, found once when indexed rather than by a cast on every lookup.
     std::vector<TAVirtualVarkScalarParam*> scalarsByNumber_;
+    /// And their controller-byte faces, which every decoded live answer reaches by number.
+    std::vector<TVirtualVarkHardParameter*> hardByNumber_;
     void IndexParam(int number, TVirtualVarkInternalParam* object);
     std::vector<std::shared_ptr<TVVPar_template4ByteParam>> counters_;
     // Plans made from the table's read-from mappings; they borrow the objects above.
     std::unique_ptr<TAnswerDecoderV2> settingsDecoder_;
     std::unique_ptr<TAnswerDecoderV2> liveDecoder_;
+    /// Every generation's decoder of the live block, this one's first.
+    std::vector<TAnswerDecoderV2*> liveDecoders_;
 
     // The request of a blocking wait, and whether its answer came during that wait.
     const TVVTransmissionCombinedPacket_v2* waitingFor_ = nullptr;

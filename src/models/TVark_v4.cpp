@@ -92,6 +92,7 @@ TVark_v4::TVark_v4(std::shared_ptr<TVirtualVarkCommPort> port, const std::string
         liveDecoderV4_->GetExtent() > kLiveBlockLengthV4) {
         throw Exception("Error! TVark_v4: the table reads past the answer its request expects");
     }
+    AddLiveDecoder(*liveDecoderV4_);
 }
 
 TVark_v4::~TVark_v4() = default;

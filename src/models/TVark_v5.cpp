@@ -135,6 +135,9 @@ TVark_v5::MakeDecoder(TAnswerV2 answer, const std::vector<TParamRowV2>& rows, st
     if (decoder->GetExtent() > answerLength) {
         throw Exception("Error! TVark_v5: the table reads past the answer its request expects");
     }
+    if (answer == TAnswerV2::Live) {
+        AddLiveDecoder(*decoder);
+    }
     return decoder;
 }
 

@@ -304,6 +304,12 @@ void TVark_v7::DecodeLiveData(const TBytes& payload) {
     DecodeObdLiveValuesV7(payload);
 }
 
+void TVark_v7::NarrowLiveDecoding(const std::vector<int>& numbers) {
+    std::vector<int> kept = numbers;
+    kept.push_back(kObdActiveParam);
+    TBase::NarrowLiveDecoding(kept);
+}
+
 void TVark_v7::DecodeMapChunk(const TBytes& payload) {
     const std::uint8_t header = payload[kChunkHeaderByte];
     const auto index = static_cast<std::uint8_t>(header & 0x3FU);

@@ -40,6 +40,8 @@ public:
     /// of both learned maps, the OBD section (whose car values count only while byte 67 says
     /// the OBD link is active) and the controller's trims. A shorter block changes nothing.
     void DecodeLiveData(const TBytes& payload) override;
+    /// The OBD activity flag is kept too: the OBD values are decoded by it.
+    void NarrowLiveDecoding(const std::vector<int>& numbers) override;
 
     // Answer handlers of the generation-7 reads; an answer shorter than expected is ignored.
     virtual void OnGasMap3DAnswer();

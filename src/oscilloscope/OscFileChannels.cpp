@@ -15,8 +15,6 @@ class TFiller {
 public:
     explicit TFiller(const std::vector<TOpiekunWykresu*>& keepers) : keepers_(keepers) {}
 
-    // The recording's value channels are handed over to the series, not copied: a long
-    // recording's channels are tens of megabytes, and the layout is done with them.
     // The recording's channels of values are handed over to the series, not copied: a long
     // recording's channels are tens of megabytes, and the layout is done with them.
     void Plain(int keeper, std::vector<double>& values) {
@@ -33,11 +31,12 @@ public:
         covered.resize(std::min(covered.size(), gate.size()));
         Gate(keeper)->FillFromDoublesWithActivity(std::move(covered), gate);
     }
-    void Gated(int keeper, const std::vector<std::uint8_t>& values, const std::vector<std::uint8_t>& gate) {
-        Gate(keeper)->FillFromBytesWithActivity(
-            std::vector<std::uint8_t>(values.begin(),
-                                      values.begin() + static_cast<std::ptrdiff_t>(std::min(values.size(), gate.size()))),
-            gate);
+    void Gated(int keeper, std::vector<std::uint8_t>& values, const std::vector<std::uint8_t>& gate) {
+        // Never a gate itself: handed over as the values are.
+        std::vector<std::uint8_t> covered = std::move(values);
+        values.clear();
+        covered.resize(std::min(covered.size(), gate.size()));
+        Gate(keeper)->FillFromBytesWithActivity(std::move(covered), gate);
     }
 
 private:

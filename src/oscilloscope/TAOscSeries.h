@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 /// One line of the oscilloscope chart as the keepers see it: points in ascending x, some of
@@ -25,6 +26,13 @@ public:
     /// As `Assign`, from values recorded as bytes.
     virtual void AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps, double scale,
                              double offset) = 0;
+    /// As `Assign`, with a gap wherever the activity flag of that point is not 1; activity has
+    /// one flag per value.
+    virtual void AssignGated(std::vector<double> values, std::span<const std::uint8_t> activity, double scale,
+                             double offset) = 0;
+    /// As `AssignGated`, from values recorded as bytes.
+    virtual void AssignBytesGated(std::vector<std::uint8_t> values, std::span<const std::uint8_t> activity,
+                                  double scale, double offset) = 0;
     virtual void Clear() = 0;
     /// Room for count points, so that a long fill does not grow the series step by step.
     virtual void Reserve(std::size_t count) = 0;

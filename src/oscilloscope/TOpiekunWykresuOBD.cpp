@@ -4,6 +4,7 @@
 #include "TAVirtualVarkScalarParam.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <type_traits>
 
@@ -45,13 +46,11 @@ void TOpiekunWykresuOBD::FillWithActivity(std::vector<TValue> values, const std:
     const std::size_t covered = std::min(values.size(), activity.size());
     const bool cut = covered < values.size();
     values.resize(covered);
-    std::vector<std::uint8_t> gaps(covered);
-    std::transform(activity.begin(), activity.begin() + static_cast<std::ptrdiff_t>(covered), gaps.begin(),
-                   [](std::uint8_t active) { return static_cast<std::uint8_t>(active != 1); });
+    const std::span<const std::uint8_t> flags(activity.data(), covered);
     if constexpr (std::is_same_v<TValue, double>) {
-        Series->Assign(std::move(values), std::move(gaps), Scale, Offset);
+        Series->AssignGated(std::move(values), flags, Scale, Offset);
     } else {
-        Series->AssignBytes(std::move(values), std::move(gaps), Scale, Offset);
+        Series->AssignBytesGated(std::move(values), flags, Scale, Offset);
     }
     if (cut) {
         throw std::out_of_range("TOpiekunWykresuOBD: no activity flag for a sample");

@@ -8,8 +8,8 @@
 namespace {
 
 /// count gap marks that are all 0, shared by every series filled from the same recording: the
-/// chart keeps some fifty series of one length, and one copy is enough. The chart lives in the
-/// GUI thread, and so does this.
+/// chart keeps some fifty series of one length, and one copy is enough; recorded bytes that
+/// are all 0 are these too. The chart lives in the GUI thread, and so does this.
 std::shared_ptr<const std::vector<std::uint8_t>> NoGaps(std::size_t count) {
     static std::weak_ptr<const std::vector<std::uint8_t>> last;
     if (std::shared_ptr<const std::vector<std::uint8_t>> shared = last.lock(); shared && shared->size() == count) {
@@ -22,17 +22,41 @@ std::shared_ptr<const std::vector<std::uint8_t>> NoGaps(std::size_t count) {
     return shared;
 }
 
+/// The gap marks of the gated series filled last, while a series holds them.
+std::weak_ptr<const std::vector<std::uint8_t>>& LastGaps() {
+    static std::weak_ptr<const std::vector<std::uint8_t>> last;
+    return last;
+}
+
 /// The gap marks of a gated series filled whole: the same as those of the series filled just
 /// before it when both follow the same activity flags (a recording gates a dozen OBD series
 /// by one flag and the UVO II series by another), and then one copy serves them all.
 std::shared_ptr<const std::vector<std::uint8_t>> SharedGaps(std::vector<std::uint8_t> gaps) {
-    static std::weak_ptr<const std::vector<std::uint8_t>> last;
-    if (std::shared_ptr<const std::vector<std::uint8_t>> shared = last.lock(); shared && *shared == gaps) {
+    if (std::shared_ptr<const std::vector<std::uint8_t>> shared = LastGaps().lock();
+        shared && *shared == gaps) {
         return shared;
     }
     // As the marks without gaps, not made together with its count.
     std::shared_ptr<const std::vector<std::uint8_t>> shared(new std::vector<std::uint8_t>(std::move(gaps)));
-    last = shared;
+    LastGaps() = shared;
+    return shared;
+}
+
+/// The gap marks of activity flags, shared as `SharedGaps` shares them; the flags are only
+/// compared with the last marks, so that a dozen series gated by one flag channel make its
+/// marks once.
+std::shared_ptr<const std::vector<std::uint8_t>> GateGaps(std::span<const std::uint8_t> activity) {
+    const auto gap = [](std::uint8_t active) { return static_cast<std::uint8_t>(active != 1); };
+    if (std::shared_ptr<const std::vector<std::uint8_t>> shared = LastGaps().lock();
+        shared && shared->size() == activity.size() &&
+        std::equal(activity.begin(), activity.end(), shared->begin(),
+                   [&gap](std::uint8_t active, std::uint8_t mark) { return gap(active) == mark; })) {
+        return shared;
+    }
+    std::vector<std::uint8_t> gaps(activity.size());
+    std::transform(activity.begin(), activity.end(), gaps.begin(), gap);
+    std::shared_ptr<const std::vector<std::uint8_t>> shared(new std::vector<std::uint8_t>(std::move(gaps)));
+    LastGaps() = shared;
     return shared;
 }
 
@@ -48,7 +72,7 @@ std::size_t TOscSeriesData::Checked(std::size_t index) const {
 void TOscSeriesData::Own() {
     if (scaled_) {
         if (fromBytes_) {
-            y_.assign(byteY_.size(), 0.0);
+            y_.assign(ByteValues().size(), 0.0);
         }
         const TYs ys = Ys();
         for (std::size_t i = 0; i < ys.size(); ++i) {
@@ -57,6 +81,7 @@ void TOscSeriesData::Own() {
         scaled_ = false;
         fromBytes_ = false;
         std::vector<std::uint8_t>().swap(byteY_);
+        zeroBytes_.reset();
     }
     if (indexX_) {
         x_.resize(y_.size());
@@ -93,20 +118,61 @@ void TOscSeriesData::ShareOrTake(std::size_t count, std::vector<std::uint8_t> ga
     sharedGaps_ = gaps.empty() ? NoGaps(count) : SharedGaps(std::move(gaps));
 }
 
+void TOscSeriesData::ShareGate(std::size_t count, std::span<const std::uint8_t> activity) {
+    if (activity.size() != count) {
+        throw std::invalid_argument("TOscSeriesData: an activity flag for every point");
+    }
+    if (count == 0) {
+        ShareOrTake(0, {});
+        return;
+    }
+    x_.clear();
+    gap_.clear();
+    indexX_ = true;
+    sharedGaps_ = GateGaps(activity);
+}
+
 void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) {
     ShareOrTake(values.size(), std::move(gaps));
+    TakeValues(std::move(values), scale, offset);
+}
+
+void TOscSeriesData::AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps,
+                                 double scale, double offset) {
+    ShareOrTake(values.size(), std::move(gaps));
+    TakeBytes(std::move(values), scale, offset);
+}
+
+void TOscSeriesData::AssignGated(std::vector<double> values, std::span<const std::uint8_t> activity,
+                                 double scale, double offset) {
+    ShareGate(values.size(), activity);
+    TakeValues(std::move(values), scale, offset);
+}
+
+void TOscSeriesData::AssignBytesGated(std::vector<std::uint8_t> values,
+                                      std::span<const std::uint8_t> activity, double scale, double offset) {
+    ShareGate(values.size(), activity);
+    TakeBytes(std::move(values), scale, offset);
+}
+
+void TOscSeriesData::TakeValues(std::vector<double> values, double scale, double offset) {
     y_ = std::move(values);
     std::vector<std::uint8_t>().swap(byteY_);
+    zeroBytes_.reset();
     fromBytes_ = false;
     scaled_ = true;
     scale_ = scale;
     offset_ = offset;
 }
 
-void TOscSeriesData::AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps, double scale,
-                                 double offset) {
-    ShareOrTake(values.size(), std::move(gaps));
-    byteY_ = std::move(values);
+void TOscSeriesData::TakeBytes(std::vector<std::uint8_t> values, double scale, double offset) {
+    if (!values.empty() && std::all_of(values.begin(), values.end(), [](std::uint8_t v) { return v == 0; })) {
+        zeroBytes_ = NoGaps(values.size());
+        std::vector<std::uint8_t>().swap(byteY_);
+    } else {
+        zeroBytes_.reset();
+        byteY_ = std::move(values);
+    }
     std::vector<double>().swap(y_);
     fromBytes_ = true;
     scaled_ = true;
@@ -118,6 +184,7 @@ void TOscSeriesData::Clear() {
     scaled_ = false;
     fromBytes_ = false;
     byteY_.clear();
+    zeroBytes_.reset();
     indexX_ = false;
     sharedGaps_.reset();
     x_.clear();
@@ -176,6 +243,7 @@ void TOscSeriesData::HandOverPoints(TOscSeriesData& to) {
     to.scaled_ = scaled_;
     to.fromBytes_ = fromBytes_;
     to.byteY_ = std::move(byteY_);
+    to.zeroBytes_ = std::move(zeroBytes_);
     to.scale_ = scale_;
     to.offset_ = offset_;
     to.x_ = std::move(x_);

@@ -12,7 +12,7 @@
 /// its index) and shares its gap marks with the other series of that recording that have the
 /// same, and takes its own copies the first time it is changed point by point; and it keeps
 /// the recorded values, scaling a point's y when it is read, so that a long recording is not
-/// walked through at its opening.
+/// walked through at its opening. Recorded bytes that are all 0 are not kept twice either.
 class TOscSeriesData final : public TAOscSeries {
 public:
     TOscSeriesData() = default;
@@ -22,9 +22,13 @@ public:
     void Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) override;
     void AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps, double scale,
                      double offset) override;
+    void AssignGated(std::vector<double> values, std::span<const std::uint8_t> activity, double scale,
+                     double offset) override;
+    void AssignBytesGated(std::vector<std::uint8_t> values, std::span<const std::uint8_t> activity,
+                          double scale, double offset) override;
     void Clear() override;
     void Reserve(std::size_t count) override;
-    [[nodiscard]] std::size_t Count() const override { return fromBytes_ ? byteY_.size() : y_.size(); }
+    [[nodiscard]] std::size_t Count() const override { return fromBytes_ ? ByteValues().size() : y_.size(); }
     [[nodiscard]] double GetX(std::size_t index) const override { return Xs()[Checked(index)]; }
     [[nodiscard]] double GetY(std::size_t index) const override { return Y(Checked(index)); }
     [[nodiscard]] bool IsGap(std::size_t index) const override { return Gaps()[Checked(index)] != 0; }
@@ -84,7 +88,7 @@ public:
         }
         [[nodiscard]] std::size_t size() const { return gaps.size(); }
     };
-    [[nodiscard]] TYs Ys() const { return {y_, Gaps(), byteY_, scaled_, fromBytes_, scale_, offset_}; }
+    [[nodiscard]] TYs Ys() const { return {y_, Gaps(), ByteValues(), scaled_, fromBytes_, scale_, offset_}; }
     /// The y value of the point at index, which must be one of the series'.
     [[nodiscard]] double Y(std::size_t index) const { return Ys()[index]; }
     [[nodiscard]] std::span<const std::uint8_t> Gaps() const {
@@ -93,6 +97,11 @@ public:
     }
 
 private:
+    /// The recorded values of a series filled from bytes.
+    [[nodiscard]] std::span<const std::uint8_t> ByteValues() const {
+        return zeroBytes_ ? std::span<const std::uint8_t>(*zeroBytes_)
+                          : std::span<const std::uint8_t>(byteY_);
+    }
     /// index, or std::out_of_range when there is no point there.
     [[nodiscard]] std::size_t Checked(std::size_t index) const;
     /// Writes the x values and copies shared gap marks into the series' own arrays, and
@@ -100,6 +109,11 @@ private:
     void Own();
     /// The x values and gap marks of a series filled whole with count points.
     void ShareOrTake(std::size_t count, std::vector<std::uint8_t> gaps);
+    /// The same, the gap marks those of the activity flags (one per point).
+    void ShareGate(std::size_t count, std::span<const std::uint8_t> activity);
+    /// The recorded values of a series filled whole, its x values and gap marks set.
+    void TakeValues(std::vector<double> values, double scale, double offset);
+    void TakeBytes(std::vector<std::uint8_t> values, double scale, double offset);
 
     /// When set, a point's x is its index and x_ is empty.
     bool indexX_ = false;
@@ -110,6 +124,10 @@ private:
     bool scaled_ = false;
     bool fromBytes_ = false;
     std::vector<std::uint8_t> byteY_;
+    /// When set, the recorded bytes are all 0 and these are they, shared with the gap marks
+    /// of the series without gaps (the time base and an unused flag channel are zeros
+    /// throughout); byteY_ is empty then.
+    std::shared_ptr<const std::vector<std::uint8_t>> zeroBytes_;
     double scale_ = 1.0;
     double offset_ = 0.0;
     std::vector<double> x_;

@@ -92,6 +92,8 @@ bool TRecorderChannels::Restart(const std::vector<int>& numbers) {
         channel.param = param;
         channel.values.reserve(layout_.GetRecordCount());
     }
+    // The other parameters' bytes would be stored from every record only to be left unread.
+    model_->NarrowLiveDecoding(numbers);
     return true;
 }
 

@@ -17,8 +17,9 @@ class TVark_v2;
 /// the shown model decodes one record at a time and runs a whole processing cycle for it,
 /// every window bound to it following, which costs tens of seconds over a long recording.
 /// Here a model of its own decodes the records in order from the first, as the shown model
-/// would, and only the chosen parameters turn their bytes into values; the arrays stay while
-/// the file is shown, so a search repeated over the same signals decodes nothing again.
+/// would, but stores the bytes of the chosen parameters only, and only these turn their
+/// bytes into values; the arrays stay while the file is shown, so a search repeated over
+/// the same signals decodes nothing again.
 class TRecorderChannels {
 public:
     /// The layout must outlive this object.

@@ -7,8 +7,7 @@
 #include <stdexcept>
 
 TVirtVarkParamBucket::TVirtVarkParamBucket(std::uint32_t capacity)
-    : capacity_(capacity == 0 ? 1 : capacity), objects_(capacity_, nullptr),
-      states_(capacity_, EParamBucketInfo::Free), names_(capacity_), requested_(capacity_, false) {}
+    : capacity_(capacity == 0 ? 1 : capacity) {}
 
 TVirtVarkParamBucket::~TVirtVarkParamBucket() = default;
 
@@ -20,6 +19,15 @@ void TVirtVarkParamBucket::RegisterParam(TVirtualVarkInternalParam* object, std:
     }
     if (object == nullptr) {
         throw std::invalid_argument("TVirtVarkParamBucket::RegisterParam: no object");
+    }
+    // The entries reach as far as the highest number registered, not the whole capacity: a
+    // model numbers under two thousand of its ten thousand, and every model (the shown
+    // recording's too) would carry the empty rest.
+    if (number >= objects_.size()) {
+        objects_.resize(number + 1, nullptr);
+        states_.resize(number + 1, EParamBucketInfo::Free);
+        names_.resize(number + 1);
+        requested_.resize(number + 1, false);
     }
     objects_[number] = object;
     states_[number] = EParamBucketInfo::Registered;
@@ -37,7 +45,7 @@ void TVirtVarkParamBucket::RegisterParam(TVirtualVarkInternalParam* object, std:
 
 bool TVirtVarkParamBucket::FindParam(std::uint32_t number, TVirtualVarkInternalParam*& object) {
     object = nullptr;
-    if (number >= capacity_) {
+    if (number >= objects_.size()) {
         return false;
     }
     const EParamBucketInfo state = states_[number];
@@ -55,7 +63,7 @@ bool TVirtVarkParamBucket::FindParam(std::uint32_t number, TVirtualVarkInternalP
 
 void TVirtVarkParamBucket::GetEntry(std::uint32_t number, TVirtualVarkInternalParam*& object,
                                     EParamBucketInfo& state, std::string& name, bool& requested) const {
-    if (number >= capacity_) {
+    if (number >= objects_.size()) {
         object = nullptr;
         state = EParamBucketInfo::Free;
         name.clear();
@@ -129,5 +137,7 @@ bool TVirtVarkParamBucket::HoldsNoChange() const {
 }
 
 std::vector<TVirtualVarkInternalParam*> TVirtVarkParamBucket::GetAllParams() const {
-    return objects_;
+    std::vector<TVirtualVarkInternalParam*> all(capacity_, nullptr);
+    std::copy(objects_.begin(), objects_.end(), all.begin());
+    return all;
 }

@@ -245,6 +245,25 @@ TEST_F(OfflineV7, InactiveObdClearsTheCarsValuesButKeepsTheMilStatus) {
     EXPECT_EQ(RawByte(model, 655, 1), 0);
 }
 
+TEST_F(OfflineV7, ANarrowedDecodingStoresItsParametersAndWhatTheObdValuesNeedOnly) {
+    model.NarrowLiveDecoding({1030, 653});
+    TBytes live = Live();
+    live[38] = 8; // 850 rpm
+    live[39] = 50;
+    live[66] = 61;   // load, not kept
+    live[67] = 0x01; // OBD link active: the flag is kept for the OBD values
+    live[69] = 150;
+    model.DecodeLiveData(live);
+    Cycle();
+    EXPECT_EQ(ScalarOf(model, 1030).GetValue(), 850.0);
+    EXPECT_EQ(RawByte(model, 653), 150);
+    EXPECT_EQ(RawByte(model, 719), 0) << "a parameter not kept stays as it was";
+
+    live[67] = 0x00;
+    model.DecodeLiveData(live);
+    EXPECT_EQ(RawByte(model, 653), 128) << "no OBD link: the car's values cleared";
+}
+
 TEST_F(OfflineV7, TheResultantCorrectionFollowsTheReverseSwitchAndSaturates) {
     struct Case {
         bool reverse;

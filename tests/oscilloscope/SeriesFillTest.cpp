@@ -151,6 +151,46 @@ TEST(SeriesFill, SeriesGatedByTheSameFlagsShareTheirGapMarksUntilOneChanges) {
               (std::vector<std::uint8_t>{0, 1, 0, 0}));
 }
 
+TEST(SeriesFill, ChannelsGatedByOneActivityChannelShareItsGapMarks) {
+    TOscSeriesData doubles;
+    TOscSeriesData bytes;
+    TOscSeriesData other;
+    TOpiekunWykresuOBD first;
+    TOpiekunWykresuOBD second;
+    TOpiekunWykresuOBD third;
+    first.Series = &doubles;
+    second.Series = &bytes;
+    third.Series = &other;
+    first.FillFromDoublesWithActivity(kValues, kActivity);
+    second.FillFromBytesWithActivity({1, 2, 3, 4, 5, 6, 7, 8}, kActivity);
+    third.FillFromDoublesWithActivity(kValues, std::vector<std::uint8_t>(kValues.size(), 1));
+    EXPECT_EQ(doubles.Gaps().data(), bytes.Gaps().data()) << "one copy of the gap marks";
+    EXPECT_NE(other.Gaps().data(), doubles.Gaps().data());
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.Gaps().begin(), bytes.Gaps().end()),
+              (std::vector<std::uint8_t>{0, 1, 1, 0, 0, 1, 0, 0}));
+    EXPECT_FALSE(other.IsGap(1));
+}
+
+TEST(SeriesFill, RecordedBytesThatAreAllZeroAreTheMarksOfNoGapsUntilTheSeriesChanges) {
+    TOscSeriesData plain;
+    TOscSeriesData zeros;
+    TOscSeriesData flags;
+    plain.Assign({1.0, 2.0, 3.0}, {}, 1.0, 0.0);
+    zeros.AssignBytes({0, 0, 0}, {}, 0.5, 1.0);
+    flags.AssignBytes({0, 1, 0}, {}, 1.0, 0.0);
+    EXPECT_EQ(zeros.Ys().storedBytes.data(), plain.Gaps().data()) << "one copy of the zeros";
+    EXPECT_NE(flags.Ys().storedBytes.data(), plain.Gaps().data());
+    ASSERT_EQ(zeros.Count(), 3u);
+    EXPECT_EQ(zeros.GetY(2), 1.0);
+    EXPECT_EQ(flags.GetY(1), 1.0);
+
+    zeros.Add(3.0, 4.0);
+    EXPECT_EQ((std::vector<double>{zeros.GetY(0), zeros.GetY(3)}), (std::vector<double>{1.0, 4.0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(plain.Gaps().begin(), plain.Gaps().end()),
+              (std::vector<std::uint8_t>{0, 0, 0}))
+        << "the shared zeros were not changed by the series that changed";
+}
+
 TEST(SeriesFill, HandingOverPointsKeepsTheLooksAndLeavesNoPoint) {
     TOscSeriesData shown;
     shown.SetActive(false);

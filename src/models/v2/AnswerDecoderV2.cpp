@@ -4,6 +4,7 @@
 #include "TVirtualVarkHardParameter.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -74,7 +75,7 @@ bool TAnswerDecoderV2::Store(const TBytes& payload) const {
     if (payload.size() < extent_) {
         return false;
     }
-    for (const TStep& step : steps_) {
+    for (const TStep& step : narrow_ ? narrowed_ : steps_) {
         switch (step.store) {
         case TStoreV2::Bytes:
             for (unsigned i = 0; i < step.count; ++i) {
@@ -92,4 +93,12 @@ bool TAnswerDecoderV2::Store(const TBytes& payload) const {
         }
     }
     return true;
+}
+
+void TAnswerDecoderV2::Narrow(const std::vector<const TVirtualVarkHardParameter*>& targets) {
+    narrowed_.clear();
+    std::copy_if(steps_.begin(), steps_.end(), std::back_inserter(narrowed_), [&targets](const TStep& step) {
+        return std::find(targets.begin(), targets.end(), step.target) != targets.end();
+    });
+    narrow_ = true;
 }

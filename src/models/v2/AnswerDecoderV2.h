@@ -43,6 +43,10 @@ public:
     /// Stores the payload's bytes and bits; bytes past the extent are not looked at. A
     /// payload shorter than the extent changes nothing and gives false.
     [[nodiscard]] bool Store(const TBytes& payload) const;
+    /// From now on `Store` stores into these objects only, every other one left as it is: for
+    /// a model that follows a few parameters through a long row of answers, where the whole
+    /// plan would touch a few hundred objects per answer. Steps keep their order.
+    void Narrow(const std::vector<const TVirtualVarkHardParameter*>& targets);
 
 private:
     struct TStep {
@@ -58,5 +62,7 @@ private:
 
     TAnswerV2 answer_;
     std::vector<TStep> steps_;
+    std::vector<TStep> narrowed_;
+    bool narrow_ = false;
     std::size_t extent_ = 0;
 };
