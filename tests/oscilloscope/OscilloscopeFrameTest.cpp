@@ -343,6 +343,22 @@ TEST_F(OscilloscopeFrame, ABeatPaintsTheTracesOverThePictureOfTheChartsOwnItems)
         EXPECT_GT(frame.ChartLayer->Pictures(), pictures) << what;
         EXPECT_TRUE(LooksAsPaintedAnew(frame, shown)) << what;
     }
+
+    // Over a recording the cursor follows the mouse at once, over the same picture.
+    ASSERT_TRUE(Gui().OpenFile(file));
+    QApplication::processEvents(); // the chart lays itself out, which Qt leaves to the event loop
+    QImage last = Shown(frame);
+    const int beforeCursor = frame.ChartLayer->Pictures();
+    const QRectF area = frame.Chart->plotArea();
+    for (const double at : {0.3, 0.6}) {
+        const QPointF point(area.left() + at * area.width(), area.center().y());
+        QTest::mouseMove(frame.ChartOscyloskop->viewport(), frame.ChartOscyloskop->mapFromScene(point));
+        const QImage shown = Shown(frame);
+        EXPECT_FALSE(shown == last) << "the cursor moves at once";
+        last = shown;
+    }
+    EXPECT_EQ(frame.ChartLayer->Pictures(), beforeCursor);
+    EXPECT_TRUE(LooksAsPaintedAnew(frame, last));
     QPixmapCache::setCacheLimit(cacheLimit);
 }
 
