@@ -15,11 +15,14 @@
 #include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
 #include "TOpiekunWykresu.h"
+#include "TOscChartLayer.h"
 #include "TOscTraceItem.h"
 #include "TVark_v10.h"
 #include "Translate.h"
 
+#include <QApplication>
 #include <QChartView>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QGraphicsLineItem>
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -255,6 +259,107 @@ TEST_F(OscilloscopeFrame, UnseenTheSamplesGoOnAndTheTracesAreBuiltBeforeTheyAreP
     const TOscPolylines rendered = Trace("WykresRPM").lines;
     frame.show();
     EXPECT_TRUE(builtAnew(rendered));
+}
+
+/// The frame as the technician sees it, against the frame with every item of the chart
+/// painted anew: a picture of the chart's own items that missed a change of theirs differs.
+bool LooksAsPaintedAnew(TFrameOscyloskop& frame, const QImage& shown) {
+    QImage painted(frame.size(), QImage::Format_RGB32);
+    frame.ChartLayer->setEnabled(false);
+    frame.render(&painted);
+    frame.ChartLayer->setEnabled(true);
+    return shown == painted;
+}
+
+QImage Shown(TFrameOscyloskop& frame) {
+    QImage shown(frame.size(), QImage::Format_RGB32);
+    frame.render(&shown);
+    return shown;
+}
+
+// Live samples change the traces only: a beat paints them over one picture of the grid, the
+// axes and their numbers, which is made again only when the chart itself changes, and the
+// frame looks exactly as with every item painted anew.
+TEST_F(OscilloscopeFrame, ABeatPaintsTheTracesOverThePictureOfTheChartsOwnItems) {
+    // As little room in Qt's pixmap cache as a large screen's chart leaves.
+    const int cacheLimit = QPixmapCache::cacheLimit();
+    QPixmapCache::setCacheLimit(64);
+    QPixmapCache::clear();
+    InstallLogicCreators();
+    TInicjalizatorWersji initialiser;
+    Gui().SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+    frame.SetVirtualVark(model);
+    const auto beat = [&](int samples, double speed) {
+        for (int i = 0; i < samples; ++i) {
+            Param(*model, 1030).SetValue(speed + 400.0 * (i % 5));
+            Param(*model, 680).SetValue(1.0);
+            Gui().AddSample();
+        }
+        clock.Advance(kLivePaceMs);
+        Gui().Process();
+    };
+    beat(230, 1000.0);
+    // The first picture finds no room in the cache and makes room for the next.
+    (void)Shown(frame);
+    QImage before = Shown(frame);
+    const int made = frame.ChartLayer->Pictures();
+    ASSERT_GE(made, 1);
+    for (int i = 0; i < 3; ++i) {
+        beat(2, 2000.0 + 300.0 * i);
+        const QImage shown = Shown(frame);
+        EXPECT_FALSE(shown == before) << "the traces move on";
+        before = shown;
+    }
+    EXPECT_EQ(frame.ChartLayer->Pictures(), made) << "the chart's items are not painted for the traces";
+    EXPECT_TRUE(LooksAsPaintedAnew(frame, before));
+
+    // Whatever changes the chart itself is in the next picture: no stale grid or numbers.
+    TOscyloskopCore recorder;
+    (void)recorder.Bind(model);
+    for (int i = 0; i < 400; ++i) {
+        Param(*model, 1030).SetValue(1000.0 + 7.0 * i);
+        recorder.AddSample();
+    }
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("r.osc").toStdString();
+    ASSERT_TRUE(recorder.LiveRecording.SaveToFile(file));
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a recording shown", [&] { ASSERT_TRUE(Gui().OpenFile(file)); }},
+        {"scrolled", [&] { frame.ScrollBar->setValue(150); }},
+        {"zoomed", [&] { Gui().ZoomTo(160.0, 190.0, 0.5, 2.5); }},
+        {"the zoom undone", [&] { Gui().UndoZoom(); }},
+        {"resized",
+         [&] {
+             frame.resize(760, 300);
+             QApplication::processEvents();
+         }},
+        {"live again", [&] { frame.ButtonPlay->click(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        (void)Shown(frame);
+        const int pictures = frame.ChartLayer->Pictures();
+        change();
+        const QImage shown = Shown(frame);
+        EXPECT_GT(frame.ChartLayer->Pictures(), pictures) << what;
+        EXPECT_TRUE(LooksAsPaintedAnew(frame, shown)) << what;
+    }
+
+    // Over a recording the cursor follows the mouse at once, over the same picture.
+    ASSERT_TRUE(Gui().OpenFile(file));
+    QApplication::processEvents(); // the chart lays itself out, which Qt leaves to the event loop
+    QImage last = Shown(frame);
+    const int beforeCursor = frame.ChartLayer->Pictures();
+    const QRectF area = frame.Chart->plotArea();
+    for (const double at : {0.3, 0.6}) {
+        const QPointF point(area.left() + at * area.width(), area.center().y());
+        QTest::mouseMove(frame.ChartOscyloskop->viewport(), frame.ChartOscyloskop->mapFromScene(point));
+        const QImage shown = Shown(frame);
+        EXPECT_FALSE(shown == last) << "the cursor moves at once";
+        last = shown;
+    }
+    EXPECT_EQ(frame.ChartLayer->Pictures(), beforeCursor);
+    EXPECT_TRUE(LooksAsPaintedAnew(frame, last));
+    QPixmapCache::setCacheLimit(cacheLimit);
 }
 
 /// The search window, counting its refreshes.

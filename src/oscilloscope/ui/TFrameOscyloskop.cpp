@@ -2,6 +2,7 @@
 
 #include "DecimalComma.h"
 #include "TIlxVarkBitBtn.h"
+#include "TOscChartLayer.h"
 #include "TOscTraceItem.h"
 
 #include <QChart>
@@ -68,6 +69,10 @@ TFrameOscyloskop::TFrameOscyloskop(QWidget* owner)
     Chart->layout()->setContentsMargins(0, 0, 0, 0);
     QValueAxis* bottom = MakeAxis(Chart, Qt::AlignBottom, 200.0, 20.0, "%.0f");
     QValueAxis* left = MakeAxis(Chart, Qt::AlignLeft, 5.0, 0.5, "%.1f");
+    // The traces, the cursor and the zoom band are items of the scene, not of the chart: the
+    // chart's own picture stays while they change.
+    ChartLayer = new TOscChartLayer;
+    Chart->setGraphicsEffect(ChartLayer);
 
     ChartOscyloskop = new QChartView(Chart, this);
     ChartOscyloskop->setObjectName(QStringLiteral("ChartOscyloskop"));

@@ -9,6 +9,7 @@ class QChart;
 class QChartView;
 class QScrollBar;
 class TIlxVarkBitBtn;
+class TOscChartLayer;
 
 /// The live-oscilloscope frame: the chart of the 49 signals with its player buttons and the
 /// scroll bar of a shown recording. Its logic does all the work; the frame builds the
@@ -21,6 +22,8 @@ public:
 
     QChartView* ChartOscyloskop;
     QChart* Chart;
+    /// The chart's own items, painted from one picture beneath the traces.
+    TOscChartLayer* ChartLayer;
     TIlxVarkBitBtn* ButtonPlay;
     TIlxVarkBitBtn* ButtonStop;
     TIlxVarkBitBtn* ButtonRec;

@@ -1,0 +1,34 @@
+#include "TOscChartLayer.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+
+namespace {
+
+/// Room in Qt's pixmap cache for the style's own small pixmaps beside the picture (Qt's own
+/// default limit).
+constexpr int kStyleRoomKb = 10240;
+
+} // namespace
+
+void TOscChartLayer::draw(QPainter* painter) {
+    // In the device's own pixels, so that the picture is the very one the items paint.
+    QPoint offset;
+    const QPixmap picture = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (picture.cacheKey() != pictureKey_) {
+        pictureKey_ = picture.cacheKey();
+        ++pictures_;
+        // Qt keeps the picture in its pixmap cache, which drops what does not fit: a picture
+        // of a large chart would be made anew for every paint of the traces.
+        const qint64 pictureKb =
+            static_cast<qint64>(picture.width()) * picture.height() * picture.depth() / 8 / 1024;
+        if (QPixmapCache::cacheLimit() < pictureKb + kStyleRoomKb) {
+            QPixmapCache::setCacheLimit(static_cast<int>(pictureKb + kStyleRoomKb));
+        }
+    }
+    const QTransform transform = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    painter->drawPixmap(offset, picture);
+    painter->setWorldTransform(transform);
+}
