@@ -3,10 +3,10 @@
 // pseudo-terminal and reads its live data, and while it sits idle with no port to connect
 // to. The controller's engine runs: every live block differs from the one before, so the
 // displayed values move as they do on a car at work. Connected, it is measured with each of
-// three views shown in turn: the parameters tab, the oscilloscope (on the calibration tab)
-// and the 3D map (on the map tab). Also the main thread's wake-ups a second, the live reads
-// answered, the resident memory and the threads; after the 3D map, the flat map once more, to
-// see the 3D graph's memory and threads given back. A measuring tool, run by hand:
+// four views shown in turn: the parameters tab, the oscilloscope (on the calibration tab),
+// the flat map chart and the 3D map (both on the map tab). Also the main thread's wake-ups a
+// second, the live reads answered, the resident memory and the threads; after the 3D map, the
+// flat map once more, to see the 3D graph's memory and threads given back. A measuring tool, run by hand:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/program_cost [seconds] [generation] [recording]
 // With a recording (an *.osc file), the views are left out: connected, with the oscilloscope
 // shown, the program opens the recording five times through the oscilloscope's open button
@@ -16,9 +16,10 @@
 // Without an X server the program runs offscreen. Defaults: 30 s, generation 2. The
 // environment variable ZEMO_PROGRAM names another build of the program to measure;
 // ZEMO_COST_PAINTS=1 also counts the paint events and layout requests of each measured view
-// (which costs the program a little more); ZEMO_COST_VIEWS, a list of view names separated by commas ("parameters,oscilloscope"),
-// measures only those views and leaves the idle program out. The views are switched through a
-// small library loaded into the program (program_view_switch).
+// (which costs the program a little more); ZEMO_COST_VIEWS, a list of view names separated by
+// commas ("parameters,oscilloscope"; also "flat map", "3D map", "after 3D"), measures only
+// those views and leaves the idle program out. The views are switched through a small library
+// loaded into the program (program_view_switch).
 
 #include "PtySimulator.h"
 #include "RunEventsUntil.h"
@@ -327,6 +328,7 @@ int main(int argc, char** argv) {
         const std::vector<TView> views = {
             {"parameters", {"page TabParametry"}},
             {"oscilloscope", {"page TabAutoKalibracja"}},
+            {"flat map", {"page TabMapa", "?click ButtonOK"}},
             {"3D map", {"page TabMapa", "?click ButtonOK", "click Button3DView"}},
             {"after 3D", {"click Button3DView"}},
         };

@@ -2,12 +2,15 @@
 // collected maps with their fitted curves, the deviation view, the live cursor, the axes on
 // the Qt chart, the edit indicators and the rpm-map clear.
 
+#include "LivePace.h"
 #include "MapChartFrameRig.h"
+#include "TQtChartSeries.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QXYSeries>
 
 namespace {
 
@@ -78,6 +81,50 @@ TEST_F(MapChartFrame, TheLiveCursorStopsAtTheTopOfThePressureAxis) {
     EXPECT_DOUBLE_EQ(Chart().WykresWskaznikX->GetX(1), 25.5);
     SetManifoldPressure(45);
     EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 45.0, 1e-6);
+}
+
+// A running engine changes the operating point with every live answer, more often than the
+// eye follows it: the cursor moves at the live values' pace, each move a repaint of the chart.
+TEST_F(MapChartFrame, TheLiveCursorMovesAtTheLivePaceOfFiveTimesASecond) {
+    auto* cursor = dynamic_cast<TQtChartSeries*>(Chart().WykresWskaznik);
+    ASSERT_NE(cursor, nullptr);
+    int moves = 0;
+    QObject::connect(cursor->GetQtSeries(), &QXYSeries::pointReplaced, [&moves] { ++moves; });
+    const auto pressure = [this] { return Par(1051).GetValue() * 100.0; };
+    SetManifoldPressure(30);
+    // From the start of a beat: the first change in it is shown at once.
+    clock.Set((clock.NowMs() / kLivePaceMs + 1) * kLivePaceMs);
+    moves = 0;
+    sim.SetLiveByte(43, 40);
+    ASSERT_TRUE(model->RequestLiveData());
+    Refresh();
+    ASSERT_LT(clock.NowMs() % kLivePaceMs, kLivePaceMs / 2);
+    EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 40.0, 1e-6);
+    EXPECT_EQ(moves, 1);
+    // A second change in the same beat waits for the next one, and is then shown with no
+    // further answer.
+    sim.SetLiveByte(43, 50);
+    ASSERT_TRUE(model->RequestLiveData());
+    Refresh();
+    ASSERT_NEAR(pressure(), 50.0, 1e-6);
+    EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 40.0, 1e-6);
+    EXPECT_EQ(moves, 1);
+    clock.Set((clock.NowMs() / kLivePaceMs + 1) * kLivePaceMs);
+    frame->Process();
+    EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 50.0, 1e-6);
+    EXPECT_EQ(moves, 2);
+
+    // Ten answers a second, each with another operating point: the cursor moves with the
+    // beats, and ends on the last answer's point.
+    sim.SetRunningEngine(true);
+    moves = 0;
+    RunFor(2000);
+    sim.SetRunningEngine(false);
+    EXPECT_GE(moves, 8);
+    EXPECT_LE(moves, 11);
+    clock.Advance(kLivePaceMs);
+    frame->Process();
+    EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), pressure(), 1e-6);
 }
 
 // The operating point is the engine's now: a lost link takes it and its guide lines off the

@@ -281,6 +281,10 @@ public:
     bool ControlsEnabled = true;
     // Whether the link gives current values (views' own; not reachable from this header).
     std::unique_ptr<TLiveValueWatch> live_;
+    // The live cursor's pace: a change of its values waits for the next beat when the cursor
+    // moved in this one.
+    bool cursorWaiting_ = false;
+    std::int64_t cursorBeat_ = -1;
 
     TAVirtualVarkScalarParam* ParTurbo = nullptr;
     TAVirtualVarkScalarParam* ParGasValve = nullptr;

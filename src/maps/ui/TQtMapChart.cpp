@@ -129,6 +129,10 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
     chart_->setMargins(QMargins(4, 4, 4, 4));
     view_ = new QChartView(chart_, this);
     view_->setRenderHint(QPainter::Antialiasing);
+    // A moved cursor leaves several small dirty strips; clipped to such a region, every
+    // antialiased grid line was drawn pixel by pixel against it, which cost more than
+    // drawing the one rectangle around them all.
+    view_->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     view_->setCursor(Qt::PointingHandCursor);
     view_->setFocusPolicy(Qt::StrongFocus);
     view_->viewport()->installEventFilter(this);
