@@ -41,10 +41,12 @@ std::unique_ptr<QTimer> MakeTimer(int intervalMs, std::function<void()> handler)
 }
 
 /// Every event the program handles is activity, but those of the timers of the link's own
-/// work (the tick's, the live read's, a port's step): what a window does on an event may give
-/// another window that rests unseen work, while what the link's work brings is counted as
-/// news (`LinkNewsCount`) and made activity by the tick. Any event but the tick's own ends
-/// the rest of the tick: its timer runs again.
+/// work (the tick's, the live read's, a port's step) and the drawing of what is already shown:
+/// what a window does on an event may give another window that rests unseen work, while what
+/// the link's work brings is counted as news (`LinkNewsCount`) and made activity by the tick.
+/// A paint only draws what a window's earlier work decided, so the few repaints a second of
+/// a running engine's values leave the resting windows alone. Any event but the tick's own
+/// ends the rest of the tick: its timer runs again.
 class TActivityCounter : public QObject {
 public:
     TActivityCounter(QTimer* tickTimer, bool& processingResting,
@@ -56,7 +58,7 @@ public:
         if (timer && watched == tickTimer_) {
             return false;
         }
-        if (!timer || !isLinkTimer_(watched)) {
+        if (timer ? !isLinkTimer_(watched) : !IsDrawing(event->type())) {
             NoteProgramActivity();
         }
         if (processingResting_) {
@@ -67,6 +69,10 @@ public:
     }
 
 private:
+    static bool IsDrawing(QEvent::Type type) {
+        return type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::UpdateLater;
+    }
+
     QTimer* tickTimer_;
     bool& processingResting_;
     std::function<bool(const QObject*)> isLinkTimer_;

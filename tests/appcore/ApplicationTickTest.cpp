@@ -134,6 +134,23 @@ TEST_F(Tick, EveryEventButTheTicksOwnTimerIsActivity) {
     EXPECT_GT(ProgramActivityCount(), before);
 }
 
+// A repaint only draws what a window's earlier work decided: the running engine's values,
+// redrawn a few times a second, must not end the rest of windows that wait for news.
+TEST_F(Tick, DrawingWhatIsShownIsNoActivity) {
+    QCoreApplication::processEvents(); // whatever the start left
+    QObject receiver;
+    for (const QEvent::Type type : {QEvent::Paint, QEvent::UpdateRequest, QEvent::UpdateLater}) {
+        const std::uint64_t before = ProgramActivityCount();
+        QEvent event(type);
+        QCoreApplication::sendEvent(&receiver, &event);
+        EXPECT_EQ(ProgramActivityCount(), before) << "event type " << type;
+    }
+    const std::uint64_t before = ProgramActivityCount();
+    QEvent shown(QEvent::Show);
+    QCoreApplication::sendEvent(&receiver, &shown);
+    EXPECT_GT(ProgramActivityCount(), before) << "any other event is";
+}
+
 // Waiting for the technician, the program rests: the tick's timer stops once two ticks in a
 // row found the link quiet, the ports, the model and every window at rest. An event, or a
 // request that changes the state from outside one, sets it going again.
