@@ -323,11 +323,11 @@ int main(int argc, char** argv) {
         };
         // A command marked "?" may find nothing to do: the petrol-map box of generation 7 and
         // later, which opens by itself and locks the main window while the map is not
-        // collected, is closed if it is open. "after 3D" is the flat map again, the 3D graph
+        // collected, is closed if it is open, as the technician closes it before going on. "after 3D" is the flat map again, the 3D graph
         // left: its memory and threads should be back.
         const std::vector<TView> views = {
-            {"parameters", {"page TabParametry"}},
-            {"oscilloscope", {"page TabAutoKalibracja"}},
+            {"parameters", {"page TabParametry", "?click ButtonOK"}},
+            {"oscilloscope", {"page TabAutoKalibracja", "?click ButtonOK"}},
             {"flat map", {"page TabMapa", "?click ButtonOK"}},
             {"3D map", {"page TabMapa", "?click ButtonOK", "click Button3DView"}},
             {"after 3D", {"click Button3DView"}},
