@@ -10,6 +10,7 @@
 #include "SoftwareRendererThreads.h"
 #include "TGuiWykresMap.h"
 #include "TQtMapChart.h"
+#include "ThreadNames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,19 +76,6 @@ std::map<QString, TResident> ResidentByMapping() {
         }
     }
     return resident;
-}
-
-/// The names of the process' threads, with how many of each.
-std::map<QString, int> ThreadNames() {
-    std::map<QString, int> names;
-    for (const QString& task :
-         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (comm.open(QIODevice::ReadOnly)) {
-            ++names[QString::fromLocal8Bit(comm.readAll().trimmed())];
-        }
-    }
-    return names;
 }
 
 /// What stays after the 3D look is left, against before it was first shown: the mappings

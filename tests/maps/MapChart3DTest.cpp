@@ -10,6 +10,7 @@
 #include "TEditableMapPoint.h"
 #include "TEditableMap_v2.h"
 #include "TLibLinia.h"
+#include "ThreadNames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,19 +47,6 @@ const bool userChoseRendererThreads = [] {
     LimitSoftwareRendererThreads();
     return chosen;
 }();
-
-/// The names of the process' threads, with how many of each.
-std::map<QString, int> ThreadNames() {
-    std::map<QString, int> names;
-    for (const QString& task :
-         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (comm.open(QIODevice::ReadOnly)) {
-            ++names[QString::fromLocal8Bit(comm.readAll().trimmed())];
-        }
-    }
-    return names;
-}
 
 class MapChart3D : public MapChartFrame {
 protected:
