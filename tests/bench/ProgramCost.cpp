@@ -19,7 +19,9 @@
 // (which costs the program a little more); ZEMO_COST_VIEWS, a list of view names separated by
 // commas ("parameters,oscilloscope"; also "flat map", "3D map", "after 3D"), measures only
 // those views and leaves the idle program out. The views are switched through a small library
-// loaded into the program (program_view_switch).
+// loaded into the program (program_view_switch). Two more views are measured only when named
+// there: "temperature correction" and "rpm correction", the map tab's sub-tabs; for them the
+// controller is one whose variant has both corrections.
 
 #include "PtySimulator.h"
 #include "RunEventsUntil.h"
@@ -258,6 +260,13 @@ int main(int argc, char** argv) {
     // ZEMO_COST_STILL=1: the engine stands still, for what the moving values cost beside it.
     const bool still = !qEnvironmentVariableIsEmpty("ZEMO_COST_STILL");
     sim.SetRunningEngine(!still);
+    const QStringList chosen = qEnvironmentVariable("ZEMO_COST_VIEWS").split(',', Qt::SkipEmptyParts);
+    const bool corrections = chosen.contains("temperature correction") || chosen.contains("rpm correction");
+    if (corrections) {
+        // Controller model 3 of type 0: the variant with the temperature and rpm corrections.
+        sim.SetImageByte(21, 3);
+        sim.SetImageByte(22, 0);
+    }
     PtySimulator pty(sim);
     // About the pace of a 9600-baud line: 12 bytes every 12 ms.
     pty.SplitAnswer(12);
@@ -331,10 +340,13 @@ int main(int argc, char** argv) {
             {"flat map", {"page TabMapa", "?click ButtonOK"}},
             {"3D map", {"page TabMapa", "?click ButtonOK", "click Button3DView"}},
             {"after 3D", {"click Button3DView"}},
+            // The map tab's sub-tabs after the map and the deviation.
+            {"temperature correction", {"page TabMapa", "?click ButtonOK", "tab TabControlMapy 2"}},
+            {"rpm correction", {"page TabMapa", "?click ButtonOK", "tab TabControlMapy 3"}},
         };
-        const QStringList chosen = qEnvironmentVariable("ZEMO_COST_VIEWS").split(',', Qt::SkipEmptyParts);
         for (const TView& view : views) {
-            if (!chosen.isEmpty() && !chosen.contains(QString::fromLatin1(view.name))) {
+            const bool correction = std::strstr(view.name, "correction") != nullptr;
+            if ((!chosen.isEmpty() || correction) && !chosen.contains(QString::fromLatin1(view.name))) {
                 continue;
             }
             bool shown = true;

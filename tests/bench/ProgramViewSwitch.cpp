@@ -5,6 +5,7 @@
 // The tool names a FIFO in ZEMO_VIEW_FIFO and writes one command a line:
 //   page <object name of a page of PageControl1>
 //   click <object name of a button>
+//   tab <object name of a tab bar> <index>: selects that tab (the map tab's sub-tabs)
 //   open <recording>: the oscilloscope's open button, the recording chosen in the file dialog
 //     at once; answered with "view-switch: opened in <ms> ms, <kB> kB more resident", the
 //     time from the dialog's acceptance to the end of the chart's first paint after it.
@@ -27,6 +28,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
@@ -207,6 +209,20 @@ bool Run(const QByteArray& line) {
             return true;
         }
         return false;
+    }
+    if (verb == "tab") {
+        const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool number = false;
+        const int index = words.size() == 2 ? words[1].toInt(&number) : -1;
+        auto* bar = number ? FindWidget<QTabBar>(words[0], [index](QTabBar* found) {
+            return found->isVisible() && index >= 0 && index < found->count();
+        })
+                           : nullptr;
+        if (bar == nullptr) {
+            return false;
+        }
+        bar->setCurrentIndex(index);
+        return true;
     }
     if (verb == "click") {
         auto* button = FindWidget<QAbstractButton>(

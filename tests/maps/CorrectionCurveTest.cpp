@@ -3,6 +3,7 @@
 // curve and points one second after the last change, keys, mouse and the live cursor.
 
 #include "ChartLabelTexts.h"
+#include "LivePace.h"
 #include "TFrameKorekcjaOdCisnienia.h"
 #include "TFrameKorekcjaOdTemperatury.h"
 #include "TLibLinia.h"
@@ -17,6 +18,7 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +110,32 @@ protected:
         this->Refresh();
         EXPECT_EQ(counts(), drawn);
         frame.reset(); // before the lost model it was bound to
+    }
+    // A running engine moves the cursor's value with every live answer, more often than the
+    // eye follows it: the cursor moves at the live values' pace, each move a repaint of the
+    // chart, and ends on the last answer's value.
+    void ExpectTheLiveCursorToMoveWithTheBeats() {
+        auto* cursor = Series<QScatterSeries>("WykresWskaznik");
+        int moves = 0;
+        QObject::connect(cursor, &QXYSeries::pointsReplaced, [&moves] { ++moves; });
+        this->sim.SetRunningEngine(true);
+        // Ten answers a second for two seconds, the window refreshed every 20 ms.
+        for (TMillis t = 0; t < 2000; t += 20) {
+            if (t % 100 == 0) {
+                (void)this->model->RequestLiveData();
+            }
+            frame->Process();
+            this->Tick(20);
+        }
+        this->sim.SetRunningEngine(false);
+        EXPECT_GE(moves, 8);
+        EXPECT_LE(moves, 11);
+        this->Refresh();
+        this->clock.Advance(kLivePaceMs);
+        frame->Process();
+        const double value = this->Par(Editor().Settings().cursorParam).GetValue();
+        EXPECT_DOUBLE_EQ(cursor->at(0).x(),
+                         std::clamp(value, Editor().Settings().xMin, Editor().Settings().xMax));
     }
     // Closing the program destroys the frame as it stands: shown, a point chosen, the keys on
     // the chart. Its key edit loses the focus after the editor has gone.
@@ -273,6 +301,28 @@ TEST_F(TemperatureEditor, TheLiveCursorIsGoneFromALostLinkUntilTheNextLiveAnswer
     ExpectTheLiveCursorOnlyWithCurrentValues();
 }
 
+// The first change of a beat moves the cursor at once; a second change in the same beat waits
+// for the next one and is then shown with no further answer.
+TEST_F(TemperatureEditor, TheLiveCursorMovesAtTheLivePaceOfFiveTimesASecond) {
+    const auto cursorX = [this] { return Series<QScatterSeries>("WykresWskaznik")->at(0).x(); };
+    clock.Set((clock.NowMs() / kLivePaceMs + 1) * kLivePaceMs);
+    sim.SetLiveByte(kGasTemperatureLive, 30);
+    ASSERT_TRUE(model->RequestLiveData());
+    Refresh();
+    ASSERT_LT(clock.NowMs() % kLivePaceMs, kLivePaceMs / 2);
+    EXPECT_DOUBLE_EQ(cursorX(), 30.0);
+    sim.SetLiveByte(kGasTemperatureLive, 40);
+    ASSERT_TRUE(model->RequestLiveData());
+    Refresh();
+    ASSERT_DOUBLE_EQ(Par(1111).GetValue(), 40.0);
+    EXPECT_DOUBLE_EQ(cursorX(), 30.0);
+    clock.Set((clock.NowMs() / kLivePaceMs + 1) * kLivePaceMs);
+    frame->Process();
+    EXPECT_DOUBLE_EQ(cursorX(), 40.0);
+
+    ExpectTheLiveCursorToMoveWithTheBeats();
+}
+
 TEST_F(TemperatureEditor, TheCursorStandsAtTheChartEdgeOnTheExtendedCurve) {
     // A rising last segment: 90 °C at 0, 95 °C at about 10 %.
     Editor().SetActivePoint(Point(1));
@@ -353,6 +403,10 @@ protected:
 
 TEST_F(PressureEditor, TheLiveCursorIsGoneFromALostLinkUntilTheNextLiveAnswer) {
     ExpectTheLiveCursorOnlyWithCurrentValues();
+}
+
+TEST_F(PressureEditor, TheLiveCursorMovesAtTheLivePaceOfFiveTimesASecond) {
+    ExpectTheLiveCursorToMoveWithTheBeats();
 }
 
 TEST_F(PressureEditor, LoadsRaisesAndInsertsOnItsOwnGrid) {

@@ -2,6 +2,7 @@
 // chart's correction map: texts, colours, axes, cursor, deviation view and its editing (keys,
 // clipboard, axis editor, lock menu).
 
+#include "LivePace.h"
 #include "MessageBoxFlags.h"
 #include "RecordingDialogPresenter.h"
 #include "TDialogBox.h"
@@ -215,6 +216,57 @@ TEST_F(RpmGridV2, AnEditBetweenTheChartsWriteAndItsEchoIsWrittenInTurn) {
     EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 2);
     EXPECT_EQ(sim.ImageByte(kCorrectionAt + 8 * 26 + 9), 128 + 3) << "2 %, as the grid shows";
     EXPECT_EQ(Text(10, 5), "2");
+}
+
+// A running engine changes the operating point with every live answer, more often than the
+// eye follows it: the cursor's cell follows at the live values' pace. The first change of a
+// beat moves it at once; a second change in the same beat waits for the next one and is then
+// shown with no further answer.
+TEST_F(RpmGridV2, TheLiveCursorMovesAtTheLivePaceOfFiveTimesASecond) {
+    const auto cell = [this] { return std::pair{Grid().CursorColumn(), Grid().CursorRow()}; };
+    const auto rpm = [this](int hundreds) {
+        sim.SetLiveByte(38, static_cast<std::uint8_t>(hundreds));
+        ASSERT_TRUE(model->RequestLiveData());
+        Refresh();
+    };
+    sim.SetLiveByte(6, 30); // 3.0 ms of petrol
+    rpm(8);
+    // Nothing waits any more.
+    Tick(kLivePaceMs);
+    ProcessWindows();
+    clock.Set((clock.NowMs() / kLivePaceMs + 1) * kLivePaceMs);
+    rpm(20);
+    ASSERT_LT(clock.NowMs() % kLivePaceMs, kLivePaceMs / 2);
+    const auto row = [this] { return rpmgrid::CursorRow(Par(1030).GetValue(), Grid().RpmAxis()); };
+    ASSERT_GT(Grid().CursorColumn(), 0);
+    const int rowOf2000 = row();
+    EXPECT_EQ(Grid().CursorRow(), rowOf2000) << Par(1030).GetValue();
+    rpm(40);
+    ASSERT_NE(row(), rowOf2000);
+    EXPECT_EQ(Grid().CursorRow(), rowOf2000);
+    clock.Set((clock.NowMs() / kLivePaceMs + 1) * kLivePaceMs);
+    ProcessWindows();
+    EXPECT_EQ(Grid().CursorRow(), row()) << Par(1030).GetValue();
+
+    sim.SetRunningEngine(true);
+    int moves = 0;
+    for (TMillis t = 0; t < 2000; t += 20) {
+        if (t % 100 == 0) {
+            (void)model->RequestLiveData();
+        }
+        const auto before = cell();
+        ProcessWindows();
+        moves += cell() != before ? 1 : 0;
+        Tick(20);
+    }
+    sim.SetRunningEngine(false);
+    EXPECT_LE(moves, 11);
+    // And it ends on the last answer's cell.
+    Refresh();
+    clock.Advance(kLivePaceMs);
+    ProcessWindows();
+    EXPECT_EQ(Grid().CursorRow(), row());
+    EXPECT_EQ(Grid().CursorColumn(), rpmgrid::CursorColumn(Par(1010).GetValue(), Grid().InjectionTimeAxis()));
 }
 
 TEST_F(RpmGridV2, CopiesBlocksWithTabsAndLineEnds) {

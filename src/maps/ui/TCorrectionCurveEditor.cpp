@@ -136,10 +136,23 @@ void TCorrectionCurveEditor::Process() {
     CurveWriteTimer.CheckElapsed();
     PointsWriteTimer.CheckElapsed();
     LoadFromController();
-    const bool liveChanged = live_->Update();
-    if (liveChanged || (ParCursor != nullptr && ParCursor->IsChanged())) {
+    if (ParCursor != nullptr && ParCursor->IsChanged()) {
+        cursorPace_.Changed();
+    }
+    // A lost link takes the cursor off at once, and the first answer after it brings it back
+    // at once; otherwise the cursor moves at the pace of the live values beside it, since
+    // each move repaints the chart.
+    if (live_->Update()) {
+        cursorPace_.Drawn();
+        UpdateLiveCursor();
+    } else if (cursorPace_.Due()) {
         UpdateLiveCursor();
     }
+}
+
+void TCorrectionCurveEditor::EndRest() {
+    cursorPace_.Drawn();
+    UpdateLiveCursor();
 }
 
 bool TCorrectionCurveEditor::CanRestUnseen() const {
@@ -271,11 +284,14 @@ void TCorrectionCurveEditor::UpdateLiveCursor() {
     const double v = ParCursor != nullptr ? ParCursor->GetValue() : 0.0;
     const double x = std::clamp(v, settings_.xMin, settings_.xMax);
     const double y = CorrectionCurve->Interpolate(v);
-    if (WykresWskaznik != nullptr) {
-        WykresWskaznik->replace(QList<QPointF>{QPointF(x, y)});
+    // A cursor that stays where it stands is not drawn again.
+    const QList<QPointF> point{QPointF(x, y)};
+    if (WykresWskaznik != nullptr && WykresWskaznik->points() != point) {
+        WykresWskaznik->replace(point);
     }
-    if (WykresWskaznikY != nullptr) {
-        WykresWskaznikY->replace(QList<QPointF>{QPointF(x, kYMin), QPointF(x, kYMax)});
+    const QList<QPointF> guide{QPointF(x, kYMin), QPointF(x, kYMax)};
+    if (WykresWskaznikY != nullptr && WykresWskaznikY->points() != guide) {
+        WykresWskaznikY->replace(guide);
     }
 }
 

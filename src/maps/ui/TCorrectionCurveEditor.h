@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LivePace.h"
 #include "TGuiLogic.h"
 #include "TImprovedVCLTimer.h"
 
@@ -58,7 +59,7 @@ public:
     /// current unseen): the editor's refresh can wait until it is seen.
     [[nodiscard]] bool CanRestUnseen() const;
     /// After refreshes left out: the live cursor is drawn anew at the present value.
-    void EndRest() { UpdateLiveCursor(); }
+    void EndRest();
 
     /// Mouse on the chart at the value x: the left button clears the selection, the right one
     /// attaches a free point there.
@@ -100,6 +101,7 @@ private:
     TAVirtualVarkScalarParam* ParCursor = nullptr;
     // The live cursor is drawn only while the link gives current values.
     std::unique_ptr<TLiveValueWatch> live_;
+    TLivePace cursorPace_;
 
     QChart* Chart1 = nullptr;
     QLineSeries* WykresMnoznik = nullptr;

@@ -166,6 +166,10 @@ void BuildCorrectionCurveFrame(QWidget* frame, TCorrectionCurveEditor& editor) {
     auto* view = new TCorrectionCurveView(chart, editor, frame);
     view->setObjectName(QStringLiteral("ChartView"));
     view->setRenderHint(QPainter::Antialiasing);
+    // A moved cursor leaves two small dirty strips (its mark and its guide line); clipped to
+    // such a region, every antialiased grid line is drawn pixel by pixel against it, which
+    // costs more than drawing the one rectangle around them.
+    view->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     layout->addWidget(view, 1);
 
     auto* bottom = new QWidget(frame);

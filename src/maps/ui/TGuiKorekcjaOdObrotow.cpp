@@ -175,6 +175,11 @@ void TGuiKorekcjaOdObrotow::SetVirtualVark(std::shared_ptr<TAVirtualVark> model)
 void TGuiKorekcjaOdObrotow::Process() {
     if (Changed(ParInjectionTime) || Changed(ParSpeed) ||
         (petrol3D_ != nullptr && gas3D_ != nullptr && (Changed(petrol3D_) || Changed(gas3D_)))) {
+        cursorPace_.Changed();
+    }
+    // The operating point moves with every live answer: its cell follows at the pace of the
+    // live values beside the grid.
+    if (cursorPace_.Due()) {
         UpdateCursor();
     }
     if (Changed(ParTimeTable)) {
@@ -264,6 +269,8 @@ void TGuiKorekcjaOdObrotow::UpdateCursor() {
     const double n = ParSpeed != nullptr ? ParSpeed->GetValue() : 0.0;
     const int oldColumn = cursorColumn_;
     const int oldRow = cursorRow_;
+    const double oldDeviation = deviation_;
+    const bool oldDeviationSeen = deviationSeen_;
     if (t <= 0.0 || n <= 0.0) {
         cursorColumn_ = 0;
         cursorRow_ = 0;
@@ -271,18 +278,25 @@ void TGuiKorekcjaOdObrotow::UpdateCursor() {
         cursorColumn_ = rpmgrid::CursorColumn(t, injectionTimeAxis_);
         cursorRow_ = rpmgrid::CursorRow(n, rpmAxis_);
     }
-    if (oldColumn > 0 && oldRow > 0) {
-        RedrawCell(oldColumn, oldRow);
-    }
-    if (cursorColumn_ > 0 && cursorRow_ > 0) {
-        RedrawCell(cursorColumn_, cursorRow_);
-    }
     deviation_ = 0.0;
     if (modelV7_ != nullptr && petrol3D_ != nullptr && gas3D_ != nullptr && ParGasValve != nullptr &&
         ParGasValve->GetValue() == 1.0 && ParDeviationValid != nullptr &&
         ParDeviationValid->GetValue() == 1.0 && ParDeviation != nullptr) {
         deviationSeen_ = true;
         deviation_ = std::clamp(ParDeviation->GetValue(), -99.0, 99.0);
+    }
+    // A cursor that stays in its cell is not repainted, unless the cell shows a changed
+    // deviation (while Home is held).
+    const bool deviationShown =
+        deviationHeld_ && (deviation_ != oldDeviation || deviationSeen_ != oldDeviationSeen);
+    if (cursorColumn_ == oldColumn && cursorRow_ == oldRow && !deviationShown) {
+        return;
+    }
+    if (oldColumn > 0 && oldRow > 0) {
+        RedrawCell(oldColumn, oldRow);
+    }
+    if (cursorColumn_ > 0 && cursorRow_ > 0) {
+        RedrawCell(cursorColumn_, cursorRow_);
     }
 }
 

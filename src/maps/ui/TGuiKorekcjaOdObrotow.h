@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LivePace.h"
 #include "TColorHls.h"
 #include "TGuiLogic.h"
 #include "TSettingsRegistration.h"
@@ -55,7 +56,10 @@ public:
     /// from them): the grid's refresh can wait until it is seen.
     [[nodiscard]] bool CanRestUnseen() const;
     /// After refreshes left out: the live operating point is placed anew.
-    void EndRest() { UpdateCursor(); }
+    void EndRest() {
+        cursorPace_.Drawn();
+        UpdateCursor();
+    }
     void SaveSettings(QSettings& ini);
     void LoadSettings(QSettings& ini);
     void OnControllerConnected(void* sender);
@@ -122,6 +126,7 @@ private:
     TAVirtualVarkScalarParam* ParGasValve = nullptr;
     int cursorColumn_ = 0;
     int cursorRow_ = 0;
+    TLivePace cursorPace_;
     bool smallHeaderFont_ = true;
     TAVirtualVarkParamHandler* petrol3D_ = nullptr;
     TAVirtualVarkParamHandler* gas3D_ = nullptr;

@@ -1,7 +1,5 @@
 #include "TGuiWykresMap.h"
 
-#include "Clock.h"
-#include "LivePace.h"
 #include "MessageBoxFlags.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -278,14 +276,12 @@ void TGuiWykresMap::Process() {
         RefreshPetrolMap();
         RefreshGasMap();
         if (Changed(ParPetrolTime) || Changed(ParManifoldPressure)) {
-            cursorWaiting_ = true;
+            cursorPace_.Changed();
         }
         // Every repaint of the chart for a moved cursor costs more than the rest of the tab:
         // the cursor moves at the pace of the live values beside it, the first change of a
         // beat at once and the rest at the next beat, with the values then current.
-        if (cursorWaiting_ && NowMs() / kLivePaceMs != cursorBeat_) {
-            cursorWaiting_ = false;
-            cursorBeat_ = NowMs() / kLivePaceMs;
+        if (cursorPace_.Due()) {
             UpdateLiveCursor();
         }
     }

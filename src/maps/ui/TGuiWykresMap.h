@@ -2,6 +2,7 @@
 
 #include "T3DViewChanger.h"
 #include "TCorrectionMapEditor.h"
+#include "LivePace.h"
 #include "TGuiLogic.h"
 #include "TMapApproximation.h"
 #include "TMapChart.h"
@@ -283,8 +284,7 @@ public:
     std::unique_ptr<TLiveValueWatch> live_;
     // The live cursor's pace: a change of its values waits for the next beat when the cursor
     // moved in this one.
-    bool cursorWaiting_ = false;
-    std::int64_t cursorBeat_ = -1;
+    TLivePace cursorPace_;
 
     TAVirtualVarkScalarParam* ParTurbo = nullptr;
     TAVirtualVarkScalarParam* ParGasValve = nullptr;
