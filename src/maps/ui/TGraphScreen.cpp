@@ -72,13 +72,19 @@ TPlateShape ShapeOf(const QString& text, const QFont& font) {
     return shape;
 }
 
+// An axis label's size in scene units, as the graph works it out from its font: half the
+// height of its plate.
+float AxisLabelSize(const QFont& font) {
+    return 0.05f + static_cast<float>(font.pointSizeF()) / 500.0f;
+}
+
 TPlate PlateOf(const QString& text, const QFont& font, float scale) {
     TPlate plate;
     if (text.trimmed().isEmpty()) {
         return plate;
     }
     const TPlateShape shape = ShapeOf(text, font);
-    plate.halfHeight = scale * (0.05f + static_cast<float>(font.pointSizeF()) / 500.0f);
+    plate.halfHeight = scale * AxisLabelSize(font);
     plate.halfWidth = plate.halfHeight * static_cast<float>(shape.ratio);
     plate.ink = shape.ink;
     return plate;
@@ -211,7 +217,7 @@ std::vector<QRectF> TGraphScreen::ValueLabelBoxes(const std::vector<QString>& te
     const QQuaternion side = Turn(0.0f, zFlipped_ ? 180.0f : 0.0f);
     const float backShift = xFlipped_ != zFlipped_ ? 1.0f : -1.0f;
     const float sideShift = xFlipped_ == zFlipped_ ? 1.0f : -1.0f;
-    const float fontSize = 0.05f + static_cast<float>(font_.pointSizeF()) / 500.0f;
+    const float fontSize = AxisLabelSize(font_);
     const int first = yFlipped_ ? count - 1 : 0;
     for (int i = 0; i < count; ++i) {
         float y = -scaleY_ + 2.0f * scaleY_ * static_cast<float>(i) / static_cast<float>(count - 1);
@@ -240,7 +246,7 @@ std::vector<QRectF> TGraphScreen::BottomLabelBoxes(const std::vector<QString>& t
     const float y = (scaleY_ + margin_) * (yFlipped_ ? 1.0f : -1.0f);
     const QQuaternion turn = Turn(yFlipped_ ? 90.0f : -90.0f, xFlipped_ ? -90.0f : 90.0f);
     const float shift = xFlipped_ != zFlipped_ ? 1.0f : -1.0f;
-    const float fontSize = 0.05f + static_cast<float>(font_.pointSizeF()) / 500.0f;
+    const float fontSize = AxisLabelSize(font_);
     const int first = xFlipped_ ? count - 1 : 0;
     for (int i = 0; i < count; ++i) {
         float x = -scaleX_ + 2.0f * scaleX_ * static_cast<float>(i) / static_cast<float>(count - 1);
@@ -285,8 +291,7 @@ std::vector<QRectF> TGraphScreen::TitleBoxes(const QString& valueTitle,
     // The depth axis's title lies flat on the floor beside the plot, along its side edge.
     const float side = (scaleX_ + margin_ + kLabelMargin + 2.0f * kLabelMargin) * (xFlipped_ ? -1.0f : 1.0f);
     const float floor = (scaleY_ + margin_) * (yFlipped_ ? 1.0f : -1.0f);
-    const QQuaternion flat = QQuaternion::fromAxisAndAngle(0.0f, 1.0f, 0.0f, xFlipped_ ? -90.0f : 90.0f) *
-                             QQuaternion::fromAxisAndAngle(1.0f, 0.0f, 0.0f, yFlipped_ ? 90.0f : -90.0f);
+    const QQuaternion flat = Turn(yFlipped_ ? 90.0f : -90.0f, xFlipped_ ? -90.0f : 90.0f);
     boxes.push_back(
         TextBox(QVector3D(side, floor, 0.0f), flat, {0.0, yFlipped_ ? 1.0 : -1.0}, depthTitle, font_, 1.0f));
     return boxes;
@@ -295,7 +300,7 @@ std::vector<QRectF> TGraphScreen::TitleBoxes(const QString& valueTitle,
 double TGraphScreen::LabelHalfHeight(const QFont& font, float scale, double aspectRatio, double min,
                                      double max) {
     const double height = aspectRatio > 2.0 ? 2.0 / aspectRatio : 1.0; // half the plot's height
-    return scale * (0.05 + font.pointSizeF() / 500.0) / height * (max - min) / 2.0;
+    return scale * AxisLabelSize(font) / height * (max - min) / 2.0;
 }
 
 std::vector<int> TGraphScreen::ChooseClear(const std::vector<std::vector<QRectF>>& places,

@@ -791,36 +791,34 @@ bool TQtMapChart::HoldRender() {
 }
 
 bool TQtMapChart::GraphEvent(QEvent* event) {
-    {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint at = mouse->position().toPoint();
-            if (OnMousePress3D) {
-                OnMousePress3D(mouse->button() == Qt::RightButton, at.x(), at.y());
-            }
-            // The surface under the pointer answers through its selected point and the place.
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        if (OnMousePress3D) {
+            OnMousePress3D(mouse->button() == Qt::RightButton, at.x(), at.y());
+        }
+        // The surface under the pointer answers through its selected point and the place.
+        QueryAt(at);
+    } else if (event->type() == QEvent::MouseButtonRelease && OnMouseRelease3D) {
+        OnMouseRelease3D();
+    } else if (event->type() == QEvent::Leave && OnSurfacePick) {
+        // The pointer left: no cell under it.
+        OnSurfacePick("Wykres3DMapaKorekcji", -1, std::numeric_limits<double>::quiet_NaN(),
+                      std::numeric_limits<double>::quiet_NaN());
+    } else if (event->type() == QEvent::MouseMove && OnMouseMove3D) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        OnMouseMove3D((mouse->buttons() & Qt::RightButton) != 0, at.x(), at.y());
+        if ((mouse->buttons() & Qt::RightButton) == 0) {
             QueryAt(at);
-        } else if (event->type() == QEvent::MouseButtonRelease && OnMouseRelease3D) {
-            OnMouseRelease3D();
-        } else if (event->type() == QEvent::Leave && OnSurfacePick) {
-            // The pointer left: no cell under it.
-            OnSurfacePick("Wykres3DMapaKorekcji", -1, std::numeric_limits<double>::quiet_NaN(),
-                          std::numeric_limits<double>::quiet_NaN());
-        } else if (event->type() == QEvent::MouseMove && OnMouseMove3D) {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint at = mouse->position().toPoint();
-            OnMouseMove3D((mouse->buttons() & Qt::RightButton) != 0, at.x(), at.y());
-            if ((mouse->buttons() & Qt::RightButton) == 0) {
-                QueryAt(at);
-            }
-        } else if (event->type() == QEvent::KeyPress && OnKey3D) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const int code = WindowsKeyCode(*key);
-            if (IsChartKey(code)) {
-                OnKey3D(code, (key->modifiers() & Qt::ShiftModifier) != 0,
-                        (key->modifiers() & Qt::ControlModifier) != 0);
-                return true;
-            }
+        }
+    } else if (event->type() == QEvent::KeyPress && OnKey3D) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int code = WindowsKeyCode(*key);
+        if (IsChartKey(code)) {
+            OnKey3D(code, (key->modifiers() & Qt::ShiftModifier) != 0,
+                    (key->modifiers() & Qt::ControlModifier) != 0);
+            return true;
         }
     }
     return false;
