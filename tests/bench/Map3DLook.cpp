@@ -10,7 +10,7 @@
 #include "SoftwareRendererThreads.h"
 #include "TGuiWykresMap.h"
 #include "TQtMapChart.h"
-#include "ThreadNames.h"
+#include "ProcessStatus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,21 +26,6 @@
 #include <vector>
 
 namespace {
-
-/// A line of /proc/self/status as a number ("VmRSS", "RssAnon", "RssFile" in kB; "Threads").
-long StatusNumber(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix)) {
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
-        }
-    }
-    return -1;
-}
 
 void PrintMemory(const char* what) {
     std::printf("%-22s %4ld MB resident (%3ld MB anonymous, %3ld MB of files), %2ld threads\n", what,

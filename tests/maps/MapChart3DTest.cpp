@@ -10,7 +10,7 @@
 #include "TEditableMapPoint.h"
 #include "TEditableMap_v2.h"
 #include "TLibLinia.h"
-#include "ThreadNames.h"
+#include "ProcessStatus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -298,18 +298,7 @@ TEST_F(MapChart3D, LeavingThe3DLookGivesTheGraphsMemoryBackToTheSystem) {
     GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
 #endif
 #endif
-    const auto anonymousKb = [] {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly)) {
-            return -1L;
-        }
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("RssAnon:")) {
-                return line.mid(8).trimmed().split(' ').first().toLong();
-            }
-        }
-        return -1L;
-    };
+    const auto anonymousKb = [] { return StatusNumber("RssAnon"); };
     // Shown and drawn, its memory measured (RssAnon, kB), then left.
     const auto showAndLeave = [&](long& shown) {
         Chart().GetViewChanger().SwitchTo3D(true);
