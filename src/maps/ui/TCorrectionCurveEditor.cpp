@@ -1,5 +1,6 @@
 #include "TCorrectionCurveEditor.h"
 
+#include "CurvePoints.h"
 #include "DecimalComma.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -70,17 +71,8 @@ TCorrectionCurveEditor::TCorrectionCurveEditor(const TCorrectionCurveSettings& s
     CorrectionCurve->OnValuesChanged.Add(this, &TCorrectionCurveEditor::RestartCurveWriteTimer);
     CorrectionCurve->OnValuesChanged.Add(this, &TCorrectionCurveEditor::RedrawPoints);
     CorrectionCurve->OnPointAttached.Add(this, &TCorrectionCurveEditor::RestartPointsWriteTimer);
-    for (unsigned i = 0; i < settings_.movablePoints + 2; ++i) {
-        auto point = std::make_unique<TLibPunktNaLinii>();
-        point->SetParkPosition(settings_.parkX, 0.0);
-        point->OnChanged.Add(this, &TCorrectionCurveEditor::RedrawPoints);
-        for (TNotifyEventList* list :
-             {&point->OnMovedLeft, &point->OnMovedRight, &point->OnAttached, &point->OnDetached}) {
-            list->Add(this, &TCorrectionCurveEditor::RestartPointsWriteTimer);
-        }
-        CorrectionCurve->AddPoint(point.get());
-        CorrectionPoints.push_back(std::move(point));
-    }
+    AddCurvePoints(*CorrectionCurve, CorrectionPoints, settings_.movablePoints + 2, settings_.parkX, 0.0, this,
+                   &TCorrectionCurveEditor::RedrawPoints, &TCorrectionCurveEditor::RestartPointsWriteTimer);
 }
 
 TCorrectionCurveEditor::~TCorrectionCurveEditor() {

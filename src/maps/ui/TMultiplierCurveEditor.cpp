@@ -3,6 +3,7 @@
 
 #include "TMultiplierCurveEditor.h"
 
+#include "CurvePoints.h"
 #include "DecimalComma.h"
 #include "T3DViewChanger.h"
 #include "TAVirtualVark.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int kMultiplierPointCount = 12;
+constexpr unsigned kMultiplierPointCount = 12;
 constexpr int kKeySpace = 32;
 constexpr int kKeyLeft = 37;
 constexpr int kKeyUp = 38;
@@ -65,17 +66,10 @@ TMultiplierCurveEditor::TMultiplierCurveEditor(TMapChartEditorHost& host) : host
     MultiplierCurve->OnValuesChanged.Add(this, &TMultiplierCurveEditor::RestartCurveWriteTimer);
     MultiplierCurve->OnValuesChanged.Add(this, &TMultiplierCurveEditor::RedrawMultiplierPoints);
     MultiplierCurve->OnPointAttached.Add(this, &TMultiplierCurveEditor::RestartPointsWriteTimer);
-    for (int i = 0; i < kMultiplierPointCount; ++i) {
-        auto point = std::make_unique<TLibPunktNaLinii>();
-        point->SetParkPosition(-10.0, -10.0); // a detached point is drawn off the chart
-        point->OnChanged.Add(this, &TMultiplierCurveEditor::RedrawMultiplierPoints);
-        for (TNotifyEventList* list :
-             {&point->OnMovedLeft, &point->OnMovedRight, &point->OnAttached, &point->OnDetached}) {
-            list->Add(this, &TMultiplierCurveEditor::RestartPointsWriteTimer);
-        }
-        MultiplierCurve->AddPoint(point.get());
-        MultiplierPoints.push_back(std::move(point));
-    }
+    // A detached point is drawn off the chart.
+    AddCurvePoints(*MultiplierCurve, MultiplierPoints, kMultiplierPointCount, -10.0, -10.0, this,
+                   &TMultiplierCurveEditor::RedrawMultiplierPoints,
+                   &TMultiplierCurveEditor::RestartPointsWriteTimer);
 }
 
 TMultiplierCurveEditor::~TMultiplierCurveEditor() {
