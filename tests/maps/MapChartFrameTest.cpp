@@ -83,6 +83,23 @@ TEST_F(MapChartFrame, TheLiveCursorStopsAtTheTopOfThePressureAxis) {
     EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 45.0, 1e-6);
 }
 
+// Above the axis the cursor stands at its top: a pressure that is still above it moves nothing.
+TEST_F(MapChartFrame, APressureStillAboveThePressureAxisLeavesTheCursorWhereItStands) {
+    const double top = Axis(Qt::AlignRight)->max();
+    SetManifoldPressure(static_cast<int>(top) + 20);
+    ASSERT_DOUBLE_EQ(Chart().WykresWskaznik->GetY(0), top);
+    auto* cursor = dynamic_cast<TQtChartSeries*>(Chart().WykresWskaznik);
+    ASSERT_NE(cursor, nullptr);
+    int moves = 0;
+    QObject::connect(cursor->GetQtSeries(), &QXYSeries::pointReplaced, [&moves] { ++moves; });
+    clock.Advance(kLivePaceMs);
+    SetManifoldPressure(static_cast<int>(top) + 30);
+    frame->Process();
+    ASSERT_NEAR(Par(1051).GetValue() * 100.0, top + 30.0, 1e-6);
+    EXPECT_EQ(moves, 0);
+    EXPECT_DOUBLE_EQ(Chart().WykresWskaznik->GetY(0), top);
+}
+
 // A running engine changes the operating point with every live answer, more often than the
 // eye follows it: the cursor moves at the live values' pace, each move a repaint of the chart.
 TEST_F(MapChartFrame, TheLiveCursorMovesAtTheLivePaceOfFiveTimesASecond) {

@@ -512,9 +512,11 @@ void TGuiWykresMap::UpdateLiveCursor() {
         x = ParPetrolTime->GetValue();
         changed = true;
     }
-    const double pressure = ParManifoldPressure->GetValue() * 100.0;
+    // Above the axis the cursor stands at its top.
+    const double pressure =
+        std::min(ParManifoldPressure->GetValue() * 100.0, chart.GetAxisMaximum(TMapAxis::Right));
     if (std::fabs(y - pressure) > 0.001) {
-        y = std::min(pressure, chart.GetAxisMaximum(TMapAxis::Right));
+        y = pressure;
         changed = true;
     }
     if (!changed) {
