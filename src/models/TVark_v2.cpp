@@ -510,6 +510,11 @@ void TVark_v2::DecodeLiveData(const TBytes& payload) {
 }
 
 void TVark_v2::NarrowLiveDecoding(const std::vector<int>& numbers) {
+    // A model with a port talks to a controller: every live value it holds must stay what the
+    // controller last said, so it always decodes the whole block.
+    if (GetPort() != nullptr) {
+        return;
+    }
     std::vector<const TVirtualVarkHardParameter*> targets;
     for (const int number : numbers) {
         if (const TVirtualVarkHardParameter* target = GetHardParam(number)) {

@@ -128,7 +128,7 @@ public:
     /// only, and of those the model's own decoding reads back; every other parameter keeps
     /// what it holds. For a model of its own that follows a few signals through a long
     /// recording, where a whole block would reach a few hundred parameters per record: such a
-    /// model is never shown or connected.
+    /// model is never shown or connected. A model with a port is left decoding in full.
     virtual void NarrowLiveDecoding(const std::vector<int>& numbers);
     /// Only a payload of exactly 15 bytes is taken: bytes 0 to 13 fill the bootloader
     /// information parameters.

@@ -21,8 +21,8 @@ void TVirtVarkParamBucket::RegisterParam(TVirtualVarkInternalParam* object, std:
         throw std::invalid_argument("TVirtVarkParamBucket::RegisterParam: no object");
     }
     // The entries reach as far as the highest number registered, not the whole capacity: a
-    // model numbers under two thousand of its ten thousand, and every model (the shown
-    // recording's too) would carry the empty rest.
+    // model numbers under two and a half thousand of its ten thousand, and every model (the
+    // shown recording's too) would carry the empty rest.
     if (number >= objects_.size()) {
         objects_.resize(number + 1, nullptr);
         states_.resize(number + 1, EParamBucketInfo::Free);

@@ -338,6 +338,14 @@ protected:
     }
 };
 
+TEST_F(ConnectedV7, AModelThatTalksToTheControllerKeepsDecodingTheWholeLiveBlock) {
+    V7().NarrowLiveDecoding({1030});
+    TBytes live(kLiveBlockLengthV7, 0);
+    live[66] = 61; // load
+    V7().DecodeLiveData(live);
+    EXPECT_EQ(RawByte(V7(), 719), 61);
+}
+
 TEST_F(ConnectedV7, TheImageAndLiveBlockOfTheControllerAreRead) {
     ASSERT_NE(V7().GetKontrolerVark_v7(), nullptr);
     EXPECT_EQ(dynamic_cast<TKontrolerVark_v7&>(*model->GetControllerLogic()).GetModelV7(), &V7());
