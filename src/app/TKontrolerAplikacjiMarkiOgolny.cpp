@@ -315,11 +315,14 @@ std::vector<const TProgramWindow*> TKontrolerAplikacjiMarkiOgolny::BuiltWindows(
 void TKontrolerAplikacjiMarkiOgolny::AddLateWindows(const std::vector<const TProgramWindow*>& before) {
     AttachWindows();
     changer_.SetCharset(GetLanguageCharset());
+    const auto isNew = [&before](const TProgramWindow* window) {
+        return window != nullptr && std::find(before.begin(), before.end(), window) == before.end();
+    };
     // Only the windows that are new read the language file.
     const std::string language = translator_->GetLanguageFileName();
     for (const std::string& name : LanguageOrder()) {
         TProgramWindow* window = FindBuiltProgramWindow(name);
-        if (window != nullptr && std::find(before.begin(), before.end(), window) == before.end()) {
+        if (isNew(window)) {
             window->SetLanguageFileName(language);
         }
     }
@@ -336,8 +339,8 @@ void TKontrolerAplikacjiMarkiOgolny::AddLateWindows(const std::vector<const TPro
     std::vector<std::string> failures;
     for (const std::string& name : BindOrder()) {
         TProgramWindow* window = FindBuiltProgramWindow(name);
-        const bool isNew = window != nullptr && std::find(before.begin(), before.end(), window) == before.end();
-        if (isNew || (window != nullptr && std::find(followers.begin(), followers.end(), name) != followers.end())) {
+        if (isNew(window) ||
+            (window != nullptr && std::find(followers.begin(), followers.end(), name) != followers.end())) {
             BindWindow(*window, model, failures);
         }
     }

@@ -7,13 +7,16 @@
 #include "BrandRig.h"
 #include "KontrolerVark_v2TestRig.h"
 #include "TFormMain.h"
+#include "TGuiOscyloskop.h"
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerVark_v2.h"
+#include "TOscyloskopCore.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QObject>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <functional>
@@ -118,10 +121,23 @@ protected:
         }
     }
 
+    /// A short recording of the connected model, saved in the test's folder and opened in `view`.
+    void OpenRecording(TGuiOscyloskop& view) {
+        TOscyloskopCore recording;
+        (void)recording.Bind(shared);
+        for (int i = 0; i < 3; ++i) {
+            recording.AddSample();
+        }
+        const std::string file = recordings.filePath("r.osc").toStdString();
+        ASSERT_TRUE(recording.LiveRecording.SaveToFile(file));
+        ASSERT_TRUE(view.OpenFile(file));
+    }
+
     brand::BrandRig rig;
     TInicjalizatorWersji initialiser;
     std::unique_ptr<TFormMain> form;
     std::shared_ptr<TVark_v2> shared;
+    QTemporaryDir recordings;
 };
 
 } // namespace mainwindow

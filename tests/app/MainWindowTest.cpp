@@ -213,15 +213,7 @@ TEST_F(MainWindow, TheRecorderTabFollowsTheRecordingTheOscilloscopeShowsAndClose
     view.SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
     EXPECT_FALSE(close->isEnabled());
 
-    TOscyloskopCore recording;
-    (void)recording.Bind(shared);
-    for (int i = 0; i < 3; ++i) {
-        recording.AddSample();
-    }
-    QTemporaryDir folder;
-    const std::string file = folder.filePath("r.osc").toStdString();
-    ASSERT_TRUE(recording.LiveRecording.SaveToFile(file));
-    ASSERT_TRUE(view.OpenFile(file));
+    ASSERT_NO_FATAL_FAILURE(OpenRecording(view));
     EXPECT_TRUE(close->isEnabled()) << "the tab knows a recording is shown, whoever opened it";
 
     close->click();

@@ -23,7 +23,6 @@
 #include "TProgramWindow.h"
 #include "TVark_v7.h"
 
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -55,15 +54,7 @@ TEST_F(MainWindow, ARecordingTheOscilloscopeOpensReachesTheWindowsHandedIt) {
     // The brand controller binds every window of the program, as on a connection.
     rig.brandController->SetVirtualVark(shared);
 
-    TOscyloskopCore recording;
-    (void)recording.Bind(shared);
-    for (int i = 0; i < 3; ++i) {
-        recording.AddSample();
-    }
-    QTemporaryDir folder;
-    const std::string file = folder.filePath("r.osc").toStdString();
-    ASSERT_TRUE(recording.LiveRecording.SaveToFile(file));
-    ASSERT_TRUE(view.OpenFile(file));
+    ASSERT_NO_FATAL_FAILURE(OpenRecording(view));
     const std::shared_ptr<TAVirtualVark> shown = view.GetFileModel();
     EXPECT_TRUE(times->IsFileMode()) << "the injection times show the recording";
     EXPECT_TRUE(maps.FileMode) << "the map chart shows the recording's maps";

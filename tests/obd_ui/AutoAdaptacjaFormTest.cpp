@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,6 +133,24 @@ protected:
         window.Process();
         this->Tick();
         window.Process();
+    }
+
+    // The application connects again after a lost link: a new model on the same simulator,
+    // bound to the window. Each of the `rows` that `blank` looks at stays blank until the new
+    // model's first live answer.
+    void ExpectBlankUntilTheFirstLiveAnswerOnceConnectedAgain(TFormAutoAdaptacja& window,
+                                                             const std::function<std::vector<bool>()>& blank,
+                                                             std::size_t rows) {
+        const std::unique_ptr<TVark_v2> lost = std::move(this->model);
+        this->port = std::make_shared<InMemoryPort>();
+        this->model = ConnectedModel<TModel>(this->port, this->sim);
+        ASSERT_NE(this->model, nullptr);
+        window.SetVirtualVark(Shared(this->model.get()));
+        window.Process();
+        EXPECT_EQ(blank(), std::vector<bool>(rows, true)) << "connected again, before a live answer";
+        AnswerLive(window);
+        EXPECT_EQ(blank(), std::vector<bool>(rows, false));
+        window.SetVirtualVark(nullptr); // before the lost model goes
     }
 
     TCreator creatorOfGeneration;
@@ -349,8 +368,7 @@ TEST_F(Form7, TheLiveRowsAreBlankFromALostLinkUntilTheNextLiveAnswer) {
         }
         return none;
     };
-    const auto liveAnswer = [this, &window] { AnswerLive(window); };
-    liveAnswer();
+    AnswerLive(window);
     EXPECT_EQ(blank(), std::vector<bool>(rows.size(), false));
     EXPECT_FALSE(window.IlxVarkLabelValue1->text().isEmpty());
 
@@ -358,17 +376,7 @@ TEST_F(Form7, TheLiveRowsAreBlankFromALostLinkUntilTheNextLiveAnswer) {
     window.Process();
     EXPECT_EQ(blank(), std::vector<bool>(rows.size(), true));
 
-    // The application connects again: a new model, bound to the window.
-    const std::unique_ptr<TVark_v2> lost = std::move(model);
-    port = std::make_shared<InMemoryPort>();
-    model = ConnectedModel<TVark_v7>(port, sim);
-    ASSERT_NE(model, nullptr);
-    window.SetVirtualVark(Shared(model.get()));
-    window.Process();
-    EXPECT_EQ(blank(), std::vector<bool>(rows.size(), true)) << "connected again, before a live answer";
-    liveAnswer();
-    EXPECT_EQ(blank(), std::vector<bool>(rows.size(), false));
-    window.SetVirtualVark(nullptr); // before the lost model goes
+    ExpectBlankUntilTheFirstLiveAnswerOnceConnectedAgain(window, blank, rows.size());
 }
 
 // The UVO II deviation and the loop marks are written by the window's logic, not bound to a
@@ -392,8 +400,7 @@ TEST_F(Form7, TheUvoIIRowsAndLoopMarksAreBlankFromALostLinkUntilTheNextLiveAnswe
         }
         return none;
     };
-    const auto liveAnswer = [this, &window] { AnswerLive(window); };
-    liveAnswer();
+    AnswerLive(window);
     EXPECT_EQ(blank(), std::vector<bool>(labels.size(), false));
 
     ASSERT_FALSE(model->Disconnect()); // as the controller logic does when the link is lost
@@ -402,16 +409,7 @@ TEST_F(Form7, TheUvoIIRowsAndLoopMarksAreBlankFromALostLinkUntilTheNextLiveAnswe
     window.Process();
     EXPECT_EQ(blank(), std::vector<bool>(labels.size(), true)) << "a later refresh";
 
-    const std::unique_ptr<TVark_v2> lost = std::move(model);
-    port = std::make_shared<InMemoryPort>();
-    model = ConnectedModel<TVark_v7>(port, sim);
-    ASSERT_NE(model, nullptr);
-    window.SetVirtualVark(Shared(model.get()));
-    window.Process();
-    EXPECT_EQ(blank(), std::vector<bool>(labels.size(), true)) << "connected again, before a live answer";
-    liveAnswer();
-    EXPECT_EQ(blank(), std::vector<bool>(labels.size(), false));
-    window.SetVirtualVark(nullptr); // before the lost model goes
+    ExpectBlankUntilTheFirstLiveAnswerOnceConnectedAgain(window, blank, labels.size());
 }
 
 TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {
