@@ -190,13 +190,13 @@ TEST_F(LayoutFit, NothingOverlapsOrIsCutInTheSmallWindows) {
         }
         return found;
     };
-    const std::shared_ptr<TVark_v2> model = ModelOf(10);
-    ASSERT_NE(model, nullptr);
+    const std::shared_ptr<TVark_v2> v10 = ModelOf(10);
+    ASSERT_NE(v10, nullptr);
     std::vector<std::string> faults;
     for (const char* language : {"Polish.lng", "English.lng"}) {
         rig.app->SetLanguageFile(rig.LangFile(language));
-        model->SetLanguageFile(rig.LangFile(language));
-        rig.brandController->SetVirtualVark(model);
+        v10->SetLanguageFile(rig.LangFile(language));
+        rig.brandController->SetVirtualVark(v10);
         for (const char* name : {"TFormOstrzezenieNieuprawnienia", "TFormAutoSearch", "TFormBledyOBD"}) {
             auto* window = form->findChild<QWidget*>(name);
             ASSERT_NE(window, nullptr) << name;

@@ -28,8 +28,8 @@ protected:
         DialogRig<TFrameCentralka>::SetUp();
         // As the main window hands the panel the LED-threshold window, whenever that exists.
         form->GetGuiLogic().SetShowLedWindow([] {
-            if (const std::shared_ptr<TGuiUstawienieLED>& window = GuiLogicOf<TGuiUstawienieLED>()) {
-                window->ShowWindow();
+            if (const std::shared_ptr<TGuiUstawienieLED>& led = GuiLogicOf<TGuiUstawienieLED>()) {
+                led->ShowWindow();
             }
         });
     }
