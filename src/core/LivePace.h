@@ -2,6 +2,8 @@
 
 #include "Clock.h"
 
+#include <utility>
+
 /// How often the program shows a live value that changes with every answer of the controller:
 /// five times a second, as often as a changing number can be read. A live display shows the
 /// first change of each beat (the clock's milliseconds divided by the pace) at once and the
@@ -32,6 +34,10 @@ public:
         waiting_ = false;
         drawnBeat_ = NowMs() / kLivePaceMs;
     }
+    /// The display was drawn anew for a reason of its own (its data or its view changed): what
+    /// waited is shown with it, and the beat's own drawing is still to come. Says whether a
+    /// change was waiting.
+    bool TakeWaiting() { return std::exchange(waiting_, false); }
 
 private:
     bool waiting_ = false;

@@ -19,7 +19,6 @@ namespace {
 constexpr std::size_t kIdentificationBytes = 6;
 /// The lowest protocol version that has a model.
 constexpr std::int32_t kLowestProtocol = 2;
-/// Switched on so that the adaptation signals of the recording are shown.
 
 /// The oscilloscope shows the recording's adaptation signals.
 void SwitchAdaptationOn(TVark_v2& model) {

@@ -1,6 +1,5 @@
 #include "TGuiOscyloskop.h"
 
-#include "Clock.h"
 #include "LivePace.h"
 
 #include "TFormOscyloskopSearch.h"
@@ -116,8 +115,8 @@ void TGuiOscyloskop::Process() {
     if (FollowLink()) {
         LookChanged();
     }
-    if (samplesWaiting_ && NowMs() / kLivePaceMs != drawnBeat_) {
-        SamplesAdded();
+    if (samplesPace_.Due()) {
+        SeriesChanged();
     }
     if (TFormOscyloskopSearch* search = SearchWindow()) {
         search->Process();
@@ -190,8 +189,7 @@ void TGuiOscyloskop::HookControls() {
 }
 
 void TGuiOscyloskop::SeriesChanged() {
-    // Whatever waited is drawn with it.
-    samplesWaiting_ = false;
+    samplesPace_.TakeWaiting();
     if (Traces != nullptr) {
         Traces->Rebuild();
     }
@@ -201,13 +199,13 @@ void TGuiOscyloskop::SamplesAdded() {
     // A sample comes with every live answer, more often than the eye follows a trace: the
     // chart is repainted five times a second, like the live values beside it.
     // Unseen, the lines are only marked stale, which costs nothing.
-    const std::int64_t beat = NowMs() / kLivePaceMs;
-    if (beat == drawnBeat_ && Traces != nullptr && Traces->IsSeen()) {
-        samplesWaiting_ = true;
-        return;
+    samplesPace_.Changed();
+    if (Traces == nullptr || !Traces->IsSeen()) {
+        samplesPace_.Drawn();
+        SeriesChanged();
+    } else if (samplesPace_.Due()) {
+        SeriesChanged();
     }
-    drawnBeat_ = beat;
-    SeriesChanged();
 }
 
 void TGuiOscyloskop::LookChanged() {
@@ -274,7 +272,7 @@ void TGuiOscyloskop::ChartPlotChanged() {
 }
 
 void TGuiOscyloskop::ChartShown() {
-    if (samplesWaiting_) {
+    if (samplesPace_.TakeWaiting()) {
         SeriesChanged();
     } else if (Traces != nullptr) {
         Traces->RebuildIfStale();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LivePace.h"
 #include "TGuiLogic.h"
 #include "TOscyloskopCore.h"
 #include "TProgramWindow.h"
@@ -121,9 +122,8 @@ private:
     [[nodiscard]] double LeftAt(double pixel) const;
 
     std::unique_ptr<TQtChoicePresenter> chooser_;
-    // The beat in which live samples were last drawn, and samples added since that wait.
-    std::int64_t drawnBeat_ = -1;
-    bool samplesWaiting_ = false;
+    // Live samples drawn at the pace of the live values.
+    TLivePace samplesPace_;
     bool toolbarFolded_ = false;
     bool busy_ = false;
     std::optional<QPointF> panFrom_;
