@@ -314,6 +314,8 @@ bool TGuiWykresMap::CanRestUnseen() const {
 
 void TGuiWykresMap::EndRest() {
     if (!FileMode) {
+        // Drawn at once as the tab is seen: that is this beat's move of the cursor.
+        cursorPace_.Drawn();
         UpdateLiveCursor();
     }
     if (ParGasValve != nullptr && WykresWskaznik != nullptr) {
