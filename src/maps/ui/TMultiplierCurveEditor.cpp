@@ -5,6 +5,7 @@
 
 #include "CurvePoints.h"
 #include "DecimalComma.h"
+#include "ScalarParamOf.h"
 #include "T3DViewChanger.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -31,11 +32,6 @@ constexpr int kKeyDelete = 46;
 constexpr int kMultiplierParam = 405;
 constexpr int kFirstPointParam = 450;
 constexpr int kMovablePoints = 10;
-
-TAVirtualVarkScalarParam* Scalar(TAVirtualVark* model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    return model != nullptr && model->GetScalarParam(number, param) ? param : nullptr;
-}
 
 bool Changed(const TAVirtualVarkScalarParam* param) {
     return param != nullptr && param->IsChanged();
@@ -119,7 +115,7 @@ bool TMultiplierCurveEditor::HasControllerNews() const {
 
 void TMultiplierCurveEditor::BindMultiplierParams() {
     TAVirtualVark* model = host_.BoundModel();
-    ParMultiplierMap = Scalar(model, kMultiplierParam);
+    ParMultiplierMap = ScalarParamOf(model, kMultiplierParam);
     (void)MultiplierPoint(0)->MoveTo(0.0);
     (void)MultiplierPoint(1)->MoveTo(25.5);
     // A re-bind to the same controller (a theme or language change) keeps a pending write.
@@ -127,7 +123,7 @@ void TMultiplierCurveEditor::BindMultiplierParams() {
         PointsWriteTimer.SetEnabled(false);
     }
     for (int k = 0; k < kMovablePoints; ++k) {
-        ParMultiplierPoints[static_cast<std::size_t>(k)] = Scalar(model, kFirstPointParam + k);
+        ParMultiplierPoints[static_cast<std::size_t>(k)] = ScalarParamOf(model, kFirstPointParam + k);
     }
     RedrawMultiplierPoints();
     CurveWritten = false;
