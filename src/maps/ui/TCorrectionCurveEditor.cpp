@@ -32,11 +32,6 @@ constexpr double kYMax = 50.0;
 // Where a point the chart should not show is drawn.
 constexpr double kOffChart = -100.0;
 
-void Restart(TImprovedVCLTimer& timer) {
-    timer.SetEnabled(false);
-    timer.SetEnabled(true);
-}
-
 void SetAxisTitle(QChart* chart, Qt::Alignment side, const std::string& title) {
     if (chart == nullptr) {
         return;
@@ -212,11 +207,11 @@ void TCorrectionCurveEditor::OnPointsWriteTimer() {
 }
 
 void TCorrectionCurveEditor::RestartCurveWriteTimer(void* /*sender*/) {
-    Restart(CurveWriteTimer);
+    CurveWriteTimer.Restart();
 }
 
 void TCorrectionCurveEditor::RestartPointsWriteTimer(void* /*sender*/) {
-    Restart(PointsWriteTimer);
+    PointsWriteTimer.Restart();
 }
 
 void TCorrectionCurveEditor::RedrawCurve(void* /*sender*/) {

@@ -46,12 +46,6 @@ double Limited(double value, double min, double max) {
     return std::max(std::min(value, max), min);
 }
 
-// A restart begins the period again: the write comes one period after the last edit.
-void RestartTimer(TImprovedVCLTimer& timer) {
-    timer.SetEnabled(false);
-    timer.SetEnabled(true);
-}
-
 } // namespace
 
 // Index 13 is a zero correction; lower indices greener, higher ones redder.
@@ -116,7 +110,7 @@ void TCorrectionMapEditor::RunApplicationTick(void* /*sender*/) {
 }
 
 void TCorrectionMapEditor::RestartCorrectionWriteTimer(void* /*sender*/) {
-    RestartTimer(CorrectionWriteTimer);
+    CorrectionWriteTimer.Restart();
 }
 
 void TCorrectionMapEditor::TriggerColourRefresh(void* /*sender*/) {

@@ -37,12 +37,6 @@ bool Changed(const TAVirtualVarkScalarParam* param) {
     return param != nullptr && param->IsChanged();
 }
 
-// A restart begins the period again: the write comes one period after the last edit.
-void RestartTimer(TImprovedVCLTimer& timer) {
-    timer.SetEnabled(false);
-    timer.SetEnabled(true);
-}
-
 } // namespace
 
 TMultiplierCurveEditor::TMultiplierCurveEditor(TMapChartEditorHost& host) : host_(host) {
@@ -91,11 +85,11 @@ void TMultiplierCurveEditor::RunApplicationTick(void* /*sender*/) {
 }
 
 void TMultiplierCurveEditor::RestartCurveWriteTimer(void* /*sender*/) {
-    RestartTimer(CurveWriteTimer);
+    CurveWriteTimer.Restart();
 }
 
 void TMultiplierCurveEditor::RestartPointsWriteTimer(void* /*sender*/) {
-    RestartTimer(PointsWriteTimer);
+    PointsWriteTimer.Restart();
 }
 
 void TMultiplierCurveEditor::CheckTimers() {
