@@ -1,6 +1,7 @@
 #include "TCalibrationStart.h"
 
 #include "MessageBoxFlags.h"
+#include "ScalarParamOf.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TCalibrationLabel.h"
@@ -27,13 +28,8 @@ namespace {
 constexpr double kMinRunningRpm = 50.0;
 constexpr double kNoInjection = 0.0001;
 
-TAVirtualVarkScalarParam* LookUp(TAVirtualVark& model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    return model.GetScalarParam(number, param) ? param : nullptr;
-}
-
 double ValueOf(TAVirtualVark& model, int number) {
-    const TAVirtualVarkScalarParam* param = LookUp(model, number);
+    const TAVirtualVarkScalarParam* param = ScalarParamOf(&model, number);
     return param != nullptr ? param->GetValue() : 0.0;
 }
 
@@ -61,7 +57,7 @@ bool CheckCalibrationPreconditions(TAVirtualVark& model) {
         Warn("202_43");
         return false;
     }
-    const TAVirtualVarkScalarParam* wankel = LookUp(model, 1326);
+    const TAVirtualVarkScalarParam* wankel = ScalarParamOf(&model, 1326);
     const bool rotary = wankel != nullptr && wankel->GetValue() == 1.0;
     const int last = static_cast<int>(std::min(cylinders, 8.0));
     for (int k = 1; k <= last; ++k) {

@@ -20,6 +20,12 @@ public:
 
     /// Enabling a disabled timer starts its period, and the time of its last tick, now.
     virtual void SetEnabled(bool value);
+    /// Enables the timer with its period begun again now: the next tick comes one period after
+    /// the last restart (a write one period after the last edit).
+    void Restart() {
+        SetEnabled(false);
+        SetEnabled(true);
+    }
     [[nodiscard]] virtual bool GetEnabled() const;
     /// Period in milliseconds; 0 leaves only ticks by hand.
     virtual void SetInterval(int milliseconds);

@@ -1,6 +1,7 @@
 #include "TGuiUstawCzas.h"
 
 #include "ParamNumbers.h"
+#include "ScalarParamOf.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TEventHook.h"
@@ -146,10 +147,7 @@ void TGuiUstawCzas::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         }
         distance_->setCurrentIndex(0);
     }
-    const auto scalar = [this](int number) {
-        TAVirtualVarkScalarParam* param = nullptr;
-        return model_ && model_->GetScalarParam(number, param) ? param : nullptr;
-    };
+    const auto scalar = [this](int number) { return ScalarParamOf(model_.get(), number); };
     gasTime_ = scalar(Par_Sterownik_CzasPracyGaz);
     serviceTime_ = scalar(Par_Sterownik_CzasPrzegladu);
     serviceOn_ = scalar(Par_Sterownik_CzasPrzegladu_Wlaczony);

@@ -3,6 +3,7 @@
 #include "FormatFloat.h"
 #include "MessageBoxFlags.h"
 #include "ParamNumbers.h"
+#include "ScalarParamOf.h"
 #include "TAKontrolerVark_v8.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -109,10 +110,7 @@ void TGuiUstawienieLED::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         }
     }
 
-    const auto scalar = [this](int number) {
-        TAVirtualVarkScalarParam* param = nullptr;
-        return model_ && model_->GetScalarParam(number, param) ? param : nullptr;
-    };
+    const auto scalar = [this](int number) { return ScalarParamOf(model_.get(), number); };
     fastRead_ = scalar(Par_CzujnikPoziomuGazu_SzybkiOdczyt);
     for (int i = 0; i < 4; ++i) {
         thresholds_[i] = scalar(Par_Centralka_ProgLED1 + i);

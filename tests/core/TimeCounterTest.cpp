@@ -178,6 +178,27 @@ TEST_F(ImprovedTimerTest, EnablingResetsTheLastTickOnlyWhenItWasDisabled) {
     EXPECT_EQ(ticks, 2);
 }
 
+// A write waits one period after the last edit: each edit restarts its timer.
+TEST_F(ImprovedTimerTest, ARestartBeginsThePeriodAgainEnabledOrNot) {
+    timer.SetInterval(100);
+    clock.Advance(80);
+    timer.Restart();
+    clock.Advance(100);
+    timer.CheckElapsed();
+    EXPECT_EQ(ticks, 0);
+    clock.Advance(1);
+    timer.CheckElapsed();
+    EXPECT_EQ(ticks, 1);
+
+    timer.SetEnabled(false);
+    clock.Advance(500);
+    timer.Restart();
+    EXPECT_TRUE(timer.GetEnabled());
+    clock.Advance(101);
+    timer.CheckElapsed();
+    EXPECT_EQ(ticks, 2);
+}
+
 TEST_F(ImprovedTimerTest, ATickRestartsThePeriodAndAnEmptyHandlerIsFine) {
     timer.SetInterval(100);
     clock.Advance(60);

@@ -481,6 +481,18 @@ std::vector<QPoint> AxisLabelPixels(Q3DSurface& graph, const QSize& size) {
     return pixels;
 }
 
+// Making the graph, and resizing it, set its axes, font and camera one by one: the rpm labels'
+// places are worked out once for the whole change, not once for each of them.
+TEST_F(MapChart3D, TheRpmLabelsAreLaidOutOnceWhenTheGraphIsMadeAndOnceForAResize) {
+    Chart().GetViewChanger().SwitchTo3D(true);
+    QApplication::processEvents();
+    ASSERT_NE(frame->ChartMap->Graph3D(), nullptr);
+    EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), 1) << "made";
+    frame->resize(frame->size() + QSize(160, 120));
+    QApplication::processEvents();
+    EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), 2) << "resized";
+}
+
 // The rpm labels along the depth axis stand clear of each other at the default camera (10
 // degrees up) and when the technician turns the chart, at a small window, the program's own
 // size and a large screen: at least the two ends are shown, no two shown labels overlap, and

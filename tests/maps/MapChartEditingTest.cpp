@@ -3,15 +3,18 @@
 // second after the last change, echoes, colours and the live cursor on the surface.
 
 #include "ChartLabelTexts.h"
+#include "LivePace.h"
 #include "MapChartFrameRig.h"
 #include "RealLogicCreatorV4.h"
 #include "TEditableMapPoint.h"
 #include "TEditableMap_v2.h"
 #include "TLibLinia.h"
 #include "TLibPunktNaLinii.h"
+#include "TQtChartSeries.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QXYSeries>
 #include <QtDataVisualization/QSurface3DSeries>
 
 namespace {
@@ -383,6 +386,37 @@ TEST_F(MapChartEditing, UnseenTheChartRestsAndOnceSeenShowsTheCurrentValues) {
     EXPECT_NEAR(Chart().WykresWskaznikX->GetY(0), 45.0, 1e-6);
     EXPECT_DOUBLE_EQ(cursor3D->GetZ(0), 6000.0);
     EXPECT_DOUBLE_EQ(Axis(Qt::AlignRight)->max(), 255.0);
+}
+
+// Seen again, the chart draws the cursor at once, and that is the beat's drawing: a change
+// later in the same beat waits for the next beat, as the live values beside it do.
+TEST_F(MapChartEditing, OnceSeenTheCursorDrawnAtOnceIsThatBeatsMove) {
+    auto* cursor = dynamic_cast<TQtChartSeries*>(Chart().WykresWskaznik);
+    ASSERT_NE(cursor, nullptr);
+    int moves = 0;
+    QObject::connect(cursor->GetQtSeries(), &QXYSeries::pointReplaced, [&moves] { ++moves; });
+    sim.SetLiveByte(42, 0);
+    sim.SetLiveByte(43, 45); // 0.45 bar
+    ProgramRunFor(300);
+    ASSERT_EQ(moves, 0) << "its logic is left out";
+
+    clock.Set((clock.NowMs() / kLivePaceMs + 1) * kLivePaceMs);
+    frame->show();
+    ProgramRunFor(0);
+    EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 45.0, 1e-6);
+    EXPECT_EQ(moves, 1);
+    sim.SetLiveByte(43, 50);
+    ASSERT_TRUE(model->RequestLiveData());
+    Refresh();
+    ASSERT_LT(clock.NowMs() % kLivePaceMs, kLivePaceMs / 2) << "still the beat it was seen in";
+    ASSERT_NEAR(Par(1051).GetValue() * 100.0, 50.0, 1e-6);
+    EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 45.0, 1e-6);
+    EXPECT_EQ(moves, 1);
+
+    clock.Set((clock.NowMs() / kLivePaceMs + 1) * kLivePaceMs);
+    frame->Process();
+    EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 50.0, 1e-6);
+    EXPECT_EQ(moves, 2);
 }
 
 TEST_F(MapChartEditing, UnseenTheChartWritesAWaitingEditAndFollowsTheTablesOthersTakeFromIt) {

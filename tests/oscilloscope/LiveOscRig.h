@@ -1,7 +1,7 @@
 #pragma once
 
-// What the live-oscilloscope tests share: an offline generation-10 model, its parameters by
-// number, and a parameter that holds any value.
+// What the live-oscilloscope tests share: an offline generation-10 model (also one that reports
+// itself connected), its parameters by number, and a parameter that holds any value.
 
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -16,6 +16,20 @@ namespace liveosc {
 /// A model without a port that has every parameter the oscilloscope binds.
 inline std::shared_ptr<TVark_v10> OfflineModel() {
     auto model = std::make_shared<TVark_v10>(nullptr, "");
+    model->Initialize(nullptr);
+    return model;
+}
+
+/// The model without a port reporting itself connected, as a model is while its live answers
+/// come: nothing then redraws the traces for a lost link.
+class ConnectedModel final : public TVark_v10 {
+public:
+    using TVark_v10::TVark_v10;
+    [[nodiscard]] bool IsConnected() override { return true; }
+};
+
+inline std::shared_ptr<TVark_v10> OnlineModel() {
+    auto model = std::make_shared<ConnectedModel>(nullptr, "");
     model->Initialize(nullptr);
     return model;
 }

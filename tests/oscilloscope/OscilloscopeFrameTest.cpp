@@ -190,10 +190,12 @@ TEST_F(OscilloscopeFrame, TheTracesDrawTheLiveWindowAcrossThePlot) {
 }
 
 TEST_F(OscilloscopeFrame, LiveSamplesAreDrawnOncePerBeatAndAChangeOfLooksAtOnce) {
-    frame.SetVirtualVark(model);
+    // Connected, as it is while samples come: only the pace draws the traces, no lost link.
+    const std::shared_ptr<TVark_v10> online = liveosc::OnlineModel();
+    frame.SetVirtualVark(online);
     const auto sample = [&](double speed) {
-        Param(*model, 1030).SetValue(speed);
-        Param(*model, 680).SetValue(1.0);
+        Param(*online, 1030).SetValue(speed);
+        Param(*online, 680).SetValue(1.0);
         Gui().AddSample();
     };
     clock.Advance(kLivePaceMs - clock.NowMs() % kLivePaceMs);

@@ -3,6 +3,7 @@
 
 #include "FakeClock.h"
 #include "InMemoryPort.h"
+#include "ScalarParamOf.h"
 #include "TVirtVarkLangTranslator.h"
 #include "TestModel.h"
 
@@ -87,11 +88,13 @@ TEST_F(ModelTest, LookupsHandOutOnlyAvailableObjectsOfTheAskedKind) {
         EXPECT_EQ(model->GetParamWithString(row.number, texts), row.texts);
         EXPECT_EQ(handler != nullptr, row.handler);
         EXPECT_EQ(scalar != nullptr, row.scalar);
+        EXPECT_EQ(ScalarParamOf(model.get(), row.number), scalar);
         EXPECT_EQ(command != nullptr, row.command);
         EXPECT_EQ(twoSeries != nullptr, row.twoSeries);
         EXPECT_EQ(texts != nullptr, row.texts);
         EXPECT_EQ(model->HasParam(row.number), row.has);
     }
+    EXPECT_EQ(ScalarParamOf(nullptr, TestModel::kValue), nullptr) << "no model";
 
     // Every face of the one choice object is handed out.
     TAVirtualVarkScalarParam* scalar = nullptr;

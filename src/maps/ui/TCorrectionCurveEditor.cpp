@@ -2,6 +2,7 @@
 
 #include "CurvePoints.h"
 #include "DecimalComma.h"
+#include "ScalarParamOf.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TLibLinia.h"
@@ -30,16 +31,6 @@ constexpr double kYMin = -50.0;
 constexpr double kYMax = 50.0;
 // Where a point the chart should not show is drawn.
 constexpr double kOffChart = -100.0;
-
-TAVirtualVarkScalarParam* Scalar(TAVirtualVark* model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    return model != nullptr && model->GetScalarParam(number, param) ? param : nullptr;
-}
-
-void Restart(TImprovedVCLTimer& timer) {
-    timer.SetEnabled(false);
-    timer.SetEnabled(true);
-}
 
 void SetAxisTitle(QChart* chart, Qt::Alignment side, const std::string& title) {
     if (chart == nullptr) {
@@ -114,9 +105,9 @@ void TCorrectionCurveEditor::SetVirtualVark(std::shared_ptr<TAVirtualVark> model
     SetAxisTitle(Chart1, Qt::AlignLeft, ::Translate(settings_.leftTitleKey));
     SetAxisTitle(Chart1, Qt::AlignBottom, ::Translate(settings_.bottomTitleKey));
     SetAxisTitle(Chart1, Qt::AlignRight, "");
-    ParCursor = Scalar(model_.get(), settings_.cursorParam);
-    ParCurve = Scalar(model_.get(), settings_.curveParam);
-    ParPoints = Scalar(model_.get(), settings_.pointsParam);
+    ParCursor = ScalarParamOf(model_.get(), settings_.cursorParam);
+    ParCurve = ScalarParamOf(model_.get(), settings_.curveParam);
+    ParPoints = ScalarParamOf(model_.get(), settings_.pointsParam);
     (void)CorrectionPoints[0]->MoveTo(settings_.xMin);
     (void)CorrectionPoints[1]->MoveTo(settings_.xMax);
     // Laying the end points is no edit for the controller.
@@ -216,11 +207,11 @@ void TCorrectionCurveEditor::OnPointsWriteTimer() {
 }
 
 void TCorrectionCurveEditor::RestartCurveWriteTimer(void* /*sender*/) {
-    Restart(CurveWriteTimer);
+    CurveWriteTimer.Restart();
 }
 
 void TCorrectionCurveEditor::RestartPointsWriteTimer(void* /*sender*/) {
-    Restart(PointsWriteTimer);
+    PointsWriteTimer.Restart();
 }
 
 void TCorrectionCurveEditor::RedrawCurve(void* /*sender*/) {

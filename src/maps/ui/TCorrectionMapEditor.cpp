@@ -6,6 +6,7 @@
 #include "TCorrectionMapEditor.h"
 
 #include "DecimalComma.h"
+#include "ScalarParamOf.h"
 #include "T3DViewChanger.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -37,23 +38,12 @@ constexpr TColor Rgb(unsigned red, unsigned green, unsigned blue) {
     return red | (green << 8) | (blue << 16);
 }
 
-TAVirtualVarkScalarParam* Scalar(TAVirtualVark* model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    return model != nullptr && model->GetScalarParam(number, param) ? param : nullptr;
-}
-
 bool Changed(const TAVirtualVarkScalarParam* param) {
     return param != nullptr && param->IsChanged();
 }
 
 double Limited(double value, double min, double max) {
     return std::max(std::min(value, max), min);
-}
-
-// A restart begins the period again: the write comes one period after the last edit.
-void RestartTimer(TImprovedVCLTimer& timer) {
-    timer.SetEnabled(false);
-    timer.SetEnabled(true);
 }
 
 } // namespace
@@ -120,7 +110,7 @@ void TCorrectionMapEditor::RunApplicationTick(void* /*sender*/) {
 }
 
 void TCorrectionMapEditor::RestartCorrectionWriteTimer(void* /*sender*/) {
-    RestartTimer(CorrectionWriteTimer);
+    CorrectionWriteTimer.Restart();
 }
 
 void TCorrectionMapEditor::TriggerColourRefresh(void* /*sender*/) {
@@ -189,11 +179,11 @@ void TCorrectionMapEditor::BindCorrectionMap() {
     if (!host_.IsRebindingSameModel()) {
         CorrectionEchoExpected = false;
     }
-    ParCursorTime = Scalar(model, 1001);
-    ParCursorRpm = Scalar(model, 1030);
-    ParCorrectionTimeAxis = Scalar(model, 705);
-    ParCorrectionRpmAxis = Scalar(model, 706);
-    ParCorrectionMap = Scalar(model, 1210);
+    ParCursorTime = ScalarParamOf(model, 1001);
+    ParCursorRpm = ScalarParamOf(model, 1030);
+    ParCorrectionTimeAxis = ScalarParamOf(model, 705);
+    ParCorrectionRpmAxis = ScalarParamOf(model, 706);
+    ParCorrectionMap = ScalarParamOf(model, 1210);
     if (Wykres3DMapaKorekcji != nullptr) {
         Wykres3DMapaKorekcji->Clear();
         for (int row = 0; row < kRows; ++row) {

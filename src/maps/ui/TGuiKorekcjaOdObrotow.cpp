@@ -1,6 +1,7 @@
 #include "TGuiKorekcjaOdObrotow.h"
 
 #include "MessageBoxFlags.h"
+#include "ScalarParamOf.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TDialogBox.h"
@@ -37,11 +38,6 @@ namespace {
 constexpr const char* kSection = "FormRPMCorrection";
 constexpr int kMapColumns = kColumns - 1;
 constexpr int kMapRows = kRows - 1;
-
-TAVirtualVarkScalarParam* ScalarOf(TAVirtualVark* model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    return model != nullptr && model->GetScalarParam(number, param) ? param : nullptr;
-}
 
 TAVirtualVarkParamHandler* Map3DOf(TAVirtualVark* model, int number) {
     TAVirtualVarkParamHandler* handler = nullptr;
@@ -135,14 +131,14 @@ void TGuiKorekcjaOdObrotow::SetVirtualVark(std::shared_ptr<TAVirtualVark> model)
     }
     TGuiLogic::SetVirtualVark(std::move(model));
     TAVirtualVark* bound = model_.get();
-    ParInjectionTime = ScalarOf(bound, 1010);
-    ParSpeed = ScalarOf(bound, 1030);
-    ParTimeTable = ScalarOf(bound, 705);
-    ParRpmTable = ScalarOf(bound, 706);
-    ParLockMap = ScalarOf(bound, 1230);
-    ParDeviation = ScalarOf(bound, 807);
-    ParDeviationValid = ScalarOf(bound, 808);
-    ParGasValve = ScalarOf(bound, 1310);
+    ParInjectionTime = ScalarParamOf(bound, 1010);
+    ParSpeed = ScalarParamOf(bound, 1030);
+    ParTimeTable = ScalarParamOf(bound, 705);
+    ParRpmTable = ScalarParamOf(bound, 706);
+    ParLockMap = ScalarParamOf(bound, 1230);
+    ParDeviation = ScalarParamOf(bound, 807);
+    ParDeviationValid = ScalarParamOf(bound, 808);
+    ParGasValve = ScalarParamOf(bound, 1310);
     petrol3D_ = Map3DOf(bound, 1220);
     gas3D_ = Map3DOf(bound, 1221);
     modelV2_ = ModelAs<TVark_v2>(bound);

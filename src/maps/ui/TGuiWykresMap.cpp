@@ -1,6 +1,7 @@
 #include "TGuiWykresMap.h"
 
 #include "MessageBoxFlags.h"
+#include "ScalarParamOf.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TDialogBox.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kGreen = 0x008000;
-
-TAVirtualVarkScalarParam* ScalarOf(TAVirtualVark& model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    return model.GetScalarParam(number, param) ? param : nullptr;
-}
 
 TVVPar_template3DMap* Map3DOf(TAVirtualVark& model, int number) {
     TAVirtualVarkParamHandler* handler = nullptr;
@@ -202,18 +198,18 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     ParPetrolMap3D = ParGasMap3D = nullptr;
     if (model_) {
         TAVirtualVark& m = *model_;
-        ParTurbo = ScalarOf(m, 173);
-        ParGasValve = ScalarOf(m, 1310);
+        ParTurbo = ScalarParamOf(&m, 173);
+        ParGasValve = ScalarParamOf(&m, 1310);
         ParPetrolMap3D = Map3DOf(m, 1220);
         ParGasMap3D = Map3DOf(m, 1221);
-        ParRpm = ScalarOf(m, 1030);
-        ParPressure = ScalarOf(m, 1051);
-        ParInjectionTime = ScalarOf(m, 1001);
-        ParAdaptationOn = ScalarOf(m, 720);
-        ParAdaptation3DOn = ScalarOf(m, 1232);
-        ParCollectMinPressure = ScalarOf(m, 1360);
-        ParCollectMaxPressure = ScalarOf(m, 1361);
-        ParCollectRowLimit = ScalarOf(m, 1362);
+        ParRpm = ScalarParamOf(&m, 1030);
+        ParPressure = ScalarParamOf(&m, 1051);
+        ParInjectionTime = ScalarParamOf(&m, 1001);
+        ParAdaptationOn = ScalarParamOf(&m, 720);
+        ParAdaptation3DOn = ScalarParamOf(&m, 1232);
+        ParCollectMinPressure = ScalarParamOf(&m, 1360);
+        ParCollectMaxPressure = ScalarParamOf(&m, 1361);
+        ParCollectRowLimit = ScalarParamOf(&m, 1362);
     }
     ViewChanger->UpdateAxes();
     ApplyChartCharset();
@@ -224,8 +220,8 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     curve_->BindMultiplierParams();
     // The 2D live cursor's values are bound with the multiplier's parameters.
     TAVirtualVark* bound = model_.get();
-    ParPetrolTime = bound != nullptr ? ScalarOf(*bound, 1010) : nullptr;
-    ParManifoldPressure = bound != nullptr ? ScalarOf(*bound, 1051) : nullptr;
+    ParPetrolTime = ScalarParamOf(bound, 1010);
+    ParManifoldPressure = ScalarParamOf(bound, 1051);
     // The 3D live marks start anew with the correction map's binding.
     ResetLiveMarks3D();
     correction_->BindCorrectionMap();
@@ -314,6 +310,8 @@ bool TGuiWykresMap::CanRestUnseen() const {
 
 void TGuiWykresMap::EndRest() {
     if (!FileMode) {
+        // Drawn at once as the tab is seen: that is this beat's move of the cursor.
+        cursorPace_.Drawn();
         UpdateLiveCursor();
     }
     if (ParGasValve != nullptr && WykresWskaznik != nullptr) {

@@ -5,6 +5,7 @@
 
 #include "CurvePoints.h"
 #include "DecimalComma.h"
+#include "ScalarParamOf.h"
 #include "T3DViewChanger.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
@@ -32,19 +33,8 @@ constexpr int kMultiplierParam = 405;
 constexpr int kFirstPointParam = 450;
 constexpr int kMovablePoints = 10;
 
-TAVirtualVarkScalarParam* Scalar(TAVirtualVark* model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    return model != nullptr && model->GetScalarParam(number, param) ? param : nullptr;
-}
-
 bool Changed(const TAVirtualVarkScalarParam* param) {
     return param != nullptr && param->IsChanged();
-}
-
-// A restart begins the period again: the write comes one period after the last edit.
-void RestartTimer(TImprovedVCLTimer& timer) {
-    timer.SetEnabled(false);
-    timer.SetEnabled(true);
 }
 
 } // namespace
@@ -95,11 +85,11 @@ void TMultiplierCurveEditor::RunApplicationTick(void* /*sender*/) {
 }
 
 void TMultiplierCurveEditor::RestartCurveWriteTimer(void* /*sender*/) {
-    RestartTimer(CurveWriteTimer);
+    CurveWriteTimer.Restart();
 }
 
 void TMultiplierCurveEditor::RestartPointsWriteTimer(void* /*sender*/) {
-    RestartTimer(PointsWriteTimer);
+    PointsWriteTimer.Restart();
 }
 
 void TMultiplierCurveEditor::CheckTimers() {
@@ -119,7 +109,7 @@ bool TMultiplierCurveEditor::HasControllerNews() const {
 
 void TMultiplierCurveEditor::BindMultiplierParams() {
     TAVirtualVark* model = host_.BoundModel();
-    ParMultiplierMap = Scalar(model, kMultiplierParam);
+    ParMultiplierMap = ScalarParamOf(model, kMultiplierParam);
     (void)MultiplierPoint(0)->MoveTo(0.0);
     (void)MultiplierPoint(1)->MoveTo(25.5);
     // A re-bind to the same controller (a theme or language change) keeps a pending write.
@@ -127,7 +117,7 @@ void TMultiplierCurveEditor::BindMultiplierParams() {
         PointsWriteTimer.SetEnabled(false);
     }
     for (int k = 0; k < kMovablePoints; ++k) {
-        ParMultiplierPoints[static_cast<std::size_t>(k)] = Scalar(model, kFirstPointParam + k);
+        ParMultiplierPoints[static_cast<std::size_t>(k)] = ScalarParamOf(model, kFirstPointParam + k);
     }
     RedrawMultiplierPoints();
     CurveWritten = false;

@@ -3,6 +3,7 @@
 #include "DecimalComma.h"
 #include "TColorQt.h"
 #include "TGraphScreen.h"
+#include "TScopeGuard.h"
 #include "WindowsKeyCodes.h"
 
 #include <QChart>
@@ -204,7 +205,16 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
     // are shown.
     if (auto* rpmLabels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"))) {
         rpmLabels->TextBackground = false;
-        rpmLabels->Prepare = [this] { rpmLabelPlaces_ = ChooseRpmLabels(); };
+        // Making or resizing the graph sets its axes, font and camera one by one, each of which
+        // moves the labels: what a commit of them finds is laid out once, after all of them.
+        rpmLabels->Prepare = [this] {
+            if (layingOutRpmLabels_) {
+                rpmLabelPlaces_ = ChooseRpmLabels();
+                ++rpmLabelLayouts_;
+            } else {
+                PlaceRpmLabels();
+            }
+        };
         rpmLabels->Shown = [this](int index) { return RpmLabelPlace(index) >= 0; };
         rpmLabels->Place = [this](int index) { return kRpmLabelPlaces[std::max(RpmLabelPlace(index), 0)]; };
     }
@@ -504,12 +514,31 @@ std::vector<int> TQtMapChart::ChooseRpmLabels() const {
 }
 
 void TQtMapChart::PlaceRpmLabels() {
-    auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
-    if (graph_ == nullptr || labels == nullptr) {
+    if (graph_ == nullptr) {
         return;
     }
+    rpmLabelsDue_ = true;
+    if (!rpmLabelsQueued_) {
+        rpmLabelsQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                rpmLabelsQueued_ = false;
+                LayOutRpmLabels();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TQtMapChart::LayOutRpmLabels() {
+    auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
+    if (!rpmLabelsDue_ || graph_ == nullptr || labels == nullptr) {
+        return;
+    }
+    rpmLabelsDue_ = false;
     // The commit works the choice out as it shows the labels; it hands the graph only what
     // changed.
+    const auto laying = SetForScope(layingOutRpmLabels_, true);
     labels->Commit();
 }
 
@@ -756,6 +785,7 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == graph_ && event->type() == QEvent::UpdateRequest) {
+        LayOutRpmLabels(); // a render never shows the labels where they stood before a change
         return HoldRender();
     }
     if (watched == graph_) {

@@ -51,6 +51,8 @@ public:
     static constexpr int kDataFrameMs = 200;
     /// Renders of the 3D graph let through so far.
     [[nodiscard]] int GetRenderCount() const { return renders_; }
+    /// How often the rpm labels' places were worked out so far.
+    [[nodiscard]] int GetRpmLabelLayoutCount() const { return rpmLabelLayouts_; }
 
     /// Called with every resize of the chart.
     std::function<void()> OnResize;
@@ -94,8 +96,11 @@ private:
     /// per label the index of its place in `kRpmLabelPlaces`, -1 for one left out.
     [[nodiscard]] std::vector<int> ChooseRpmLabels() const;
     [[nodiscard]] int RpmLabelPlace(int index) const;
-    /// The rpm labels are shown anew for the present camera, size, font and axes.
+    /// The rpm labels are to be shown anew for the present camera, size, font and axes: once,
+    /// after every change that comes with this one, and before the graph is next drawn.
     void PlaceRpmLabels();
+    /// Shows the rpm labels anew if they are due.
+    void LayOutRpmLabels();
     void ApplyAxis(TMapAxis axis);
     void ApplyCamera();
     void ApplyTheme3D();
@@ -117,6 +122,10 @@ private:
     // Set while an event of the graph's own is handled: the graph is then not let go in it.
     int inGraphEvent_ = 0;
     std::vector<int> rpmLabelPlaces_;
+    bool rpmLabelsDue_ = false;
+    bool rpmLabelsQueued_ = false;
+    bool layingOutRpmLabels_ = false;
+    int rpmLabelLayouts_ = 0;
     int renders_ = 0;
     std::vector<TQtSurfaceSeries*> surfaces_;
     std::vector<TQt3DPointSeries*> points3D_;

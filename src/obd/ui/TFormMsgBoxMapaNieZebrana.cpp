@@ -2,6 +2,7 @@
 
 #include "BoldFont.h"
 #include "ParamNumbers.h"
+#include "ScalarParamOf.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TEventHook.h"
@@ -21,11 +22,6 @@ namespace {
 TVVPar_template3DMap* MapOf(TAVirtualVark& model, int number) {
     TAVirtualVarkParamHandler* handler = nullptr;
     return model.GetParamHandler(number, handler) ? dynamic_cast<TVVPar_template3DMap*>(handler) : nullptr;
-}
-
-TAVirtualVarkScalarParam* ScalarOf(TAVirtualVark& model, int number) {
-    TAVirtualVarkScalarParam* param = nullptr;
-    return model.GetScalarParam(number, param) ? param : nullptr;
 }
 
 } // namespace
@@ -118,8 +114,8 @@ void TFormMsgBoxMapaNieZebrana::BindWindow(const std::shared_ptr<TAVirtualVark>&
     }
     petrolMap3D_ = MapOf(*model_, Par_Mapa_Benz3D);
     gasMap3D_ = MapOf(*model_, Par_Mapa_Gaz3D);
-    adaptationOn_ = ScalarOf(*model_, Par_Mapa_Adaptacja3dWlaczona);
-    assistantOn_ = ScalarOf(*model_, Par_UVO2_AsystentAdaptacji_Wlaczony);
+    adaptationOn_ = ScalarParamOf(model_.get(), Par_Mapa_Adaptacja3dWlaczona);
+    assistantOn_ = ScalarParamOf(model_.get(), Par_UVO2_AsystentAdaptacji_Wlaczony);
     if (petrolMap3D_ != nullptr) {
         petrolMap3D_->OnNotCollected.Add(this, &TFormMsgBoxMapaNieZebrana::OnPetrolMapStateIncomplete);
     }

@@ -2,6 +2,7 @@
 
 #include "BoldFont.h"
 #include "ParamNumbers.h"
+#include "ScalarParamOf.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TIlxVarkBitBtn.h"
@@ -100,8 +101,7 @@ void TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::BindWindow(const std::shared_ptr<
 }
 
 TAVirtualVarkScalarParam* TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::Switch(int number) const {
-    TAVirtualVarkScalarParam* param = nullptr;
-    return model_ && model_->GetScalarParam(number, param) ? param : nullptr;
+    return ScalarParamOf(model_.get(), number);
 }
 
 TVVPar_template3DMap* TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji::PetrolMap() const {
