@@ -30,6 +30,12 @@ QStringList Candidates() {
     // Programs of the build tree (the tests) find it where it was built.
     places << QDir(QStringLiteral(ZEMO_MAP3D_BUILD_DIR)).filePath(QLatin1String(kMapGraph3DModuleName));
 #endif
+    // The program of the build tree is built beside its module: one place, named once in a
+    // failure.
+    for (QString& place : places) {
+        place = QDir::cleanPath(place);
+    }
+    places.removeDuplicates();
     return places;
 }
 
