@@ -6,7 +6,11 @@
 // the process is started. One start of each comes first and is not counted (the program
 // writes its settings then). Run by hand under an X server:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/startup_time [pairs]
-// Default: 20 pairs. ZEMO_PROGRAM names another build of the program to measure.
+// Default: 20 pairs. ZEMO_PROGRAM names another build of the program to measure; ZEMO_AGAINST
+// another program to measure it against in place of the bare window (another build of the
+// program, or the bare window linked with more libraries). Besides the wall times it prints
+// the CPU time each process (all its threads) had used by its first paint, and the median of
+// the pairs' differences, which the machine's load disturbs less than the two medians.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,8 +46,22 @@ double Median(std::vector<double> values) {
 
 struct TStart {
     double ms = 0.0;
+    double cpuMs = 0.0;
     QString window;
 };
+
+/// The CPU time the process' threads have had so far, from the scheduler's own count.
+double CpuMs(qint64 pid) {
+    double ms = 0.0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly)) {
+            ms += stat.readAll().split(' ').value(0).toDouble() / 1e6;
+        }
+    }
+    return ms;
+}
 
 /// Starts the program, waits for its first paint and ends it; nothing when it never painted.
 std::optional<TStart> StartOnce(const QString& program, const QTemporaryDir& home) {
@@ -73,6 +91,7 @@ std::optional<TStart> StartOnce(const QString& program, const QTemporaryDir& hom
             const QList<QByteArray> fields = log.mid(at, end - at).split(' ');
             if (fields.size() >= 2) {
                 result = TStart{static_cast<double>(fields[1].toLongLong() - started) / 1e6,
+                                CpuMs(process.processId()),
                                 fields.size() >= 3 ? QString::fromUtf8(fields[2]) : QString()};
             }
         }
@@ -104,7 +123,8 @@ int main(int argc, char** argv) {
     }
     QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString program = qEnvironmentVariable("ZEMO_PROGRAM", ZEMO_PROGRAM);
-    const QString bare = QStringLiteral(ZEMO_BARE_WINDOW);
+    const QString bare = qEnvironmentVariable("ZEMO_AGAINST", ZEMO_BARE_WINDOW);
+    const char* against = qEnvironmentVariableIsSet("ZEMO_AGAINST") ? "against" : "bare Qt main window";
 
     // The program's first start writes its settings; both have their files in the cache after.
     if (!StartOnce(program, home) || !StartOnce(bare, home)) {
@@ -112,6 +132,10 @@ int main(int argc, char** argv) {
     }
     std::vector<double> programMs;
     std::vector<double> bareMs;
+    std::vector<double> programCpuMs;
+    std::vector<double> bareCpuMs;
+    std::vector<double> differenceMs;
+    std::vector<double> cpuDifferenceMs;
     std::printf("startup_time: %d pairs, start to the end of the first window's first paint\n", pairs);
     for (int pair = 0; pair < pairs; ++pair) {
         const bool programFirst = pair % 2 == 0;
@@ -129,11 +153,19 @@ int main(int argc, char** argv) {
         }
         programMs.push_back(ours->ms);
         bareMs.push_back(theirs->ms);
-        std::printf("pair %2d: program %6.1f ms (%s), bare %6.1f ms\n", pair + 1, ours->ms,
-                    qPrintable(ours->window), theirs->ms);
+        programCpuMs.push_back(ours->cpuMs);
+        bareCpuMs.push_back(theirs->cpuMs);
+        differenceMs.push_back(ours->ms - theirs->ms);
+        cpuDifferenceMs.push_back(ours->cpuMs - theirs->cpuMs);
+        std::printf("pair %2d: program %6.1f ms (%s, CPU %5.1f ms), %s %6.1f ms (CPU %5.1f ms)\n", pair + 1,
+                    ours->ms, qPrintable(ours->window), ours->cpuMs, against, theirs->ms, theirs->cpuMs);
     }
     const double ours = Median(programMs);
     const double theirs = Median(bareMs);
-    std::printf("median: program %.1f ms, bare Qt main window %.1f ms, %.2fx\n", ours, theirs, ours / theirs);
+    std::printf("median: program %.1f ms, %s %.1f ms, %.2fx\n", ours, against, theirs, ours / theirs);
+    std::printf("median CPU to the first paint: program %.1f ms, %s %.1f ms\n", Median(programCpuMs), against,
+                Median(bareCpuMs));
+    std::printf("median of the pairs' differences: %+.1f ms wall, %+.1f ms CPU\n", Median(differenceMs),
+                Median(cpuDifferenceMs));
     return 0;
 }

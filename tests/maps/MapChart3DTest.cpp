@@ -4,6 +4,7 @@
 
 #include "DrawnShare.h"
 #include "MapChartFrameRig.h"
+#include "MapGraph3DModule.h"
 #include "SoftwareRendererThreads.h"
 
 #include "TColorQt.h"
@@ -13,6 +14,7 @@
 #include "ProcessStatus.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,6 +49,53 @@ const bool userChoseRendererThreads = [] {
     LimitSoftwareRendererThreads();
     return chosen;
 }();
+// The map-chart frame on screen in its flat look.
+class MapChart3DModule : public MapChartFrame {
+protected:
+    void SetUp() override {
+        MapChartFrame::SetUp();
+        if (!HasFatalFailure()) {
+            frame->show();
+        }
+    }
+};
+
+// The 3D graph lives in a module beside the program: when it cannot be loaded the technician
+// is told why, once each time the 3D look is chosen, and the flat looks go on working.
+TEST_F(MapChart3DModule, AMissing3DModuleIsReportedAndTheFlatLooksGoOn) {
+    SetTranslateHook([](const std::string& key) {
+        return key == "Map3D_ModuleNotLoaded" ? std::string("no 3D: %NAME% (%REASON%)") : "[" + key + "]";
+    });
+    SetMapGraph3DModulePath("/nonexistent/libzemo_map3d.so");
+    struct TRestore {
+        ~TRestore() { SetMapGraph3DModulePath({}); }
+    } restore;
+
+    Chart().GetViewChanger().SwitchTo3D(true);
+    EXPECT_TRUE(frame->ChartMap->IsView3D());
+    EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
+    EXPECT_EQ(frame->ChartMap->currentIndex(), 0) << "the flat chart stays in its place";
+    ASSERT_EQ(presenter->boxes.size(), 1u);
+    EXPECT_EQ(presenter->boxes[0].text, "no 3D: libzemo_map3d.so (/nonexistent/libzemo_map3d.so: not found)");
+    EXPECT_NE(presenter->boxes[0].flags & MB_ICONERROR, 0);
+    frame->ChartMap->SetView3D(true); // as each later step of a swing does
+    EXPECT_EQ(presenter->boxes.size(), 1u) << "told once for one choice of the 3D look";
+
+    Chart().GetViewChanger().SwitchTo2D(true);
+    EXPECT_FALSE(frame->ChartMap->IsView3D());
+    EXPECT_EQ(frame->ChartMap->currentIndex(), 0);
+    EXPECT_TRUE(frame->ChartMap->ChartView()->isVisibleTo(frame->ChartMap));
+    Chart().GetViewChanger().SwitchTo3D(true);
+    EXPECT_EQ(presenter->boxes.size(), 2u) << "told again when the 3D look is chosen again";
+    Chart().GetViewChanger().SwitchTo2D(true);
+
+    // The module back in its place: the 3D look comes.
+    SetMapGraph3DModulePath({});
+    Chart().GetViewChanger().SwitchTo3D(true);
+    EXPECT_NE(frame->ChartMap->Graph3D(), nullptr);
+    EXPECT_EQ(frame->ChartMap->currentIndex(), 1);
+    EXPECT_EQ(presenter->boxes.size(), 2u);
+}
 
 class MapChart3D : public MapChartFrame {
 protected:

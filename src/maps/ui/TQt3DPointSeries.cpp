@@ -4,10 +4,6 @@
 #include "TGraphScreen.h"
 #include "TQtSurfaceSeries.h"
 
-#include <QtDataVisualization/Q3DSurface>
-#include <QtDataVisualization/QCustom3DLabel>
-#include <QtDataVisualization/QValue3DAxis>
-
 #include <QFontMetricsF>
 
 #include <algorithm>
@@ -23,27 +19,15 @@ void TQt3DPointSeries::SetMarksVisible(bool visible) {
     Commit();
 }
 
-void TQt3DPointSeries::SetGraph(Q3DSurface* graph) {
+void TQt3DPointSeries::SetGraph(TMapGraph3D* graph) {
     Remove();
     graph_ = graph;
     Commit();
 }
 
 void TQt3DPointSeries::Remove() {
-    if (graph_ != nullptr) {
-        for (QCustom3DLabel* label : labels_) {
-            graph_->removeCustomItem(label);
-        }
-    }
     labels_.clear();
     shown_.clear();
-}
-
-QCustom3DLabel* TQt3DPointSeries::NewLabel() {
-    auto* label = new QCustom3DLabel();
-    label->setFacingCamera(true);
-    label->setBorderEnabled(false);
-    return label;
 }
 
 void TQt3DPointSeries::Commit() {
@@ -58,19 +42,16 @@ void TQt3DPointSeries::Commit() {
     }
     const int count = IsActive() ? GetCount() : 0;
     while (static_cast<int>(labels_.size()) > count) {
-        graph_->removeCustomItem(labels_.back());
         labels_.pop_back();
         shown_.pop_back();
     }
     while (static_cast<int>(labels_.size()) < count) {
-        QCustom3DLabel* label = NewLabel();
-        labels_.push_back(label);
+        labels_.push_back(graph_->AddLabel());
         shown_.emplace_back();
-        graph_->addCustomItem(label);
     }
     // Every change of a label has the graph render again: only what differs is set.
     for (int i = 0; i < count; ++i) {
-        QCustom3DLabel*& label = labels_[static_cast<std::size_t>(i)];
+        std::unique_ptr<TGraphLabel3D>& label = labels_[static_cast<std::size_t>(i)];
         TLabelState& was = shown_[static_cast<std::size_t>(i)];
         const TTextPlace place = Place ? Place(i) : TTextPlace{};
         const QString mark = LabelText(i, place);
@@ -86,38 +67,37 @@ void TQt3DPointSeries::Commit() {
             // comes in (a new text would be drawn on the former plate, squeezed or stretched):
             // the label is put in anew. The new one comes in before the old one goes, so that
             // it cannot take the old one's place in memory, and with it its plate.
-            QCustom3DLabel* former = label;
-            label = NewLabel();
-            graph_->addCustomItem(label);
-            graph_->removeCustomItem(former);
+            std::unique_ptr<TGraphLabel3D> former = graph_->AddLabel();
+            label.swap(former);
+            former.reset();
             was = TLabelState{};
         }
         if (!was.set || text != was.text) {
-            label->setText(text);
+            label->SetText(text);
             was.text = text;
         }
         if (!was.set || colour != was.colour) {
-            label->setTextColor(colour);
+            label->SetTextColor(colour);
             was.colour = colour;
         }
         if (!was.set || font_ != was.font) {
-            label->setFont(font_);
+            label->SetFont(font_);
             was.font = font_;
         }
         if (!was.set || scale != was.scale) {
-            label->setScaling(QVector3D(scale, scale, scale));
+            label->SetScale(scale);
             was.scale = scale;
         }
         if (!was.set || background != was.background) {
-            label->setBackgroundEnabled(background);
+            label->SetBackground(background);
             was.background = background;
         }
         if (!was.set || position != was.position) {
-            label->setPosition(position);
+            label->SetPosition(position);
             was.position = position;
         }
         if (!was.set || visible != was.visible) {
-            label->setVisible(visible);
+            label->SetVisible(visible);
             was.visible = visible;
         }
         was.set = true;
@@ -139,10 +119,10 @@ QString TQt3DPointSeries::LabelText(int index, TTextPlace place) const {
 
 QVector3D TQt3DPointSeries::TextPosition(int index, TTextPlace place) const {
     double y = GetY(index);
-    if (place.rise != 0.0f && graph_ != nullptr && graph_->axisY() != nullptr) {
-        const QValue3DAxis* axis = graph_->axisY();
-        y += place.rise * TGraphScreen::LabelHalfHeight(font_, kTextScale, graph_->aspectRatio(), axis->min(),
-                                                        axis->max());
+    if (place.rise != 0.0f && graph_ != nullptr) {
+        y += place.rise * TGraphScreen::LabelHalfHeight(font_, kTextScale, graph_->GetAspectRatio(),
+                                                        graph_->GetAxisMinimum(TGraphAxis3D::Left),
+                                                        graph_->GetAxisMaximum(TGraphAxis3D::Left));
     }
     return {static_cast<float>(GetX(index)), static_cast<float>(y), static_cast<float>(GetZ(index))};
 }

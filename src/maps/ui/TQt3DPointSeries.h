@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TMapChart.h"
+#include "TMapGraph3D.h"
 
 #include <QColor>
 #include <QFont>
@@ -8,11 +9,10 @@
 #include <QVector3D>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-class QCustom3DLabel;
-class Q3DSurface;
 class TQtSurfaceSeries;
 
 /// A point series of the 3D look: each point is shown as a label at its place in the graph,
@@ -23,7 +23,7 @@ public:
     void SetMarksVisible(bool visible) override;
     void Commit() override;
     /// The graph the labels go to (null: none shown).
-    void SetGraph(Q3DSurface* graph);
+    void SetGraph(TMapGraph3D* graph);
     void SetMarkTextSource(std::function<std::string(int index)> source) override {
         MarkText = std::move(source);
     }
@@ -68,7 +68,6 @@ public:
 
 private:
     void Remove();
-    [[nodiscard]] static QCustom3DLabel* NewLabel();
     /// What a label of the graph shows now: a commit changes only what differs.
     struct TLabelState {
         QString text;
@@ -80,8 +79,8 @@ private:
         QFont font;
         bool set = false; // everything above has been handed to the label once
     };
-    Q3DSurface* graph_ = nullptr;
-    std::vector<QCustom3DLabel*> labels_;
+    TMapGraph3D* graph_ = nullptr;
+    std::vector<std::unique_ptr<TGraphLabel3D>> labels_;
     std::vector<TLabelState> shown_;
     QFont font_{QStringLiteral("Sans"), 30};
 };

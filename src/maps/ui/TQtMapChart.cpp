@@ -1,9 +1,14 @@
 #include "TQtMapChart.h"
 
 #include "DecimalComma.h"
+#include "MapGraph3DModule.h"
+#include "MessageBoxFlags.h"
 #include "TColorQt.h"
+#include "TDialogBox.h"
 #include "TGraphScreen.h"
 #include "TScopeGuard.h"
+#include "TextSubstitution.h"
+#include "Translate.h"
 #include "WindowsKeyCodes.h"
 
 #include <QChart>
@@ -17,20 +22,11 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QShowEvent>
 #include <QTimer>
 #include <QValueAxis>
-#include <QtDataVisualization/Q3DCamera>
-#include <QtDataVisualization/Q3DScene>
-#include <QtDataVisualization/Q3DSurface>
-#include <QtDataVisualization/Q3DTheme>
-#include <QtDataVisualization/QSurface3DSeries>
-#include <QtDataVisualization/QSurfaceDataProxy>
-#include <QtDataVisualization/QValue3DAxis>
-#include <QtDataVisualization/QValue3DAxisFormatter>
-#include <QtDataVisualization/qutils.h>
+#include <QWindow>
 
 #include <malloc.h>
 
@@ -98,16 +94,6 @@ constexpr double kLabelPointsPer100Px = 75.0;
 // the surface, but still mostly clear of it).
 constexpr TQt3DPointSeries::TTextPlace kRpmLabelPlaces[] = {
     {1.0f, true}, {0.0f, true}, {1.0f, false}, {0.0f, false}};
-
-/// The depth axis shows no numbers of its own: the rpm labels of the chart stand along it.
-class TRpmLabelledAxisFormatter final : public QValue3DAxisFormatter {
-public:
-    explicit TRpmLabelledAxisFormatter(QObject* parent = nullptr) : QValue3DAxisFormatter(parent) {}
-
-protected:
-    [[nodiscard]] QValue3DAxisFormatter* createNewInstance() const override { return new TRpmLabelledAxisFormatter(); }
-    [[nodiscard]] QString stringForValue(qreal /*value*/, const QString& /*format*/) const override { return {}; }
-};
 
 // Tab, Space, the arrows, Insert and Delete.
 bool IsChartKey(int code) {
@@ -184,8 +170,7 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             // Both lie in one plane: the bottom one is drawn with the top one's cells painted
             // over it (through its paint hook), so that neither hides the other.
             const bool bottom = name == "WykresMapaWarunkowZebraniaBottom_3Dsurface";
-            auto adapter = std::make_unique<TQtSurfaceSeries>(
-                name, bottom ? QSurface3DSeries::DrawSurface : QSurface3DSeries::DrawSurfaceAndWireframe);
+            auto adapter = std::make_unique<TQtSurfaceSeries>(name, !bottom);
             if (bottom) {
                 adapter->Hatch = 0x0000FF;
             } else if (name == "WykresMapaWarunkowZebraniaTop_3Dsurface") {
@@ -224,7 +209,7 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
         if (graph_ != nullptr) {
             renderAtOnce_ = true;
             QEvent request(QEvent::UpdateRequest);
-            QCoreApplication::sendEvent(graph_, &request);
+            QCoreApplication::sendEvent(graph_->GetWindow(), &request);
         }
     });
     // The selection outline runs along the correction surface's grid lines.
@@ -246,23 +231,6 @@ QValueAxis* TQtMapChart::Axis2D(TMapAxis axis) const {
     return axis == TMapAxis::Depth ? nullptr : axes2D_[static_cast<int>(axis)];
 }
 
-QValue3DAxis* TQtMapChart::Axis3D(TMapAxis axis) const {
-    if (graph_ == nullptr) {
-        return nullptr;
-    }
-    switch (axis) {
-    case TMapAxis::Bottom:
-        return graph_->axisX();
-    case TMapAxis::Left:
-        return graph_->axisY();
-    case TMapAxis::Depth:
-        return graph_->axisZ();
-    case TMapAxis::Right:
-        break;
-    }
-    return nullptr;
-}
-
 void TQtMapChart::ApplyAxis(TMapAxis axis) {
     const QString title = QString::fromStdString(GetAxisTitle(axis));
     const double min = GetAxisMinimum(axis);
@@ -281,10 +249,11 @@ void TQtMapChart::ApplyAxis(TMapAxis axis) {
         a->setMinorGridLineVisible(false);
     }
     UpdateLegend();
-    if (QValue3DAxis* a = Axis3D(axis)) {
-        a->setTitle(title);
-        a->setTitleVisible(true);
-        a->setRange(static_cast<float>(min), static_cast<float>(max));
+    if (graph_ && axis != TMapAxis::Right) {
+        graph_->SetAxis(axis == TMapAxis::Bottom ? TGraphAxis3D::Bottom
+                        : axis == TMapAxis::Left ? TGraphAxis3D::Left
+                                                 : TGraphAxis3D::Depth,
+                        title, min, max);
         PlaceRpmLabels(); // the axis labels and the rpm labels move with the range
     }
 }
@@ -334,26 +303,36 @@ void TQtMapChart::UpdateLegend() {
 }
 
 void TQtMapChart::SetView3D(bool on) {
+    const bool chosen = on && !IsView3D();
     TMapChart::SetView3D(on);
     UpdateLegend();
-    if (on && graph_ == nullptr) {
-        Create3D();
+    if (on && graph_ == nullptr && !Create3D() && chosen) {
+        // Told once each time the 3D look is chosen, not at every step of its swing.
+        ShowModuleFailure(moduleFailure_);
     }
     if (!on) {
         setCurrentIndex(0);
         // The graph holds a GL context, its textures and the renderer's threads: they are
         // given back as soon as the flat look is shown.
         Destroy3D();
-    } else {
+    } else if (graph_ != nullptr) {
         setCurrentIndex(1);
     }
 }
 
 void TQtMapChart::showEvent(QShowEvent* event) {
     QStackedWidget::showEvent(event);
-    if (IsView3D() && graph_ == nullptr) {
-        Create3D();
+    if (IsView3D() && graph_ == nullptr && Create3D()) {
         setCurrentIndex(1);
+    }
+}
+
+void TQtMapChart::ShowModuleFailure(const std::string& reason) {
+    if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
+        std::string text = ::Translate("Map3D_ModuleNotLoaded");
+        (void)ReplaceFirst(text, "%NAME%", kMapGraph3DModuleName);
+        (void)ReplaceFirst(text, "%REASON%", reason);
+        (void)box->Show(TDialogBox::Error, text, MB_OK);
     }
 }
 
@@ -382,15 +361,12 @@ void TQtMapChart::Destroy3D() {
             mirror->points->SetGraph(nullptr);
             mirror->points.reset();
         }
-        if (mirror->ridge) {
-            graph_->removeSeries(mirror->ridge);
-            delete mirror->ridge;
-        }
+        mirror->ridge.reset();
     }
-    graph_->removeEventFilter(this);
+    graph_->GetWindow()->removeEventFilter(this);
     heldRender_->stop();
     pickSeries_ = nullptr;
-    graph_ = nullptr;
+    graph_.reset();
     QWidget* container = container_;
     container_ = nullptr;
     removeWidget(container);
@@ -420,46 +396,23 @@ void TQtMapChart::ApplyCamera() {
     // to the side.
     renderAtOnce_ = true;
     const TMapCamera& camera = GetCamera();
-    Q3DCamera* q = graph_->scene()->activeCamera();
     // Qt frames the graph by the place's height: a narrow place needs more zoom for the same
     // width.
     const double narrow =
         width() > 0 && height() > 0 ? std::max(1.0, kZoomedPlaceRatio * height() / width()) : 1.0;
-    q->setCameraPosition(static_cast<float>(camera.Rotation - 360.0),
-                         static_cast<float>(360.0 - camera.Elevation),
-                         static_cast<float>(camera.Zoom * kZoom3DScale * narrow));
     // The labels and titles hang below and beside the plot: the camera looks a little below
     // its middle, so that they stay in the place too.
-    q->setTarget(QVector3D(0.0f, camera.Elevation <= 270.0 ? 0.0f : -0.06f, 0.0f));
-    graph_->setOrthoProjection(camera.Perspective == 0.0);
+    graph_->SetCamera(static_cast<float>(camera.Rotation - 360.0),
+                      static_cast<float>(360.0 - camera.Elevation),
+                      static_cast<float>(camera.Zoom * kZoom3DScale * narrow),
+                      QVector3D(0.0f, camera.Elevation <= 270.0 ? 0.0f : -0.06f, 0.0f));
+    graph_->SetOrthoProjection(camera.Perspective == 0.0);
     // Seen from straight above the depth runs up the place: the map takes the place's shape.
     const bool fromAbove = camera.Elevation <= 270.0;
     const double place = width() > 0 && height() > 0 ? static_cast<double>(width()) / height() : kDepthRatio;
-    graph_->setHorizontalAspectRatio(fromAbove ? std::clamp(place, 1.0, kDepthRatio) : kDepthRatio);
+    graph_->SetHorizontalAspectRatio(fromAbove ? std::clamp(place, 1.0, kDepthRatio) : kDepthRatio);
     PlaceRpmLabels();
 }
-
-namespace {
-
-// The texts of a value axis's labels, from its minimum up, as the graph writes them: in its
-// label format ("%.2f" unless set otherwise) in the graph's number format.
-std::vector<QString> AxisLabelTexts(const QValue3DAxis& axis, const QLocale& locale) {
-    std::vector<QString> texts;
-    const int segments = axis.segmentCount();
-    if (segments <= 0) {
-        return texts;
-    }
-    static const QRegularExpression fixed(QStringLiteral("^%\\.(\\d+)f$"));
-    const QRegularExpressionMatch format = fixed.match(axis.labelFormat());
-    const int decimals = format.hasMatch() ? format.captured(1).toInt() : 2;
-    for (int i = 0; i <= segments; ++i) {
-        const double value = axis.min() + (axis.max() - axis.min()) * i / segments;
-        texts.push_back(locale.toString(value, 'f', decimals));
-    }
-    return texts;
-}
-
-} // namespace
 
 int TQtMapChart::RpmLabelPlace(int index) const {
     return index >= 0 && index < static_cast<int>(rpmLabelPlaces_.size())
@@ -472,28 +425,15 @@ std::vector<int> TQtMapChart::ChooseRpmLabels() const {
     if (graph_ == nullptr || labels == nullptr || width() <= 0 || height() <= 0) {
         return {};
     }
-    const Q3DCamera* camera = graph_->scene()->activeCamera();
-    TGraphScreen::TSetup setup;
+    TGraphScreen::TSetup setup = graph_->GetScreenSetup();
     setup.place = QSizeF(size());
-    setup.aspectRatio = graph_->aspectRatio();
-    setup.horizontalAspectRatio = graph_->horizontalAspectRatio();
-    setup.margin = graph_->margin();
-    setup.ortho = graph_->isOrthoProjection();
-    setup.xRotation = camera->xRotation();
-    setup.yRotation = camera->yRotation();
-    setup.zoomLevel = camera->zoomLevel();
-    setup.target = camera->target();
-    setup.x = {graph_->axisX()->min(), graph_->axisX()->max()};
-    setup.y = {graph_->axisY()->min(), graph_->axisY()->max()};
-    setup.z = {graph_->axisZ()->min(), graph_->axisZ()->max()};
-    setup.font = graph_->activeTheme()->font();
     const TGraphScreen screen(setup);
-    const std::vector<QString> values = AxisLabelTexts(*graph_->axisY(), graph_->locale());
+    const std::vector<QString> values = graph_->GetAxisLabelTexts(TGraphAxis3D::Left);
     std::vector<QRectF> taken = screen.ValueLabelBoxes(values);
     for (const std::vector<QRectF>& more :
-         {screen.BottomLabelBoxes(AxisLabelTexts(*graph_->axisX(), graph_->locale())),
-          screen.TitleBoxes(graph_->axisY()->isTitleVisible() ? graph_->axisY()->title() : QString(), values,
-                            graph_->axisZ()->isTitleVisible() ? graph_->axisZ()->title() : QString())}) {
+         {screen.BottomLabelBoxes(graph_->GetAxisLabelTexts(TGraphAxis3D::Bottom)),
+          screen.TitleBoxes(graph_->GetShownAxisTitle(TGraphAxis3D::Left), values,
+                            graph_->GetShownAxisTitle(TGraphAxis3D::Depth))}) {
         taken.insert(taken.end(), more.begin(), more.end());
     }
     std::vector<std::vector<QRectF>> places;
@@ -542,54 +482,39 @@ void TQtMapChart::LayOutRpmLabels() {
     labels->Commit();
 }
 
-void TQtMapChart::Create3D() {
-    // Neither shadows nor multisampling: each would cost a software renderer more than the
-    // rest of a frame, for a chart whose surfaces are coloured by their values.
-    const QSurfaceFormat format = qDefaultSurfaceFormat(false);
-    graph_ = new Q3DSurface(&format);
-    if (graph_->hasContext()) { // a platform without OpenGL (offscreen tests) draws nothing
-        graph_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
+bool TQtMapChart::Create3D() {
+    std::string failure;
+    graph_ = MakeMapGraph3D(DecimalCommaLocale(), this, failure);
+    if (graph_ == nullptr) {
+        // The flat looks go on as they are.
+        moduleFailure_ = failure;
+        return false;
     }
     renderAtOnce_ = true;
-    graph_->setObjectName(QStringLiteral("ChartMap3D"));
-    // Axis labels in the program's number format (the graph's own default is the C locale).
-    graph_->setLocale(DecimalCommaLocale());
-    // The chart turns by the program's own rules (mouse and keys through the view changer).
-    graph_->setActiveInputHandler(nullptr);
-    graph_->installEventFilter(this);
-    graph_->setAxisX(new QValue3DAxis());
-    graph_->setAxisY(new QValue3DAxis());
-    graph_->setAxisZ(new QValue3DAxis());
-    graph_->axisZ()->setFormatter(new TRpmLabelledAxisFormatter());
-    graph_->setSelectionMode(QAbstract3DGraph::SelectionItem);
+    graph_->GetWindow()->installEventFilter(this);
     for (TQtSurfaceSeries* surface : surfaces_) {
-        surface->SetGraph(graph_);
-        if (QSurface3DSeries* series = surface->GetQtSeries()) {
-            connect(series, &QSurface3DSeries::selectedPointChanged, this, [this, series] {
-                pickSeries_ = series;
+        surface->SetGraph(graph_.get());
+        if (TGraphSurface3D* shown = surface->GetGraphSurface()) {
+            shown->OnSelectedPointChanged = [this, surface] {
+                pickSeries_ = surface;
                 QueuePick();
-            });
+            };
         }
     }
-    connect(graph_, &QAbstract3DGraph::queriedGraphPositionChanged, this, [this] { QueuePick(); });
+    graph_->OnQueriedPositionChanged = [this] { QueuePick(); };
     for (TQt3DPointSeries* points : points3D_) {
-        points->SetGraph(graph_);
+        points->SetGraph(graph_.get());
     }
     for (const auto& mirror : mirrors_) {
         if (qobject_cast<QScatterSeries*>(mirror->flat->GetQtSeries()) != nullptr) {
             mirror->points = std::make_unique<TQt3DPointSeries>();
-            mirror->points->SetGraph(graph_);
+            mirror->points->SetGraph(graph_.get());
         } else {
-            mirror->ridge = new QSurface3DSeries(this);
-            mirror->ridge->setObjectName(mirror->flat->GetQtSeries()->objectName());
-            mirror->ridge->setDrawMode(QSurface3DSeries::DrawSurface);
-            mirror->ridge->setColorStyle(Q3DTheme::ColorStyleUniform);
-            mirror->ridge->setItemLabelVisible(false);
-            graph_->addSeries(mirror->ridge);
+            mirror->ridge = graph_->AddSurface(mirror->flat->GetQtSeries()->objectName(), false);
         }
         UpdateMirror(*mirror);
     }
-    container_ = QWidget::createWindowContainer(graph_, this);
+    container_ = graph_->GetContainer();
     container_->setFocusPolicy(Qt::StrongFocus);
     addWidget(container_);
     for (const TMapAxis axis : {TMapAxis::Left, TMapAxis::Bottom, TMapAxis::Depth}) {
@@ -598,6 +523,7 @@ void TQtMapChart::Create3D() {
     ApplyTheme3D();
     Fit3D();
     ApplyCamera();
+    return true;
 }
 
 void TQtMapChart::UpdateMirror(TMirror3D& mirror) {
@@ -620,8 +546,8 @@ void TQtMapChart::UpdateMirror(TMirror3D& mirror) {
         return;
     }
     const QList<QPointF> line = flat->points();
-    mirror.ridge->setVisible(flat->isVisible() && line.size() >= 2);
-    mirror.ridge->setBaseColor(flat->color());
+    mirror.ridge->SetVisible(flat->isVisible() && line.size() >= 2);
+    mirror.ridge->SetUniformColor(flat->color());
     if (line.size() < 2) {
         return;
     }
@@ -633,24 +559,21 @@ void TQtMapChart::UpdateMirror(TMirror3D& mirror) {
         double dz;
         double dy;
     } rows[] = {{0.0, 0.0}, {0.001 * depth, 0.01 * height}, {0.01 * depth, 0.0}};
-    auto* grid = new QSurfaceDataArray();
+    std::vector<QVector3D> grid;
+    grid.reserve(std::size(rows) * static_cast<std::size_t>(line.size()));
     for (const auto& row : rows) {
-        auto* items = new QSurfaceDataRow(static_cast<qsizetype>(line.size()));
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            (*items)[i].setPosition(QVector3D(static_cast<float>(line[i].x()),
-                                              static_cast<float>(line[i].y() + row.dy),
-                                              static_cast<float>(z0 + row.dz)));
+        for (const QPointF& point : line) {
+            grid.emplace_back(static_cast<float>(point.x()), static_cast<float>(point.y() + row.dy),
+                              static_cast<float>(z0 + row.dz));
         }
-        grid->append(items);
     }
-    mirror.ridge->dataProxy()->resetArray(grid);
+    mirror.ridge->SetGrid(grid, static_cast<int>(line.size()));
 }
 
 void TQtMapChart::QueryAt(const QPoint& at) {
     // The pointer's cell is answered by the next render: it comes at once.
     renderAtOnce_ = true;
-    graph_->scene()->setSelectionQueryPosition(at);
-    graph_->scene()->setGraphPositionQuery(at);
+    graph_->QueryAt(at);
 }
 
 void TQtMapChart::QueuePick() {
@@ -662,21 +585,20 @@ void TQtMapChart::QueuePick() {
 
 void TQtMapChart::DispatchPick() {
     pickQueued_ = false;
-    if (!OnSurfacePick || graph_ == nullptr || !pickSeries_) {
+    if (!OnSurfacePick || graph_ == nullptr || pickSeries_ == nullptr ||
+        pickSeries_->GetGraphSurface() == nullptr) {
         return;
     }
-    const QSurfaceDataProxy* proxy = pickSeries_->dataProxy();
-    const QPoint selected = pickSeries_->selectedPoint();
-    const bool valid = selected != QSurface3DSeries::invalidSelectionPosition() && proxy->columnCount() > 0;
     // The graph position runs from -1 to 1 over each axis' range; outside it is no place.
-    const QVector3D place = graph_->queriedGraphPosition();
-    const auto value = [](float at, const QValue3DAxis* axis) {
-        return std::abs(at) <= 1.0f ? axis->min() + (at + 1.0) / 2.0 * (axis->max() - axis->min())
+    const QVector3D place = graph_->GetQueriedPosition();
+    const auto value = [this](float at, TGraphAxis3D axis) {
+        const double min = graph_->GetAxisMinimum(axis);
+        const double max = graph_->GetAxisMaximum(axis);
+        return std::abs(at) <= 1.0f ? min + (at + 1.0) / 2.0 * (max - min)
                                     : std::numeric_limits<double>::quiet_NaN();
     };
-    OnSurfacePick(pickSeries_->objectName().toStdString(),
-                  valid ? selected.x() * proxy->columnCount() + selected.y() : -1, value(place.x(), graph_->axisX()),
-                  value(place.z(), graph_->axisZ()));
+    OnSurfacePick(pickSeries_->GetName(), pickSeries_->GetGraphSurface()->GetSelectedIndex(),
+                  value(place.x(), TGraphAxis3D::Bottom), value(place.z(), TGraphAxis3D::Depth));
 }
 
 void TQtMapChart::ApplyTheme(const TMapChartTheme& theme) {
@@ -709,17 +631,8 @@ void TQtMapChart::ApplyTheme3D() {
     if (graph_ == nullptr || !theme_) {
         return;
     }
-    Q3DTheme* look = graph_->activeTheme();
-    look->setWindowColor(ToQColor(theme_->Background));
-    look->setBackgroundColor(ToQColor(theme_->PlotBackground));
-    look->setLabelTextColor(ToQColor(theme_->Text));
-    look->setLabelBackgroundColor(ToQColor(theme_->Background));
-    // Plain texts: the boxes behind them hid each other and the grid.
-    look->setLabelBackgroundEnabled(false);
-    look->setLabelBorderEnabled(false);
-    // More even light, so that a surface shows its palette's colours rather than its shade.
-    look->setAmbientLightStrength(0.5f);
-    look->setGridLineColor(ToQColor(theme_->Grid));
+    graph_->SetColors(ToQColor(theme_->Background), ToQColor(theme_->PlotBackground), ToQColor(theme_->Text),
+                      ToQColor(theme_->Grid));
 }
 
 void TQtMapChart::Fit3D() {
@@ -728,13 +641,13 @@ void TQtMapChart::Fit3D() {
     }
     // A flat graph in a tall place would leave most of it empty: the graph is as high, for its
     // width, as the place is.
-    graph_->setAspectRatio(std::clamp(1.15 * width() / height(), 0.8, 3.0));
+    graph_->SetAspectRatio(std::clamp(1.15 * width() / height(), 0.8, 3.0));
     // The labels grow with the graph; a smaller font on a larger graph keeps them near the
     // program's own text size, never below it.
     QFont font = this->font();
     const double points = kLabelPointsPer100Px * 100.0 / std::min(width(), height());
     font.setPointSizeF(std::clamp(points, std::max(font.pointSizeF(), 10.0), 30.0));
-    graph_->activeTheme()->setFont(font);
+    graph_->SetFont(font);
     for (TQt3DPointSeries* points3D : points3D_) {
         points3D->SetFont(font);
     }
@@ -784,11 +697,12 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == graph_ && event->type() == QEvent::UpdateRequest) {
+    const QObject* graphWindow = graph_ ? graph_->GetWindow() : nullptr;
+    if (graphWindow != nullptr && watched == graphWindow && event->type() == QEvent::UpdateRequest) {
         LayOutRpmLabels(); // a render never shows the labels where they stood before a change
         return HoldRender();
     }
-    if (watched == graph_) {
+    if (graphWindow != nullptr && watched == graphWindow) {
         // The handlers below may leave the 3D look: the graph must outlive its own event.
         ++inGraphEvent_;
         const bool taken = GraphEvent(event);

@@ -2,29 +2,29 @@
 
 #include "TMapChart.h"
 #include "TMapChartLegend.h"
+#include "TMapGraph3D.h"
 #include "TQt3DPointSeries.h"
 #include "TQtChartSeries.h"
 #include "TQtSurfaceSeries.h"
 
 #include <QPointer>
 #include <QStackedWidget>
-#include <QtDataVisualization/QSurface3DSeries>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QChart;
 class QChartView;
 class QValueAxis;
-class QValue3DAxis;
 class QTimer;
 class Q3DSurface;
 
 /// The map frame's chart: a Qt Charts view for the flat look and, made when first needed,
-/// a Q3DSurface for the 3D look, stacked in one place. Axis, camera and legend settings are
-/// kept and handed to whichever of the two exists.
+/// the 3D graph of the 3D module for the 3D look, stacked in one place. Axis, camera and
+/// legend settings are kept and handed to whichever of the two exists.
 class TQtMapChart final : public QStackedWidget, public TMapChart {
 public:
     explicit TQtMapChart(QWidget* parent = nullptr);
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] QChartView* ChartView() const { return view_; }
     /// The 3D graph; null while the chart shows its flat look or cannot be seen: it is made
     /// when the 3D look is shown and let go, with its memory, when the look is left.
-    [[nodiscard]] Q3DSurface* Graph3D() const { return graph_; }
+    [[nodiscard]] Q3DSurface* Graph3D() const { return graph_ ? graph_->GetSurface() : nullptr; }
     /// The shortest time between two renders of the 3D graph for a change of the data it
     /// shows (the live cursor among them); a turn of the camera is drawn at once.
     static constexpr int kDataFrameMs = 200;
@@ -84,7 +84,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Create3D();
+    /// Makes the 3D graph; false when its module cannot be loaded.
+    bool Create3D();
+    /// Tells the technician that the 3D look cannot be had, and why.
+    static void ShowModuleFailure(const std::string& reason);
     /// Lets the graph go with everything in it; the series keep their points.
     void Destroy3D();
     /// Lets a render of the graph through, or holds it until `kDataFrameMs` after the last.
@@ -107,13 +110,14 @@ private:
     /// The graph's proportions and label font for the place it has.
     void Fit3D();
     [[nodiscard]] QValueAxis* Axis2D(TMapAxis axis) const;
-    [[nodiscard]] QValue3DAxis* Axis3D(TMapAxis axis) const;
 
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;
     QValueAxis* axes2D_[3] = {};
     QPointer<QWidget> container_;
-    Q3DSurface* graph_ = nullptr;
+    std::unique_ptr<TMapGraph3D> graph_;
+    // Why the 3D graph's module could not be loaded the last time it was tried.
+    std::string moduleFailure_;
     // Render pacing: when the last render ran, whether the next may run at once (a camera
     // or size change), and the timer that lets a held render through.
     qint64 lastRenderMs_ = -1;
@@ -137,14 +141,14 @@ private:
     void QueuePick();
     void DispatchPick();
     void QueryAt(const QPoint& at);
-    QPointer<QSurface3DSeries> pickSeries_;
+    TQtSurfaceSeries* pickSeries_ = nullptr;
     bool pickQueued_ = false;
 
     /// A flat series of the multiplier drawn in the 3D look too, in the front plane (the
     /// smallest depth): a line as a thin ridge, points as signs.
     struct TMirror3D {
         TQtChartSeries* flat = nullptr;
-        QPointer<QSurface3DSeries> ridge;
+        std::unique_ptr<TGraphSurface3D> ridge;
         std::unique_ptr<TQt3DPointSeries> points;
     };
     void UpdateMirror(TMirror3D& mirror);

@@ -8,48 +8,33 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QRectF>
-#include <QtDataVisualization/Q3DSurface>
-#include <QtDataVisualization/Q3DTheme>
-#include <QtDataVisualization/QSurfaceDataProxy>
 
 #include <algorithm>
 
-TQtSurfaceSeries::TQtSurfaceSeries(std::string name, QSurface3DSeries::DrawFlags drawMode)
-    : name_(std::move(name)), drawMode_(drawMode) {}
+TQtSurfaceSeries::TQtSurfaceSeries(std::string name, bool wireframe)
+    : name_(std::move(name)), wireframe_(wireframe) {}
 
 TQtSurfaceSeries::~TQtSurfaceSeries() {
     SetGraph(nullptr);
 }
 
-void TQtSurfaceSeries::SetGraph(Q3DSurface* graph) {
-    if (series_) {
-        if (graph_ != nullptr) {
-            graph_->removeSeries(series_);
-        }
-        delete series_;
-    }
+void TQtSurfaceSeries::SetGraph(TMapGraph3D* graph) {
+    surface_.reset();
     shownGrid_.clear();
     shownTexture_ = QImage();
-    graph_ = graph;
     if (graph == nullptr) {
         return;
     }
-    series_ = new QSurface3DSeries();
-    series_->setObjectName(QString::fromStdString(name_));
-    series_->setDrawMode(drawMode_);
-    // A light grid keeps the cells' palette colours readable under it.
-    series_->setWireframeColor(QColor(0x80, 0x80, 0x80));
-    series_->setItemLabelVisible(false);
+    surface_ = graph->AddSurface(QString::fromStdString(name_), wireframe_);
     ApplyGradient();
-    series_->setVisible(IsActive() && Drawn);
-    graph->addSeries(series_);
+    surface_->SetVisible(IsActive() && Drawn);
     Commit();
 }
 
 void TQtSurfaceSeries::SetActive(bool active) {
     TStoredMapSeries::SetActive(active);
-    if (series_) {
-        series_->setVisible(active && Drawn);
+    if (surface_) {
+        surface_->SetVisible(active && Drawn);
     }
 }
 
@@ -73,7 +58,7 @@ std::pair<int, int> TQtSurfaceSeries::Grid() const {
 
 void TQtSurfaceSeries::Commit() {
     const auto [columns, rows] = Grid();
-    if (!series_ || columns == 0) {
+    if (!surface_ || columns == 0) {
         return; // the graph takes the points when it is made
     }
     std::vector<QVector3D> grid(static_cast<std::size_t>(rows * columns));
@@ -83,29 +68,20 @@ void TQtSurfaceSeries::Commit() {
     }
     // The same points again (a whole map that came back unchanged) leave the graph as it is.
     if (grid != shownGrid_) {
-        auto* data = new QSurfaceDataArray();
-        data->reserve(rows);
-        for (int r = 0; r < rows; ++r) {
-            auto* row = new QSurfaceDataRow(columns);
-            for (int c = 0; c < columns; ++c) {
-                (*row)[c].setPosition(grid[static_cast<std::size_t>(r * columns + c)]);
-            }
-            data->append(row);
-        }
-        series_->dataProxy()->resetArray(data);
+        surface_->SetGrid(grid, columns);
         shownGrid_ = std::move(grid);
     }
     RepaintTexture();
 }
 
 void TQtSurfaceSeries::RepaintTexture() {
-    if (!series_) {
+    if (!surface_) {
         return;
     }
     const QImage texture = PaintTexture();
     // A new texture is uploaded and drawn anew: only one that differs is handed over.
     if (!texture.isNull() && texture != shownTexture_) {
-        series_->setTexture(texture);
+        surface_->SetTexture(texture);
         shownTexture_ = texture;
     }
 }
@@ -243,9 +219,7 @@ QLinearGradient TQtSurfaceSeries::Gradient() const {
 }
 
 void TQtSurfaceSeries::ApplyGradient() {
-    if (!series_) {
-        return;
+    if (surface_) {
+        surface_->SetGradient(Gradient());
     }
-    series_->setBaseGradient(Gradient());
-    series_->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
 }

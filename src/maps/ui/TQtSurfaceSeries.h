@@ -2,14 +2,14 @@
 
 #include "ChartSeriesColors.h"
 #include "TMapChart.h"
+#include "TMapGraph3D.h"
 
 #include <QImage>
 #include <QLinearGradient>
-#include <QPointer>
 #include <QVector3D>
-#include <QtDataVisualization/QSurface3DSeries>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,23 +17,23 @@
 class QPainter;
 class QPointF;
 class QRectF;
-class Q3DSurface;
 
-/// A surface of the 3D look over Qt Data Visualization: its palette is a gradient of three
-/// colours, and it keeps one colour per point; it can be greyed. It keeps its points and
-/// colours itself; the graph's series exists only while the series is in a graph.
+/// A surface of the 3D look: its palette is a gradient of three colours, and it keeps one
+/// colour per point; it can be greyed. It keeps its points and colours itself; the graph's
+/// surface exists only while the series is in a graph.
 class TQtSurfaceSeries final : public TStoredMapSeries,
                                public TSurfaceSeriesColors,
                                public TValueColorSeries {
 public:
-    /// `name` names the graph's series; `drawMode` is how the graph draws it.
-    TQtSurfaceSeries(std::string name, QSurface3DSeries::DrawFlags drawMode);
+    /// `name` names the graph's series; `wireframe`: its grid lines are drawn over it.
+    TQtSurfaceSeries(std::string name, bool wireframe);
     ~TQtSurfaceSeries() override;
     TQtSurfaceSeries(const TQtSurfaceSeries&) = delete;
     TQtSurfaceSeries& operator=(const TQtSurfaceSeries&) = delete;
-    /// Makes the graph's series in that graph and shows the kept points and colours in it;
+    [[nodiscard]] const std::string& GetName() const { return name_; }
+    /// Makes the graph's surface in that graph and shows the kept points and colours in it;
     /// null takes it out of its graph and lets it go.
-    void SetGraph(Q3DSurface* graph);
+    void SetGraph(TMapGraph3D* graph);
 
     void SetActive(bool active) override;
     void AddXY(double x, double y) override { AddXYZ(x, y, 0.0); }
@@ -54,7 +54,11 @@ public:
     [[nodiscard]] TColor GetValueColor(int index) const override;
     void SetValueColor(int index, TColor color) override;
     /// The graph's series; null while the series is in no graph.
-    [[nodiscard]] QSurface3DSeries* GetQtSeries() const { return series_; }
+    [[nodiscard]] QSurface3DSeries* GetQtSeries() const {
+        return surface_ ? surface_->GetQtSeries() : nullptr;
+    }
+    /// The graph's surface; null while the series is in no graph.
+    [[nodiscard]] TGraphSurface3D* GetGraphSurface() const { return surface_.get(); }
 
     /// Where set, the coloured cells are hatched in this colour.
     TColor Hatch = kColorNone;
@@ -83,9 +87,8 @@ private:
     void ApplyGradient();
 
     std::string name_;
-    QSurface3DSeries::DrawFlags drawMode_;
-    Q3DSurface* graph_ = nullptr;
-    QPointer<QSurface3DSeries> series_;
+    bool wireframe_;
+    std::unique_ptr<TGraphSurface3D> surface_;
     // What the graph shows now: a commit that changes neither leaves the graph alone.
     std::vector<QVector3D> shownGrid_;
     QImage shownTexture_;

@@ -1,0 +1,276 @@
+// The map chart's 3D graph over Qt Data Visualization: the only code of the program that
+// touches the 3D library, built as a module of its own that the chart loads when the 3D look
+// is first shown.
+
+#include "TMapGraph3D.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QWidget>
+#include <QtDataVisualization/Q3DCamera>
+#include <QtDataVisualization/Q3DScene>
+#include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/Q3DTheme>
+#include <QtDataVisualization/QCustom3DLabel>
+#include <QtDataVisualization/QSurface3DSeries>
+#include <QtDataVisualization/QSurfaceDataProxy>
+#include <QtDataVisualization/QValue3DAxis>
+#include <QtDataVisualization/QValue3DAxisFormatter>
+#include <QtDataVisualization/qutils.h>
+
+namespace {
+
+/// The depth axis shows no numbers of its own: the rpm labels of the chart stand along it.
+class TRpmLabelledAxisFormatter final : public QValue3DAxisFormatter {
+public:
+    explicit TRpmLabelledAxisFormatter(QObject* parent = nullptr) : QValue3DAxisFormatter(parent) {}
+
+protected:
+    [[nodiscard]] QValue3DAxisFormatter* createNewInstance() const override {
+        return new TRpmLabelledAxisFormatter();
+    }
+    [[nodiscard]] QString stringForValue(qreal /*value*/, const QString& /*format*/) const override {
+        return {};
+    }
+};
+
+class TQtGraphSurface3D final : public TGraphSurface3D {
+public:
+    TQtGraphSurface3D(Q3DSurface* graph, const QString& name, bool wireframe)
+        : graph_(graph), series_(new QSurface3DSeries()) {
+        series_->setObjectName(name);
+        series_->setDrawMode(wireframe ? QSurface3DSeries::DrawSurfaceAndWireframe
+                                       : QSurface3DSeries::DrawSurface);
+        // A light grid keeps the cells' palette colours readable under it.
+        series_->setWireframeColor(QColor(0x80, 0x80, 0x80));
+        series_->setItemLabelVisible(false);
+        QObject::connect(series_, &QSurface3DSeries::selectedPointChanged, series_, [this] {
+            if (OnSelectedPointChanged) {
+                OnSelectedPointChanged();
+            }
+        });
+        graph_->addSeries(series_);
+    }
+    ~TQtGraphSurface3D() override {
+        if (series_) {
+            if (graph_) {
+                graph_->removeSeries(series_);
+            }
+            delete series_;
+        }
+    }
+
+    void SetVisible(bool visible) override { series_->setVisible(visible); }
+    void SetGrid(const std::vector<QVector3D>& points, int columns) override {
+        const int rows = columns > 0 ? static_cast<int>(points.size()) / columns : 0;
+        auto* data = new QSurfaceDataArray();
+        data->reserve(rows);
+        for (int r = 0; r < rows; ++r) {
+            auto* row = new QSurfaceDataRow(columns);
+            for (int c = 0; c < columns; ++c) {
+                (*row)[c].setPosition(points[static_cast<std::size_t>(r * columns + c)]);
+            }
+            data->append(row);
+        }
+        series_->dataProxy()->resetArray(data);
+    }
+    void SetTexture(const QImage& texture) override { series_->setTexture(texture); }
+    void SetGradient(const QLinearGradient& gradient) override {
+        series_->setBaseGradient(gradient);
+        series_->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
+    }
+    void SetUniformColor(const QColor& color) override {
+        series_->setColorStyle(Q3DTheme::ColorStyleUniform);
+        series_->setBaseColor(color);
+    }
+    [[nodiscard]] int GetSelectedIndex() const override {
+        const QSurfaceDataProxy* proxy = series_->dataProxy();
+        const QPoint selected = series_->selectedPoint();
+        const bool valid =
+            selected != QSurface3DSeries::invalidSelectionPosition() && proxy->columnCount() > 0;
+        return valid ? selected.x() * proxy->columnCount() + selected.y() : -1;
+    }
+    [[nodiscard]] QSurface3DSeries* GetQtSeries() const override { return series_; }
+
+private:
+    QPointer<Q3DSurface> graph_;
+    QPointer<QSurface3DSeries> series_;
+};
+
+class TQtGraphLabel3D final : public TGraphLabel3D {
+public:
+    explicit TQtGraphLabel3D(Q3DSurface* graph) : graph_(graph), label_(new QCustom3DLabel()) {
+        label_->setFacingCamera(true);
+        label_->setBorderEnabled(false);
+        graph_->addCustomItem(label_);
+    }
+    ~TQtGraphLabel3D() override {
+        // The graph deletes the items it lets go.
+        if (graph_ && label_) {
+            graph_->removeCustomItem(label_);
+        }
+    }
+
+    void SetText(const QString& text) override { label_->setText(text); }
+    void SetTextColor(const QColor& color) override { label_->setTextColor(color); }
+    void SetFont(const QFont& font) override { label_->setFont(font); }
+    void SetScale(float scale) override { label_->setScaling(QVector3D(scale, scale, scale)); }
+    void SetBackground(bool on) override { label_->setBackgroundEnabled(on); }
+    void SetPosition(const QVector3D& position) override { label_->setPosition(position); }
+    void SetVisible(bool visible) override { label_->setVisible(visible); }
+
+private:
+    QPointer<Q3DSurface> graph_;
+    QPointer<QCustom3DLabel> label_;
+};
+
+class TQtMapGraph3D final : public TMapGraph3D {
+public:
+    TQtMapGraph3D(const QLocale& locale, QWidget* parent) {
+        // Neither shadows nor multisampling: each would cost a software renderer more than the
+        // rest of a frame, for a chart whose surfaces are coloured by their values.
+        const QSurfaceFormat format = qDefaultSurfaceFormat(false);
+        graph_ = new Q3DSurface(&format);
+        if (graph_->hasContext()) { // a platform without OpenGL (offscreen tests) draws nothing
+            graph_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
+        }
+        graph_->setObjectName(QStringLiteral("ChartMap3D"));
+        // Axis labels in the program's number format (the graph's own default is the C locale).
+        graph_->setLocale(locale);
+        // The chart turns by the program's own rules (mouse and keys through the view changer).
+        graph_->setActiveInputHandler(nullptr);
+        graph_->setAxisX(new QValue3DAxis());
+        graph_->setAxisY(new QValue3DAxis());
+        graph_->setAxisZ(new QValue3DAxis());
+        graph_->axisZ()->setFormatter(new TRpmLabelledAxisFormatter());
+        graph_->setSelectionMode(QAbstract3DGraph::SelectionItem);
+        QObject::connect(graph_, &QAbstract3DGraph::queriedGraphPositionChanged, graph_, [this] {
+            if (OnQueriedPositionChanged) {
+                OnQueriedPositionChanged();
+            }
+        });
+        container_ = QWidget::createWindowContainer(graph_, parent);
+    }
+    // The container owns the graph and goes with its parent or by whoever holds it.
+    ~TQtMapGraph3D() override = default;
+
+    [[nodiscard]] QWidget* GetContainer() const override { return container_; }
+    [[nodiscard]] QWindow* GetWindow() const override { return graph_; }
+    [[nodiscard]] Q3DSurface* GetSurface() const override { return graph_; }
+
+    [[nodiscard]] std::unique_ptr<TGraphSurface3D> AddSurface(const QString& name, bool wireframe) override {
+        return std::make_unique<TQtGraphSurface3D>(graph_, name, wireframe);
+    }
+    [[nodiscard]] std::unique_ptr<TGraphLabel3D> AddLabel() override {
+        return std::make_unique<TQtGraphLabel3D>(graph_);
+    }
+
+    void SetAxis(TGraphAxis3D axis, const QString& title, double min, double max) override {
+        QValue3DAxis* a = Axis(axis);
+        a->setTitle(title);
+        a->setTitleVisible(true);
+        a->setRange(static_cast<float>(min), static_cast<float>(max));
+    }
+    [[nodiscard]] double GetAxisMinimum(TGraphAxis3D axis) const override { return Axis(axis)->min(); }
+    [[nodiscard]] double GetAxisMaximum(TGraphAxis3D axis) const override { return Axis(axis)->max(); }
+    void SetCamera(float x, float y, float zoom, const QVector3D& target) override {
+        Q3DCamera* camera = graph_->scene()->activeCamera();
+        camera->setCameraPosition(x, y, zoom);
+        camera->setTarget(target);
+    }
+    [[nodiscard]] double GetZoomLevel() const override {
+        return graph_->scene()->activeCamera()->zoomLevel();
+    }
+    void SetOrthoProjection(bool on) override { graph_->setOrthoProjection(on); }
+    void SetAspectRatio(double ratio) override { graph_->setAspectRatio(ratio); }
+    [[nodiscard]] double GetAspectRatio() const override { return graph_->aspectRatio(); }
+    void SetHorizontalAspectRatio(double ratio) override { graph_->setHorizontalAspectRatio(ratio); }
+    [[nodiscard]] double GetHorizontalAspectRatio() const override { return graph_->horizontalAspectRatio(); }
+    [[nodiscard]] TGraphScreen::TSetup GetScreenSetup() const override {
+        const Q3DCamera* camera = graph_->scene()->activeCamera();
+        TGraphScreen::TSetup setup;
+        setup.aspectRatio = graph_->aspectRatio();
+        setup.horizontalAspectRatio = graph_->horizontalAspectRatio();
+        setup.margin = graph_->margin();
+        setup.ortho = graph_->isOrthoProjection();
+        setup.xRotation = camera->xRotation();
+        setup.yRotation = camera->yRotation();
+        setup.zoomLevel = camera->zoomLevel();
+        setup.target = camera->target();
+        setup.x = {graph_->axisX()->min(), graph_->axisX()->max()};
+        setup.y = {graph_->axisY()->min(), graph_->axisY()->max()};
+        setup.z = {graph_->axisZ()->min(), graph_->axisZ()->max()};
+        setup.font = graph_->activeTheme()->font();
+        return setup;
+    }
+    // In the axis's label format ("%.2f" unless set otherwise) in the graph's number format.
+    [[nodiscard]] std::vector<QString> GetAxisLabelTexts(TGraphAxis3D which) const override {
+        const QValue3DAxis* axis = Axis(which);
+        std::vector<QString> texts;
+        const int segments = axis->segmentCount();
+        if (segments <= 0) {
+            return texts;
+        }
+        static const QRegularExpression fixed(QStringLiteral("^%\\.(\\d+)f$"));
+        const QRegularExpressionMatch format = fixed.match(axis->labelFormat());
+        const int decimals = format.hasMatch() ? format.captured(1).toInt() : 2;
+        const QLocale locale = graph_->locale();
+        for (int i = 0; i <= segments; ++i) {
+            const double value = axis->min() + (axis->max() - axis->min()) * i / segments;
+            texts.push_back(locale.toString(value, 'f', decimals));
+        }
+        return texts;
+    }
+    [[nodiscard]] QString GetShownAxisTitle(TGraphAxis3D which) const override {
+        const QValue3DAxis* axis = Axis(which);
+        return axis->isTitleVisible() ? axis->title() : QString();
+    }
+    void SetFont(const QFont& font) override { graph_->activeTheme()->setFont(font); }
+    [[nodiscard]] QFont GetFont() const override { return graph_->activeTheme()->font(); }
+    void SetColors(const QColor& window, const QColor& background, const QColor& text,
+                   const QColor& grid) override {
+        Q3DTheme* look = graph_->activeTheme();
+        look->setWindowColor(window);
+        look->setBackgroundColor(background);
+        look->setLabelTextColor(text);
+        look->setLabelBackgroundColor(window);
+        // Plain texts: the boxes behind them hid each other and the grid.
+        look->setLabelBackgroundEnabled(false);
+        look->setLabelBorderEnabled(false);
+        // More even light, so that a surface shows its palette's colours rather than its shade.
+        look->setAmbientLightStrength(0.5f);
+        look->setGridLineColor(grid);
+    }
+
+    void QueryAt(const QPoint& at) override {
+        graph_->scene()->setSelectionQueryPosition(at);
+        graph_->scene()->setGraphPositionQuery(at);
+    }
+    [[nodiscard]] QVector3D GetQueriedPosition() const override { return graph_->queriedGraphPosition(); }
+
+private:
+    [[nodiscard]] QValue3DAxis* Axis(TGraphAxis3D axis) const {
+        switch (axis) {
+        case TGraphAxis3D::Bottom:
+            return graph_->axisX();
+        case TGraphAxis3D::Left:
+            return graph_->axisY();
+        case TGraphAxis3D::Depth:
+            break;
+        }
+        return graph_->axisZ();
+    }
+
+    Q3DSurface* graph_ = nullptr;
+    QWidget* container_ = nullptr;
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) TMapGraph3D* ZemoMakeMapGraph3D(const QLocale& locale,
+                                                                                  QWidget* parent) {
+    return new TQtMapGraph3D(locale, parent);
+}
