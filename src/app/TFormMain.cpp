@@ -1,14 +1,14 @@
 #include "TFormMain.h"
 
+#include "TColorQt.h"
+#include "TColumnScrollArea.h"
 #include "TFrameBledy.h"
 #include "TFrameCentralka.h"
 #include "TFrameWskazniki.h"
 #include "TFrameWskaznikiCzasuWtr.h"
-#include "TColorQt.h"
-#include "TColumnScrollArea.h"
+#include "TGuiLanguageMenu.h"
 #include "TMapTabBar.h"
 #include "TNiceGauge.h"
-#include "TGuiLanguageMenu.h"
 
 #include "MessageBoxFlags.h"
 #include "ParamNumbers.h"
@@ -522,6 +522,7 @@ void TFormMain::CreateHiddenFrames() {
         return;
     }
     hiddenFramesBuilt_ = true;
+    parameters_->BuildHiddenPages();
     CreateOscilloscope();
     CreateHiddenPages();
     CreateErrorsTab();
@@ -539,7 +540,8 @@ void TFormMain::CreateOscilloscope() {
 
 void TFormMain::CreateParametersTab() {
     // The parameters tab takes the clicks of the three settings buttons.
-    parameters_ = new TFrameTabParametryZemo(TabParametry);
+    // Only its first page is on screen at the start.
+    parameters_ = new TFrameTabParametryZemo(TabParametry, hiddenFramesLater_);
     ConnectParameters(*parameters_);
     TabParametry->layout()->addWidget(parameters_);
     parameters_->setVisible(true);

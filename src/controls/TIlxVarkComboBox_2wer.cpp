@@ -66,7 +66,8 @@ private:
 
 TIlxVarkComboBox_2wer::TIlxVarkComboBox_2wer(QWidget* parent) : TIlxVarkScalarBound(parent) {
     setEditable(false);
-    setItemDelegate(new TComboItemDelegate(this));
+    // The list and its delegate are made when the list first drops down: a window holds many
+    // of these, and making every list cost more than the rest of the box.
     connect(this, &QComboBox::activated, this, [this](int index) { OnSelectEvent(index); });
 }
 
@@ -185,7 +186,16 @@ QColor TIlxVarkComboBox_2wer::SelectedTextColor(const QColor& color) {
     return {flip(color.red()), flip(color.green()), flip(color.blue())};
 }
 
+void TIlxVarkComboBox_2wer::EnsureItemDelegate() {
+    if (itemDelegateSet_) {
+        return;
+    }
+    itemDelegateSet_ = true;
+    setItemDelegate(new TComboItemDelegate(this));
+}
+
 void TIlxVarkComboBox_2wer::showPopup() {
+    EnsureItemDelegate();
     const QFontMetrics metrics(font());
     std::vector<int> widths;
     for (int i = 0; i < count(); ++i) {
@@ -201,7 +211,10 @@ void TIlxVarkComboBox_2wer::showPopup() {
 
 void TIlxVarkComboBox_2wer::SetStyle(TIlxVarkComboStyle style) {
     style_ = style;
-    view()->doItemsLayout();
+    if (itemDelegateSet_) {
+        // The item heights follow the style.
+        view()->doItemsLayout();
+    }
 }
 
 void TIlxVarkComboBox_2wer::SetItemHeight(int height) {

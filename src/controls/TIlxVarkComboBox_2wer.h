@@ -82,11 +82,14 @@ protected:
 
 private:
     void Refill(TAVirtualVarkScalarParam* handler, TAVirtualVarkParamWithString& texts);
+    /// Gives the list its item delegate, which makes the list.
+    void EnsureItemDelegate();
 
     TIlxVarkComboStyle style_ = TIlxVarkComboStyle::csDropDownList;
     bool sorted_ = false;
     int itemHeight_ = 0;
     int droppedWidth_ = 0;
+    bool itemDelegateSet_ = false;
     std::vector<std::unique_ptr<TIlxVarkComboBoxValue>> values_;
     TAVirtualVarkParamWithString* texts_ = nullptr;
 };

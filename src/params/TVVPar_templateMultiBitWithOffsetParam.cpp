@@ -43,6 +43,10 @@ std::uint8_t TVVPar_templateMultiBitWithOffsetParam::PackedByte(unsigned index) 
     return static_cast<std::uint8_t>(packed);
 }
 
+std::uint8_t TVVPar_templateMultiBitWithOffsetParam::EncodedBit(unsigned index) const {
+    return HalfUp((Values()[index] - offset_) / resolution_) > 0.5 ? 1 : 0;
+}
+
 void TVVPar_templateMultiBitWithOffsetParam::PackAllBytes() {
     for (unsigned k = 0; k < Bytes().size(); ++k) {
         Bytes()[k] = PackedByte(k);
@@ -53,10 +57,20 @@ void TVVPar_templateMultiBitWithOffsetParam::SetValueAt(unsigned index, double v
     value = ClampToLimits(value, GetMin(), GetMax());
     Values().at(index) = value;
     BeginWrite();
-    for (std::size_t i = 0; i < count_; ++i) {
-        Bits()[i] = HalfUp((Values()[i] - offset_) / resolution_) > 0.5 ? 1 : 0;
+    if (encoded_.OnlyChangedAt(Values(), Bytes(), Bits(), index)) {
+        const unsigned byte = index / 8;
+        Bits()[index] = EncodedBit(index);
+        Bytes()[byte] = PackedByte(byte);
+        encoded_.RememberValue(index, value);
+        encoded_.RememberBit(index, Bits()[index]);
+        encoded_.RememberByte(byte, Bytes()[byte]);
+    } else {
+        for (unsigned i = 0; i < count_; ++i) {
+            Bits()[i] = EncodedBit(i);
+        }
+        PackAllBytes();
+        encoded_.Remember(Values(), Bytes(), Bits());
     }
-    PackAllBytes();
     RequestTransfer();
 }
 

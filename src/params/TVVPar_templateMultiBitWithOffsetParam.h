@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TEncodedRow.h"
 #include "TVirtualVarkScalarParam.h"
 
 #include <cstdint>
@@ -39,6 +40,7 @@ public:
     [[nodiscard]] std::uint8_t GetByte(unsigned index) const override;
 
 private:
+    [[nodiscard]] std::uint8_t EncodedBit(unsigned index) const;
     [[nodiscard]] std::uint8_t PackedByte(unsigned index) const;
     /// Keeps the byte row equal to the flags, so that a saved record holds both alike.
     void PackAllBytes();
@@ -46,4 +48,5 @@ private:
     unsigned count_;
     double offset_;
     double resolution_;
+    TEncodedRow encoded_;
 };

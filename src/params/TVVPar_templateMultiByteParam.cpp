@@ -19,17 +19,28 @@ TVVPar_templateMultiByteParam::TVVPar_templateMultiByteParam(
 
 TVVPar_templateMultiByteParam::~TVVPar_templateMultiByteParam() = default;
 
+std::uint8_t TVVPar_templateMultiByteParam::EncodedByte(unsigned i) const {
+    return LowByte(RawInRange(HalfUp(Values()[i] / resolution_), 0, 255));
+}
+
 void TVVPar_templateMultiByteParam::WriteAllBytes() {
     for (unsigned i = 0; i < count_; ++i) {
-        Bytes()[i] = LowByte(RawInRange(HalfUp(Values()[i] / resolution_), 0, 255));
+        Bytes()[i] = EncodedByte(i);
     }
+    encoded_.Remember(Values(), Bytes(), Bits());
 }
 
 void TVVPar_templateMultiByteParam::SetValueAt(unsigned index, double value) {
     value = ClampToLimits(value, GetMin(), GetMax());
     Values().at(index) = value;
     BeginWrite();
-    WriteAllBytes();
+    if (encoded_.OnlyChangedAt(Values(), Bytes(), Bits(), index)) {
+        Bytes()[index] = EncodedByte(index);
+        encoded_.RememberValue(index, value);
+        encoded_.RememberByte(index, Bytes()[index]);
+    } else {
+        WriteAllBytes();
+    }
     RequestTransfer();
 }
 

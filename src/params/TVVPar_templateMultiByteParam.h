@@ -1,7 +1,9 @@
 #pragma once
 
+#include "TEncodedRow.h"
 #include "TVirtualVarkScalarParam.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,8 +27,10 @@ public:
     virtual void SetLimits(double min, double max);
 
 private:
+    [[nodiscard]] std::uint8_t EncodedByte(unsigned i) const;
     void WriteAllBytes();
 
     double resolution_;
     unsigned count_;
+    TEncodedRow encoded_;
 };

@@ -21,17 +21,28 @@ TVVPar_templateMultiByteWithOffsetParam::~TVVPar_templateMultiByteWithOffsetPara
 
 // A map's limits need not sit on its raw grid (limit 100 over offset -99.955 and resolution
 // 0.78125 rounds to raw 256): such a raw number is held to the byte instead of wrapping.
+std::uint8_t TVVPar_templateMultiByteWithOffsetParam::EncodedByte(unsigned i) const {
+    return LowByte(RawInRange(HalfUp((Values()[i] - offset_) / resolution_), 0, 255));
+}
+
 void TVVPar_templateMultiByteWithOffsetParam::WriteAllBytes() {
     for (unsigned i = 0; i < count_; ++i) {
-        Bytes()[i] = LowByte(RawInRange(HalfUp((Values()[i] - offset_) / resolution_), 0, 255));
+        Bytes()[i] = EncodedByte(i);
     }
+    encoded_.Remember(Values(), Bytes(), Bits());
 }
 
 void TVVPar_templateMultiByteWithOffsetParam::SetValueAt(unsigned index, double value) {
     value = ClampToLimits(value, GetMin(), GetMax());
     Values().at(index) = value;
     BeginWrite();
-    WriteAllBytes();
+    if (encoded_.OnlyChangedAt(Values(), Bytes(), Bits(), index)) {
+        Bytes()[index] = EncodedByte(index);
+        encoded_.RememberValue(index, value);
+        encoded_.RememberByte(index, Bytes()[index]);
+    } else {
+        WriteAllBytes();
+    }
     RequestTransfer();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "TEncodedRow.h"
 #include "TVirtualVarkScalarParam.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,9 +33,11 @@ public:
     virtual void SetCount(unsigned count);
 
 private:
+    [[nodiscard]] std::uint8_t EncodedByte(unsigned i) const;
     void WriteAllBytes();
 
     double offset_;
     double resolution_;
     unsigned count_;
+    TEncodedRow encoded_;
 };

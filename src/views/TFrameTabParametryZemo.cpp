@@ -11,18 +11,20 @@
 #include "TIlxVarkPanel.h"
 #include "TIlxVarkRXSpinEdit.h"
 #include "TIlxVarkRadioButton.h"
+#include "TIlxVirtualVarkSource.h"
 #include "TKontrolerAplikacji.h"
 #include "TVCLControlWrapper.h"
 #include "Translate.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
-#include <QScrollArea>
 #include <QTabWidget>
 
 #include <functional>
@@ -94,6 +96,13 @@ void AddTo(QWidget* container, QWidget* child) {
     }
 }
 
+/// A list keeps the least width it first works out. Taken while the list is still empty, as
+/// for a page built before the frame is bound: a page built later, whose lists fill as soon as
+/// they are made, is then laid out as it always was.
+void KeepEmptyListWidth(QComboBox* list) {
+    (void)list->minimumSizeHint();
+}
+
 /// The columns of a page's group, each a stack of rows.
 std::vector<QWidget*> Columns(TIlxVarkGroupBox* group, int count) {
     auto* row = new QHBoxLayout;
@@ -119,8 +128,7 @@ QWidget* NewPage(const char* name) {
 
 /// The columns end with free space; the page's group fills the page and scrolls where the
 /// page is too low for its rows, which are then never drawn over one another.
-void FinishPage(QTabWidget* pages, QWidget* page, TIlxVarkGroupBox* group,
-                const std::vector<QWidget*>& columns, const char* caption) {
+void FinishPage(QWidget* page, TIlxVarkGroupBox* group, const std::vector<QWidget*>& columns) {
     for (QWidget* column : columns) {
         qobject_cast<QBoxLayout*>(column->layout())->addStretch(1);
     }
@@ -134,12 +142,13 @@ void FinishPage(QTabWidget* pages, QWidget* page, TIlxVarkGroupBox* group,
     scroll->viewport()->setAutoFillBackground(false);
     group->setAutoFillBackground(false);
     page->layout()->addWidget(scroll);
-    pages->addTab(page, QString::fromUtf8(caption));
+    // A page built while it is shown shows what was built on it.
+    scroll->show();
 }
 
 } // namespace
 
-TFrameTabParametryZemo::TFrameTabParametryZemo(QWidget* owner)
+TFrameTabParametryZemo::TFrameTabParametryZemo(QWidget* owner, bool hiddenPagesLater)
     : TLogicWindowShell("TFrameTabParametryZemo", TKind::Frame, owner) {
     SetKeepsModel(true);
     TVCLControlWrapper(this).SetColor(FrameColour());
@@ -156,11 +165,64 @@ TFrameTabParametryZemo::TFrameTabParametryZemo(QWidget* owner)
     layout->addWidget(LabelUstawieniaNieOdczytane);
     layout->addWidget(PageControl1);
 
+    // The pages' buttons stand from the start; what a page holds may be built when it is
+    // first needed.
+    for (auto [page, name, caption] :
+         {std::tuple{&TabParametrySamochodu, "TabParametrySamochodu", "Parametry samochodu"},
+          std::tuple{&TabUstSterownikaGazu, "TabUstSterownikaGazu", "Ustawienia sterownika gazu"},
+          std::tuple{&TabZaawansowane, "TabZaawansowane", "Zaawansowane"}}) {
+        *page = NewPage(name);
+        PageControl1->addTab(*page, QString::fromUtf8(caption));
+    }
     BuildCarPage();
+    if (!hiddenPagesLater) {
+        BuildHiddenPages();
+    }
+    PageControl1->setCurrentWidget(TabParametrySamochodu);
+    HandControlsToLogic();
+    // A page not built yet is built before it shows.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { BuildHiddenPages(); });
+}
+
+void TFrameTabParametryZemo::BuildHiddenPages() {
+    if (hiddenPagesBuilt_) {
+        return;
+    }
+    hiddenPagesBuilt_ = true;
     BuildGasControllerPage();
     BuildAdvancedPage();
-    PageControl1->setCurrentWidget(TabParametrySamochodu);
+    static_cast<TInjectorTypeList*>(ComboBoxRodzajWtr)->OnEditPainted = [this](QPainter& painter,
+                                                                               const QRect& rect) {
+        GetGuiLogic().OnInjectorTypeEditPainted(painter, rect);
+    };
+    if (controlsHanded_) {
+        HandControlsToLogic();
+        // Bound before its pages were built: bound again, so that the new pages show what
+        // pages built with the frame show. As at start-up: the logic's own source has no model
+        // while the logic sets its edits up, every parameter is announced first, and the
+        // logic's refresh (which unbinds the edits of a switched-off option, so that they
+        // never show a value) comes before anything is drawn; then all is drawn anew.
+        if (bound_) {
+            const std::shared_ptr<TAVirtualVark> model = GetKeptModel();
+            if (TIlxVirtualVarkSource* own = GetGuiLogic().GetOwnSource()) {
+                own->SetVirtualVark(nullptr);
+            }
+            if (model) {
+                model->RefreshAllParams();
+            }
+            SetVirtualVark(model);
+            GetGuiLogic().Process();
+            IlxVirtualVarkSource1->RedrawAll();
+        }
+    }
+}
 
+bool TFrameTabParametryZemo::HiddenPagesBuilt() const {
+    return hiddenPagesBuilt_;
+}
+
+void TFrameTabParametryZemo::HandControlsToLogic() {
+    controlsHanded_ = true;
     TGuiFrameParametry::TControls controls;
     controls.lambdaType = ComboBoxLambdaType;
     controls.injectorType = ComboBoxRodzajWtr;
@@ -182,13 +244,13 @@ TFrameTabParametryZemo::TFrameTabParametryZemo(QWidget* owner)
     controls.pages = PageControl1;
     controls.notReadNote = LabelUstawieniaNieOdczytane;
     GetGuiLogic().SetControls(controls);
-    static_cast<TInjectorTypeList*>(ComboBoxRodzajWtr)->OnEditPainted = [this](QPainter& painter,
-                                                                               const QRect& rect) {
-        GetGuiLogic().OnInjectorTypeEditPainted(painter, rect);
-    };
+    if (settingsButtons_[0] != nullptr || settingsButtons_[1] != nullptr || settingsButtons_[2] != nullptr) {
+        GetGuiLogic().SetSettingsButtons(settingsButtons_[0], settingsButtons_[1], settingsButtons_[2]);
+    }
 }
 
 void TFrameTabParametryZemo::SetSettingsButtons(QPushButton* read, QPushButton* save, QPushButton* factory) {
+    settingsButtons_ = {read, save, factory};
     GetGuiLogic().SetSettingsButtons(read, save, factory);
 }
 
@@ -260,6 +322,7 @@ TIlxVarkComboBox_2wer* TFrameTabParametryZemo::Combo(TIlxVarkPanel* row, const c
     // The design width at least; the longest option of the language in use if more.
     combo->setMinimumWidth(kControlWidth);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    KeepEmptyListWidth(combo);
     combo->SetParameterNumber(number);
     row->layout()->addWidget(combo);
     return combo;
@@ -278,7 +341,6 @@ TIlxVarkCheckBox* TFrameTabParametryZemo::TextAndCheck(TIlxVarkPanel* row, int n
 }
 
 void TFrameTabParametryZemo::BuildCarPage() {
-    TabParametrySamochodu = NewPage("TabParametrySamochodu");
     TIlxVarkGroupBox* page = Group(TabParametrySamochodu, "IlxVarkGroupBox1", "11", "Parametry samochodu");
     const std::vector<QWidget*> columns = Columns(page, 2);
     QWidget* left = columns[0];
@@ -322,11 +384,10 @@ void TFrameTabParametryZemo::BuildCarPage() {
     Combo(PanelTypWtrysku, "ComboBoxTypWtrysku", 170);
     PanelTypSterWtrysku = Row(right, "PanelTypSterWtrysku", "19", "Typ ster. wtrysku", "19_H", 223);
     Combo(PanelTypSterWtrysku, "ComboBoxTypSterWtrysku", 223);
-    FinishPage(PageControl1, TabParametrySamochodu, page, columns, "Parametry samochodu");
+    FinishPage(TabParametrySamochodu, page, columns);
 }
 
 void TFrameTabParametryZemo::BuildGasControllerPage() {
-    TabUstSterownikaGazu = NewPage("TabUstSterownikaGazu");
     TIlxVarkGroupBox* page =
         Group(TabUstSterownikaGazu, "IlxVarkGroupBox2", "30", "Ustawienia sterownika gazu");
     const std::vector<QWidget*> columns = Columns(page, 2);
@@ -434,6 +495,7 @@ void TFrameTabParametryZemo::BuildGasControllerPage() {
     ComboBoxRodzajWtr->SetSorted(true);
     ComboBoxRodzajWtr->SetDropDownCount(30);
     ComboBoxRodzajWtr->SetItemHeight(15);
+    KeepEmptyListWidth(ComboBoxRodzajWtr);
     ComboBoxRodzajWtr->SetParameterNumber(112);
     AddTo(injectors, ComboBoxRodzajWtr);
     PanelPodgrzewanieWtr =
@@ -457,11 +519,10 @@ void TFrameTabParametryZemo::BuildGasControllerPage() {
         (*button)->SetSendCommandOnClick(false);
         AddTo(right, *button);
     }
-    FinishPage(PageControl1, TabUstSterownikaGazu, page, columns, "Ustawienia sterownika gazu");
+    FinishPage(TabUstSterownikaGazu, page, columns);
 }
 
 void TFrameTabParametryZemo::BuildAdvancedPage() {
-    TabZaawansowane = NewPage("TabZaawansowane");
     TIlxVarkGroupBox* page = Group(TabZaawansowane, "IlxVarkGroupBox9", "100", "Zaawansowane");
     const std::vector<QWidget*> columns = Columns(page, 1);
     QWidget* column = columns[0];
@@ -555,13 +616,14 @@ void TFrameTabParametryZemo::BuildAdvancedPage() {
     emulationRow->addWidget(emulationThreshold);
     emulationRow->addWidget(new QLabel(QStringLiteral("[V]"), PanelEmulacjaSondyLambda));
     PanelEmulacjaSondyLambda->hide();
-    FinishPage(PageControl1, TabZaawansowane, page, columns, "Zaawansowane");
+    FinishPage(TabZaawansowane, page, columns);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Binding and painting
 
 void TFrameTabParametryZemo::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
+    bound_ = true;
     const auto has = [&model](int number) { return model && model->HasParam(number); };
     const std::pair<QWidget*, int> shownWith[] = {
         {PanelMaxObciazenieNaGazie, 710}, {ComboBoxSygnalObrotow, 171},
@@ -572,7 +634,9 @@ void TFrameTabParametryZemo::BindWindow(const std::shared_ptr<TAVirtualVark>& mo
         {PanelZubozanie, 2200},           {PanelZubozanie_MaxObroty, 2202},
         {PanelWylaczajElektrozawor, 2205}};
     for (const auto& [widget, number] : shownWith) {
-        widget->setVisible(has(number));
+        if (widget != nullptr) {
+            widget->setVisible(has(number));
+        }
     }
     // The captions were translated again just now, so a suffix never doubles.
     for (const auto& [label, unit] : unitLabels_) {
@@ -588,7 +652,9 @@ void TFrameTabParametryZemo::BindWindow(const std::shared_ptr<TAVirtualVark>& mo
         PageControl1->setTabText(PageControl1->indexOf(page),
                                  prefix + QString::fromStdString(Translate(key)));
     }
-    CheckBoxZubozanie->setToolTip(QString::fromStdString(Translate("110_H")));
+    if (CheckBoxZubozanie != nullptr) {
+        CheckBoxZubozanie->setToolTip(QString::fromStdString(Translate("110_H")));
+    }
 }
 
 QColor TFrameTabParametryZemo::PageTextColour(int index) const {

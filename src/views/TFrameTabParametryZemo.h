@@ -5,6 +5,7 @@
 
 #include <QColor>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +34,13 @@ public:
     /// The frame's colour (VCL colour 14338469).
     static QColor FrameColour() { return {165, 201, 218}; }
 
-    explicit TFrameTabParametryZemo(QWidget* owner);
+    /// With `hiddenPagesLater` only the first page is built; the other two are built when one
+    /// of them is first chosen or `BuildHiddenPages` is called, and then bound as the first.
+    explicit TFrameTabParametryZemo(QWidget* owner, bool hiddenPagesLater = false);
+
+    /// Builds the pages not built yet; a frame already bound is bound again to its model.
+    void BuildHiddenPages();
+    [[nodiscard]] bool HiddenPagesBuilt() const;
 
     /// The main window's read, save and factory-settings buttons, whose clicks the logic takes.
     void SetSettingsButtons(QPushButton* read, QPushButton* save, QPushButton* factory);
@@ -45,48 +52,48 @@ public:
     void ButtonWskaznikPoziomuGazuClick();
     void ButtonKorekcjeWtrClick();
 
-    QTabWidget* PageControl1;
+    QTabWidget* PageControl1 = nullptr;
     /// Above the pages while the settings they show were not read from the controller.
-    QLabel* LabelUstawieniaNieOdczytane;
-    QWidget* TabParametrySamochodu;
-    QWidget* TabUstSterownikaGazu;
-    QWidget* TabZaawansowane;
+    QLabel* LabelUstawieniaNieOdczytane = nullptr;
+    QWidget* TabParametrySamochodu = nullptr;
+    QWidget* TabUstSterownikaGazu = nullptr;
+    QWidget* TabZaawansowane = nullptr;
 
-    TIlxVarkPanel* PanelLiczbaCylNaCewke;
-    TIlxVarkPanel* PanelLiczbaImpulsowNaObrot;
-    TIlxVarkPanel* PanelSygnalObrotow;
-    TIlxVarkComboBox_2wer* ComboBoxSygnalObrotow;
-    TIlxVarkPanel* PanelFiltrSilnika;
-    TIlxVarkPanel* PanelTypLambdy;
-    TIlxVarkComboBox_2wer* ComboBoxLambdaType;
-    TIlxVarkPanel* PanelTypWtrysku;
-    TIlxVarkPanel* PanelTypSterWtrysku;
-    TIlxVarkPanel* PanelCieplyStart;
-    TIlxVarkPanel* PanelMaxObciazenieNaGazie;
-    TIlxVarkComboBox_2wer* ComboBoxRodzajWtr;
-    TIlxVarkPanel* PanelPodgrzewanieWtr;
-    TIlxVarkPanel* PanelObcinanieDotryskow;
-    TIlxVarkBitBtn* ButtonKorekcjeWtr;
-    TIlxVarkBitBtn* ButtonWskaznikPoziomuGazu;
+    TIlxVarkPanel* PanelLiczbaCylNaCewke = nullptr;
+    TIlxVarkPanel* PanelLiczbaImpulsowNaObrot = nullptr;
+    TIlxVarkPanel* PanelSygnalObrotow = nullptr;
+    TIlxVarkComboBox_2wer* ComboBoxSygnalObrotow = nullptr;
+    TIlxVarkPanel* PanelFiltrSilnika = nullptr;
+    TIlxVarkPanel* PanelTypLambdy = nullptr;
+    TIlxVarkComboBox_2wer* ComboBoxLambdaType = nullptr;
+    TIlxVarkPanel* PanelTypWtrysku = nullptr;
+    TIlxVarkPanel* PanelTypSterWtrysku = nullptr;
+    TIlxVarkPanel* PanelCieplyStart = nullptr;
+    TIlxVarkPanel* PanelMaxObciazenieNaGazie = nullptr;
+    TIlxVarkComboBox_2wer* ComboBoxRodzajWtr = nullptr;
+    TIlxVarkPanel* PanelPodgrzewanieWtr = nullptr;
+    TIlxVarkPanel* PanelObcinanieDotryskow = nullptr;
+    TIlxVarkBitBtn* ButtonKorekcjeWtr = nullptr;
+    TIlxVarkBitBtn* ButtonWskaznikPoziomuGazu = nullptr;
 
-    TIlxVarkGroupBox* IlxVarkGroupBox14;
-    QCheckBox* CheckBoxDopuszczalneUruchomieniaAwaryjne;
-    TIlxVarkRXSpinEdit* RXSpinEditDopuszczalneUruchomieniaAwaryjne;
-    TIlxVarkBitBtn* ButtonKasujWykonaneUruchAwaryjne;
-    TIlxVarkGroupBox* IlxVarkGroupBox13;
-    QCheckBox* CheckBoxOproznianieCisnienia;
-    TIlxVarkRXSpinEdit* RXSpinEditOproznianieCisnienia_Prog;
-    TIlxVarkRXSpinEdit* RXSpinEditOproznianieCisnienia_Intensywnosc;
-    TIlxVarkGroupBox* PanelZubozanie;
-    QCheckBox* CheckBoxZubozanie;
-    TIlxVarkRXSpinEdit* RXSpinEditZubozanie_MaxCzasWtr;
-    TIlxVarkCheckBox* CheckBoxZubozanie_ProgTempRed;
-    TIlxVarkRXSpinEdit* RXSpinEditZubozanie_ProgTempRed;
-    TIlxVarkPanel* PanelZubozanie_MaxObroty;
-    TIlxVarkRXSpinEdit* RXSpinEditZubozanie_MaxObroty;
-    TIlxVarkPanel* PanelZubozanieMazda;
-    TIlxVarkPanel* PanelWylaczajElektrozawor;
-    TIlxVarkPanel* PanelEmulacjaSondyLambda;
+    TIlxVarkGroupBox* IlxVarkGroupBox14 = nullptr;
+    QCheckBox* CheckBoxDopuszczalneUruchomieniaAwaryjne = nullptr;
+    TIlxVarkRXSpinEdit* RXSpinEditDopuszczalneUruchomieniaAwaryjne = nullptr;
+    TIlxVarkBitBtn* ButtonKasujWykonaneUruchAwaryjne = nullptr;
+    TIlxVarkGroupBox* IlxVarkGroupBox13 = nullptr;
+    QCheckBox* CheckBoxOproznianieCisnienia = nullptr;
+    TIlxVarkRXSpinEdit* RXSpinEditOproznianieCisnienia_Prog = nullptr;
+    TIlxVarkRXSpinEdit* RXSpinEditOproznianieCisnienia_Intensywnosc = nullptr;
+    TIlxVarkGroupBox* PanelZubozanie = nullptr;
+    QCheckBox* CheckBoxZubozanie = nullptr;
+    TIlxVarkRXSpinEdit* RXSpinEditZubozanie_MaxCzasWtr = nullptr;
+    TIlxVarkCheckBox* CheckBoxZubozanie_ProgTempRed = nullptr;
+    TIlxVarkRXSpinEdit* RXSpinEditZubozanie_ProgTempRed = nullptr;
+    TIlxVarkPanel* PanelZubozanie_MaxObroty = nullptr;
+    TIlxVarkRXSpinEdit* RXSpinEditZubozanie_MaxObroty = nullptr;
+    TIlxVarkPanel* PanelZubozanieMazda = nullptr;
+    TIlxVarkPanel* PanelWylaczajElektrozawor = nullptr;
+    TIlxVarkPanel* PanelEmulacjaSondyLambda = nullptr;
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
@@ -106,6 +113,13 @@ private:
     /// The option text and the check box of a one-bit setting.
     TIlxVarkCheckBox* TextAndCheck(TIlxVarkPanel* row, int number);
 
+    /// Hands the logic the controls built so far, with the main window's settings buttons.
+    void HandControlsToLogic();
+
     /// The labels that carry a unit after their translated caption, in the order they get it.
     std::vector<std::pair<TIlxVarkLabel*, std::string>> unitLabels_;
+    std::array<QPushButton*, 3> settingsButtons_{};
+    bool hiddenPagesBuilt_ = false;
+    bool controlsHanded_ = false;
+    bool bound_ = false;
 };

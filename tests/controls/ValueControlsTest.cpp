@@ -13,6 +13,7 @@
 #include "TIlxVarkRXSpinEdit.h"
 #include "TIlxVarkRadioButton.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
 #include <QWheelEvent>
@@ -388,6 +389,28 @@ TEST_F(BoundControls, ComboBoxFillsFromTheParameterAndWidensItsList) {
         widths.push_back(combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
     }
     EXPECT_EQ(combo->GetDroppedWidth(), TIlxVarkComboBox_2wer::DropDownWidth(widths, 3));
+    combo->hidePopup();
+}
+
+// A window holds many lists that are never dropped down: a list is made when it first drops
+// down, and then draws its items as the box says (here their owner-drawn height).
+TEST_F(BoundControls, AComboBoxMakesItsListWhenItFirstDropsDown) {
+    ControllerHolds(kInjectorTypeAt, 4);
+    auto* combo = Add<TIlxVarkComboBox_2wer>();
+    combo->SetStyle(TIlxVarkComboStyle::csOwnerDrawFixed);
+    combo->SetParameterNumber(kInjectorType);
+    Bind();
+    combo->Przerysuj();
+    (void)combo->sizeHint();
+    (void)combo->grab();
+    EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr)
+        << "shown and drawn closed, the box has no list";
+
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_NE(combo->findChild<QAbstractItemView*>(), nullptr);
+    ASSERT_GT(combo->GetItemHt(), 0);
+    EXPECT_EQ(list->sizeHintForRow(0), combo->GetItemHt()) << "the items have the box's own delegate";
     combo->hidePopup();
 }
 

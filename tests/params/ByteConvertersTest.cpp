@@ -22,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -432,6 +433,38 @@ TEST_F(ByteConverterTest, AnswersAreNeverReEncodedAndAWriteReEncodesFromTheValue
     map.SetValueAt(0, 0);
     EXPECT_EQ(map.GetByte(0), 128);
     EXPECT_EQ(map.GetByte(1), 255) << "value 1 was still 127";
+}
+
+// A map set point by point: each write still leaves every byte the encoding of its value,
+// also of a value whose byte an answer changed between two writes.
+TEST_F(ByteConverterTest, AMapSetPointByPointReEncodesWhatChangedBetweenTheWrites) {
+    const std::vector<std::pair<std::string, TMake>> makers = {
+        {"multi-byte",
+         [](TPacket p) { return std::make_shared<TVVPar_templateMultiByteParam>(p, 4, 1, 0, 255); }},
+        {"multi-byte with offset",
+         [](TPacket p) {
+             return std::make_shared<TVVPar_templateMultiByteWithOffsetParam>(p, 4, 0, 1, 0, 255);
+         }},
+    };
+    for (const auto& [name, make] : makers) {
+        SCOPED_TRACE(name);
+        auto map = make(packet);
+        Answer(*map, {1, 2, 3, 4});
+        for (unsigned i = 0; i < 4; ++i) {
+            map->SetValueAt(i, 10.0 + i);
+        }
+        EXPECT_EQ(BytesOf(*map), (std::vector<std::uint8_t>{10, 11, 12, 13}));
+
+        map->ClearPending();
+        map->SetByte(1, 40); // an answer not decoded yet
+        map->SetValueAt(3, 7);
+        EXPECT_EQ(BytesOf(*map), (std::vector<std::uint8_t>{10, 11, 12, 7})) << "value 1 was still 11";
+
+        map->ClearPending();
+        Answer(*map, {20, 21, 22, 23});
+        map->SetValueAt(0, 5);
+        EXPECT_EQ(BytesOf(*map), (std::vector<std::uint8_t>{5, 21, 22, 23}));
+    }
 }
 
 TEST_F(ByteConverterTest, SetCountResizesTheValuesKeptAndTheBytesCleared) {

@@ -105,6 +105,33 @@ TEST_F(OffsetFlagsTest, WritesRoundEachValueToAFlag) {
     EXPECT_THROW((void)TVVPar_templateMultiBitWithOffsetParam(packet, 3, 0, 0, 0, 1), Exception);
 }
 
+// Flags set one by one: each write still leaves every flag the encoding of its value, also
+// where an answer changed a byte between two writes.
+TEST_F(OffsetFlagsTest, FlagsSetOneByOneReEncodeWhatChangedBetweenTheWrites) {
+    for (unsigned i = 0; i < 10; ++i) {
+        flags.SetValueAt(i, i % 3 == 0 ? 1.0 : 0.0);
+    }
+    EXPECT_EQ(BitsOf(flags), (std::vector<std::uint8_t>{1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
+
+    flags.ClearPending();
+    flags.SetByte(0, 0xFF); // an answer not decoded yet
+    flags.SetValueAt(9, 0.0);
+    EXPECT_EQ(BitsOf(flags), (std::vector<std::uint8_t>{1, 0, 0, 1, 0, 0, 1, 0, 0, 0}))
+        << "the flags of the first byte are written from their values";
+    EXPECT_EQ(flags.GetByte(0), 0x49);
+    flags.ClearPending();
+    flags.SetBit(5, 1);
+    flags.SetValueAt(9, 0.0);
+    EXPECT_EQ(flags.GetBit(5), 0) << "a flag set on its own is written from its value too";
+
+    flags.ClearPending();
+    flags.SetByte(1, 0xFE);
+    Cycle(flags);
+    flags.SetValueAt(0, 0.0);
+    EXPECT_EQ(BitsOf(flags), (std::vector<std::uint8_t>{0, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(flags.GetByte(1), 0xFE) << "the bits without a flag stay the controller's";
+}
+
 TEST_F(OffsetFlagsTest, CountAndLimits) {
     flags.SetValueAt(9, 1);
     Counter transfers;

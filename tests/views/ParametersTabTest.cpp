@@ -35,10 +35,14 @@
 #include "TSerializacjaDanych.h"
 #include "Translate.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -384,6 +388,96 @@ TEST_F(TabOnGenerationSeven, ClearingEmergencyStartsAsksWithNoAsDefault) {
     EXPECT_EQ(model->resetRequests, 1);
     ASSERT_EQ(presenter->boxes.size(), 2u);
     EXPECT_EQ(presenter->boxes[0].flags & (MB_YESNO | MB_DEFBUTTON2), MB_YESNO | MB_DEFBUTTON2);
+}
+
+// The pages not on screen at the start may be built when first chosen, after the tab was
+// bound: they then show and do what pages built with the tab show and do.
+class TabBuiltInParts : public testing::Test {
+protected:
+    void SetUp() override {
+        SetDialogBox(std::make_shared<TDialogBox>(std::make_unique<RecordingDialogPresenter>()));
+    }
+    void TearDown() override { SetDialogBox(nullptr); }
+
+    /// What every control of the tab shows, by its place in the tab.
+    static std::vector<std::string> Shown(QWidget& frame) {
+        std::vector<std::string> shown;
+        for (QWidget* widget : frame.findChildren<QWidget*>()) {
+            // An edit's text field is named by its edit.
+            const QWidget* named =
+                qobject_cast<QLineEdit*>(widget) != nullptr && widget->parentWidget() != nullptr
+                    ? widget->parentWidget()
+                    : widget;
+            std::string line = widget->metaObject()->className() + std::string(" ") +
+                               named->objectName().toStdString() +
+                               (widget->isVisibleTo(&frame) ? " shown" : " hidden") +
+                               (widget->isEnabled() ? " enabled" : " disabled");
+            if (const auto* label = qobject_cast<QLabel*>(widget)) {
+                line += " [" + label->text().toStdString() + "]";
+            } else if (const auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                line += " [" + button->text().toStdString() + "]" + (button->isChecked() ? " checked" : "");
+            } else if (const auto* list = qobject_cast<QComboBox*>(widget)) {
+                line += " [" + list->currentText().toStdString() + "] of " + std::to_string(list->count());
+            } else if (const auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                line += " [" + edit->text().toStdString() + "]";
+            } else if (const auto* group = qobject_cast<QGroupBox*>(widget)) {
+                line += " [" + group->title().toStdString() + "]";
+            }
+            shown.push_back(line);
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    }
+
+    /// Binds a tab to a model whose switchable options are off and refreshes it as the
+    /// application does (a window nobody sees leaves its value controls alone), shows it and
+    /// its advanced page; then the user switches the pressure relief on.
+    static std::vector<std::string> BindAndShowAdvanced(bool pagesLater) {
+        RealLogicCreatorV4 creator;
+        auto model = std::make_shared<TabModelV7>();
+        model->Initialize(nullptr);
+        for (SwitchableByte* option :
+             {model->relief.get(), model->enleanment.get(), model->threshold.get()}) {
+            option->enabled = false;
+        }
+        model->threshold->SetValue(40);
+        model->enleanmentRpm->SetValue(4000);
+        TFrameTabParametryZemo frame(nullptr, pagesLater);
+        EXPECT_EQ(frame.HiddenPagesBuilt(), !pagesLater);
+        EXPECT_EQ(frame.findChild<QWidget*>("RXSpinEditZubozanie_ProgTempRed") == nullptr, pagesLater);
+        const auto tick = [&] {
+            model->Process();
+            (void)frame.ProcessLeavingUnseenControls();
+        };
+        model->RefreshAllParams();
+        frame.SetVirtualVark(model);
+        model->RefreshAllParams();
+        (void)frame.ProcessLeavingUnseenControls();
+        tick();
+        frame.show();
+        tick();
+        frame.PageControl1->setCurrentWidget(frame.TabZaawansowane);
+        EXPECT_TRUE(frame.HiddenPagesBuilt());
+        tick();
+        std::vector<std::string> shown = Shown(frame);
+
+        frame.CheckBoxOproznianieCisnienia->setChecked(true);
+        EXPECT_EQ(model->relief->switches, std::vector<bool>{true}) << "the late box is hooked";
+        tick();
+        for (const std::string& line : Shown(frame)) {
+            shown.push_back("after the click: " + line);
+        }
+        return shown;
+    }
+};
+
+TEST_F(TabBuiltInParts, PagesBuiltWhenFirstChosenShowWhatPagesBuiltAtOnceShow) {
+    const std::vector<std::string> atOnce = BindAndShowAdvanced(false);
+    const std::vector<std::string> later = BindAndShowAdvanced(true);
+    ASSERT_EQ(atOnce.size(), later.size());
+    for (std::size_t i = 0; i < atOnce.size(); ++i) {
+        EXPECT_EQ(atOnce[i], later[i]);
+    }
 }
 
 class TabOnGenerationEight : public OfflineTab<TabModelV7> {
