@@ -45,6 +45,50 @@ public:
 inline void CountParamChange() {
     ParamChangeCounter().fetch_add(1, std::memory_order_relaxed);
 }
+
+/// The latest parameters whose change state turned on or whose write was asked for, in the
+/// order it happened, each under a program-wide sequence number. A window's refresh reads the
+/// entries since its last one and redraws only the controls of those parameters, instead of
+/// asking every control of the window. Only the newest `kCapacity` entries are held: a reader
+/// that fell further behind cannot know what it missed and asks every control again.
+/// Parameters change on the program's main thread only, as do the windows that read this.
+class TParamChangeJournal {
+public:
+    static constexpr std::uint64_t kCapacity = 1024;
+
+    static void Note(const TAVirtualVarkParamHandler* param) {
+        TParamChangeJournal& journal = Get();
+        journal.entries_[journal.end_ % kCapacity] = param;
+        ++journal.end_;
+    }
+    /// The sequence number the next entry will get.
+    [[nodiscard]] static std::uint64_t End() { return Get().end_; }
+    /// Every entry from `from` to the end is still held.
+    [[nodiscard]] static bool Holds(std::uint64_t from) {
+        const std::uint64_t end = Get().end_;
+        return from <= end && end - from <= kCapacity;
+    }
+    /// The parameter of a held entry.
+    [[nodiscard]] static const TAVirtualVarkParamHandler* At(std::uint64_t sequence) {
+        return Get().entries_[sequence % kCapacity];
+    }
+
+private:
+    [[nodiscard]] static TParamChangeJournal& Get() {
+        static TParamChangeJournal journal;
+        return journal;
+    }
+
+    const TAVirtualVarkParamHandler* entries_[kCapacity] = {};
+    std::uint64_t end_ = 0;
+};
+
+/// A change of a parameter that windows show: counted, and noted in the journal so that only
+/// its controls are asked.
+inline void CountParamChange(const TAVirtualVarkParamHandler* param) {
+    CountParamChange();
+    TParamChangeJournal::Note(param);
+}
 /// No parameter, or one whose change state turns on only with a count (`CountsItsChanges`).
 [[nodiscard]] inline bool ChangesCounted(const TAVirtualVarkParamHandler* param) {
     return param == nullptr || param->CountsItsChanges();
