@@ -2,8 +2,10 @@
 
 #include "TVirtualVarkEvent.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 /// What every value-holding parameter shows to windows and the controller logic: its
 /// change state within the current processing cycle, and copying values from another
@@ -108,4 +110,42 @@ public:
 private:
     bool known_ = false;
     std::uint64_t at_ = 0;
+};
+
+/// A moment of the journal of changes (`TParamChangeJournal`) for a few parameters that count
+/// their changes: while it holds, none of them has turned its change state on or been asked
+/// to write since it was marked, whatever other parameters did. Each entry of the journal is
+/// looked at once: a look that finds none of them moves the mark up to the end.
+class TParamChangeWatch {
+public:
+    /// The parameters watched from now on (nulls are left out); forgets the mark.
+    void Watch(std::vector<const TAVirtualVarkParamHandler*> params) {
+        std::erase(params, nullptr);
+        std::sort(params.begin(), params.end());
+        params_ = std::move(params);
+        known_ = false;
+    }
+    void Mark() {
+        known_ = true;
+        at_ = TParamChangeJournal::End();
+    }
+    void Forget() { known_ = false; }
+    [[nodiscard]] bool Holds() const {
+        if (!known_ || !TParamChangeJournal::Holds(at_)) {
+            return false;
+        }
+        const std::uint64_t end = TParamChangeJournal::End();
+        for (std::uint64_t entry = at_; entry < end; ++entry) {
+            if (std::binary_search(params_.begin(), params_.end(), TParamChangeJournal::At(entry))) {
+                return false;
+            }
+        }
+        at_ = end;
+        return true;
+    }
+
+private:
+    std::vector<const TAVirtualVarkParamHandler*> params_;
+    bool known_ = false;
+    mutable std::uint64_t at_ = 0;
 };
