@@ -12,6 +12,7 @@
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVirtualVarkHardParameter.h"
 #include "TVirtualVarkParamWithString.h"
+#include "TVirtualVarkScalarParam.h"
 
 #include <array>
 #include <cmath>
@@ -163,6 +164,11 @@ void TKontrolerVark_v2::UpdateGeneralPetrolInjectionTime() {
     }
     if (general->GetValue() != time) {
         general->SetValue(time);
+        // Derived from the injection times this cycle decoded: shown with them, not a cycle
+        // later, which would cost every answer one more cycle and refresh of the windows.
+        if (auto* converted = dynamic_cast<TVirtualVarkScalarParam*>(general)) {
+            converted->ConvertWriteNow();
+        }
     }
 }
 

@@ -52,6 +52,8 @@ public:
     }
     /// What it redraws on is counted in `ParamChangeCount` (or it is bound to nothing).
     [[nodiscard]] bool CountsItsChanges() const { return handler_ == nullptr || handler_->CountsItsChanges(); }
+    /// The parameter whose change `Process` redraws on; null when bound to nothing.
+    [[nodiscard]] const TAVirtualVarkParamHandler* WatchedParam() const { return handler_; }
     /// Redraws the current value, changed or not, when bound.
     void Redraw() {
         if (handler_ != nullptr) {

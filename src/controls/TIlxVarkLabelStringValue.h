@@ -16,6 +16,8 @@ public:
     void Process();
     /// What it redraws on is counted in `ParamChangeCount` (or it is bound to nothing).
     [[nodiscard]] bool CountsItsChanges() const;
+    /// The parameter whose change `Process` redraws on; null when bound to nothing.
+    [[nodiscard]] const TAVirtualVarkParamHandler* WatchedParam() const { return changeHandler_; }
     /// Redraws the current text, changed or not, when bound.
     void Redraw();
     /// Shows the parameter's text; unbound, the caption stays as it is.

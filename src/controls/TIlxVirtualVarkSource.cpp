@@ -17,6 +17,8 @@
 #include "TIlxVarkRadioButton.h"
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -57,6 +59,12 @@ template <class F> void TIlxVirtualVarkSource::ForEachList(F&& call) {
 
 void TIlxVirtualVarkSource::FindKontrolkiIlxIn(QObject* owner) {
     settled_ = false;
+    indexed_ = false;
+    visits_.clear();
+    watchers_.clear();
+    everyTime_.clear();
+    waitingLabels_.clear();
+    waiting_ = false;
     containersKnown_ = false;
     ForEachList([](auto& list) { list.clear(); });
     if (owner != nullptr) {
@@ -99,39 +107,105 @@ void TIlxVirtualVarkSource::Initialize() {
 }
 
 void TIlxVirtualVarkSource::Process() {
-    // Most refreshes find nothing changed: when no parameter's change state has turned on and
-    // no control has looked a parameter up since the last look, no value control has anything
-    // to redraw, and a window's hundreds of controls are left untouched.
     const std::uint64_t changes = ParamChangeCount();
     const std::uint64_t lookups = TIlxVarkBinding::LookupCount();
-    if (settled_ && changes == seenChanges_ && lookups == seenLookups_) {
-        ShowWaitingValues();
-        ProcessContainers();
+    if (!indexed_ || lookups != seenLookups_ || !TParamChangeJournal::Holds(journalSeen_)) {
+        // A lookup may have bound any control to another parameter.
+        seenChanges_ = changes;
+        seenLookups_ = lookups;
+        ProcessEveryControl();
         return;
     }
-    seenChanges_ = changes;
-    seenLookups_ = lookups;
-    bool counted = true;
-    ForEachList([&counted](auto& list) {
+    // Most refreshes find nothing changed, and most of the rest a few live values: a
+    // window's hundreds of controls are left alone but for those of the parameters that
+    // changed since the last look.
+    if (changes != seenChanges_ || !everyTime_.empty()) {
+        seenChanges_ = changes;
+        toVisit_ = everyTime_;
+        const std::uint64_t end = TParamChangeJournal::End();
+        for (std::uint64_t entry = journalSeen_; entry < end; ++entry) {
+            const auto found = watchers_.find(TParamChangeJournal::At(entry));
+            if (found != watchers_.end()) {
+                toVisit_.insert(toVisit_.end(), found->second.begin(), found->second.end());
+            }
+        }
+        journalSeen_ = end;
+        // In the order of the full walk, each control once.
+        std::sort(toVisit_.begin(), toVisit_.end());
+        toVisit_.erase(std::unique(toVisit_.begin(), toVisit_.end()), toVisit_.end());
+        for (const std::uint32_t ordinal : toVisit_) {
+            const TVisit& visit = visits_[ordinal];
+            visit.process(visit.control);
+            ++controlVisits_;
+            if (visit.label != nullptr && visit.label->IsWaiting() &&
+                std::find(waitingLabels_.begin(), waitingLabels_.end(), visit.label) == waitingLabels_.end()) {
+                waitingLabels_.push_back(visit.label);
+            }
+        }
+        KeepWaitingValues();
+    }
+    ShowWaitingValues();
+    ProcessContainers();
+}
+
+void TIlxVirtualVarkSource::ProcessEveryControl() {
+    journalSeen_ = TParamChangeJournal::End();
+    ForEachList([this](auto& list) {
         for (auto* control : list) {
             control->Process();
-            if constexpr (requires { control->CountsItsChanges(); }) {
-                counted = counted && control->CountsItsChanges();
+            if constexpr (requires { control->WatchedParam(); }) {
+                ++controlVisits_;
             }
         }
     });
-    // A control bound to something that does not count its changes is asked every time.
-    settled_ = counted;
+    IndexControls();
     NoteWaitingValues();
 }
 
-void TIlxVirtualVarkSource::NoteWaitingValues() {
-    waiting_ = false;
-    for (const TIlxVarkLabelValue* label : labelValues_) {
-        if (label->IsWaiting()) {
-            waitingUntil_ = waiting_ ? std::min(waitingUntil_, label->NextBeatAt()) : label->NextBeatAt();
-            waiting_ = true;
+void TIlxVirtualVarkSource::IndexControls() {
+    visits_.clear();
+    watchers_.clear();
+    everyTime_.clear();
+    ForEachList([this](auto& list) {
+        for (auto* control : list) {
+            if constexpr (requires { control->WatchedParam(); }) {
+                const TAVirtualVarkParamHandler* param = control->WatchedParam();
+                if (param == nullptr) {
+                    continue; // bound to nothing: it never redraws on a refresh
+                }
+                using TControl = std::remove_pointer_t<decltype(control)>;
+                TIlxVarkLabelValue* label = nullptr;
+                if constexpr (std::is_same_v<TControl, TIlxVarkLabelValue>) {
+                    label = control;
+                }
+                const auto ordinal = static_cast<std::uint32_t>(visits_.size());
+                visits_.push_back({control, [](void* c) { static_cast<TControl*>(c)->Process(); }, label});
+                // A parameter that does not count its changes may have changed without a note.
+                if (param->CountsItsChanges()) {
+                    watchers_[param].push_back(ordinal);
+                } else {
+                    everyTime_.push_back(ordinal);
+                }
+            }
         }
+    });
+    indexed_ = true;
+    settled_ = everyTime_.empty();
+}
+
+void TIlxVirtualVarkSource::NoteWaitingValues() {
+    waitingLabels_.clear();
+    std::copy_if(labelValues_.begin(), labelValues_.end(), std::back_inserter(waitingLabels_),
+                 [](const TIlxVarkLabelValue* label) { return label->IsWaiting(); });
+    KeepWaitingValues();
+}
+
+void TIlxVirtualVarkSource::KeepWaitingValues() {
+    std::erase_if(waitingLabels_, [](const TIlxVarkLabelValue* label) { return !label->IsWaiting(); });
+    waiting_ = false;
+    for (const TIlxVarkLabelValue* label : waitingLabels_) {
+        waitingUntil_ = waiting_ ? std::min(waitingUntil_, label->NextBeatAt()) : label->NextBeatAt();
+        waiting_ = true;
     }
 }
 
@@ -141,10 +215,10 @@ void TIlxVirtualVarkSource::ShowWaitingValues() {
     if (!waiting_ || NowMs() < waitingUntil_) {
         return;
     }
-    for (TIlxVarkLabelValue* label : labelValues_) {
+    for (TIlxVarkLabelValue* label : waitingLabels_) {
         label->ShowIfDue();
     }
-    NoteWaitingValues();
+    KeepWaitingValues();
 }
 
 void TIlxVirtualVarkSource::ProcessContainers() {
@@ -179,8 +253,10 @@ bool TIlxVirtualVarkSource::IsAtRest() const {
 
 void TIlxVirtualVarkSource::RedrawAll() {
     settled_ = false;
+    indexed_ = false;
     // Every value is drawn now, paced or not.
     waiting_ = false;
+    waitingLabels_.clear();
     ForEachList([](auto& list) {
         for (auto* control : list) {
             if constexpr (requires { control->Redraw(); }) {

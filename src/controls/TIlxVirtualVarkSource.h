@@ -3,9 +3,11 @@
 #include <QObject>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class TAVirtualVark;
+class TAVirtualVarkParamHandler;
 class TIlxVarkBitBtn;
 class TIlxVarkCheckBox;
 class TIlxVarkComboBox_2wer;
@@ -43,10 +45,12 @@ public:
     /// Rebuilds the lists from the owner (when there is one), then initialises every listed
     /// control once, list by list in the fixed class order.
     void Initialize();
-    /// Lets every listed control redraw what changed, in the same order; no lookup. When no
-    /// parameter's change has been counted (`ParamChangeCount`) and no control has looked one
-    /// up since the last time, only paced values whose beat has come are shown and the
-    /// containers' per-refresh work runs.
+    /// Lets every listed control redraw what changed, in the same order; no lookup. Only the
+    /// controls of parameters that changed since the last time (`TParamChangeJournal`) are
+    /// asked, and those bound to parameters that do not count their changes; every control
+    /// is asked after a lookup by any control, after `RedrawAll`, the first time and when the
+    /// journal no longer holds what changed since. Paced values whose beat has come are shown
+    /// and the containers' per-refresh work runs.
     void Process();
     /// The refresh of a window nobody sees: only the containers' per-refresh work runs, the
     /// value controls are left as they are until `RedrawAll`.
@@ -58,6 +62,8 @@ public:
     /// control redrawing only on changes that are counted, nothing has been counted or looked
     /// up since, no paced value waits for its beat, and no container has per-refresh work.
     [[nodiscard]] bool IsAtRest() const;
+    /// How many times `Process` has asked a value control to redraw what changed.
+    [[nodiscard]] std::uint64_t GetControlVisitCount() const { return controlVisits_; }
 
     // The collected controls, for the window logic that needs them.
     [[nodiscard]] const std::vector<TIlxVarkBitBtn*>& BitBtns() const { return bitBtns_; }
@@ -79,8 +85,18 @@ public:
     [[nodiscard]] const std::vector<TIlxVarkImageSwitch*>& ImageSwitches() const { return imageSwitches_; }
 
 private:
+    // A value control as the narrowed refresh asks it, whatever its class.
+    struct TVisit {
+        void* control;
+        void (*process)(void*);
+        TIlxVarkLabelValue* label;
+    };
+
     void Collect(QObject* parent, QObject* owner);
+    void ProcessEveryControl();
+    void IndexControls();
     void NoteWaitingValues();
+    void KeepWaitingValues();
     void ShowWaitingValues();
     void Take(QObject* object);
     template <class F> void ForEachList(F&& call);
@@ -95,6 +111,16 @@ private:
     // Some paced value label waits for its beat, the first of which comes then.
     bool waiting_ = false;
     std::int64_t waitingUntil_ = 0;
+    std::vector<TIlxVarkLabelValue*> waitingLabels_;
+    // The value controls by the parameter they redraw on, taken at the last full walk; those
+    // bound to a parameter that does not count its changes are asked every time.
+    bool indexed_ = false;
+    std::uint64_t journalSeen_ = 0;
+    std::vector<TVisit> visits_;
+    std::unordered_map<const TAVirtualVarkParamHandler*, std::vector<std::uint32_t>> watchers_;
+    std::vector<std::uint32_t> everyTime_;
+    std::vector<std::uint32_t> toVisit_;
+    std::uint64_t controlVisits_ = 0;
     // The containers with per-refresh work, and the counts they were picked at.
     bool containersKnown_ = false;
     std::uint64_t containerLookups_ = 0;

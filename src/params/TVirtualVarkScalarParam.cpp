@@ -104,7 +104,8 @@ std::string TVirtualVarkScalarParam::GetClassName() const {
 
 void TVirtualVarkScalarParam::RequestTransfer() {
     transferRequested_ = true;
-    CountParamChange();
+    // The value is already the new one: its controls are asked at the next refresh.
+    CountParamChange(this);
     if (suppressNextTransfer_) {
         suppressNextTransfer_ = false;
         ClearPending();
@@ -131,6 +132,11 @@ void TVirtualVarkScalarParam::SuppressNextTransfer() {
 
 double TVirtualVarkScalarParam::GetResolution() const {
     return 1.0;
+}
+
+void TVirtualVarkScalarParam::ConvertWriteNow() {
+    transferRequested_ = false;
+    DecodeBytes();
 }
 
 void TVirtualVarkScalarParam::MarkChanged() {

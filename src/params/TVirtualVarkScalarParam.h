@@ -59,6 +59,10 @@ public:
     [[nodiscard]] virtual double GetResolution() const;
     /// Has the next cycle decode and announce the parameter again.
     virtual void MarkChanged();
+    /// For a write made after the current cycle's decoding, from values that cycle decoded:
+    /// the written bytes are decoded and announced in the current cycle, which the write then
+    /// belongs to, so the next cycle finds nothing left of it to announce.
+    void ConvertWriteNow();
 
 protected:
     [[nodiscard]] std::vector<double>& Values() { return values_; }
@@ -68,7 +72,7 @@ protected:
     void SetChanged(bool value) {
         changed_ = value;
         if (value) {
-            CountParamChange();
+            CountParamChange(this);
         }
     }
     /// New limits for later writes; the bytes are decoded again at the next cycle. The

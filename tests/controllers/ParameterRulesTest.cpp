@@ -236,6 +236,23 @@ TEST_F(OfflineV2, GeneralPetrolInjectionTimeIsTheFirstCylinderThatInjects) {
     EXPECT_DOUBLE_EQ(Par(1010).GetValue(), 0);
 }
 
+TEST_F(OfflineV2, GeneralPetrolInjectionTimeChangesInTheCycleOfTheTimeItFollows) {
+    auto& first = dynamic_cast<TVirtualVarkHardParameter&>(*model.GetParamObject(1001));
+    model.Process();
+    model.Process();
+    const std::uint64_t cycles = model.GetRegistry().GetFullCycleCount();
+    first.SetByte(0, 30);
+    model.Process();
+    EXPECT_TRUE(Par(1001).IsChanged());
+    EXPECT_TRUE(Par(1010).IsChanged()) << "with the time it follows, not a cycle later";
+    EXPECT_DOUBLE_EQ(Par(1010).GetValue(), Par(1001).GetValue());
+    model.Process();
+    EXPECT_FALSE(Par(1010).IsChanged());
+    model.Process();
+    EXPECT_EQ(model.GetRegistry().GetFullCycleCount() - cycles, 2u)
+        << "the answer's cycle and the one that ends its change states";
+}
+
 // ---------------------------------------------------------------------------------------------
 // What a settings read may send.
 

@@ -15,6 +15,7 @@
 #include "TNotifyEventList.h"
 #include "TUpdateApplication.h"
 #include "TVark_v2.h"
+#include "TVirtualVarkHardParameter.h"
 #include "Translate.h"
 
 #include <QCoreApplication>
@@ -409,9 +410,12 @@ TEST_F(AdapterWindow, AClosedWindowRestsOnlyWhileTheRequestNeedsNoLookingFor) {
     application->connected.Fire(nullptr);
     EXPECT_FALSE(Gui().CanRestUnseen()) << "its change is seen in one refresh only";
     form->ProcessLeavingUnseenControls();
-    EXPECT_TRUE(Gui().CanRestUnseen()) << "looked for: unchanged until a change is counted";
+    EXPECT_TRUE(Gui().CanRestUnseen()) << "looked for: unchanged until it changes";
     CountParamChange();
-    EXPECT_FALSE(Gui().CanRestUnseen()) << "a change was counted";
+    auto& injectionTime = dynamic_cast<TVirtualVarkHardParameter&>(*model->GetParamObject(1001));
+    injectionTime.SetByte(0, static_cast<std::uint8_t>(injectionTime.GetByte(0) + 40));
+    model->Process();
+    EXPECT_TRUE(Gui().CanRestUnseen()) << "the changes of a running car's live values are not its business";
     sim.SetLiveByte(69, 0x20);
     for (int i = 0; i < 20 && presenter->boxes.empty(); ++i) {
         Step();

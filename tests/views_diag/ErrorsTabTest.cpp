@@ -140,7 +140,8 @@ TEST_F(ErrorsTab, OnlyTheInjectorErrorChangingRebuildsNothing) {
 }
 
 // The tab's colour follows the lists while another tab is shown: unseen, the tab rests only
-// while no parameter changed since its last refresh.
+// while none of its parameters changed since its last refresh; the live values of a running
+// car, which it does not show, leave it resting.
 TEST_F(ErrorsTab, AnUnseenTabFollowsTheFlagsAndRestsOnlyWhileNothingChanged) {
     Bind();
     ProgramRefresh unseen{*frame};
@@ -164,6 +165,11 @@ TEST_F(ErrorsTab, AnUnseenTabFollowsTheFlagsAndRestsOnlyWhileNothingChanged) {
         EXPECT_EQ(frame->HasMessages(), c.messages) << c.name;
         EXPECT_TRUE(settled()) << c.name;
     }
+    auto& injectionTime = dynamic_cast<TVirtualVarkHardParameter&>(*model->GetParamObject(1001));
+    injectionTime.SetByte(0, static_cast<std::uint8_t>(injectionTime.GetByte(0) + 40));
+    model->Process();
+    ASSERT_TRUE(ScalarOf(*model, 1001).IsChanged());
+    EXPECT_TRUE(settled()) << "a live value the tab does not show";
     model->RefreshAllParams();
     EXPECT_FALSE(settled()) << "a change the tab has not seen";
     unseen.Process();

@@ -187,8 +187,9 @@ void TGuiAktualizacjaAdapteraOBD::Process() {
         openTimer_.SetEnabled(false);
         return;
     }
-    requestLookedAt_.Mark();
     TAVirtualVarkScalarParam* required = Param(kUpdateRequired);
+    requestLookedAt_.Watch({required});
+    requestLookedAt_.Mark();
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
     if (updateMessageShown_ || required == nullptr || !required->IsChanged() || required->GetValue() != 1.0 ||
         !box || box->IsShowing()) {
@@ -204,7 +205,7 @@ bool TGuiAktualizacjaAdapteraOBD::CanRestUnseen() const {
         openTimer_.GetEnabled()) {
         return false;
     }
-    // Until told, the request is looked for in every refresh that follows a counted change:
+    // Until told, the request is looked for in every refresh that follows a change of it:
     // its change is seen only in one.
     return updateMessageShown_ || requestLookedAt_.Holds();
 }

@@ -101,9 +101,8 @@ private:
     bool searching_ = false;
     bool aborted_ = false;
     bool updateMessageShown_ = true;
-    /// The request was looked at when the count of parameter changes (`ParamChangeCount`)
-    /// stood here: until the count moves, it has not changed since.
-    TParamChangeMark requestLookedAt_;
+    /// The request as it was last looked at: while the watch holds, it has not changed since.
+    TParamChangeWatch requestLookedAt_;
     TPhase phase_ = TPhase::Idle;
     int expectedMajor_ = 0;
     int expectedMinor_ = 0;

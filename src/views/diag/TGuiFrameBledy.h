@@ -51,9 +51,9 @@ public:
 
     [[nodiscard]] bool HasCurrentErrors() const;
     [[nodiscard]] bool HasMessages() const;
-    /// A refresh now would change no list: no parameter's change has been counted
-    /// (`ParamChangeCount`) since the last refresh, every flag counts its changes, and no
-    /// emergency-start line is shown (that line is rebuilt at every refresh).
+    /// A refresh now would change no list: no flag and neither emergency-start value has
+    /// changed since the last refresh (`TParamChangeWatch`), every one of them counts its
+    /// changes, and no emergency-start line is shown (that line is rebuilt at every refresh).
     [[nodiscard]] bool IsSettled() const;
     /// The clear button: the controller logic clears the error flags and asks the controller
     /// to clear its errors; all three lists empty.
@@ -109,8 +109,8 @@ private:
     TAVirtualVarkScalarParam* emergencyCount_ = nullptr;
     /// The emergency-start line stood in the messages after the last rebuild.
     bool limitShown_ = false;
-    /// The change count seen by the last refresh since a bind.
-    TParamChangeMark seen_;
+    /// The flags and emergency-start values as the last refresh since a bind saw them.
+    TParamChangeWatch seen_;
     /// Every flag read at a refresh counts its changes.
     bool flagsCounted_ = false;
 };
