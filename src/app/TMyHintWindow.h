@@ -5,6 +5,7 @@
 
 class QFontMetrics;
 class QPoint;
+class QStyle;
 class QWidget;
 
 /// The program's hints: every tool tip is shown for 8 s and wrapped at the width of a
@@ -21,6 +22,8 @@ public:
     TMyHintWindow(const TMyHintWindow&) = delete;
     TMyHintWindow& operator=(const TMyHintWindow&) = delete;
 
+    /// The program's style, which the hint window makes the application's.
+    [[nodiscard]] static QStyle* MakeStyle();
     /// The width a hint wraps at: the smaller of the given maximum and the reference text.
     [[nodiscard]] static int HintWidth(int maxWidth, const QFontMetrics& metrics);
     /// The hint broken into lines of at most the width, at blanks; a word longer than the

@@ -4,6 +4,7 @@
 #include "TVirtVarkLangTranslator.h"
 #include "TextSubstitution.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -35,7 +36,7 @@ std::vector<std::string> SplitLines(const std::string& content) {
     return lines;
 }
 
-/// The lines of the language file read last, shared by every translator that names it.
+/// The lines of a language file read lately, shared by every translator that names it.
 struct TReadFile {
     std::string path;
     std::uintmax_t size = 0;
@@ -48,10 +49,15 @@ std::mutex& ReadFileLock() {
     return lock;
 }
 
-TReadFile& LastReadFile() {
-    static TReadFile file;
-    return file;
+/// The language files read lately, the latest last. The language menu reads every language
+/// file in turn while the windows read the one in use: kept by name, none is read twice.
+std::vector<TReadFile>& ReadFiles() {
+    static std::vector<TReadFile> files;
+    return files;
 }
+
+/// A few more than the language files a program holds.
+constexpr std::size_t kReadFilesKept = 8;
 
 std::uint64_t& ReadCount() {
     static std::uint64_t count = 0;
@@ -90,12 +96,17 @@ void TIlxVarkLangTranslator::LoadFile() {
     const std::filesystem::file_time_type modified =
         error ? std::filesystem::file_time_type() : std::filesystem::last_write_time(vvLanguageFileName_, error);
     const std::lock_guard<std::mutex> guard(ReadFileLock());
-    TReadFile& last = LastReadFile();
-    if (!error && last.lines && last.path == vvLanguageFileName_ && last.size == size && last.modified == modified &&
-        modified < std::filesystem::file_time_type::clock::now() - kSettledAge) {
-        lines_ = last.lines;
-        fileRead_ = true;
-        return;
+    std::vector<TReadFile>& files = ReadFiles();
+    const auto known = std::find_if(files.begin(), files.end(),
+                                    [this](const TReadFile& file) { return file.path == vvLanguageFileName_; });
+    if (known != files.end()) {
+        if (!error && known->size == size && known->modified == modified &&
+            modified < std::filesystem::file_time_type::clock::now() - kSettledAge) {
+            lines_ = known->lines;
+            fileRead_ = true;
+            return;
+        }
+        files.erase(known);
     }
     std::string content;
     ++ReadCount();
@@ -111,7 +122,10 @@ void TIlxVarkLangTranslator::LoadFile() {
     lines_ = lines;
     fileRead_ = true;
     if (!error) {
-        last = {vvLanguageFileName_, size, modified, lines_};
+        if (files.size() >= kReadFilesKept) {
+            files.erase(files.begin());
+        }
+        files.push_back({vvLanguageFileName_, size, modified, lines_});
     }
 }
 

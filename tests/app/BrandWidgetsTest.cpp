@@ -10,12 +10,18 @@
 
 #include <QFontMetrics>
 #include <QFrame>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -126,6 +132,43 @@ TEST(HintWindow, WrapsAtTheReferenceTextOrTheGivenWidth) {
         EXPECT_LE(metrics.horizontalAdvance(line), reference) << line.toStdString();
     }
     EXPECT_EQ(QString(wrapped).replace('\n', ' '), QString(longHint).replace('\n', ' '));
+}
+
+// The menu bar's overflow icon, whose image the program's style reads only when it is first
+// needed, measures and draws as the style's own icon does, in every mode and state.
+TEST(HintWindow, TheStyleGivesTheMenuBarOverflowIconAsItsBaseStyleDoes) {
+    const std::unique_ptr<QStyle> style(TMyHintWindow::MakeStyle());
+    QMenuBar bar;
+    const QStyle* base = static_cast<QProxyStyle*>(style.get())->baseStyle();
+    for (const QWidget* widget : {static_cast<const QWidget*>(nullptr), static_cast<const QWidget*>(&bar)}) {
+        const QIcon given = style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, widget);
+        const QIcon own = base->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, widget);
+        ASSERT_FALSE(own.isNull());
+        EXPECT_FALSE(given.isNull());
+        for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+                EXPECT_EQ(given.availableSizes(mode, state), own.availableSizes(mode, state));
+                for (const int side : {6, 12, 16, 24, 64}) {
+                    const QSize size(side, side);
+                    EXPECT_EQ(given.actualSize(size, mode, state), own.actualSize(size, mode, state)) << side;
+                    EXPECT_EQ(given.pixmap(size, mode, state).toImage(), own.pixmap(size, mode, state).toImage())
+                        << side << " mode " << mode;
+                    // Drawn off centre into a larger field, as a tool button draws it.
+                    const auto painted = [&](const QIcon& icon) {
+                        QImage image(side + 10, side + 6, QImage::Format_ARGB32_Premultiplied);
+                        image.fill(Qt::transparent);
+                        QPainter painter(&image);
+                        icon.paint(&painter, QRect(3, 1, side + 5, side + 4), Qt::AlignCenter, mode, state);
+                        return image;
+                    };
+                    EXPECT_EQ(painted(given), painted(own)) << side << " mode " << mode;
+                }
+            }
+        }
+    }
+    // Other icons are the base style's own.
+    EXPECT_EQ(style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16).toImage(),
+              base->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16).toImage());
 }
 
 TEST(ApplicationObject, AnExceptionInAnEventIsShownAndTheProgramRunsOn) {

@@ -150,13 +150,28 @@ TEST_F(LangTranslatorTest, WindowsTranslatorsShareTheLinesOfAFileUnchangedOnDisk
     }
     EXPECT_EQ(TIlxVarkLangTranslator::FilesRead() - before, 2);
 
+    // Another file read in between, as the language menu reads every language file: each
+    // still read once.
+    const std::string other = Write("other.txt", "801=Verbinden\n");
+    settled(other, 60);
+    TIlxVarkLangTranslator menu;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string* name : {&other, &file}) {
+            menu.SetLanguageFileName(*name);
+            EXPECT_EQ(menu.Translate("801"), name == &file ? "Changed" : "Verbinden");
+            windows[0].SetLanguageFileName(file);
+            EXPECT_EQ(windows[0].Translate("801"), "Changed");
+        }
+    }
+    EXPECT_EQ(TIlxVarkLangTranslator::FilesRead() - before, 3);
+
     // Written just now, a file may change again within its time stamp: read each time.
     Write("lang.txt", "801=Fresh!!\n");
     for (TIlxVarkLangTranslator& window : windows) {
         window.SetLanguageFileName(file);
         EXPECT_EQ(window.Translate("801"), "Fresh!!");
     }
-    EXPECT_EQ(TIlxVarkLangTranslator::FilesRead() - before, 2 + windows.size());
+    EXPECT_EQ(TIlxVarkLangTranslator::FilesRead() - before, 3 + windows.size());
 }
 
 TEST_F(LangTranslatorTest, WindowsTranslatorWithAFileThatFailsToLoadHasNoTexts) {
