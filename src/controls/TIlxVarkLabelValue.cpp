@@ -4,10 +4,24 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 
 #include <cmath>
+
+namespace {
+
+// As Qt fills an automatically filled background: each rectangle of the region to paint.
+void FillBackground(QPainter& painter, const QPaintEvent& event) {
+    const QWidget& widget = *static_cast<const QWidget*>(painter.device());
+    const QBrush& brush = widget.palette().brush(widget.backgroundRole());
+    for (const QRect& rect : event.region()) {
+        painter.fillRect(rect, brush);
+    }
+}
+
+} // namespace
 
 TIlxVarkLabelValue::TIlxVarkLabelValue(QWidget* parent) : TIlxVarkScalarBound(parent) {}
 
@@ -104,8 +118,25 @@ void TIlxVarkLabelValue::KeepTextWhole() {
     }
 }
 
+void TIlxVarkLabelValue::SetOpaqueBackground() {
+    opaqueBackground_ = true;
+    setAutoFillBackground(true);
+    KeepOpaqueBackground();
+}
+
+void TIlxVarkLabelValue::KeepOpaqueBackground() {
+    // Qt fills an automatically filled background in a painter of its own before the paint
+    // event; for a number redrawn five times a second that second painter costs more than
+    // the fill. A brush with holes, or a styled background, is left to Qt.
+    setAttribute(Qt::WA_OpaquePaintEvent, opaqueBackground_ && palette().brush(backgroundRole()).isOpaque() &&
+                                              !testAttribute(Qt::WA_StyledBackground));
+}
+
 void TIlxVarkLabelValue::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
+    if (opaqueBackground_ && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)) {
+        KeepOpaqueBackground();
+    }
     if (event->type() == QEvent::FontChange) {
         advances_.clear();
         if (steady_) {
@@ -115,13 +146,21 @@ void TIlxVarkLabelValue::changeEvent(QEvent* event) {
 }
 
 void TIlxVarkLabelValue::paintEvent(QPaintEvent* event) {
+    const bool ownBackground = opaqueBackground_ && testAttribute(Qt::WA_OpaquePaintEvent);
     if (frameShape() != QFrame::NoFrame || indent() > 0 ||
         (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) != 0 ||
         (textFormat() != Qt::PlainText && textFormat() != Qt::AutoText) || Qt::mightBeRichText(text())) {
+        if (ownBackground) {
+            QPainter background(this);
+            FillBackground(background, *event);
+        }
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
+    if (ownBackground) {
+        FillBackground(painter, *event);
+    }
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     const int flags = QStyle::visualAlignment(direction, alignment()) |

@@ -56,6 +56,13 @@ public:
     void SetPace(int milliseconds);
     [[nodiscard]] int GetPace() const { return pace_; }
 
+    /// The label fills its rectangle with its palette's background itself, in the painter
+    /// that draws its number, and counts as opaque: a new value repaints the label alone, in
+    /// one painter, never the widgets behind it. It looks as with an automatically filled
+    /// background, to which it falls back where the background is not one opaque brush.
+    void SetOpaqueBackground();
+    [[nodiscard]] bool HasOpaqueBackground() const { return opaqueBackground_; }
+
 protected:
     void changeEvent(QEvent* event) override;
     /// A plain number without frame or indent is drawn as the label draws it, less the frame
@@ -67,10 +74,13 @@ private:
     /// Widens the steady size where the text shown needs more.
     void KeepTextWhole();
     [[nodiscard]] TMillis Beat() const { return NowMs() / pace_; }
+    /// Paints its own background only while it is one opaque brush of the palette.
+    void KeepOpaqueBackground();
 
     std::string vvFloatFormat_ = "0.00;-0.00;0.00";
     bool noCurrentValue_ = false;
     bool steady_ = false;
+    bool opaqueBackground_ = false;
     // The advance of each character shown so far, in the label's font.
     QHash<QChar, qreal> advances_;
     int pace_ = 0;

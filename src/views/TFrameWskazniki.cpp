@@ -216,7 +216,7 @@ TFrameWskazniki::TRowControls TFrameWskazniki::AddRow(TIlxVarkGroupBox* group, c
     // group and column behind it.
     const double widest = std::string(floatFormat).find('.') != std::string::npos ? -88.88 : 8888.0;
     value->SetSteadySize(value->RoomFor(QString::fromStdString(FormatFloat(floatFormat, widest))));
-    value->setAutoFillBackground(true);
+    value->SetOpaqueBackground();
 
     TIlxVarkCheckBox* box =
         SeriesCheckBox(panel, (std::string("CheckBox") + name).c_str(), boxHintKey, &LangTranslator);

@@ -158,7 +158,7 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
             // repaints only itself, not the row and group behind it.
             label->move(left, 0);
             label->SetSteadySize({valueWidth, kRowHeight});
-            label->setAutoFillBackground(true);
+            label->SetOpaqueBackground();
             SetFontColor(*label, kNavy);
             label->SetFloatFormat(kTimeFormat);
             label->SetParameterNumber(parameter);

@@ -11,8 +11,10 @@
 //     time from the dialog's acceptance to the end of the chart's first paint after it.
 //   count start: from now on counts the widgets' paint events and layout requests (an event
 //     filter on the application, which itself costs a little: for diagnosis only)
-//   count report: answered with "view-switch: <n> paints (<top classes>), <m> layout requests"
-//     since the start, and counts afresh
+//   count report: answered with "view-switch: <n> paints (<top classes>), <m> layout requests,
+//     <k> window repaints" since the start, and counts afresh; a window repaint is one pass
+//     of a window's backing store (one update request handled), which costs a round trip to
+//     the X server and a flush whatever it paints
 // Each command is answered on stderr with "view-switch: <command>: done" or ": not found".
 // The FIFO is opened for reading and writing, so it never reports an end and costs nothing
 // while no command comes.
@@ -133,12 +135,14 @@ public:
         for (std::size_t i = 0; i < byClass.size() && i < (qEnvironmentVariableIsSet("ZEMO_VIEW_PAINT_NAMES") ? 30 : 6); ++i) {
             top << QStringLiteral("%1 %2").arg(byClass[i].second).arg(byClass[i].first);
         }
-        const QString report = QStringLiteral("%1 paints (%2), %3 layout requests")
+        const QString report = QStringLiteral("%1 paints (%2), %3 layout requests, %4 window repaints")
                                    .arg(total)
                                    .arg(top.join(QStringLiteral(", ")))
-                                   .arg(layouts_);
+                                   .arg(layouts_)
+                                   .arg(windowRepaints_);
         paints_.clear();
         layouts_ = 0;
+        windowRepaints_ = 0;
         return report;
     }
 
@@ -151,6 +155,8 @@ protected:
             }
         } else if (event->type() == QEvent::LayoutRequest) {
             ++layouts_;
+        } else if (event->type() == QEvent::UpdateRequest && watched->isWidgetType()) {
+            ++windowRepaints_;
         }
         return false;
     }
@@ -158,6 +164,7 @@ protected:
 private:
     QHash<QString, int> paints_;
     int layouts_ = 0;
+    int windowRepaints_ = 0;
 };
 
 TPaintCounter* counter = nullptr;

@@ -61,7 +61,7 @@ protected:
         groupLayout->addWidget(label);
         label->SetParameterNumber(kInjectionOpening);
         label->SetSteadySize(label->RoomFor(QStringLiteral("88,88")));
-        label->setAutoFillBackground(true);
+        label->SetOpaqueBackground();
         Bind();
         label->Redraw();
         for (QWidget* widget : std::initializer_list<QWidget*>{&window, group, caption, label}) {
@@ -216,6 +216,53 @@ TEST(LiveValueLabelDrawing, ANumberIsDrawnAsAPlainLabelDrawsIt) {
             label->resize(60, 24);
         }
         EXPECT_EQ(value.grab().toImage(), plain.grab().toImage()) << c.text;
+    }
+}
+
+// An opaque label fills its background itself, in the painter of its number, and looks as a
+// plain label with an automatically filled background does, on its own and in a window of
+// another colour, with a number, with a text the plain label draws for it, and after its
+// palette changes; a brush with holes is left to Qt.
+TEST(LiveValueLabelDrawing, AnOpaqueLabelLooksAsOneWithAFilledBackground) {
+    struct Case {
+        const char* text;
+        QBrush background;
+        bool frame;
+    };
+    const Case cases[] = {{"-13,78", QColor(255, 255, 200), false},
+                          {"2367", QColor(0, 0, 0), false},
+                          {"0,43", QColor(200, 255, 200), true},
+                          {"<b>8</b>", QColor(255, 255, 200), false},
+                          {"5,5", QBrush(QColor(255, 0, 0), Qt::Dense4Pattern), false}};
+    for (const Case& c : cases) {
+        QWidget window;
+        window.resize(150, 40);
+        QPalette outside = window.palette();
+        outside.setColor(QPalette::Window, QColor(40, 90, 160));
+        window.setPalette(outside);
+        window.setAutoFillBackground(true);
+        auto* value = new TIlxVarkLabelValue(&window);
+        auto* plain = new QLabel(&window);
+        value->SetOpaqueBackground();
+        plain->setAutoFillBackground(true);
+        int left = 5;
+        for (QLabel* label : {static_cast<QLabel*>(value), plain}) {
+            label->setGeometry(left, 8, 60, 24);
+            left += 70;
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+            palette.setBrush(QPalette::Window, c.background);
+            label->setPalette(palette);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c.frame) {
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            }
+            label->setText(QString::fromLatin1(c.text));
+        }
+        EXPECT_EQ(value->testAttribute(Qt::WA_OpaquePaintEvent), c.background.isOpaque()) << c.text;
+        EXPECT_EQ(value->grab().toImage(), plain->grab().toImage()) << c.text;
+        const QImage shown = window.grab().toImage();
+        EXPECT_EQ(shown.copy(5, 8, 60, 24), shown.copy(75, 8, 60, 24)) << c.text;
     }
 }
 
