@@ -13,8 +13,7 @@
 namespace {
 
 // As Qt fills an automatically filled background: each rectangle of the region to paint.
-void FillBackground(QPainter& painter, const QPaintEvent& event) {
-    const QWidget& widget = *static_cast<const QWidget*>(painter.device());
+void FillBackground(QPainter& painter, const QWidget& widget, const QPaintEvent& event) {
     const QBrush& brush = widget.palette().brush(widget.backgroundRole());
     for (const QRect& rect : event.region()) {
         painter.fillRect(rect, brush);
@@ -152,14 +151,14 @@ void TIlxVarkLabelValue::paintEvent(QPaintEvent* event) {
         (textFormat() != Qt::PlainText && textFormat() != Qt::AutoText) || Qt::mightBeRichText(text())) {
         if (ownBackground) {
             QPainter background(this);
-            FillBackground(background, *event);
+            FillBackground(background, *this, *event);
         }
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
     if (ownBackground) {
-        FillBackground(painter, *event);
+        FillBackground(painter, *this, *event);
     }
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;

@@ -5,6 +5,7 @@
 
 #include "BoundControlsRig.h"
 #include "FormatFloat.h"
+#include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkParamWithString.h"
 #include "TIlxVarkLabelStringValue.h"
 #include "TIlxVarkLabelValue.h"
@@ -98,6 +99,20 @@ TEST_F(ChangedControls, ALookupByAnyControlHasEveryControlAskedOnce) {
     Cycles(2);
     EXPECT_EQ(source.GetControlVisitCount() - before, 6u);
     EXPECT_EQ(late->text(), Current(kMinGasTemperature));
+}
+
+// Between two refreshes of the window more changes were noted than the journal holds: the
+// change of the reducer temperature is no longer in it, so every control is asked.
+TEST_F(ChangedControls, AWindowThatFellBehindTheJournalAsksEveryControl) {
+    Par(kReducerTemperature).SetValue(66);
+    Tick();
+    ASSERT_TRUE(Par(kReducerTemperature).IsChanged());
+    for (std::uint64_t i = 0; i <= TParamChangeJournal::kCapacity; ++i) {
+        TParamChangeJournal::Note(&Par(kMinGasTemperature));
+    }
+    source.Process();
+    EXPECT_EQ(reducer->text(), Current(kReducerTemperature));
+    EXPECT_DOUBLE_EQ(reducerEdit->value(), 66);
 }
 
 struct ChangeCase {
