@@ -2,6 +2,7 @@
 
 #include "MessageBoxFlags.h"
 #include "ParamNumbers.h"
+#include "ScalarParamOf.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TCalibrationLabel.h"
@@ -46,11 +47,7 @@ void TInstrukcja_v2::DisableRpmCheck() {
 }
 
 TAVirtualVarkScalarParam* TInstrukcja_v2::LookUp(int number) const {
-    TAVirtualVarkScalarParam* param = nullptr;
-    if (!VirtualVark || !VirtualVark->GetScalarParam(number, param)) {
-        return nullptr;
-    }
-    return param;
+    return ScalarParamOf(VirtualVark.get(), number);
 }
 
 void TInstrukcja_v2::Start() {

@@ -243,14 +243,12 @@ void TFrameTabParametryZemo::HandControlsToLogic() {
     controls.injectorSettings = ButtonKorekcjeWtr;
     controls.pages = PageControl1;
     controls.notReadNote = LabelUstawieniaNieOdczytane;
+    // The main window's settings buttons stay hooked from when they were handed: handed again,
+    // each click would do its work twice.
     GetGuiLogic().SetControls(controls);
-    if (settingsButtons_[0] != nullptr || settingsButtons_[1] != nullptr || settingsButtons_[2] != nullptr) {
-        GetGuiLogic().SetSettingsButtons(settingsButtons_[0], settingsButtons_[1], settingsButtons_[2]);
-    }
 }
 
 void TFrameTabParametryZemo::SetSettingsButtons(QPushButton* read, QPushButton* save, QPushButton* factory) {
-    settingsButtons_ = {read, save, factory};
     GetGuiLogic().SetSettingsButtons(read, save, factory);
 }
 

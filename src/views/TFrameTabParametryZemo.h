@@ -5,7 +5,6 @@
 
 #include <QColor>
 
-#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,12 +112,11 @@ private:
     /// The option text and the check box of a one-bit setting.
     TIlxVarkCheckBox* TextAndCheck(TIlxVarkPanel* row, int number);
 
-    /// Hands the logic the controls built so far, with the main window's settings buttons.
+    /// Hands the logic the controls built so far.
     void HandControlsToLogic();
 
     /// The labels that carry a unit after their translated caption, in the order they get it.
     std::vector<std::pair<TIlxVarkLabel*, std::string>> unitLabels_;
-    std::array<QPushButton*, 3> settingsButtons_{};
     bool hiddenPagesBuilt_ = false;
     bool controlsHanded_ = false;
     bool bound_ = false;

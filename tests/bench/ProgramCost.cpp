@@ -16,7 +16,8 @@
 // Without an X server the program runs offscreen. Defaults: 30 s, generation 2. The
 // environment variable ZEMO_PROGRAM names another build of the program to measure;
 // ZEMO_COST_PAINTS=1 also counts the paint events, layout requests and window repaints (passes
-// of a window's backing store) of each measured view (which costs the program a little more); ZEMO_COST_VIEWS, a list of view names separated by
+// of a window's backing store) of each measured view (which costs the program a little more);
+// ZEMO_COST_VIEWS, a list of view names separated by
 // commas ("parameters,oscilloscope"; also "flat map", "3D map", "after 3D"), measures only
 // those views and leaves the idle program out. The views are switched through a small library
 // loaded into the program (program_view_switch). Two more views are measured only when named

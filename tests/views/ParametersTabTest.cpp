@@ -7,6 +7,8 @@
 
 #include "ViewsRig.h"
 
+#include "FakeKontrolerAplikacjiMarki.h"
+
 #include "RealLogicCreatorV4.h"
 #include "TAKontrolerVark_v8.h"
 #include "TAVark_v7.h"
@@ -41,6 +43,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <memory>
@@ -477,6 +480,25 @@ TEST_F(TabBuiltInParts, PagesBuiltWhenFirstChosenShowWhatPagesBuiltAtOnceShow) {
     ASSERT_EQ(atOnce.size(), later.size());
     for (std::size_t i = 0; i < atOnce.size(); ++i) {
         EXPECT_EQ(atOnce[i], later[i]);
+    }
+}
+
+// The main window's settings buttons, handed to the tab before its late pages are built, still
+// do their work once per click.
+TEST_F(TabBuiltInParts, TheSettingsButtonsActOncePerClickWhetherThePagesComeLaterOrNot) {
+    for (const bool pagesLater : {false, true}) {
+        FakeKontrolerAplikacjiMarki brand;
+        SetKontrolerAplikacjiMarki(&brand);
+        QPushButton read;
+        QPushButton save;
+        TFrameTabParametryZemo frame(nullptr, pagesLater);
+        frame.SetSettingsButtons(&read, &save, nullptr);
+        frame.BuildHiddenPages();
+        read.click();
+        save.click();
+        EXPECT_EQ(brand.Count("LoadSettingsFileWithDialog"), 1) << "pages later: " << pagesLater;
+        EXPECT_EQ(brand.Count("SaveSettingsFileWithDialog"), 1) << "pages later: " << pagesLater;
+        SetKontrolerAplikacjiMarki(nullptr);
     }
 }
 

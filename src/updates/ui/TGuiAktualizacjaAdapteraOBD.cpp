@@ -2,6 +2,7 @@
 
 #include "MessageBoxFlags.h"
 #include "ParamNumbers.h"
+#include "ScalarParamOf.h"
 #include "TAKontrolerVark_v4.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkParamHandler.h"
@@ -133,11 +134,7 @@ TAKontrolerVark_v4* TGuiAktualizacjaAdapteraOBD::LogicV4() const {
 }
 
 TAVirtualVarkScalarParam* TGuiAktualizacjaAdapteraOBD::Param(int number) const {
-    TAVirtualVarkScalarParam* parameter = nullptr;
-    if (!model_ || !model_->GetScalarParam(number, parameter)) {
-        return nullptr;
-    }
-    return parameter;
+    return ScalarParamOf(model_.get(), number);
 }
 
 double TGuiAktualizacjaAdapteraOBD::Value(int number) const {
