@@ -6,6 +6,7 @@
 #include "MapChartFrameRig.h"
 #include "MapGraph3DModule.h"
 #include "SoftwareRendererThreads.h"
+#include "TMapChartLegend.h"
 
 #include "TColorQt.h"
 #include "TEditableMapPoint.h"
@@ -80,6 +81,9 @@ TEST_F(MapChart3DModule, AMissing3DModuleIsReportedAndTheFlatLooksGoOn) {
     EXPECT_NE(presenter->boxes[0].flags & MB_ICONERROR, 0);
     frame->ChartMap->SetView3D(true); // as each later step of a swing does
     EXPECT_EQ(presenter->boxes.size(), 1u) << "told once for one choice of the 3D look";
+    auto* legend = frame->findChild<TMapChartLegend*>(QStringLiteral("Wykres3DLegenda"));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->isHidden()) << "no legend of 3D axes beside the flat chart";
 
     Chart().GetViewChanger().SwitchTo2D(true);
     EXPECT_FALSE(frame->ChartMap->IsView3D());
@@ -95,8 +99,8 @@ TEST_F(MapChart3DModule, AMissing3DModuleIsReportedAndTheFlatLooksGoOn) {
     EXPECT_NE(frame->ChartMap->Graph3D(), nullptr);
     EXPECT_EQ(frame->ChartMap->currentIndex(), 1);
     EXPECT_EQ(presenter->boxes.size(), 2u);
+    EXPECT_FALSE(legend->isHidden()) << "the 3D look has its legend again";
 }
-
 class MapChart3D : public MapChartFrame {
 protected:
     void SetUp() override {
