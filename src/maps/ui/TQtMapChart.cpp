@@ -472,8 +472,12 @@ void TQtMapChart::PlaceRpmLabels() {
 }
 
 void TQtMapChart::LayOutRpmLabels() {
+    // Asked before every render: the labels are looked up only when they are due.
+    if (!rpmLabelsDue_ || graph_ == nullptr) {
+        return;
+    }
     auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
-    if (!rpmLabelsDue_ || graph_ == nullptr || labels == nullptr) {
+    if (labels == nullptr) {
         return;
     }
     rpmLabelsDue_ = false;
