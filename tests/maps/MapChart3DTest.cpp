@@ -6,6 +6,7 @@
 #include "MapChartFrameRig.h"
 #include "MapGraph3DModule.h"
 #include "SoftwareRendererThreads.h"
+#include "TMapChartLegend.h"
 
 #include "TColorQt.h"
 #include "TEditableMapPoint.h"
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
@@ -39,6 +41,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,6 +84,9 @@ TEST_F(MapChart3DModule, AMissing3DModuleIsReportedAndTheFlatLooksGoOn) {
     EXPECT_NE(presenter->boxes[0].flags & MB_ICONERROR, 0);
     frame->ChartMap->SetView3D(true); // as each later step of a swing does
     EXPECT_EQ(presenter->boxes.size(), 1u) << "told once for one choice of the 3D look";
+    auto* legend = frame->findChild<TMapChartLegend*>(QStringLiteral("Wykres3DLegenda"));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->isHidden()) << "no legend of 3D axes beside the flat chart";
 
     Chart().GetViewChanger().SwitchTo2D(true);
     EXPECT_FALSE(frame->ChartMap->IsView3D());
@@ -95,6 +102,48 @@ TEST_F(MapChart3DModule, AMissing3DModuleIsReportedAndTheFlatLooksGoOn) {
     EXPECT_NE(frame->ChartMap->Graph3D(), nullptr);
     EXPECT_EQ(frame->ChartMap->currentIndex(), 1);
     EXPECT_EQ(presenter->boxes.size(), 2u);
+    EXPECT_FALSE(legend->isHidden()) << "the 3D look has its legend again";
+}
+// A module file that is no module, or no file at all (a pipe the loader would wait on for
+// ever), is reported like a missing one: the flat chart stays, and no graph is half made.
+TEST_F(MapChart3DModule, ABrokenOrNonFileModuleIsReportedAndTheFlatLooksGoOn) {
+    SetTranslateHook([](const std::string& key) {
+        return key == "Map3D_ModuleNotLoaded" ? std::string("%REASON%") : "[" + key + "]";
+    });
+    struct TRestore {
+        ~TRestore() { SetMapGraph3DModulePath({}); }
+    } restore;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString garbage = dir.filePath(QStringLiteral("libzemo_map3d.so"));
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("not a library\n"), 14);
+    }
+    const QString pipe = dir.filePath(QStringLiteral("pipe.so"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    const struct {
+        QString file;
+        std::string reason; // a part of the reason told
+    } cases[] = {{garbage, garbage.toStdString()}, {pipe, pipe.toStdString() + ": not a file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        presenter->boxes.clear();
+        SetMapGraph3DModulePath(c.file);
+        Chart().GetViewChanger().SwitchTo3D(true);
+        EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
+        EXPECT_EQ(frame->ChartMap->currentIndex(), 0) << "the flat chart stays in its place";
+        ASSERT_EQ(presenter->boxes.size(), 1u);
+        EXPECT_NE(presenter->boxes[0].text.find(c.reason), std::string::npos) << presenter->boxes[0].text;
+        auto* legend = frame->findChild<TMapChartLegend*>(QStringLiteral("Wykres3DLegenda"));
+        ASSERT_NE(legend, nullptr);
+        EXPECT_TRUE(legend->isHidden());
+        Chart().GetViewChanger().SwitchTo2D(true);
+        EXPECT_EQ(frame->ChartMap->currentIndex(), 0);
+        EXPECT_TRUE(frame->ChartMap->ChartView()->isVisibleTo(frame->ChartMap));
+    }
 }
 
 class MapChart3D : public MapChartFrame {

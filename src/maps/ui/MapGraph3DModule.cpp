@@ -26,9 +26,16 @@ QStringList Candidates() {
     if (QCoreApplication::instance() != nullptr) {
         places << QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kMapGraph3DModuleName));
     }
-#ifdef ZEMO_MAP3D_BUILD_DIR
-    // Programs of the build tree (the tests) find it where it was built.
-    places << QDir(QStringLiteral(ZEMO_MAP3D_BUILD_DIR)).filePath(QLatin1String(kMapGraph3DModuleName));
+#if defined(ZEMO_MAP3D_BUILD_DIR) && defined(ZEMO_BUILD_ROOT)
+    // Programs of the build tree (the tests) find it where it was built. A program anywhere
+    // else never looks there: the build tree may be gone, or be someone else's folder now.
+    if (QCoreApplication::instance() != nullptr) {
+        const QString root = QFileInfo(QStringLiteral(ZEMO_BUILD_ROOT)).canonicalFilePath();
+        const QString program = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
+        if (!root.isEmpty() && (program == root || program.startsWith(root + QLatin1Char('/')))) {
+            places << QDir(QStringLiteral(ZEMO_MAP3D_BUILD_DIR)).filePath(QLatin1String(kMapGraph3DModuleName));
+        }
+    }
 #endif
     // The program of the build tree is built beside its module: one place, named once in a
     // failure.
@@ -49,10 +56,18 @@ void SetMapGraph3DModulePath(const QString& path) {
 std::unique_ptr<TMapGraph3D> MakeMapGraph3D(const QLocale& locale, QWidget* parent, std::string& error) {
     if (LoadedMaker() == nullptr) {
         QString reasons;
+        const auto note = [&reasons](const QString& reason) {
+            reasons += (reasons.isEmpty() ? QString() : QStringLiteral("; ")) + reason;
+        };
         for (const QString& file : Candidates()) {
-            if (!QFileInfo::exists(file)) {
-                reasons += (reasons.isEmpty() ? QString() : QStringLiteral("; ")) + file +
-                           QStringLiteral(": not found");
+            const QFileInfo info(file);
+            if (!info.exists()) {
+                note(file + QStringLiteral(": not found"));
+                continue;
+            }
+            // The loader reads whatever it is given: a pipe or a device would hold it for ever.
+            if (!info.isFile()) {
+                note(file + QStringLiteral(": not a file"));
                 continue;
             }
             // Kept loaded for the rest of the run: the graphs it made live in its code.
@@ -62,7 +77,7 @@ std::unique_ptr<TMapGraph3D> MakeMapGraph3D(const QLocale& locale, QWidget* pare
                 LoadedMaker() = maker;
                 break;
             }
-            reasons += (reasons.isEmpty() ? QString() : QStringLiteral("; ")) + module.errorString();
+            note(module.errorString());
         }
         if (LoadedMaker() == nullptr) {
             error = (reasons.isEmpty() ? QStringLiteral("no place to look in") : reasons).toStdString();

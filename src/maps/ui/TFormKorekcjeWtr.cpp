@@ -2,6 +2,7 @@
 
 #include "PaintedPictures.h"
 #include "ParamNumbers.h"
+#include "ScalarParamOf.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TIlxVarkBitBtn.h"
@@ -142,9 +143,7 @@ void TFormKorekcjeWtr::ButtonCloseClick() {
 void TFormKorekcjeWtr::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
     model_ = model;
     setWindowTitle(QString::fromStdString(LangTranslator.Translate("71")));
-    TAVirtualVarkScalarParam* cylinders = nullptr;
-    cylinders_ =
-        model != nullptr && model->GetScalarParam(Par_Silnik_IloscCylindrow, cylinders) ? cylinders : nullptr;
+    cylinders_ = ScalarParamOf(model.get(), Par_Silnik_IloscCylindrow);
     const bool banks = model != nullptr && model->HasParam(Par_Wtrysk_WtryskiwaczeGazoweBank1);
     const QWidget* outer = banks ? static_cast<QWidget*>(IlxVarkGroupBox2) : IlxVarkGroupBox1;
     const int width = outer->x() + outer->width() + 15;

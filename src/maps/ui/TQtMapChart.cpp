@@ -297,7 +297,8 @@ void TQtMapChart::UpdateLegend() {
     if (!legend_) {
         return;
     }
-    legend_->setVisible(IsLegendActive() && IsView3D());
+    // Without its module the 3D look shows the flat chart: no legend of 3D axes beside it.
+    legend_->setVisible(IsLegendActive() && IsView3D() && moduleFailure_.empty());
     legend_->setFixedSize(legend_->sizeHint());
     legend_->update();
 }
@@ -471,8 +472,12 @@ void TQtMapChart::PlaceRpmLabels() {
 }
 
 void TQtMapChart::LayOutRpmLabels() {
+    // Asked before every render: the labels are looked up only when they are due.
+    if (!rpmLabelsDue_ || graph_ == nullptr) {
+        return;
+    }
     auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
-    if (!rpmLabelsDue_ || graph_ == nullptr || labels == nullptr) {
+    if (labels == nullptr) {
         return;
     }
     rpmLabelsDue_ = false;
@@ -488,7 +493,12 @@ bool TQtMapChart::Create3D() {
     if (graph_ == nullptr) {
         // The flat looks go on as they are.
         moduleFailure_ = failure;
+        UpdateLegend();
         return false;
+    }
+    if (!moduleFailure_.empty()) {
+        moduleFailure_.clear();
+        UpdateLegend();
     }
     renderAtOnce_ = true;
     graph_->GetWindow()->installEventFilter(this);

@@ -116,7 +116,8 @@ private:
     QValueAxis* axes2D_[3] = {};
     QPointer<QWidget> container_;
     std::unique_ptr<TMapGraph3D> graph_;
-    // Why the 3D graph's module could not be loaded the last time it was tried.
+    // Why the 3D graph's module could not be loaded the last time it was tried; empty once
+    // it was.
     std::string moduleFailure_;
     // Render pacing: when the last render ran, whether the next may run at once (a camera
     // or size change), and the timer that lets a held render through.
