@@ -24,6 +24,20 @@ public:
         return std::equal(values.begin(), values.begin() + index, values_.begin()) &&
                std::equal(values.begin() + index + 1, values.end(), values_.begin() + index + 1);
     }
+    /// Encodes the byte of the value at `index` alone when that is all that changed since the
+    /// map was last encoded (`encodeByte(index)` gives it); otherwise `encodeAll()` encodes the
+    /// whole map and remembers it.
+    template <class EncodeByte, class EncodeAll>
+    void EncodeByteAt(const std::vector<double>& values, TRow& bytes, const TRow& bits, unsigned index,
+                      EncodeByte&& encodeByte, EncodeAll&& encodeAll) {
+        if (!OnlyChangedAt(values, bytes, bits, index)) {
+            encodeAll();
+            return;
+        }
+        bytes[index] = encodeByte(index);
+        RememberValue(index, values[index]);
+        RememberByte(index, bytes[index]);
+    }
     /// After the whole map was encoded.
     void Remember(const std::vector<double>& values, const TRow& bytes, const TRow& bits) {
         values_ = values;

@@ -36,13 +36,8 @@ void TVVPar_templateMultiByteWithOffsetParam::SetValueAt(unsigned index, double 
     value = ClampToLimits(value, GetMin(), GetMax());
     Values().at(index) = value;
     BeginWrite();
-    if (encoded_.OnlyChangedAt(Values(), Bytes(), Bits(), index)) {
-        Bytes()[index] = EncodedByte(index);
-        encoded_.RememberValue(index, value);
-        encoded_.RememberByte(index, Bytes()[index]);
-    } else {
-        WriteAllBytes();
-    }
+    encoded_.EncodeByteAt(Values(), Bytes(), Bits(), index, [this](unsigned i) { return EncodedByte(i); },
+                          [this] { WriteAllBytes(); });
     RequestTransfer();
 }
 
