@@ -46,24 +46,31 @@ std::unique_ptr<QTimer> MakeTimer(int intervalMs, std::function<void()> handler)
 /// the link's work brings is counted as news (`LinkNewsCount`) and made activity by the tick.
 /// A paint only draws what a window's earlier work decided, so the few repaints a second of
 /// a running engine's values leave the resting windows alone. Any event but the tick's own
-/// ends the rest of the tick: its timer runs again.
+/// ends the rest of the tick: its timer runs again. The tick's wait for an answer
+/// (`EndLinkWait`) is ended by any event but the tick's, a port's step and a paint.
 class TActivityCounter : public QObject {
 public:
-    TActivityCounter(QTimer* tickTimer, bool& processingResting,
-                     std::function<bool(const QObject*)> isLinkTimer)
-        : tickTimer_(tickTimer), processingResting_(processingResting), isLinkTimer_(std::move(isLinkTimer)) {
-    }
+    TActivityCounter(QTimer* tickTimer, QTimer* wakeTimer, bool& processingResting,
+                     std::function<bool(const QObject*)> isLinkTimer,
+                     std::function<bool(const QObject*)> isPortTimer, std::function<void()> endLinkWait)
+        : tickTimer_(tickTimer), wakeTimer_(wakeTimer), processingResting_(processingResting),
+          isLinkTimer_(std::move(isLinkTimer)), isPortTimer_(std::move(isPortTimer)),
+          endLinkWait_(std::move(endLinkWait)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         const bool timer = event->type() == QEvent::Timer;
-        if (timer && watched == tickTimer_) {
+        if (timer && (watched == tickTimer_ || watched == wakeTimer_)) {
             return false;
         }
-        if (timer ? !isLinkTimer_(watched) : !IsDrawing(event->type())) {
+        const bool drawing = !timer && IsDrawing(event->type());
+        if (timer ? !isLinkTimer_(watched) : !drawing) {
             NoteProgramActivity();
         }
         if (processingResting_) {
             processingResting_ = false;
             tickTimer_->start();
+        }
+        if (!drawing && !(timer && isPortTimer_(watched))) {
+            endLinkWait_();
         }
         return false;
     }
@@ -74,8 +81,11 @@ private:
     }
 
     QTimer* tickTimer_;
+    QTimer* wakeTimer_;
     bool& processingResting_;
     std::function<bool(const QObject*)> isLinkTimer_;
+    std::function<bool(const QObject*)> isPortTimer_;
+    std::function<void()> endLinkWait_;
 };
 
 TKontrolerVark_v2* LogicOf(const std::shared_ptr<TVark_v2>& model) {
@@ -120,14 +130,21 @@ TKontrolerAplikacji::TKontrolerAplikacji(TApplicationParts parts)
     liveReadTimer_->setTimerType(Qt::PreciseTimer);
     keepAwakeTimer_ = MakeTimer(kKeepAwakeIntervalMs, [this] { OnKeepAwakeTimer(nullptr); });
     keepAwakeTimer_->start();
+    linkWaitEndTimer_ = MakeTimer(0, [this] { Process(nullptr); });
+    linkWaitEndTimer_->setSingleShot(true);
     if (QCoreApplication* application = QCoreApplication::instance()) {
+        const auto isPortTimer = [this](const QObject* timer) {
+            return rs232Port_->IsOwnTimer(timer) || ftdiPort_->IsOwnTimer(timer);
+        };
         activityCounter_ = std::make_unique<TActivityCounter>(
-            processingTimer_.get(), processingResting_, [this](const QObject* timer) {
-                return timer == liveReadTimer_.get() || rs232Port_->IsOwnTimer(timer) ||
-                       ftdiPort_->IsOwnTimer(timer);
-            });
+            processingTimer_.get(), linkWaitEndTimer_.get(), processingResting_,
+            [this, isPortTimer](const QObject* timer) { return timer == liveReadTimer_.get() || isPortTimer(timer); },
+            isPortTimer, [this] { EndLinkWait(); });
         application->installEventFilter(activityCounter_.get());
     }
+    // The answer a tick waits for is there: the next tick comes at once.
+    rs232Port_->SetOwnStepNewsHandler([this] { EndLinkWait(); });
+    ftdiPort_->SetOwnStepNewsHandler([this] { EndLinkWait(); });
     lastLiveRead_ = NowMs();
     currentPort_ = rs232Port_;
     // A driver problem of a port is shown once, by the program, as an error.
@@ -150,8 +167,11 @@ TKontrolerAplikacji::~TKontrolerAplikacji() {
         application->removeEventFilter(activityCounter_.get());
     }
     processingTimer_->stop();
+    linkWaitEndTimer_->stop();
     liveReadTimer_->stop();
     keepAwakeTimer_->stop();
+    rs232Port_->SetOwnStepNewsHandler(nullptr);
+    ftdiPort_->SetOwnStepNewsHandler(nullptr);
     if (powerEvents_) {
         powerEvents_->SetHandler(nullptr);
     }
@@ -271,7 +291,8 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
     // nothing anyone sees.
     const bool quietAfter = IsLinkQuiet();
     const std::uint64_t news = LinkNewsCount();
-    if (quietBefore != quietAfter || (!quietAfter && (state_ != kStateNormal || news != linkNewsSeen_))) {
+    const bool brought = news != linkNewsSeen_;
+    if (quietBefore != quietAfter || (!quietAfter && (state_ != kStateNormal || brought))) {
         NoteProgramActivity();
     }
     linkNewsSeen_ = news;
@@ -287,8 +308,16 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         processingResting_ = true;
     } else {
         processingResting_ = false;
-        if (!processingTimer_->isActive()) {
-            processingTimer_->start();
+        // While the port awaits an answer on its own timer and this tick brought nothing, the
+        // ticks in between would find nothing new: the next one comes with the exchange's end
+        // (the port's step ends the wait), with any event, or after the live read's period.
+        // What waits for the clock alone (a label's beat, the model's time counters) is that
+        // much later at most.
+        linkWaiting_ = !failed && !brought && state_ == kStateNormal && !liveReadDue_ && currentPort_ &&
+                       currentPort_->IsAwaitingOnOwnTimer();
+        const int interval = linkWaiting_ ? kLinkWaitIntervalMs : kProcessingIntervalMs;
+        if (!processingTimer_->isActive() || processingTimer_->interval() != interval) {
+            processingTimer_->start(interval);
         }
     }
     if (failed) {
@@ -310,6 +339,16 @@ void TKontrolerAplikacji::EndProcessingRest() {
         processingResting_ = false;
         processingTimer_->start();
     }
+    EndLinkWait();
+}
+
+void TKontrolerAplikacji::EndLinkWait() {
+    if (!linkWaiting_) {
+        return;
+    }
+    linkWaiting_ = false;
+    processingTimer_->start(kProcessingIntervalMs);
+    linkWaitEndTimer_->start();
 }
 
 void TKontrolerAplikacji::RunState() {
@@ -517,6 +556,8 @@ void TKontrolerAplikacji::OnPollTimer(void* /*sender*/) {
 
 void TKontrolerAplikacji::SuspendProcessing() {
     processingResting_ = false;
+    linkWaiting_ = false;
+    linkWaitEndTimer_->stop();
     ticksAtRest_ = 0;
     liveReadTimerWasEnabled_ = liveReadTimer_->isActive();
     liveReadTimer_->stop();
@@ -531,7 +572,7 @@ void TKontrolerAplikacji::ResumeProcessing() {
     }
     processingResting_ = false;
     ticksAtRest_ = 0;
-    processingTimer_->start();
+    processingTimer_->start(kProcessingIntervalMs);
 }
 
 bool TKontrolerAplikacji::IsProcessingTimerEnabled() const {

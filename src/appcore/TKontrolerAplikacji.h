@@ -71,6 +71,9 @@ public:
     /// Ticks in a row that must end at rest before the timer rests until the next event.
     static constexpr int kTicksBeforeRest = 2;
     static constexpr int kLiveReadIntervalMs = 100;
+    /// The tick's pace while the port awaits an answer on its own timer and nothing else
+    /// happens (`IsWaitingForLink`).
+    static constexpr int kLinkWaitIntervalMs = kLiveReadIntervalMs;
     static constexpr int kKeepAwakeIntervalMs = 10000;
     /// The live read is fired by hand once its timer is this much later than its interval.
     static constexpr TMillis kLiveReadLateMs = 100;
@@ -134,6 +137,10 @@ public:
     [[nodiscard]] bool IsProcessingTimerEnabled() const;
     /// The timer rests: two ticks in a row found the program at rest (`IsAtRest`).
     [[nodiscard]] bool IsProcessingResting() const { return processingResting_; }
+    /// The last tick left the link to the port's own timer, which awaits an answer: the
+    /// next tick comes when that exchange ends, an event comes, or at the slower pace
+    /// `kLinkWaitIntervalMs`.
+    [[nodiscard]] bool IsWaitingForLink() const { return linkWaiting_; }
     [[nodiscard]] bool IsLiveReadTimerEnabled() const;
     [[nodiscard]] bool IsLiveReadDue() const { return liveReadDue_; }
     /// No link is up or being made: normal work with the model offline and the live read
@@ -222,6 +229,9 @@ private:
     [[nodiscard]] bool IsAtRest();
     /// Ends a rest of the tick's timer: asked for where the state changes outside an event.
     void EndProcessingRest();
+    /// Ends the tick's wait for the link (`IsWaitingForLink`): a tick comes at once and then
+    /// the ticks keep their pace.
+    void EndLinkWait();
 
     bool inTick_ = false;
     bool refreshRunning_ = false;
@@ -230,6 +240,9 @@ private:
     /// The count of the link's news (`LinkNewsCount`) at the end of the last tick.
     std::uint64_t linkNewsSeen_ = 0;
     bool processingResting_ = false;
+    bool linkWaiting_ = false;
+    /// Runs the tick at once when its wait for the link ends.
+    std::unique_ptr<QTimer> linkWaitEndTimer_;
     std::int8_t state_ = kStateNormal;
     std::unique_ptr<QTimer> processingTimer_;
     TMillis lastLiveRead_ = 0;

@@ -585,7 +585,11 @@ void TVirtualVarkCommPort::OnOwnTimer() {
         ownStepAt_ = NowMs() + kAwaitingStepInterval;
         return;
     }
+    const std::uint64_t news = LinkNewsCount();
     OnTimer();
+    if (LinkNewsCount() != news && ownStepNews_) {
+        ownStepNews_();
+    }
 }
 
 void TVirtualVarkCommPort::OnSendRequested() {

@@ -105,6 +105,14 @@ public:
 
     /// The timer that steps the port between the program's ticks.
     [[nodiscard]] bool IsOwnTimer(const QObject* object) const;
+    /// The own timer runs the port and an answer is awaited: until that exchange ends, the
+    /// own timer's steps are all the link needs, each taken when the line can have brought
+    /// something.
+    [[nodiscard]] bool IsAwaitingOnOwnTimer() const { return ownTimerOn_ && !awaiting_.empty(); }
+    /// Called after a step of the own timer that brought the link news (an exchange ended):
+    /// whoever leaves the port to its own timer while an answer is on its way hears of the
+    /// answer at once.
+    void SetOwnStepNewsHandler(std::function<void()> handler) { ownStepNews_ = std::move(handler); }
 
 protected:
     /// One scheduler step: writing, reading, matching, deadlines.
@@ -115,6 +123,9 @@ protected:
     /// to send.
     void StartOwnTimer();
     void StopOwnTimer();
+    /// The own timer's step: the scheduler step, then the news handler when it ended an
+    /// exchange.
+    void OnOwnTimer();
     /// Sleeps at most ms, or less when the device receives bytes. Returns at once here;
     /// the real ports wait on their device.
     virtual void WaitForInput(TMillis ms);
@@ -161,7 +172,6 @@ private:
     /// Sets the own timer, when it runs the port, to the next step `GetStepInterval` asks for,
     /// or lets it rest.
     void ArmOwnTimer();
-    void OnOwnTimer();
 
     // The channel's Cancel makes the line free at once when it was the last one written.
     friend class TVirtualVarkCommPortSocket;
@@ -182,4 +192,5 @@ private:
     std::unique_ptr<QTimer> ownTimer_;
     bool ownTimerOn_ = false;
     TMillis ownStepAt_ = 0;
+    std::function<void()> ownStepNews_;
 };

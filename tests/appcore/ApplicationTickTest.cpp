@@ -239,6 +239,50 @@ TEST_F(Tick, ALiveReadDueWithinHalfATickGoesWithItAndStartsItsTimerAnew) {
     EXPECT_EQ(LiveReads(rig.sim), before + 2);
 }
 
+// While an answer is on its way the port's own timer takes the steps the line needs, and ticks
+// in between would find nothing: the tick waits until the exchange ends or anything else
+// happens. The answer's end brings a tick at once.
+TEST_F(Tick, WhileTheAnswerIsOnItsWayTheTickWaitsForThePortsOwnStep) {
+    rig.ConnectOverFtdi();
+    const int before = LiveReads(rig.sim);
+    const auto tickUntilWaiting = [this] {
+        for (int i = 0; i < 10 && !rig.app->IsWaitingForLink(); ++i) {
+            rig.Tick(1);
+        }
+        return rig.app->IsWaitingForLink();
+    };
+    rig.app->OnPollTimer();
+    ASSERT_TRUE(tickUntilWaiting()) << "the live read is out, its answer awaited";
+    EXPECT_EQ(LiveReads(rig.sim), before + 1);
+
+    QObject receiver;
+    QEvent painted(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&receiver, &painted);
+    EXPECT_TRUE(rig.app->IsWaitingForLink()) << "a paint draws what is known";
+    QEvent other(QEvent::User);
+    QCoreApplication::sendEvent(&receiver, &other);
+    EXPECT_FALSE(rig.app->IsWaitingForLink()) << "any other event may bring work";
+    const int ticksBefore = rig.brand->Count("Process");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.brand->Count("Process"), ticksBefore + 1) << "a tick at once";
+    rig.ServeFtdi();
+
+    rig.app->OnPollTimer();
+    ASSERT_TRUE(tickUntilWaiting());
+    // The controller has answered (between the ticks); once the line can have carried it the
+    // own timer's step finds the answer whole.
+    const int ticks = rig.brand->Count("Process");
+    const int samples = rig.brand->Count("ProcessOscilloscope");
+    rig.clock->Advance(TKontrolerAplikacji::kLinkWaitIntervalMs);
+    rig.ftdi->OnOwnTimer();
+    EXPECT_FALSE(rig.app->IsWaitingForLink());
+    EXPECT_EQ(rig.brand->Count("Process"), ticks) << "ended by the port's step";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.brand->Count("Process"), ticks + 1) << "the tick comes at once";
+    rig.Tick(1);
+    EXPECT_GT(rig.brand->Count("ProcessOscilloscope"), samples) << "the answer was taken";
+}
+
 TEST_F(Tick, PowerEventsHideAndPauseThenShowAndResume) {
     rig.ConnectOverFtdi();
     rig.app->OnPowerEvent(true);

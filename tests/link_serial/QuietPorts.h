@@ -21,6 +21,7 @@ protected:
 class QuietFtdiPort final : public TCommPort_FTDI {
 public:
     using TCommPort_FTDI::TCommPort_FTDI;
+    using TCommPort_FTDI::OnOwnTimer;
     std::vector<TMillis> pauses;
     std::vector<TFtdiDriver::TStatus> statuses;
 
