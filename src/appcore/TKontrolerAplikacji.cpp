@@ -305,7 +305,9 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         // Until an event comes, a tick would find nothing to do: the timer rests. Whatever
         // waits for the clock has its own timer, whose event ends the rest.
         processingTimer_->stop();
+        processingTimer_->setInterval(kProcessingIntervalMs);
         processingResting_ = true;
+        linkWaiting_ = false;
     } else {
         processingResting_ = false;
         // While the port awaits an answer on its own timer and this tick brought nothing, the
