@@ -264,6 +264,8 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         return;
     }
     inTick_ = true;
+    // What the tick's own work sends is part of the tick: it ends no wait.
+    linkWaiting_ = false;
     // The timer runs on through the tick: one that comes due meanwhile (a box's own event
     // loop) returns at once above. Stopping and starting it on every tick cost as much as
     // the idle tick's own work.

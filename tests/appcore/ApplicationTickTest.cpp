@@ -281,6 +281,20 @@ TEST_F(Tick, WhileTheAnswerIsOnItsWayTheTickWaitsForThePortsOwnStep) {
     EXPECT_EQ(rig.brand->Count("Process"), ticks + 1) << "the tick comes at once";
     rig.Tick(1);
     EXPECT_GT(rig.brand->Count("ProcessOscilloscope"), samples) << "the answer was taken";
+
+    // What a tick's own work sends is part of that tick: it brings no tick of its own.
+    rig.app->OnPollTimer();
+    ASSERT_TRUE(tickUntilWaiting());
+    rig.brand->onProcess = [] {
+        QObject sender;
+        QEvent sent(QEvent::User);
+        QCoreApplication::sendEvent(&sender, &sent);
+    };
+    const int afterWait = rig.brand->Count("Process");
+    rig.Tick(1);
+    rig.brand->onProcess = nullptr;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.brand->Count("Process"), afterWait + 1);
 }
 
 TEST_F(Tick, PowerEventsHideAndPauseThenShowAndResume) {
