@@ -34,6 +34,13 @@ int LiveReads(const Sim& sim) {
 class Tick : public testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(rig.Start().endNow); }
+    /// Ticks until the last tick left the link to the port's own timer (at most ten ticks).
+    bool TickUntilWaitingForLink() {
+        for (int i = 0; i < 10 && !rig.app->IsWaitingForLink(); ++i) {
+            rig.Tick(1);
+        }
+        return rig.app->IsWaitingForLink();
+    }
     ApplicationRig rig{Time::Fake};
 };
 
@@ -245,14 +252,8 @@ TEST_F(Tick, ALiveReadDueWithinHalfATickGoesWithItAndStartsItsTimerAnew) {
 TEST_F(Tick, WhileTheAnswerIsOnItsWayTheTickWaitsForThePortsOwnStep) {
     rig.ConnectOverFtdi();
     const int before = LiveReads(rig.sim);
-    const auto tickUntilWaiting = [this] {
-        for (int i = 0; i < 10 && !rig.app->IsWaitingForLink(); ++i) {
-            rig.Tick(1);
-        }
-        return rig.app->IsWaitingForLink();
-    };
     rig.app->OnPollTimer();
-    ASSERT_TRUE(tickUntilWaiting()) << "the live read is out, its answer awaited";
+    ASSERT_TRUE(TickUntilWaitingForLink()) << "the live read is out, its answer awaited";
     EXPECT_EQ(LiveReads(rig.sim), before + 1);
 
     QObject receiver;
@@ -268,7 +269,7 @@ TEST_F(Tick, WhileTheAnswerIsOnItsWayTheTickWaitsForThePortsOwnStep) {
     rig.ServeFtdi();
 
     rig.app->OnPollTimer();
-    ASSERT_TRUE(tickUntilWaiting());
+    ASSERT_TRUE(TickUntilWaitingForLink());
     // The controller has answered (between the ticks); once the line can have carried it the
     // own timer's step finds the answer whole.
     const int ticks = rig.brand->Count("Process");
@@ -281,6 +282,31 @@ TEST_F(Tick, WhileTheAnswerIsOnItsWayTheTickWaitsForThePortsOwnStep) {
     EXPECT_EQ(rig.brand->Count("Process"), ticks + 1) << "the tick comes at once";
     rig.Tick(1);
     EXPECT_GT(rig.brand->Count("ProcessOscilloscope"), samples) << "the answer was taken";
+}
+
+// An event inside a tick (a window's refresh sends one, a box runs its own loop) may give work
+// that the tick has already passed: that tick does not wait, whether or not the one before did.
+TEST_F(Tick, AnEventInsideATickKeepsThatTickFromWaitingForTheLink) {
+    rig.ConnectOverFtdi();
+    rig.sim.SetSilent(true); // the answer stays on its way
+    rig.app->OnPollTimer();
+    ASSERT_TRUE(TickUntilWaitingForLink()) << "the live read is out, its answer awaited";
+
+    QObject receiver;
+    bool sendEvent = true;
+    rig.brand->onProcess = [&] {
+        if (sendEvent) {
+            QEvent event(QEvent::User);
+            QCoreApplication::sendEvent(&receiver, &event);
+        }
+    };
+    rig.Tick(1, 1);
+    EXPECT_FALSE(rig.app->IsWaitingForLink()) << "after a tick that waited";
+    rig.Tick(1, 1);
+    EXPECT_FALSE(rig.app->IsWaitingForLink()) << "after a tick that did not wait";
+    sendEvent = false;
+    rig.Tick(1, 1);
+    EXPECT_TRUE(rig.app->IsWaitingForLink()) << "a tick with nothing inside it waits again";
 }
 
 TEST_F(Tick, PowerEventsHideAndPauseThenShowAndResume) {
