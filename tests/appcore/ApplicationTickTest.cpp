@@ -255,17 +255,28 @@ TEST_F(Tick, WhileTheAnswerIsOnItsWayTheTickWaitsForThePortsOwnStep) {
     rig.app->OnPollTimer();
     ASSERT_TRUE(TickUntilWaitingForLink()) << "the live read is out, its answer awaited";
     EXPECT_EQ(LiveReads(rig.sim), before + 1);
+    // The one tick at once, run by the events that are due. A machine that stalled for a tick's
+    // period since the wait ended may have had the tick's own timer come due as well.
+    QElapsedTimer sinceWaitEnded;
+    const auto expectATickAtOnce = [&](int ticksBefore, const char* what) {
+        QCoreApplication::processEvents();
+        if (sinceWaitEnded.elapsed() < TKontrolerAplikacji::kProcessingIntervalMs) {
+            EXPECT_EQ(rig.brand->Count("Process"), ticksBefore + 1) << what;
+        } else {
+            EXPECT_GE(rig.brand->Count("Process"), ticksBefore + 1) << what;
+        }
+    };
 
     QObject receiver;
     QEvent painted(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(&receiver, &painted);
     EXPECT_TRUE(rig.app->IsWaitingForLink()) << "a paint draws what is known";
     QEvent other(QEvent::User);
+    const int ticksBefore = rig.brand->Count("Process");
+    sinceWaitEnded.start();
     QCoreApplication::sendEvent(&receiver, &other);
     EXPECT_FALSE(rig.app->IsWaitingForLink()) << "any other event may bring work";
-    const int ticksBefore = rig.brand->Count("Process");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(rig.brand->Count("Process"), ticksBefore + 1) << "a tick at once";
+    expectATickAtOnce(ticksBefore, "a tick at once");
     rig.ServeFtdi();
 
     rig.app->OnPollTimer();
@@ -275,11 +286,11 @@ TEST_F(Tick, WhileTheAnswerIsOnItsWayTheTickWaitsForThePortsOwnStep) {
     const int ticks = rig.brand->Count("Process");
     const int samples = rig.brand->Count("ProcessOscilloscope");
     rig.clock->Advance(TKontrolerAplikacji::kLinkWaitIntervalMs);
+    sinceWaitEnded.start();
     rig.ftdi->OnOwnTimer();
     EXPECT_FALSE(rig.app->IsWaitingForLink());
     EXPECT_EQ(rig.brand->Count("Process"), ticks) << "ended by the port's step";
-    QCoreApplication::processEvents();
-    EXPECT_EQ(rig.brand->Count("Process"), ticks + 1) << "the tick comes at once";
+    expectATickAtOnce(ticks, "the tick comes at once");
     rig.Tick(1);
     EXPECT_GT(rig.brand->Count("ProcessOscilloscope"), samples) << "the answer was taken";
 }
