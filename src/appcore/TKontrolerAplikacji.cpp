@@ -142,7 +142,7 @@ TKontrolerAplikacji::TKontrolerAplikacji(TApplicationParts parts)
             isPortTimer, [this] { EndLinkWait(); });
         application->installEventFilter(activityCounter_.get());
     }
-    // The answer a tick waits for is there: the next tick comes at once.
+    // The exchange a tick waits for has ended, answered or given up: the next tick comes at once.
     rs232Port_->SetOwnStepNewsHandler([this] { EndLinkWait(); });
     ftdiPort_->SetOwnStepNewsHandler([this] { EndLinkWait(); });
     lastLiveRead_ = NowMs();
