@@ -142,7 +142,7 @@ TKontrolerAplikacji::TKontrolerAplikacji(TApplicationParts parts)
             isPortTimer, [this] { EndLinkWait(); });
         application->installEventFilter(activityCounter_.get());
     }
-    // The answer a tick waits for is there: the next tick comes at once.
+    // The exchange a tick waits for has ended, answered or given up: the next tick comes at once.
     rs232Port_->SetOwnStepNewsHandler([this] { EndLinkWait(); });
     ftdiPort_->SetOwnStepNewsHandler([this] { EndLinkWait(); });
     lastLiveRead_ = NowMs();
@@ -264,8 +264,10 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         return;
     }
     inTick_ = true;
-    // What the tick's own work sends is part of the tick: it ends no wait.
+    // From here the tick itself sees what happens; an event inside it (a window's refresh
+    // sends one, a box runs its own loop) may come after the work it gives has been passed.
     linkWaiting_ = false;
+    waitEndedInTick_ = false;
     // The timer runs on through the tick: one that comes due meanwhile (a box's own event
     // loop) returns at once above. Stopping and starting it on every tick cost as much as
     // the idle tick's own work.
@@ -317,8 +319,8 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         // (the port's step ends the wait), with any event, or after the live read's period.
         // What waits for the clock alone (a label's beat, the model's time counters) is that
         // much later at most.
-        linkWaiting_ = !failed && !brought && state_ == kStateNormal && !liveReadDue_ && currentPort_ &&
-                       currentPort_->IsAwaitingOnOwnTimer();
+        linkWaiting_ = !failed && !brought && !waitEndedInTick_ && state_ == kStateNormal && !liveReadDue_ &&
+                       currentPort_ && currentPort_->IsAwaitingOnOwnTimer();
         const int interval = linkWaiting_ ? kLinkWaitIntervalMs : kProcessingIntervalMs;
         if (!processingTimer_->isActive() || processingTimer_->interval() != interval) {
             processingTimer_->start(interval);
@@ -347,6 +349,11 @@ void TKontrolerAplikacji::EndProcessingRest() {
 }
 
 void TKontrolerAplikacji::EndLinkWait() {
+    if (inTick_) {
+        // The tick's end decides; a tick at once would only come inside this one.
+        waitEndedInTick_ = true;
+        return;
+    }
     if (!linkWaiting_) {
         return;
     }

@@ -241,6 +241,8 @@ private:
     std::uint64_t linkNewsSeen_ = 0;
     bool processingResting_ = false;
     bool linkWaiting_ = false;
+    /// The wait was asked to end while a tick ran: that tick does not wait.
+    bool waitEndedInTick_ = false;
     /// Runs the tick at once when its wait for the link ends.
     std::unique_ptr<QTimer> linkWaitEndTimer_;
     std::int8_t state_ = kStateNormal;

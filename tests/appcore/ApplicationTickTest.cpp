@@ -34,6 +34,13 @@ int LiveReads(const Sim& sim) {
 class Tick : public testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(rig.Start().endNow); }
+    /// Ticks until the last tick left the link to the port's own timer (at most ten ticks).
+    bool TickUntilWaitingForLink() {
+        for (int i = 0; i < 10 && !rig.app->IsWaitingForLink(); ++i) {
+            rig.Tick(1);
+        }
+        return rig.app->IsWaitingForLink();
+    }
     ApplicationRig rig{Time::Fake};
 };
 
@@ -245,56 +252,90 @@ TEST_F(Tick, ALiveReadDueWithinHalfATickGoesWithItAndStartsItsTimerAnew) {
 TEST_F(Tick, WhileTheAnswerIsOnItsWayTheTickWaitsForThePortsOwnStep) {
     rig.ConnectOverFtdi();
     const int before = LiveReads(rig.sim);
-    const auto tickUntilWaiting = [this] {
-        for (int i = 0; i < 10 && !rig.app->IsWaitingForLink(); ++i) {
-            rig.Tick(1);
-        }
-        return rig.app->IsWaitingForLink();
-    };
     rig.app->OnPollTimer();
-    ASSERT_TRUE(tickUntilWaiting()) << "the live read is out, its answer awaited";
+    ASSERT_TRUE(TickUntilWaitingForLink()) << "the live read is out, its answer awaited";
     EXPECT_EQ(LiveReads(rig.sim), before + 1);
+    // The one tick at once, run by the events that are due. A machine that stalled for a tick's
+    // period since the wait ended may have had the tick's own timer come due as well.
+    QElapsedTimer sinceWaitEnded;
+    const auto expectATickAtOnce = [&](int ticksBefore, const char* what) {
+        QCoreApplication::processEvents();
+        if (sinceWaitEnded.elapsed() < TKontrolerAplikacji::kProcessingIntervalMs) {
+            EXPECT_EQ(rig.brand->Count("Process"), ticksBefore + 1) << what;
+        } else {
+            EXPECT_GE(rig.brand->Count("Process"), ticksBefore + 1) << what;
+        }
+    };
 
     QObject receiver;
     QEvent painted(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(&receiver, &painted);
     EXPECT_TRUE(rig.app->IsWaitingForLink()) << "a paint draws what is known";
     QEvent other(QEvent::User);
+    const int ticksBefore = rig.brand->Count("Process");
+    sinceWaitEnded.start();
     QCoreApplication::sendEvent(&receiver, &other);
     EXPECT_FALSE(rig.app->IsWaitingForLink()) << "any other event may bring work";
-    const int ticksBefore = rig.brand->Count("Process");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(rig.brand->Count("Process"), ticksBefore + 1) << "a tick at once";
+    expectATickAtOnce(ticksBefore, "a tick at once");
     rig.ServeFtdi();
 
     rig.app->OnPollTimer();
-    ASSERT_TRUE(tickUntilWaiting());
+    ASSERT_TRUE(TickUntilWaitingForLink());
     // The controller has answered (between the ticks); once the line can have carried it the
     // own timer's step finds the answer whole.
     const int ticks = rig.brand->Count("Process");
     const int samples = rig.brand->Count("ProcessOscilloscope");
     rig.clock->Advance(TKontrolerAplikacji::kLinkWaitIntervalMs);
+    sinceWaitEnded.start();
     rig.ftdi->OnOwnTimer();
     EXPECT_FALSE(rig.app->IsWaitingForLink());
     EXPECT_EQ(rig.brand->Count("Process"), ticks) << "ended by the port's step";
-    QCoreApplication::processEvents();
-    EXPECT_EQ(rig.brand->Count("Process"), ticks + 1) << "the tick comes at once";
+    expectATickAtOnce(ticks, "the tick comes at once");
     rig.Tick(1);
     EXPECT_GT(rig.brand->Count("ProcessOscilloscope"), samples) << "the answer was taken";
 
     // What a tick's own work sends is part of that tick: it brings no tick of its own.
     rig.app->OnPollTimer();
-    ASSERT_TRUE(tickUntilWaiting());
+    ASSERT_TRUE(TickUntilWaitingForLink());
     rig.brand->onProcess = [] {
         QObject sender;
         QEvent sent(QEvent::User);
         QCoreApplication::sendEvent(&sender, &sent);
     };
     const int afterWait = rig.brand->Count("Process");
+    QElapsedTimer sinceTick;
+    sinceTick.start();
     rig.Tick(1);
     rig.brand->onProcess = nullptr;
     QCoreApplication::processEvents();
-    EXPECT_EQ(rig.brand->Count("Process"), afterWait + 1);
+    if (sinceTick.elapsed() < TKontrolerAplikacji::kProcessingIntervalMs) {
+        EXPECT_EQ(rig.brand->Count("Process"), afterWait + 1);
+    }
+}
+
+// An event inside a tick (a window's refresh sends one, a box runs its own loop) may give work
+// that the tick has already passed: that tick does not wait, whether or not the one before did.
+TEST_F(Tick, AnEventInsideATickKeepsThatTickFromWaitingForTheLink) {
+    rig.ConnectOverFtdi();
+    rig.sim.SetSilent(true); // the answer stays on its way
+    rig.app->OnPollTimer();
+    ASSERT_TRUE(TickUntilWaitingForLink()) << "the live read is out, its answer awaited";
+
+    QObject receiver;
+    bool sendEvent = true;
+    rig.brand->onProcess = [&] {
+        if (sendEvent) {
+            QEvent event(QEvent::User);
+            QCoreApplication::sendEvent(&receiver, &event);
+        }
+    };
+    rig.Tick(1, 1);
+    EXPECT_FALSE(rig.app->IsWaitingForLink()) << "after a tick that waited";
+    rig.Tick(1, 1);
+    EXPECT_FALSE(rig.app->IsWaitingForLink()) << "after a tick that did not wait";
+    sendEvent = false;
+    rig.Tick(1, 1);
+    EXPECT_TRUE(rig.app->IsWaitingForLink()) << "a tick with nothing inside it waits again";
 }
 
 TEST_F(Tick, PowerEventsHideAndPauseThenShowAndResume) {
