@@ -305,7 +305,11 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         Disconnect();
     }
     ticksAtRest_ = !failed && IsAtRest() ? ticksAtRest_ + 1 : 0;
-    if (ticksAtRest_ >= kTicksBeforeRest) {
+    if (processingSuspended_) {
+        // The system went to sleep during the tick (a box's own event loop let the power
+        // event in): its timers stay stopped until it wakes.
+        linkWaiting_ = false;
+    } else if (ticksAtRest_ >= kTicksBeforeRest) {
         // Until an event comes, a tick would find nothing to do: the timer rests. Whatever
         // waits for the clock has its own timer, whose event ends the rest.
         processingTimer_->stop();
@@ -566,6 +570,7 @@ void TKontrolerAplikacji::OnPollTimer(void* /*sender*/) {
 }
 
 void TKontrolerAplikacji::SuspendProcessing() {
+    processingSuspended_ = true;
     processingResting_ = false;
     linkWaiting_ = false;
     linkWaitEndTimer_->stop();
@@ -576,6 +581,7 @@ void TKontrolerAplikacji::SuspendProcessing() {
 }
 
 void TKontrolerAplikacji::ResumeProcessing() {
+    processingSuspended_ = false;
     if (liveReadTimerWasEnabled_) {
         liveReadTimer_->start();
     } else {

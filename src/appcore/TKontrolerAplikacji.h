@@ -240,6 +240,8 @@ private:
     /// The count of the link's news (`LinkNewsCount`) at the end of the last tick.
     std::uint64_t linkNewsSeen_ = 0;
     bool processingResting_ = false;
+    /// Between the power events of going to sleep and waking up.
+    bool processingSuspended_ = false;
     bool linkWaiting_ = false;
     /// The wait was asked to end while a tick ran: that tick does not wait.
     bool waitEndedInTick_ = false;

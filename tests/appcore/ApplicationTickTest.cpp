@@ -352,6 +352,22 @@ TEST_F(Tick, PowerEventsHideAndPauseThenShowAndResume) {
     EXPECT_TRUE(rig.presenter->boxes.empty());
 }
 
+// A box shown inside a tick runs its own event loop, and the system may go to sleep then: the
+// tick's end leaves the timers stopped until the system wakes.
+TEST_F(Tick, GoingToSleepInsideATickLeavesTheTimersStoppedUntilTheSystemWakes) {
+    rig.ConnectOverFtdi();
+    rig.brand->onProcess = [this] {
+        rig.brand->onProcess = nullptr;
+        rig.app->OnPowerEvent(true);
+    };
+    rig.Tick(1);
+    EXPECT_FALSE(rig.app->IsProcessingTimerEnabled());
+    EXPECT_FALSE(rig.app->IsLiveReadTimerEnabled());
+    rig.app->OnPowerEvent(false);
+    EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
+    EXPECT_TRUE(rig.app->IsLiveReadTimerEnabled());
+}
+
 TEST_F(Tick, AFailureInAPowerEventIsShownAndTheProgramRunsOn) {
     rig.brand->onHideMainWindow = [] { throw Exception("no window"); };
     rig.app->OnPowerEvent(true);
