@@ -308,14 +308,12 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
     if (processingSuspended_) {
         // The system went to sleep during the tick (a box's own event loop let the power
         // event in): its timers stay stopped until it wakes.
-        linkWaiting_ = false;
     } else if (ticksAtRest_ >= kTicksBeforeRest) {
         // Until an event comes, a tick would find nothing to do: the timer rests. Whatever
         // waits for the clock has its own timer, whose event ends the rest.
         processingTimer_->stop();
         processingTimer_->setInterval(kProcessingIntervalMs);
         processingResting_ = true;
-        linkWaiting_ = false;
     } else {
         processingResting_ = false;
         // While the port awaits an answer on its own timer and this tick brought nothing, the
