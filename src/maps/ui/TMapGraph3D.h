@@ -94,12 +94,10 @@ public:
     [[nodiscard]] virtual double GetAxisMaximum(TGraphAxis3D axis) const = 0;
     /// Camera turned `x` and `y` degrees, at `zoom` percent, looking at `target`.
     virtual void SetCamera(float x, float y, float zoom, const QVector3D& target) = 0;
-    [[nodiscard]] virtual double GetZoomLevel() const = 0;
     virtual void SetOrthoProjection(bool on) = 0;
     virtual void SetAspectRatio(double ratio) = 0;
     [[nodiscard]] virtual double GetAspectRatio() const = 0;
     virtual void SetHorizontalAspectRatio(double ratio) = 0;
-    [[nodiscard]] virtual double GetHorizontalAspectRatio() const = 0;
     /// What the graph draws with now, as the screen geometry needs it (its place left to the
     /// caller).
     [[nodiscard]] virtual TGraphScreen::TSetup GetScreenSetup() const = 0;
@@ -109,7 +107,6 @@ public:
     [[nodiscard]] virtual QString GetShownAxisTitle(TGraphAxis3D axis) const = 0;
     /// The font of the axis labels and titles.
     virtual void SetFont(const QFont& font) = 0;
-    [[nodiscard]] virtual QFont GetFont() const = 0;
     /// The colours of the graph's look; labels plain, without boxes.
     virtual void SetColors(const QColor& window, const QColor& background, const QColor& text,
                            const QColor& grid) = 0;

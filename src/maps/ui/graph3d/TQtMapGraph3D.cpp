@@ -181,14 +181,10 @@ public:
         camera->setCameraPosition(x, y, zoom);
         camera->setTarget(target);
     }
-    [[nodiscard]] double GetZoomLevel() const override {
-        return graph_->scene()->activeCamera()->zoomLevel();
-    }
     void SetOrthoProjection(bool on) override { graph_->setOrthoProjection(on); }
     void SetAspectRatio(double ratio) override { graph_->setAspectRatio(ratio); }
     [[nodiscard]] double GetAspectRatio() const override { return graph_->aspectRatio(); }
     void SetHorizontalAspectRatio(double ratio) override { graph_->setHorizontalAspectRatio(ratio); }
-    [[nodiscard]] double GetHorizontalAspectRatio() const override { return graph_->horizontalAspectRatio(); }
     [[nodiscard]] TGraphScreen::TSetup GetScreenSetup() const override {
         const Q3DCamera* camera = graph_->scene()->activeCamera();
         TGraphScreen::TSetup setup;
@@ -229,7 +225,6 @@ public:
         return axis->isTitleVisible() ? axis->title() : QString();
     }
     void SetFont(const QFont& font) override { graph_->activeTheme()->setFont(font); }
-    [[nodiscard]] QFont GetFont() const override { return graph_->activeTheme()->font(); }
     void SetColors(const QColor& window, const QColor& background, const QColor& text,
                    const QColor& grid) override {
         Q3DTheme* look = graph_->activeTheme();
