@@ -1,6 +1,7 @@
 #include "TGuiFrameBledy.h"
 
 #include "ParamNumbers.h"
+#include "ScalarParamOf.h"
 #include "TAKontrolerVark_v2.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkParamWithString.h"
@@ -200,10 +201,7 @@ void TGuiFrameBledy::BindMessages() {
         emergencyMaximum_ = dynamic_cast<TAVirtualVarkScalarParam*>(maximum);
         emergencyMaximumHandler_ = emergencyMaximum_ != nullptr ? maximum : nullptr;
     }
-    emergencyCount_ = nullptr;
-    if (model_ && !model_->GetScalarParam(Par_Sterownik_NofStartsInAwaria, emergencyCount_)) {
-        emergencyCount_ = nullptr;
-    }
+    emergencyCount_ = ScalarParamOf(model_.get(), Par_Sterownik_NofStartsInAwaria);
 }
 
 // ---------------------------------------------------------------------------------------------
