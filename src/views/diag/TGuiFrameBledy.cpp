@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -119,21 +120,17 @@ void TGuiFrameBledy::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     BindCurrentErrors();
     FillStoredErrors();
     BindMessages();
-    flagsCounted_ = true;
     // The other parameters' changes are not this window's business: on a running car most
     // answers change some live value, and none of these.
     std::vector<const TAVirtualVarkParamHandler*> watched = {emergencyMaximum_, emergencyMaximumHandler_,
                                                              emergencyCount_};
     for (const std::vector<TFlag>* flags : {&currentErrorFlags_, &injectorFlags_, &messageFlags_}) {
         for (const TFlag& flag : *flags) {
-            flagsCounted_ = flagsCounted_ && (!flag.Present() || flag.value->CountsItsChanges());
             watched.push_back(flag.value);
         }
     }
+    flagsCounted_ = std::all_of(watched.begin(), watched.end(), ChangesCounted);
     seen_.Watch(std::move(watched));
-    for (const TAVirtualVarkScalarParam* param : {emergencyMaximum_, emergencyCount_}) {
-        flagsCounted_ = flagsCounted_ && (param == nullptr || param->CountsItsChanges());
-    }
 }
 
 void TGuiFrameBledy::BindCurrentErrors() {
