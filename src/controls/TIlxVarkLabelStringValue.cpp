@@ -28,10 +28,6 @@ void TIlxVarkLabelStringValue::Process() {
     }
 }
 
-bool TIlxVarkLabelStringValue::CountsItsChanges() const {
-    return changeHandler_ == nullptr || changeHandler_->CountsItsChanges();
-}
-
 void TIlxVarkLabelStringValue::Redraw() {
     if (changeHandler_ != nullptr) {
         Przerysuj();

@@ -14,8 +14,6 @@ public:
 
     void Initialize();
     void Process();
-    /// What it redraws on is counted in `ParamChangeCount` (or it is bound to nothing).
-    [[nodiscard]] bool CountsItsChanges() const;
     /// The parameter whose change `Process` redraws on; null when bound to nothing.
     [[nodiscard]] const TAVirtualVarkParamHandler* WatchedParam() const { return changeHandler_; }
     /// Redraws the current text, changed or not, when bound.

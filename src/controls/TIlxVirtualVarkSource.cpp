@@ -58,7 +58,6 @@ template <class F> void TIlxVirtualVarkSource::ForEachList(F&& call) {
 }
 
 void TIlxVirtualVarkSource::FindKontrolkiIlxIn(QObject* owner) {
-    settled_ = false;
     indexed_ = false;
     visits_.clear();
     watchers_.clear();
@@ -190,7 +189,6 @@ void TIlxVirtualVarkSource::IndexControls() {
         }
     });
     indexed_ = true;
-    settled_ = everyTime_.empty();
 }
 
 void TIlxVirtualVarkSource::NoteWaitingValues() {
@@ -246,13 +244,14 @@ void TIlxVirtualVarkSource::ProcessContainers() {
 
 bool TIlxVirtualVarkSource::IsAtRest() const {
     const std::uint64_t lookups = TIlxVarkBinding::LookupCount();
-    return settled_ && !waiting_ && seenChanges_ == ParamChangeCount() && seenLookups_ == lookups && containersKnown_ &&
+    // Settled: every value control redraws only on changes the counts see.
+    const bool settled = indexed_ && everyTime_.empty();
+    return settled && !waiting_ && seenChanges_ == ParamChangeCount() && seenLookups_ == lookups && containersKnown_ &&
            containerLookups_ == lookups && containerHandlerSets_ == TContainerRefreshHandler::SetCount() &&
            busyGroupBoxes_.empty() && busyPanels_.empty();
 }
 
 void TIlxVirtualVarkSource::RedrawAll() {
-    settled_ = false;
     indexed_ = false;
     // Every value is drawn now, paced or not.
     waiting_ = false;

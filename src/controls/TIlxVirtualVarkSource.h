@@ -103,9 +103,7 @@ private:
 
     QObject* owner_;
     TAVirtualVark* model_ = nullptr;
-    // The counts the value controls were last asked at; settled: every one of them redraws
-    // only on changes those counts see.
-    bool settled_ = false;
+    // The counts the value controls were last asked at.
     std::uint64_t seenChanges_ = 0;
     std::uint64_t seenLookups_ = 0;
     // Some paced value label waits for its beat, the first of which comes then.

@@ -2,6 +2,7 @@
 
 #include "MessageBoxFlags.h"
 #include "ParamNumbers.h"
+#include "ScalarParamOf.h"
 #include "TAKontrolerVark_v8.h"
 #include "TAVark_v7.h"
 #include "TAVirtualVark.h"
@@ -194,16 +195,13 @@ void TGuiFrameParametry::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     enleanmentTime_ = FindSwitchable(Par_Sterownik_GasInjTimeLimit);
     enleanmentThreshold_ = FindSwitchable(Par_Sterownik_TempRedForGasInjTimeLimit);
     reliefIntensity_ = nullptr;
-    camshaft_ = nullptr;
+    camshaft_ = ScalarParamOf(model_.get(), Par_Silnik_ImpulsyZWalkaRozrzadu);
     camshaftOffShown_.reset();
     notReadShown_.reset();
     if (model_) {
         TAVirtualVarkParamHandler* handler = nullptr;
         if (model_->GetParamHandler(Par_Reduktor_IntensywnoscOprozniania, handler)) {
             reliefIntensity_ = dynamic_cast<TVVPar_template1ByteFunkcjaOdwroconaParam*>(handler);
-        }
-        if (!model_->GetScalarParam(Par_Silnik_ImpulsyZWalkaRozrzadu, camshaft_)) {
-            camshaft_ = nullptr;
         }
     }
 

@@ -1,6 +1,7 @@
 #include "TFormInfoOSter.h"
 
 #include "ParamNumbers.h"
+#include "ScalarParamOf.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TIlxVarkBitBtn.h"
@@ -227,16 +228,8 @@ bool TFormInfoOSter::FitTexts() {
 }
 
 void TFormInfoOSter::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
-    petrolTime_ = nullptr;
-    gasTime_ = nullptr;
-    if (model) {
-        if (!model->GetScalarParam(600, petrolTime_)) {
-            petrolTime_ = nullptr;
-        }
-        if (!model->GetScalarParam(Par_Sterownik_CzasPracyGaz, gasTime_)) {
-            gasTime_ = nullptr;
-        }
-    }
+    petrolTime_ = ScalarParamOf(model.get(), 600);
+    gasTime_ = ScalarParamOf(model.get(), Par_Sterownik_CzasPracyGaz);
     setWindowTitle(QString::fromStdString(LangTranslator.Translate("1100")));
 }
 

@@ -1,6 +1,7 @@
 #include "TGuiFrameBledy.h"
 
 #include "ParamNumbers.h"
+#include "ScalarParamOf.h"
 #include "TAKontrolerVark_v2.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkParamWithString.h"
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -118,21 +120,17 @@ void TGuiFrameBledy::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     BindCurrentErrors();
     FillStoredErrors();
     BindMessages();
-    flagsCounted_ = true;
     // The other parameters' changes are not this window's business: on a running car most
     // answers change some live value, and none of these.
     std::vector<const TAVirtualVarkParamHandler*> watched = {emergencyMaximum_, emergencyMaximumHandler_,
                                                              emergencyCount_};
     for (const std::vector<TFlag>* flags : {&currentErrorFlags_, &injectorFlags_, &messageFlags_}) {
         for (const TFlag& flag : *flags) {
-            flagsCounted_ = flagsCounted_ && (!flag.Present() || flag.value->CountsItsChanges());
             watched.push_back(flag.value);
         }
     }
+    flagsCounted_ = std::all_of(watched.begin(), watched.end(), ChangesCounted);
     seen_.Watch(std::move(watched));
-    for (const TAVirtualVarkScalarParam* param : {emergencyMaximum_, emergencyCount_}) {
-        flagsCounted_ = flagsCounted_ && (param == nullptr || param->CountsItsChanges());
-    }
 }
 
 void TGuiFrameBledy::BindCurrentErrors() {
@@ -200,10 +198,7 @@ void TGuiFrameBledy::BindMessages() {
         emergencyMaximum_ = dynamic_cast<TAVirtualVarkScalarParam*>(maximum);
         emergencyMaximumHandler_ = emergencyMaximum_ != nullptr ? maximum : nullptr;
     }
-    emergencyCount_ = nullptr;
-    if (model_ && !model_->GetScalarParam(Par_Sterownik_NofStartsInAwaria, emergencyCount_)) {
-        emergencyCount_ = nullptr;
-    }
+    emergencyCount_ = ScalarParamOf(model_.get(), Par_Sterownik_NofStartsInAwaria);
 }
 
 // ---------------------------------------------------------------------------------------------

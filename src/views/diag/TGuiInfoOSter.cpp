@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "ParamNumbers.h"
 #include "PcIdentity.h"
+#include "ScalarParamOf.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TKontrolerAplikacji.h"
@@ -132,10 +133,7 @@ std::string TGuiInfoOSter::PcCodeText(std::uint32_t code) {
 
 void TGuiInfoOSter::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     TGuiLogic::SetVirtualVark(std::move(model));
-    serviceTime_ = nullptr;
-    if (model_ && !model_->GetScalarParam(Par_Sterownik_CzasPrzegladu, serviceTime_)) {
-        serviceTime_ = nullptr;
-    }
+    serviceTime_ = ScalarParamOf(model_.get(), Par_Sterownik_CzasPrzegladu);
 
     QString serial;
     TAVirtualVarkScalarParam* serialNumber = nullptr;
