@@ -14,7 +14,7 @@ ZEMO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-datavisualization-dev qt6-declarative-dev
   qt6-speech-dev
-  libftdi1-dev libzip-dev libgsl-dev
+  libftdi1-dev libzip-dev libgsl-dev libfontconfig-dev
   qt6-translations-l10n
   zip xvfb xauth libgl1-mesa-dri
 )

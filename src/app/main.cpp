@@ -1,5 +1,6 @@
 #include "DecimalComma.h"
 #include "FirstPaintMark.h"
+#include "FontConfigWarmUp.h"
 #include "ProgramForms.h"
 #include "SoftwareRendererThreads.h"
 #include "TCommPort_FTDI.h"
@@ -102,8 +103,11 @@ void ShowFatal(const std::string& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    TFontConfigWarmUp fontConfig;
     LimitSoftwareRendererThreads();
     TZemoApplication application(argc, argv);
+    // The main window measures its texts as it is built.
+    fontConfig.Finish();
     InstallFirstPaintMark();
     QApplication::setApplicationName("Zemo");
     QApplication::setApplicationVersion(ZEMO_VERSION_TEXT);

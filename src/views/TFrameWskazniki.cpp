@@ -6,6 +6,7 @@
 #include "ParamNumbers.h"
 #include "TColorQt.h"
 #include "TIlxVarkCheckBox.h"
+#include "TCaptionOnLineStyle.h"
 #include "TIlxVarkGroupBox.h"
 #include "TIlxVarkImageSwitch.h"
 #include "TIlxVarkLabel.h"
@@ -66,11 +67,6 @@ TFrameWskazniki::TFrameWskazniki(QWidget* owner)
     PanelMain->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     frameLayout->addWidget(PanelMain);
     frameLayout->addStretch();
-    // Group captions on their frame line, as the column was drawn from the start: a caption
-    // line of its own for each group would take the height of two more rows from the column.
-    PanelMain->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; padding-top: 3px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
     auto* column = new QVBoxLayout(PanelMain);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -174,6 +170,7 @@ TIlxVarkGroupBox* TFrameWskazniki::AddGroup(const char* name, const char* captio
     QFont captionFont = group->font();
     captionFont.setPixelSize(kCaptionFontPixels);
     group->setFont(captionFont);
+    TCaptionOnLineStyle::Apply(*group);
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(2, 0, 2, 2);
     layout->setSpacing(0);
@@ -267,6 +264,7 @@ void TFrameWskazniki::BuildInjectorSwitches() {
     QFont captionFont = GroupBoxAktyWtr->font();
     captionFont.setPixelSize(kCaptionFontPixels);
     GroupBoxAktyWtr->setFont(captionFont);
+    TCaptionOnLineStyle::Apply(*GroupBoxAktyWtr);
     GroupBoxAktyWtr->SetParameterNumber(Par_Silnik_IloscCylindrow);
     GroupBoxAktyWtr->SetCaptionTranslate("650");
     // Aligned, so that its fixed width never caps the column's.

@@ -6,6 +6,7 @@
 #include "TColorQt.h"
 #include "TGuiWskazniki.h"
 #include "TIlxVarkCheckBox.h"
+#include "TCaptionOnLineStyle.h"
 #include "TIlxVarkGroupBox.h"
 #include "TIlxVarkLabel.h"
 #include "TIlxVarkLabelValue.h"
@@ -56,6 +57,8 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
     GroupBoxPanelWtr->setTitle(QStringLiteral("CZAS WTRYSKU  [ms]"));
     GroupBoxPanelWtr->setFont(BoldFont(*GroupBoxPanelWtr, 11));
     GroupBoxPanelWtr->SetCaptionTranslate("610");
+    // It stands in the indicator column, and looks as the column's other groups do.
+    TCaptionOnLineStyle::Apply(*GroupBoxPanelWtr);
     frameLayout->addWidget(GroupBoxPanelWtr);
     auto* groupLayout = new QVBoxLayout(GroupBoxPanelWtr);
     groupLayout->setContentsMargins(1, 0, 1, 0);

@@ -19,6 +19,9 @@
 #include "TVarkWindowShell.h"
 #include "TZmienionyCheckBox.h"
 
+#include <QGroupBox>
+#include <QImage>
+#include <QLayout>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -360,6 +363,40 @@ TEST_F(Indicators, LiveValuesAreShownAtTheirPaceInLabelsOfASteadySize) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         EXPECT_EQ(values[i]->size(), sizes[i]) << values[i]->objectName().toStdString();
     }
+}
+
+// The groups' captions stand on their frame lines, which stop either side of the caption, and
+// the rows start right under the line: a caption line of its own for each group would take
+// the height of two rows from the column.
+TEST_F(Indicators, GroupCaptionsStandOnTheFrameLineAndTheRowsStartRightUnderIt) {
+    frame->resize(frame->sizeHint());
+    frame->show();
+    QCoreApplication::processEvents();
+    constexpr int kLineY = 6;
+    int checked = 0;
+    for (QGroupBox* group : frame->findChildren<QGroupBox*>()) {
+        if (!group->isVisible() || group->title().isEmpty() || group->layout() == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE(group->objectName().toStdString());
+        ++checked;
+        const QImage image = group->grab().toImage();
+        const QColor line = group->palette().color(QPalette::Mid);
+        const auto isLine = [&](int x) { return image.pixelColor(x, kLineY).rgb() == line.rgb(); };
+        const int captionEnd = 6 + group->fontMetrics().horizontalAdvance(group->title()) + 8;
+        ASSERT_LT(captionEnd + 3, image.width());
+        EXPECT_TRUE(isLine(3));
+        EXPECT_TRUE(isLine(captionEnd + 2));
+        // The caption's margins, clear of its letters.
+        for (const int x : {7, 8, captionEnd - 3, captionEnd - 2}) {
+            EXPECT_FALSE(isLine(x)) << x;
+        }
+        const QWidget* firstRow = group->layout()->itemAt(0)->widget();
+        ASSERT_NE(firstRow, nullptr);
+        EXPECT_GT(firstRow->y(), kLineY);
+        EXPECT_LE(firstRow->y(), kLineY + 5);
+    }
+    EXPECT_GE(checked, 5);
 }
 
 TEST_F(Indicators, WithoutEngineLoadTheGaugeIsHidden) {
