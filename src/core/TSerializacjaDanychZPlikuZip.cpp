@@ -1,6 +1,6 @@
 #include "TSerializacjaDanychZPlikuZip.h"
 
-#include <zip.h>
+#include "LibZip.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,13 +12,19 @@
 
 namespace {
 
+// libzip's functions. Called only once an archive has been opened, which loaded them.
+const TLibZip& Zip() {
+    std::string unused;
+    return *LibZip(unused);
+}
+
 struct ArchiveDiscarder {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { Zip().discard(archive); }
 };
 using ArchivePtr = std::unique_ptr<zip_t, ArchiveDiscarder>;
 
 struct MemberCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { Zip().fclose(file); }
 };
 using MemberPtr = std::unique_ptr<zip_file_t, MemberCloser>;
 
@@ -27,13 +33,16 @@ ArchivePtr OpenArchive(const std::string& fileName, int flags, std::string& reas
         reason = "No archive named";
         return nullptr;
     }
+    if (LibZip(reason) == nullptr) {
+        return nullptr;
+    }
     int error = 0;
-    ArchivePtr archive(zip_open(fileName.c_str(), flags, &error));
+    ArchivePtr archive(Zip().open(fileName.c_str(), flags, &error));
     if (!archive) {
         zip_error_t detail;
-        zip_error_init_with_code(&detail, error);
-        reason = "Cannot open the archive \"" + fileName + "\": " + zip_error_strerror(&detail);
-        zip_error_fini(&detail);
+        Zip().error_init_with_code(&detail, error);
+        reason = "Cannot open the archive \"" + fileName + "\": " + Zip().error_strerror(&detail);
+        Zip().error_fini(&detail);
     }
     return archive;
 }
@@ -41,7 +50,7 @@ ArchivePtr OpenArchive(const std::string& fileName, int flags, std::string& reas
 // Why a member could not be read, from the error libzip recorded. `lockedOut` tells whether
 // the password is the likely cause.
 std::string ReadFailure(const std::string& member, zip_error_t* error, bool encrypted, bool& lockedOut) {
-    const int code = error != nullptr ? zip_error_code_zip(error) : ZIP_ER_INTERNAL;
+    const int code = error != nullptr ? Zip().error_code_zip(error) : ZIP_ER_INTERNAL;
     std::string why;
     lockedOut = false;
     if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD) {
@@ -53,7 +62,7 @@ std::string ReadFailure(const std::string& member, zip_error_t* error, bool encr
         lockedOut = encrypted;
         why = "damaged data or wrong password";
     } else {
-        why = error != nullptr ? zip_error_strerror(error) : "unknown error";
+        why = error != nullptr ? Zip().error_strerror(error) : "unknown error";
     }
     return "Cannot read \"" + member + "\" from the archive: " + why;
 }
@@ -72,9 +81,9 @@ std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t
                                                     std::size_t limit = static_cast<std::size_t>(-1)) {
     lockedOut = false;
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
-        reason = ReadFailure(member, zip_get_error(archive), false, lockedOut);
+    Zip().stat_init(&stat);
+    if (Zip().stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+        reason = ReadFailure(member, Zip().get_error(archive), false, lockedOut);
         return std::nullopt;
     }
     const bool encrypted =
@@ -85,22 +94,22 @@ std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t
     }
     // libzip is not asked to open a member whose encryption it cannot undo: the attempt
     // fails anyway, and costs memory each time.
-    if (encrypted && zip_encryption_method_supported(stat.encryption_method, 0) == 0) {
+    if (encrypted && Zip().encryption_method_supported(stat.encryption_method, 0) == 0) {
         reason = "The member \"" + member + "\" is encrypted by a method that is not supported";
         return std::nullopt;
     }
     const MemberPtr file(
-        zip_fopen_index_encrypted(archive, index, 0, password.empty() ? nullptr : password.c_str()));
+        Zip().fopen_index_encrypted(archive, index, 0, password.empty() ? nullptr : password.c_str()));
     if (!file) {
-        reason = ReadFailure(member, zip_get_error(archive), encrypted, lockedOut);
+        reason = ReadFailure(member, Zip().get_error(archive), encrypted, lockedOut);
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(std::min(static_cast<std::size_t>(stat.size), limit));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
-        const zip_int64_t n = zip_fread(file.get(), bytes.data() + filled, bytes.size() - filled);
+        const zip_int64_t n = Zip().fread(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (n <= 0) {
-            reason = ReadFailure(member, n < 0 ? zip_file_get_error(file.get()) : nullptr, encrypted, lockedOut);
+            reason = ReadFailure(member, n < 0 ? Zip().file_get_error(file.get()) : nullptr, encrypted, lockedOut);
             return std::nullopt;
         }
         filled += static_cast<std::size_t>(n);
@@ -111,8 +120,8 @@ std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t
     // Reading on to the end makes libzip check the checksum: a wrong password that slips
     // past the password check, or damaged data, fails here rather than giving garbage.
     std::uint8_t extra = 0;
-    if (zip_fread(file.get(), &extra, 1) != 0) {
-        reason = ReadFailure(member, zip_file_get_error(file.get()), encrypted, lockedOut);
+    if (Zip().fread(file.get(), &extra, 1) != 0) {
+        reason = ReadFailure(member, Zip().file_get_error(file.get()), encrypted, lockedOut);
         return std::nullopt;
     }
     return bytes;
@@ -127,10 +136,10 @@ struct TSerializacjaDanychZPlikuZip::TOpenArchive {
     std::unordered_map<std::string, zip_uint64_t> caseless;
 
     explicit TOpenArchive(ArchivePtr opened) : archive(std::move(opened)) {
-        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+        const zip_int64_t count = Zip().get_num_entries(archive.get(), 0);
         for (zip_int64_t i = 0; i < count; ++i) {
             const auto index = static_cast<zip_uint64_t>(i);
-            if (const char* name = zip_get_name(archive.get(), index, 0)) {
+            if (const char* name = Zip().get_name(archive.get(), index, 0)) {
                 // Of equal names the first in the archive's order counts.
                 exact.emplace(name, index);
                 caseless.emplace(AsciiLower(name), index);
@@ -150,7 +159,7 @@ struct TSerializacjaDanychZPlikuZip::TOpenArchive {
     }
 
     [[nodiscard]] zip_uint64_t Count() const {
-        return static_cast<zip_uint64_t>(std::max<zip_int64_t>(zip_get_num_entries(archive.get(), 0), 0));
+        return static_cast<zip_uint64_t>(std::max<zip_int64_t>(Zip().get_num_entries(archive.get(), 0), 0));
     }
 };
 
@@ -174,7 +183,7 @@ TSerializacjaDanychZPlikuZip::TOpenArchive* TSerializacjaDanychZPlikuZip::Archiv
         open_ = std::make_unique<TOpenArchive>(std::move(archive));
     }
     // A failure of an earlier operation is no failure of the next.
-    zip_error_clear(open_->archive.get());
+    Zip().error_clear(open_->archive.get());
     return open_.get();
 }
 
@@ -191,7 +200,7 @@ std::vector<std::string> TSerializacjaDanychZPlikuZip::GetMemberNames() {
         }
         names.resize(static_cast<std::size_t>(open->Count()));
         for (std::size_t i = 0; i < names.size(); ++i) {
-            if (const char* name = zip_get_name(open->archive.get(), i, 0)) {
+            if (const char* name = Zip().get_name(open->archive.get(), i, 0)) {
                 names[i] = name;
             }
         }
@@ -268,8 +277,8 @@ std::int64_t TSerializacjaDanychZPlikuZip::GetMemberSize(std::uint64_t index) {
             return -1;
         }
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(open->archive.get(), index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
+        Zip().stat_init(&stat);
+        if (Zip().stat_index(open->archive.get(), index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
             stat.size > static_cast<zip_uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             return -1;
         }
@@ -306,33 +315,33 @@ bool TSerializacjaDanychZPlikuZip::SaveToFile(const std::string& member) {
         const std::vector<std::uint8_t> content = GetStore("SaveToFile").Content();
         const auto failed = [&] {
             lastErrorText_ =
-                "Cannot write the archive \"" + archiveFileName_ + "\": " + zip_strerror(archive.get());
+                "Cannot write the archive \"" + archiveFileName_ + "\": " + Zip().strerror(archive.get());
             return false;
         };
-        zip_source_t* source = zip_source_buffer(archive.get(), content.data(), content.size(), 0);
+        zip_source_t* source = Zip().source_buffer(archive.get(), content.data(), content.size(), 0);
         if (source == nullptr) {
             return failed();
         }
         const zip_int64_t index =
-            zip_file_add(archive.get(), member.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+            Zip().file_add(archive.get(), member.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
-            zip_source_free(source);
+            Zip().source_free(source);
             return failed();
         }
         const auto entry = static_cast<zip_uint64_t>(index);
-        if (zip_file_set_external_attributes(archive.get(), entry, 0, ZIP_OPSYS_DOS, 0x20) != 0) {
+        if (Zip().file_set_external_attributes(archive.get(), entry, 0, ZIP_OPSYS_DOS, 0x20) != 0) {
             return failed();
         }
         if (!password_.empty()) {
             const zip_uint16_t method =
-                zip_encryption_method_supported(ZIP_EM_AES_256, 1) != 0 ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
-            if (zip_file_set_encryption(archive.get(), entry, method, password_.c_str()) != 0) {
+                Zip().encryption_method_supported(ZIP_EM_AES_256, 1) != 0 ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
+            if (Zip().file_set_encryption(archive.get(), entry, method, password_.c_str()) != 0) {
                 return failed();
             }
         }
         // zip_close writes a new archive beside the old one and renames it over it.
         // A failed close leaves the archive open; the pointer then discards it.
-        if (zip_close(archive.get()) != 0) {
+        if (Zip().close(archive.get()) != 0) {
             return failed();
         }
         (void)archive.release();
