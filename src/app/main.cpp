@@ -1,6 +1,5 @@
 #include "DecimalComma.h"
 #include "FirstPaintMark.h"
-#include "FontConfigWarmUp.h"
 #include "ProgramForms.h"
 #include "SoftwareRendererThreads.h"
 #include "TCommPort_FTDI.h"
@@ -20,6 +19,7 @@
 #include "TTerminationSignal.h"
 #include "TZemoApplication.h"
 #include "Version.h"
+#include "WarmUpThread.h"
 
 #include <QApplication>
 
@@ -103,11 +103,13 @@ void ShowFatal(const std::string& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    TFontConfigWarmUp fontConfig;
+    TWarmUpThread fontConfiguration(ReadFontConfiguration);
     LimitSoftwareRendererThreads();
     TZemoApplication application(argc, argv);
     // The main window measures its texts as it is built.
-    fontConfig.Finish();
+    fontConfiguration.Finish();
+    // Its first paint reads an image.
+    TWarmUpThread imageFormats(LoadImageFormatPlugins);
     InstallFirstPaintMark();
     QApplication::setApplicationName("Zemo");
     QApplication::setApplicationVersion(ZEMO_VERSION_TEXT);
