@@ -122,7 +122,8 @@ std::vector<QWidget*> Columns(TIlxVarkGroupBox* group, int count) {
 QWidget* NewPage(const char* name) {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(name));
-    (void)new QVBoxLayout(page);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
     return page;
 }
 
@@ -262,7 +263,7 @@ TIlxVarkPanel* TFrameTabParametryZemo::Row(QWidget* parent, const char* name, co
     panel->setObjectName(QString::fromLatin1(name));
     panel->setFixedHeight(kRowHeight);
     auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(4, 0, 4, 0);
+    row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(4);
     if (hint != nullptr) {
         panel->SetHintTranslate(hint);
@@ -294,6 +295,7 @@ TIlxVarkGroupBox* TFrameTabParametryZemo::Group(QWidget* parent, const char* nam
         group->SetParameterNumber(hideWithout);
     }
     auto* inner = new QVBoxLayout(group);
+    inner->setContentsMargins(4, 4, 4, 4);
     inner->setSpacing(2);
     if (parent->layout() != nullptr) {
         AddTo(parent, group);

@@ -1,7 +1,8 @@
 // The main window and every other window at the program's own size and at 1280 x 1024, for a
 // controller of every generation, in each shipped language, every page and sub-tab shown in
 // turn: no shown widget lies over another, none reaches out of what its parent shows (content
-// that scrolls excepted), every tab caption is whole and every text fits its widget.
+// that scrolls excepted), every tab caption is whole and every text fits its widget; the
+// parameter pages never scroll sideways.
 
 #include "MainWindowRig.h"
 
@@ -18,6 +19,8 @@
 #include "WidgetWalk.h"
 
 #include <QRegion>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -210,6 +213,48 @@ TEST_F(LayoutFit, NothingOverlapsOrIsCutInTheSmallWindows) {
     }
     for (const std::string& line : faults) {
         ADD_FAILURE() << line;
+    }
+}
+
+// The parameter pages scroll downwards where a page holds more rows than the window shows,
+// never sideways: at the program's own size every row is whole across, for a controller of
+// every generation, in each shipped language.
+TEST_F(LayoutFit, TheParameterPagesNeverScrollSidewaysAtTheProgramsSize) {
+    const QSize ownSize = form->size();
+    std::vector<std::shared_ptr<TVark_v2>> models;
+    for (int generation = 2; generation <= 10; ++generation) {
+        const std::shared_ptr<TVark_v2> generationModel = models.emplace_back(ModelOf(generation));
+        ASSERT_NE(generationModel, nullptr) << generation;
+        for (const char* language : {"Polish.lng", "English.lng"}) {
+            rig.app->SetLanguageFile(rig.LangFile(language));
+            generationModel->SetLanguageFile(rig.LangFile(language));
+            rig.brandController->SetVirtualVark(generationModel);
+            form->resize(ownSize);
+            form->show();
+            (void)form->SelectPage(form->TabParametry);
+            Settle();
+            auto* frame = form->findChild<QWidget*>("TFrameTabParametryZemo");
+            ASSERT_NE(frame, nullptr);
+            auto* pages = frame->findChild<QTabWidget*>("PageControl1");
+            ASSERT_NE(pages, nullptr);
+            const int shown = pages->currentIndex();
+            for (int i = 0; i < pages->count(); ++i) {
+                if (!pages->isTabVisible(i)) {
+                    continue;
+                }
+                pages->setCurrentIndex(i);
+                Settle();
+                for (QScrollArea* scroll : pages->widget(i)->findChildren<QScrollArea*>()) {
+                    const QScrollBar* across = scroll->horizontalScrollBar();
+                    EXPECT_EQ(across->maximum(), 0)
+                        << "generation " << generation << " " << language << " " << scroll->objectName().toStdString()
+                        << ": " << scroll->widget()->minimumSizeHint().width() << " pixels wide in "
+                        << scroll->viewport()->width();
+                }
+            }
+            pages->setCurrentIndex(shown);
+            form->hide();
+        }
     }
 }
 
