@@ -34,8 +34,8 @@ bool ParseNumber(const QString& text, int& value) {
 } // namespace
 
 bool TKontrolerAplikacji::CheckRequiredFiles() {
-    // The zip library is linked into the program; the default language file is the one
-    // file the program cannot start without.
+    // The zip library is loaded with the first archive, whose failure says so when it cannot
+    // be; the default language file is the one file the program cannot start without.
     const std::string languageFile = Brand().GetDefaultLanguageFile();
     if (FileExists(languageFile)) {
         return true;
