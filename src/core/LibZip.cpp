@@ -12,7 +12,8 @@ struct TLoaded {
     std::string reason;
 };
 
-template <class TFunction> bool Resolve(void* library, const char* name, TFunction& function, std::string& reason) {
+template <class TFunction>
+bool Resolve(void* library, const char* name, TFunction& function, std::string& reason) {
     function = reinterpret_cast<TFunction>(::dlsym(library, name));
     if (function == nullptr && reason.empty()) {
         reason = std::string("The zip library has no function ") + name;

@@ -109,7 +109,8 @@ std::optional<std::vector<std::uint8_t>> ReadMember(zip_t* archive, zip_uint64_t
     while (filled < bytes.size()) {
         const zip_int64_t n = Zip().fread(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (n <= 0) {
-            reason = ReadFailure(member, n < 0 ? Zip().file_get_error(file.get()) : nullptr, encrypted, lockedOut);
+            reason =
+                ReadFailure(member, n < 0 ? Zip().file_get_error(file.get()) : nullptr, encrypted, lockedOut);
             return std::nullopt;
         }
         filled += static_cast<std::size_t>(n);
@@ -278,7 +279,8 @@ std::int64_t TSerializacjaDanychZPlikuZip::GetMemberSize(std::uint64_t index) {
         }
         zip_stat_t stat;
         Zip().stat_init(&stat);
-        if (Zip().stat_index(open->archive.get(), index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 ||
+        if (Zip().stat_index(open->archive.get(), index, 0, &stat) != 0 ||
+            (stat.valid & ZIP_STAT_SIZE) == 0 ||
             stat.size > static_cast<zip_uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             return -1;
         }
@@ -333,8 +335,9 @@ bool TSerializacjaDanychZPlikuZip::SaveToFile(const std::string& member) {
             return failed();
         }
         if (!password_.empty()) {
-            const zip_uint16_t method =
-                Zip().encryption_method_supported(ZIP_EM_AES_256, 1) != 0 ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
+            const zip_uint16_t method = Zip().encryption_method_supported(ZIP_EM_AES_256, 1) != 0
+                                            ? ZIP_EM_AES_256
+                                            : ZIP_EM_TRAD_PKWARE;
             if (Zip().file_set_encryption(archive.get(), entry, method, password_.c_str()) != 0) {
                 return failed();
             }

@@ -92,8 +92,8 @@ void TCaptionOnLineStyle::drawComplexControl(ComplexControl control, const QStyl
     }
 }
 
-QSize TCaptionOnLineStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
-                                            const QWidget* widget) const {
+QSize TCaptionOnLineStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
+                                            const QSize& contentsSize, const QWidget* widget) const {
     if (type != CT_GroupBox) {
         return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
     }

@@ -4,9 +4,9 @@
 #include "FormatFloat.h"
 #include "PaintedPictures.h"
 #include "ParamNumbers.h"
+#include "TCaptionOnLineStyle.h"
 #include "TColorQt.h"
 #include "TIlxVarkCheckBox.h"
-#include "TCaptionOnLineStyle.h"
 #include "TIlxVarkGroupBox.h"
 #include "TIlxVarkImageSwitch.h"
 #include "TIlxVarkLabel.h"
@@ -350,8 +350,9 @@ void TFrameWskazniki::PaceValues(bool live) {
     // A live value is shown at a pace a person can read; a recording's value at the cursor
     // follows the technician's hand at once.
     for (TIlxVarkLabelValue* value :
-         {LabelValueCisnienieGazu, LabelValueCisnienieMAP, LabelValueTemperaturaGaz, LabelValueTemperaturaReduktora,
-          LabelValueNapiecieLambda1, LabelValueNapiecieLambda2, LabelValueNapiecieZasilanie, LabelValueRPM}) {
+         {LabelValueCisnienieGazu, LabelValueCisnienieMAP, LabelValueTemperaturaGaz,
+          LabelValueTemperaturaReduktora, LabelValueNapiecieLambda1, LabelValueNapiecieLambda2,
+          LabelValueNapiecieZasilanie, LabelValueRPM}) {
         value->SetPace(live ? kLivePaceMs : 0);
     }
 }

@@ -3,10 +3,10 @@
 #include "ApplicationModel.h"
 #include "FormatFloat.h"
 #include "ParamNumbers.h"
+#include "TCaptionOnLineStyle.h"
 #include "TColorQt.h"
 #include "TGuiWskazniki.h"
 #include "TIlxVarkCheckBox.h"
-#include "TCaptionOnLineStyle.h"
 #include "TIlxVarkGroupBox.h"
 #include "TIlxVarkLabel.h"
 #include "TIlxVarkLabelValue.h"
@@ -67,10 +67,11 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
     // Room for the widest time, 99.0 ms, in the values' font: a time of 10 ms or more keeps
     // its first digit. Where the design places leave too little room for it, the row packs
     // its names, boxes and values closer.
-    const int valueWidth = std::max(
-        kDesignValueWidth, QFontMetrics(BoldFont(*GroupBoxPanelWtr, 17))
-                                   .horizontalAdvance(QString::fromStdString(FormatFloat(kTimeFormat, 99.0))) +
-                               1);
+    const int valueWidth =
+        std::max(kDesignValueWidth,
+                 QFontMetrics(BoldFont(*GroupBoxPanelWtr, 17))
+                         .horizontalAdvance(QString::fromStdString(FormatFloat(kTimeFormat, 99.0))) +
+                     1);
     int petrolValueLeft = kDesignPetrolValueLeft;
     int gasNameRight = kDesignGasNameRight;
     int gasBoxLeft = kDesignGasBoxLeft;
@@ -171,7 +172,8 @@ TFrameWskaznikiCzasuWtr::TFrameWskaznikiCzasuWtr(QWidget* owner)
         CheckBoxBenz[i] = box("CheckBoxBenz", k, "611_H2", kDesignPetrolBoxLeft);
         LabelValueBenz[i] = value(Par_Wtrysk_CzasWtrBenz1 + k - 1, petrolValueLeft);
         LabelValueBenz[i]->setObjectName(QStringLiteral("LabelValueBenz%1").arg(k));
-        LabelG[i] = Attach(name("LabelG", k, "612_V", "612_H1", kGreen, gasNameRight - gasNameSpan, gasNameSpan));
+        LabelG[i] =
+            Attach(name("LabelG", k, "612_V", "612_H1", kGreen, gasNameRight - gasNameSpan, gasNameSpan));
         CheckBoxGaz[i] = box("CheckBoxGaz", k, "612_H2", gasBoxLeft);
         LabelValueGaz[i] = value(Par_Wtrysk_CzasWtrGazu1 + k - 1, gasValueLeft);
         LabelValueGaz[i]->setObjectName(QStringLiteral("LabelValueGaz%1").arg(k));

@@ -7,7 +7,6 @@
 #include "MainWindowRig.h"
 
 #include "ProgramForms.h"
-#include "TIlxVarkBitBtn.h"
 #include "RealLogicCreatorV10.h"
 #include "RealLogicCreatorV3.h"
 #include "RealLogicCreatorV4.h"
@@ -16,6 +15,7 @@
 #include "RealLogicCreatorV7.h"
 #include "RealLogicCreatorV8.h"
 #include "RealLogicCreatorV9.h"
+#include "TIlxVarkBitBtn.h"
 #include "WidgetWalk.h"
 
 #include <QRegion>
@@ -25,6 +25,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace mainwindow {
 namespace {
@@ -92,6 +94,23 @@ protected:
     RealLogicCreatorV9 creatorV9;
     RealLogicCreatorV10 creatorV10;
 
+    /// Binds the model of every generation in each shipped language in turn, and calls `each`.
+    void
+    ForEveryGenerationAndLanguage(const std::function<void(int generation, const char* language)>& each) {
+        for (int generation = 2; generation <= 10; ++generation) {
+            const std::shared_ptr<TVark_v2> generationModel = models.emplace_back(ModelOf(generation));
+            ASSERT_NE(generationModel, nullptr) << generation;
+            for (const char* language : {"Polish.lng", "English.lng"}) {
+                rig.app->SetLanguageFile(rig.LangFile(language));
+                generationModel->SetLanguageFile(rig.LangFile(language));
+                rig.brandController->SetVirtualVark(generationModel);
+                each(generation, language);
+            }
+        }
+    }
+    // Windows may keep the model they showed last, as the program keeps its models.
+    std::vector<std::shared_ptr<TVark_v2>> models;
+
     /// Every sub-tab of the maps page, each in turn, checked with `check`.
     void WalkMapTabs(QWidget* window, std::vector<std::string>& found, const TScopeCheck& check) {
         QTabBar* tabs = form->TabControlMapy;
@@ -135,48 +154,39 @@ TEST_F(LayoutFit, NothingOverlapsOrIsCutAtTheProgramsSizeForEveryGeneration) {
     };
     const QSize ownSize = form->size();
     std::vector<std::string> faults;
-    // Windows may keep the model they showed last, as the program keeps its models.
-    std::vector<std::shared_ptr<TVark_v2>> models;
-    for (int generation = 2; generation <= 10; ++generation) {
-        const std::shared_ptr<TVark_v2> generationModel = models.emplace_back(ModelOf(generation));
-        ASSERT_NE(generationModel, nullptr) << generation;
-        for (const char* language : {"Polish.lng", "English.lng"}) {
-            rig.app->SetLanguageFile(rig.LangFile(language));
-            generationModel->SetLanguageFile(rig.LangFile(language));
-            rig.brandController->SetVirtualVark(generationModel);
-            for (const QSize& size : {ownSize, QSize(1280, 1024)}) {
-                const std::string at = "generation " + std::to_string(generation) + " " + language + " " +
-                                       std::to_string(size.width()) + "x" + std::to_string(size.height()) + " ";
-                for (QWidget* window : windows) {
-                    // A controller without adaptation never opens the adaptation window.
-                    if (window->objectName() == "TFormAutoAdaptacja" && form->ButtonAutoAdaptacja->isHidden()) {
-                        continue;
-                    }
-                    window->resize(window == form.get() ? size : window->size());
-                    window->show();
-                    Settle();
-                    if (window->objectName() == "TFormAutoAdaptacja") {
-                        // The window opens folded: its rows are checked against the fold.
-                        const auto* fold = window->findChild<QToolButton*>("ButtonZaawansowane");
-                        EXPECT_TRUE(fold != nullptr && fold->isVisibleTo(window) &&
-                                    fold->arrowType() == Qt::DownArrow)
-                            << at;
-                    }
-                    std::vector<std::string> found = both(window, window);
-                    WalkPages(window, window, found, both);
-                    if (window == form.get()) {
-                        (void)form->SelectPage(form->TabMapa);
-                        WalkMapTabs(window, found, both);
-                        (void)form->SelectPage(form->TabParametry);
-                    }
-                    for (std::string& line : found) {
-                        faults.push_back(at + line);
-                    }
-                    window->hide();
+    ForEveryGenerationAndLanguage([&](int generation, const char* language) {
+        for (const QSize& size : {ownSize, QSize(1280, 1024)}) {
+            const std::string at = "generation " + std::to_string(generation) + " " + language + " " +
+                                   std::to_string(size.width()) + "x" + std::to_string(size.height()) + " ";
+            for (QWidget* window : windows) {
+                // A controller without adaptation never opens the adaptation window.
+                if (window->objectName() == "TFormAutoAdaptacja" && form->ButtonAutoAdaptacja->isHidden()) {
+                    continue;
                 }
+                window->resize(window == form.get() ? size : window->size());
+                window->show();
+                Settle();
+                if (window->objectName() == "TFormAutoAdaptacja") {
+                    // The window opens folded: its rows are checked against the fold.
+                    const auto* fold = window->findChild<QToolButton*>("ButtonZaawansowane");
+                    EXPECT_TRUE(fold != nullptr && fold->isVisibleTo(window) &&
+                                fold->arrowType() == Qt::DownArrow)
+                        << at;
+                }
+                std::vector<std::string> found = both(window, window);
+                WalkPages(window, window, found, both);
+                if (window == form.get()) {
+                    (void)form->SelectPage(form->TabMapa);
+                    WalkMapTabs(window, found, both);
+                    (void)form->SelectPage(form->TabParametry);
+                }
+                for (std::string& line : found) {
+                    faults.push_back(at + line);
+                }
+                window->hide();
             }
         }
-    }
+    });
     for (const std::string& line : faults) {
         ADD_FAILURE() << line;
     }
@@ -221,41 +231,33 @@ TEST_F(LayoutFit, NothingOverlapsOrIsCutInTheSmallWindows) {
 // every generation, in each shipped language.
 TEST_F(LayoutFit, TheParameterPagesNeverScrollSidewaysAtTheProgramsSize) {
     const QSize ownSize = form->size();
-    std::vector<std::shared_ptr<TVark_v2>> models;
-    for (int generation = 2; generation <= 10; ++generation) {
-        const std::shared_ptr<TVark_v2> generationModel = models.emplace_back(ModelOf(generation));
-        ASSERT_NE(generationModel, nullptr) << generation;
-        for (const char* language : {"Polish.lng", "English.lng"}) {
-            rig.app->SetLanguageFile(rig.LangFile(language));
-            generationModel->SetLanguageFile(rig.LangFile(language));
-            rig.brandController->SetVirtualVark(generationModel);
-            form->resize(ownSize);
-            form->show();
-            (void)form->SelectPage(form->TabParametry);
-            Settle();
-            auto* frame = form->findChild<QWidget*>("TFrameTabParametryZemo");
-            ASSERT_NE(frame, nullptr);
-            auto* pages = frame->findChild<QTabWidget*>("PageControl1");
-            ASSERT_NE(pages, nullptr);
-            const int shown = pages->currentIndex();
-            for (int i = 0; i < pages->count(); ++i) {
-                if (!pages->isTabVisible(i)) {
-                    continue;
-                }
-                pages->setCurrentIndex(i);
-                Settle();
-                for (QScrollArea* scroll : pages->widget(i)->findChildren<QScrollArea*>()) {
-                    const QScrollBar* across = scroll->horizontalScrollBar();
-                    EXPECT_EQ(across->maximum(), 0)
-                        << "generation " << generation << " " << language << " " << scroll->objectName().toStdString()
-                        << ": " << scroll->widget()->minimumSizeHint().width() << " pixels wide in "
-                        << scroll->viewport()->width();
-                }
+    ForEveryGenerationAndLanguage([&](int generation, const char* language) {
+        form->resize(ownSize);
+        form->show();
+        (void)form->SelectPage(form->TabParametry);
+        Settle();
+        auto* frame = form->findChild<QWidget*>("TFrameTabParametryZemo");
+        ASSERT_NE(frame, nullptr);
+        auto* pages = frame->findChild<QTabWidget*>("PageControl1");
+        ASSERT_NE(pages, nullptr);
+        const int shown = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i) {
+            if (!pages->isTabVisible(i)) {
+                continue;
             }
-            pages->setCurrentIndex(shown);
-            form->hide();
+            pages->setCurrentIndex(i);
+            Settle();
+            for (QScrollArea* scroll : pages->widget(i)->findChildren<QScrollArea*>()) {
+                const QScrollBar* across = scroll->horizontalScrollBar();
+                EXPECT_EQ(across->maximum(), 0) << "generation " << generation << " " << language << " "
+                                                << scroll->objectName().toStdString() << ": "
+                                                << scroll->widget()->minimumSizeHint().width()
+                                                << " pixels wide in " << scroll->viewport()->width();
+            }
         }
-    }
+        pages->setCurrentIndex(shown);
+        form->hide();
+    });
 }
 
 } // namespace

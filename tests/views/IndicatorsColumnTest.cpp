@@ -331,8 +331,9 @@ TEST_F(Indicators, InjectionTimesShowOneDecimalWithTheComma) {
 // repaints nothing behind it.
 TEST_F(Indicators, LiveValuesAreShownAtTheirPaceInLabelsOfASteadySize) {
     std::vector<TIlxVarkLabelValue*> values = {
-        frame->LabelValueCisnienieGazu,     frame->LabelValueCisnienieMAP,     frame->LabelValueTemperaturaGaz,
-        frame->LabelValueTemperaturaReduktora, frame->LabelValueNapiecieLambda1, frame->LabelValueNapiecieLambda2,
+        frame->LabelValueCisnienieGazu,     frame->LabelValueCisnienieMAP,
+        frame->LabelValueTemperaturaGaz,    frame->LabelValueTemperaturaReduktora,
+        frame->LabelValueNapiecieLambda1,   frame->LabelValueNapiecieLambda2,
         frame->LabelValueNapiecieZasilanie, frame->LabelValueRPM};
     values.insert(values.end(), times->LabelValueBenz.begin(), times->LabelValueBenz.end());
     values.insert(values.end(), times->LabelValueGaz.begin(), times->LabelValueGaz.end());
