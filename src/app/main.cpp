@@ -103,8 +103,9 @@ void ShowFatal(const std::string& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    TWarmUpThread fontConfiguration(ReadFontConfiguration);
+    // The environment is set before the first thread reads it.
     LimitSoftwareRendererThreads();
+    TWarmUpThread fontConfiguration(ReadFontConfiguration);
     TZemoApplication application(argc, argv);
     // The main window measures its texts as it is built.
     fontConfiguration.Finish();
