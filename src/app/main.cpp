@@ -109,13 +109,14 @@ int main(int argc, char* argv[]) {
     TZemoApplication application(argc, argv);
     // The main window measures its texts as it is built.
     fontConfiguration.Finish();
-    // Its first paint reads an image.
-    TWarmUpThread imageFormats(LoadImageFormatPlugins);
     InstallFirstPaintMark();
     QApplication::setApplicationName("Zemo");
     QApplication::setApplicationVersion(ZEMO_VERSION_TEXT);
     // Before any window exists: every number shown or typed with decimals uses the comma.
+    // Qt's default locale is set before another thread may read it.
     UseDecimalCommaEverywhere();
+    // The main window's first paint reads an image.
+    TWarmUpThread imageFormats(LoadImageFormatPlugins);
     // Models build their generation's controller logic.
     InstallLogicCreators();
     try {
