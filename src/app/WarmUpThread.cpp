@@ -4,12 +4,27 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <locale.h>
+
 #include <system_error>
 #include <utility>
 
 TWarmUpThread::TWarmUpThread(std::function<void()> work) {
     try {
-        worker_ = std::thread(std::move(work));
+        worker_ = std::thread([work = std::move(work)] {
+            // The application object sets the process's locale as it starts, which a library
+            // reading numbers from its files at that moment (fontconfig) might see half-way.
+            // This thread keeps the C locale of its own throughout.
+            const locale_t own = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+            if (own != static_cast<locale_t>(nullptr)) {
+                (void)::uselocale(own);
+            }
+            work();
+            if (own != static_cast<locale_t>(nullptr)) {
+                (void)::uselocale(LC_GLOBAL_LOCALE);
+                ::freelocale(own);
+            }
+        });
     } catch (const std::system_error&) {
         // No thread to spare: the work is done where it is first needed, as it always was.
     }

@@ -6,7 +6,8 @@
 /// Work of the start-up that no window waits for yet, done on a thread of its own while the
 /// main thread goes on. The work must be safe to run beside the main thread; should the
 /// main thread need its result before it is done, it does the work itself or waits for it,
-/// so nothing is ever wrong, only not faster.
+/// so nothing is ever wrong, only not faster. The work runs in the C locale, whatever the
+/// process's locale is set to meanwhile.
 class TWarmUpThread {
 public:
     explicit TWarmUpThread(std::function<void()> work);

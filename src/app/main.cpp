@@ -103,18 +103,20 @@ void ShowFatal(const std::string& text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    TWarmUpThread fontConfiguration(ReadFontConfiguration);
+    // The environment is set before the first thread reads it.
     LimitSoftwareRendererThreads();
+    TWarmUpThread fontConfiguration(ReadFontConfiguration);
     TZemoApplication application(argc, argv);
     // The main window measures its texts as it is built.
     fontConfiguration.Finish();
-    // Its first paint reads an image.
-    TWarmUpThread imageFormats(LoadImageFormatPlugins);
     InstallFirstPaintMark();
     QApplication::setApplicationName("Zemo");
     QApplication::setApplicationVersion(ZEMO_VERSION_TEXT);
     // Before any window exists: every number shown or typed with decimals uses the comma.
+    // Qt's default locale is set before another thread may read it.
     UseDecimalCommaEverywhere();
+    // The main window's first paint reads an image.
+    TWarmUpThread imageFormats(LoadImageFormatPlugins);
     // Models build their generation's controller logic.
     InstallLogicCreators();
     try {

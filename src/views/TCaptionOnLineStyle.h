@@ -20,7 +20,8 @@ public:
                             const QWidget* widget) const override;
     [[nodiscard]] QSize sizeFromContents(ContentsType type, const QStyleOption* option,
                                          const QSize& contentsSize, const QWidget* widget) const override;
-    /// The application style's hints (the hint delay among them), for the box as for its rows.
+    /// The application style's hints (the hint delay among them). Only the box has this style:
+    /// its rows keep the application's.
     [[nodiscard]] int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                                 QStyleHintReturn* returnData) const override;
 

@@ -19,9 +19,11 @@
 #include "TVarkWindowShell.h"
 #include "TZmienionyCheckBox.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QImage>
 #include <QLayout>
+#include <QProxyStyle>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -398,6 +400,26 @@ TEST_F(Indicators, GroupCaptionsStandOnTheFrameLineAndTheRowsStartRightUnderIt) 
         EXPECT_LE(firstRow->y(), kLineY + 5);
     }
     EXPECT_GE(checked, 5);
+}
+
+// The groups draw their own frames, and answer every hint as the application's style does:
+// a group's caption waits for its hint as long as any other widget.
+TEST_F(Indicators, TheGroupsTakeTheirHintPauseFromTheApplicationsStyle) {
+    class TPauseStyle final : public QProxyStyle {
+    public:
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returnData) const override {
+            return hint == SH_ToolTip_WakeUpDelay ? 1234
+                                                  : QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    };
+    QApplication::setStyle(new TPauseStyle);
+    const QList<QGroupBox*> groups = frame->findChildren<QGroupBox*>();
+    ASSERT_FALSE(groups.isEmpty());
+    for (const QGroupBox* group : groups) {
+        EXPECT_EQ(group->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, group), 1234)
+            << group->objectName().toStdString();
+    }
 }
 
 TEST_F(Indicators, WithoutEngineLoadTheGaugeIsHidden) {

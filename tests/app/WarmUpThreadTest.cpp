@@ -1,0 +1,35 @@
+// Start-up work done on a thread of its own beside the main thread.
+
+#include "WarmUpThread.h"
+
+#include <clocale>
+#include <langinfo.h>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The application object sets the process's locale while the font configuration is read on
+// the warm-up thread: the work keeps the C locale, so that no number it reads is taken in a
+// locale that changes under it.
+TEST(WarmUpThread, TheWorkRunsInTheCLocaleWhateverTheProcessIsSetTo) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    std::string codeset;
+    bool done = false;
+    {
+        TWarmUpThread thread([&] {
+            codeset = ::nl_langinfo(CODESET);
+            done = true;
+        });
+        thread.Finish();
+        EXPECT_TRUE(done);
+    }
+    const std::string process = ::nl_langinfo(CODESET);
+    (void)std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(process, "UTF-8");
+    EXPECT_EQ(codeset, "ANSI_X3.4-1968");
+}
+
+} // namespace
