@@ -10,6 +10,9 @@
 #include <utility>
 
 TWarmUpThread::TWarmUpThread(std::function<void()> work) {
+    if (!work) {
+        return;
+    }
     try {
         worker_ = std::thread([work = std::move(work)] {
             // The application object sets the process's locale as it starts, which a library

@@ -10,6 +10,7 @@
 /// process's locale is set to meanwhile.
 class TWarmUpThread {
 public:
+    /// Starts the work; without work, starts nothing.
     explicit TWarmUpThread(std::function<void()> work);
     ~TWarmUpThread();
     TWarmUpThread(const TWarmUpThread&) = delete;

@@ -24,6 +24,7 @@
 #include <QApplication>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -105,7 +106,11 @@ void ShowFatal(const std::string& text) {
 int main(int argc, char* argv[]) {
     // The environment is set before the first thread reads it.
     LimitSoftwareRendererThreads();
-    TWarmUpThread fontConfiguration(ReadFontConfiguration);
+    // The application object takes the desktop's start-up notice out of the environment as it
+    // connects, while fontconfig would be reading the environment: launched with a notice, the
+    // program reads the font configuration when it is first needed.
+    TWarmUpThread fontConfiguration(qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") ? std::function<void()>()
+                                                                                    : ReadFontConfiguration);
     TZemoApplication application(argc, argv);
     // The main window measures its texts as it is built.
     fontConfiguration.Finish();

@@ -3,6 +3,7 @@
 #include "WarmUpThread.h"
 
 #include <clocale>
+#include <functional>
 #include <langinfo.h>
 #include <string>
 
@@ -30,6 +31,12 @@ TEST(WarmUpThread, TheWorkRunsInTheCLocaleWhateverTheProcessIsSetTo) {
     (void)std::setlocale(LC_ALL, before.c_str());
     EXPECT_EQ(process, "UTF-8");
     EXPECT_EQ(codeset, "ANSI_X3.4-1968");
+}
+
+// Some starts have no work to warm up: nothing runs, and the wait for it ends at once.
+TEST(WarmUpThread, WithoutWorkNothingStarts) {
+    TWarmUpThread none{std::function<void()>()};
+    none.Finish();
 }
 
 } // namespace
