@@ -7,17 +7,27 @@
 #include <QRegion>
 #include <QStyleOptionGroupBox>
 
+#include <algorithm>
+
 namespace {
 
 /// Where the frame line runs below the box's top: through the caption's middle.
 constexpr int kFrameTop = 6;
 constexpr int kBorder = 1;
-/// Between the frame line and the first row.
+/// Between the frame line and the first row, at the least.
 constexpr int kPaddingTop = 3;
 constexpr int kCaptionLeft = 6;
 /// The frame line stops this far either side of the caption.
 constexpr int kCaptionGap = 4;
 constexpr qreal kCornerRadius = 1.5;
+
+/// Where the rows start below the box's top: under the frame line, and under the whole caption,
+/// whose brackets and descenders a row drawn over them would cut.
+int ContentsTop(const QStyleOption* option) {
+    const int underLine = kFrameTop + kBorder + kPaddingTop;
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    return box == nullptr || box->text.isEmpty() ? underLine : std::max(underLine, box->fontMetrics.height());
+}
 
 } // namespace
 
@@ -41,7 +51,7 @@ QRect TCaptionOnLineStyle::subControlRect(ComplexControl control, const QStyleOp
     case SC_GroupBoxFrame:
         return whole.adjusted(0, kFrameTop, 0, 0);
     case SC_GroupBoxContents:
-        return whole.adjusted(kBorder, kFrameTop + kBorder + kPaddingTop, -kBorder, -kBorder);
+        return whole.adjusted(kBorder, ContentsTop(box), -kBorder, -kBorder);
     case SC_GroupBoxLabel:
         if (box->text.isEmpty()) {
             return {};
@@ -97,7 +107,7 @@ QSize TCaptionOnLineStyle::sizeFromContents(ContentsType type, const QStyleOptio
     if (type != CT_GroupBox) {
         return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
     }
-    return contentsSize + QSize(2 * kBorder, kFrameTop + 2 * kBorder + kPaddingTop);
+    return contentsSize + QSize(2 * kBorder, ContentsTop(option) + kBorder);
 }
 
 int TCaptionOnLineStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

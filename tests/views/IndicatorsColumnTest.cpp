@@ -369,9 +369,9 @@ TEST_F(Indicators, LiveValuesAreShownAtTheirPaceInLabelsOfASteadySize) {
 }
 
 // The groups' captions stand on their frame lines, which stop either side of the caption, and
-// the rows start right under the line: a caption line of its own for each group would take
-// the height of two rows from the column.
-TEST_F(Indicators, GroupCaptionsStandOnTheFrameLineAndTheRowsStartRightUnderIt) {
+// the rows start right under the caption, clear of its brackets: a caption line of its own for
+// each group would take the height of two rows from the column.
+TEST_F(Indicators, GroupCaptionsStandOnTheFrameLineAndTheRowsStartRightUnderThem) {
     frame->resize(frame->sizeHint());
     frame->show();
     QCoreApplication::processEvents();
@@ -396,8 +396,9 @@ TEST_F(Indicators, GroupCaptionsStandOnTheFrameLineAndTheRowsStartRightUnderIt) 
         }
         const QWidget* firstRow = group->layout()->itemAt(0)->widget();
         ASSERT_NE(firstRow, nullptr);
-        EXPECT_GT(firstRow->y(), kLineY);
-        EXPECT_LE(firstRow->y(), kLineY + 5);
+        const int captionBottom = group->fontMetrics().height();
+        EXPECT_GE(firstRow->y(), captionBottom);
+        EXPECT_LE(firstRow->y(), captionBottom + 1);
     }
     EXPECT_GE(checked, 5);
 }
