@@ -62,8 +62,8 @@ private:
 class THintDelayStyle final : public QProxyStyle {
 public:
     // Every menu bar makes its overflow button with this icon, though the button shows only
-    // when the menus do not fit; reading the icon's image loads the image format plugins,
-    // which the first window otherwise does without.
+    // when the menus do not fit; reading the icon's image would make the main window wait
+    // for the image format plugins, which a thread loads while the window is built.
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
         if (icon != SP_ToolBarHorizontalExtensionButton || option != nullptr) {
             return QProxyStyle::standardIcon(icon, option, widget);

@@ -6,7 +6,7 @@
 
 /// The functions of libzip the zip stream calls. The library is loaded when the first
 /// archive is opened, not when the program starts: it brings the cryptography library with
-/// it, whose loading was most of what a start spent on libraries beyond Qt's.
+/// it, which every start would load for archives most runs never open.
 struct TLibZip {
     decltype(&::zip_open) open;
     decltype(&::zip_discard) discard;

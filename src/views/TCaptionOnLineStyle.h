@@ -5,7 +5,7 @@
 class QGroupBox;
 
 /// The look of the indicator column's groups: a thin frame in the palette's mid colour with
-/// rounded corners, the caption on its top line at the left, the rows right under the line.
+/// rounded corners, the caption on its top line at the left, the rows right under the caption.
 /// A caption line of its own for each group would take the height of two rows from the
 /// column. Everything but the group box is drawn as the application's style draws it.
 class TCaptionOnLineStyle final : public QProxyStyle {
