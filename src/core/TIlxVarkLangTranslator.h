@@ -1,10 +1,11 @@
 #pragma once
 
+#include "LanguageLines.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <variant>
-#include <vector>
 
 /// The windows' lookup of text keys in a language file ("key=text" lines). Unlike the
 /// model's translator it turns the two characters backslash and n into a line break, keeps
@@ -42,9 +43,8 @@ private:
     [[nodiscard]] std::string PendingValueText() const;
 
     std::string vvLanguageFileName_;
-    std::shared_ptr<const std::vector<std::string>> lines_; // without their line breaks
+    std::shared_ptr<const TLanguageLines> lines_; // null while no file was read
     bool reloadNeeded_ = true;
-    bool fileRead_ = false;
     std::string pendingPattern_;
     std::variant<std::string, int, double> pendingValue_;
 };

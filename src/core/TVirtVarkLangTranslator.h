@@ -1,8 +1,10 @@
 #pragma once
 
+#include "LanguageLines.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 /// The controller model's lookup of text keys in a language file ("key=text" lines). The
 /// file is read on the first translation after its name was set, so naming a file is cheap.
@@ -14,8 +16,10 @@ public:
     /// thousand keys: some hundred kilobytes at most, so a larger file is no language file.
     static constexpr std::int64_t kMaxFileSize = 1024 * 1024;
 
-    /// Names the language file; it is read by the next Translate, even when the name is the
-    /// same as before. An empty name keeps the texts already read.
+    /// Names the language file; the next Translate takes its lines, even when the name is the
+    /// same as before, and reads it again when it changed on disk since it was last read (the
+    /// windows' translators share the reading rule). An empty name keeps the texts already
+    /// read.
     void SetFile(const std::string& fileName);
     [[nodiscard]] const std::string& GetFile() const { return fileName_; }
 
@@ -26,10 +30,7 @@ public:
     [[nodiscard]] std::string Translate(const std::string& key);
 
 private:
-    void ReadFile();
-
-    std::vector<std::string> lines_; // without their line breaks
+    std::shared_ptr<const TLanguageLines> lines_; // null while no file was read
     std::string fileName_;
     bool reloadNeeded_ = true;
-    bool fileRead_ = false;
 };

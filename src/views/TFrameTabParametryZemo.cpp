@@ -190,6 +190,10 @@ void TFrameTabParametryZemo::BuildHiddenPages() {
         return;
     }
     hiddenPagesBuilt_ = true;
+    for (QComboBox* list : listsToFollowContents_) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+    listsToFollowContents_.clear();
     BuildGasControllerPage();
     BuildAdvancedPage();
     static_cast<TInjectorTypeList*>(ComboBoxRodzajWtr)->OnEditPainted = [this](QPainter& painter,
@@ -319,9 +323,16 @@ TIlxVarkRXSpinEdit* TFrameTabParametryZemo::Spin(TIlxVarkPanel* row, const char*
 TIlxVarkComboBox_2wer* TFrameTabParametryZemo::Combo(TIlxVarkPanel* row, const char* name, int number) {
     auto* combo = Attach(new TIlxVarkComboBox_2wer(row));
     combo->setObjectName(QString::fromLatin1(name));
-    // The design width at least; the longest option of the language in use if more.
+    // The design width at least; the longest option of the language in use if more. Following
+    // the options builds the list's popup at once: on the page shown at the start the list
+    // takes its options' width when it first shows, and follows them once the window is on
+    // screen and the other pages are built.
     combo->setMinimumWidth(kControlWidth);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    if (hiddenPagesBuilt_) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    } else {
+        listsToFollowContents_.push_back(combo);
+    }
     KeepEmptyListWidth(combo);
     combo->SetParameterNumber(number);
     row->layout()->addWidget(combo);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QPainter;
 class QPushButton;
@@ -118,6 +119,9 @@ private:
     /// The labels that carry a unit after their translated caption, in the order they get it.
     std::vector<std::pair<TIlxVarkLabel*, std::string>> unitLabels_;
     bool hiddenPagesBuilt_ = false;
+    /// The first page's lists, while the other pages wait: they follow their options' width
+    /// once those are built (see `Combo`).
+    std::vector<QComboBox*> listsToFollowContents_;
     bool controlsHanded_ = false;
     bool bound_ = false;
 };

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -56,6 +56,8 @@ TEST_F(LangTranslatorTest, BothTranslatorsFindTheFirstLineStartingWithKeyAndEqua
         {"dup", "first", "first"},
         {"empty", "", ""},
         {"eq", "a=b=c", "a=b=c"},
+        {"eq=a", "a=b=c", "a=b=c"}, // a key holding "=" still takes the text after the first one
+        {"eq=b", "eq=b -Err in transl.", "eq=b= -Err in transl."},
         {"long", kLongText, kLongText},
         {"crlf", "windows", "windows"},
         {"esc", "one\\ntwo", "one\ntwo"},
@@ -172,6 +174,29 @@ TEST_F(LangTranslatorTest, WindowsTranslatorsShareTheLinesOfAFileUnchangedOnDisk
         EXPECT_EQ(window.Translate("801"), "Fresh!!");
     }
     EXPECT_EQ(TIlxVarkLangTranslator::FilesRead() - before, 3 + windows.size());
+}
+
+TEST_F(LangTranslatorTest, ModelTranslatorsReadAFileUnchangedOnDiskOnce) {
+    const std::string file = Write("lang.txt", "801=Connect\n");
+    std::filesystem::last_write_time(file,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+    const std::uint64_t before = TIlxVarkLangTranslator::FilesRead();
+    // Every model built (the offline one, the oscilloscope's, one per recognition) names it.
+    std::vector<TVirtVarkLangTranslator> models(3, TVirtVarkLangTranslator(file));
+    for (TVirtVarkLangTranslator& model : models) {
+        EXPECT_EQ(model.Translate("801"), "Connect");
+        model.SetFile(file);
+        EXPECT_EQ(model.Translate("801"), "Connect");
+    }
+    EXPECT_EQ(TIlxVarkLangTranslator::FilesRead() - before, 1);
+
+    Write("lang.txt", "801=Changed on disk\n");
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() -
+                                               std::chrono::seconds(30));
+    models[0].SetFile(file);
+    EXPECT_EQ(models[0].Translate("801"), "Changed on disk");
+    EXPECT_EQ(models[1].Translate("801"), "Connect") << "the texts change with the next naming only";
+    EXPECT_EQ(TIlxVarkLangTranslator::FilesRead() - before, 2);
 }
 
 TEST_F(LangTranslatorTest, WindowsTranslatorWithAFileThatFailsToLoadHasNoTexts) {

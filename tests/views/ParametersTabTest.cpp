@@ -38,6 +38,7 @@
 #include "Translate.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -500,6 +501,43 @@ TEST_F(TabBuiltInParts, TheSettingsButtonsActOncePerClickWhetherThePagesComeLate
         EXPECT_EQ(brand.Count("SaveSettingsFileWithDialog"), 1) << "pages later: " << pagesLater;
         SetKontrolerAplikacjiMarki(nullptr);
     }
+}
+
+// The lists of the page shown at the start take their options' width when they first show,
+// as lists built with every page do, without building their popups before the window is on
+// screen; once the other pages are built they follow their options again.
+TEST_F(TabBuiltInParts, TheFirstPagesListsTakeTheirOptionsWidthWithoutTheirPopupsUntilThePagesAreBuilt) {
+    const QString longOption(40, QLatin1Char('W'));
+    const auto carList = [](TFrameTabParametryZemo& frame) {
+        for (QComboBox* list : frame.findChildren<QComboBox*>()) {
+            if (frame.TabParametrySamochodu->isAncestorOf(list)) {
+                return list;
+            }
+        }
+        return static_cast<QComboBox*>(nullptr);
+    };
+    TFrameTabParametryZemo atOnce(nullptr, false);
+    TFrameTabParametryZemo later(nullptr, true);
+    QComboBox* const lists[] = {carList(atOnce), carList(later)};
+    ASSERT_NE(lists[0], nullptr);
+    ASSERT_NE(lists[1], nullptr);
+    for (QComboBox* list : lists) {
+        list->addItem(longOption);
+    }
+    EXPECT_EQ(lists[1]->findChild<QAbstractItemView*>(), nullptr);
+    atOnce.show();
+    later.show();
+    EXPECT_EQ(lists[1]->sizeHint(), lists[0]->sizeHint());
+    EXPECT_GT(lists[1]->sizeHint().width(), lists[1]->fontMetrics().horizontalAdvance(longOption));
+    EXPECT_EQ(lists[1]->findChild<QAbstractItemView*>(), nullptr) << "no popup before the pages";
+
+    later.BuildHiddenPages();
+    const QString longerOption(80, QLatin1Char('W'));
+    for (QComboBox* list : lists) {
+        list->addItem(longerOption);
+    }
+    EXPECT_EQ(lists[1]->sizeHint(), lists[0]->sizeHint());
+    EXPECT_GT(lists[1]->sizeHint().width(), lists[1]->fontMetrics().horizontalAdvance(longerOption));
 }
 
 class TabOnGenerationEight : public OfflineTab<TabModelV7> {
