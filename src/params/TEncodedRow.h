@@ -1,7 +1,8 @@
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 /// What a map's values were last encoded from, and the bytes and flags that encoding gave. A
@@ -21,8 +22,11 @@ public:
         if (index >= values.size() || values.size() != values_.size() || bytes != bytes_ || bits != bits_) {
             return false;
         }
-        return std::equal(values.begin(), values.begin() + index, values_.begin()) &&
-               std::equal(values.begin() + index + 1, values.end(), values_.begin() + index + 1);
+        // Compared as stored: a value whose bits are those it was encoded from encodes as it
+        // did, and the bytes compare far faster than the numbers.
+        const std::size_t after = values.size() - index - 1;
+        return std::memcmp(values.data(), values_.data(), index * sizeof(double)) == 0 &&
+               std::memcmp(values.data() + index + 1, values_.data() + index + 1, after * sizeof(double)) == 0;
     }
     /// Encodes the byte of the value at `index` alone when that is all that changed since the
     /// map was last encoded (`encodeByte(index)` gives it); otherwise `encodeAll()` encodes the
