@@ -88,6 +88,8 @@ struct TReadFile {
     TLanguageLineBreaks breaks = TLanguageLineBreaks::Windows;
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified;
+    /// The file as read, for its lines taken the other way.
+    std::shared_ptr<const std::string> content;
     std::shared_ptr<const TLanguageLines> lines;
 };
 
@@ -96,9 +98,9 @@ std::mutex& ReadFileLock() {
     return lock;
 }
 
-/// The language files read lately, the latest last. The language menu reads every language
-/// file in turn while the windows and the model read the one in use: kept by name, none is
-/// read twice.
+/// The language files read lately, the latest last, each as the windows or the model take
+/// it. The language menu reads every language file in turn while the windows and the model
+/// read the one in use: kept by name, none is read twice.
 std::vector<TReadFile>& ReadFiles() {
     static std::vector<TReadFile> files;
     return files;
@@ -125,30 +127,39 @@ std::shared_ptr<const TLanguageLines> ReadLanguageLines(const std::string& path,
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     const std::filesystem::file_time_type modified =
         error ? std::filesystem::file_time_type() : std::filesystem::last_write_time(path, error);
+    const auto unchanged = [&](const TReadFile& file) {
+        return !error && file.path == path && file.size == size && file.modified == modified &&
+               modified < std::filesystem::file_time_type::clock::now() - kSettledAge;
+    };
     const std::lock_guard<std::mutex> guard(ReadFileLock());
     std::vector<TReadFile>& files = ReadFiles();
     const auto known = std::find_if(files.begin(), files.end(), [&](const TReadFile& file) {
         return file.path == path && file.breaks == breaks;
     });
     if (known != files.end()) {
-        if (!error && known->size == size && known->modified == modified &&
-            modified < std::filesystem::file_time_type::clock::now() - kSettledAge) {
+        if (unchanged(*known)) {
             return known->lines;
         }
         files.erase(known);
     }
-    std::string content;
-    ++ReadCount();
-    if (ReadRegularFile(path, maxBytes, content) != TFileRefusal::None) {
-        return nullptr;
+    std::shared_ptr<const std::string> content;
+    if (const auto other = std::find_if(files.begin(), files.end(), unchanged); other != files.end()) {
+        content = other->content;
+    } else {
+        std::string read;
+        ++ReadCount();
+        if (ReadRegularFile(path, maxBytes, read) != TFileRefusal::None) {
+            return nullptr;
+        }
+        content = std::make_shared<const std::string>(std::move(read));
     }
     auto lines = std::make_shared<const TLanguageLines>(
-        breaks == TLanguageLineBreaks::Windows ? SplitAtEveryBreak(content) : SplitAtLineFeeds(content));
+        breaks == TLanguageLineBreaks::Windows ? SplitAtEveryBreak(*content) : SplitAtLineFeeds(*content));
     if (!error) {
         if (files.size() >= kReadFilesKept) {
             files.erase(files.begin());
         }
-        files.push_back({path, breaks, size, modified, lines});
+        files.push_back({path, breaks, size, modified, content, lines});
     }
     return lines;
 }

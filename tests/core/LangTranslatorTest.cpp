@@ -188,6 +188,10 @@ TEST_F(LangTranslatorTest, ModelTranslatorsReadAFileUnchangedOnDiskOnce) {
         model.SetFile(file);
         EXPECT_EQ(model.Translate("801"), "Connect");
     }
+    // The windows take the same file their own way, from the same reading.
+    TIlxVarkLangTranslator window;
+    window.SetLanguageFileName(file);
+    EXPECT_EQ(window.Translate("801"), "Connect");
     EXPECT_EQ(TIlxVarkLangTranslator::FilesRead() - before, 1);
 
     Write("lang.txt", "801=Changed on disk\n");
