@@ -22,7 +22,12 @@ TWarmUpThread::TWarmUpThread(std::function<void()> work) {
             if (own != static_cast<locale_t>(nullptr)) {
                 (void)::uselocale(own);
             }
-            work();
+            try {
+                work();
+            } catch (...) {
+                // Nothing is lost: whatever the work did not finish is done where it is first
+                // needed, and a failure there is reported there.
+            }
             if (own != static_cast<locale_t>(nullptr)) {
                 (void)::uselocale(LC_GLOBAL_LOCALE);
                 ::freelocale(own);

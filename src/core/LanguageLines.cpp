@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 TLanguageLines::TLanguageLines(std::vector<std::string> lines) : lines_(std::move(lines)) {
     first_.reserve(lines_.size());

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <functional>
 #include <langinfo.h>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,18 @@ TEST(WarmUpThread, TheWorkRunsInTheCLocaleWhateverTheProcessIsSetTo) {
 TEST(WarmUpThread, WithoutWorkNothingStarts) {
     TWarmUpThread none{std::function<void()>()};
     none.Finish();
+}
+
+// Work that fails leaves the program running: what it did not finish is done where it is
+// first needed.
+TEST(WarmUpThread, WorkThatFailsEndsOnlyItsThread) {
+    bool started = false;
+    TWarmUpThread failing([&started] {
+        started = true;
+        throw std::runtime_error("no font configuration");
+    });
+    failing.Finish();
+    EXPECT_TRUE(started);
 }
 
 } // namespace
