@@ -3,7 +3,10 @@
 #include "WarmUpThread.h"
 
 #include <clocale>
+#include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <langinfo.h>
 #include <stdexcept>
 #include <string>
@@ -11,6 +14,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+std::ptrdiff_t ThreadsOfThisProcess() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                         std::filesystem::directory_iterator());
+}
 
 // The application object sets the process's locale while the font configuration is read on
 // the warm-up thread: the work keeps the C locale, so that no number it reads is taken in a
@@ -36,7 +44,9 @@ TEST(WarmUpThread, TheWorkRunsInTheCLocaleWhateverTheProcessIsSetTo) {
 
 // Some starts have no work to warm up: nothing runs, and the wait for it ends at once.
 TEST(WarmUpThread, WithoutWorkNothingStarts) {
+    const std::ptrdiff_t before = ThreadsOfThisProcess();
     TWarmUpThread none{std::function<void()>()};
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
     none.Finish();
 }
 
