@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Starts the program as a technician sees it, for looking at its windows by hand: an X server of
+# 1920 x 1080 with a window manager, the simulated controller of a generation on a
+# pseudo-terminal, and the program in a fresh home with the language and window state chosen.
+#   tests/tools/look.sh start [generation] [pl|en] [normal|max] [corrections 0|1]
+# prints the display and the folder of this look (its log, the controller's pid); then
+#   DISPLAY=:N import -window root shot.png      a screenshot of the whole screen
+#   DISPLAY=:N xdotool ...                        clicks and keys
+#   kill -USR1 <sim pid>   the controller falls silent (again: it answers again)
+#   kill -USR2 <sim pid>   the cable is pulled
+#   tests/tools/look.sh stop :N
+# ZEMO_BUILD names the build folder (default: build beside this checkout).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${ZEMO_BUILD:-$root/build}"
+command="${1:-start}"
+
+if [ "$command" = stop ]; then
+  display="${2:?which display}"
+  dir="/tmp/zemo-look${display#:}"
+  for name in zemo sim wm xserver; do
+    [ -f "$dir/$name.pid" ] && kill "$(cat "$dir/$name.pid")" 2>/dev/null || true
+  done
+  exit 0
+fi
+
+generation="${2:-2}"
+language="${3:-pl}"
+size="${4:-normal}"
+corrections="${5:-0}"
+number=50
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+display=":$number"
+dir="/tmp/zemo-look$number"
+rm -rf "$dir"
+mkdir -p "$dir/home/data/Zemo II" "$dir/home/runtime"
+chmod 700 "$dir/home/runtime"
+
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$dir/xserver.log" 2>&1 &
+echo $! >"$dir/xserver.pid"
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
+DISPLAY="$display" openbox >"$dir/wm.log" 2>&1 &
+echo $! >"$dir/wm.pid"
+
+"$build/tests/tools/sim_on_pty" "$generation" "$corrections" >"$dir/sim.out" 2>&1 &
+echo $! >"$dir/sim.pid"
+for _ in $(seq 50); do [ -s "$dir/sim.out" ] && break; sleep 0.1; done
+device="$(head -n 1 "$dir/sim.out")"
+
+version="$(sed -n 's/^project(zemo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+lng=Polish.lng
+[ "$language" = en ] && lng=English.lng
+state=0
+[ "$size" = max ] && state=2
+printf '[Main]\nLanguage=%s\nWindowState=%s\n' "$lng" "$state" >"$dir/home/data/Zemo II/Settings $version.ini"
+
+HOME="$dir/home" XDG_DATA_HOME="$dir/home/data" XDG_CONFIG_HOME="$dir/home/config" \
+  XDG_RUNTIME_DIR="$dir/home/runtime" ZEMO_SERIAL_PORTS="$device" DISPLAY="$display" \
+  QT_QPA_PLATFORM=xcb "$build/src/app/zemo" >"$dir/zemo.log" 2>&1 &
+echo $! >"$dir/zemo.pid"
+echo "display $display  folder $dir  device $device  sim pid $(cat "$dir/sim.pid")  zemo pid $(cat "$dir/zemo.pid")"
