@@ -3,6 +3,8 @@
 #include "TFd.h"
 #include "TRecorderFiles.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -57,10 +59,11 @@ int OpenRegular(int folder, const std::string& name, int flags) {
     return file.Release();
 }
 
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size, std::string& error) {
+/// Writes all the bytes at `offset`.
+bool WriteAt(int fd, const char* bytes, std::size_t size, std::uint64_t offset, std::string& error) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t put = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(done));
+        const ssize_t put = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
         if (put < 0 && errno == EINTR) {
             continue;
         }
@@ -70,12 +73,44 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size, std::string& 
         }
         done += static_cast<std::size_t>(put);
     }
+    return true;
+}
+
+bool Flush(int fd, std::string& error) {
     if (::fsync(fd) != 0) {
         error = Reason(errno);
         return false;
     }
     return true;
 }
+
+/// Reads up to `size` bytes at the position; the count, 0 at the end, -1 on failure.
+ssize_t ReadSome(int fd, char* out, std::size_t size, std::string& error) {
+    for (;;) {
+        const ssize_t got = ::read(fd, out, size);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error = Reason(errno);
+        }
+        return got;
+    }
+}
+
+std::string OpenFailure() {
+    return errno == EINVAL || errno == ELOOP ? "not a regular file" : Reason(errno);
+}
+
+std::string_view WithoutLineEnd(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+/// What is written and read back moves in pieces of this size.
+constexpr std::size_t kPiece = 1024 * 1024;
 
 } // namespace
 
@@ -84,6 +119,13 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size, std::string& 
 
 TFolderPlace::TFolderPlace(std::string rootFolder, std::vector<std::string> belowRoot)
     : root(std::move(rootFolder)), below(std::move(belowRoot)) {}
+
+TFolderPlace TFolderPlace::Held(const std::string& folder) {
+    TFolderPlace place(folder);
+    place.isHeld = true;
+    place.held = TRecorderFolder::Open(TFolderPlace(folder));
+    return place;
+}
 
 std::string TFolderPlace::Path() const {
     if (root.empty()) {
@@ -109,13 +151,14 @@ std::unique_ptr<TRecorderFolder> TRecorderFolder::Open(const TFolderPlace& place
                                                        std::string& where) {
     fault = TFolderFault::None;
     where.clear();
-    if (place.root.empty()) {
+    if (place.isHeld ? !place.held : place.root.empty()) {
         fault = TFolderFault::Missing;
         return nullptr;
     }
-    // The root is where the system mounted the volume, or what the technician picked: it
-    // is taken as it is.
-    TFd folder(::open(place.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The root is where the system mounted the volume, or what the technician picked (and
+    // was opened then): it is taken as it is.
+    TFd folder(place.isHeld ? ::openat(place.held->fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                            : ::open(place.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat rootStatus {};
     if (folder.fd < 0 || ::fstat(folder.fd, &rootStatus) != 0) {
         fault = errno == ENOENT ? TFolderFault::Missing : TFolderFault::Unreadable;
@@ -183,6 +226,13 @@ TRecorderFolder::TEntry TRecorderFolder::Kind(const std::string& name) const {
     return S_ISREG(status.st_mode) ? TEntry::RegularFile : TEntry::Other;
 }
 
+bool TRecorderFolder::IsAt(const std::string& path) const {
+    struct stat there {};
+    struct stat here {};
+    return ::stat(path.c_str(), &there) == 0 && ::fstat(fd_, &here) == 0 && there.st_dev == here.st_dev &&
+           there.st_ino == here.st_ino;
+}
+
 std::vector<std::string> TRecorderFolder::ListRegularFiles(const std::string& suffix) const {
     std::vector<std::string> names;
     // The listing gets its own handle: closing the stream closes it.
@@ -214,7 +264,7 @@ bool TRecorderFolder::ReadFile(const std::string& name, std::int64_t limit, std:
     bytes.clear();
     TFd file(OpenRegular(fd_, name, O_RDONLY));
     if (file.fd < 0) {
-        error = errno == EINVAL || errno == ELOOP ? "not a regular file" : Reason(errno);
+        error = OpenFailure();
         return false;
     }
     struct stat status {};
@@ -230,12 +280,8 @@ bool TRecorderFolder::ReadFile(const std::string& name, std::int64_t limit, std:
     bytes.resize(static_cast<std::size_t>(status.st_size));
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t got = ReadSome(file.fd, bytes.data() + done, bytes.size() - done, error);
         if (got < 0) {
-            error = Reason(errno);
             return false;
         }
         if (got == 0) {
@@ -255,14 +301,108 @@ bool TRecorderFolder::ReadUncached(const std::string& name, std::uint64_t offset
 // ---------------------------------------------------------------------------------------------
 // Writing and deleting
 
+/// A new file beside the one it replaces, written in pieces, that takes the old one's name
+/// only once it reads back past the cache as it was written (a stick that keeps less than
+/// it takes loses nothing). Unless it took the name, it is removed again.
+class TRecorderFolder::TReplacement {
+public:
+    TReplacement(const TRecorderFolder& folder, const std::string& name)
+        : folder_(folder), name_(name), temporary_(name + ".new") {}
+    ~TReplacement() {
+        if (file_.fd >= 0) {
+            ::close(file_.Release());
+        }
+        if (created_ && !renamed_) {
+            (void)::unlinkat(folder_.fd_, temporary_.c_str(), 0);
+        }
+    }
+    TReplacement(const TReplacement&) = delete;
+    TReplacement& operator=(const TReplacement&) = delete;
+
+    [[nodiscard]] bool Open(std::string& error) {
+        // A left-over of an earlier attempt goes first; whatever it is (a link included),
+        // only the name is removed.
+        if (::unlinkat(folder_.fd_, temporary_.c_str(), 0) != 0 && errno != ENOENT) {
+            error = Reason(errno);
+            return false;
+        }
+        file_.fd = ::openat(folder_.fd_, temporary_.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (file_.fd < 0) {
+            error = Reason(errno);
+            return false;
+        }
+        created_ = true;
+        return true;
+    }
+
+    [[nodiscard]] bool Append(const char* bytes, std::size_t size, std::string& error) {
+        pending_.append(bytes, size);
+        return pending_.size() < kPiece || WritePending(error);
+    }
+
+    [[nodiscard]] bool Commit(std::string& error) {
+        if (!WritePending(error) || !Flush(file_.fd, error)) {
+            return false;
+        }
+        ::close(file_.Release());
+        // Read back in pieces: the file may be as large as the index may grow.
+        QCryptographicHash readBack(kCheck);
+        std::vector<std::uint8_t> piece(kPiece);
+        for (std::uint64_t at = 0; at < written_; at += kPiece) {
+            const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, written_ - at));
+            if (!folder_.ReadUncached(temporary_, at, size, piece.data())) {
+                error = "the file cannot be read back";
+                return false;
+            }
+            readBack.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(size)));
+        }
+        if (readBack.result() != writtenDigest_.result()) {
+            error = "the file read back differs from what was written";
+            return false;
+        }
+        if (::renameat(folder_.fd_, temporary_.c_str(), folder_.fd_, name_.c_str()) != 0) {
+            error = Reason(errno);
+            return false;
+        }
+        renamed_ = true;
+        // The rename itself reaches the device only with its folder.
+        return Flush(folder_.fd_, error);
+    }
+
+private:
+    /// Tells a device's faults apart, nobody's forgery: any good digest does.
+    static constexpr QCryptographicHash::Algorithm kCheck = QCryptographicHash::Md5;
+
+    [[nodiscard]] bool WritePending(std::string& error) {
+        if (!WriteAt(file_.fd, pending_.data(), pending_.size(), written_, error)) {
+            return false;
+        }
+        writtenDigest_.addData(QByteArrayView(pending_.data(), static_cast<qsizetype>(pending_.size())));
+        written_ += pending_.size();
+        pending_.clear();
+        return true;
+    }
+
+    const TRecorderFolder& folder_;
+    std::string name_;
+    std::string temporary_;
+    TFd file_{-1};
+    bool created_ = false;
+    bool renamed_ = false;
+    std::string pending_;
+    std::uint64_t written_ = 0;
+    QCryptographicHash writtenDigest_{kCheck};
+};
+
 bool TRecorderFolder::WriteExisting(const std::string& name, const std::uint8_t* bytes, std::size_t size,
                                     std::string& error) const {
     TFd file(OpenRegular(fd_, name, O_WRONLY));
     if (file.fd < 0) {
-        error = errno == EINVAL || errno == ELOOP ? "not a regular file" : Reason(errno);
+        error = OpenFailure();
         return false;
     }
-    return WriteAll(file.fd, bytes, size, error);
+    return WriteAt(file.fd, reinterpret_cast<const char*>(bytes), size, 0, error) && Flush(file.fd, error);
 }
 
 bool TRecorderFolder::Replace(const std::string& name, const std::uint8_t* bytes, std::size_t size,
@@ -271,43 +411,98 @@ bool TRecorderFolder::Replace(const std::string& name, const std::uint8_t* bytes
         error = "not a file name";
         return false;
     }
-    const std::string temporary = name + ".new";
-    // A left-over of an earlier attempt goes first; whatever it is (a link included), only
-    // the name is removed.
-    if (::unlinkat(fd_, temporary.c_str(), 0) != 0 && errno != ENOENT) {
-        error = Reason(errno);
+    TReplacement replacement(*this, name);
+    return replacement.Open(error) && replacement.Append(reinterpret_cast<const char*>(bytes), size, error) &&
+           replacement.Commit(error);
+}
+
+bool TRecorderFolder::RewriteLines(const std::string& name, std::int64_t limit,
+                                   const std::function<bool(std::string_view line)>& keep, bool& dropped,
+                                   std::string& error) const {
+    dropped = false;
+    TFd source(OpenRegular(fd_, name, O_RDONLY));
+    if (source.fd < 0) {
+        error = OpenFailure();
         return false;
     }
-    {
-        TFd file(
-            ::openat(fd_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        if (file.fd < 0) {
-            error = Reason(errno);
+    const std::string tooLarge = "larger than " + std::to_string(limit) + " bytes";
+    struct stat status {};
+    if (::fstat(source.fd, &status) != 0 || status.st_size > limit) {
+        error = status.st_size > limit ? tooLarge : Reason(errno);
+        return false;
+    }
+    // Nothing is written until a line goes: up to there the file stays as it is, and a
+    // file that keeps every line is not written at all.
+    std::unique_ptr<TReplacement> replacement;
+    std::uint64_t lineStart = 0;
+    const auto take = [&](std::string_view line) {
+        const std::uint64_t start = lineStart;
+        lineStart += line.size();
+        if (keep(WithoutLineEnd(line))) {
+            return !replacement || replacement->Append(line.data(), line.size(), error);
+        }
+        dropped = true;
+        if (replacement) {
+            return true;
+        }
+        replacement = std::make_unique<TReplacement>(*this, name);
+        if (!replacement->Open(error)) {
             return false;
         }
-        if (!WriteAll(file.fd, bytes, size, error)) {
-            (void)::unlinkat(fd_, temporary.c_str(), 0);
+        // Every line before this one stays: they are copied as they stand.
+        std::vector<char> copy(static_cast<std::size_t>(std::min<std::uint64_t>(start, kPiece)));
+        for (std::uint64_t at = 0; at < start; at += copy.size()) {
+            const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(copy.size(), start - at));
+            const ssize_t got = ::pread(source.fd, copy.data(), size, static_cast<off_t>(at));
+            if (got != static_cast<ssize_t>(size)) {
+                error = got < 0 ? Reason(errno) : "the file shrank while it was read";
+                return false;
+            }
+            if (!replacement->Append(copy.data(), size, error)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<char> piece(kPiece);
+    std::string partial;
+    std::int64_t total = 0;
+    for (;;) {
+        const ssize_t got = ReadSome(source.fd, piece.data(), piece.size(), error);
+        if (got < 0) {
             return false;
         }
+        if (got == 0) {
+            break;
+        }
+        total += got;
+        if (total > limit) {
+            error = tooLarge;
+            return false;
+        }
+        std::string_view rest(piece.data(), static_cast<std::size_t>(got));
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            if (end == std::string_view::npos) {
+                partial.append(rest);
+                break;
+            }
+            std::string_view line = rest.substr(0, end + 1);
+            if (!partial.empty()) {
+                partial.append(line);
+                line = partial;
+            }
+            if (!take(line)) {
+                return false;
+            }
+            partial.clear();
+            rest.remove_prefix(end + 1);
+        }
     }
-    std::vector<std::uint8_t> back(size);
-    if (size > 0 &&
-        (!ReadUncached(temporary, 0, size, back.data()) || !std::equal(back.begin(), back.end(), bytes))) {
-        (void)::unlinkat(fd_, temporary.c_str(), 0);
-        error = "the file read back differs from what was written";
+    if (!partial.empty() && !take(partial)) {
         return false;
     }
-    if (::renameat(fd_, temporary.c_str(), fd_, name.c_str()) != 0) {
-        error = Reason(errno);
-        (void)::unlinkat(fd_, temporary.c_str(), 0);
-        return false;
-    }
-    // The rename itself reaches the device only with its folder.
-    if (::fsync(fd_) != 0) {
-        error = Reason(errno);
-        return false;
-    }
-    return true;
+    return !replacement || replacement->Commit(error);
 }
 
 bool TRecorderFolder::Remove(const std::string& name, std::string& error) const {

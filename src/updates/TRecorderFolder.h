@@ -2,9 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+class TRecorderFolder;
 
 /// Where a folder of the recorder lies: a root taken as it is (the mount point of a volume,
 /// or a folder the technician picked) and the folders below it. Anyone can label a stick
@@ -14,6 +18,10 @@ struct TFolderPlace {
     TFolderPlace() = default;
     // A plain folder converts: it is its own root, with nothing below.
     TFolderPlace(std::string rootFolder, std::vector<std::string> belowRoot = {}); // NOLINT
+    /// The folder opened now and from then on reached through that opening, never by its
+    /// path again: whatever is later put in its place (a link included) is not followed.
+    /// A folder that cannot be opened now is never reached.
+    [[nodiscard]] static TFolderPlace Held(const std::string& folder);
 
     /// The folder as a path with a trailing "/" ("" when there is no root).
     [[nodiscard]] std::string Path() const;
@@ -21,6 +29,9 @@ struct TFolderPlace {
 
     std::string root;
     std::vector<std::string> below;
+    /// Whether the root is the folder opened by `Held` (`held`, null when that failed).
+    bool isHeld = false;
+    std::shared_ptr<const TRecorderFolder> held;
 };
 
 /// Why a folder, or a file in it, is not used.
@@ -30,7 +41,8 @@ enum class TFolderFault {
     Link,            ///< a symbolic link stands where a folder or file was expected
     OtherFileSystem, ///< the folder is the mount point of another file system
     NotAFolder,
-    Unreadable
+    Unreadable,
+    Moved ///< the folder no longer stands at its path
 };
 
 /// An opened folder. Its files are reached relative to the open folder and never through a
@@ -53,6 +65,8 @@ public:
     TRecorderFolder& operator=(const TRecorderFolder&) = delete;
 
     [[nodiscard]] TEntry Kind(const std::string& name) const;
+    /// The folder is what `path` leads to now (the same device and inode).
+    [[nodiscard]] bool IsAt(const std::string& path) const;
     /// The names of the regular files whose name ends with `suffix` in any case, sorted.
     [[nodiscard]] std::vector<std::string> ListRegularFiles(const std::string& suffix) const;
     /// The whole regular file; false with the reason when it is something else, larger than
@@ -70,10 +84,19 @@ public:
     /// is replaced, never written through). The old file stays when any step fails.
     [[nodiscard]] bool Replace(const std::string& name, const std::uint8_t* bytes, std::size_t size,
                                std::string& error) const;
+    /// Rewrites the regular file as Replace does, line by line: a line (given to `keep`
+    /// without its line end) stays, with its own line end, when `keep` says so. A file larger
+    /// than `limit` is refused. When no line goes, the file is left as it is; `dropped`
+    /// says whether any went.
+    [[nodiscard]] bool RewriteLines(const std::string& name, std::int64_t limit,
+                                    const std::function<bool(std::string_view line)>& keep, bool& dropped,
+                                    std::string& error) const;
     /// Deletes the regular file; anything else stays.
     [[nodiscard]] bool Remove(const std::string& name, std::string& error) const;
 
 private:
+    class TReplacement;
+
     explicit TRecorderFolder(int fd) : fd_(fd) {}
 
     int fd_ = -1;

@@ -124,6 +124,87 @@ TEST(RecorderFolder, AFolderSwappedForALinkAfterOpeningIsNotFollowed) {
     EXPECT_FALSE(QFile::exists(rig.root + "/A/moved/own.osc"));
 }
 
+// A folder the technician picked is opened once: what is later put at its path is not
+// reached, and the path no longer counts as the folder's.
+TEST(RecorderFolder, AHeldFolderIsReachedOnlyThroughItsFirstOpening) {
+    FolderRig rig;
+    Write(rig.root + "/own.osc", "own");
+    const TFolderPlace held = TFolderPlace::Held(rig.root.toStdString());
+    EXPECT_EQ(held.Path(), rig.root.toStdString() + "/");
+    ASSERT_TRUE(QDir().rename(rig.root, rig.temp.path() + "/moved"));
+    ASSERT_TRUE(QFile::link(rig.outside, rig.root));
+
+    const auto folder = TRecorderFolder::Open(held);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->ListRegularFiles(".osc"), std::vector<std::string>{"own.osc"});
+    EXPECT_FALSE(folder->IsAt(held.Path()));
+    EXPECT_TRUE(folder->IsAt((rig.temp.path() + "/moved").toStdString()));
+    std::string error;
+    EXPECT_FALSE(folder->Remove("secret.osc", error));
+    EXPECT_EQ(Contents(rig.outside + "/secret.osc"), "keep");
+
+    // A folder that could not be opened when it was picked is never reached.
+    const TFolderPlace missing = TFolderPlace::Held((rig.temp.path() + "/later").toStdString());
+    QDir().mkpath(rig.temp.path() + "/later");
+    EXPECT_EQ(TRecorderFolder::Open(missing), nullptr);
+}
+
+// A file rewritten line by line keeps every kept line byte for byte, whatever its line end
+// and wherever it falls in the pieces the file is read in; a file that keeps every line is
+// not written at all, and one beyond the limit is refused as it stands.
+TEST(RecorderFolder, RewritesAFileLineByLine) {
+    const QByteArray longLine = "x" + QByteArray(3 * 1024 * 1024, 'a') + "\n";
+    QByteArray acrossPieces;
+    while (acrossPieces.size() < 2 * 1024 * 1024 + 100) {
+        acrossPieces += "keep a line that ends in CR LF\r\nx drop this one\nkeep this one\n";
+    }
+    const auto kept = [](const QByteArray& text) {
+        QByteArray result;
+        for (const QByteArray& line : text.split('\n')) {
+            if (!line.startsWith('x') && !line.isEmpty()) {
+                result += line + "\n";
+            }
+        }
+        return text.endsWith('\n') || result.isEmpty() ? result : result.chopped(1);
+    };
+    const struct {
+        const char* what;
+        QByteArray text;
+        std::int64_t limit;
+        bool ok;
+        bool dropped;
+    } cases[] = {
+        {"lines across the pieces", acrossPieces, 16 << 20, true, true},
+        {"a line longer than a piece", "keep\r\n" + longLine + "last without an end", 16 << 20, true, true},
+        {"the first line goes", "x\nkeep\n", 100, true, true},
+        {"every line stays", "keep\r\nkeep too", 100, true, false},
+        {"beyond the limit", "keep\nx\n", 6, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderRig rig;
+        const QString path = rig.root + "/A/B/INFO.LOG";
+        Write(path, c.text);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.toLocal8Bit(), &before), 0);
+        const auto folder = TRecorderFolder::Open(rig.Place());
+        ASSERT_NE(folder, nullptr);
+        bool dropped = !c.dropped;
+        std::string error;
+        EXPECT_EQ(folder->RewriteLines(
+                      "INFO.LOG", c.limit,
+                      [](std::string_view line) { return line.empty() || line[0] != 'x'; }, dropped, error),
+                  c.ok)
+            << error;
+        EXPECT_EQ(dropped, c.dropped);
+        EXPECT_EQ(Contents(path), c.ok ? kept(c.text) : c.text);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.toLocal8Bit(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, !c.dropped);
+        EXPECT_EQ(QDir(rig.root + "/A/B").entryList(QDir::Files), QStringList{"INFO.LOG"});
+    }
+}
+
 TEST(RecorderFolder, ALinkInAFilesPlaceIsNeitherReadNorWrittenThrough) {
     FolderRig rig;
     const QString link = rig.root + "/A/B/firmware.img";
