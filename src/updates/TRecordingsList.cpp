@@ -99,6 +99,48 @@ std::optional<long long> StrictInteger(std::string_view text) {
     return value;
 }
 
+/// Looks up by a string_view without building a string.
+struct TTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+template <typename T> using TTextMap = std::unordered_map<std::string, T, TTextHash, std::equal_to<>>;
+
+/// Which recording an index line's path names: the file of that name, or else the one whose
+/// name differs only in case (the recorder's file system does not tell them apart). The same
+/// few paths come back on line after line: each is looked up once.
+class TIndexOwners {
+public:
+    explicit TIndexOwners(const std::vector<std::shared_ptr<TRekordRejestratora>>& records) {
+        for (const auto& record : records) {
+            byName_.emplace(record->name, record.get());
+            byUpperName_.emplace(Upper(record->name), record.get());
+        }
+    }
+
+    TRekordRejestratora* OwnerOf(std::string_view path) {
+        const auto known = byPath_.find(path);
+        if (known != byPath_.end()) {
+            return known->second;
+        }
+        TRekordRejestratora* owner = nullptr;
+        if (const std::optional<std::string> name = TRecordingsList::NameFromIndexPath(std::string(path))) {
+            const auto exact = byName_.find(*name);
+            const auto anyCase = byUpperName_.find(Upper(*name));
+            owner = exact != byName_.end()          ? exact->second
+                    : anyCase != byUpperName_.end() ? anyCase->second
+                                                    : nullptr;
+        }
+        byPath_.emplace(std::string(path), owner);
+        return owner;
+    }
+
+private:
+    TTextMap<TRekordRejestratora*> byName_;
+    TTextMap<TRekordRejestratora*> byUpperName_;
+    TTextMap<TRekordRejestratora*> byPath_;
+};
+
 /// The INFO.LOG of the folder, nothing when it is missing, not a regular file (a link is
 /// not followed), too large or unreadable (`error` then says why, empty when it is missing).
 std::optional<std::string> ReadIndex(const TRecorderFolder& folder, std::string& error) {
@@ -110,19 +152,6 @@ std::optional<std::string> ReadIndex(const TRecorderFolder& folder, std::string&
         return std::nullopt;
     }
     return bytes;
-}
-
-/// The lines of the bytes, each with its own line end.
-std::vector<std::string_view> LinesWithEnds(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        end = end == std::string_view::npos ? bytes.size() : end + 1;
-        lines.push_back(bytes.substr(start, end - start));
-        start = end;
-    }
-    return lines;
 }
 
 std::string_view WithoutLineEnd(std::string_view text) {
@@ -216,6 +245,11 @@ bool TRecordingsList::HasRecordings(const TFolderPlace& folder) {
                       opened->Kind(kInfoLog) != TRecorderFolder::TEntry::Missing);
 }
 
+bool TRecordingsList::StandsAtItsPath(const TFolderPlace& folder) {
+    const std::unique_ptr<TRecorderFolder> opened = TRecorderFolder::Open(folder);
+    return opened && opened->IsAt(folder.Path());
+}
+
 TZdarzenieRekordu* TRecordingsList::RowEvent(int gridRow) const {
     if (gridRow < 1 || static_cast<std::size_t>(gridRow) > rows_.size()) {
         return nullptr;
@@ -233,19 +267,47 @@ void TRecordingsList::ReloadRecordings(bool present, const TFolderPlace& folder)
             auto record = std::make_shared<TRekordRejestratora>();
             record->path = prefix + name;
             record->name = name;
-            record->key = KeyOfName(record->name);
             records_.push_back(std::move(record));
         }
+        AssignKeys();
         LoadIndex(*opened);
     }
     for (const auto& record : records_) {
         record->BuildEventTexts();
     }
     std::stable_sort(records_.begin(), records_.end(), CompareRecordsByStart);
+    BuildRows();
+}
+
+void TRecordingsList::AssignKeys() {
+    // Keys compare in any case, as names do on the recorder's file system.
+    std::unordered_map<std::string, int> shortKeys;
+    std::unordered_set<std::string> names;
+    for (const auto& record : records_) {
+        ++shortKeys[Upper(KeyOfName(record->name))];
+        names.insert(Upper(record->name));
+    }
+    for (const auto& record : records_) {
+        const std::string shortKey = KeyOfName(record->name);
+        const std::string upper = Upper(shortKey);
+        const bool itsOwn = !shortKey.empty() && shortKeys[upper] == 1 &&
+                            (upper == Upper(record->name) || names.find(upper) == names.end());
+        record->key = itsOwn ? shortKey : record->name;
+    }
+}
+
+void TRecordingsList::BuildRows() {
     // Every recording keeps its row; the marks' rows are bounded, or an index near its size
-    // limit would hold the list up for seconds.
-    std::size_t markRows = 0;
-    std::size_t marksLeftOut = 0;
+    // limit would hold the list up for seconds. The newest marks are those kept: the
+    // records run from the oldest, each one's events in the order they were written.
+    std::size_t marks = 0;
+    for (const auto& record : records_) {
+        marks += static_cast<std::size_t>(
+            std::count_if(record->events.begin() + 1, record->events.end(),
+                          [](const auto& event) { return event->kind == TZdarzenieRekordu::kMarkKind; }));
+    }
+    marksLeftOut_ = marks > kMaxMarkRows ? marks - kMaxMarkRows : 0;
+    std::size_t toLeaveOut = marksLeftOut_;
     for (const auto& record : records_) {
         rows_.push_back(record->events.front().get());
         for (std::size_t i = 1; i < record->events.size(); ++i) {
@@ -253,18 +315,13 @@ void TRecordingsList::ReloadRecordings(bool present, const TFolderPlace& folder)
             if (event.kind != TZdarzenieRekordu::kMarkKind) {
                 continue;
             }
-            if (markRows == kMaxMarkRows) {
-                ++marksLeftOut;
+            if (toLeaveOut > 0) {
+                --toLeaveOut;
                 continue;
             }
-            ++markRows;
             event.timeText = TZdarzenieRekordu::FormatTime(event.time);
             rows_.push_back(&event);
         }
-    }
-    if (marksLeftOut > 0) {
-        qWarning("Recordings list: %zu marks beyond the first %zu are not listed", marksLeftOut,
-                 kMaxMarkRows);
     }
 }
 
@@ -277,16 +334,9 @@ void TRecordingsList::LoadIndex(const TRecorderFolder& folder) {
         }
         return;
     }
-    // Names and keys in any case: the recorder's file system does not tell them apart.
-    std::unordered_set<std::string> files;
-    std::unordered_map<std::string, TRekordRejestratora*> byKey;
-    for (const auto& record : records_) {
-        files.insert(Upper(record->name));
-        byKey.emplace(Upper(record->key), record.get());
-    }
     // An index near its size limit holds a quarter of a million lines: each is taken apart
     // in place, and only the lines of existing recordings cost more than that.
-    std::unordered_map<std::string, TRekordRejestratora*> owners;
+    TIndexOwners owners(records_);
     std::vector<std::string_view> pieces;
     std::size_t badTimes = 0;
     std::string_view rest(*bytes);
@@ -312,19 +362,7 @@ void TRecordingsList::LoadIndex(const TRecorderFolder& folder) {
         if (std::min({day, month, year, hour, minute, second}) < 0) {
             continue;
         }
-        // The same few paths come back on line after line.
-        std::string path(pieces[1]);
-        auto known = owners.find(path);
-        if (known == owners.end()) {
-            TRekordRejestratora* found = nullptr;
-            const std::optional<std::string> name = NameFromIndexPath(path);
-            if (name && files.find(Upper(*name)) != files.end()) {
-                const auto owner = byKey.find(Upper(KeyOfName(*name)));
-                found = owner == byKey.end() ? nullptr : owner->second;
-            }
-            known = owners.emplace(std::move(path), found).first;
-        }
-        TRekordRejestratora* const owner = known->second;
+        TRekordRejestratora* const owner = owners.OwnerOf(pieces[1]);
         if (owner == nullptr) {
             continue;
         }
@@ -370,30 +408,20 @@ TRecordingsList::TOutcome TRecordingsList::DeleteRecording(const TRekordRejestra
         return failure;
     }
     std::string error;
-    const std::optional<std::string> bytes = ReadIndex(*opened, error);
-    if (!error.empty()) {
-        return {false, "804", kInfoLog, error};
-    }
-    if (bytes) {
-        const std::string ownKey = Upper(record.key);
-        std::string kept;
-        bool removed = false;
-        for (const std::string_view line : LinesWithEnds(*bytes)) {
-            bool own = false;
-            const std::string text(WithoutLineEnd(line));
-            if (!text.empty() && text[0] == '#') {
-                const std::vector<std::string> pieces = SplitText(text, ";");
-                const std::optional<std::string> name =
-                    pieces.size() >= 2 ? NameFromIndexPath(Trimmed(pieces[1])) : std::nullopt;
-                own = name && Upper(KeyOfName(*name)) == ownKey;
+    if (opened->Kind(kInfoLog) != TRecorderFolder::TEntry::Missing) {
+        // The index may be as large as its limit: it is rewritten line by line. Its other
+        // lines stay exactly as the recorder wrote them.
+        TIndexOwners owners(records_);
+        std::vector<std::string_view> pieces;
+        const auto keep = [&](std::string_view line) {
+            if (line.empty() || line[0] != '#') {
+                return true;
             }
-            removed = removed || own;
-            if (!own) {
-                kept += line;
-            }
-        }
-        if (removed && !opened->Replace(kInfoLog, reinterpret_cast<const std::uint8_t*>(kept.data()),
-                                        kept.size(), error)) {
+            SplitPieces(line, pieces);
+            return pieces.size() < 2 || owners.OwnerOf(pieces[1]) != &record;
+        };
+        bool dropped = false;
+        if (!opened->RewriteLines(kInfoLog, kInfoLogLimit, keep, dropped, error)) {
             return {false, "804", kInfoLog, error};
         }
     }

@@ -11,13 +11,15 @@
 
 /// The recordings of the recorder (or of a folder): one record per "*.osc" file with its
 /// events from the index INFO.LOG, sorted by start, and the rows the recorder tab shows (a
-/// record's first event, then each later event of kind 4, up to `kMaxMarkRows` of those).
+/// record's first event, then each later event of kind 4, the newest `kMaxMarkRows` of
+/// those). An index line belongs to the recording its path names.
 class TRecordingsList {
 public:
     /// An index larger than this is not the recorder's and is not read.
     static constexpr std::int64_t kInfoLogLimit = 16 * 1024 * 1024;
     static constexpr const char* kInfoLog = "INFO.LOG";
-    /// At most this many later marks get a row of their own; every recording keeps its row.
+    /// At most this many later marks get a row of their own, the newest; every recording
+    /// keeps its row.
     static constexpr std::size_t kMaxMarkRows = 10000;
 
     /// The outcome of a deletion: the message key and the reason when it failed.
@@ -33,6 +35,9 @@ public:
     [[nodiscard]] static std::vector<std::string> ListRecordingFiles(const TFolderPlace& folder);
     /// The folder holds a recording or an INFO.LOG.
     [[nodiscard]] static bool HasRecordings(const TFolderPlace& folder);
+    /// The folder is still what its path leads to: recordings are opened for showing by
+    /// their paths.
+    [[nodiscard]] static bool StandsAtItsPath(const TFolderPlace& folder);
     /// Rebuilds records and rows from the folder; no records when nothing is present.
     void ReloadRecordings(bool present, const TFolderPlace& folder);
 
@@ -40,6 +45,8 @@ public:
         return records_;
     }
     [[nodiscard]] const std::vector<TZdarzenieRekordu*>& GetRows() const { return rows_; }
+    /// How many of the oldest marks got no row.
+    [[nodiscard]] std::size_t GetMarksLeftOut() const { return marksLeftOut_; }
     /// The event shown in the grid row (row 0 is the header), null when there is none.
     [[nodiscard]] TZdarzenieRekordu* RowEvent(int gridRow) const;
 
@@ -54,8 +61,9 @@ public:
     // The pieces of an INFO.LOG line.
     [[nodiscard]] static std::vector<std::string> SplitText(const std::string& text,
                                                             const std::string& delimiter);
-    /// A recording's key: its name up to the first blank, or the whole name when it has no
-    /// blank (each such recording is its own key).
+    /// A recording's short key: its name up to the first blank, or the whole name when it has
+    /// no blank. A recording whose short key is empty or not its own alone is keyed by its
+    /// whole name: no two recordings share a key.
     [[nodiscard]] static std::string KeyOfName(const std::string& name);
     /// The file name an index path speaks of: the part after the last "/" or "\"; nothing
     /// when it is empty, holds ".." or control characters.
@@ -64,8 +72,11 @@ public:
     [[nodiscard]] static std::string Printable(const std::string& text);
 
 private:
+    void AssignKeys();
     void LoadIndex(const TRecorderFolder& folder);
+    void BuildRows();
 
     std::vector<std::shared_ptr<TRekordRejestratora>> records_;
     std::vector<TZdarzenieRekordu*> rows_;
+    std::size_t marksLeftOut_ = 0;
 };

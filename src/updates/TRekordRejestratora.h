@@ -13,8 +13,8 @@ public:
     /// descriptions of the events, the start and stop texts and the last-sample text.
     void BuildEventTexts();
 
-    /// The file name up to its first blank ("" when it has none); INFO.LOG entries are
-    /// matched to the recording by it.
+    /// What the list shows of the recording and asks about before deleting it: its name up
+    /// to its first blank, or its whole name where that part is empty or not its own alone.
     std::string key;
     /// The file's name as found in its folder.
     std::string name;

@@ -19,7 +19,25 @@ std::string TZdarzenieRekordu::FormatTime(TDateTime time) {
     const auto seconds = static_cast<int>(std::lround((time - days) * 86400.0));
     // The recorder's times are wall-clock readings: shown as they stand, they need no time
     // zone (and looking one up for each of many thousand events costs seconds).
-    const QDateTime moment(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)),
-                           QTime(0, 0).addSecs(seconds), Qt::UTC);
-    return QLocale::system().toString(moment, QLocale::ShortFormat).toStdString();
+    return FormatMoment(QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)),
+                                  QTime(0, 0).addSecs(seconds), Qt::UTC));
+}
+
+std::string TZdarzenieRekordu::FormatMoment(const QDateTime& moment) {
+    const QLocale locale = QLocale::system();
+    return locale.toString(moment, DateTimeFormat(locale)).toStdString();
+}
+
+QString TZdarzenieRekordu::DateTimeFormat(const QLocale& locale) {
+    // The long time format is the one with seconds; its zone name ("t") goes.
+    const QString time = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar ch : time) {
+        quoted = quoted != (ch == u'\'');
+        if (quoted || ch != u't') {
+            kept += ch;
+        }
+    }
+    return locale.dateFormat(QLocale::ShortFormat) + u' ' + kept.simplified();
 }

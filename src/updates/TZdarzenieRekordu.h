@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+class QDateTime;
+class QLocale;
+class QString;
 class TRekordRejestratora;
 
 /// One event of a recording, from one INFO.LOG line (or the default event of a recording
@@ -18,8 +21,13 @@ public:
 
     /// The text of kinds 1 to 11, empty for every other kind.
     [[nodiscard]] std::string GetKindText() const;
-    /// A time in the system's short date and time format.
+    /// A time in the system's short date format and its time format with seconds.
     [[nodiscard]] static std::string FormatTime(TDateTime time);
+    /// The same for a moment of the PC's clock.
+    [[nodiscard]] static std::string FormatMoment(const QDateTime& moment);
+    /// The locale's short date and its time with seconds, without a time-zone name: neither
+    /// the recorder's clock nor the moment set into it carries a zone.
+    [[nodiscard]] static QString DateTimeFormat(const QLocale& locale);
 
     TRekordRejestratora* record;
     TDateTime time = 0;

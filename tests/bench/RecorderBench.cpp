@@ -1,7 +1,8 @@
 // The recorder tab's two recurring costs: rebuilding the list of recordings (after every
 // status change and deletion) and the status tick while no recorder is plugged in (every
 // second while the tab is shown). An index just under its size limit, every line a mark of
-// an existing recording, must still be listed in well under half a second.
+// an existing recording, must still be listed in well under half a second, and deleting one
+// recording beside it must not take the index into memory.
 
 #include "BenchmarkMain.h"
 #include "FullRecorderIndex.h"
@@ -13,6 +14,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +77,70 @@ void BM_RebuildFromAFullIndex(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(list.GetRows().size());
 }
 BENCHMARK(BM_RebuildFromAFullIndex)->Unit(benchmark::kMillisecond);
+
+/// A memory figure of this process in kB: "VmRSS" now, "VmHWM" its peak since the reset.
+long MemoryKb(const QByteArray& field) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ":")) {
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLong();
+        }
+    }
+    return -1;
+}
+void ResetMemoryPeak() {
+    QFile refs("/proc/self/clear_refs");
+    if (refs.open(QIODevice::WriteOnly)) {
+        refs.write("5");
+    }
+}
+
+// Deleting one recording beside INFO.LOG just under its 16 MiB limit: the index is rewritten
+// without the recording's lines. Besides the time, the memory it takes beyond what the
+// process held before ("more_MB"; the list itself, as the tab holds it, is not counted).
+void BM_DeleteOneBesideAFullIndex(benchmark::State& state) {
+    QTemporaryDir folder;
+    QTemporaryDir original;
+    if (!WriteFullRecorderIndex(original.path())) {
+        state.SkipWithError("cannot write the recordings");
+        return;
+    }
+    TRecordingsList list;
+    list.ReloadRecordings(true, original.path().toStdString());
+    const auto deleted = std::find_if(list.GetRecords().begin(), list.GetRecords().end(),
+                                      [](const auto& record) { return record->name == "00007 A.OSC"; });
+    if (deleted == list.GetRecords().end()) {
+        state.SkipWithError("no recording 00007");
+        return;
+    }
+    long more = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(folder.path() + "/INFO.LOG");
+        if (!QFile::copy(original.path() + "/INFO.LOG", folder.path() + "/INFO.LOG") ||
+            !QFile(folder.path() + "/00007 A.OSC").open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot copy the recordings");
+            return;
+        }
+        const long before = MemoryKb("VmRSS");
+        ResetMemoryPeak();
+        state.ResumeTiming();
+        const TRecordingsList::TOutcome outcome =
+            list.DeleteRecording(**deleted, folder.path().toStdString());
+        state.PauseTiming();
+        more = std::max(more, MemoryKb("VmHWM") - before);
+        if (!outcome.ok) {
+            state.SkipWithError(outcome.reason.c_str());
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["more_MB"] = static_cast<double>(more) / 1024.0;
+}
+BENCHMARK(BM_DeleteOneBesideAFullIndex)->Unit(benchmark::kMillisecond);
 
 // The detection step of a status tick on this machine's real volumes, no recorder among them.
 void BM_StatusTickWithoutRecorder(benchmark::State& state) {

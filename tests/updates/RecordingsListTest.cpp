@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -161,9 +163,9 @@ TEST(RecordingsList, RecordingsAreOrderedByTheirFirstEvent) {
     EXPECT_TRUE(rig.list.GetRows().empty());
 }
 
-// An index near its size limit holds hundreds of thousands of marks: their rows are bounded,
-// while every recording keeps its own row and its events.
-TEST(RecordingsList, MarkRowsAreBoundedAndEveryRecordingKeepsItsRow) {
+// An index near its size limit holds hundreds of thousands of marks: their rows are bounded
+// to the newest, while every recording keeps its own row and its events.
+TEST(RecordingsList, MarkRowsAreBoundedToTheNewestAndEveryRecordingKeepsItsRow) {
     ListRig rig;
     rig.File("00001 A.OSC");
     rig.File("00002 B.OSC");
@@ -179,11 +181,23 @@ TEST(RecordingsList, MarkRowsAreBoundedAndEveryRecordingKeepsItsRow) {
     rig.Reload();
     const std::vector<TZdarzenieRekordu*>& rows = rig.list.GetRows();
     ASSERT_EQ(rows.size(), TRecordingsList::kMaxMarkRows + 2);
+    EXPECT_EQ(rig.list.GetMarksLeftOut(), 6u);
     EXPECT_EQ(rig.list.GetRecords()[0]->events.size(), marks + 1);
     EXPECT_EQ(rig.list.GetRecords()[0]->lastSampleText, std::to_string(marks - 1));
-    EXPECT_EQ(rows.back()->record->key, "00002");
-    EXPECT_TRUE(rows.back()->start);
+    // The oldest recording's first marks go; the newest recording keeps its mark.
+    EXPECT_TRUE(rows[0]->start);
+    EXPECT_EQ(rows[1]->sample, 6);
     EXPECT_FALSE(rows[1]->timeText.empty());
+    EXPECT_EQ(rows[rows.size() - 2]->record->key, "00002");
+    EXPECT_TRUE(rows[rows.size() - 2]->start);
+    EXPECT_EQ(rows.back()->record->key, "00002");
+    EXPECT_EQ(rows.back()->sample, 7);
+
+    // Within the bound nothing is left out.
+    rig.Index("#07.05.2013 09:00:00;/a/00001 A.OSC;1;0;x\n#07.05.2013 10:00:00;/a/00001 A.OSC;4;3;x\n");
+    rig.Reload();
+    EXPECT_EQ(rig.list.GetRows().size(), 3u);
+    EXPECT_EQ(rig.list.GetMarksLeftOut(), 0u);
 }
 
 TEST(RecordingsList, AnOversizedIndexIsNotRead) {
@@ -230,33 +244,56 @@ TEST(RecordingsList, DeletingARecordingRemovesOnlyItsOwnLines) {
     EXPECT_EQ(rig.IndexText(), other.left(other.lastIndexOf("#07")));
 }
 
-TEST(RecordingsList, NamesWithoutABlankKeepTheirOwnEvents) {
-    ListRig rig;
-    rig.File("AAA.OSC");
-    rig.File("BBB.OSC");
-    const QByteArray a = "#07.05.2013 09:03:12;E:/Rejestrator/Dane rejestracji/AAA.OSC;1;0;x\r\n";
-    const QByteArray b = "#08.05.2013 09:03:12;E:/Rejestrator/Dane rejestracji/BBB.OSC;1;0;x\r\n"
-                         "#08.05.2013 09:04:00;E:/Rejestrator/Dane rejestracji/BBB.OSC;4;77;x\r\n"
-                         "#08.05.2013 09:05:00;E:/Rejestrator/Dane rejestracji/BBB.OSC;2;90;x\r\n";
-    rig.Index(b + a);
-    rig.Reload();
-    ASSERT_EQ(rig.list.GetRecords().size(), 2u);
-    const TRekordRejestratora& first = *rig.list.GetRecords()[0];
-    const TRekordRejestratora& second = *rig.list.GetRecords()[1];
-    EXPECT_EQ(first.key, "AAA.OSC");
-    ASSERT_EQ(first.events.size(), 1u);
-    EXPECT_EQ(first.events[0]->lineIndex, 3);
-    EXPECT_EQ(second.key, "BBB.OSC");
-    EXPECT_EQ(second.events.size(), 3u);
-    // The mark's row opens BBB.OSC, not AAA.OSC.
-    ASSERT_EQ(rig.list.GetRows().size(), 3u);
-    EXPECT_EQ(rig.list.GetRows()[2]->sample, 77);
-    EXPECT_EQ(rig.list.GetRows()[2]->record->path, rig.folder.toStdString() + "BBB.OSC");
+// Each recording's index lines are its own, listed and deleted by the recording they name:
+// no two recordings share a key, whatever their names begin with or have in common.
+TEST(RecordingsList, EveryRecordingHasAKeyOfItsOwn) {
+    const struct {
+        const char* first;
+        const char* second;
+        const char* firstKey;
+        const char* secondKey;
+    } cases[] = {
+        {"00012 A.OSC", "00013 B.OSC", "00012", "00013"},
+        {"AAA.OSC", "BBB.OSC", "AAA.OSC", "BBB.OSC"},
+        {" x.osc", " y.osc", " x.osc", " y.osc"},
+        {"00012 A.OSC", "00012 B.OSC", "00012 A.OSC", "00012 B.OSC"},
+        {"00012 a.osc", "00012 A.OSC", "00012 a.osc", "00012 A.OSC"},
+        {"a.osc", "a.osc b.osc", "a.osc", "a.osc b.osc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.first + "\" and \"" + c.second + "\"");
+        ListRig rig;
+        rig.File(c.first);
+        rig.File(c.second);
+        const QByteArray folder = "E:/Rejestrator/Dane rejestracji/";
+        const QByteArray first = "#07.05.2013 09:03:12;" + folder + c.first + ";1;0;x\r\n";
+        const QByteArray second = "#08.05.2013 09:03:12;" + folder + c.second + ";1;0;x\r\n" +
+                                  "#08.05.2013 09:04:00;" + folder + c.second + ";4;77;x\r\n" +
+                                  "#08.05.2013 09:05:00;" + folder + c.second + ";2;90;x\r\n";
+        rig.Index(second + first);
+        rig.Reload();
+        ASSERT_EQ(rig.list.GetRecords().size(), 2u);
+        const TRekordRejestratora& older = *rig.list.GetRecords()[0];
+        const TRekordRejestratora& newer = *rig.list.GetRecords()[1];
+        EXPECT_EQ(older.key, c.firstKey);
+        EXPECT_EQ(newer.key, c.secondKey);
+        ASSERT_EQ(older.events.size(), 1u);
+        EXPECT_EQ(older.events[0]->lineIndex, 3);
+        EXPECT_EQ(newer.events.size(), 3u);
+        // The mark's row opens its own recording.
+        ASSERT_EQ(rig.list.GetRows().size(), 3u);
+        EXPECT_EQ(rig.list.GetRows()[2]->sample, 77);
+        EXPECT_EQ(rig.list.GetRows()[2]->record->path, rig.folder.toStdString() + c.second);
 
-    // Deleting matches by the same key as listing.
-    EXPECT_TRUE(rig.list.DeleteRecording(first, rig.folder.toStdString()).ok);
-    EXPECT_EQ(rig.IndexText(), b);
-    EXPECT_TRUE(QFile::exists(rig.folder + "BBB.OSC"));
+        // Deleting one takes its own lines and nothing of the other's.
+        const auto outcome = rig.list.DeleteRecording(newer, rig.folder.toStdString());
+        EXPECT_TRUE(outcome.ok) << outcome.reason;
+        EXPECT_EQ(rig.IndexText(), first);
+        EXPECT_FALSE(QFile::exists(rig.folder + c.second));
+        rig.Reload();
+        ASSERT_EQ(rig.list.GetRecords().size(), 1u);
+        EXPECT_EQ(rig.list.GetRecords()[0]->events[0]->lineIndex, 0);
+    }
 }
 
 TEST(RecordingsList, NothingOutsideTheFolderIsTouched) {
@@ -344,6 +381,21 @@ TEST(RecordingsList, AReadOnlyFolderIsReportedAndLosesNothing) {
     EXPECT_EQ(all.name, "00012 A.OSC");
     EXPECT_TRUE(QFile::exists(rig.folder + "00012 A.OSC"));
     EXPECT_EQ(rig.IndexText(), index);
+}
+
+// The recorder's times and the moment set into it show their seconds, in every locale, and
+// no time zone: neither clock has one.
+TEST(RecordingsList, TimesShowTheirSecondsAndNoZone) {
+    const QDateTime moment(QDate(2013, 5, 7), QTime(21, 3, 12), Qt::UTC);
+    for (const char* name : {"pl_PL", "en_US", "de_DE", "fi_FI", "C"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale(QString::fromLatin1(name));
+        const QString shown = locale.toString(moment, TZdarzenieRekordu::DateTimeFormat(locale));
+        EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("[.:]03[.:]12"))))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("UTC")) || shown.contains(QStringLiteral("GMT")))
+            << shown.toStdString();
+    }
 }
 
 TEST(RecordingsList, ShownTextsLoseControlCharacters) {
