@@ -2,7 +2,8 @@
 // controller of every generation, in each shipped language, every page and sub-tab shown in
 // turn: no shown widget lies over another, none reaches out of what its parent shows (content
 // that scrolls excepted), every tab caption is whole and every text fits its widget; the
-// parameter pages never scroll sideways.
+// parameter pages never scroll sideways. The recorder tab in each of its states, and its
+// chart with a recording shown.
 
 #include "MainWindowRig.h"
 
@@ -15,13 +16,23 @@
 #include "RealLogicCreatorV7.h"
 #include "RealLogicCreatorV8.h"
 #include "RealLogicCreatorV9.h"
+#include "ScriptedChoicePresenter.h"
+#include "SimulatedRecorder.h"
+#include "TFrameOscyloskop.h"
+#include "TFrameRejestrator.h"
 #include "TIlxVarkBitBtn.h"
+#include "TQtRecognitionPump.h"
+#include "TRecorderLink.h"
 #include "WidgetWalk.h"
 
+#include <QChartView>
+#include <QDir>
+#include <QLayout>
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -224,6 +235,171 @@ TEST_F(LayoutFit, NothingOverlapsOrIsCutInTheSmallWindows) {
     for (const std::string& line : faults) {
         ADD_FAILURE() << line;
     }
+}
+
+// A drive laid out as the recorder whose reply file already holds a done reply with firmware
+// 4.2.18: every command of the tab succeeds at once.
+struct RecorderDrive {
+    QTemporaryDir temp;
+    QString root = temp.path() + "/drive";
+    QString recordings = root + "/Rejestrator/Dane rejestracji";
+
+    RecorderDrive() {
+        QDir().mkpath(root + "/Rejestrator/Ustawienia");
+        QDir().mkpath(recordings);
+        std::vector<std::uint8_t> reply(TRecorderLink::kFrameSize, 0);
+        reply[0] = 1;
+        reply[1] = 42;
+        reply[2] = 18;
+        const std::uint16_t crc = SimulatedRecorder::Crc(reply.data(), 510);
+        reply[510] = static_cast<std::uint8_t>(crc & 0xFF);
+        reply[511] = static_cast<std::uint8_t>(crc >> 8);
+        Write("/Rejestrator/Ustawienia/SYS.IN", QByteArray(TRecorderLink::kFrameSize, 0));
+        Write("/Rejestrator/Ustawienia/SYS.OUT",
+              QByteArray(reinterpret_cast<const char*>(reply.data()), static_cast<qsizetype>(reply.size())));
+        // More marks than the list shows: the tab says so.
+        const QByteArray path = "E:/Rejestrator/Dane rejestracji/00012 A.OSC";
+        QByteArray index = "#28.12.2013 20:58:58;" + path + ";1;0;x\r\n";
+        for (std::size_t i = 0; i <= TRecordingsList::kMaxMarkRows; ++i) {
+            index += "#28.12.2013 20:59:58;" + path + ";4;" + QByteArray::number(static_cast<qulonglong>(i)) +
+                     ";x\r\n";
+        }
+        index += "#28.12.2013 21:00:00;" + path + ";2;88888;x\r\n";
+        Write("/Rejestrator/Dane rejestracji/INFO.LOG", index);
+        Write("/Rejestrator/Dane rejestracji/00012 A.OSC", "osc");
+    }
+    void Write(const QString& name, const QByteArray& bytes) const {
+        QFile file(root + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+};
+
+// The recorder tab without a recorder, with one found (its firmware, the moment set into it,
+// a list with more marks than it shows), and with a drive refused for a link or another
+// file system, at the program's own size and larger, in each shipped language.
+TEST_F(LayoutFit, TheRecorderTabFitsInEachOfItsStates) {
+    RecorderDrive drive;
+    auto volumes = std::make_shared<FakeRecorderVolumes>();
+    auto link = std::make_shared<TRecorderLink>(volumes, std::make_shared<TQtRecognitionPump>());
+    link->SetLocalTimeSource([] { return QDateTime(QDate(2013, 12, 28), QTime(20, 58, 58)); });
+    // The tab on this drive in place of the program's own, which looks at the machine's.
+    TFrameRejestrator* own = form->Recorder();
+    form->TabRejestrator->layout()->removeWidget(own);
+    own->hide();
+    auto* tab = new TFrameRejestrator(form->TabRejestrator, link);
+    form->TabRejestrator->layout()->addWidget(tab);
+
+    const auto check = [&](const std::string& at, const QString& status = {}) {
+        tab->TimerRefresStatusTimer();
+        if (!status.isEmpty()) {
+            tab->LabelStatus->setText(status);
+        }
+        // Seen as it blinks on.
+        tab->LabelStatus->show();
+        Settle();
+        std::vector<std::string> found = Overlapping(form.get(), tab);
+        for (std::string& line : Clipped(form.get(), tab)) {
+            found.push_back(std::move(line));
+        }
+        // The texts that wrap get the lines they need.
+        for (const QLabel* label : {tab->LabelStatus, tab->LabelMarksLeftOut}) {
+            if (label->isVisibleTo(form.get()) && label->height() < label->heightForWidth(label->width())) {
+                found.push_back(label->objectName().toStdString() + " \"" + label->text().toStdString() +
+                                "\" cut to " + std::to_string(label->height()) + " pixels high");
+            }
+        }
+        for (const std::string& line : found) {
+            ADD_FAILURE() << at << line;
+        }
+    };
+    const auto plug = [&](bool plugged) {
+        volumes->volumes =
+            plugged ? std::vector<TRecorderVolume>{{drive.root.toStdString(), TRecorderLink::kLabel, ""}}
+                    : std::vector<TRecorderVolume>{};
+        link->RequestScan();
+    };
+    const std::shared_ptr<TVark_v2> v10 = ModelOf(10);
+    ASSERT_NE(v10, nullptr);
+    for (const char* language : {"Polish.lng", "English.lng"}) {
+        rig.app->SetLanguageFile(rig.LangFile(language));
+        v10->SetLanguageFile(rig.LangFile(language));
+        rig.brandController->SetVirtualVark(v10);
+        for (const QSize& size : {form->size(), QSize(1280, 1024), QSize(1920, 1061)}) {
+            const std::string at = std::string(language) + " " + std::to_string(size.width()) + "x" +
+                                   std::to_string(size.height()) + " ";
+            form->resize(size);
+            form->show();
+            ASSERT_TRUE(form->SelectPage(form->TabRejestrator));
+            tab->Activate();
+            plug(false);
+            check(at + "no recorder: ");
+
+            plug(true);
+            check(at + "found: ");
+            EXPECT_EQ(tab->GetFirmwareText(), "4.2.18") << at;
+            EXPECT_TRUE(tab->LabelData->text().contains(QStringLiteral("58:58"))) << at;
+            EXPECT_TRUE(tab->LabelMarksLeftOut->isVisible()) << at;
+
+            ASSERT_TRUE(QDir().rename(drive.recordings, drive.root + "/elsewhere"));
+            ASSERT_TRUE(QFile::link(drive.root + "/elsewhere", drive.recordings));
+            plug(true);
+            check(at + "refused for a link: ");
+            EXPECT_FALSE(link->IsPresent()) << at;
+            check(at + "refused for another file system: ",
+                  TFrameRejestrator::StatusText(false,
+                                                TRecorderLink::TRefusal{TFolderFault::OtherFileSystem,
+                                                                        "Rejestrator/Dane rejestracji"}));
+            ASSERT_TRUE(QFile::remove(drive.recordings));
+            ASSERT_TRUE(QDir().rename(drive.root + "/elsewhere", drive.recordings));
+            tab->Deactivate();
+            form->hide();
+        }
+    }
+}
+
+// A recording shown in the recorder tab at the program's own size: the oscilloscope's buttons,
+// which lie over the lower part of its chart, leave most of the chart's plot free.
+TEST_F(LayoutFit, TheRecorderTabsChartIsNotHiddenByItsButtons) {
+    CreateProgramForms(*form);
+    QTemporaryDir folder;
+    TOscyloskopCore recording;
+    (void)recording.Bind(shared);
+    for (int i = 0; i < 3; ++i) {
+        recording.AddSample();
+    }
+    ASSERT_TRUE(recording.LiveRecording.SaveToFile(folder.filePath("00012 A.OSC").toStdString()));
+    rig.brandController->SetVirtualVark(shared);
+    form->Oscilloscope()->GetGuiLogic().SetRecorderServices(
+        {&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+    form->show();
+    ASSERT_TRUE(form->SelectPage(form->TabRejestrator));
+    TFrameRejestrator* tab = form->Recorder();
+    auto chooser = std::make_unique<ScriptedChoicePresenter>();
+    chooser->AnswerFile(folder.path().toStdString());
+    tab->SetChoicePresenter(std::move(chooser));
+    tab->ButtonFolderClick();
+    tab->TimerRefresStatusTimer();
+    tab->StringGridSelectCell(1);
+    tab->ButtonOtworzClick();
+    Settle();
+    ASSERT_EQ(tab->StringGrid->rowCount(), 1);
+    ASSERT_EQ(tab->GetOpenedRow(), 1);
+    ASSERT_FALSE(tab->PanelOscyloskop->isHidden());
+    auto* chart = tab->PanelOscyloskop->findChild<QChartView*>();
+    ASSERT_NE(chart, nullptr);
+    const QRectF plot = chart->mapFromScene(chart->chart()->plotArea()).boundingRect();
+    QRect buttons;
+    for (auto* button : chart->findChildren<TIlxVarkBitBtn*>()) {
+        if (button->isVisibleTo(form.get())) {
+            buttons |= button->geometry();
+        }
+    }
+    ASSERT_FALSE(buttons.isEmpty());
+    // What lies from the buttons' top down to the plot's bottom is hard to read.
+    const double hidden = (plot.bottom() - buttons.top()) / plot.height();
+    EXPECT_LE(hidden, 0.2) << "plot " << plot.height() << " pixels high, buttons from " << buttons.top()
+                           << " to " << buttons.bottom() << ", plot to " << plot.bottom();
 }
 
 // The parameter pages scroll downwards where a page holds more rows than the window shows,

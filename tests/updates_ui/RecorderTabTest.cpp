@@ -5,6 +5,9 @@
 
 #include <QDir>
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 using namespace recordertab;
@@ -16,9 +19,10 @@ TEST_F(RecorderTab, ShowsTheRecorderItsFirmwareAndClockAndLosesIt) {
     EXPECT_EQ(frame->LabelStatus->text(), "#551_V2");
     EXPECT_TRUE(frame->LabelStatus->isVisible());
     EXPECT_EQ(frame->GetFirmwareText(), "4.2.18");
-    EXPECT_EQ(
-        frame->LabelData->text(),
-        QLocale::system().toString(QDateTime(QDate(2013, 5, 7), QTime(9, 3, 12)), QLocale::ShortFormat));
+    // The moment set, to its second.
+    EXPECT_EQ(frame->LabelData->text().toStdString(),
+              TZdarzenieRekordu::FormatMoment(QDateTime(QDate(2013, 5, 7), QTime(9, 3, 12))));
+    EXPECT_TRUE(frame->LabelData->text().contains(QStringLiteral("03:12")));
     EXPECT_EQ(Codes(), (std::vector<int>{63, 1, 2})); // no error read before raw replies
     EXPECT_EQ(found.count, 1);
     EXPECT_TRUE(frame->ButtonClear->isEnabled());
@@ -304,6 +308,82 @@ TEST_F(RecorderTab, FolderModeListsAFolderAndSendsNoCommand) {
     EXPECT_EQ(frame->GetChosenFolder(), "");
     EXPECT_EQ(questions->questions.size(), 2u);
     EXPECT_EQ(questions->questions[0].kind, "folder");
+}
+
+// The folder of folder mode is the one chosen: a link later put at its path leads nowhere,
+// neither for opening nor for deleting one or all recordings.
+TEST_F(RecorderTab, FolderModeKeepsToTheChosenFolderWhenALinkTakesItsPlace) {
+    QTemporaryDir temp;
+    const QString chosen = temp.path() + "/chosen";
+    const QString other = temp.path() + "/other";
+    const QByteArray otherIndex = "#07.05.2013 09:03:12;E:/x/00030 D.osc;1;0;x\r\n";
+    for (const auto& [folder, name, index] :
+         {std::tuple{chosen, QStringLiteral("00020 C.osc"),
+                     QByteArray("#07.05.2013 09:03:12;E:/x/00020 C.osc;1;0;x\r\n")},
+          std::tuple{other, QStringLiteral("00030 D.osc"), otherIndex}}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const auto& [file, bytes] :
+             {std::pair{name, QByteArray("osc")}, std::pair{QStringLiteral("INFO.LOG"), index}}) {
+            QFile out(folder + "/" + file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+    }
+    auto chooser = std::make_unique<ScriptedChoicePresenter>();
+    chooser->AnswerFile(chosen.toStdString());
+    frame->SetChoicePresenter(std::move(chooser));
+    frame->Activate();
+    frame->ButtonFolderClick();
+    frame->TimerRefresStatusTimer();
+    ASSERT_EQ(frame->StringGrid->rowCount(), 1);
+
+    const QString moved = temp.path() + "/moved";
+    ASSERT_TRUE(QDir().rename(chosen, moved));
+    ASSERT_TRUE(QFile::link(other, chosen));
+
+    frame->StringGridSelectCell(1);
+    frame->ButtonOtworzClick();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(frame->GetOpenedRow(), -1);
+
+    presenter->Answer(IDYES);
+    frame->StringGridKeyDown(46);
+    EXPECT_FALSE(QFile::exists(moved + "/00020 C.osc"));
+    presenter->Answer(IDYES);
+    frame->ButtonClearClick();
+    EXPECT_FALSE(QFile::exists(moved + "/INFO.LOG"));
+    EXPECT_TRUE(QFile::exists(other + "/00030 D.osc"));
+    QFile index(other + "/INFO.LOG");
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    EXPECT_EQ(index.readAll(), otherIndex);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"#567", "#569"}));
+}
+
+// More marks than the list shows: the newest are listed, and the tab says that older ones
+// were left out.
+TEST_F(RecorderTab, SaysWhenOlderMarksAreLeftOut) {
+    SetTranslateHook(
+        [](const std::string& key) { return key == "563_4_1" ? std::string("newest %s") : "#" + key; });
+    Recording("00012 A.OSC");
+    QByteArray lines = "#07.05.2013 09:03:12;E:/Rejestrator/Dane rejestracji/00012 A.OSC;1;0;x\r\n";
+    for (std::size_t i = 0; i <= TRecordingsList::kMaxMarkRows; ++i) {
+        lines += "#07.05.2013 09:04:00;E:/Rejestrator/Dane rejestracji/00012 A.OSC;4;" +
+                 QByteArray::number(static_cast<qulonglong>(i)) + ";x\r\n";
+    }
+    QFile index(recorder.RecordingsFolder() + "INFO.LOG");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(lines);
+    index.close();
+    Plug();
+    EXPECT_EQ(frame->StringGrid->rowCount(), static_cast<int>(TRecordingsList::kMaxMarkRows) + 1);
+    EXPECT_TRUE(frame->LabelMarksLeftOut->isVisible());
+    EXPECT_EQ(frame->LabelMarksLeftOut->text(), "newest 10000");
+
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    index.write(kIndex);
+    index.close();
+    frame->ReloadRecordings();
+    EXPECT_FALSE(frame->LabelMarksLeftOut->isVisible());
 }
 
 TEST_F(RecorderTab, TheDividerDefaultsToHalfTheHeightAndKeepsItsMinimum) {

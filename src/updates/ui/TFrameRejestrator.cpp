@@ -23,7 +23,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -165,20 +164,27 @@ void TFrameRejestrator::BuildForm() {
     LabelFirmware = MakeLabel(GroupBox1, "LabelFirmware", "-");
     Label6 = MakeLabel(GroupBox1, "Label6", "Data:");
     LabelData = MakeLabel(GroupBox1, "LabelData", "-");
-    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2->setMinimumWidth(135);
+    // Captions right-aligned in one column, each value beside its caption: the longest
+    // caption and a date with its seconds keep their room at the program's own size, and
+    // a long status (a refused drive names the folder at fault) wraps instead of running
+    // over its caption.
     status->setVerticalSpacing(2);
-    status->addWidget(Label2, 0, 0);
-    status->addWidget(LabelStatus, 0, 1, 1, 3);
-    status->addWidget(Label3, 1, 0, Qt::AlignRight);
-    status->addWidget(LabelFirmware, 1, 1);
-    status->addWidget(Label6, 1, 2, Qt::AlignRight);
-    status->addWidget(LabelData, 1, 3);
-    status->setColumnStretch(4, 1);
     status->setHorizontalSpacing(8);
-    for (QLabel* label : {LabelStatus, LabelFirmware, LabelData}) {
-        label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    const std::pair<QLabel*, QLabel*> rows[] = {
+        {Label2, LabelStatus}, {Label3, LabelFirmware}, {Label6, LabelData}};
+    for (int row = 0; row < 3; ++row) {
+        QLabel* caption = rows[row].first;
+        caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        status->addWidget(caption, row, 0, Qt::AlignRight | Qt::AlignTop);
+        status->addWidget(rows[row].second, row, 1, Qt::AlignTop);
     }
+    status->setColumnMinimumWidth(0, 135);
+    status->setColumnStretch(1, 1);
+    LabelStatus->setWordWrap(true);
+    // The status blinks while no recorder is there: the rows stay where they are.
+    QSizePolicy blinking = LabelStatus->sizePolicy();
+    blinking.setRetainSizeWhenHidden(true);
+    LabelStatus->setSizePolicy(blinking);
     for (QLabel* value : {LabelFirmware, LabelData}) {
         QFont regular = value->font();
         regular.setBold(false);
@@ -227,7 +233,12 @@ void TFrameRejestrator::BuildForm() {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* buttons = new QHBoxLayout(Panel1);
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch(1);
+    LabelMarksLeftOut = MakeLabel(Panel1, "LabelMarksLeftOut", "");
+    LabelMarksLeftOut->setWordWrap(true);
+    LabelMarksLeftOut->hide();
+    buttons->addWidget(LabelMarksLeftOut, 1);
+    // Takes the room of the notice while it is hidden.
+    buttons->addStretch(0);
     ButtonClear = MakeButton(Panel1, buttons, "ButtonClear", "Clear");
     ButtonOtworz = MakeButton(Panel1, buttons, "ButtonOtworz", "Otworz");
     ButtonZamknij = MakeButton(Panel1, buttons, "ButtonZamknij", "Zamknij");
@@ -295,17 +306,19 @@ void TFrameRejestrator::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model
     link_->SetRefreshNeeded(true);
 }
 
-void TFrameRejestrator::ShowStatus() {
-    const bool present = link_->IsPresent();
-    const std::optional<TRecorderLink::TRefusal>& refusal = link_->GetRefusal();
+QString TFrameRejestrator::StatusText(bool present, const std::optional<TRecorderLink::TRefusal>& refusal) {
     if (!present && refusal) {
         // The technician sees a drive labelled as the recorder and must learn why it is
         // not taken.
         TDynamicAnsiString text(Translate(refusal->fault == TFolderFault::Link ? "551_V3" : "551_V4"));
-        LabelStatus->setText(Text(text.ReplaceWithText("%s", TRecordingsList::Printable(refusal->where))));
-    } else {
-        LabelStatus->setText(Caption(present ? "551_V2" : "551_V1"));
+        return Text(text.ReplaceWithText("%s", TRecordingsList::Printable(refusal->where)));
     }
+    return Caption(present ? "551_V2" : "551_V1");
+}
+
+void TFrameRejestrator::ShowStatus() {
+    const bool present = link_->IsPresent();
+    LabelStatus->setText(StatusText(present, link_->GetRefusal()));
     QPalette palette = LabelStatus->palette();
     palette.setColor(QPalette::WindowText, present ? QColor(0, 128, 0) : QColor(0, 0, 128));
     LabelStatus->setPalette(palette);
@@ -340,6 +353,10 @@ void TFrameRejestrator::FrameResize() {
         StringGrid->setColumnWidth(column,
                                    std::max({widths[column], header->sectionSizeHint(column), textWidth}));
     }
+    // The oscilloscope's buttons lie over the lower part of its chart: a chart kept to the
+    // divider's least room would be hidden by them in good part.
+    const int room = height() - kPanelMinimumHeight - SplitterMapyIOsc->handleWidth();
+    PanelOscyloskop->setMinimumHeight(std::clamp(room, kSplitterMinSize, kChartRoom));
 }
 
 void TFrameRejestrator::SaveSettings(QSettings& ini) {
@@ -424,7 +441,7 @@ void TFrameRejestrator::DetectRecorder() {
     }
     LabelFirmware->setText(QStringLiteral("-"));
     LabelData->setText(QStringLiteral("-"));
-    (void)link_->DetectFolder(chosenFolder_, TRecordingsList::HasRecordings(chosenFolder_));
+    (void)link_->DetectFolder(chosenPlace_, TRecordingsList::HasRecordings(chosenPlace_));
 }
 
 bool TFrameRejestrator::RefreshTowardsRecorder() {
@@ -436,8 +453,7 @@ bool TFrameRejestrator::RefreshTowardsRecorder() {
         LabelFirmware->setText(QStringLiteral("-"));
     }
     const std::optional<QDateTime> clock = link_->SetRecorderClock();
-    LabelData->setText(clock ? QLocale::system().toString(*clock, QLocale::ShortFormat)
-                             : QStringLiteral("-"));
+    LabelData->setText(clock ? Text(TZdarzenieRekordu::FormatMoment(*clock)) : QStringLiteral("-"));
     (void)link_->SendCommand(TRecorderLink::kCommand2);
     TRecorderLink::TReplyData discarded{};
     (void)link_->ReadReply(discarded);
@@ -528,6 +544,13 @@ void TFrameRejestrator::FillGrid() {
     }
     StringGrid->setCurrentCell(-1, -1);
     ButtonOtworz->setEnabled(false);
+    // The technician learns that the list is not the whole index.
+    if (recordings_.GetMarksLeftOut() > 0) {
+        TDynamicAnsiString text(Translate("563_4_1"));
+        LabelMarksLeftOut->setText(
+            Text(text.ReplaceWithInt("%s", static_cast<int>(TRecordingsList::kMaxMarkRows))));
+    }
+    LabelMarksLeftOut->setVisible(recordings_.GetMarksLeftOut() > 0);
     StringGrid->viewport()->update();
 }
 
@@ -566,7 +589,7 @@ void TFrameRejestrator::StringGridKeyDown(int key) {
         return;
     }
     const TRekordRejestratora& record = *event->record;
-    box->AddTextArg("%s", TRecordingsList::Printable(record.key.empty() ? record.name : record.key));
+    box->AddTextArg("%s", TRecordingsList::Printable(record.key));
     if (box->Show(TDialogBox::Question, Translate("567"), MB_YESNO) != IDYES) {
         return;
     }
@@ -599,6 +622,12 @@ void TFrameRejestrator::ShowDeleteFailure(const TRecordingsList::TOutcome& outco
 bool TFrameRejestrator::OpenRecording(const std::string& path) {
     if (!oscilloscope_.openFile) {
         qInfo("Recording %s not opened: no oscilloscope takes recordings", path.c_str());
+        return false;
+    }
+    // The oscilloscope reads the file by its path: only while that path still leads into
+    // the folder listed.
+    if (!TRecordingsList::StandsAtItsPath(link_->GetRecordingsPlace())) {
+        qWarning("Recording %s not opened: its folder no longer stands at its path", path.c_str());
         return false;
     }
     return oscilloscope_.openFile(path);
@@ -696,6 +725,7 @@ void TFrameRejestrator::SetFolderMode(bool folderMode) {
 
 void TFrameRejestrator::ButtonAutoClick() {
     chosenFolder_.clear();
+    chosenPlace_ = {};
     SetFolderMode(false);
     link_->RequestScan();
     DetectRecorder();
@@ -708,11 +738,15 @@ void TFrameRejestrator::ButtonFolderClick() {
     std::string folder = chosenFolder_;
     if (chooser_->ChooseFolder("Pick a Directory", folder) && !folder.empty()) {
         chosenFolder_ = WithTrailingSlash(folder);
+        // Opened once, now: a folder later put in its place (a link to another one) is not
+        // listed, nor is anything deleted there.
+        chosenPlace_ = TFolderPlace::Held(chosenFolder_);
         link_->DropPresence();
         SetFolderMode(true);
         ButtonFolder->setChecked(true);
     } else {
         chosenFolder_.clear();
+        chosenPlace_ = {};
         SetFolderMode(false);
         link_->RequestScan();
         ButtonAuto->setChecked(true);

@@ -3,6 +3,7 @@
 #include "TNotifyEventList.h"
 #include "TProgramWindowShell.h"
 #include "TRecorderFirmwareApply.h"
+#include "TRecorderLink.h"
 #include "TRecordingsList.h"
 #include "TTimeCounter.h"
 
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QFrame;
@@ -21,7 +23,6 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class TChoicePresenter;
-class TRecorderLink;
 class TSerializacjaDanych;
 
 /// The recorder tab: whether the data recorder is connected, its firmware and the date set
@@ -35,6 +36,8 @@ public:
     static constexpr double kBlinkSeconds = 0.3;
     static constexpr int kPanelMinimumHeight = 170;
     static constexpr int kSplitterMinSize = 100;
+    /// The oscilloscope below the list keeps this much height where the tab has room.
+    static constexpr int kChartRoom = 300;
 
     /// Where a firmware image handed to the recorder stands.
     using TFirmwareApply = TRecorderFirmwareApply::TState;
@@ -85,6 +88,10 @@ public:
     void ReloadRecordings();
 
     [[nodiscard]] std::string GetFirmwareText() const;
+    /// What the status says: the recorder there or not, or why a drive labelled as the
+    /// recorder is not taken.
+    [[nodiscard]] static QString StatusText(bool present,
+                                            const std::optional<TRecorderLink::TRefusal>& refusal);
 
     // Firmware of the recorder: the apply that this tab drives with its status refreshes
     // and that the update window starts and follows (`TRecorderFirmwareApply`). The tab's
@@ -126,6 +133,8 @@ public:
     QPushButton* ButtonAktualizacja;
     QTableWidget* StringGrid;
     QFrame* Panel1;
+    /// Says that the oldest marks got no row.
+    QLabel* LabelMarksLeftOut;
     QPushButton* ButtonClear;
     QPushButton* ButtonOtworz;
     QPushButton* ButtonZamknij;
@@ -173,6 +182,7 @@ private:
     bool openGuard_ = true;
     bool folderMode_ = false;
     std::string chosenFolder_;
+    TFolderPlace chosenPlace_;
     int selectedRow_ = -1;
     int openedRow_ = -1;
     /// The divider's position as last loaded, kept for a splitter that was never laid out.
