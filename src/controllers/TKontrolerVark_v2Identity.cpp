@@ -6,6 +6,7 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TVirtualVarkHardParameter.h"
 #include "TVirtualVarkInternalParam.h"
+#include "TimeWithoutZone.h"
 
 #include <QLocale>
 #include <QTime>
@@ -171,8 +172,9 @@ std::string TKontrolerVark_v2::GetFirmwareInfoText() {
         built = QDateTime(QDate(1990, 1, 1), QTime(0, 0));
     }
     const QLocale locale = QLocale::system();
+    // The controller's clock keeps no zone: the PC's would be a false claim.
     const std::string moment = (locale.toString(built.date(), QLocale::ShortFormat) + " " +
-                                locale.toString(built.time(), QLocale::LongFormat))
+                                locale.toString(built.time(), LongTimeFormatWithoutZone(locale)))
                                    .toStdString();
     return GetDeviceName() + "   " + firmware + " " + std::to_string(Nearest(ValueOf(41))) + "." +
            std::to_string(Nearest(ValueOf(42))) + "  " + std::to_string(Nearest(ValueOf(30))) + "." +

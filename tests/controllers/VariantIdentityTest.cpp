@@ -3,7 +3,9 @@
 // fallbacks for bytes that form no number or date. Identity bytes are set here explicitly.
 
 #include "KontrolerVark_v2TestRig.h"
+#include "TimeWithoutZone.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -106,15 +108,20 @@ TEST_F(Identity, FirmwareInformationNamesDeviceVersionHardwareAndBuildMoment) {
     SetFirmware(2011, 4, 7);
     const QLocale locale = QLocale::system();
     const std::string moment = (locale.toString(QDate(2011, 4, 7), QLocale::ShortFormat) + " " +
-                                locale.toString(QTime(14, 5, 9), QLocale::LongFormat))
+                                locale.toString(QTime(14, 5, 9), LongTimeFormatWithoutZone(locale)))
                                    .toStdString();
     const std::string firmware = model->Translate("710");
     EXPECT_EQ(Logic().GetFirmwareInfoText(), "Zemo-6   " + firmware + " 5.3  3.0.9    " + moment);
+    // The controller's clock keeps no zone: the PC's is not claimed for it.
+    const QString zone = QDateTime(QDate(2011, 4, 7), QTime(14, 5, 9)).timeZoneAbbreviation();
+    ASSERT_FALSE(zone.isEmpty());
+    EXPECT_EQ(Logic().GetFirmwareInfoText().find(zone.toStdString()), std::string::npos)
+        << Logic().GetFirmwareInfoText();
 
     // A build date that is no date shows the earliest build possible.
     SetFirmware(2011, 2, 30);
     const std::string fallback = (locale.toString(QDate(1990, 1, 1), QLocale::ShortFormat) + " " +
-                                  locale.toString(QTime(0, 0), QLocale::LongFormat))
+                                  locale.toString(QTime(0, 0), LongTimeFormatWithoutZone(locale)))
                                      .toStdString();
     EXPECT_EQ(Logic().GetFirmwareInfoText(), "Zemo-6   " + firmware + " 5.3  3.0.9    " + fallback);
 
