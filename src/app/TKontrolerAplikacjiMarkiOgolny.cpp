@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtDebug>
 
 #include <algorithm>
 #include <stdexcept>
@@ -254,7 +255,7 @@ const std::vector<std::string>& TKontrolerAplikacjiMarkiOgolny::SettingsOrder() 
 // Start-up
 
 void TKontrolerAplikacjiMarkiOgolny::Start() {
-    ini_ = std::make_unique<QSettings>(QString::fromStdString(GetSettingsFilePath()), QSettings::IniFormat);
+    ini_ = OpenIni();
     AttachWindows();
     QWidget* main = MainWindow();
 
@@ -617,10 +618,23 @@ std::string TKontrolerAplikacjiMarkiOgolny::GetWebAddress() {
 
 QSettings& TKontrolerAplikacjiMarkiOgolny::Ini() {
     if (!ini_) {
-        ini_ =
-            std::make_unique<QSettings>(QString::fromStdString(GetSettingsFilePath()), QSettings::IniFormat);
+        ini_ = OpenIni();
     }
     return *ini_;
+}
+
+std::unique_ptr<QSettings> TKontrolerAplikacjiMarkiOgolny::OpenIni() {
+    const std::string path = GetSettingsFilePath();
+    // QSettings opens the file the waiting way and reads it whole, when it starts and again
+    // before it writes: a pipe there would hold the start for ever, a device fill the memory.
+    const TRegularFile file = TRegularFile::Open(path, kMaxIniSize);
+    iniRefusal_ = file.IsOpen() || file.Refusal() == TFileRefusal::Missing ? TFileRefusal::None : file.Refusal();
+    if (iniRefusal_ != TFileRefusal::None) {
+        qWarning("%s", DescribeFileRefusal(iniRefusal_, path, kMaxIniSize, file.Error()).c_str());
+        // Without a file name the settings live in memory only.
+        return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+    }
+    return std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
 }
 
 std::string TKontrolerAplikacjiMarkiOgolny::LanguageFileFromIni(QSettings& ini) {
@@ -646,6 +660,10 @@ void TKontrolerAplikacjiMarkiOgolny::LoadSettings() {
             application->SetLanguageFile(language);
         } else {
             SetLanguageFile(language);
+        }
+        // Told in the language the program starts with, once.
+        if (iniRefusal_ != TFileRefusal::None) {
+            ShowFileRefusal(iniRefusal_, GetSettingsFilePath(), kMaxIniSize);
         }
     }
     gasPetrolSwitchKey_ = static_cast<std::uint16_t>(

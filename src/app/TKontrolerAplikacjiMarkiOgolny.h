@@ -3,6 +3,7 @@
 #include "TChoicePresenter.h"
 #include "TDialogPresenter.h"
 #include "TKontrolerAplikacjiMarki.h"
+#include "RegularFile.h"
 #include "TProgramWindow.h"
 #include "TQtTranslations.h"
 #include "TVCLControlsChanger.h"
@@ -112,6 +113,8 @@ public:
     [[nodiscard]] static int CharsetOfLanguageFile(const std::string& fileName);
     /// The settings ini file's path: data folder + "Settings " + file version + ".ini".
     [[nodiscard]] std::string GetSettingsFilePath();
+    /// No settings ini is larger: a file above it is no ini of the program.
+    static constexpr std::int64_t kMaxIniSize = 1024 * 1024;
     [[nodiscard]] const TVCLControlsChanger& GetChanger() const { return changer_; }
 
 protected:
@@ -140,6 +143,10 @@ private:
     /// then starts both dialogs.
     [[nodiscard]] bool ChooseSettingsFile(bool save, std::string& path);
     [[nodiscard]] QSettings& Ini();
+    /// The ini when it is a regular file of ini size, or none yet; otherwise settings kept in
+    /// memory only, so the file is neither waited on, read nor written, and the refusal is
+    /// kept for the user.
+    [[nodiscard]] std::unique_ptr<QSettings> OpenIni();
     /// The language file the ini names, if it lies in the Lang folder beside the program.
     [[nodiscard]] std::string LanguageFileFromIni(QSettings& ini);
 
@@ -149,6 +156,8 @@ private:
     std::weak_ptr<TVark_v2> boundModel_;
     bool blockNextClose_ = false;
     bool settingsLoadedOnce_ = false;
+    /// Why the ini was not taken, told once the language is known.
+    TFileRefusal iniRefusal_ = TFileRefusal::None;
     double screenScale_ = 1.0;
     std::uint16_t gasPetrolSwitchKey_ = 192;
     std::unique_ptr<TMyHintWindow> hintWindow_;

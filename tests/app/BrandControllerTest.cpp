@@ -8,6 +8,7 @@
 #include "TKontrolerAplikacjiMarkiOgolny.h"
 #include "TProgramWindowShell.h"
 #include "TQtTranslations.h"
+#include "UnreadableFiles.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -196,6 +197,33 @@ TEST(BrandSettings, UnreadableOrMalformedIniGivesTheDefaults) {
         EXPECT_EQ(rig.mainWindow->windowState(), Qt::WindowMaximized);
         rig.app->SaveSettings();
     }
+}
+
+// Something that is no ini in the ini's place is neither waited on, read nor written: the
+// program tells so once it has its language, and starts on its defaults.
+TEST(BrandSettings, AnIniThatIsNoRegularFileIsRefusedToldAndLeftAsItIs) {
+    UnreadableFiles files(TKontrolerAplikacjiMarkiOgolny::kMaxIniSize, ".ini");
+    for (const UnreadableFiles::Case& c : files.Cases()) {
+        SCOPED_TRACE(c.what);
+        BrandRig rig;
+        brand::WriteFile(rig.folder.filePath("Lang/Polish.lng"), "806_1=Not a file: %s\n806_2=Too big: %s > %SIZE%\n");
+        ASSERT_TRUE(QDir().mkpath(brand::DataFolder()));
+        ASSERT_TRUE(QFile::link(QString::fromStdString(c.path), rig.IniPath()));
+        const qint64 size = QFileInfo(QString::fromStdString(c.path)).size();
+        rig.brandController->Start();
+        rig.app->LoadSettings();
+        const std::string path = rig.IniPath().toStdString();
+        ASSERT_EQ(rig.presenter->boxes.size(), 1U);
+        EXPECT_EQ(rig.presenter->boxes[0].text,
+                  c.refusal == TFileRefusal::TooLarge ? "Too big: " + path + " > 1 MB" : "Not a file: " + path);
+        EXPECT_EQ(rig.brandController->GetGasPetrolSwitchKey(), 192);
+        EXPECT_EQ(rig.mainWindow->windowState(), Qt::WindowMaximized);
+        rig.brandController->SetGasPetrolSwitchKey(112);
+        rig.app->SaveSettings();
+        EXPECT_EQ(QFileInfo(rig.IniPath()).symLinkTarget().toStdString(), c.path);
+        EXPECT_EQ(QFileInfo(QString::fromStdString(c.path)).size(), size);
+    }
+    EXPECT_FALSE(files.Rescued()) << "the start waited on the pipe";
 }
 
 TEST(BrandSettings, DataFolderAndDefaultLanguageOfTheEdition) {
