@@ -1,8 +1,10 @@
 // The controller-id backup: its layout, and the files that count as no backup.
 
 #include "TControllerUpdate.h"
+#include "UnreadableFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,22 @@ TEST(IdBackup, AMissingShortOrOversizedFileIsNoBackup) {
         EXPECT_FALSE(U::ReadIdBackup(write(c.name, c.bytes))) << c.name;
     }
     EXPECT_FALSE(U::ReadIdBackup(dir.filePath("missing").toStdString()));
+}
+
+// A pipe in the backup's place would hold the update for ever, a device fill the memory.
+TEST(IdBackup, APipeADeviceAFolderOrAnOversizedFileIsNoBackupAndNothingWaits) {
+    UnreadableFiles files(U::kMaxIdBackupSize, ".ust");
+    for (const UnreadableFiles::Case& c : files.Cases()) {
+        EXPECT_FALSE(U::ReadIdBackup(c.path)) << c.what;
+    }
+    EXPECT_FALSE(files.Rescued()) << "the reader waited on the pipe";
+    // The largest backup the fields make is read.
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("controllerIdBackup.ust").toStdString();
+    ASSERT_TRUE(U::WriteIdBackup(path, {1.0, std::string(U::kMaxSerialTextLength, 'A'),
+                                        U::TIdBackup::kSettingsWritten, std::string(32, 'd')}));
+    EXPECT_EQ(QFileInfo(QString::fromStdString(path)).size(), U::kMaxIdBackupSize);
+    EXPECT_TRUE(U::ReadIdBackup(path));
 }
 
 TEST(IdBackup, TimesCountDaysFromTheEndOf1899) {

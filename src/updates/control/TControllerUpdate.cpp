@@ -68,6 +68,7 @@ bool Exists(const std::string& path) {
 constexpr const char* kSettingsRecordTag = "UST1";
 constexpr qsizetype kDigestLength = 32;
 constexpr qsizetype kSettingsRecordLength = 4 + 1 + kDigestLength;
+static_assert(TControllerUpdate::kMaxIdBackupSize == 12 + TControllerUpdate::kMaxSerialTextLength + kSettingsRecordLength);
 // A settings file of the largest generation is a few kilobytes.
 constexpr qint64 kMaxSettingsBackupSize = 1024 * 1024;
 // Settings backups set aside within the same second.
@@ -644,11 +645,13 @@ bool TControllerUpdate::WriteIdBackup(const std::string& path, const TIdBackup& 
 }
 
 std::optional<TControllerUpdate::TIdBackup> TControllerUpdate::ReadIdBackup(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 12 + kMaxSerialTextLength + kSettingsRecordLength) {
+    // Nothing but a regular file is read, and no more of it than the fields can fill: a pipe
+    // or a device in its place would wait for ever or never end.
+    std::string content;
+    if (ReadRegularFile(path, kMaxIdBackupSize, content) != TFileRefusal::None) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = QByteArray::fromStdString(content);
     if (bytes.size() < 12) {
         return std::nullopt;
     }

@@ -32,6 +32,8 @@ public:
     static constexpr const char* kIdBackupName = "controllerIdBackup.ust";
     /// The id backup holds a time, a length and at most this many serial-number bytes.
     static constexpr std::int32_t kMaxSerialTextLength = 64;
+    /// The time, the length, the longest text and the record of the settings backup.
+    static constexpr std::int64_t kMaxIdBackupSize = 8 + 4 + kMaxSerialTextLength + 4 + 1 + 32;
     static constexpr TMillis kUpdateTickMs = 50;
     static constexpr TMillis kNotifyTickMs = 500;
     /// How long the controller has to come back with the new firmware.
