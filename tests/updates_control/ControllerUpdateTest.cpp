@@ -160,10 +160,11 @@ TEST_P(ForeignBackup, IsSetAsideAndNeverWrittenIn) {
     }
     RunUpdate();
     RunApplication(500);
-    // The technician who asked for the backup to go back learns that it did not.
+    // The technician learns where it went: before the upload when it was there before, after
+    // the restore (which was asked for) when it came later.
     EXPECT_EQ(Keys(), c.placedAfterTheStart
                           ? (std::vector<std::string>{"1031_5", "Upd_BackupSetAside", "1031_3"})
-                          : (std::vector<std::string>{"1031_5", "1031_3"}));
+                          : (std::vector<std::string>{"1031_5", "Upd_BackupSetAsideBefore", "1031_3"}));
     EXPECT_NE(sim.ImageByte(340), 6) << "the other controller's settings went in";
     EXPECT_EQ(sim.Settings(), sim.FactorySettings());
     EXPECT_FALSE(BackupsExist());
@@ -171,6 +172,8 @@ TEST_P(ForeignBackup, IsSetAsideAndNeverWrittenIn) {
     const QStringList aside = data.entryList({"settingsBackup-*.ust"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1) << "the backup is kept under another name";
     EXPECT_EQ(TControllerUpdate::ReadSettingsBackup(data.filePath(aside[0]).toStdString()), foreign);
+    EXPECT_NE(presenter->boxes[1].text.find(data.filePath(aside[0]).toStdString()), std::string::npos)
+        << presenter->boxes[1].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(ControllerUpdate, ForeignBackup,
@@ -378,8 +381,9 @@ TEST_F(UpdateOnly, TheBackupsFromBeforeStayAndTheirRestoreIsAsked) {
     RunUpdate();
 }
 
-// A settings backup beside an identity backup that did not record it is not offered.
-TEST_F(UpdateOnly, ASettingsBackupMadeWithoutItsIdentityIsSetAsideUnasked) {
+// A settings backup beside an identity backup that did not record it (one written by an
+// earlier build) is not offered: it is set aside, and the technician is told where it went.
+TEST_F(UpdateOnly, ASettingsBackupMadeWithoutItsIdentityIsSetAsideUnaskedButTold) {
     sim.SetImageByte(1, 0);
     AddPackage(ImageFields(8, 5));
     PackageFolder::WriteText(update->SettingsBackupPath(), "settings");
@@ -388,10 +392,13 @@ TEST_F(UpdateOnly, ASettingsBackupMadeWithoutItsIdentityIsSetAsideUnasked) {
     app->Tick();
     ASSERT_TRUE(Logic().IsUpdateOnlyMode());
     EXPECT_TRUE(update->StartUpdate(0));
-    EXPECT_EQ(Keys(), std::vector<std::string>{});
     EXPECT_FALSE(update->IsRestoreConfirmed());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(update->SettingsBackupPath())));
-    EXPECT_EQ(QDir(QString::fromStdString(folder.DataFolder())).entryList({"settingsBackup-*.ust"}).size(), 1);
+    const QDir data(QString::fromStdString(folder.DataFolder()));
+    const QStringList aside = data.entryList({"settingsBackup-*.ust"});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(Keys(), std::vector<std::string>{"Upd_BackupSetAsideBefore"});
+    EXPECT_EQ(presenter->boxes[0].text, "[Upd_BackupSetAsideBefore] " + data.filePath(aside[0]).toStdString());
     RunUpdate();
 }
 

@@ -257,7 +257,7 @@ bool TControllerUpdate::DecideBackups(unsigned index, bool& newSettingsBackup) {
     }
     const std::optional<QByteArray> settings = ReadSettingsBackup(SettingsBackupPath());
     if (!settings || !BelongsTo(*settings, ReadIdBackup(IdBackupPath()))) {
-        (void)SetSettingsBackupAside();
+        SetSettingsBackupAsideBefore();
         return true;
     }
     switch (Ask(TDialogBox::Question, "1031_6", kYesNoCancel)) {
@@ -312,7 +312,7 @@ bool TControllerUpdate::StartUpdate(unsigned index) {
     } else if (!restoreConfirmed_) {
         // A backup left from before belongs to no identity written now: it is moved out of
         // the way so that it is never written into this controller.
-        (void)SetSettingsBackupAside();
+        SetSettingsBackupAsideBefore();
     }
     if (!restoreConfirmed_) {
         id.written = ToDateTime(CurrentLocalDateTime());
@@ -582,6 +582,15 @@ std::string TControllerUpdate::IdBackupPath() const {
 void TControllerUpdate::DeleteBackups() const {
     (void)QFile::remove(QString::fromStdString(SettingsBackupPath()));
     (void)QFile::remove(QString::fromStdString(IdBackupPath()));
+}
+
+void TControllerUpdate::SetSettingsBackupAsideBefore() const {
+    if (!Exists(SettingsBackupPath())) {
+        return;
+    }
+    const std::string aside = SetSettingsBackupAside();
+    AddArg("%s", aside.empty() ? SettingsBackupPath() : aside);
+    Show(TDialogBox::Warning, "Upd_BackupSetAsideBefore");
 }
 
 std::string TControllerUpdate::SetSettingsBackupAside() const {

@@ -162,6 +162,9 @@ private:
     /// Renames a settings backup that belongs to no identity backup of this update out of
     /// the way, keeping it for the technician; its new path, empty when none was moved.
     std::string SetSettingsBackupAside() const;
+    /// Before an upload: a settings backup from before is set aside, and the technician is
+    /// told where it went.
+    void SetSettingsBackupAsideBefore() const;
 
     std::unique_ptr<TUpdateApplication> app_;
     std::shared_ptr<TAVirtualVark> model_;
