@@ -1,6 +1,7 @@
 #include "TCzytnikAktualizacjiZDysku.h"
 
 #include "TDialogBox.h"
+#include "TFirmwareObject.h"
 #include "TPackageKey.h"
 #include "Translate.h"
 
@@ -164,14 +165,28 @@ bool TCzytnikAktualizacjiZDysku::ExtractMemberHead(std::uint64_t index, std::siz
         return true;
     }
     problem_ = archive_.GetLastErrorText();
-    // Once the key has opened a member of the archive, a later failure is damage.
-    memberLockedOut_ = archive_.WasLockedOut() && !memberOpened_;
+    // Once the key has opened a member of the archive, a later failure is damage; so it is
+    // when the key opens the member's start to an object's tag, and only its rest is bad.
+    memberLockedOut_ = archive_.WasLockedOut() && !memberOpened_ && !KeyOpensObjectHead(index);
     if (!loading_) {
         if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
             box->Show(TDialogBox::Error, Translate("1031_1"), 0);
         }
     }
     return false;
+}
+
+bool TCzytnikAktualizacjiZDysku::KeyOpensObjectHead(std::uint64_t index) {
+    if (!archive_.LoadHeadFromIndex(index, kObjectTagHeadLength)) {
+        return false;
+    }
+    std::vector<std::uint8_t> head(kObjectTagHeadLength);
+    if (archive_.GetSize() < static_cast<int>(head.size())) {
+        return false;
+    }
+    archive_.SetPosition(0);
+    archive_.ReadBuffer(head.data(), static_cast<int>(head.size()));
+    return IsPackageObjectHead(head);
 }
 
 void TCzytnikAktualizacjiZDysku::Log(const std::string& note) {

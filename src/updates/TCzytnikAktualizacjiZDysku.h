@@ -124,6 +124,9 @@ protected:
 private:
     [[nodiscard]] std::optional<std::string> ObtainPassword();
     [[nodiscard]] static std::optional<std::string> CanonicalFile(const std::string& path);
+    /// Whether the key opens the start of member index to the tag of a package object: a
+    /// member that then fails its checksum is damaged, not locked by another key.
+    [[nodiscard]] bool KeyOpensObjectHead(std::uint64_t index);
 
     TSerializacjaDanychZPlikuZip archive_;
     std::uint64_t memberCount_ = 0;

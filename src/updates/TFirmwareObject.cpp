@@ -1,7 +1,12 @@
 #include "TFirmwareObject.h"
 
+#include "TCzytnikAktualizacjiAdapteraOBD.h"
+#include "TCzytnikAktualizacjiRejestratora.h"
+#include "TCzytnikAktualizacjiVark.h"
 #include "TCzytnikAktualizacjiZDysku.h"
 #include "TSerializacjaDanych.h"
+
+#include <cstring>
 
 namespace {
 
@@ -23,6 +28,20 @@ TStoredDateTime TStoredDateTime::Read(TSerializacjaDanych& stream) {
 
 std::optional<TDateTime> TStoredDateTime::Encode() const {
     return TryEncodeDateTime(year, month, day, hour, minute, second);
+}
+
+bool IsPackageObjectHead(const std::vector<std::uint8_t>& head) {
+    if (head.size() < kObjectTagHeadLength) {
+        return false;
+    }
+    for (const char* tag : {TCzytnikAktualizacjiVark::kTag, TCzytnikAktualizacjiAdapteraOBD::kTag,
+                            TCzytnikAktualizacjiRejestratora::kObjectName}) {
+        // The length byte before the field is left aside: the recorder's readers never read it.
+        if (std::memcmp(head.data() + 1, tag, std::strlen(tag)) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 EFirmwareObjectRead ReadFirmwareObject(TSerializacjaDanych& member, const std::string& tag,

@@ -3,6 +3,7 @@
 #include "TDateTimeValue.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,6 +50,12 @@ enum class EFirmwareObjectRead {
     /// Year, month or day out of range, or an image above the limit: the archive is given up.
     GiveUp,
 };
+
+/// How many bytes of a member's start hold its object tag: a length byte and the field.
+inline constexpr std::size_t kObjectTagHeadLength = 31;
+/// Whether the bytes at a member's start carry the tag of a controller, OBD-adapter or
+/// recorder object: bytes a wrong key decrypts never do.
+[[nodiscard]] bool IsPackageObjectHead(const std::vector<std::uint8_t>& head);
 
 /// Reads the member from its start as an object with the tag. Raises when the member ends
 /// before one of its fields or before the end of its image.

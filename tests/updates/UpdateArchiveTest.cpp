@@ -295,7 +295,8 @@ namespace {
 TEST(UpdateTexts, EveryLanguageHasTheReadersTexts) {
     for (const char* file : {"English.lng", "Polish.lng"}) {
         TVirtVarkLangTranslator translator(std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file);
-        for (const char* key : {"1031_1", "1030_3", "Upd_NoImageForDevice", "Upd_KeyDoesNotOpen"}) {
+        for (const char* key :
+             {"1031_1", "1030_3", "Upd_NoImageForDevice", "Upd_KeyDoesNotOpen", "Upd_PackageDamaged"}) {
             EXPECT_EQ(translator.Translate(key).find(" -Err in transl."), std::string::npos)
                 << file << " " << key;
         }
@@ -303,6 +304,7 @@ TEST(UpdateTexts, EveryLanguageHasTheReadersTexts) {
         EXPECT_NE(translator.Translate("1030_3").find("%PROGRAMKEY%"), std::string::npos) << file;
         EXPECT_NE(translator.Translate("Upd_NoImageForDevice").find("%FILE%"), std::string::npos) << file;
         EXPECT_NE(translator.Translate("Upd_KeyDoesNotOpen").find("%FILE%"), std::string::npos) << file;
+        EXPECT_NE(translator.Translate("Upd_PackageDamaged").find("%FILE%"), std::string::npos) << file;
     }
 }
 

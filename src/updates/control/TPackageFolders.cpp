@@ -64,16 +64,23 @@ bool OpenPickedPackage(TCzytnikAktualizacjiZDysku& reader, const std::string& pa
     reload();
     const std::string canonical = QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString();
     const std::optional<unsigned> images = reader.GetImagesFrom(canonical);
-    if (reader.IsLockedOut(canonical)) {
+    const auto tell = [&path](unsigned char type, const char* key) {
         if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
             box->AddTextArg("%FILE%", path);
-            (void)box->Show(TDialogBox::Error, Translate("Upd_KeyDoesNotOpen"), 0);
+            (void)box->Show(type, Translate(key), 0);
         }
-    } else if (!images || *images == 0) {
-        if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
-            box->AddTextArg("%FILE%", path);
-            (void)box->Show(TDialogBox::Information, Translate("Upd_NoImageForDevice"), 0);
-        }
+    };
+    if (!reader.HasPackageKey()) {
+        // The key went while the packages were read again.
+        (void)ReportMissingPackageKey(reader);
+    } else if (reader.IsLockedOut(canonical)) {
+        tell(TDialogBox::Error, "Upd_KeyDoesNotOpen");
+    } else if (!images) {
+        // The key opened it, yet a member did not read whole: its checksum failed, or it
+        // ended before the size it gave.
+        tell(TDialogBox::Error, "Upd_PackageDamaged");
+    } else if (*images == 0) {
+        tell(TDialogBox::Information, "Upd_NoImageForDevice");
     }
     return true;
 }

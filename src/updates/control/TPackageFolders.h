@@ -22,7 +22,8 @@ bool CheckPackageKeyNow(TCzytnikAktualizacjiZDysku& reader, const std::string& d
                         const std::string& programFolder);
 /// Opens a package picked by hand and, when it opens, reads the packages again (`reload`):
 /// "1030_3" without a key, `unreadableKey` for a file that does not open,
-/// "Upd_KeyDoesNotOpen" for one made with another key, "Upd_NoImageForDevice" for one
-/// without an image for the device. True when it was read.
+/// "Upd_KeyDoesNotOpen" for one made with another key, "Upd_PackageDamaged" for one the key
+/// opens but whose members do not read whole, "Upd_NoImageForDevice" for one without an
+/// image for the device. True when it was read.
 bool OpenPickedPackage(TCzytnikAktualizacjiZDysku& reader, const std::string& path, const char* unreadableKey,
                        const std::function<void()>& reload);
