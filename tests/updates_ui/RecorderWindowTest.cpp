@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QTableView>
 
+#include <filesystem>
+
 namespace {
 
 using namespace recordertab;
@@ -115,6 +117,45 @@ TEST_F(RecorderWindow, WithoutImagesOneEmptyRowAndNothingToStart) {
     EXPECT_FALSE(form->ButtonAktualizuj->isEnabled());
     Logic().ButtonAktualizujClick();
     EXPECT_TRUE(presenter->boxes.empty());
+}
+
+// A key or a package installed while the recorder stays plugged in is found when the window
+// opens next; a key taken away is missed there too.
+TEST_F(RecorderWindow, TheKeyAndThePackagesAreLookedForAtEachOpening) {
+    std::filesystem::remove(folder.KeyFiles()[0]);
+    Plug();
+    const struct {
+        const char* what;
+        bool key;
+        bool package;
+        std::vector<std::string> boxes;
+        std::string listed;
+    } cases[] = {
+        {"no key, no package", false, false, {"#1030_3"}, ""},
+        {"key and package installed", true, true, {}, "4.3.5"},
+        {"key taken away", false, true, {"#1030_3"}, ""},
+        {"key back", true, true, {}, "4.3.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.key) {
+            PackageFolder::WriteText(folder.KeyFiles()[0], packagetest::kKeyLine + "\n");
+        } else {
+            std::filesystem::remove(folder.KeyFiles()[0]);
+        }
+        if (c.package) {
+            AddImage(43, 5, "a.fpg");
+        }
+        presenter->boxes.clear();
+        form->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        ASSERT_EQ(Logic().UpdatesTable().rowCount(), 1);
+        EXPECT_EQ(Cell(Logic().UpdatesTable(), 0, 2), c.listed);
+        EXPECT_EQ(form->ButtonAktualizuj->isEnabled(), !c.listed.empty());
+        form->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(RecorderWindow, NoToTheQuestionWritesNothing) {

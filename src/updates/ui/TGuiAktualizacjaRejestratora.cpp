@@ -231,10 +231,17 @@ void TGuiAktualizacjaRejestratora::ProgressTimerTick() {
 }
 
 void TGuiAktualizacjaRejestratora::FormShow() {
-    if (gauge_ != nullptr && !applying_) {
+    const bool applying = applying_ || IsApplying();
+    if (gauge_ != nullptr && !applying) {
         gauge_->setValue(0);
     }
-    LayOutColumns();
+    // The key and packages may have come or gone since the recorder was found: both are
+    // looked for again, unless an image is being written, whose list stays as it was.
+    if (applying) {
+        LayOutColumns();
+    } else {
+        RefreshLists();
+    }
     (void)ReportMissingPackageKey(reader_);
 }
 

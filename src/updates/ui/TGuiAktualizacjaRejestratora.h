@@ -40,7 +40,8 @@ public:
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
 
-    /// Fills both lists anew, reading every package again (the recorder was found).
+    /// Fills both lists anew, reading every package again (the recorder was found, or the
+    /// window opens).
     void RefreshLists();
     /// The recorder was lost.
     void DisableUpdateButton();
