@@ -12,6 +12,7 @@
 #include "TDialogBox.h"
 #include "TFormAktualizacjaAdapteraOBD.h"
 #include "TIlxVarkBitBtn.h"
+#include "TIlxVarkGroupBox.h"
 #include "TNotifyEventList.h"
 #include "TUpdateApplication.h"
 #include "TVark_v2.h"
@@ -235,10 +236,13 @@ TEST_F(AdapterWindow, TheMissingKeyIsToldAsItStandsAtEachOpening) {
     }
 }
 
-// The window speaks of the adapter, not of the controller.
-TEST_F(AdapterWindow, ItsCaptionNamesTheAdapter) {
+// The window speaks of the adapter, not of the controller, in its caption and in the group
+// of the adapter's identity.
+TEST_F(AdapterWindow, ItsCaptionAndItsGroupNameTheAdapter) {
     EXPECT_NE(form->windowTitle().toStdString().find("AdUpd_Caption"), std::string::npos)
         << form->windowTitle().toStdString();
+    EXPECT_EQ(form->GroupBox1->title().toStdString().rfind("AdUpd_Group", 0), 0U)
+        << form->GroupBox1->title().toStdString();
 }
 
 TEST_F(AdapterWindow, ASmallImageGoesToTheAdapterAndItsNewVersionIsChecked) {

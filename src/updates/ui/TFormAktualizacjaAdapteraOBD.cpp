@@ -19,7 +19,8 @@ TFormAktualizacjaAdapteraOBD::TFormAktualizacjaAdapteraOBD(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     GroupBox1 = Attach(new TIlxVarkGroupBox(this));
     GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->SetCaptionTranslate("1010");
+    // The group holds the adapter's identity, not the controller's.
+    GroupBox1->SetCaptionTranslate("AdUpd_Group");
     DrawGrid1 = MakeDeviceGrid(GroupBox1);
     layout->addWidget(GroupBox1);
 
