@@ -12,12 +12,14 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTabWidget>
@@ -126,23 +128,40 @@ inline std::vector<std::string> Clipped(QWidget* window, QWidget* scope) {
                                         .toStdString());
                 }
             }
-        } else if (auto* table = qobject_cast<QTableWidget*>(widget)) {
-            for (int column = 0; column < table->columnCount(); ++column) {
+        } else if (auto* table = qobject_cast<QTableView*>(widget); table != nullptr && table->model() != nullptr) {
+            const QAbstractItemModel* model = table->model();
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (table->isColumnHidden(column)) {
+                    continue;
+                }
                 const int room = table->columnWidth(column) - 6;
-                for (int row = 0; row < table->rowCount(); ++row) {
-                    const QTableWidgetItem* item = table->item(row, column);
-                    const int need = item != nullptr ? TextWidth(table->fontMetrics(), item->text()) : 0;
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    const QString text = model->data(model->index(row, column)).toString();
+                    const int need = TextWidth(table->fontMetrics(), text);
                     if (need > room) {
-                        report(table, item->text(), need, room);
+                        report(table, text, need, room);
                     }
                 }
-                const QTableWidgetItem* header = table->horizontalHeaderItem(column);
-                const int need = header != nullptr
-                                     ? TextWidth(table->horizontalHeader()->fontMetrics(), header->text())
+                const QString header = model->headerData(column, Qt::Horizontal).toString();
+                const int need = table->horizontalHeader()->isVisible()
+                                     ? TextWidth(table->horizontalHeader()->fontMetrics(), header)
                                      : 0;
                 if (need > room) {
-                    report(table, header->text(), need, room);
+                    report(table, header, need, room);
                 }
+            }
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget); group != nullptr && !group->title().isEmpty()) {
+            // Where the style draws the title: it is cut where that reaches out of the box.
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.textAlignment = group->alignment();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            option.features = group->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+            const QRect label =
+                group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+            if (!group->rect().contains(label)) {
+                report(group, group->title(), label.right() + 1, group->width());
             }
         }
     }

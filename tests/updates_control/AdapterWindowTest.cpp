@@ -7,6 +7,7 @@
 #include "MessageBoxFlags.h"
 #include "PackageTestSupport.h"
 #include "RecordingDialogPresenter.h"
+#include "ShippedLanguageFit.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkParamWithString.h"
 #include "TDialogBox.h"
@@ -243,6 +244,29 @@ TEST_F(AdapterWindow, ItsCaptionAndItsGroupNameTheAdapter) {
         << form->windowTitle().toStdString();
     EXPECT_EQ(form->GroupBox1->title().toStdString().rfind("AdUpd_Group", 0), 0U)
         << form->GroupBox1->title().toStdString();
+}
+
+// While the adapter is searched for and once it was found, in each shipped language, at its
+// own size and larger.
+TEST_F(AdapterWindow, EveryTextIsWholeAndNothingOverlapsInEachLanguageAtEverySize) {
+    AddPackage(AdapterImage(2, 11), "a.fpg");
+    AddPackage(AdapterImage(2, 9, 6), "b.fpg");
+    form->show();
+    ASSERT_TRUE(Gui().IsSearching());
+    std::vector<std::string> faults =
+        mainwindow::FaultsInShippedLanguages(*form, [this] { form->SetVirtualVark(shared); });
+    ASSERT_TRUE(StepUntil([this] { return !Gui().IsSearching(); }));
+    ASSERT_TRUE(form->GroupBox1->isVisible());
+    for (std::string& line : mainwindow::FaultsInShippedLanguages(*form, [this] {
+             form->SetVirtualVark(shared);
+             Gui().RefreshGrids();
+         })) {
+        faults.push_back(std::move(line));
+    }
+    EXPECT_EQ(Gui().PackageTable().rowCount(), 2);
+    for (const std::string& line : faults) {
+        ADD_FAILURE() << line;
+    }
 }
 
 TEST_F(AdapterWindow, ASmallImageGoesToTheAdapterAndItsNewVersionIsChecked) {

@@ -4,6 +4,7 @@
 
 #include "ControllerUpdateRig.h"
 #include "ScriptedChoicePresenter.h"
+#include "ShippedLanguageFit.h"
 #include "TFormAktualizacjaSter.h"
 #include "TIlxVarkBitBtn.h"
 
@@ -65,6 +66,20 @@ TEST_F(UpdateWindow, TheTablesShowTheControllerAndEveryImageForIt) {
     EXPECT_EQ(Cell(packages, 0, 1), "3.0.1");
     EXPECT_EQ(Cell(packages, 0, 2), "12.03.2020 10:20:30");
     EXPECT_TRUE(form->ButtonAktualizuj->isEnabled());
+}
+
+// Filled for a connected controller, in each shipped language, at its own size and larger.
+TEST_F(UpdateWindow, EveryTextIsWholeAndNothingOverlapsInEachLanguageAtEverySize) {
+    AddPackage(ImageFields(2, 7));
+    (void)folder.Package("b.fpg", {FirmwareObject(ImageFields(2, 6))});
+    ConnectAndBind();
+    const std::vector<std::string> faults =
+        mainwindow::FaultsInShippedLanguages(*form, [this] { form->SetVirtualVark(app->model); });
+    EXPECT_EQ(Logic().ControllerTable().rowCount(), 1);
+    EXPECT_EQ(Logic().PackageTable().rowCount(), 2);
+    for (const std::string& line : faults) {
+        ADD_FAILURE() << line;
+    }
 }
 
 TEST_F(UpdateWindow, WithoutPackagesNothingCanBeStarted) {

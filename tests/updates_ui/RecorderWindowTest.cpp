@@ -4,6 +4,7 @@
 
 #include "PackageTestSupport.h"
 #include "RecorderTabRig.h"
+#include "ShippedLanguageFit.h"
 #include "TFormAktualizacjaRejestratora.h"
 #include "TIlxVarkBitBtn.h"
 
@@ -108,6 +109,21 @@ TEST_F(RecorderWindow, TheListsFollowTheRecorderTab) {
     volumes->volumes.clear();
     frame->TimerRefresStatusTimer();
     EXPECT_FALSE(form->ButtonAktualizuj->isEnabled()) << "the recorder was lost";
+}
+
+// Filled for a recorder that was found, in each shipped language, at its own size and larger.
+TEST_F(RecorderWindow, EveryTextIsWholeAndNothingOverlapsInEachLanguageAtEverySize) {
+    AddImage(43, 5, "a.fpg");
+    AddImage(42, 30, "b.fpg");
+    Plug();
+    const std::vector<std::string> faults = mainwindow::FaultsInShippedLanguages(*form, [this] {
+        form->SetVirtualVark(nullptr);
+        Logic().RefreshLists();
+    });
+    EXPECT_EQ(Logic().UpdatesTable().rowCount(), 2);
+    for (const std::string& line : faults) {
+        ADD_FAILURE() << line;
+    }
 }
 
 TEST_F(RecorderWindow, WithoutImagesOneEmptyRowAndNothingToStart) {
