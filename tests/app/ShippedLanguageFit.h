@@ -2,7 +2,8 @@
 
 // A window filled as the technician sees it, checked in each shipped language at its own size
 // and at the larger sizes it may be given: nothing lies over anything else or reaches out of
-// its parent, and every text, table cell and group title is whole.
+// its parent, every text, table cell and group title is whole, and every table's columns
+// fill its width.
 
 #include "TProgramWindowShell.h"
 #include "TVirtVarkLangTranslator.h"
@@ -16,6 +17,22 @@
 #include <vector>
 
 namespace mainwindow {
+
+/// The tables under the window whose columns end short of their view's right edge: the
+/// bare header beside them shows as a strip of another colour.
+inline std::vector<std::string> TablesShortOfTheirWidth(QWidget* window) {
+    std::vector<std::string> found;
+    for (QTableView* table : window->findChildren<QTableView*>()) {
+        const QHeaderView* header = table->horizontalHeader();
+        if (table->isVisibleTo(window) && header->isVisible() && header->length() < table->viewport()->width()) {
+            found.push_back((window->objectName() + ": " + PathOf(table) + " has columns " +
+                             QString::number(header->length()) + " wide in " +
+                             QString::number(table->viewport()->width()))
+                                .toStdString());
+        }
+    }
+    return found;
+}
 
 /// The faults of the shown window, each with its language and size. `rebind` lays the
 /// window's texts out again in the language just chosen (its binding, and whatever refills
@@ -37,6 +54,9 @@ inline std::vector<std::string> FaultsInShippedLanguages(TProgramWindowShell& wi
             Settle();
             std::vector<std::string> found = Overlapping(&window, &window);
             for (std::string& line : Clipped(&window, &window)) {
+                found.push_back(std::move(line));
+            }
+            for (std::string& line : TablesShortOfTheirWidth(&window)) {
                 found.push_back(std::move(line));
             }
             for (std::string& line : found) {

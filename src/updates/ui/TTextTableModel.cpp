@@ -66,6 +66,8 @@ void ShowTextTable(QTableView* view, TTextTableModel* table) {
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
+    // The last column takes what the others leave, so no bare strip of header shows beside it.
+    view->horizontalHeader()->setStretchLastSection(true);
 }
 
 std::vector<int> DesignColumnWidths(int width, const std::vector<double>& shares) {

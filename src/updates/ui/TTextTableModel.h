@@ -30,7 +30,7 @@ private:
 };
 
 /// The view shows the table as the update windows do: whole rows selected one at a time,
-/// nothing edited, no row numbers.
+/// nothing edited, no row numbers, the last column as wide as the view leaves it.
 void ShowTextTable(QTableView* view, TTextTableModel* table);
 /// Column widths of the designed grids: each column but the last takes its share of the
 /// view's width less 2, the last what remains less 7.
