@@ -628,7 +628,8 @@ std::unique_ptr<QSettings> TKontrolerAplikacjiMarkiOgolny::OpenIni() {
     // QSettings opens the file the waiting way and reads it whole, when it starts and again
     // before it writes: a pipe there would hold the start for ever, a device fill the memory.
     const TRegularFile file = TRegularFile::Open(path, kMaxIniSize);
-    iniRefusal_ = file.IsOpen() || file.Refusal() == TFileRefusal::Missing ? TFileRefusal::None : file.Refusal();
+    iniRefusal_ =
+        file.IsOpen() || file.Refusal() == TFileRefusal::Missing ? TFileRefusal::None : file.Refusal();
     if (iniRefusal_ != TFileRefusal::None) {
         qWarning("%s", DescribeFileRefusal(iniRefusal_, path, kMaxIniSize, file.Error()).c_str());
         // Without a file name the settings live in memory only.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "RegularFile.h"
 #include "TChoicePresenter.h"
 #include "TDialogPresenter.h"
 #include "TKontrolerAplikacjiMarki.h"
-#include "RegularFile.h"
 #include "TProgramWindow.h"
 #include "TQtTranslations.h"
 #include "TVCLControlsChanger.h"

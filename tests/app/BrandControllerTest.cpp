@@ -206,7 +206,8 @@ TEST(BrandSettings, AnIniThatIsNoRegularFileIsRefusedToldAndLeftAsItIs) {
     for (const UnreadableFiles::Case& c : files.Cases()) {
         SCOPED_TRACE(c.what);
         BrandRig rig;
-        brand::WriteFile(rig.folder.filePath("Lang/Polish.lng"), "806_1=Not a file: %s\n806_2=Too big: %s > %SIZE%\n");
+        brand::WriteFile(rig.folder.filePath("Lang/Polish.lng"),
+                         "806_1=Not a file: %s\n806_2=Too big: %s > %SIZE%\n");
         ASSERT_TRUE(QDir().mkpath(brand::DataFolder()));
         ASSERT_TRUE(QFile::link(QString::fromStdString(c.path), rig.IniPath()));
         const qint64 size = QFileInfo(QString::fromStdString(c.path)).size();
@@ -214,8 +215,9 @@ TEST(BrandSettings, AnIniThatIsNoRegularFileIsRefusedToldAndLeftAsItIs) {
         rig.app->LoadSettings();
         const std::string path = rig.IniPath().toStdString();
         ASSERT_EQ(rig.presenter->boxes.size(), 1U);
-        EXPECT_EQ(rig.presenter->boxes[0].text,
-                  c.refusal == TFileRefusal::TooLarge ? "Too big: " + path + " > 1 MB" : "Not a file: " + path);
+        EXPECT_EQ(rig.presenter->boxes[0].text, c.refusal == TFileRefusal::TooLarge
+                                                    ? "Too big: " + path + " > 1 MB"
+                                                    : "Not a file: " + path);
         EXPECT_EQ(rig.brandController->GetGasPetrolSwitchKey(), 192);
         EXPECT_EQ(rig.mainWindow->windowState(), Qt::WindowMaximized);
         rig.brandController->SetGasPetrolSwitchKey(112);

@@ -24,7 +24,8 @@ inline std::vector<std::string> TablesShortOfTheirWidth(QWidget* window) {
     std::vector<std::string> found;
     for (QTableView* table : window->findChildren<QTableView*>()) {
         const QHeaderView* header = table->horizontalHeader();
-        if (table->isVisibleTo(window) && header->isVisible() && header->length() < table->viewport()->width()) {
+        if (table->isVisibleTo(window) && header->isVisible() &&
+            header->length() < table->viewport()->width()) {
             found.push_back((window->objectName() + ": " + PathOf(table) + " has columns " +
                              QString::number(header->length()) + " wide in " +
                              QString::number(table->viewport()->width()))

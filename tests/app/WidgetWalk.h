@@ -9,9 +9,9 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QChartView>
+#include <QComboBox>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,8 +21,8 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTextDocument>
 
@@ -128,7 +128,8 @@ inline std::vector<std::string> Clipped(QWidget* window, QWidget* scope) {
                                         .toStdString());
                 }
             }
-        } else if (auto* table = qobject_cast<QTableView*>(widget); table != nullptr && table->model() != nullptr) {
+        } else if (auto* table = qobject_cast<QTableView*>(widget);
+                   table != nullptr && table->model() != nullptr) {
             const QAbstractItemModel* model = table->model();
             for (int column = 0; column < model->columnCount(); ++column) {
                 if (table->isColumnHidden(column)) {
@@ -150,7 +151,8 @@ inline std::vector<std::string> Clipped(QWidget* window, QWidget* scope) {
                     report(table, header, need, room);
                 }
             }
-        } else if (auto* group = qobject_cast<QGroupBox*>(widget); group != nullptr && !group->title().isEmpty()) {
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget);
+                   group != nullptr && !group->title().isEmpty()) {
             // Where the style draws the title: it is cut where that reaches out of the box.
             QStyleOptionGroupBox option;
             option.initFrom(group);

@@ -398,7 +398,8 @@ TEST_F(UpdateOnly, ASettingsBackupMadeWithoutItsIdentityIsSetAsideUnaskedButTold
     const QStringList aside = data.entryList({"settingsBackup-*.ust"});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(Keys(), std::vector<std::string>{"Upd_BackupSetAsideBefore"});
-    EXPECT_EQ(presenter->boxes[0].text, "[Upd_BackupSetAsideBefore] " + data.filePath(aside[0]).toStdString());
+    EXPECT_EQ(presenter->boxes[0].text,
+              "[Upd_BackupSetAsideBefore] " + data.filePath(aside[0]).toStdString());
     RunUpdate();
 }
 

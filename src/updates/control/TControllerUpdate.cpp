@@ -68,7 +68,8 @@ bool Exists(const std::string& path) {
 constexpr const char* kSettingsRecordTag = "UST1";
 constexpr qsizetype kDigestLength = 32;
 constexpr qsizetype kSettingsRecordLength = 4 + 1 + kDigestLength;
-static_assert(TControllerUpdate::kMaxIdBackupSize == 12 + TControllerUpdate::kMaxSerialTextLength + kSettingsRecordLength);
+static_assert(TControllerUpdate::kMaxIdBackupSize ==
+              12 + TControllerUpdate::kMaxSerialTextLength + kSettingsRecordLength);
 // A settings file of the largest generation is a few kilobytes.
 constexpr qint64 kMaxSettingsBackupSize = 1024 * 1024;
 // Settings backups set aside within the same second.
