@@ -160,10 +160,10 @@ inline std::vector<std::string> Clipped(QWidget* window, QWidget* scope) {
             option.textAlignment = group->alignment();
             option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
             option.features = group->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
-            const QRect label =
+            const QRect title =
                 group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
-            if (!group->rect().contains(label)) {
-                report(group, group->title(), label.right() + 1, group->width());
+            if (!group->rect().contains(title)) {
+                report(group, group->title(), title.right() + 1, group->width());
             }
         }
     }

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -64,6 +65,18 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+/// The bytes of a file, as they are on disk.
+inline Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+/// Puts the bytes in place of the file.
+inline void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
 
 /// Scans Firmware/ for "*.fpg" and loads everything, the way an update window refreshes.
 template <class Reader, class Model> void Refresh(Reader& reader, const PackageFolder& folder, Model* model) {
