@@ -2,7 +2,7 @@
 # Starts the program as a technician sees it, for looking at its windows by hand: an X server of
 # 1920 x 1080 with a window manager, the simulated controller of a generation on a
 # pseudo-terminal, and the program in a fresh home with the language and window state chosen.
-#   tests/tools/look.sh start [generation] [pl|en] [normal|max] [corrections 0|1]
+#   tests/tools/look.sh start [generation] [pl|en] [normal|max] [corrections 0|1] [obd 0|1]
 # prints the display and the folder of this look (its log, the controller's pid); then
 #   DISPLAY=:N import -window root shot.png      a screenshot of the whole screen
 #   DISPLAY=:N xdotool ...                        clicks and keys
@@ -28,6 +28,7 @@ generation="${2:-2}"
 language="${3:-pl}"
 size="${4:-normal}"
 corrections="${5:-0}"
+obd="${6:-0}"
 number=50
 while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
 display=":$number"
@@ -42,7 +43,7 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; don
 DISPLAY="$display" openbox >"$dir/wm.log" 2>&1 &
 echo $! >"$dir/wm.pid"
 
-"$build/tests/tools/sim_on_pty" "$generation" "$corrections" >"$dir/sim.out" 2>&1 &
+"$build/tests/tools/sim_on_pty" "$generation" "$corrections" "$obd" >"$dir/sim.out" 2>&1 &
 echo $! >"$dir/sim.pid"
 for _ in $(seq 50); do [ -s "$dir/sim.out" ] && break; sleep 0.1; done
 device="$(head -n 1 "$dir/sim.out")"
