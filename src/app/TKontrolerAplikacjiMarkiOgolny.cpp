@@ -2,6 +2,7 @@
 
 #include "MessageBoxFlags.h"
 #include "ProgramActivity.h"
+#include "ProgramLocale.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TDialogBox.h"
 #include "TGuiAktualizacjaSter.h"
@@ -513,8 +514,10 @@ bool TKontrolerAplikacjiMarkiOgolny::AreWindowsAtRest() {
 
 void TKontrolerAplikacjiMarkiOgolny::SetLanguageFile(const std::string& path) {
     translator_->SetLanguageFileName(path);
-    // Qt's own buttons and dialogs speak the same language as the program's texts.
+    // Qt's own buttons and dialogs speak the same language as the program's texts, and so do
+    // dates where the system names no language of its own.
     (void)qtTranslations_.Follow(path);
+    FollowProgramLanguage(path);
     for (const std::string& name : LanguageOrder()) {
         if (TProgramWindow* window = FindBuiltProgramWindow(name)) {
             window->SetLanguageFileName(path);

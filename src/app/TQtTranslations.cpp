@@ -1,22 +1,11 @@
 #include "TQtTranslations.h"
 
+#include "ProgramLocale.h"
+
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLibraryInfo>
 
 #include <utility>
-
-namespace {
-
-// The language files the program knows and the language each stands for.
-constexpr std::pair<const char*, const char*> kLanguages[] = {
-    {"Polish.lng", "pl"},  {"Czech.lng", "cs"},       {"Deutsch.lng", "de"},       {"Greek.lng", "el"},
-    {"Italian.lng", "it"}, {"lietuviu LT.lng", "lt"}, {"Magyar.lng", "hu"},        {"Russian.lng", "ru"},
-    {"Srpski.lng", "sr"},  {"Thai.lng", "th"},        {"Turkish.lng", "tr"},       {"Chinese.lng", "zh_CN"},
-    {"Spanish.lng", "es"}, {"Korean.lng", "ko"},      {"Portuguese.lng", "pt_PT"}, {"Latvian.lng", "lv"},
-};
-
-} // namespace
 
 TQtTranslations::TQtTranslations(QString folder) : folder_(std::move(folder)) {}
 
@@ -29,13 +18,9 @@ QString TQtTranslations::DefaultFolder() {
 }
 
 QString TQtTranslations::QtLanguageOf(const std::string& languageFile) {
-    const QString name = QFileInfo(QString::fromStdString(languageFile)).fileName();
-    for (const auto& [file, language] : kLanguages) {
-        if (name.compare(QLatin1String(file), Qt::CaseInsensitive) == 0) {
-            return QString::fromLatin1(language);
-        }
-    }
-    return {};
+    const QString language = LanguageCodeOf(languageFile);
+    // Qt's own texts are English already.
+    return language.startsWith(QLatin1String("en")) ? QString() : language;
 }
 
 void TQtTranslations::Remove() {

@@ -3,6 +3,7 @@
 #include "TKontrolerVark_v2.h"
 
 #include "ParamNumbers.h"
+#include "ProgramLocale.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TVirtualVarkHardParameter.h"
 #include "TVirtualVarkInternalParam.h"
@@ -171,7 +172,7 @@ std::string TKontrolerVark_v2::GetFirmwareInfoText() {
     if (!date.isValid() || !time.isValid() || !built.isValid()) {
         built = QDateTime(QDate(1990, 1, 1), QTime(0, 0));
     }
-    const QLocale locale = QLocale::system();
+    const QLocale locale = DateLocale();
     // The controller's clock keeps no zone: the PC's would be a false claim.
     const std::string moment = (locale.toString(built.date(), QLocale::ShortFormat) + " " +
                                 locale.toString(built.time(), LongTimeFormatWithoutZone(locale)))

@@ -1,6 +1,7 @@
 #include "TCzytnikPlikuOscyloskopu.h"
 
 #include "Exception.h"
+#include "ProgramLocale.h"
 #include "RecordingMessages.h"
 #include "TDialogBox.h"
 #include "TSerializacjaDanychNaPliku.h"
@@ -52,11 +53,11 @@ const std::map<std::uint16_t, TLayoutMaker>& SecondGeneration() {
 
 constexpr std::uint8_t kMagicWidth = 10;
 
-/// The file name without its folder, then its modification date and time in the system's
-/// form, in brackets.
+/// The file name without its folder, then its modification date and time in the form of the
+/// program's dates, in brackets.
 std::string FileDescription(const std::string& fileName) {
     const QFileInfo info(QString::fromStdString(fileName));
-    const QString date = QLocale::system().toString(info.lastModified(), QLocale::ShortFormat);
+    const QString date = DateLocale().toString(info.lastModified(), QLocale::ShortFormat);
     return info.fileName().toStdString() + "  (" + date.toStdString() + ")";
 }
 

@@ -1,5 +1,6 @@
 #include "TZdarzenieRekordu.h"
 
+#include "ProgramLocale.h"
 #include "Translate.h"
 
 #include <QDateTime>
@@ -24,7 +25,7 @@ std::string TZdarzenieRekordu::FormatTime(TDateTime time) {
 }
 
 std::string TZdarzenieRekordu::FormatMoment(const QDateTime& moment) {
-    const QLocale locale = QLocale::system();
+    const QLocale locale = DateLocale();
     return locale.toString(moment, DateTimeFormat(locale)).toStdString();
 }
 

@@ -1,11 +1,16 @@
 // Reading recordings of both generations from the checked-in fixtures (written byte by byte by
 // fixtures/make_fixtures.py, not by the program's writer).
 
+#include "ProgramLocale.h"
 #include "RecordingRig.h"
 #include "TCzytnikPlikuOscyloskopu.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 #include "TStrukturaPlikuOscyloskopu_v1_15.h"
 #include "TVirtVarkLangTranslator.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -14,6 +19,8 @@ namespace {
 
 using ::testing::DoubleEq;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 class RecordingRead : public RecordingRig {
@@ -30,6 +37,26 @@ protected:
 
     TCzytnikPlikuOscyloskopu reader;
 };
+
+// The title shows the file's date as the program shows dates: on a system that names no
+// language, in the program's own (no "7 May 2013" in the Polish window).
+TEST_F(RecordingRead, TheTitlesDateIsInTheProgramsForm) {
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("v2_one_record.osc"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(Fixture("v2_one_record.osc")), copy));
+    const QDateTime written(QDate(2013, 5, 7), QTime(10, 20));
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    FollowProgramLanguage("/p/Lang/Polish.lng");
+    auto& layout = Load<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>(copy.toStdString());
+    FollowProgramLanguage({});
+    const QString date = DateLocaleFor(QLocale::system(), "/p/Lang/Polish.lng").toString(written, QLocale::ShortFormat);
+    EXPECT_EQ(layout.Description, "v2_one_record.osc  (" + date.toStdString() + ")");
+    EXPECT_THAT(layout.Description, Not(HasSubstr("May")));
+}
 
 TEST_F(RecordingRead, VersionTwoReadsItsRecordMapsAndIgnoresTheShortTail) {
     auto& layout = Load<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>(Fixture("v2_one_record.osc"));

@@ -736,7 +736,7 @@ void TFrameRejestrator::ButtonFolderClick() {
         chooser_ = std::make_unique<TQtChoicePresenter>();
     }
     std::string folder = chosenFolder_;
-    if (chooser_->ChooseFolder("Pick a Directory", folder) && !folder.empty()) {
+    if (chooser_->ChooseFolder(Translate("550_FOLDER"), folder) && !folder.empty()) {
         chosenFolder_ = WithTrailingSlash(folder);
         // Opened once, now: a folder later put in its place (a link to another one) is not
         // listed, nor is anything deleted there.
