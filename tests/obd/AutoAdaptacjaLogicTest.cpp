@@ -101,6 +101,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BindCase>& test) { return test.param.name; });
 // clang-format on
 
+// A change of language or a loaded settings file binds the same model again: the window the
+// technician has open stays open. A new model (another controller) hides it as before.
+TEST(AutoAdaptacjaLogic, ABindingToTheSameModelLeavesTheWindowAsItIs) {
+    const L::TInput in = With({{L::P720, 0}, {L::P1232, 1}});
+    const struct {
+        bool sameModel;
+        L::TWindow window;
+    } bindings[] = {{false, L::TWindow::Hide}, {true, L::TWindow::Keep}, {true, L::TWindow::Keep},
+                    {false, L::TWindow::Hide}};
+    L logic;
+    for (const auto& b : bindings) {
+        logic.Bind(in, b.sameModel);
+        EXPECT_EQ(logic.TakeEffects().window, b.window) << b.sameModel;
+        EXPECT_EQ(logic.GetMode(), L::Uvo2);
+    }
+}
+
 TEST(AutoAdaptacjaLogic, ReadsOneWithinATenThousandth) {
     const struct {
         double value;

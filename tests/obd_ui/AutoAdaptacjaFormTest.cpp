@@ -25,6 +25,7 @@
 #include "TIlxVarkLabelValue.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v7.h"
+#include "TShape.h"
 #include "TVVPar_template3DMap.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
@@ -410,6 +411,80 @@ TEST_F(Form7, TheUvoIIRowsAndLoopMarksAreBlankFromALostLinkUntilTheNextLiveAnswe
     EXPECT_EQ(blank(), std::vector<bool>(labels.size(), true)) << "a later refresh";
 
     ExpectBlankUntilTheFirstLiveAnswerOnceConnectedAgain(window, blank, labels.size());
+}
+
+// The OBD status, the petrol map's lamp and the loop's row tell the engine's state: with the
+// controller gone they tell none (no OBD link up, no colour) until its next live answer, and
+// the loop's circle keeps a label naming it.
+TEST_F(Form7, WithTheControllerGoneTheLampsTellNoStateAndTheLoopKeepsItsLabel) {
+    KeysShown keys;
+    sim.SetLiveByte(kObdLiveByte, static_cast<std::uint8_t>(sim.LiveByte(kObdLiveByte) | 0x01));
+    sim.SetMap3DStatus(0, true, true); // the petrol map collected
+    TFormAutoAdaptacja window(nullptr);
+    window.SetVirtualVark(Shared(model.get()));
+    const TGuiAutoAdaptacja& logic = window.GetGuiLogic();
+    const QColor off = window.palette().color(QPalette::Window);
+    const auto shown = [&] {
+        return std::vector<std::string>{logic.LabelStatus->text().toStdString(),
+                                        logic.LabelOBDPetlaOtwarta->text().toStdString(),
+                                        logic.ShapeStanZebraniaMapy->GetBrushColor().name().toStdString()};
+    };
+    const std::vector<std::string> live = {"#1925_1", "#1930_2", QColor(0, 128, 0).name().toStdString()};
+    const std::vector<std::string> none = {"#1925_2", "#1930", off.name().toStdString()};
+    const auto twoLiveAnswers = [&] {
+        AnswerLive(window);
+        AnswerLive(window); // the map's two status flags come in turn
+    };
+    twoLiveAnswers();
+    EXPECT_EQ(shown(), live);
+
+    ASSERT_FALSE(model->Disconnect()); // as the controller logic does when the link is lost
+    window.Process();
+    EXPECT_EQ(shown(), none);
+    window.Process();
+    EXPECT_EQ(shown(), none) << "a later refresh";
+
+    const std::unique_ptr<TVark_v2> gone = std::move(model);
+    port = std::make_shared<InMemoryPort>();
+    model = ConnectedModel<TVark_v7>(port, sim);
+    ASSERT_NE(model, nullptr);
+    window.SetVirtualVark(Shared(model.get()));
+    window.Process();
+    EXPECT_EQ(shown(), none) << "connected again, before a live answer";
+    twoLiveAnswers();
+    EXPECT_EQ(shown(), live);
+    window.SetVirtualVark(nullptr); // before the lost model goes
+}
+
+// A change of language binds every window again to the same model: the adaptation window the
+// technician has open stays open, also while a recording is shown.
+TEST_F(Form7, ABindingAgainToTheSameModelLeavesTheWindowOpen) {
+    KeysShown keys;
+    auto oscilloscope = std::make_shared<TGuiOscyloskop>();
+    TKontrolerAplikacji application;
+    {
+        TFormAutoAdaptacja window(nullptr);
+        window.SetOscilloscope([oscilloscope] { return oscilloscope; });
+        const std::shared_ptr<TAVirtualVark> live = Shared(model.get());
+        window.SetVirtualVark(live);
+        auto recording = std::make_shared<TVark_v7>(nullptr, "");
+        recording->Initialize(nullptr);
+        for (const bool recordingShown : {false, true}) {
+            SCOPED_TRACE(recordingShown ? "a recording shown" : "live data");
+            if (recordingShown) {
+                oscilloscope->SetFileModel(recording);
+                oscilloscope->OnFileShown.Fire(oscilloscope.get());
+            }
+            window.ShowNormal();
+            window.SetLanguageFileName(kLang + "English.lng");
+            window.SetVirtualVark(live);
+            window.Process();
+            EXPECT_TRUE(window.isVisible());
+        }
+        oscilloscope->SetFileModel({});
+        oscilloscope->OnFileClosed.Fire(oscilloscope.get());
+        window.hide();
+    }
 }
 
 TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {

@@ -232,6 +232,9 @@ void TGuiAutoAdaptacja::LeaveModel() {
 }
 
 void TGuiAutoAdaptacja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
+    // Bound again to the same model (a change of language, a loaded settings file), the
+    // window stays as the technician left it.
+    const bool sameModel = model != nullptr && model == model_;
     if (!firstBindingDone_) {
         firstBindingDone_ = true;
         HookOnce();
@@ -283,7 +286,7 @@ void TGuiAutoAdaptacja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
             });
         quiet_.Forget();
     }
-    decisions_.Bind(Input());
+    decisions_.Bind(Input(), sameModel);
     if (RxSpinEditProgWlaczeniaAdaptacjiOBD != nullptr && decisions_.View().thresholdNumber != 0) {
         RxSpinEditProgWlaczeniaAdaptacjiOBD->SetParameterNumber(decisions_.View().thresholdNumber);
     }
@@ -497,21 +500,24 @@ bool TGuiAutoAdaptacja::OnlyIndicatorsDiffer(const L::TView& view, const L::TVie
 void TGuiAutoAdaptacja::ApplyIndicators(const L::TView& view) {
     // A lost link leaves the last engine state in the view: until the next live answer the
     // indicators show none, as the window's live value rows do.
+    // With the controller gone no OBD link is up, and the loop's row keeps a label naming it.
     const bool live = liveCurrent_;
     Paint(ShapeOBDNowaRamka, ColorOf(live ? view.newFrame : L::TKolor::Off));
-    if (!view.statusKey.empty()) {
+    if (!live) {
+        SetText(LabelStatus, Translate("1925_2"));
+    } else if (!view.statusKey.empty()) {
         SetText(LabelStatus, Translate(view.statusKey));
     }
     Paint(ShapeOBDPetlaOtwarta, ColorOf(live ? view.closedLoop : L::TKolor::Off));
     SetText(LabelOfShapeOBDPetlaOtwarta, live ? view.closedLoopMark : std::string());
-    if (!live) {
-        SetText(LabelOBDPetlaOtwarta, {});
-    } else if (!view.closedLoopKey.empty()) {
+    if (!live || view.closedLoopKey.empty()) {
+        SetText(LabelOBDPetlaOtwarta, Translate("1930"));
+    } else {
         SetText(LabelOBDPetlaOtwarta, Translate(view.closedLoopKey));
     }
     SetText(LabelOfShapeUVO2PetlaOtwarta, live ? view.uvo2LoopMark : std::string());
     Paint(ShapeUVO2PetlaOtwarta, ColorOf(live ? view.uvo2Loop : L::TKolor::Off));
-    Paint(ShapeStanZebraniaMapy, ColorOf(view.mapState));
+    Paint(ShapeStanZebraniaMapy, ColorOf(live ? view.mapState : L::TKolor::Off));
     SetText(LabelValueIOdchylkaUVO2, live ? view.deviation : std::string());
     SetShown(LabelRozgrzewanieSilnika, view.warmingUp && live);
 }
