@@ -1,9 +1,15 @@
+#include "ProgramLocale.h"
 #include "TQtChoicePresenter.h"
 
+#include <QAbstractProxyModel>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <utime.h>
 
 namespace {
 
@@ -26,6 +32,40 @@ TEST(QtChoicePresenterTest, FileDialogsAskForWhatTheCallerProposes) {
     EXPECT_EQ(save->fileMode(), QFileDialog::AnyFile);
     EXPECT_EQ(save->defaultSuffix(), "ust");
     EXPECT_EQ(QFileInfo(save->directory().absolutePath()), QFileInfo(folder.path()));
+}
+
+// The dialogs list the dates of files as the program shows dates: where the system names no
+// language, in the program's (no "7 May 2013" in the Polish folder dialog).
+TEST(QtChoicePresenterTest, FileDialogsListDatesAsTheProgramShowsThem) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("recordings")));
+    const QString recordings = QDir(folder.path()).filePath(QStringLiteral("recordings"));
+    const QDateTime written(QDate(2013, 5, 7), QTime(10, 20));
+    const utimbuf times{written.toSecsSinceEpoch(), written.toSecsSinceEpoch()};
+    ASSERT_EQ(::utime(recordings.toLocal8Bit().constData(), &times), 0);
+    FollowProgramLanguage("/p/Lang/Polish.lng");
+    const std::unique_ptr<QFileDialog> dialogs[] = {
+        TQtChoicePresenter::BuildFolderDialog("Folder", folder.path().toStdString()),
+        TQtChoicePresenter::BuildFileDialog(QFileDialog::AcceptOpen, "Open", "", "", folder.path().toStdString()),
+    };
+    const QString date = DateLocale().toString(written, QLocale::ShortFormat);
+    FollowProgramLanguage({});
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        const auto* files = dialog->findChild<QFileSystemModel*>();
+        const auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(files, nullptr);
+        ASSERT_NE(list, nullptr);
+        QModelIndex shown = files->index(recordings, 3);
+        if (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(list->model())) {
+            shown = proxy->mapFromSource(shown);
+        }
+        FollowProgramLanguage("/p/Lang/Polish.lng");
+        EXPECT_EQ(list->model()->data(shown).toString().toStdString(), date.toStdString());
+        FollowProgramLanguage({});
+    }
+    EXPECT_EQ(dialogs[0]->fileMode(), QFileDialog::Directory);
 }
 
 } // namespace

@@ -1,10 +1,40 @@
 #include "TQtChoicePresenter.h"
 
+#include "ProgramLocale.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 
 namespace {
+
+// The dates in Qt's list of files are in the system's form, which, where the system names no
+// language, has English month names: there the list shows them as the program shows dates.
+class TFileDatesOfTheProgram final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
+        static constexpr int kModifiedColumn = 3;
+        if (role == Qt::DisplayRole && index.column() == kModifiedColumn) {
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                return DateLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+void ShowTheProgramsDates(QFileDialog& dialog) {
+    if (DateLocale() == QLocale::system()) {
+        return;
+    }
+    // The system's own dialog would show the system's dates and texts.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new TFileDatesOfTheProgram(&dialog));
+}
 
 bool RunFileDialog(QFileDialog& dialog, std::string& fileName) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -39,6 +69,17 @@ std::unique_ptr<QFileDialog> TQtChoicePresenter::BuildFileDialog(QFileDialog::Ac
             dialog->selectFile(proposed.fileName());
         }
     }
+    ShowTheProgramsDates(*dialog);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> TQtChoicePresenter::BuildFolderDialog(const std::string& title,
+                                                                   const std::string& folder) {
+    auto dialog = std::make_unique<QFileDialog>(QApplication::activeWindow(), QString::fromStdString(title),
+                                                QString::fromStdString(folder));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    ShowTheProgramsDates(*dialog);
     return dialog;
 }
 
@@ -55,13 +96,8 @@ bool TQtChoicePresenter::ChooseFileToSave(const std::string& title, const std::s
 }
 
 bool TQtChoicePresenter::ChooseFolder(const std::string& title, std::string& folder) {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        QApplication::activeWindow(), QString::fromStdString(title), QString::fromStdString(folder));
-    if (chosen.isEmpty()) {
-        return false;
-    }
-    folder = chosen.toStdString();
-    return true;
+    const auto dialog = BuildFolderDialog(title, folder);
+    return RunFileDialog(*dialog, folder);
 }
 
 bool TQtChoicePresenter::ChooseColor(std::uint32_t& rgb) {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-/// Asks for files through Qt's file dialog and for colours through its colour dialog, each
-/// shown modally.
+/// Asks for files and folders through Qt's file dialog and for colours through its colour
+/// dialog, each shown modally. The file dialogs list dates as the program shows them.
 class TQtChoicePresenter final : public TChoicePresenter {
 public:
     [[nodiscard]] bool ChooseFileToOpen(const std::string& title, const std::string& filter,
@@ -22,4 +22,7 @@ public:
     [[nodiscard]] static std::unique_ptr<QFileDialog>
     BuildFileDialog(QFileDialog::AcceptMode mode, const std::string& title, const std::string& filter,
                     const std::string& defaultExtension, const std::string& fileName);
+    /// The folder dialog that the folder choice shows, opened at the folder, not yet shown.
+    [[nodiscard]] static std::unique_ptr<QFileDialog> BuildFolderDialog(const std::string& title,
+                                                                       const std::string& folder);
 };
