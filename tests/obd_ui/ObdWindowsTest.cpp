@@ -5,6 +5,7 @@
 #include "../controllers/AdapterV4Rig.h"
 #include "ConnectionOnlyModel.h"
 #include "MessageBoxFlags.h"
+#include "ObdGridLook.h"
 #include "RealLogicCreatorV3.h"
 #include "RecordingDialogPresenter.h"
 #include "TDialogBox.h"
@@ -23,14 +24,17 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QStyle>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -171,6 +175,74 @@ TEST_F(ObdWindows, TheLanguageFileChoosesTheDescriptions) {
         EXPECT_EQ(freeze->LanguageFileName, c.languageFile);
         EXPECT_TRUE(presenter->boxes.empty());
     }
+}
+
+// A change of language rebinds the windows: the codes on screen take the new language's
+// descriptions at once, without a new reading, and the grids keep their columns.
+TEST_F(ObdWindows, AChangeOfLanguageRedescribesTheCodesOnScreenAtOnce) {
+    sim.Adapter().SetStoredCodes({0x43, 0x04, 0x20});
+    TBytes pending{0x43};
+    for (std::uint8_t i = 1; i <= 16; ++i) {
+        pending.insert(pending.end(), {0x03, i}); // more than the grid shows: the scroll bar
+    }
+    sim.Adapter().SetPendingCodes(pending);
+    ShowCodes();
+    const auto widths = [this] {
+        std::vector<int> all;
+        for (const QTableWidget* grid : {Stored(), Pending()}) {
+            for (int column = 0; column < 3; ++column) {
+                all.push_back(grid->columnWidth(column));
+            }
+        }
+        return all;
+    };
+    const std::vector<int> before = widths();
+    const QSize size = codes->size();
+    sim.Adapter().ClearHeard();
+    const struct {
+        const char* file;
+        const char* p0420;
+        const char* p0301;
+    } languages[] = {
+        {"Polish.lng", "Sprawność katalizatora poniżej progu, rząd 1", "Wykryto wypadanie zapłonu w cylindrze 1"},
+        {"English.lng", "Catalyst efficiency below threshold, Bank 1", "Misfire detected in cylinder 1"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.file);
+        codes->SetLanguageFileName(kLang + l.file);
+        codes->SetVirtualVark(std::shared_ptr<TAVirtualVark>(std::shared_ptr<void>(), model.get()));
+        EXPECT_EQ(Cell(Stored(), 0, 2).toStdString(), l.p0420);
+        EXPECT_EQ(Cell(Pending(), 0, 1), "P0301");
+        EXPECT_EQ(Cell(Pending(), 0, 2).toStdString(), l.p0301);
+        EXPECT_EQ(widths(), before);
+        EXPECT_EQ(codes->size(), size);
+        EXPECT_TRUE(ButtonsEnabled());
+    }
+    EXPECT_TRUE(sim.Adapter().Heard().empty()) << "nothing is read again";
+}
+
+// The window can be made larger than its design size, never smaller: the grids share the
+// width and take the height, the descriptions the grids' new width, the buttons keep to the
+// bottom corners.
+TEST_F(ObdWindows, TheWindowGrowsAndItsGridsWithIt) {
+    sim.Adapter().SetStoredCodes({0x43, 0x04, 0x20});
+    ShowCodes();
+    EXPECT_EQ(codes->minimumSize(), QSize(752, 491));
+    EXPECT_GE(codes->maximumWidth(), 1920);
+    codes->resize(1280, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Stored()->geometry(), QRect(3, 25, 634, 833));
+    EXPECT_EQ(Pending()->geometry(), QRect(642, 25, 634, 833));
+    EXPECT_EQ(codes->Label2->geometry(), QRect(642, 5, 634, 16));
+    EXPECT_EQ(Stored()->columnWidth(0), 57);
+    EXPECT_EQ(Stored()->columnWidth(2), 634 - 7 - 2 * 57);
+    EXPECT_EQ(Stored()->rowHeight(0), 27) << "one line of the wider column";
+    EXPECT_EQ(codes->ButtonExit->pos(), QPoint(1280 - 107, 900 - 36));
+    EXPECT_EQ(codes->ButtonKasujBledy->pos(), QPoint(6, 900 - 36));
+    codes->resize(752, 491);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Stored()->geometry(), QRect(3, 25, 370, 424));
+    EXPECT_EQ(Stored()->columnWidth(2), 249);
 }
 
 TEST_F(ObdWindows, AnEmptyAnswerIsAnEmptyGridAndAFailedOneAQuestionMark) {
@@ -481,6 +553,58 @@ TEST_F(ObdWindows, AnotherModelEndsTheWaitForTheFirst) {
     RunUntilIdle();
     Ticks(300, 50);
     EXPECT_TRUE(codes->ZnakZapytania1->isVisibleTo(codes.get()));
+}
+
+// Every description of both shipped files reads whole in the window at its design size, at
+// both widths of the description column: without the scroll bar (a single code) and with it
+// (every code at once). No two faults read alike for want of room.
+TEST(ObdCodeWindow, EveryDescriptionOfBothLanguagesShowsWhole) {
+    KeysShown keys;
+    TFormBledyOBD window(nullptr);
+    QTableWidget* grid = window.StringGridBledyZarejestrowane;
+    const auto* delegate = dynamic_cast<const TObdGridDelegate*>(grid->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    // The cell as the grid draws it, and the lines of its text in the place the cell writes them.
+    const auto cut = [&](int row) {
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QString text = Cell(grid, row, column);
+            const QRect cell(QPoint(0, 0), grid->visualRect(grid->model()->index(row, column)).size());
+            const QRect area = delegate->TextArea(cell, column);
+            const QRect lines = QFontMetrics(delegate->TextFont(grid->font(), column))
+                                    .boundingRect(area, TObdGridDelegate::kTextFlags, text);
+            if (!area.contains(lines) || grid->item(row, column)->toolTip() != text) {
+                return text.toStdString();
+            }
+        }
+        return std::string();
+    };
+    for (const char* language : {"Polish.lng", "English.lng"}) {
+        SCOPED_TRACE(language);
+        window.SetLanguageFileName(kLang + language);
+        std::vector<std::string> codes;
+        for (const char letter : {'P', 'C', 'B', 'U'}) {
+            for (int number = 0; number < 10000; ++number) {
+                char code[8];
+                std::snprintf(code, sizeof code, "%c%04d", letter, number);
+                if (!window.CodeTexts().Describe(code).empty()) {
+                    codes.emplace_back(code);
+                }
+            }
+        }
+        ASSERT_GT(codes.size(), 2000u);
+        std::set<int> widths;
+        for (const std::string& code : codes) {
+            window.ListCodes(grid, QStringLiteral("43h"), {code});
+            widths.insert(grid->columnWidth(2));
+            EXPECT_EQ(cut(0), "") << code << " alone";
+        }
+        window.ListCodes(grid, QStringLiteral("43h"), codes);
+        widths.insert(grid->columnWidth(2));
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            EXPECT_EQ(cut(row), "") << codes[static_cast<std::size_t>(row)] << " among all";
+        }
+        EXPECT_EQ(widths, (std::set<int>{249 - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 249}));
+    }
 }
 
 // A generation-3 controller has no OBD adapter behind it.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -76,16 +77,38 @@ void TObdGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         return;
     }
     painter->fillRect(option.rect, index.row() % 2 == 0 ? QColor(Qt::white) : kGreyRow);
-    QFont font = option.font;
-    QRect area = option.rect.adjusted(2, 0, -2, 0);
-    if (std::find(boldColumns_.begin(), boldColumns_.end(), index.column()) != boldColumns_.end()) {
-        font.setBold(true);
-        area.setTop(area.top() + 7);
-    }
-    painter->setFont(font);
+    painter->setFont(TextFont(option.font, index.column()));
     painter->setPen(Qt::black);
-    painter->drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, index.data().toString());
+    painter->drawText(TextArea(option.rect, index.column()), kTextFlags, index.data().toString());
     painter->restore();
+}
+
+bool TObdGridDelegate::IsBold(int column) const {
+    return std::find(boldColumns_.begin(), boldColumns_.end(), column) != boldColumns_.end();
+}
+
+QRect TObdGridDelegate::TextArea(const QRect& cell, int column) const {
+    // The bold columns hold one short word: a little lower, it stands in the row's middle.
+    return cell.adjusted(2, IsBold(column) ? 7 : 0, -2, 0);
+}
+
+QFont TObdGridDelegate::TextFont(const QFont& gridFont, int column) const {
+    QFont font = gridFont;
+    if (IsBold(column)) {
+        font.setBold(true);
+    }
+    return font;
+}
+
+int TObdGridDelegate::CellHeightFor(const QString& text, int column) const {
+    // The view draws a cell in its column's width and its row's height less the grid line.
+    const int line = grid_->showGrid() ? 1 : 0;
+    const QRect cell(0, 0, grid_->columnWidth(column) - line, std::numeric_limits<int>::max() / 4);
+    const QRect needed =
+        QFontMetrics(TextFont(grid_->font(), column)).boundingRect(TextArea(cell, column), kTextFlags, text);
+    // A little room below the last line.
+    constexpr int kBelow = 2;
+    return needed.bottom() + 1 + kBelow + line;
 }
 
 QLabel* MakeObdHeading(QWidget* parent, const char* name, const QColor& colour, const QRect& place) {
@@ -149,6 +172,22 @@ void SetObdCell(QTableWidget* grid, int row, int column, const QString& text) {
     // A text longer than its cell can hold is read whole in the tooltip.
     item->setToolTip(text);
     grid->setItem(row, column, item);
+}
+
+int FitObdRows(QTableWidget* grid, int smallestHeight) {
+    const auto* delegate = dynamic_cast<const TObdGridDelegate*>(grid->itemDelegate());
+    int total = 0;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        int height = smallestHeight;
+        for (int column = 0; delegate != nullptr && column < grid->columnCount(); ++column) {
+            if (const QTableWidgetItem* item = grid->item(row, column); item != nullptr && !item->text().isEmpty()) {
+                height = std::max(height, delegate->CellHeightFor(item->text(), column));
+            }
+        }
+        grid->setRowHeight(row, height);
+        total += height;
+    }
+    return total;
 }
 
 QLabel* MakeMagnifier(QWidget* grid, const char* name) {

@@ -18,7 +18,18 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
+    /// Where the text of a cell of the column is written within the cell's rectangle, and in
+    /// which font; the text is wrapped at words within that width.
+    [[nodiscard]] QRect TextArea(const QRect& cell, int column) const;
+    [[nodiscard]] QFont TextFont(const QFont& gridFont, int column) const;
+    /// The height of a cell in which the text lies whole at the column's present width.
+    [[nodiscard]] int CellHeightFor(const QString& text, int column) const;
+
+    static constexpr int kTextFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+
 private:
+    [[nodiscard]] bool IsBold(int column) const;
+
     QTableWidget* grid_;
     std::vector<int> boldColumns_;
 };
@@ -36,8 +47,12 @@ void SetObdGridEnabled(QTableWidget* grid, bool enabled, const QStringList& head
 /// Empties every cell of the grid and gives it this many rows.
 void ClearObdGrid(QTableWidget* grid, int rows);
 
-/// Writes the text into the cell, read-only.
+/// Writes the text into the cell, read-only; the whole text is its tooltip too.
 void SetObdCell(QTableWidget* grid, int row, int column, const QString& text);
+
+/// Gives every row the height its longest text needs at the present column widths, at least
+/// the height given: no text is cut. The grid's total row height.
+int FitObdRows(QTableWidget* grid, int smallestHeight);
 
 /// The magnifier shown moving over a grid while the adapter is asked (30 x 45) and the question
 /// mark shown when it did not answer (47 x 87); both hidden, children of the grid.

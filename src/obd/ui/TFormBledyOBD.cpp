@@ -17,17 +17,30 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-// The layout the window was designed at.
+// The layout the window was designed at: two grids side by side under their headings, the
+// buttons along the bottom.
 constexpr int kDesignGridWidth = 370;
 constexpr int kDesignRowHeight = 27;
+constexpr int kGridLeft = 3;
+constexpr int kGridGap = 5;
+constexpr int kRightMargin = 4;
+constexpr int kGridTop = 25;
+constexpr int kHeadingTop = 5;
+constexpr int kHeadingHeight = 16;
+constexpr int kBelowGrids = 42;
+constexpr int kButtonsFromBottom = 36;
+constexpr int kRefreshFromRight = 217;
+constexpr int kExitFromRight = 107;
 
 QString Text(const char* key) {
     return QString::fromStdString(Translate(key));
@@ -109,13 +122,60 @@ TFormBledyOBD::TFormBledyOBD(QWidget* owner) : TObdWindowShell("TFormBledyOBD", 
         SetObdGridEnabled(table, false, {});
     }
     SetButtonsEnabled(false);
+    LetGrow();
+    // The full text of a cell shows as its tooltip also while another window has the focus,
+    // as this one does when it was opened from the auto-adaptation window.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+}
+
+void TFormBledyOBD::resizeEvent(QResizeEvent* event) {
+    TObdWindowShell::resizeEvent(event);
+    LayOut();
+}
+
+void TFormBledyOBD::LayOut() {
+    const int gridWidth = (width() - kGridLeft - kGridGap - kRightMargin) / 2;
+    const int gridHeight = height() - kGridTop - kBelowGrids;
+    const int right = kGridLeft + gridWidth + kGridGap;
+    Label1->setGeometry(kGridLeft, kHeadingTop, gridWidth, kHeadingHeight);
+    Label2->setGeometry(right, kHeadingTop, gridWidth, kHeadingHeight);
+    StringGridBledyZarejestrowane->setGeometry(kGridLeft, kGridTop, gridWidth, gridHeight);
+    StringGridBledyOczekujace->setGeometry(right, kGridTop, gridWidth, gridHeight);
+    const int buttons = height() - kButtonsFromBottom;
+    ButtonKasujBledy->move(ButtonKasujBledy->x(), buttons);
+    ButtonRamkaZamrozona->move(ButtonRamkaZamrozona->x(), buttons);
+    ButtonRefresh->move(width() - kRefreshFromRight, buttons);
+    ButtonExit->move(width() - kExitFromRight, buttons);
+    LayOutGrid(StringGridBledyZarejestrowane);
+    LayOutGrid(StringGridBledyOczekujace);
+}
+
+void TFormBledyOBD::LayOutGrid(QTableWidget* grid) {
+    const int designWidth = grid == StringGridBledyZarejestrowane ? StoredGridWidth : PendingGridWidth;
+    const int narrow = static_cast<int>(std::trunc(designWidth * Scale * 0.16 - 2));
+    const int rowHeight = static_cast<int>(std::trunc(Scale * kDesignRowHeight));
+    grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    grid->setColumnWidth(0, narrow);
+    grid->setColumnWidth(1, narrow);
+    const int wide = grid->width() - 7 - narrow - narrow;
+    grid->setColumnWidth(2, wide);
+    // Rows higher than the grid holds bring the scroll bar, whose room the descriptions give
+    // up; narrower, they may need more lines.
+    const QHeaderView* header = grid->horizontalHeader();
+    const int room = grid->height() - 2 * grid->frameWidth() - std::max(header->minimumHeight(), header->sizeHint().height());
+    if (FitObdRows(grid, rowHeight) > room) {
+        grid->setColumnWidth(2, wide - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
+        (void)FitObdRows(grid, rowHeight);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Binding and language
 
 void TFormBledyOBD::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
-    Scale = StringGridBledyZarejestrowane->width() * (1.0 / kDesignGridWidth);
+    // The grid as built: a window the technician made larger keeps the columns and rows of
+    // the codes as they are.
+    Scale = StoredGridWidth * (1.0 / kDesignGridWidth);
     const bool lostTheWait = KeepModel(model);
 
     setWindowTitle(Text("1900"));
@@ -125,16 +185,10 @@ void TFormBledyOBD::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
     ButtonRefresh->setText(Text("1958"));
     ButtonExit->setText(Text("1960"));
 
-    const auto layOut = [this](QTableWidget* grid, int designWidth) {
-        grid->verticalHeader()->setDefaultSectionSize(static_cast<int>(std::trunc(Scale * kDesignRowHeight)));
-        const int narrow = static_cast<int>(std::trunc(designWidth * Scale * 0.16 - 2));
-        grid->setColumnWidth(0, narrow);
-        grid->setColumnWidth(1, narrow);
-        grid->setColumnWidth(2, grid->width() - 7 - narrow - narrow);
+    for (QTableWidget* grid : {StringGridBledyZarejestrowane, StringGridBledyOczekujace}) {
         SetObdGridEnabled(grid, grid->isEnabled(), Headers());
-    };
-    layOut(StringGridBledyZarejestrowane, StoredGridWidth);
-    layOut(StringGridBledyOczekujace, PendingGridWidth);
+        LayOutGrid(grid);
+    }
 
     const int left = static_cast<int>(std::trunc(160 * Scale));
     const int top = static_cast<int>(std::trunc(190 * Scale));
@@ -165,6 +219,20 @@ void TFormBledyOBD::SetLanguageFileName(const std::string& path) {
     }
     (void)codeTexts_.LoadFromFile(
         (folder + '/' + QString::fromStdString(TObdCodeTexts::FileNameFor(path))).toStdString());
+    // The codes on screen take the new language's descriptions at once, without a new reading.
+    for (QTableWidget* grid : {StringGridBledyZarejestrowane, StringGridBledyOczekujace}) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            if (const QTableWidgetItem* code = grid->item(row, 1); code != nullptr && !code->text().isEmpty()) {
+                SetObdCell(grid, row, 2, DescriptionOf(code->text().toStdString()));
+            }
+        }
+        LayOutGrid(grid);
+    }
+}
+
+QString TFormBledyOBD::DescriptionOf(const std::string& code) const {
+    const std::string& description = codeTexts_.Describe(code);
+    return description.empty() ? Text("1955") : QString::fromStdString(description);
 }
 
 QStringList TFormBledyOBD::Headers() const {
@@ -253,28 +321,21 @@ void TFormBledyOBD::ShowCodes(QTableWidget* grid, QLabel* questionMark, bool rea
     }
     questionMark->hide();
     SetObdGridEnabled(grid, true, Headers());
-    const int rows = std::max<int>(kVisibleCodes, static_cast<int>(codes.size()));
-    ClearObdGrid(grid, rows);
-    // Codes beyond the visible rows are reached by scrolling; the description column then
-    // leaves room for the scroll bar.
-    const int designWidth = grid == StringGridBledyZarejestrowane ? StoredGridWidth : PendingGridWidth;
-    const int narrow = static_cast<int>(std::trunc(designWidth * Scale * 0.16 - 2));
-    int wide = grid->width() - 7 - narrow - narrow;
-    if (rows > kVisibleCodes) {
-        wide -= grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
-    }
-    grid->setColumnWidth(2, wide);
-    const QString source = QString::fromStdString(Logic()->GetObdCodesSourceText()) + 'h';
-    const QString noDescription = Text("1955");
+    ListCodes(grid, QString::fromStdString(Logic()->GetObdCodesSourceText()) + 'h', codes);
+    grid->repaint();
+}
+
+void TFormBledyOBD::ListCodes(QTableWidget* grid, const QString& source, const std::vector<std::string>& codes) {
+    // Codes beyond the rows the grid shows are reached by scrolling.
+    ClearObdGrid(grid, std::max<int>(kVisibleCodes, static_cast<int>(codes.size())));
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const int row = static_cast<int>(i);
-        const std::string& description = codeTexts_.Describe(codes[i]);
         SetObdCell(grid, row, 0, source);
         SetObdCell(grid, row, 1, QString::fromStdString(codes[i]));
-        SetObdCell(grid, row, 2, description.empty() ? noDescription : QString::fromStdString(description));
+        SetObdCell(grid, row, 2, DescriptionOf(codes[i]));
     }
+    LayOutGrid(grid);
     grid->scrollToTop();
-    grid->repaint();
 }
 
 void TFormBledyOBD::SetButtonsEnabled(bool enabled) {

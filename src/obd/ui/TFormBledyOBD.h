@@ -17,7 +17,9 @@ class TIlxVarkBitBtn;
 /// The OBD trouble-code window: the car's stored codes (left) and pending codes (right) with
 /// their descriptions, read through the OBD adapter behind a controller of generation 4 or
 /// later. It stays on top of the other windows and is shown without blocking; every showing
-/// reads the codes again. From it the codes are cleared and the freeze frames opened.
+/// reads the codes again. From it the codes are cleared and the freeze frames opened. Every
+/// description reads whole: a row is as high as its text needs, and the window can be made
+/// larger than its design size.
 class TFormBledyOBD : public TObdWindowShell {
 public:
     explicit TFormBledyOBD(QWidget* owner);
@@ -31,9 +33,12 @@ public:
     };
     void SetFreezeFrameWindow(TFreezeFrameWindow window) { freezeFrames_ = std::move(window); }
 
-    /// Loads the descriptions of the language (the file beside the language file) and hands
-    /// the path on to the freeze-frame window.
+    /// Loads the descriptions of the language (the file beside the language file), shows the
+    /// codes on screen with them at once, and hands the path on to the freeze-frame window.
     void SetLanguageFileName(const std::string& path) override;
+    /// Writes the codes into the grid, each with the source and its description, and lays
+    /// the grid out so that every text shows whole.
+    void ListCodes(QTableWidget* grid, const QString& source, const std::vector<std::string>& codes);
 
     /// Codes per grid visible without scrolling.
     static constexpr int kVisibleCodes = 14;
@@ -64,6 +69,7 @@ public:
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     void OnShown() override { ReadCodes(); }
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ReadCodes() { StartRun(false); }
@@ -79,6 +85,12 @@ private:
                    const std::vector<std::string>& codes);
     void SetButtonsEnabled(bool enabled);
     [[nodiscard]] QStringList Headers() const;
+    /// The description of the code in the current language, or the words that it has none.
+    [[nodiscard]] QString DescriptionOf(const std::string& code) const;
+    /// Places the headings, grids and buttons in the window's present size.
+    void LayOut();
+    /// The columns' widths and the rows' heights of a grid, for the texts it holds.
+    void LayOutGrid(QTableWidget* grid);
 
     TFreezeFrameWindow freezeFrames_;
     int StoredGridWidth = 0;

@@ -35,6 +35,12 @@ bool TObdWindowShell::KeepModel(const std::shared_ptr<TAVirtualVark>& model) {
     return waiting_ && Logic() != before;
 }
 
+void TObdWindowShell::LetGrow() {
+    setWindowFlags((windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint) | Qt::WindowMaximizeButtonHint);
+    setMinimumSize(size());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 TKontrolerVark_v4* TObdWindowShell::Logic() const {
     return ModelV4 != nullptr ? LogicAs<TKontrolerVark_v4>(ModelV4->GetControllerLogic()) : nullptr;
 }

@@ -11,9 +11,10 @@ class QTimer;
 class TKontrolerVark_v4;
 class TVark_v4;
 
-/// What the two OBD windows share: a fixed-size window above the others, centred on its first
-/// showing, that asks the generation-4 logic of its model for something each time it is shown
-/// and moves a magnifier over its grid until the answer comes.
+/// What the two OBD windows share: a window above the others, of its design size unless it
+/// lets itself grow, centred on its first showing, that asks the generation-4 logic of its
+/// model for something each time it is shown and moves a magnifier over its grid until the
+/// answer comes.
 class TObdWindowShell : public TProgramWindowShell {
 public:
     TObdWindowShell(const char* className, QWidget* owner, int width, int height);
@@ -34,6 +35,8 @@ protected:
     /// Takes the model; true when a wait for the logic of the model bound before must end,
     /// since its answer will not be heard of any more.
     bool KeepModel(const std::shared_ptr<TAVirtualVark>& model);
+    /// The window may be made larger than its design size, never smaller, and maximised.
+    void LetGrow();
     /// The generation-4 logic of the model; none for a model of generation 2 or 3.
     [[nodiscard]] TKontrolerVark_v4* Logic() const;
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetModel() const { return Model; }
