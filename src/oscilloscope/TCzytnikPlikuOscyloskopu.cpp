@@ -53,15 +53,13 @@ const std::map<std::uint16_t, TLayoutMaker>& SecondGeneration() {
 
 constexpr std::uint8_t kMagicWidth = 10;
 
-/// The file name without its folder, then its modification date and time in the form of the
-/// program's dates, in brackets.
-std::string FileDescription(const std::string& fileName) {
+} // namespace
+
+std::string TCzytnikPlikuOscyloskopu::DescribeFile(const std::string& fileName) {
     const QFileInfo info(QString::fromStdString(fileName));
     const QString date = DateLocale().toString(info.lastModified(), QLocale::ShortFormat);
     return info.fileName().toStdString() + "  (" + date.toStdString() + ")";
 }
-
-} // namespace
 
 TCzytnikPlikuOscyloskopu::TCzytnikPlikuOscyloskopu() = default;
 
@@ -88,7 +86,7 @@ bool TCzytnikPlikuOscyloskopu::Load(const std::string& fileName) {
         osc::ShowMessage(TDialogBox::Error, "1550_2");
         return false;
     }
-    Layout->Description = FileDescription(fileName);
+    Layout->Description = DescribeFile(fileName);
     return true;
 }
 

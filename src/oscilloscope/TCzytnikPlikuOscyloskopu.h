@@ -27,6 +27,9 @@ public:
     [[nodiscard]] TStrukturaPlikuOscyloskopu* GetLayout() const { return Layout.get(); }
     /// The recognition step of `Load`, on a stream at its first byte.
     [[nodiscard]] bool ReadFromStream(TSerializacjaDanych& in);
+    /// The description of a loaded recording: the file name without its folder, then its
+    /// modification date and time in the form of the program's dates, in brackets.
+    [[nodiscard]] static std::string DescribeFile(const std::string& fileName);
 
 private:
     std::unique_ptr<TStrukturaPlikuOscyloskopu> Layout;

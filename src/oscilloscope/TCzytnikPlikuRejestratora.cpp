@@ -2,10 +2,8 @@
 
 #include "RecordingMessages.h"
 #include "TDialogBox.h"
-#include "Translate.h"
 
 #include <exception>
-#include <filesystem>
 
 TCzytnikPlikuRejestratora::TCzytnikPlikuRejestratora(TRecorderFileServices services)
     : services_(std::move(services)) {}
@@ -70,8 +68,7 @@ bool TCzytnikPlikuRejestratora::ParseFile(const std::string& fileName,
     }
     Layout = std::make_unique<TStrukturaPlikuRejestratora_v1_0>(services_);
     Layout->FileName = fileName;
-    Layout->Description =
-        Translate("580") + "  \"" + std::filesystem::path(fileName).filename().string() + "\"";
+    Layout->Description = Layout->Describe();
     Layout->ReadHeader(stream);
     if (Layout->GetReadError()) {
         Layout.reset();

@@ -173,6 +173,12 @@ bool TOscyloskopCore::Bind(std::shared_ptr<TAVirtualVark> model) {
     }
     liveVark_ = model;
     BindModel(model);
+    if (FileMode) {
+        // Bound again after a change of language: the recording's title speaks the new one.
+        View.title = RecorderLayout != nullptr ? RecorderLayout->Describe()
+                                               : TCzytnikPlikuOscyloskopu::DescribeFile(ShownFileName);
+        ViewChanged();
+    }
     return true;
 }
 

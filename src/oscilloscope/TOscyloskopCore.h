@@ -42,8 +42,9 @@ public:
     virtual ~TOscyloskopCore();
 
     /// Makes the model the source of every keeper: numbers, gates, names and parameters
-    /// anew, the live recording started once. An empty model changes nothing (false): the
-    /// view keeps what it was bound to.
+    /// anew, the live recording started once; a shown recording's title is composed anew in
+    /// the language of now. An empty model changes nothing (false): the view keeps what it
+    /// was bound to.
     bool Bind(std::shared_ptr<TAVirtualVark> model);
     /// The injection-time series shown in shades of green (gas) and blue (petrol), unless
     /// the indicators have already chosen theirs.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 
 namespace {
 
@@ -82,12 +83,22 @@ void TStrukturaPlikuRejestratora_v1_0::ReadHeader(std::shared_ptr<TSerializacjaD
         RecordBuffer.assign(recordSize, 0);
     }
 
-    std::string variant;
+    variant_.clear();
     if (TAKontrolerVark_v2* logic = Model->GetControllerLogic()) {
-        variant = logic->GetVariantName();
+        variant_ = logic->GetVariantName();
     }
-    Description += "  " + variant + " " + Translate("1010_4") + " " + version;
+    version_ = version;
+    controllerNamed_ = true;
+    Description = Describe();
     SwitchAdaptationOn(*Model);
+}
+
+std::string TStrukturaPlikuRejestratora_v1_0::Describe() const {
+    std::string text = Translate("580") + "  \"" + std::filesystem::path(FileName).filename().string() + "\"";
+    if (controllerNamed_) {
+        text += "  " + variant_ + " " + Translate("1010_4") + " " + version_;
+    }
+    return text;
 }
 
 std::shared_ptr<TVark_v2> TStrukturaPlikuRejestratora_v1_0::BuildModel(const TBytes& block,

@@ -61,6 +61,10 @@ public:
     /// read-only. Raises `Exception` when it cannot be written.
     [[nodiscard]] virtual bool SaveCopyToFile(const std::string& fileName);
     [[nodiscard]] virtual bool GetReadError() const { return ReadError; }
+    /// The words of "580" and the file name without its folder, then, once the header named
+    /// the controller, its variant and the words of "1010_4" with the firmware version: in
+    /// the language of now.
+    [[nodiscard]] std::string Describe() const;
 
     /// Record size in bytes (0 when the file has no record).
     [[nodiscard]] std::size_t GetRecordSize() const { return RecordBuffer.size(); }
@@ -86,4 +90,8 @@ private:
     TRecorderFileServices services_;
     TVersionIdentityRecord identity_;
     std::int64_t fileSize_ = 0;
+    /// The recorded controller's variant name and firmware version, once the header was read.
+    bool controllerNamed_ = false;
+    std::string variant_;
+    std::string version_;
 };

@@ -41,8 +41,8 @@ protected:
 // The title shows the file's date as the program shows dates: on a system that names no
 // language, in the program's own (no "7 May 2013" in the Polish window).
 TEST_F(RecordingRead, TheTitlesDateIsInTheProgramsForm) {
-    QTemporaryDir folder;
-    const QString copy = folder.filePath(QStringLiteral("v2_one_record.osc"));
+    QTemporaryDir copies;
+    const QString copy = copies.filePath(QStringLiteral("v2_one_record.osc"));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(Fixture("v2_one_record.osc")), copy));
     const QDateTime written(QDate(2013, 5, 7), QTime(10, 20));
     {

@@ -5,6 +5,7 @@
 #include "LiveOscRig.h"
 #include "OscFileChannels.h"
 #include "OscKeeperTable.h"
+#include "ProgramLocale.h"
 #include "RecordingRig.h"
 #include "ScriptedChoicePresenter.h"
 #include "TInicjalizatorWersji.h"
@@ -13,6 +14,11 @@
 #include "TOscyloskopCore.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v6.h"
 #include "TStrukturaPlikuOscyloskopu_v1_13.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <gmock/gmock.h>
 
 #include <array>
 #include <filesystem>
@@ -24,6 +30,7 @@ namespace {
 using liveosc::OfflineModel;
 using liveosc::Param;
 using osctest::Fixture;
+using ::testing::StartsWith;
 
 /// The events of the view in the order they came.
 struct EventLog {
@@ -177,6 +184,40 @@ TEST_F(RecordingShown, TheRecordingShownBeforeIsLetGoOnlyOnceTheNextIsShown) {
     EXPECT_EQ(shown.SeriesAt(7).Count(), 120u);
     EXPECT_EQ(shown.SeriesAt(7).IsActive(), active);
     EXPECT_EQ(shown.SeriesAt(7).GetColor(), color);
+}
+
+// A change of language binds the oscilloscope again: the shown recording's title takes the
+// new language's words and form of dates at once.
+TEST_F(RecordingShown, TheTitleOfARecordingFollowsAChangeOfLanguage) {
+    const std::string recorded = Recorded(3);
+    const QDateTime written = QFileInfo(QString::fromStdString(recorded)).lastModified();
+    std::string language;
+    SetTranslateHook([&language](const std::string& key) { return "[" + language + " " + key + "]"; });
+    const auto dated = [&](const char* languageFile) {
+        return "live.osc  (" +
+               DateLocaleFor(QLocale::system(), languageFile).toString(written, QLocale::ShortFormat).toStdString() + ")";
+    };
+    const struct {
+        std::string file;
+        std::string polish;
+        std::string english;
+    } recordings[] = {
+        {recorded, dated("Polish.lng"), dated("English.lng")},
+        {Fixture("recorder_gen7.rej"), "[pl 580]  \"recorder_gen7.rej\"", "[en 580]  \"recorder_gen7.rej\""},
+    };
+    for (const auto& r : recordings) {
+        SCOPED_TRACE(r.file);
+        language = "pl";
+        FollowProgramLanguage("Polish.lng");
+        ASSERT_TRUE(view.OpenFile(r.file));
+        EXPECT_THAT(view.View.title, StartsWith(r.polish));
+        language = "en";
+        FollowProgramLanguage("English.lng");
+        ASSERT_TRUE(view.Bind(live));
+        EXPECT_THAT(view.View.title, StartsWith(r.english));
+        EXPECT_EQ(view.View.title.find("[pl "), std::string::npos);
+    }
+    FollowProgramLanguage({});
 }
 
 TEST_F(RecordingShown, ARecorderFileIsPagedThroughItsRecordedController) {
