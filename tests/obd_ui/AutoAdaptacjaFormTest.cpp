@@ -233,6 +233,23 @@ TEST(AutoAdaptacjaForm, RangeSeparatorFollowsTheLanguageFileName) {
     }
 }
 
+// A trim reads -100 % at its end of the range: every value row shows that whole.
+TEST(AutoAdaptacjaForm, EveryValueRowHoldsATrimOfMinusOneHundredPercent) {
+    TFormAutoAdaptacja window(nullptr);
+    // The kit's controls carry no meta-object of their own: found by their C++ type.
+    std::vector<const TIlxVarkLabelValue*> values;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (const auto* value = dynamic_cast<const TIlxVarkLabelValue*>(label)) {
+            values.push_back(value);
+        }
+    }
+    ASSERT_GE(values.size(), 16u);
+    for (const TIlxVarkLabelValue* value : values) {
+        EXPECT_LE(QFontMetrics(value->font()).horizontalAdvance(QStringLiteral("-100,0")), value->contentsRect().width())
+            << value->objectName().toStdString();
+    }
+}
+
 TEST(AutoAdaptacjaForm, LongCaptionsShrinkToSizeEightThenWiden) {
     TFormAutoAdaptacja window(nullptr);
     QLabel* label = window.IlxVarkLabel4;

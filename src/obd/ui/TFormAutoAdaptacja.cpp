@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -210,7 +211,8 @@ TIlxVarkLabelValue* TFormAutoAdaptacja::Value(QHBoxLayout* row, const char* name
     value->setFont(BoldPixels(value->font(), 17));
     value->setStyleSheet(QStringLiteral("color: navy;"));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value->setFixedWidth(56);
+    // Room for the widest value a row shows: a trim of -100 %.
+    value->setFixedWidth(std::max(56, QFontMetrics(value->font()).horizontalAdvance(QStringLiteral("-100,0")) + 2));
     value->SetFloatFormat(format);
     if (number != 0) {
         value->SetParameterNumber(number);
