@@ -9,11 +9,12 @@ namespace {
 
 // The language files the program knows and the language each stands for.
 constexpr std::pair<const char*, const char*> kLanguages[] = {
-    {"Polish.lng", "pl"},       {"English.lng", "en_GB"}, {"Czech.lng", "cs"},      {"Deutsch.lng", "de"},
-    {"Greek.lng", "el"},        {"Italian.lng", "it"},    {"lietuviu LT.lng", "lt"}, {"Magyar.lng", "hu"},
-    {"Russian.lng", "ru"},      {"Srpski.lng", "sr"},     {"Thai.lng", "th"},        {"Turkish.lng", "tr"},
-    {"Chinese.lng", "zh_CN"},   {"Spanish.lng", "es"},    {"Korean.lng", "ko"},      {"Portuguese.lng", "pt_PT"},
-    {"Latvian.lng", "lv"},
+    {"Polish.lng", "pl"},        {"English.lng", "en_GB"}, {"Czech.lng", "cs"},
+    {"Deutsch.lng", "de"},       {"Greek.lng", "el"},      {"Italian.lng", "it"},
+    {"lietuviu LT.lng", "lt"},   {"Magyar.lng", "hu"},     {"Russian.lng", "ru"},
+    {"Srpski.lng", "sr"},        {"Thai.lng", "th"},       {"Turkish.lng", "tr"},
+    {"Chinese.lng", "zh_CN"},    {"Spanish.lng", "es"},    {"Korean.lng", "ko"},
+    {"Portuguese.lng", "pt_PT"}, {"Latvian.lng", "lv"},
 };
 
 std::mutex programLanguageMutex;

@@ -1,5 +1,5 @@
-#include "ProgramLocale.h"
 #include "TQtChoicePresenter.h"
+#include "ProgramLocale.h"
 
 #include <QAbstractProxyModel>
 #include <QDir>
@@ -47,7 +47,8 @@ TEST(QtChoicePresenterTest, FileDialogsListDatesAsTheProgramShowsThem) {
     FollowProgramLanguage("/p/Lang/Polish.lng");
     const std::unique_ptr<QFileDialog> dialogs[] = {
         TQtChoicePresenter::BuildFolderDialog("Folder", folder.path().toStdString()),
-        TQtChoicePresenter::BuildFileDialog(QFileDialog::AcceptOpen, "Open", "", "", folder.path().toStdString()),
+        TQtChoicePresenter::BuildFileDialog(QFileDialog::AcceptOpen, "Open", "", "",
+                                            folder.path().toStdString()),
     };
     const QString date = DateLocale().toString(written, QLocale::ShortFormat);
     FollowProgramLanguage({});

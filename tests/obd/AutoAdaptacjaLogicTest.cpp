@@ -108,7 +108,9 @@ TEST(AutoAdaptacjaLogic, ABindingToTheSameModelLeavesTheWindowAsItIs) {
     const struct {
         bool sameModel;
         L::TWindow window;
-    } bindings[] = {{false, L::TWindow::Hide}, {true, L::TWindow::Keep}, {true, L::TWindow::Keep},
+    } bindings[] = {{false, L::TWindow::Hide},
+                    {true, L::TWindow::Keep},
+                    {true, L::TWindow::Keep},
                     {false, L::TWindow::Hide}};
     L logic;
     for (const auto& b : bindings) {

@@ -245,7 +245,8 @@ TEST(AutoAdaptacjaForm, EveryValueRowHoldsATrimOfMinusOneHundredPercent) {
     }
     ASSERT_GE(values.size(), 16u);
     for (const TIlxVarkLabelValue* value : values) {
-        EXPECT_LE(QFontMetrics(value->font()).horizontalAdvance(QStringLiteral("-100,0")), value->contentsRect().width())
+        EXPECT_LE(QFontMetrics(value->font()).horizontalAdvance(QStringLiteral("-100,0")),
+                  value->contentsRect().width())
             << value->objectName().toStdString();
     }
 }

@@ -4,6 +4,7 @@
 
 #include "../controllers/AdapterV4Rig.h"
 #include "ConnectionOnlyModel.h"
+#include "KeysShown.h"
 #include "MessageBoxFlags.h"
 #include "ObdGridLook.h"
 #include "RealLogicCreatorV3.h"
@@ -15,7 +16,6 @@
 #include "TIlxVarkBitBtn.h"
 #include "TOBD_PID.h"
 #include "TVark_v3.h"
-#include "KeysShown.h"
 #include "Translate.h"
 
 #include <QCoreApplication>
@@ -23,8 +23,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QStyle>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -204,7 +204,8 @@ TEST_F(ObdWindows, AChangeOfLanguageRedescribesTheCodesOnScreenAtOnce) {
         const char* p0420;
         const char* p0301;
     } languages[] = {
-        {"Polish.lng", "Sprawność katalizatora poniżej progu, rząd 1", "Wykryto wypadanie zapłonu w cylindrze 1"},
+        {"Polish.lng", "Sprawność katalizatora poniżej progu, rząd 1",
+         "Wykryto wypadanie zapłonu w cylindrze 1"},
         {"English.lng", "Catalyst efficiency below threshold, Bank 1", "Misfire detected in cylinder 1"},
     };
     for (const auto& l : languages) {

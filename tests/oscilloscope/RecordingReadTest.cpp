@@ -53,7 +53,8 @@ TEST_F(RecordingRead, TheTitlesDateIsInTheProgramsForm) {
     FollowProgramLanguage("/p/Lang/Polish.lng");
     auto& layout = Load<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>(copy.toStdString());
     FollowProgramLanguage({});
-    const QString date = DateLocaleFor(QLocale::system(), "/p/Lang/Polish.lng").toString(written, QLocale::ShortFormat);
+    const QString date =
+        DateLocaleFor(QLocale::system(), "/p/Lang/Polish.lng").toString(written, QLocale::ShortFormat);
     EXPECT_EQ(layout.Description, "v2_one_record.osc  (" + date.toStdString() + ")");
     EXPECT_THAT(layout.Description, Not(HasSubstr("May")));
 }

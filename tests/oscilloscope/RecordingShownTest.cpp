@@ -195,7 +195,10 @@ TEST_F(RecordingShown, TheTitleOfARecordingFollowsAChangeOfLanguage) {
     SetTranslateHook([&language](const std::string& key) { return "[" + language + " " + key + "]"; });
     const auto dated = [&](const char* languageFile) {
         return "live.osc  (" +
-               DateLocaleFor(QLocale::system(), languageFile).toString(written, QLocale::ShortFormat).toStdString() + ")";
+               DateLocaleFor(QLocale::system(), languageFile)
+                   .toString(written, QLocale::ShortFormat)
+                   .toStdString() +
+               ")";
     };
     const struct {
         std::string file;

@@ -4,10 +4,11 @@
 //   ZEMO_SERIAL_PORTS=/dev/pts/N build/src/app/zemo
 // With a second argument of 1 the controller is the variant with the temperature and rpm
 // corrections. With a third argument of 1 (generation 4 and later) the car's OBD link is up,
-// its adapter holds trouble codes of long descriptions (more pending ones than the window shows
-// at once), and from generation 7 the petrol map is collected in part. The engine runs, so the live values move. SIGUSR1 silences the controller (a
-// controller that stops answering) and a second SIGUSR1 lets it answer again; SIGUSR2 pulls
-// the cable (the line hangs up for good); SIGINT or SIGTERM ends the tool.
+// its adapter holds trouble codes of long descriptions (more pending ones than the window
+// shows at once), and from generation 7 the petrol map is collected in part. The engine runs,
+// so the live values move. SIGUSR1 silences the controller (a controller that stops answering)
+// and a second SIGUSR1 lets it answer again; SIGUSR2 pulls the cable (the line hangs up for
+// good); SIGINT or SIGTERM ends the tool.
 
 #include "PtySimulator.h"
 #include "SimulatedVarkV2.h"
@@ -57,13 +58,13 @@ int main(int argc, char** argv) {
         const std::size_t flags = generation >= 7 ? 67 : 69;
         sim.SetLiveByte(flags, static_cast<std::uint8_t>(sim.LiveByte(flags) | 0x03));
         // P2757 to P2762, P2431, P2436, P2626, P2629, P2237, P2240: long texts alike at their start.
-        sim.Adapter().SetStoredCodes({0x43, 0x27, 0x57, 0x27, 0x58, 0x27, 0x59, 0x27, 0x60, 0x27, 0x61, 0x27,
-                                      0x62, 0x24, 0x31, 0x24, 0x36, 0x26, 0x26, 0x26, 0x29, 0x22, 0x37, 0x22,
-                                      0x40});
+        sim.Adapter().SetStoredCodes({0x43, 0x27, 0x57, 0x27, 0x58, 0x27, 0x59, 0x27, 0x60,
+                                      0x27, 0x61, 0x27, 0x62, 0x24, 0x31, 0x24, 0x36, 0x26,
+                                      0x26, 0x26, 0x29, 0x22, 0x37, 0x22, 0x40});
         // P0130 to P0139 and P0150 to P0155: the oxygen sensors of both banks.
         TBytes pending{0x47};
-        for (const std::uint8_t code : {0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x50, 0x51,
-                                        0x52, 0x53, 0x54, 0x55}) {
+        for (const std::uint8_t code : {0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x50,
+                                        0x51, 0x52, 0x53, 0x54, 0x55}) {
             pending.insert(pending.end(), {0x01, code});
         }
         sim.Adapter().SetPendingCodes(pending);

@@ -308,7 +308,8 @@ TEST_F(RecorderTab, FolderModeListsAFolderAndSendsNoCommand) {
     EXPECT_EQ(frame->GetChosenFolder(), "");
     EXPECT_EQ(questions->questions.size(), 2u);
     EXPECT_EQ(questions->questions[0].kind, "folder");
-    EXPECT_EQ(questions->questions[0].title, "#550_FOLDER") << "the folder dialog speaks the program's language";
+    EXPECT_EQ(questions->questions[0].title, "#550_FOLDER")
+        << "the folder dialog speaks the program's language";
 }
 
 // The folder of folder mode is the one chosen: a link later put at its path leads nowhere,

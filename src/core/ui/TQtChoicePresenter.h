@@ -24,5 +24,5 @@ public:
                     const std::string& defaultExtension, const std::string& fileName);
     /// The folder dialog that the folder choice shows, opened at the folder, not yet shown.
     [[nodiscard]] static std::unique_ptr<QFileDialog> BuildFolderDialog(const std::string& title,
-                                                                       const std::string& folder);
+                                                                        const std::string& folder);
 };

@@ -180,7 +180,8 @@ int FitObdRows(QTableWidget* grid, int smallestHeight) {
     for (int row = 0; row < grid->rowCount(); ++row) {
         int height = smallestHeight;
         for (int column = 0; delegate != nullptr && column < grid->columnCount(); ++column) {
-            if (const QTableWidgetItem* item = grid->item(row, column); item != nullptr && !item->text().isEmpty()) {
+            if (const QTableWidgetItem* item = grid->item(row, column);
+                item != nullptr && !item->text().isEmpty()) {
                 height = std::max(height, delegate->CellHeightFor(item->text(), column));
             }
         }

@@ -212,7 +212,8 @@ TIlxVarkLabelValue* TFormAutoAdaptacja::Value(QHBoxLayout* row, const char* name
     value->setStyleSheet(QStringLiteral("color: navy;"));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Room for the widest value a row shows: a trim of -100 %.
-    value->setFixedWidth(std::max(56, QFontMetrics(value->font()).horizontalAdvance(QStringLiteral("-100,0")) + 2));
+    value->setFixedWidth(
+        std::max(56, QFontMetrics(value->font()).horizontalAdvance(QStringLiteral("-100,0")) + 2));
     value->SetFloatFormat(format);
     if (number != 0) {
         value->SetParameterNumber(number);

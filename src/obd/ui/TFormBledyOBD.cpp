@@ -162,7 +162,8 @@ void TFormBledyOBD::LayOutGrid(QTableWidget* grid) {
     // Rows higher than the grid holds bring the scroll bar, whose room the descriptions give
     // up; narrower, they may need more lines.
     const QHeaderView* header = grid->horizontalHeader();
-    const int room = grid->height() - 2 * grid->frameWidth() - std::max(header->minimumHeight(), header->sizeHint().height());
+    const int room = grid->height() - 2 * grid->frameWidth() -
+                     std::max(header->minimumHeight(), header->sizeHint().height());
     if (FitObdRows(grid, rowHeight) > room) {
         grid->setColumnWidth(2, wide - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
         (void)FitObdRows(grid, rowHeight);
@@ -222,7 +223,8 @@ void TFormBledyOBD::SetLanguageFileName(const std::string& path) {
     // The codes on screen take the new language's descriptions at once, without a new reading.
     for (QTableWidget* grid : {StringGridBledyZarejestrowane, StringGridBledyOczekujace}) {
         for (int row = 0; row < grid->rowCount(); ++row) {
-            if (const QTableWidgetItem* code = grid->item(row, 1); code != nullptr && !code->text().isEmpty()) {
+            if (const QTableWidgetItem* code = grid->item(row, 1);
+                code != nullptr && !code->text().isEmpty()) {
                 SetObdCell(grid, row, 2, DescriptionOf(code->text().toStdString()));
             }
         }
@@ -325,7 +327,8 @@ void TFormBledyOBD::ShowCodes(QTableWidget* grid, QLabel* questionMark, bool rea
     grid->repaint();
 }
 
-void TFormBledyOBD::ListCodes(QTableWidget* grid, const QString& source, const std::vector<std::string>& codes) {
+void TFormBledyOBD::ListCodes(QTableWidget* grid, const QString& source,
+                              const std::vector<std::string>& codes) {
     // Codes beyond the rows the grid shows are reached by scrolling.
     ClearObdGrid(grid, std::max<int>(kVisibleCodes, static_cast<int>(codes.size())));
     for (std::size_t i = 0; i < codes.size(); ++i) {

@@ -40,7 +40,7 @@ public:
     /// the grid out so that every text shows whole.
     void ListCodes(QTableWidget* grid, const QString& source, const std::vector<std::string>& codes);
 
-    /// Codes per grid visible without scrolling.
+    /// Rows of each grid at least, empty below its codes.
     static constexpr int kVisibleCodes = 14;
 
     QLabel* Label1;
