@@ -254,6 +254,13 @@ TEST_F(ObdWindows, AnEmptyAnswerIsAnEmptyGridAndAFailedOneAQuestionMark) {
     } cases[] = {{"no codes", true, true}, {"no answer", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Long descriptions read before: their rows had grown.
+        codes->hide();
+        sim.Adapter().SetPresent(true);
+        sim.Adapter().SetStoredCodes({0x43, 0x27, 0x57, 0x24, 0x31});
+        sim.Adapter().SetPendingCodes({0x43, 0x27, 0x58});
+        ShowCodes();
+        ASSERT_GT(Stored()->rowHeight(0), 27);
         codes->hide();
         sim.Adapter().SetPresent(c.adapterPresent);
         sim.Adapter().SetStoredCodes({0x43});
@@ -262,6 +269,9 @@ TEST_F(ObdWindows, AnEmptyAnswerIsAnEmptyGridAndAFailedOneAQuestionMark) {
         for (QTableWidget* grid : {Stored(), Pending()}) {
             EXPECT_EQ(grid->isEnabled(), c.gridsEnabled);
             EXPECT_EQ(Column(grid, 1).join(""), "");
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                EXPECT_EQ(grid->rowHeight(row), 27) << "empty rows are all alike";
+            }
         }
         EXPECT_EQ(codes->ZnakZapytania1->isVisibleTo(codes.get()), !c.gridsEnabled);
         EXPECT_EQ(codes->ZnakZapytania2->isVisibleTo(codes.get()), !c.gridsEnabled);

@@ -282,6 +282,8 @@ void TFormBledyOBD::BeginWaiting() {
     for (QTableWidget* grid : {StringGridBledyZarejestrowane, StringGridBledyOczekujace}) {
         ClearObdGrid(grid, kVisibleCodes);
         SetObdGridEnabled(grid, false, {});
+        // The rows the descriptions read before had grown: empty, they are all alike again.
+        LayOutGrid(grid);
         grid->repaint();
     }
     ZnakZapytania1->hide();
