@@ -1,6 +1,7 @@
 // The recordings list: records and rows from the "*.osc" files and INFO.LOG, the event
 // texts, the order, and deleting one or all recordings without touching anything else.
 
+#include "ProgramLocale.h"
 #include "TRecordingsList.h"
 #include "Translate.h"
 
@@ -381,6 +382,18 @@ TEST(RecordingsList, AReadOnlyFolderIsReportedAndLosesNothing) {
     EXPECT_EQ(all.name, "00012 A.OSC");
     EXPECT_TRUE(QFile::exists(rig.folder + "00012 A.OSC"));
     EXPECT_EQ(rig.IndexText(), index);
+}
+
+// On a system whose locale names no language the recorder's times are in the program's
+// language: no "7 May 2013" in the Polish window.
+TEST(RecordingsList, TimesAreInTheFormOfTheProgramsDates) {
+    const QDateTime moment(QDate(2013, 5, 7), QTime(21, 3, 12), Qt::UTC);
+    FollowProgramLanguage("/p/Lang/Polish.lng");
+    const std::string shown = TZdarzenieRekordu::FormatMoment(moment);
+    FollowProgramLanguage({});
+    const QLocale locale = DateLocaleFor(QLocale::system(), "/p/Lang/Polish.lng");
+    EXPECT_EQ(shown, locale.toString(moment, TZdarzenieRekordu::DateTimeFormat(locale)).toStdString());
+    EXPECT_EQ(shown.find("May"), std::string::npos) << shown;
 }
 
 // The recorder's times and the moment set into it show their seconds, in every locale, and
