@@ -7,10 +7,10 @@
 //   click <object name of a button>
 //   tab <object name of a tab bar> <index>: selects that tab (the map tab's sub-tabs)
 //   open <recording>: the oscilloscope's open button, the recording chosen in the file dialog
-//     at once; answered with "view-switch: opened in <ms> ms, <kB> kB more resident", the
-//     time from the dialog's acceptance to the end of the chart's first paint once the open
-//     has returned (a paint before that, in the dialog's own loop, still shows the chart as
-//     it was).
+//     at once; answered with "view-switch: opened in <ms> ms (read and shown in <ms> ms), <kB>
+//     kB more resident", the time from the dialog's acceptance to the end of the chart's first
+//     paint once the open has returned (a paint before that, in the dialog's own loop, still
+//     shows the chart as it was), and to the open's return.
 //   window max | normal | <width>x<height>: the main window maximised, in its normal state, or
 //     in its normal state at that size (a window manager is needed to maximise it)
 //   window size: answered with "view-switch: window <width> x <height>", the main window's
@@ -113,7 +113,10 @@ public:
         poll_.start();
     }
     /// The open button's click returned: the file is read and the chart's next paint shows it.
-    void Opened() { opened_ = accepted_.isValid(); }
+    void Opened() {
+        opened_ = accepted_.isValid();
+        openedMs_ = opened_ ? accepted_.elapsed() : -1;
+    }
 
 protected:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
@@ -124,8 +127,9 @@ protected:
             painting_ = true;
             QCoreApplication::sendEvent(chart_, event);
             const qint64 ms = accepted_.elapsed();
-            std::fprintf(stderr, "view-switch: opened in %lld ms, %ld kB more resident\n",
-                         static_cast<long long>(ms), ResidentKb() - residentBefore_);
+            std::fprintf(stderr, "view-switch: opened in %lld ms (read and shown in %lld ms), %ld kB more resident\n",
+                         static_cast<long long>(ms), static_cast<long long>(openedMs_),
+                         ResidentKb() - residentBefore_);
             std::fflush(stderr);
             chart_->removeEventFilter(this);
             deleteLater();
@@ -153,6 +157,7 @@ private:
     QElapsedTimer accepted_;
     long residentBefore_ = 0;
     bool opened_ = false;
+    qint64 openedMs_ = -1;
     bool painting_ = false;
 };
 
