@@ -6,23 +6,30 @@
 // four views shown in turn: the parameters tab, the oscilloscope (on the calibration tab),
 // the flat map chart and the 3D map (both on the map tab). Also the main thread's wake-ups a
 // second, the live reads answered, the resident memory and the threads; after the 3D map, the
-// flat map once more, to see the 3D graph's memory and threads given back. A measuring tool, run by hand:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/program_cost [seconds] [generation] [recording]
+// flat map once more, to see the 3D graph's memory and threads given back. Every figure
+// names the size of the main window it was measured at: the cost of the charts follows it. A
+// measuring tool, run by hand, under an X server with a window manager as the technician's:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'openbox & build/tests/bench/program_cost [seconds] [generation] [recording]'
 // With a recording (an *.osc file), the views are left out: connected, with the oscilloscope
 // shown, the program opens the recording five times through the oscilloscope's open button
 // (the file dialog answered at once), each time against a plain read(2) of the same file, and
-// prints how long each open took from the dialog's acceptance to the end of the chart's first
-// paint, and the resident memory the first open added.
-// Without an X server the program runs offscreen. Defaults: 30 s, generation 2. The
-// environment variable ZEMO_PROGRAM names another build of the program to measure;
-// ZEMO_COST_PAINTS=1 also counts the paint events, layout requests and window repaints (passes
-// of a window's backing store) of each measured view (which costs the program a little more);
+// prints how long each open took from the dialog's acceptance to the end of the chart's paint
+// that shows the file, and the resident memory the first open added.
+// Without an X server the program runs offscreen. Defaults: 30 s, generation 2, and the
+// window as the program opens it (maximised, which needs a window manager: without one it
+// keeps its normal size of 975 x 592). ZEMO_COST_WINDOW chooses the window: "max"
+// (maximised), "normal", or a size in its normal state ("1280x1024"). The environment
+// variable ZEMO_PROGRAM names another build of the program to measure;
+// ZEMO_COST_PAINTS=1 also counts the paint events, layout requests, window repaints (passes
+// of a window's backing store) and 3D frames of each measured view (which costs the program
+// a little more);
 // ZEMO_COST_VIEWS, a list of view names separated by
 // commas ("parameters,oscilloscope"; also "flat map", "3D map", "after 3D"), measures only
 // those views and leaves the idle program out. The views are switched through a small library
-// loaded into the program (program_view_switch). Two more views are measured only when named
-// there: "temperature correction" and "rpm correction", the map tab's sub-tabs; for them the
-// controller is one whose variant has both corrections.
+// loaded into the program (program_view_switch). Three more views are measured only when named
+// there: "temperature correction" and "rpm correction", the map tab's sub-tabs, for which the
+// controller is one whose variant has both corrections; and "petrol 3D map", the collected
+// petrol map in 3D, of generation 7 and later.
 
 #include "PtySimulator.h"
 #include "RunEventsUntil.h"
@@ -32,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -203,14 +211,32 @@ public:
                log_.indexOf(done, from) >= 0;
     }
 
+    /// Puts the main window in the chosen state or size ("max", "normal", "1280x1024"); an
+    /// empty choice leaves it as the program opened it.
+    bool ChooseWindow(const QString& fifo, const QString& choice) {
+        return choice.isEmpty() || Command(fifo, "window " + choice.toUtf8());
+    }
+
+    /// The main window's size as the program reports it ("1920 x 1061"); "?" without an answer.
+    QByteArray WindowSize(const QString& fifo) {
+        const qsizetype from = log_.size();
+        static const QRegularExpression answer(QStringLiteral("view-switch: window (\\d+ x \\d+)\n"));
+        const QRegularExpressionMatch size = Command(fifo, "window size")
+                                                 ? answer.match(QString::fromUtf8(log_.mid(from)))
+                                                 : QRegularExpressionMatch();
+        return size.hasMatch() ? size.captured(1).toUtf8() : QByteArray("?");
+    }
+
 private:
     QProcess process_;
     QByteArray log_;
 };
 
-/// Runs the program's events for the given time and prints what it cost.
-bool Measure(const char* what, const TProgram& program, int seconds) {
+/// Runs the program's events for the given time and prints what it cost, with the size of the
+/// main window.
+bool Measure(const char* what, TProgram& program, const QString& fifo, int seconds) {
     RunEventsFor(kSettleMs);
+    const QByteArray window = program.WindowSize(fifo);
     if (!program.IsRunning()) {
         std::fprintf(stderr, "%s: the program ended\n%s\n", what, program.Log().constData());
         return false;
@@ -231,9 +257,9 @@ bool Measure(const char* what, const TProgram& program, int seconds) {
         return false;
     }
     const double cpuMs = static_cast<double>(cpuAfter - cpuBefore) / 1e6;
-    std::printf("%-13s %.1f ms of CPU in %.1f s: %.2f %% of one core, %.0f main-thread wake-ups a second, "
+    std::printf("%-13s at %s: %.1f ms of CPU in %.1f s: %.2f %% of one core, %.0f main-thread wake-ups a second, "
                 "%ld MB resident, %ld threads\n",
-                what, cpuMs, wallS, cpuMs / (wallS * 10.0),
+                what, window.constData(), cpuMs, wallS, cpuMs / (wallS * 10.0),
                 static_cast<double>(switchesAfter - switchesBefore) / wallS,
                 StatusNumber(program.Pid(), "VmRSS") / 1024, StatusNumber(program.Pid(), "Threads"));
     return true;
@@ -279,9 +305,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("program_cost: generation %d, %d s each, %s, %s\n", generation, seconds,
+    const QString window = qEnvironmentVariable("ZEMO_COST_WINDOW");
+    std::printf("program_cost: generation %d, %d s each, %s, %s, the window %s\n", generation, seconds,
                 still ? "an engine that stands still" : "a running engine",
-                qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "on the X server");
+                qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "on the X server",
+                window.isEmpty() ? "as the program opens it" : qPrintable(window));
     {
         // The program finds the controller by itself and polls its live data.
         TProgram program(home, QString::fromStdString(pty.SlavePath()), fifo);
@@ -296,6 +324,10 @@ int main(int argc, char** argv) {
                          program.Log().constData());
             return 1;
         }
+        if (!program.ChooseWindow(fifo, window)) {
+            std::fprintf(stderr, "the window could not be made \"%s\"\n", qPrintable(window));
+            return 1;
+        }
         // For a profiler to attach to.
         std::printf("program pid %lld\n", static_cast<long long>(program.Pid()));
         std::fflush(stdout);
@@ -305,6 +337,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             RunEventsFor(kSettleMs);
+            const QByteArray size = program.WindowSize(fifo);
             std::vector<double> opens;
             std::vector<double> reads;
             for (int run = 0; run < 5; ++run) {
@@ -320,11 +353,12 @@ int main(int argc, char** argv) {
                 const qsizetype at = program.Log().indexOf("view-switch: opened in", from);
                 const QByteArray line = program.Log().mid(at, program.Log().indexOf('\n', at) - at);
                 opens.push_back(line.mid(static_cast<qsizetype>(std::strlen("view-switch: opened in "))).split(' ').first().toDouble());
-                std::printf("open %d: %s; plain read %.1f ms\n", run + 1, line.mid(13).constData(), reads.back());
+                std::printf("open %d at %s: %s; plain read %.1f ms\n", run + 1, size.constData(),
+                            line.mid(13).constData(), reads.back());
                 RunEventsFor(1000);
             }
-            std::printf("open through the window: median %.0f ms against a plain read's %.1f ms (%.1fx)\n",
-                        Median(opens), Median(reads), Median(opens) / Median(reads));
+            std::printf("open through the window at %s: median %.0f ms against a plain read's %.1f ms (%.1fx)\n",
+                        size.constData(), Median(opens), Median(reads), Median(opens) / Median(reads));
             return 0;
         }
         struct TView {
@@ -344,10 +378,12 @@ int main(int argc, char** argv) {
             // The map tab's sub-tabs after the map and the deviation.
             {"temperature correction", {"page TabMapa", "?click ButtonOK", "tab TabControlMapy 2"}},
             {"rpm correction", {"page TabMapa", "?click ButtonOK", "tab TabControlMapy 3"}},
+            // The petrol map the controller collected, in 3D (generation 7 and later).
+            {"petrol 3D map", {"page TabMapa", "?click ButtonOK", "click Button3DView", "click ButtonShowBenz"}},
         };
         for (const TView& view : views) {
-            const bool correction = std::strstr(view.name, "correction") != nullptr;
-            if ((!chosen.isEmpty() || correction) && !chosen.contains(QString::fromLatin1(view.name))) {
+            const bool named = std::strstr(view.name, "correction") != nullptr || std::strstr(view.name, "petrol") != nullptr;
+            if ((!chosen.isEmpty() || named) && !chosen.contains(QString::fromLatin1(view.name))) {
                 continue;
             }
             bool shown = true;
@@ -373,7 +409,7 @@ int main(int argc, char** argv) {
                 (void)program.Command(fifo, "count start");
             }
             const int reads = LiveReads(sim);
-            if (!Measure(view.name, program, seconds)) {
+            if (!Measure(view.name, program, fifo, seconds)) {
                 return 1;
             }
             std::printf("%-13s %d live reads answered\n", "", LiveReads(sim) - reads);
@@ -399,13 +435,14 @@ int main(int argc, char** argv) {
             QSettings ini(home.filePath("data/Zemo II/" + inis.first()), QSettings::IniFormat);
             ini.setValue("Port/AutoSearch", false);
         }
-        TProgram program(home, "");
+        TProgram program(home, "", fifo);
         if (!RunEventsUntil([&] { return !program.IsRunning() || program.Log().contains("zemo.connection: 700_2"); },
-                            [] {}, kPatience, 20)) {
+                            [] {}, kPatience, 20) ||
+            !program.ChooseWindow(fifo, window)) {
             std::fprintf(stderr, "the program did not start\n%s\n", program.Log().constData());
             return 1;
         }
-        if (!Measure("idle", program, seconds)) {
+        if (!Measure("idle", program, fifo, seconds)) {
             return 1;
         }
     }

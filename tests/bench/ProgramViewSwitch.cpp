@@ -7,14 +7,22 @@
 //   click <object name of a button>
 //   tab <object name of a tab bar> <index>: selects that tab (the map tab's sub-tabs)
 //   open <recording>: the oscilloscope's open button, the recording chosen in the file dialog
-//     at once; answered with "view-switch: opened in <ms> ms, <kB> kB more resident", the
-//     time from the dialog's acceptance to the end of the chart's first paint after it.
+//     at once; answered with "view-switch: opened in <ms> ms (read and shown in <ms> ms), <kB>
+//     kB more resident", the time from the dialog's acceptance to the end of the chart's first
+//     paint once the open has returned (a paint before that, in the dialog's own loop, still
+//     shows the chart as it was), and to the open's return.
+//   window max | normal | <width>x<height>: the main window maximised, in its normal state, or
+//     in its normal state at that size (a window manager is needed to maximise it)
+//   window size: answered with "view-switch: window <width> x <height>", the main window's
+//     size now
 //   count start: from now on counts the widgets' paint events and layout requests (an event
 //     filter on the application, which itself costs a little: for diagnosis only)
 //   count report: answered with "view-switch: <n> paints (<top classes>), <m> layout requests,
-//     <k> window repaints" since the start, and counts afresh; a window repaint is one pass
-//     of a window's backing store (one update request handled), which costs a round trip to
-//     the X server and a flush whatever it paints
+//     <k> window repaints, <f> 3D frames" since the start, and counts afresh; a window repaint
+//     is one pass of a window's backing store (one update request handled), which costs a
+//     round trip to the X server and a flush whatever it paints; a 3D frame is one frame the
+//     3D graph drew and handed to the X server (one glXSwapBuffers, taken on its way to the
+//     OpenGL library)
 // Each command is answered on stderr with "view-switch: <command>: done" or ": not found".
 // The FIFO is opened for reading and writing, so it never reports an end and costs nothing
 // while no command comes.
@@ -26,6 +34,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHash>
+#include <QMainWindow>
 #include <QPointer>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -35,15 +44,36 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace {
+
+/// Frames handed to the X server by OpenGL since the count started.
+std::atomic<long> swappedFrames{0};
+
+} // namespace
+
+// Every frame of the 3D graph ends here on its way to the OpenGL library: counted, then
+// passed on unchanged.
+// (Display* and GLXDrawable, an X id, without the X headers, whose macros clash with Qt's.)
+extern "C" __attribute__((visibility("default"))) void glXSwapBuffers(void* display, unsigned long drawable) {
+    using TSwap = void (*)(void*, unsigned long);
+    static const auto next = reinterpret_cast<TSwap>(::dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    swappedFrames.fetch_add(1, std::memory_order_relaxed);
+    if (next != nullptr) {
+        next(display, drawable);
+    }
+}
 
 namespace {
 
@@ -71,7 +101,8 @@ long ResidentKb() {
     return -1;
 }
 
-/// Times one open: from the file dialog's acceptance to the end of the chart's next paint.
+/// Times one open: from the file dialog's acceptance to the end of the chart's first paint
+/// after the open returned, the paint that shows the file.
 class TOpenTimer : public QObject {
 public:
     TOpenTimer(QWidget* chart, QString path) : chart_(chart), path_(std::move(path)) {
@@ -81,16 +112,24 @@ public:
         QObject::connect(&poll_, &QTimer::timeout, this, [this] { Answer(); });
         poll_.start();
     }
+    /// The open button's click returned: the file is read and the chart's next paint shows it.
+    void Opened() {
+        opened_ = accepted_.isValid();
+        openedMs_ = opened_ ? accepted_.elapsed() : -1;
+    }
 
 protected:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint && accepted_.isValid() && !painting_) {
+        // The dialog's own loop runs on for a moment after its acceptance: a paint of the live
+        // chart there is not the file's.
+        if (event->type() == QEvent::Paint && opened_ && !painting_) {
             // The paint is timed to its end: let it happen, then take the time.
             painting_ = true;
             QCoreApplication::sendEvent(chart_, event);
             const qint64 ms = accepted_.elapsed();
-            std::fprintf(stderr, "view-switch: opened in %lld ms, %ld kB more resident\n",
-                         static_cast<long long>(ms), ResidentKb() - residentBefore_);
+            std::fprintf(stderr, "view-switch: opened in %lld ms (read and shown in %lld ms), %ld kB more resident\n",
+                         static_cast<long long>(ms), static_cast<long long>(openedMs_),
+                         ResidentKb() - residentBefore_);
             std::fflush(stderr);
             chart_->removeEventFilter(this);
             deleteLater();
@@ -117,6 +156,8 @@ private:
     QTimer poll_;
     QElapsedTimer accepted_;
     long residentBefore_ = 0;
+    bool opened_ = false;
+    qint64 openedMs_ = -1;
     bool painting_ = false;
 };
 
@@ -135,11 +176,12 @@ public:
         for (std::size_t i = 0; i < byClass.size() && i < (qEnvironmentVariableIsSet("ZEMO_VIEW_PAINT_NAMES") ? 30 : 6); ++i) {
             top << QStringLiteral("%1 %2").arg(byClass[i].second).arg(byClass[i].first);
         }
-        const QString report = QStringLiteral("%1 paints (%2), %3 layout requests, %4 window repaints")
+        const QString report = QStringLiteral("%1 paints (%2), %3 layout requests, %4 window repaints, %5 3D frames")
                                    .arg(total)
                                    .arg(top.join(QStringLiteral(", ")))
                                    .arg(layouts_)
-                                   .arg(windowRepaints_);
+                                   .arg(windowRepaints_)
+                                   .arg(swappedFrames.exchange(0));
         paints_.clear();
         layouts_ = 0;
         windowRepaints_ = 0;
@@ -197,9 +239,14 @@ bool Run(const QByteArray& line) {
         if (chart == nullptr || button == nullptr) {
             return false;
         }
-        new TOpenTimer(chart->viewport(), name);
-        // The click runs the dialog's loop; answer once it has returned.
-        QTimer::singleShot(0, button, [button] { button->click(); });
+        QPointer<TOpenTimer> timer = new TOpenTimer(chart->viewport(), name);
+        // The click runs the dialog's loop and the open; answer once it has returned.
+        QTimer::singleShot(0, button, [button, timer] {
+            button->click();
+            if (timer) {
+                timer->Opened();
+            }
+        });
         return true;
     }
     if (verb == "count") {
@@ -216,6 +263,32 @@ bool Run(const QByteArray& line) {
             return true;
         }
         return false;
+    }
+    if (verb == "window") {
+        QMainWindow* main = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QMainWindow*>(widget); found != nullptr && found->isVisible()) {
+                main = found;
+            }
+        }
+        if (main == nullptr) {
+            return false;
+        }
+        if (name == QLatin1String("size")) {
+            std::fprintf(stderr, "view-switch: window %d x %d\n", main->width(), main->height());
+            return true;
+        }
+        if (name == QLatin1String("max")) {
+            main->showMaximized();
+            return true;
+        }
+        main->showNormal();
+        const QStringList sides = name.split(QLatin1Char('x'));
+        if (sides.size() == 2 && sides[0].toInt() > 0 && sides[1].toInt() > 0) {
+            main->resize(sides[0].toInt(), sides[1].toInt());
+            return true;
+        }
+        return name == QLatin1String("normal");
     }
     if (verb == "tab") {
         const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);

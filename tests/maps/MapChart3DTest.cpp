@@ -470,8 +470,8 @@ TEST_F(MapChart3D, TheSoftwareRendererStartsNoThreadsOfItsOwn) {
 }
 
 // Live blocks that change nothing the 3D look shows leave the graph alone: no new grid, no
-// new texture, no render. A moving engine moves the cursor, rendered at most once every
-// `kDataFrameMs`, however often the controller answers.
+// new texture, no render. A moving engine moves the cursor, rendered at the pace its renders
+// allow (at most once every `kShortestGapMs`), however often the controller answers.
 TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABoundedPace) {
     Chart().GetViewChanger().SwitchTo3D(true);
     for (int i = 0; i < 10; ++i) {
@@ -507,8 +507,43 @@ TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABo
         QApplication::processEvents();
     }
     const qint64 ms = spent.elapsed();
-    EXPECT_LE(frame->ChartMap->GetRenderCount() - rendersAtStart, 1 + ms / TQtMapChart::kDataFrameMs);
+    EXPECT_LE(frame->ChartMap->GetRenderCount() - rendersAtStart, 1 + ms / TRenderPace::kShortestGapMs);
+    EXPECT_GT(frame->ChartMap->GetRenderPace().CostMs(), 0.0) << "every render is timed for the pace";
     EXPECT_EQ(grids, 0) << "the surface stays as it was";
+}
+
+// While the moving cursor's render waits for the pace, a click of the technician's (here on
+// the frame) lets it through at once, with whatever the click changed.
+TEST_F(MapChart3D, AClickIsDrawnAtOnceWhileTheCursorWaitsForThePace) {
+    Chart().GetViewChanger().SwitchTo3D(true);
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    TQtMapChart& chart = *frame->ChartMap;
+    const auto moveCursor = [this](int rpm) {
+        sim.SetLiveByte(38, static_cast<std::uint8_t>(rpm / 100));
+        sim.SetLiveByte(39, static_cast<std::uint8_t>(rpm % 100));
+        ASSERT_TRUE(model->RequestLiveData());
+        Refresh();
+        QApplication::processEvents();
+    };
+    moveCursor(1500);
+    chart.SetCamera(chart.GetCamera()); // drawn at once: the pace starts from here
+    QApplication::processEvents();
+    const int drawn = chart.GetRenderCount();
+    QElapsedTimer since;
+    since.start();
+    moveCursor(2500);
+    ASSERT_EQ(chart.GetRenderCount(), drawn) << "the cursor waits for the pace";
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &release);
+    for (int i = 0; i < 5 && chart.GetRenderCount() == drawn; ++i) {
+        QApplication::processEvents();
+    }
+    if (since.elapsed() < TRenderPace::kShortestGapMs) {
+        EXPECT_EQ(chart.GetRenderCount(), drawn + 1);
+    }
 }
 
 // The box on the rendered graph of each rpm label shown along the depth axis, found by

@@ -29,11 +29,14 @@
 #include <QWindow>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -94,6 +97,23 @@ constexpr double kLabelPointsPer100Px = 75.0;
 // the surface, but still mostly clear of it).
 constexpr TQt3DPointSeries::TTextPlace kRpmLabelPlaces[] = {
     {1.0f, true}, {0.0f, true}, {1.0f, false}, {0.0f, false}};
+
+/// Calls back on every click and key press of the technician's, anywhere in the program.
+class TInputWatch final : public QObject {
+public:
+    TInputWatch(std::function<void()> onInput, QObject* parent) : QObject(parent), onInput_(std::move(onInput)) {}
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress) {
+            onInput_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> onInput_;
+};
 
 // Tab, Space, the arrows, Insert and Delete.
 bool IsChartKey(int code) {
@@ -365,6 +385,8 @@ void TQtMapChart::Destroy3D() {
         mirror->ridge.reset();
     }
     graph_->GetWindow()->removeEventFilter(this);
+    delete inputWatch_;
+    inputWatch_ = nullptr;
     heldRender_->stop();
     pickSeries_ = nullptr;
     graph_.reset();
@@ -502,6 +524,17 @@ bool TQtMapChart::Create3D() {
     }
     renderAtOnce_ = true;
     graph_->GetWindow()->installEventFilter(this);
+    // What a click or a key changes (a view, a map cleared, a cell edited) is drawn at once,
+    // not held behind the pace of the moving values.
+    inputWatch_ = new TInputWatch(
+        [this] {
+            renderAtOnce_ = true;
+            if (heldRender_->isActive()) {
+                heldRender_->start(0); // once the click's own changes are made
+            }
+        },
+        this);
+    QCoreApplication::instance()->installEventFilter(inputWatch_);
     for (TQtSurfaceSeries* surface : surfaces_) {
         surface->SetGraph(graph_.get());
         if (TGraphSurface3D* shown = surface->GetGraphSurface()) {
@@ -709,8 +742,14 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
     }
     const QObject* graphWindow = graph_ ? graph_->GetWindow() : nullptr;
     if (graphWindow != nullptr && watched == graphWindow && event->type() == QEvent::UpdateRequest) {
+        if (rendering_) {
+            return false; // the render let through below
+        }
         LayOutRpmLabels(); // a render never shows the labels where they stood before a change
-        return HoldRender();
+        if (!HoldRender()) {
+            Render(watched, event);
+        }
+        return true;
     }
     if (graphWindow != nullptr && watched == graphWindow) {
         // The handlers below may leave the 3D look: the graph must outlive its own event.
@@ -724,24 +763,53 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
     return QStackedWidget::eventFilter(watched, event);
 }
 
-bool TQtMapChart::HoldRender() {
+namespace {
+
+/// Milliseconds since the first look: the times of the renders.
+qint64 RenderClockMs() {
     static const QElapsedTimer clock = [] {
         QElapsedTimer started;
         started.start();
         return started;
     }();
-    const qint64 now = clock.elapsed();
-    if (renderAtOnce_ || lastRenderMs_ < 0 || now - lastRenderMs_ >= kDataFrameMs) {
+    return clock.elapsed();
+}
+
+/// Processor time the program has used, all its threads together, in ms.
+double ProcessCpuMs() {
+    timespec used{};
+    return ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) == 0
+               ? static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6
+               : 0.0;
+}
+
+} // namespace
+
+bool TQtMapChart::HoldRender() {
+    const qint64 wait = renderAtOnce_ ? 0 : pace_.WaitMs(RenderClockMs());
+    if (wait <= 0) {
         renderAtOnce_ = false;
-        lastRenderMs_ = now;
         heldRender_->stop();
         ++renders_;
         return false;
     }
     if (!heldRender_->isActive()) {
-        heldRender_->start(static_cast<int>(kDataFrameMs - (now - lastRenderMs_)));
+        heldRender_->start(static_cast<int>(wait));
     }
     return true;
+}
+
+void TQtMapChart::Render(QObject* graphWindow, QEvent* request) {
+    // The software renderer draws the whole graph, at a cost that follows its area: the
+    // processor time the render took (the renderer's threads with it, where it has any; not
+    // the time others took the processor meanwhile) spaces the renders for moving values.
+    const qint64 start = RenderClockMs();
+    const double before = ProcessCpuMs();
+    const auto rendering = SetForScope(rendering_, true);
+    ++inGraphEvent_;
+    QCoreApplication::sendEvent(graphWindow, request);
+    --inGraphEvent_;
+    pace_.Drawn(start, ProcessCpuMs() - before);
 }
 
 bool TQtMapChart::GraphEvent(QEvent* event) {

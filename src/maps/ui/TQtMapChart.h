@@ -6,6 +6,7 @@
 #include "TQt3DPointSeries.h"
 #include "TQtChartSeries.h"
 #include "TQtSurfaceSeries.h"
+#include "TRenderPace.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -46,9 +47,9 @@ public:
     /// The 3D graph; null while the chart shows its flat look or cannot be seen: it is made
     /// when the 3D look is shown and let go, with its memory, when the look is left.
     [[nodiscard]] Q3DSurface* Graph3D() const { return graph_ ? graph_->GetSurface() : nullptr; }
-    /// The shortest time between two renders of the 3D graph for a change of the data it
-    /// shows (the live cursor among them); a turn of the camera is drawn at once.
-    static constexpr int kDataFrameMs = 200;
+    /// How often the 3D graph is rendered for a change of the data it shows (the live cursor
+    /// among them), from what its renders cost; a turn of the camera is drawn at once.
+    [[nodiscard]] const TRenderPace& GetRenderPace() const { return pace_; }
     /// Renders of the 3D graph let through so far.
     [[nodiscard]] int GetRenderCount() const { return renders_; }
     /// How often the rpm labels' places were worked out so far.
@@ -90,8 +91,10 @@ private:
     static void ShowModuleFailure(const std::string& reason);
     /// Lets the graph go with everything in it; the series keep their points.
     void Destroy3D();
-    /// Lets a render of the graph through, or holds it until `kDataFrameMs` after the last.
+    /// Lets a render of the graph through, or holds it until the pace lets it.
     [[nodiscard]] bool HoldRender();
+    /// Renders the graph for the update request and times it for the pace.
+    void Render(QObject* graphWindow, QEvent* request);
     /// The graph's own events (mouse, keys): true when taken.
     bool GraphEvent(QEvent* event);
     /// Which rpm labels along the depth axis stand clear on the screen at the present camera,
@@ -119,11 +122,15 @@ private:
     // Why the 3D graph's module could not be loaded the last time it was tried; empty once
     // it was.
     std::string moduleFailure_;
-    // Render pacing: when the last render ran, whether the next may run at once (a camera
-    // or size change), and the timer that lets a held render through.
-    qint64 lastRenderMs_ = -1;
+    // Render pacing: when the renders ran and what they cost, whether the next may run at once
+    // (a camera or size change, a click), whether a render let through is under way, and the
+    // timer that lets a held render through.
+    TRenderPace pace_;
     bool renderAtOnce_ = true;
+    bool rendering_ = false;
     QTimer* heldRender_ = nullptr;
+    // Watches the technician's clicks and keys while the 3D graph exists.
+    QObject* inputWatch_ = nullptr;
     // Set while an event of the graph's own is handled: the graph is then not let go in it.
     int inGraphEvent_ = 0;
     std::vector<int> rpmLabelPlaces_;
