@@ -107,14 +107,14 @@ void TEditableMap::SetSelectedValue(double value) {
 
 void TEditableMap::IncreaseSelected(double d) {
     for (TEditableMapPoint* p : GetSelectedPoints()) {
-        p->SetValue(p->GetValue() + d);
+        p->StepValue(d);
     }
     OnValuesChanged.Fire(nullptr);
 }
 
 void TEditableMap::DecreaseSelected(double d) {
     for (TEditableMapPoint* p : GetSelectedPoints()) {
-        p->SetValue(p->GetValue() - d);
+        p->StepValue(-d);
     }
     OnValuesChanged.Fire(nullptr);
 }
@@ -154,7 +154,7 @@ void TEditableMap::EditWithNeighbours(double d, double sign) {
     const double spread = 2.0 * kNeighbourRadius * kNeighbourRadius;
     for (const Neighbour& n : neighbours) {
         const double step = d - d * (static_cast<double>(n.distance) / spread);
-        n.cell->SetValue(n.cell->GetValue() + sign * step);
+        n.cell->StepValue(sign * step);
     }
     OnValuesChanged.Fire(nullptr);
 }

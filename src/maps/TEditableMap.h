@@ -3,7 +3,9 @@
 #include "TEditableMapPoint.h"
 #include "TNotifyEventList.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 /// An editable grid of values over two axes: columns along X, rows along Z, one cell per
@@ -28,6 +30,13 @@ public:
     [[nodiscard]] int GetResolutionX() const { return columnCount_; }
     [[nodiscard]] double GetYMax() const { return valueMax_; }
     [[nodiscard]] double GetYMin() const { return valueMin_; }
+
+    /// What a cell holds of a value it is given. A map that mirrors a controller's table holds
+    /// only what the table's bytes can carry, so that it shows what the controller holds; by
+    /// default a cell holds the value itself. Applies to values given from then on.
+    using TValueRounding = std::function<double(double)>;
+    void SetValueRounding(TValueRounding rounding) { rounding_ = std::move(rounding); }
+    [[nodiscard]] double RoundedValue(double value) const { return rounding_ ? rounding_(value) : value; }
 
     /// Takes ownership of the cell and returns its index. Only the cell's constructor calls it.
     virtual int AddPoint(TEditableMapPoint* point);
@@ -100,4 +109,5 @@ private:
     mutable bool maximaStale_ = true;
     std::vector<double> xValues_;
     std::vector<double> zValues_;
+    TValueRounding rounding_;
 };

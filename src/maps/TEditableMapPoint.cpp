@@ -30,7 +30,7 @@ void TEditableMapPoint::SetZ(double z) {
     OnZChanged.Fire(nullptr);
 }
 
-void TEditableMapPoint::SetValue(double value) {
+double TEditableMapPoint::InRange(double value) const {
     if (value >= valueMax_) {
         value = valueMax_;
     }
@@ -38,5 +38,15 @@ void TEditableMapPoint::SetValue(double value) {
         value = valueMin_;
     }
     // A value this close to zero is a rounding left-over of an edit, not a correction.
-    value_ = (value > -0.501 && value < 0.501) ? 0.0 : value;
+    return (value > -0.501 && value < 0.501) ? 0.0 : value;
+}
+
+void TEditableMapPoint::SetValue(double value) {
+    requested_ = InRange(value);
+    value_ = map_->RoundedValue(requested_);
+}
+
+void TEditableMapPoint::SetHeldValue(double value) {
+    requested_ = InRange(value);
+    value_ = value;
 }

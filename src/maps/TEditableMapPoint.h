@@ -29,9 +29,19 @@ public:
     void SetZ(double z);
     [[nodiscard]] double GetZ() const { return z_; }
     /// Clamps into the cell's value range; anything strictly between -0.501 and 0.501
-    /// becomes 0. Fires nothing: the map user announces the change.
+    /// becomes 0. The cell then holds what its map's rounding keeps of that value. Fires
+    /// nothing: the map user announces the change.
     void SetValue(double value);
+    /// A value the map's table holds already (as read from it): kept exactly, so that it
+    /// goes back as it came; later edits step from it within the cell's range.
+    void SetHeldValue(double value);
+    /// What the cell holds: the value shown and written.
     [[nodiscard]] double GetValue() const { return value_; }
+    /// The value the edits asked for, before the map's rounding. Steps go on from it, so
+    /// that the rounding of one step never eats the next.
+    [[nodiscard]] double GetRequestedValue() const { return requested_; }
+    /// Moves the requested value by d (the cell value rule applies).
+    void StepValue(double d) { SetValue(requested_ + d); }
 
     void Select() { selected_ = true; }
     void Deselect() { selected_ = false; }
@@ -41,6 +51,8 @@ public:
     TNotifyEventList OnZChanged;
 
 private:
+    [[nodiscard]] double InRange(double value) const;
+
     TEditableMap* map_;
     int index_ = 0;
     int column_ = 0;
@@ -48,6 +60,7 @@ private:
     bool selected_ = false;
     double x_ = 0.0;
     double value_ = 0.0;
+    double requested_ = 0.0;
     double z_ = 0.0;
     double valueMax_;
     double valueMin_;

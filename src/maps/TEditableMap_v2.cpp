@@ -22,12 +22,15 @@ int TEditableMap_v2::AddPoint(TEditableMapPoint* point) {
 
 double TEditableMap_v2::LimitedStep(double d, bool increase) const {
     // The first selected cell that would leave the range sets how far the neighbours move.
+    // The room is that of the value the edits asked for: what the cell holds of it may lie
+    // a rounding beyond the range.
     for (const TEditableMapPoint* p : GetSelectedPoints()) {
-        if (increase && p->GetValue() + d > GetYMax()) {
-            return std::min(99999.0, GetYMax() - p->GetValue());
+        const double value = p->GetRequestedValue();
+        if (increase && value + d > GetYMax()) {
+            return std::min(99999.0, GetYMax() - value);
         }
-        if (!increase && p->GetValue() - d < GetYMin()) {
-            return std::min(99999.0, p->GetValue() - GetYMin());
+        if (!increase && value - d < GetYMin()) {
+            return std::min(99999.0, value - GetYMin());
         }
     }
     return d;

@@ -17,4 +17,8 @@ public:
     virtual void StepDown() = 0;
     [[nodiscard]] virtual double GetMax() const = 0;
     [[nodiscard]] virtual double GetMin() const = 0;
+    /// What a value keeps of `value` once it is written and its bytes are read back: what
+    /// the controller then holds. Here the value itself; converters whose bytes carry fewer
+    /// values give the one their bytes stand for.
+    [[nodiscard]] virtual double HeldValueOf(double value) const { return value; }
 };

@@ -21,8 +21,18 @@ TVVPar_templateMultiByteWithOffsetParam::~TVVPar_templateMultiByteWithOffsetPara
 
 // A map's limits need not sit on its raw grid (limit 100 over offset -99.955 and resolution
 // 0.78125 rounds to raw 256): such a raw number is held to the byte instead of wrapping.
+std::int64_t TVVPar_templateMultiByteWithOffsetParam::Raw(double value) const {
+    return RawInRange(HalfUp((value - offset_) / resolution_), 0, 255);
+}
+
 std::uint8_t TVVPar_templateMultiByteWithOffsetParam::EncodedByte(unsigned i) const {
-    return LowByte(RawInRange(HalfUp((Values()[i] - offset_) / resolution_), 0, 255));
+    return LowByte(Raw(Values()[i]));
+}
+
+double TVVPar_templateMultiByteWithOffsetParam::HeldValueOf(double value) const {
+    // Computed as the bytes are decoded, so that it is the decoded value to the last bit.
+    const auto byte = static_cast<std::uint8_t>(Raw(ClampToLimits(value, GetMin(), GetMax())));
+    return byte * resolution_ + offset_;
 }
 
 void TVVPar_templateMultiByteWithOffsetParam::WriteAllBytes() {

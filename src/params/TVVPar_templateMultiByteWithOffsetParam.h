@@ -20,6 +20,8 @@ public:
     ~TVVPar_templateMultiByteWithOffsetParam() override;
 
     void SetValueAt(unsigned index, double value) override;
+    /// The value the byte of a write of `value` stands for.
+    [[nodiscard]] double HeldValueOf(double value) const override;
     [[nodiscard]] std::string GetClassName() const override;
     void DecodeBytes() override;
     /// Writes every value back into its byte; the values are not clamped.
@@ -34,6 +36,7 @@ public:
 
 private:
     [[nodiscard]] std::uint8_t EncodedByte(unsigned i) const;
+    [[nodiscard]] std::int64_t Raw(double value) const;
     void WriteAllBytes();
 
     double offset_;

@@ -154,7 +154,8 @@ TEST_F(MapChartEditing, AnEditBetweenAWriteAndItsEchoIsWrittenInTurn) {
         RunFor(1500);
         EXPECT_EQ(FramesOfCommand(c.request), 2) << "the second echo ends it";
     }
-    EXPECT_NEAR(Chart().GetCorrectionMapPoints()[100]->GetValue(), 8.0, 1e-9);
+    EXPECT_EQ(Chart().GetCorrectionMapPoints()[100]->GetValue(), 138 * 0.78125 - 99.955)
+        << "what the byte stands for";
     EXPECT_NEAR(Curve().GetValue(100), 1.0201, 1e-3);
     EXPECT_NEAR(Point(3)->GetX(), 10.2, 1e-9);
 }
@@ -315,9 +316,12 @@ TEST_F(MapChartEditing, TheSelectionOutlineIsDrawnAsLinesAroundTheSelectedCells)
     EXPECT_NE(colourAt(0.0, 6000.0), line);
 }
 
-TEST_F(MapChartEditing, ControllerValuesOutOfRangeAreShownClampedAndNotWrittenBack) {
+// A cell shows what the controller holds, also beyond the range an edit can reach; the first
+// edit of it starts from the range's end.
+TEST_F(MapChartEditing, ControllerValuesOutOfRangeAreShownAsHeldAndNotWrittenBack) {
     ControllerSettings(kCorrectionAt, TBytes(338, 0)); // -99.955 %
-    EXPECT_EQ(Chart().GetCorrectionMapPoints()[0]->GetValue(), -50.0);
+    EXPECT_EQ(Chart().GetCorrectionMapPoints()[0]->GetValue(), -99.955);
+    EXPECT_EQ(Chart().GetCorrectionMapPoints()[0]->GetRequestedValue(), -50.0);
     RunFor(1500);
     EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 0);
     EXPECT_EQ(sim.ImageByte(kCorrectionAt), 0) << "the controller keeps its own value";

@@ -36,8 +36,11 @@ protected:
     }
     [[nodiscard]] T3DViewChanger& View() const { return Chart().GetViewChanger(); }
     [[nodiscard]] TEditableMap_v2& Map() const { return *Chart().GetEditableMap(); }
+    /// What the edits asked of a cell (it holds what its byte will stand for).
     [[nodiscard]] double Cell(int column, int row) const {
-        return Chart().GetCorrectionMapPoints()[static_cast<std::size_t>(row * 26 + column)]->GetValue();
+        return Chart()
+            .GetCorrectionMapPoints()[static_cast<std::size_t>(row * 26 + column)]
+            ->GetRequestedValue();
     }
     void Key(int key, bool shift = false, bool ctrl = false) {
         Chart().OnCorrectionKeyDown(key, shift, ctrl);

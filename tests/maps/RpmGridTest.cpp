@@ -119,8 +119,9 @@ protected:
         const QTableWidgetItem* item = frame->StringGrid->item(r, c);
         return item != nullptr ? item->text() : QString();
     }
+    /// What the edits asked of a grid cell (the cell holds what its byte will stand for).
     [[nodiscard]] double Cell(int c, int r) const {
-        return Map().GetPoints()[static_cast<std::size_t>((13 - r) * 26 + c - 1)]->GetValue();
+        return Map().GetPoints()[static_cast<std::size_t>((13 - r) * 26 + c - 1)]->GetRequestedValue();
     }
     void SetCell(int c, int r, double value) {
         Map().GetPoints()[static_cast<std::size_t>((13 - r) * 26 + c - 1)]->SetValue(value);
@@ -216,6 +217,71 @@ TEST_F(RpmGridV2, AnEditBetweenTheChartsWriteAndItsEchoIsWrittenInTurn) {
     EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 2);
     EXPECT_EQ(sim.ImageByte(kCorrectionAt + 8 * 26 + 9), 128 + 3) << "2 %, as the grid shows";
     EXPECT_EQ(Text(10, 5), "2");
+}
+
+// Every cell shows the value the controller holds for it, the one its byte stands for: after
+// edits that spread to the neighbours, while their write waits, once it is written and after
+// a reconnection. Bytes beyond the cells' range that no edit touched go back as they came.
+TEST_F(RpmGridV2, EveryCellShowsTheValueItsByteStandsFor) {
+    const auto texts = [this] {
+        QStringList all;
+        for (int r = 1; r < 14; ++r) {
+            for (int c = 1; c < 27; ++c) {
+                all << Text(c, r);
+            }
+        }
+        return all.join(' ').toStdString();
+    };
+    // The cells that show anything else than what the controller holds for them.
+    const auto notAsHeld = [this] {
+        std::string found;
+        for (int r = 1; r < 14; ++r) {
+            for (int c = 1; c < 27; ++c) {
+                const std::uint8_t byte =
+                    sim.ImageByte(kCorrectionAt + static_cast<std::size_t>((13 - r) * 26 + c - 1));
+                const QString held = rpmgrid::Format(byte * 0.78125 - 99.955, 0);
+                if (Text(c, r) != held) {
+                    found += QString("(%1, %2) shows %3 for %4; ")
+                                 .arg(c)
+                                 .arg(r)
+                                 .arg(Text(c, r), held)
+                                 .toStdString();
+                }
+            }
+        }
+        return found;
+    };
+    TBytes cells(338, 128);
+    cells[0] = 40;    // -68.7 %
+    cells[337] = 200; // 56.3 %
+    ControllerSettings(kCorrectionAt, cells);
+    EXPECT_EQ(notAsHeld(), "");
+    EXPECT_EQ(Text(1, 13), "-69");
+
+    ASSERT_TRUE(frame->CheckBoxZmieniajSasiednie->isChecked());
+    Grid().SetSelection({10, 5, 10, 5}); // map cell 8 × 26 + 9
+    for (int i = 0; i < 3; ++i) {
+        Press(Qt::Key_Up, Qt::ControlModifier);
+    }
+    const std::string edited = texts();
+    RunFor(1300);
+    EXPECT_EQ(sim.ImageByte(kCorrectionAt + 8 * 26 + 9), 132) << "3 %";
+    EXPECT_EQ(sim.ImageByte(kCorrectionAt + 8 * 26 + 8), 131) << "3 x 0.875 %";
+    EXPECT_EQ(sim.ImageByte(kCorrectionAt + 0), 40);
+    EXPECT_EQ(sim.ImageByte(kCorrectionAt + 337), 200);
+    EXPECT_EQ(Text(10, 5), "3");
+    EXPECT_EQ(Text(9, 5), "2");
+    EXPECT_EQ(notAsHeld(), "") << "written";
+    EXPECT_EQ(texts(), edited) << "the texts before the write were those";
+
+    model->Disconnect();
+    Connect();
+    ReadImage();
+    frame->SetVirtualVark(Shared());
+    chart->SetVirtualVark(Shared());
+    Refresh();
+    EXPECT_EQ(notAsHeld(), "") << "after a reconnection";
+    EXPECT_EQ(texts(), edited);
 }
 
 // A running engine changes the operating point with every live answer, more often than the

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -29,6 +30,36 @@ TEST(EditableMapCell, ValueIsClampedAndNearZeroSnapsToZero) {
         cell->SetValue(c.given);
         EXPECT_EQ(cell->GetValue(), c.stored) << "given " << c.given;
     }
+}
+
+// A map that holds only what a table's bytes carry (here steps of 0.8): every cell holds the
+// rounding of what the edits asked for, and the edits step on from what they asked, so that
+// three steps of 1 hold 3.2, not the 2.4 that steps from the rounded values would give. A
+// value the table holds already is kept as it is, beyond the range too.
+TEST(EditableMapCell, ARoundingMapHoldsTheRoundingOfWhatTheEditsAskedFor) {
+    TEditableMap map;
+    BuildGrid(map, 3, 1);
+    map.SetValueRounding([](double v) { return std::round(v / 0.8) * 0.8; });
+    TEditableMapPoint* edited = map.GetPoint(1, 0);
+    TEditableMapPoint* neighbour = map.GetPoint(0, 0);
+    map.SelectRange(1, 0, 1, 0);
+    const double held[] = {0.8, 2.4, 3.2};
+    for (const double expected : held) {
+        map.IncreaseSelectedWithNeighbours(1.0);
+        EXPECT_DOUBLE_EQ(edited->GetValue(), expected);
+    }
+    EXPECT_DOUBLE_EQ(edited->GetRequestedValue(), 3.0);
+    EXPECT_DOUBLE_EQ(neighbour->GetRequestedValue(), 3 * 0.875);
+    EXPECT_DOUBLE_EQ(neighbour->GetValue(), 2.4);
+    map.SetSelectedValue(70.0);
+    EXPECT_DOUBLE_EQ(edited->GetValue(), 50.4) << "the range first, then the rounding";
+
+    TEditableMapPoint* loaded = map.GetPoint(2, 0);
+    loaded->SetHeldValue(-68.7);
+    EXPECT_EQ(loaded->GetValue(), -68.7);
+    EXPECT_EQ(loaded->GetRequestedValue(), -50.0);
+    loaded->StepValue(1.0);
+    EXPECT_DOUBLE_EQ(loaded->GetValue(), -48.8);
 }
 
 TEST(EditableMapCell, ThrowsWhenTheMapHasNoColumnsAndTheMapStaysEmpty) {

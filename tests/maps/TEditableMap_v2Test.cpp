@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -107,6 +108,21 @@ TEST(EditableMapV2, NeighbourStepIsLimitedByTheFirstSelectedCellThatWouldLeaveTh
         EXPECT_DOUBLE_EQ(map.GetPoint(3, 0)->GetValue(), c.neighbourAfter) << c.first << ", " << c.second;
         EXPECT_EQ(log.Names().size(), 2u);
     }
+}
+
+// The room is that of what the edits asked for: a cell at the top of the range may hold a
+// rounding above it, which must not turn a step up into one down.
+TEST(EditableMapV2, TheRoomLeftIsThatOfTheRequestedValue) {
+    TEditableMap_v2 map;
+    BuildGrid(map, 3, 1);
+    map.SetValueRounding([](double v) { return std::round(v / 4.0) * 4.0; });
+    map.GetPoint(1, 0)->SetValue(50.0);
+    ASSERT_EQ(map.GetPoint(1, 0)->GetValue(), 52.0);
+    map.GetPoint(2, 0)->SetValue(20.0);
+    map.SelectRange(1, 0, 1, 0);
+    map.IncreaseSelectedWithNeighbours(8.0);
+    EXPECT_EQ(map.GetPoint(1, 0)->GetRequestedValue(), 50.0);
+    EXPECT_EQ(map.GetPoint(2, 0)->GetRequestedValue(), 20.0);
 }
 
 TEST(EditableMapV2, CursorMovesSelectTheRectangleFromTheAnchor) {

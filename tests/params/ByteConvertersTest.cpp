@@ -115,6 +115,25 @@ TEST_F(ByteConverterTest, EveryOneByteValueRoundTrips) {
     }
 }
 
+// What a correction map holds of a written value is, to the last bit, what the next cycle
+// shows of its byte: the decoded values themselves, and the written ones between them, at the
+// limits and beyond the bytes' reach.
+TEST_F(ByteConverterTest, AMapsHeldValueIsWhatItsByteShowsWhenReadBack) {
+    TVVPar_templateMultiByteWithOffsetParam param(packet, 1, -99.955, 0.78125, -100, 100);
+    std::vector<double> values = {0.0, 0.875, 2.625, -0.501, 50.0, -50.0, 99.9, 150.0, -100.0, kNaN};
+    for (int b = 0; b < 256; ++b) {
+        values.push_back(b * 0.78125 - 99.955);
+    }
+    for (const double value : values) {
+        const double held = param.HeldValueOf(value);
+        param.SetValue(value);
+        Cycle(param);
+        ASSERT_EQ(param.GetValue(), held) << value;
+        ASSERT_EQ(param.HeldValueOf(held), held) << value;
+        queue.ClearAll();
+    }
+}
+
 struct WriteCase {
     std::string name;
     TMake make;

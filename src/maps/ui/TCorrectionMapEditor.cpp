@@ -74,6 +74,11 @@ TCorrectionMapEditor::TCorrectionMapEditor(TMapChartEditorHost& host, const TLib
     CorrectionMap->SetResolutionX(0.0, 25.0, 26);
     CorrectionMap->SetResolutionZ(0.0, 6000.0, 13);
     CorrectionMap->SetResolutionY(-50.0, 50.0);
+    // A cell holds what the controller will hold of an edit, the value its byte stands for:
+    // the grid and the chart show nothing the controller does not keep.
+    CorrectionMap->SetValueRounding([this](double value) {
+        return ParCorrectionMap != nullptr ? ParCorrectionMap->HeldValueOf(value) : value;
+    });
     CorrectionMap->OnOutputChanged.Add(this, &TCorrectionMapEditor::RunApplicationTick);
     CorrectionMap->OnOutputChanged.Add(this, &TCorrectionMapEditor::TriggerColourRefresh);
     CorrectionMap->OnOutputChanged.Add(this, &TCorrectionMapEditor::TriggerOutlineRefresh);
@@ -219,7 +224,7 @@ void TCorrectionMapEditor::LoadCorrectionMapFromModel(bool values) {
         cell->SetX(xs[static_cast<std::size_t>(index % kColumns)]);
         cell->SetZ(zs[static_cast<std::size_t>(index / kColumns)]);
         if (values && ParCorrectionMap != nullptr && index < ParCorrectionMap->GetCount()) {
-            cell->SetValue(ParCorrectionMap->GetValueAt(static_cast<unsigned>(index)));
+            LoadCell(*cell, static_cast<unsigned>(index));
         }
     }
     PlaceRpmAxisLabels();
@@ -227,10 +232,16 @@ void TCorrectionMapEditor::LoadCorrectionMapFromModel(bool values) {
 
 void TCorrectionMapEditor::LoadCorrectionCells() {
     for (int index = 0; index < kCells && index < ParCorrectionMap->GetCount(); ++index) {
-        CorrectionMapPoints[static_cast<std::size_t>(index)]->SetValue(
-            ParCorrectionMap->GetValueAt(static_cast<unsigned>(index)));
+        LoadCell(*CorrectionMapPoints[static_cast<std::size_t>(index)], static_cast<unsigned>(index));
     }
     CorrectionMap->NotifyAll();
+}
+
+void TCorrectionMapEditor::LoadCell(TEditableMapPoint& cell, unsigned index) const {
+    // Held as the controller holds it, beyond the cells' range too: the write-back then
+    // sends its byte back as it came. A value written but not yet read back is what its
+    // byte will stand for.
+    cell.SetHeldValue(ParCorrectionMap->HeldValueOf(ParCorrectionMap->GetValueAt(index)));
 }
 
 void TCorrectionMapEditor::UpdateCorrectionReferences() {

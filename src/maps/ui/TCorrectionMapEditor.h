@@ -130,6 +130,7 @@ public:
 
 private:
     void LoadCorrectionCells();
+    void LoadCell(TEditableMapPoint& cell, unsigned index) const;
     void RecolourKeepingGreying();
     void RunApplicationTick(void* sender);
     void RestartCorrectionWriteTimer(void* sender);
