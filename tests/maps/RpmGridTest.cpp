@@ -284,6 +284,39 @@ TEST_F(RpmGridV2, EveryCellShowsTheValueItsByteStandsFor) {
     EXPECT_EQ(texts(), edited);
 }
 
+// The operating point is marked only while the live values are the engine's: a lost link or
+// a disconnection takes it away, and the first live answer of a new connection brings it back.
+TEST_F(RpmGridV2, NoOperatingPointIsMarkedWithoutTheController) {
+    const auto marked = [this] { return Grid().CursorColumn() > 0 && Grid().CursorRow() > 0; };
+    const auto liveAnswer = [this] {
+        sim.SetLiveByte(6, 30);  // 3.0 ms of petrol
+        sim.SetLiveByte(38, 20); // 2000 rpm
+        ASSERT_TRUE(model->RequestLiveData());
+        Refresh();
+        Tick(kLivePaceMs);
+        ProcessWindows();
+    };
+    for (const char* how : {"disconnected", "the cable pulled"}) {
+        SCOPED_TRACE(how);
+        liveAnswer();
+        ASSERT_TRUE(marked());
+        if (std::string(how) == "disconnected") {
+            model->Disconnect();
+        } else {
+            port->Close();
+        }
+        ProcessWindows();
+        EXPECT_FALSE(marked());
+        Connect();
+        frame->SetVirtualVark(Shared());
+        chart->SetVirtualVark(Shared());
+        ProcessWindows();
+        EXPECT_FALSE(marked()) << "the last live values are not the engine's yet";
+    }
+    liveAnswer();
+    EXPECT_TRUE(marked());
+}
+
 // A running engine changes the operating point with every live answer, more often than the
 // eye follows it: the cursor's cell follows at the live values' pace. The first change of a
 // beat moves it at once; a second change in the same beat waits for the next one and is then

@@ -10,6 +10,7 @@
 #include "TGuiWykresMap.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v4.h"
+#include "TLiveValueWatch.h"
 #include "TRpmGridText.h"
 #include "TVVPar_template3DMap.h"
 #include "TVark_v2.h"
@@ -53,7 +54,8 @@ bool Changed(const TAVirtualVarkParamHandler* param) {
 
 } // namespace
 
-TGuiKorekcjaOdObrotow::TGuiKorekcjaOdObrotow() : settings_("TGuiKorekcjaOdObrotow", *this) {}
+TGuiKorekcjaOdObrotow::TGuiKorekcjaOdObrotow()
+    : live_(std::make_unique<TLiveValueWatch>()), settings_("TGuiKorekcjaOdObrotow", *this) {}
 
 TGuiKorekcjaOdObrotow::~TGuiKorekcjaOdObrotow() {
     if (map_ != nullptr) {
@@ -130,6 +132,7 @@ void TGuiKorekcjaOdObrotow::SetVirtualVark(std::shared_ptr<TAVirtualVark> model)
         clear_->setToolTip(QString::fromStdString(::Translate("485_H")));
     }
     TGuiLogic::SetVirtualVark(std::move(model));
+    live_->Bind(model_);
     TAVirtualVark* bound = model_.get();
     ParInjectionTime = ScalarParamOf(bound, 1010);
     ParSpeed = ScalarParamOf(bound, 1030);
@@ -174,8 +177,9 @@ void TGuiKorekcjaOdObrotow::Process() {
         cursorPace_.Changed();
     }
     // The operating point moves with every live answer: its cell follows at the pace of the
-    // live values beside the grid.
-    if (cursorPace_.Due()) {
+    // live values beside the grid. A link that goes or comes back takes it away or brings it
+    // back at once.
+    if (live_->Update() || cursorPace_.Due()) {
         UpdateCursor();
     }
     if (Changed(ParTimeTable)) {
@@ -267,7 +271,9 @@ void TGuiKorekcjaOdObrotow::UpdateCursor() {
     const int oldRow = cursorRow_;
     const double oldDeviation = deviation_;
     const bool oldDeviationSeen = deviationSeen_;
-    if (t <= 0.0 || n <= 0.0) {
+    (void)live_->Update();
+    const bool live = live_->IsCurrent();
+    if (!live || t <= 0.0 || n <= 0.0) {
         cursorColumn_ = 0;
         cursorRow_ = 0;
     } else {
@@ -275,7 +281,7 @@ void TGuiKorekcjaOdObrotow::UpdateCursor() {
         cursorRow_ = rpmgrid::CursorRow(n, rpmAxis_);
     }
     deviation_ = 0.0;
-    if (modelV7_ != nullptr && petrol3D_ != nullptr && gas3D_ != nullptr && ParGasValve != nullptr &&
+    if (live && modelV7_ != nullptr && petrol3D_ != nullptr && gas3D_ != nullptr && ParGasValve != nullptr &&
         ParGasValve->GetValue() == 1.0 && ParDeviationValid != nullptr &&
         ParDeviationValid->GetValue() == 1.0 && ParDeviation != nullptr) {
         deviationSeen_ = true;

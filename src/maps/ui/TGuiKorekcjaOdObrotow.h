@@ -24,6 +24,7 @@ class QWidget;
 class TAVirtualVarkParamHandler;
 class TAVirtualVarkScalarParam;
 class TEditableMap_v2;
+class TLiveValueWatch;
 class TVark_v2;
 class TVark_v7;
 
@@ -127,6 +128,9 @@ private:
     int cursorColumn_ = 0;
     int cursorRow_ = 0;
     TLivePace cursorPace_;
+    // The operating point is the engine's only while the live values are current: none is
+    // marked after a lost link or a disconnection, until the controller answers again.
+    std::unique_ptr<TLiveValueWatch> live_;
     bool smallHeaderFont_ = true;
     TAVirtualVarkParamHandler* petrol3D_ = nullptr;
     TAVirtualVarkParamHandler* gas3D_ = nullptr;
