@@ -16,11 +16,16 @@
 #include "RealLogicCreatorV7.h"
 #include "RealLogicCreatorV8.h"
 #include "RealLogicCreatorV9.h"
+#include "ScalarParamOf.h"
 #include "ScriptedChoicePresenter.h"
 #include "SimulatedRecorder.h"
+#include "TAVirtualVarkScalarParam.h"
+#include "TFrameKorekcjaOdObrotow.h"
 #include "TFrameOscyloskop.h"
 #include "TFrameRejestrator.h"
+#include "TFrameWykresMap.h"
 #include "TIlxVarkBitBtn.h"
+#include "TKontrolerVark_v4.h"
 #include "TQtRecognitionPump.h"
 #include "TRecorderLink.h"
 #include "WidgetWalk.h"
@@ -32,12 +37,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 namespace mainwindow {
 namespace {
@@ -198,6 +206,75 @@ TEST_F(LayoutFit, NothingOverlapsOrIsCutAtTheProgramsSizeForEveryGeneration) {
             }
         }
     });
+    for (const std::string& line : faults) {
+        ADD_FAILURE() << line;
+    }
+}
+
+// The rpm-correction grid draws its texts itself, its axis labels in a font of their own: with
+// the controller's axes (injection times with a decimal) and the widest numbers in its cells,
+// every text lies whole in its cell with a pixel to spare, at the program's own size and
+// maximised on a full-HD screen, in each shipped language.
+TEST_F(LayoutFit, EveryTextOfTheRpmCorrectionGridIsWhole) {
+    CreateProgramForms(*form);
+    const QSize ownSize = form->size();
+    const std::shared_ptr<TVark_v2> v4 = models.emplace_back(ModelOf(4));
+    auto* logic = LogicAs<TKontrolerVark_v4>(v4->GetControllerLogic());
+    ASSERT_NE(logic, nullptr);
+    logic->ApplyIdentityRecord({3, 0, 0, 4}); // a variant with the rpm correction
+    std::vector<double> times;
+    for (int i = 0; i < 26; ++i) {
+        times.push_back(i);
+    }
+    logic->SetInjectionTimeAxis(times);
+    TFrameKorekcjaOdObrotow* frame = form->RpmCorrection();
+    ASSERT_NE(frame, nullptr);
+    QTableWidget* grid = frame->StringGrid;
+    TFrameWykresMap* chart = form->MapChart();
+    ASSERT_NE(chart, nullptr);
+    std::set<std::string> faults;
+    for (const char* language : {"Polish.lng", "English.lng"}) {
+        rig.app->SetLanguageFile(rig.LangFile(language));
+        v4->SetLanguageFile(rig.LangFile(language));
+        rig.brandController->SetVirtualVark(v4);
+        frame->Process();
+        ASSERT_EQ(grid->item(0, 26)->text(), "25,0");
+        // The widest numbers the controller's map can hold.
+        TAVirtualVarkScalarParam* cells = ScalarParamOf(v4.get(), 1210);
+        ASSERT_NE(cells, nullptr);
+        for (unsigned i = 0; i < 338; ++i) {
+            cells->SetValueAt(i, i % 2 == 0 ? -50.0 : -99.0);
+        }
+        v4->Process();
+        chart->Process();
+        ASSERT_EQ(grid->item(13, 2)->text(), "-99");
+        for (const QSize& size : {ownSize, QSize(1920, 1061)}) {
+            form->resize(size);
+            form->show();
+            (void)form->SelectPage(form->TabMapa);
+            const auto& kinds = form->MapTabKinds();
+            const auto rpm = std::find(kinds.begin(), kinds.end(), TFormMain::tcmKorekcjaOdObrotow);
+            ASSERT_NE(rpm, kinds.end());
+            form->TabControlMapy->setCurrentIndex(static_cast<int>(rpm - kinds.begin()));
+            Settle();
+            const QFontMetrics labels(frame->GetGuiLogic().HeaderFont());
+            const QFontMetrics numbers(grid->font());
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                for (int column = 0; column < grid->columnCount(); ++column) {
+                    const QString text = grid->item(row, column)->text();
+                    const int need = (row == 0 || column == 0 ? labels : numbers).horizontalAdvance(text);
+                    const int room = grid->visualRect(grid->model()->index(row, column)).width() - 3;
+                    if (need > room) {
+                        faults.insert(std::string(language) + " " + std::to_string(size.width()) + "x" +
+                                      std::to_string(size.height()) + ": \"" + text.toStdString() +
+                                      "\" needs " + std::to_string(need) + " pixels of " +
+                                      std::to_string(room));
+                    }
+                }
+            }
+            form->hide();
+        }
+    }
     for (const std::string& line : faults) {
         ADD_FAILURE() << line;
     }

@@ -65,13 +65,7 @@ public:
             show = logic_.ShowsValues();
         }
         if (show) {
-            QFont font = option.font;
-            if (fixed && logic_.SmallHeaderFont()) {
-                font.setFamily(QStringLiteral("Sans Serif"));
-                font.setBold(true);
-                font.setPointSize(7);
-            }
-            painter->setFont(font);
+            painter->setFont(fixed ? logic_.HeaderFont() : option.font);
             painter->setPen(ink);
             painter->drawText(option.rect, Qt::AlignCenter, text);
         }

@@ -52,6 +52,29 @@ bool Changed(const TAVirtualVarkParamHandler* param) {
     return param != nullptr && param->IsChanged();
 }
 
+// The labels' small font: bold at 7 points as designed, narrowed first and then made smaller
+// only as far as the widest labels need to lie whole in their cells: an injection time in a
+// data column, the corner's caption in the rpm column.
+QFont SmallHeaderFontFor(QFont font, int columnRoom, int firstColumnRoom, int heightRoom) {
+    font.setBold(true);
+    const auto fits = [&](const QFont& candidate) {
+        const QFontMetrics metrics(candidate);
+        return metrics.horizontalAdvance(QStringLiteral("25,5")) <= columnRoom &&
+               metrics.horizontalAdvance(QStringLiteral("RPM\\[ms]")) <= firstColumnRoom &&
+               metrics.height() <= heightRoom;
+    };
+    for (double size = 7.0; size >= 5.0; size -= 0.5) {
+        font.setPointSizeF(size);
+        for (int stretch = 100; stretch >= 75; stretch -= 5) {
+            font.setStretch(stretch);
+            if (fits(font)) {
+                return font;
+            }
+        }
+    }
+    return font;
+}
+
 } // namespace
 
 TGuiKorekcjaOdObrotow::TGuiKorekcjaOdObrotow()
@@ -70,6 +93,9 @@ void TGuiKorekcjaOdObrotow::SetControls(QWidget* frame, QTableWidget* grid, QChe
                                         QCheckBox* showValues, QPushButton* clear) {
     frame_ = frame;
     grid_ = grid;
+    if (grid_ != nullptr) {
+        headerFont_ = grid_->font();
+    }
     neighbours_ = neighbours;
     showValues_ = showValues;
     clear_ = clear;
@@ -346,6 +372,7 @@ void TGuiKorekcjaOdObrotow::OnFrameResize() {
     }
     QFont font = grid_->font();
     font.setFamily(QStringLiteral("Sans Serif"));
+    font.setStretch(QFont::Unstretched);
     const int room = grid_->columnWidth(1) - 4;
     const int roomHigh = grid_->rowHeight(1) - 4;
     int size = 20;
@@ -358,8 +385,16 @@ void TGuiKorekcjaOdObrotow::OnFrameResize() {
             break;
         }
     } while (size > 8);
+    // Below the smallest size the numbers are narrowed instead, as far as the widest needs.
+    for (int stretch = 95;
+         stretch >= 75 && QFontMetrics(font).horizontalAdvance(QStringLiteral("-99")) > room; stretch -= 5) {
+        font.setStretch(stretch);
+    }
     grid_->setFont(font);
     smallHeaderFont_ = QFontMetrics(font).horizontalAdvance(QStringLiteral("25,5")) > room;
+    headerFont_ = smallHeaderFont_
+                      ? SmallHeaderFontFor(font, room, grid_->columnWidth(0) - 4, grid_->rowHeight(0) - 4)
+                      : font;
     CommitAxisEditor(false);
     RedrawGrid();
 }

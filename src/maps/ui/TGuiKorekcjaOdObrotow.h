@@ -5,6 +5,7 @@
 #include "TGuiLogic.h"
 #include "TSettingsRegistration.h"
 
+#include <QFont>
 #include <QObject>
 
 #include <array>
@@ -99,6 +100,9 @@ public:
     [[nodiscard]] double Deviation() const { return deviation_; }
     [[nodiscard]] const std::vector<TColor>& Palette() const { return palette_; }
     [[nodiscard]] bool SmallHeaderFont() const { return smallHeaderFont_; }
+    /// The font of the axis labels: the grid's own where its numbers leave room for them,
+    /// else a small one that the widest labels fit.
+    [[nodiscard]] const QFont& HeaderFont() const { return headerFont_; }
     [[nodiscard]] bool ShowsValues() const;
     [[nodiscard]] QLineEdit* AxisEditor() const { return axisEditor_; }
     [[nodiscard]] QMenu* LockMenu() const { return lockMenu_; }
@@ -132,6 +136,7 @@ private:
     // marked after a lost link or a disconnection, until the controller answers again.
     std::unique_ptr<TLiveValueWatch> live_;
     bool smallHeaderFont_ = true;
+    QFont headerFont_;
     TAVirtualVarkParamHandler* petrol3D_ = nullptr;
     TAVirtualVarkParamHandler* gas3D_ = nullptr;
     bool homeDown_ = false;
