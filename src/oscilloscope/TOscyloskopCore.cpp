@@ -478,6 +478,12 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
     }
     ScrollBarChange();
     View.cursorActive = true;
+    // The cursor starts in the middle of the samples in view, where it is seen (on the left
+    // axis it would not be), and the recording's model holds its sample before any window
+    // binds to it: nothing is shown that the recording does not hold there.
+    const double lastInView = std::min(View.bottomMax, static_cast<double>(std::max(0, MaxPoints - 1)));
+    View.cursorX = std::floor((View.bottomMin + lastInView) / 2.0);
+    ShowCursorValues();
     ViewChanged();
     SeriesChanged();
     SearchFollowsFile();

@@ -97,7 +97,8 @@ public:
     /// Shows the recording (a recorder file or an oscilloscope file, recognised by content).
     /// False, leaving what is shown as it was, when another open runs, the file is missing
     /// or a reader refused it (the reader has said why). The file shown before is left only
-    /// once the new one has been read.
+    /// once the new one has been read. The cursor starts in the middle of the first window,
+    /// and the recording's model holds its sample before `OnFileShown` fires.
     [[nodiscard]] bool OpenFile(const std::string& fileName);
     /// Back to live data; nothing when no recording is shown.
     void CloseFile();

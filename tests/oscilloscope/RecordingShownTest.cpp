@@ -20,6 +20,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -124,7 +125,7 @@ TEST_F(RecordingShown, ARecordingIsShownThroughItsOwnModelAndLeftForLiveData) {
     const std::string file = Recorded(300);
     EventLog events(view);
     ASSERT_TRUE(view.OpenFile(file));
-    EXPECT_EQ(events.log, (std::vector<std::string>{"shown", "adaptation"}));
+    EXPECT_EQ(events.log, (std::vector<std::string>{"cursor", "shown", "adaptation"}));
     EXPECT_TRUE(view.IsFileMode());
     EXPECT_FALSE(view.IsRecorderFile());
     EXPECT_FALSE(view.Running);
@@ -226,7 +227,7 @@ TEST_F(RecordingShown, TheTitleOfARecordingFollowsAChangeOfLanguage) {
 TEST_F(RecordingShown, ARecorderFileIsPagedThroughItsRecordedController) {
     EventLog events(view);
     ASSERT_TRUE(view.OpenFile(Fixture("recorder_gen7.rej")));
-    EXPECT_EQ(events.log, (std::vector<std::string>{"shown", "recorder"}));
+    EXPECT_EQ(events.log, (std::vector<std::string>{"cursor", "shown", "recorder"}));
     EXPECT_TRUE(view.IsRecorderFile());
     EXPECT_EQ(view.GetSampleCount(), 3);
     EXPECT_EQ(view.VirtualVark, view.FileVark) << "the keepers read the recorded controller's numbers";
@@ -301,6 +302,38 @@ TEST_F(RecordingShown, TheCursorShowsTheRecordedResultantCorrectionsOfAReverseCo
                 << "parameter " << number << " at sample " << sample;
         }
     }
+}
+
+TEST_F(RecordingShown, AnOpenedRecordingsModelHoldsTheSampleUnderTheCursorBeforeAnyWindowBinds) {
+    // The cursor stands in the middle of the samples in view, so that it is seen.
+    const struct {
+        std::string file;
+        double cursor;
+        double rpm;
+    } cases[] = {{Recorded(300, "long.osc"), 100.0, 1100.0},
+                 {Recorded(51, "short.osc"), 25.0, 1025.0},
+                 {Fixture("recorder_gen7.rej"), 1.0, 2650.0},
+                 {Recorded(1, "one.osc"), 0.0, 1000.0}};
+    struct ShownWith {
+        void Read() { rpm = Param(*view->FileVark, 1030).GetValue(); }
+        TOscyloskopCore* view;
+        double rpm = 0.0;
+    } shownWith{&view};
+    view.OnFileShown.AddSimple(&shownWith, &ShownWith::Read);
+    EventLog events(view);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        view.MouseMoved(150.0, false, false);
+        events.log.clear();
+        ASSERT_TRUE(view.OpenFile(c.file));
+        EXPECT_TRUE(view.View.cursorActive);
+        EXPECT_DOUBLE_EQ(view.View.cursorX, c.cursor);
+        EXPECT_DOUBLE_EQ(shownWith.rpm, c.rpm);
+        const auto shown = std::find(events.log.begin(), events.log.end(), "shown");
+        ASSERT_NE(shown, events.log.begin());
+        EXPECT_EQ(*std::prev(shown), "cursor") << "the windows that follow the cursor are told first";
+    }
+    view.OnFileShown.RemoveSimple(&shownWith, &ShownWith::Read);
 }
 
 TEST_F(RecordingShown, AfterOtherSamplesWereLoadedTheModelShowsTheCursorsSampleAgain) {
