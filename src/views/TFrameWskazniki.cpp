@@ -312,6 +312,7 @@ void TFrameWskazniki::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model
     oscilloscope_.Renew();
     // While a recording is shown the column keeps its model, but a bind still takes the
     // captions anew: a language chosen meanwhile reaches the column at once.
+    const bool another = !frozen_ && model != model_;
     if (!frozen_) {
         model_ = model;
     }
@@ -319,6 +320,12 @@ void TFrameWskazniki::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model
     IlxVirtualVarkSource1->Initialize();
     GetGuiLogic().SetVirtualVark(model_);
     switches_->SetVirtualVark(model_);
+    if (another) {
+        // The values shown came from the model before: a value this one did not change in its
+        // last cycle (a steady temperature, the zeros of a recording just left) would stay.
+        IlxVirtualVarkSource1->RedrawAll();
+        GetGuiLogic().RedrawAtNextRefresh();
+    }
 }
 
 void TFrameWskazniki::Process() {

@@ -201,6 +201,7 @@ void TFrameWskaznikiCzasuWtr::HandControlsTo(TGuiWskazniki& indicators) {
 
 void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     oscilloscope_.Renew();
+    const bool another = !fileMode_ && model != model_;
     if (!fileMode_) {
         model_ = model;
         IlxVirtualVarkSource1->SetVirtualVark(model_.get());
@@ -212,6 +213,10 @@ void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark
         LabelValueGaz[i]->setToolTip(gasHint);
     }
     IlxVirtualVarkSource1->Initialize();
+    if (another) {
+        // A time the new model did not change in its last cycle would keep the old model's.
+        IlxVirtualVarkSource1->RedrawAll();
+    }
 }
 
 void TFrameWskaznikiCzasuWtr::ProcessWindow() {

@@ -504,6 +504,31 @@ TEST_F(IndicatorsAndRecording, ARecordingIsShownAtTheCursorUntilItIsClosed) {
     EXPECT_EQ(times->LabelValueBenz[0]->text(), "5,5");
 }
 
+// A model bound in place of another is drawn whole: also the values its last cycle left as
+// they were, which no change would bring to the column (the zeros of a recording left for
+// live data beside an engine speed that moves).
+TEST_F(IndicatorsAndRecording, EveryValueOfTheModelSwitchedToIsShownAtOnce) {
+    Live(kGasPressureAt, {0, 111});
+    Live(kPetrolTime1At, {22, 0});
+    ScalarOf(*recording, 1050).SetValue(2.5);
+    ScalarOf(*recording, 1001).SetValue(7.5);
+    recording->Process();
+    recording->Process();
+
+    oscilloscope->OnFileShown.Fire(nullptr);
+    frame->Process();
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "2,50");
+    EXPECT_EQ(times->LabelValueBenz[0]->text(), "7,5");
+
+    // Leaving the recording puts 0 into its model first, and the column is told.
+    CursorAt(0.0, 0.0);
+    ASSERT_EQ(frame->LabelValueCisnienieGazu->text(), "0,00");
+    oscilloscope->OnFileClosed.Fire(nullptr);
+    Refresh();
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,11");
+    EXPECT_EQ(times->LabelValueBenz[0]->text(), "2,2");
+}
+
 // The language menu sets the language, then binds the live model to every window: the column
 // showing a recording takes the new captions at once and keeps showing the recording.
 TEST_F(IndicatorsAndRecording, ALanguageChosenWhileARecordingIsShownReachesTheColumnAtOnce) {
