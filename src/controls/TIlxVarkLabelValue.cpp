@@ -26,6 +26,19 @@ TIlxVarkLabelValue::TIlxVarkLabelValue(QWidget* parent) : TIlxVarkScalarBound(pa
 
 void TIlxVarkLabelValue::Initialize() {
     LookUpScalar();
+    if (IsBound() || vvParameterNumber_ == 0) {
+        lost_ = false;
+        shownModel_ = IsBound() ? Model() : nullptr;
+    } else if (shownModel_ != nullptr && shownModel_ != Model()) {
+        // The number shown was another model's: the model now bound has no such value. (A
+        // parameter its own model withdrew keeps its last value, greyed.)
+        vvParameterValue_ = 0.0;
+        lost_ = true;
+        shownModel_ = nullptr;
+    }
+    if (lost_) {
+        ShowText(QString());
+    }
     TranslateHint(this, true);
 }
 
@@ -35,7 +48,9 @@ void TIlxVarkLabelValue::Przerysuj() {
         shownBeat_ = Beat();
     }
     TakeParamValue();
-    ShowText(noCurrentValue_ ? QString() : QString::fromStdString(FormatFloat(vvFloatFormat_, vvParameterValue_)));
+    ShowText(noCurrentValue_ || lost_
+                 ? QString()
+                 : QString::fromStdString(FormatFloat(vvFloatFormat_, vvParameterValue_)));
 }
 
 void TIlxVarkLabelValue::Process() {

@@ -18,7 +18,8 @@ public:
     explicit TIlxVarkLabelValue(QWidget* parent = nullptr);
 
     void Initialize();
-    /// Shows the parameter's value, or the stored value when unbound.
+    /// Shows the parameter's value, or the stored value when unbound. A label bound to a
+    /// model that lacks the parameter, after another model's value was shown, shows nothing.
     void Przerysuj();
     /// Shows the value when the parameter changed in the model's last cycle; with a pace,
     /// a change waits for the pace's next beat when the label was drawn in this one.
@@ -79,6 +80,10 @@ private:
 
     std::string vvFloatFormat_ = "0.00;-0.00;0.00";
     bool noCurrentValue_ = false;
+    /// The model whose parameter's value is shown (compared, never used); null when none.
+    const TAVirtualVark* shownModel_ = nullptr;
+    /// Showed another model's value, and the model bound since lacks the parameter.
+    bool lost_ = false;
     bool steady_ = false;
     bool opaqueBackground_ = false;
     // The advance of each character shown so far, in the label's font.

@@ -123,6 +123,29 @@ TEST_F(ValueControls, AControlItsWindowDisabledStaysDisabled) {
     }
 }
 
+TEST_F(BoundControls, AValueLabelShowsNothingOfAParameterTheModelBoundSinceLacks) {
+    ControllerHolds(kInjectorTypeAt, 3);
+    auto* value = Add<TIlxVarkLabelValue>();
+    auto* never = Add<TIlxVarkLabelValue>();
+    value->SetFloatFormat("0");
+    never->SetParameterNumber(kMissing);
+    value->SetParameterNumber(kInjectorType);
+    Bind();
+    value->Redraw();
+    ASSERT_EQ(value->text(), "3");
+    const QString neverShown = never->text();
+
+    // Bound in place of the model: one without the parameter, then the model again.
+    source.SetVirtualVark(nullptr);
+    source.Initialize();
+    source.RedrawAll();
+    EXPECT_EQ(value->text(), "") << "no value of the model bound before";
+    EXPECT_EQ(never->text(), neverShown) << "a label that never had its parameter stays as it was";
+    Bind();
+    source.RedrawAll();
+    EXPECT_EQ(value->text(), "3");
+}
+
 TEST_F(BoundControls, ContainersShowAndNotifyByWhetherTheModelHasTheirParameter) {
     struct Case {
         const char* name;
