@@ -8,6 +8,9 @@
 #include "TIlxVarkBitBtn.h"
 #include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
+#include "TOpiekunWykresu.h"
+#include "TRecorderChannels.h"
+#include "TVark_v2.h"
 #include "TVark_v4.h"
 #include "TWarunekSzukania.h"
 #include "Translate.h"
@@ -22,6 +25,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -120,15 +125,73 @@ TEST_F(SearchWindow, ASearchListsTheStretchesAndStepsThroughThem) {
 }
 
 TEST_F(SearchWindow, ASearchWithoutAResultLeavesTheRecordingsModelAtTheCursor) {
+    // A recorder file's records are decoded by the shown model where a signal depends on the
+    // records before (the UVO II deviation from generation 7 on): the search leaves the model
+    // on its last record. An oscilloscope file's search reads its channels only.
+    const struct {
+        std::string file;
+        int parameter;
+        double cursor;
+        double rpm;
+    } cases[] = {{file, 1030, 20.0, 1020.0},
+                 {std::string(ZEMO_OSC_FIXTURES) + "/recorder_gen7.rej", 807, 1.0, 2650.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(View().OpenFile(c.file));
+        View().MouseMoved(c.cursor, false, false);
+        TAVirtualVark& recording = *View().GetFileModel();
+        ASSERT_DOUBLE_EQ(Param(recording, 1030).GetValue(), c.rpm);
+        TWarunekSzukania& row = *search.Conditions[0];
+        const auto signal = std::find_if(row.KeeperIndices.begin(), row.KeeperIndices.end(), [&](int keeper) {
+            return View().Keepers[static_cast<std::size_t>(keeper)]->ParameterNumber == c.parameter;
+        });
+        ASSERT_NE(signal, row.KeeperIndices.end());
+        row.ComboBoxSignal->setCurrentIndex(static_cast<int>(signal - row.KeeperIndices.begin()));
+        row.SignalChanged();
+        row.ComboBoxOperator->setCurrentText(">");
+        row.SpinEditValue->setValue(row.SpinEditValue->maximum());
+        if (View().IsRecorderFile()) {
+            ASSERT_FALSE(TRecorderChannels::Decodable(dynamic_cast<TVark_v2&>(recording), c.parameter))
+                << "the search reads the signal through the shown model";
+        }
+        search.ButtonSearchClick();
+        EXPECT_EQ(search.ResultCount, 0);
+        EXPECT_DOUBLE_EQ(View().View.cursorX, c.cursor) << "the cursor stays";
+        EXPECT_DOUBLE_EQ(Param(recording, 1030).GetValue(), c.rpm) << "the model shows the cursor's sample";
+    }
+}
+
+TEST_F(SearchWindow, TheResultsSayWhenNothingWasFoundAndANewRecordingStartsWithAnEmptyBar) {
+    SetTranslateHook([](const std::string& key) { return key == "1565_1" ? "nothing" : "T" + key; });
     ASSERT_TRUE(View().OpenFile(file));
-    View().MouseMoved(20.0, false, false);
-    TAVirtualVark& recording = *View().GetFileModel();
-    ASSERT_DOUBLE_EQ(Param(recording, 1030).GetValue(), 1020.0);
+    EngineSpeed(*search.Conditions[0], ">", 1079.0);
+    search.ButtonSearchClick();
+    ASSERT_EQ(search.ResultCount, 2);
+    ASSERT_EQ(search.ProgressBarSearch->value(), search.ProgressBarSearch->maximum());
+
+    // The bar of the search before is not the progress of the next: a new recording starts
+    // with it empty, as every search does.
+    ASSERT_TRUE(View().OpenFile(file));
+    EXPECT_LT(search.ProgressBarSearch->value(), search.ProgressBarSearch->minimum() + 1);
+    EXPECT_TRUE(search.StringGridWynik->selectedItems().isEmpty()) << "no empty row is highlighted";
     EngineSpeed(*search.Conditions[0], ">", 5000.0);
     search.ButtonSearchClick();
     EXPECT_EQ(search.ResultCount, 0);
-    EXPECT_DOUBLE_EQ(View().View.cursorX, 20.0) << "the cursor stays";
-    EXPECT_DOUBLE_EQ(Param(recording, 1030).GetValue(), 1020.0) << "the model shows the cursor's sample";
+    ASSERT_EQ(search.StringGridWynik->rowCount(), 1);
+    QTableWidgetItem* said = search.StringGridWynik->item(0, 0);
+    EXPECT_EQ(said->text(), "nothing");
+    EXPECT_FALSE(said->flags() & Qt::ItemIsSelectable);
+    search.SelectNextResult();
+    search.SelectPreviousResult();
+    EXPECT_TRUE(search.StringGridWynik->selectedItems().isEmpty());
+
+    // Said in the language chosen since; gone with the next search's results.
+    SetTranslateHook([](const std::string& key) { return key == "1565_1" ? "none found" : "T" + key; });
+    search.SetVirtualVark(View().GetFileModel());
+    EXPECT_EQ(search.StringGridWynik->item(0, 0)->text(), "none found");
+    EngineSpeed(*search.Conditions[0], ">", 1079.0);
+    search.ButtonSearchClick();
+    EXPECT_EQ(Results(), (std::vector<std::string>{"30 - 31", "80 - 100"}));
 }
 
 TEST_F(SearchWindow, ASearchRunsInSlicesBetweenWhichTheProgramIsServedAndCanBeStopped) {

@@ -124,6 +124,9 @@ void TFormOscyloskopSearch::BindWindow(const std::shared_ptr<TAVirtualVark>& mod
     IlxVarkLabel1->setText(Text("1561"));
     RadioButtonAND->setText(Text("1562"));
     RadioButtonOR->setText(Text("1563"));
+    if (nothingFound_) {
+        StringGridWynik->item(0, 0)->setText(Text("1565_1"));
+    }
     const std::shared_ptr<TOscyloskopCore> view = Oscilloscope();
     for (const std::unique_ptr<TWarunekSzukania>& row : Conditions) {
         if (view) {
@@ -164,8 +167,13 @@ void TFormOscyloskopSearch::ClearResults() {
         CancelSearch();
     }
     ResultCount = 0;
+    nothingFound_ = false;
+    StringGridWynik->clearSelection();
+    StringGridWynik->setCurrentItem(nullptr);
     StringGridWynik->setRowCount(1);
     StringGridWynik->setItem(0, 0, new QTableWidgetItem);
+    // The bar of the search before would read as this one's progress.
+    ProgressBarSearch->reset();
 }
 
 void TFormOscyloskopSearch::ListResult(int start, int end) {
@@ -232,8 +240,21 @@ void TFormOscyloskopSearch::ButtonSearchClick() {
     for (const oscsearch::TRun& run : search.Runs()) {
         ListResult(run.first, run.second);
     }
+    if (ResultCount == 0) {
+        ShowNothingFound();
+        return;
+    }
     StringGridWynik->selectRow(0);
     StringGridWynikClick();
+}
+
+void TFormOscyloskopSearch::ShowNothingFound() {
+    nothingFound_ = true;
+    // Said in the results' one row, which offers nothing to choose.
+    auto* item = new QTableWidgetItem(Text("1565_1"));
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setTextAlignment(Qt::AlignCenter);
+    StringGridWynik->setItem(0, 0, item);
 }
 
 void TFormOscyloskopSearch::ShowSearching(bool searching) {
@@ -258,6 +279,10 @@ void TFormOscyloskopSearch::StringGridWynikClick() {
 }
 
 void TFormOscyloskopSearch::SelectResult(int row) {
+    if (ResultCount == 0) {
+        // No result to step to; the row says so, or is empty, and stays unselected.
+        return;
+    }
     StringGridWynik->selectRow(row);
     StringGridWynik->setCurrentCell(row, 0);
     StringGridWynikClick();

@@ -84,6 +84,8 @@ private:
     void SelectResult(int row);
     void FitColumns();
     void ShowSearching(bool searching);
+    /// The results say, in the window's language, that the search found nothing.
+    void ShowNothingFound();
 
     [[nodiscard]] std::shared_ptr<TOscyloskopCore> Oscilloscope() const {
         return oscilloscope_ ? oscilloscope_() : nullptr;
@@ -92,4 +94,5 @@ private:
     TOscilloscopeSource oscilloscope_;
     bool searching_ = false;
     bool cancelRequested_ = false;
+    bool nothingFound_ = false;
 };
