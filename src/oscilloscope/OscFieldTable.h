@@ -158,6 +158,16 @@ void BindFields(TLayout& layout, TOscFields<TLayout> fields, std::vector<TOscBou
 void DecodeRecords(std::span<const TOscBoundField> fields, const std::uint8_t* records, std::size_t count,
                    std::size_t length);
 
+/// The memory one sample takes in the table's channels: a double for each value, a byte for
+/// each byte channel.
+template <class TLayout> [[nodiscard]] std::size_t ChannelBytes(TOscFields<TLayout> fields) {
+    std::size_t bytes = 0;
+    for (const TOscField<TLayout>& field : fields) {
+        bytes += field.bytes != nullptr ? sizeof(std::uint8_t) : sizeof(double);
+    }
+    return bytes;
+}
+
 template <class TLayout>
 void ReserveChannels(TLayout& layout, TOscFields<TLayout> fields, std::size_t count) {
     for (const TOscField<TLayout>& field : fields) {

@@ -1,12 +1,16 @@
 #include "TCzytnikPlikuOscyloskopu.h"
 
 #include "Exception.h"
+#include "MessageBoxFlags.h"
 #include "ProgramLocale.h"
 #include "RecordingMessages.h"
+#include "RegularFile.h"
 #include "TDialogBox.h"
+#include "TRecordingTooLarge.h"
 #include "TSerializacjaDanychNaPliku.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 #include "TStrukturaPlikuOscyloskopu_v1_15.h"
+#include "Translate.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -53,6 +57,18 @@ const std::map<std::uint16_t, TLayoutMaker>& SecondGeneration() {
 
 constexpr std::uint8_t kMagicWidth = 10;
 
+/// The memory the recording needs and the memory free, in the units of the file size bounds.
+void ShowTooLarge(const std::string& fileName, const TRecordingTooLarge& tooLarge) {
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    if (!box) {
+        return;
+    }
+    box->AddTextArg("%s", fileName);
+    box->AddTextArg("%NEED%", FormatFileSizeBound(tooLarge.Needed()));
+    box->AddTextArg("%FREE%", FormatFileSizeBound(tooLarge.Available()));
+    (void)box->Show(TDialogBox::Error, Translate("1550_3"), MB_OK);
+}
+
 } // namespace
 
 std::string TCzytnikPlikuOscyloskopu::DescribeFile(const std::string& fileName) {
@@ -79,6 +95,10 @@ bool TCzytnikPlikuOscyloskopu::Load(const std::string& fileName) {
         if (!ReadFromStream(in)) {
             return false;
         }
+    } catch (const TRecordingTooLarge& tooLarge) {
+        Layout.reset();
+        ShowTooLarge(fileName, tooLarge);
+        return false;
     } catch (const std::exception& failure) {
         // A damaged file gives no half-read recording.
         Layout.reset();

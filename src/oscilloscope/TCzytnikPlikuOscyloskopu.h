@@ -17,7 +17,8 @@ public:
 
     /// True: `GetLayout` holds the file's recording with its description and version. False:
     /// a box said why ("806" missing or unreadable, "1550_2" not a recording or damaged,
-    /// "1550_1" a version this program does not know); no layout of that file is kept.
+    /// "1550_1" a version this program does not know, "1550_3" more samples than the memory
+    /// free can hold, found before any is decoded); no layout of that file is kept.
     [[nodiscard]] bool Load(const std::string& fileName);
     /// Writes the layout's recording to the file. False, after the box "804", when the layout
     /// is not written, the target is read-only or the file cannot be written; the recording

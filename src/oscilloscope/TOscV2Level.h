@@ -28,6 +28,9 @@ public:
         TBase::ReserveChannels(count);
         osc::ReserveChannels<TSelf>(Self(), TSelf::OwnFields(), count);
     }
+    [[nodiscard]] std::size_t ChannelBytesPerSample() const override {
+        return TBase::ChannelBytesPerSample() + osc::ChannelBytes<TSelf>(TSelf::OwnFields());
+    }
     void ClearChannels() override {
         TBase::ClearChannels();
         osc::ClearChannels<TSelf>(Self(), TSelf::OwnFields());

@@ -1,5 +1,7 @@
 #include "TStrukturaPlikuOscyloskopu.h"
 
+#include "TRecordingTooLarge.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -26,6 +28,9 @@ namespace {
 constexpr std::size_t kSliceBytes = 16 * 1024;
 /// Slices read from the file at once.
 constexpr std::size_t kSlicesPerBlock = 32;
+/// What the chart adds to a sample's channels to show it: the time base, the gap marks and
+/// copies of on/off channels, at most this much.
+constexpr std::size_t kShownBytesPerSample = 16;
 
 /// The reserved room of the channels is made ready in one call per channel: the tens of
 /// megabytes of a long recording would otherwise come to the program a page at a time, one
@@ -57,6 +62,9 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
         return;
     }
     const std::size_t count = static_cast<std::size_t>(in.GetRemaining()) / record;
+    // Before anything is decoded: a file the memory cannot hold leaves the recording shown.
+    TRecordingTooLarge::Check(
+        static_cast<std::int64_t>(count * (ChannelBytesPerSample() + kShownBytesPerSample)));
     ReserveChannels(count);
     std::vector<TOscBoundField> fields;
     BindRecordFields(fields);

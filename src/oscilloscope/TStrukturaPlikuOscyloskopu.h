@@ -35,6 +35,8 @@ public:
     [[nodiscard]] virtual std::size_t GetRecordLength() const { return 0; }
     /// Room for count samples in every channel.
     virtual void ReserveChannels(std::size_t /*count*/) {}
+    /// The memory one sample takes in the channels.
+    [[nodiscard]] virtual std::size_t ChannelBytesPerSample() const { return 0; }
     /// Empties every channel.
     virtual void ClearChannels() {}
 
@@ -56,7 +58,9 @@ public:
 
 protected:
     /// Reads whole records until fewer bytes than one record remain, after reserving room for
-    /// them all: every channel ends with the same number of samples. A version that binds its
+    /// them all: every channel ends with the same number of samples. Raises
+    /// `TRecordingTooLarge`, having read none, when the memory the system has free cannot hold
+    /// them and what the chart adds to show them. A version that binds its
     /// record's fields has the records decoded slice by slice straight into its channels;
     /// the others read them one by one with `ReadSample`.
     void ReadAllSamples(TSerializacjaDanych& in);

@@ -148,6 +148,10 @@ void TStrukturaPlikuOscyloskopu_VarkOscV2_v2::ReserveChannels(std::size_t count)
     osc::ReserveChannels<T>(*this, kFields, count);
 }
 
+std::size_t TStrukturaPlikuOscyloskopu_VarkOscV2_v2::ChannelBytesPerSample() const {
+    return osc::ChannelBytes<T>(kFields);
+}
+
 void TStrukturaPlikuOscyloskopu_VarkOscV2_v2::ClearChannels() {
     osc::ClearChannels<T>(*this, kFields);
 }

@@ -48,6 +48,7 @@ public:
     [[nodiscard]] virtual bool WriteSample(TSerializacjaDanych& out, std::uint32_t index);
     [[nodiscard]] std::size_t GetRecordLength() const override;
     void ReserveChannels(std::size_t count) override;
+    [[nodiscard]] std::size_t ChannelBytesPerSample() const override;
     void ClearChannels() override;
 
     /// The major version written as the writer's: this program's unless set otherwise.

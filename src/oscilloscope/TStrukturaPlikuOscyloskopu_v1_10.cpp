@@ -62,6 +62,10 @@ void TStrukturaPlikuOscyloskopu_v1_10::ReserveChannels(std::size_t count) {
     osc::ReserveChannels<T>(*this, kFields, count);
 }
 
+std::size_t TStrukturaPlikuOscyloskopu_v1_10::ChannelBytesPerSample() const {
+    return osc::ChannelBytes<T>(kFields);
+}
+
 void TStrukturaPlikuOscyloskopu_v1_10::ClearChannels() {
     osc::ClearChannels<T>(*this, kFields);
 }

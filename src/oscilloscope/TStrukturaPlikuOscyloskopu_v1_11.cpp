@@ -42,6 +42,10 @@ void TStrukturaPlikuOscyloskopu_v1_11::ReserveChannels(std::size_t count) {
     osc::ReserveChannels<T>(*this, kFields, count);
 }
 
+std::size_t TStrukturaPlikuOscyloskopu_v1_11::ChannelBytesPerSample() const {
+    return TStrukturaPlikuOscyloskopu_v1_10::ChannelBytesPerSample() + osc::ChannelBytes<T>(kFields);
+}
+
 void TStrukturaPlikuOscyloskopu_v1_11::ClearChannels() {
     TStrukturaPlikuOscyloskopu_v1_10::ClearChannels();
     osc::ClearChannels<T>(*this, kFields);

@@ -53,6 +53,10 @@ void TStrukturaPlikuOscyloskopu_v1_15::ReserveChannels(std::size_t count) {
     osc::ReserveChannels<T>(*this, Fields(), count);
 }
 
+std::size_t TStrukturaPlikuOscyloskopu_v1_15::ChannelBytesPerSample() const {
+    return osc::ChannelBytes<T>(Fields());
+}
+
 void TStrukturaPlikuOscyloskopu_v1_15::ClearChannels() {
     osc::ClearChannels<T>(*this, Fields());
 }

@@ -12,6 +12,7 @@ public:
     [[nodiscard]] bool ReadSample(TSerializacjaDanych& in) override;
     [[nodiscard]] std::size_t GetRecordLength() const override;
     void ReserveChannels(std::size_t count) override;
+    [[nodiscard]] std::size_t ChannelBytesPerSample() const override;
     void ClearChannels() override;
 
     std::vector<double> PodgrzewanieWlaczone;

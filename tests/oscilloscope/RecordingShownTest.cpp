@@ -7,11 +7,14 @@
 #include "OscKeeperTable.h"
 #include "ProgramLocale.h"
 #include "RecordingRig.h"
+#include "RegularFile.h"
 #include "ScriptedChoicePresenter.h"
+#include "SystemMemory.h"
 #include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
 #include "TOpiekunWykresu.h"
 #include "TOscyloskopCore.h"
+#include "TScopeGuard.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v6.h"
 #include "TStrukturaPlikuOscyloskopu_v1_13.h"
 
@@ -22,7 +25,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -371,6 +376,54 @@ TEST_F(RecordingShown, AFailedOpenLeavesTheShownRecorderFileAsItWas) {
     view.OpenIdle = false; // another open runs
     EXPECT_FALSE(view.OpenFile(Recorded(10)));
     EXPECT_TRUE(view.IsRecorderFile());
+}
+
+TEST_F(RecordingShown, ARecordingTheFreeMemoryCannotHoldIsRefusedBeforeItIsDecoded) {
+    // Files at the reader's largest size, sparse: records of zeros that take no disk. Each
+    // sample takes a double for every value channel in memory (version 14: 42 of them and 7
+    // bytes, 343 bytes for a 185-byte record), and more to be shown.
+    const auto magic = [](const std::string& text) {
+        osctest::Bytes bytes(11, 0);
+        bytes[0] = static_cast<std::uint8_t>(text.size());
+        std::copy(text.begin(), text.end(), bytes.begin() + 1);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::uint8_t version;
+        std::size_t tables;
+        std::size_t record;
+        std::int64_t channelBytes;
+    } cases[] = {{"version 14", 14, 512, 185, 343}, {"version 2", 2, 4096, 64, 208}};
+    static constexpr std::int64_t kReaderLimit = INT32_MAX;
+    static constexpr std::int64_t kFree = 64LL * 1024 * 1024;
+    SetAvailableMemorySource([] { return std::optional<std::int64_t>(kFree); });
+    const TScopeGuard systemAgain([] { SetAvailableMemorySource({}); });
+    SetTranslateHook([](const std::string& key) { return "[" + key + " %NEED% %FREE%]"; });
+    const std::string shown = Recorded(300);
+    ASSERT_TRUE(view.OpenFile(shown)) << "a recording that fits opens";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        osctest::Bytes header = magic("VarkOscV2");
+        header.insert(header.end(), {c.version, 0, 10, 0});
+        header.resize(header.size() + c.tables);
+        const std::string huge = Path(std::string("huge") + c.name + ".osc");
+        osctest::WriteFile(huge, header);
+        std::filesystem::resize_file(huge, kReaderLimit);
+        presenter->boxes.clear();
+
+        EXPECT_FALSE(view.OpenFile(huge));
+        ASSERT_EQ(Boxes().size(), 1u);
+        const std::string said = Boxes()[0].text;
+        EXPECT_EQ(said.rfind("[1550_3 ", 0), 0u) << said;
+        const std::int64_t records = (kReaderLimit - static_cast<std::int64_t>(header.size())) /
+                                     static_cast<std::int64_t>(c.record);
+        const std::int64_t needed = std::stoll(said.substr(8)) * 1024 * 1024;
+        EXPECT_GE(needed, records * c.channelBytes) << "at least what the channels would take";
+        EXPECT_NE(said.find(FormatFileSizeBound(kFree)), std::string::npos) << said;
+        EXPECT_EQ(view.GetShownFileName(), shown) << "the recording shown stays";
+        EXPECT_EQ(view.GetSampleCount(), 300);
+    }
 }
 
 TEST_F(RecordingShown, ZoomStepsByAHundredWithinTheRecording) {
