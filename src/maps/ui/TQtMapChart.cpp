@@ -151,6 +151,11 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
     TMapChart::SetAxisMaximum(TMapAxis::Depth, 6000.0);
     for (int i = 0; i < 3; ++i) {
         axes2D_[i] = new QValueAxis();
+        // Qt elides a label to "…" as soon as it needs more than its share of the axis less
+        // padding, long before labels would meet (the deviation's thirteen labels at the
+        // program's own size): labels are shown whole, and one that would overlap its
+        // neighbour is left out.
+        axes2D_[i]->setTruncateLabels(false);
         chart_->addAxis(axes2D_[i], sides[i]);
         ApplyAxis(static_cast<TMapAxis>(i));
     }
