@@ -328,6 +328,17 @@ void TQtMapChart::UpdateLegend() {
     legend_->update();
 }
 
+bool TQtMapChart::Can3D() {
+    std::string failure;
+    if (graph_ != nullptr || LoadMapGraph3DModule(failure)) {
+        return true;
+    }
+    moduleFailure_ = failure;
+    UpdateLegend();
+    ShowModuleFailure(moduleFailure_);
+    return false;
+}
+
 void TQtMapChart::SetView3D(bool on) {
     const bool chosen = on && !IsView3D();
     TMapChart::SetView3D(on);

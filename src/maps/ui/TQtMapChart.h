@@ -31,6 +31,7 @@ public:
     explicit TQtMapChart(QWidget* parent = nullptr);
     ~TQtMapChart() override;
 
+    [[nodiscard]] bool Can3D() override;
     void SetView3D(bool on) override;
     void SetCamera(const TMapCamera& camera) override;
     void SetAxisTitle(TMapAxis axis, const std::string& title) override;
