@@ -82,8 +82,9 @@ TEST_F(MapChart3DModule, AMissing3DModuleIsReportedAndTheChartStaysTheFlatViewIt
         EXPECT_TRUE(frame->ChartMap->ChartView()->isVisibleTo(frame->ChartMap));
         EXPECT_EQ(frame->Button3DView->text(), "[425_V1]");
         EXPECT_TRUE(frame->Button3DView->isEnabled());
-        for (const TMapChartSeries* series : {Chart().WykresMapaBenz, Chart().WykresMapaGaz, Chart().WykresWskaznik,
-                                              Chart().WykresWskaznikX, Chart().WykresWskaznikY, Chart().WykresMnoznik}) {
+        for (const TMapChartSeries* series :
+             {Chart().WykresMapaBenz, Chart().WykresMapaGaz, Chart().WykresWskaznik, Chart().WykresWskaznikX,
+              Chart().WykresWskaznikY, Chart().WykresMnoznik}) {
             EXPECT_TRUE(series->IsActive());
         }
         EXPECT_FALSE(Chart().GetChart().FindSeriesByName("Wykres3DMapaKorekcji")->IsActive());
@@ -98,7 +99,8 @@ TEST_F(MapChart3DModule, AMissing3DModuleIsReportedAndTheChartStaysTheFlatViewIt
 
     frame->Button3DView->click();
     ASSERT_EQ(presenter->boxes.size(), 1u);
-    EXPECT_EQ(presenter->boxes[0].text, "no 3D: libzemo_map3d.so (/nonexistent/libzemo_map3d.so: [Map3D_NotFound])");
+    EXPECT_EQ(presenter->boxes[0].text,
+              "no 3D: libzemo_map3d.so (/nonexistent/libzemo_map3d.so: [Map3D_NotFound])");
     EXPECT_NE(presenter->boxes[0].flags & MB_ICONERROR, 0);
     for (int i = 0; i < 7; ++i) { // the swing's ticks, had it started
         clock.Advance(41);

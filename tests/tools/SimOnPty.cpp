@@ -37,8 +37,8 @@ extern "C" void OnSignal(int signal) {
     }
 }
 
-// The learnt maps as a controller before generation 7 reports them: a window of five cells (manifold pressure in
-// kPa) of both maps in every live block, the raw injection times in 0.1 ms, gas a little longer.
+// The learnt maps as a controller before generation 7 reports them: a window of five cells (manifold pressure
+// in kPa) of both maps in every live block, the raw injection times in 0.1 ms, gas a little longer.
 void ReportMapWindow(SimulatedVarkV2& sim, int step) {
     constexpr int kFirst = 20;
     constexpr int kLast = 95;
@@ -63,7 +63,8 @@ void Learn3DMaps(SimulatedVarkV2& sim) {
         for (std::size_t cell = 0; cell < 8 * kColumns; ++cell) {
             image[cell / 8] = static_cast<std::uint8_t>(image[cell / 8] | (1U << (cell % 8)));
             const std::size_t raw = 30 + 6 * (cell / kColumns) + 4 * (cell % kColumns);
-            image[29 + cell] = static_cast<std::uint8_t>(which == SimulatedVarkV7Part::kGas ? raw + raw / 10 : raw);
+            image[29 + cell] =
+                static_cast<std::uint8_t>(which == SimulatedVarkV7Part::kGas ? raw + raw / 10 : raw);
         }
         sim.SetMap3D(which, image);
         sim.SetMap3DStatus(which, true, true);
