@@ -1,8 +1,10 @@
 #pragma once
 
 // How much of a chart's area its drawing takes: the box around every pixel that differs from
-// the background (the colour most corners have), as a share of the whole image.
+// the background (the colour most corners have), as a share of the whole image; whether
+// anything is drawn at its edges; and where the 3D graph draws an axis's title.
 
+#include "TMapGraph3D.h"
 #include "TQtMapChart.h"
 
 #include <QApplication>
@@ -10,10 +12,31 @@
 #include <QImage>
 #include <QWidget>
 #include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/QValue3DAxis>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+
+/// The colour most corners of the image have.
+inline QRgb BackgroundOf(const QImage& image) {
+    const int w = image.width();
+    const int h = image.height();
+    std::map<QRgb, int> corners;
+    for (const QRgb c :
+         {image.pixel(0, 0), image.pixel(w - 1, 0), image.pixel(0, h - 1), image.pixel(w - 1, h - 1)}) {
+        ++corners[c & 0xFFFFFFu];
+    }
+    return std::max_element(corners.begin(), corners.end(),
+                            [](auto& a, auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+inline bool Differs(QRgb colour, QRgb background) {
+    return std::abs(qRed(colour) - qRed(background)) + std::abs(qGreen(colour) - qGreen(background)) +
+               std::abs(qBlue(colour) - qBlue(background)) >
+           30;
+}
 
 inline double DrawnShare(const QImage& image) {
     const int w = image.width();
@@ -21,24 +44,14 @@ inline double DrawnShare(const QImage& image) {
     if (w == 0 || h == 0) {
         return 0.0;
     }
-    std::map<QRgb, int> corners;
-    for (const QRgb c : {image.pixel(0, 0), image.pixel(w - 1, 0), image.pixel(0, h - 1), image.pixel(w - 1, h - 1)}) {
-        ++corners[c & 0xFFFFFFu];
-    }
-    const QRgb background =
-        std::max_element(corners.begin(), corners.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-    const auto differs = [background](QRgb c) {
-        return std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background)) +
-                   std::abs(qBlue(c) - qBlue(background)) >
-               30;
-    };
+    const QRgb background = BackgroundOf(image);
     int left = w;
     int right = -1;
     int top = h;
     int bottom = -1;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if (differs(image.pixel(x, y))) {
+            if (Differs(image.pixel(x, y), background)) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -49,12 +62,66 @@ inline double DrawnShare(const QImage& image) {
     return right < left ? 0.0 : double(right - left + 1) * double(bottom - top + 1) / (double(w) * double(h));
 }
 
+/// The pixels drawn within three pixels of the image's edge: a text or plot that runs out of
+/// the image is cut there.
+inline int DrawnNearTheEdge(const QImage& image) {
+    constexpr int kBand = 3;
+    const QRgb background = BackgroundOf(image);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool edge =
+                x < kBand || y < kBand || x >= image.width() - kBand || y >= image.height() - kBand;
+            drawn += edge && Differs(image.pixel(x, y), background) ? 1 : 0;
+        }
+    }
+    return drawn;
+}
+
 /// The chart as the user sees it now: the flat chart's view, or the 3D graph rendered at the
 /// size of the place it has in the window.
 inline QImage RenderedChart(TQtMapChart& chart) {
-    QApplication::processEvents();
+    // What a change set in motion (a layout, the graph's fit into its place) is done first.
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+    }
     if (!chart.IsView3D() || chart.Graph3D() == nullptr) {
         return chart.ChartView()->grab().toImage();
     }
     return chart.Graph3D()->renderToImage(0, chart.currentWidget()->size());
+}
+
+/// The box of what the 3D graph draws of an axis's title at the chart's place: the graph as
+/// rendered (`with`) against the graph rendered without the title. Empty when the title is not
+/// to be seen.
+inline QRect TitleInk(TQtMapChart& chart, TGraphAxis3D which, const QImage& with) {
+    Q3DSurface* graph = chart.Graph3D();
+    if (graph == nullptr) {
+        return {};
+    }
+    QAbstract3DAxis* axis = which == TGraphAxis3D::Bottom ? static_cast<QAbstract3DAxis*>(graph->axisX())
+                            : which == TGraphAxis3D::Left ? static_cast<QAbstract3DAxis*>(graph->axisY())
+                                                          : static_cast<QAbstract3DAxis*>(graph->axisZ());
+    const QSize size = chart.currentWidget()->size();
+    axis->setTitleVisible(false);
+    const QImage without = graph->renderToImage(0, size);
+    axis->setTitleVisible(true);
+    QRect box;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
+/// Sizes the frame so that its chart takes the given place, whatever the frame lays beside it.
+inline void PlaceChart(QWidget& frame, TQtMapChart& chart, const QSize& place) {
+    QApplication::processEvents(); // the frame lays out what the view shows beside the chart
+    for (int i = 0; i < 3 && chart.size() != place; ++i) {
+        frame.resize(frame.size() + place - chart.size());
+        QApplication::processEvents();
+    }
 }

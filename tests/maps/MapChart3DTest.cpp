@@ -65,8 +65,9 @@ protected:
 };
 
 // The 3D graph lives in a module beside the program: when it cannot be loaded the technician
-// is told why, once each time the 3D look is chosen, and the flat looks go on working.
-TEST_F(MapChart3DModule, AMissing3DModuleIsReportedAndTheFlatLooksGoOn) {
+// is told why, once each time the 3D look is chosen, and the chart stays exactly the flat view
+// it was: its button, series, live cursor and buttons as they were.
+TEST_F(MapChart3DModule, AMissing3DModuleIsReportedAndTheChartStaysTheFlatViewItWas) {
     SetTranslateHook([](const std::string& key) {
         return key == "Map3D_ModuleNotLoaded" ? std::string("no 3D: %NAME% (%REASON%)") : "[" + key + "]";
     });
@@ -74,27 +75,44 @@ TEST_F(MapChart3DModule, AMissing3DModuleIsReportedAndTheFlatLooksGoOn) {
     struct TRestore {
         ~TRestore() { SetMapGraph3DModulePath({}); }
     } restore;
+    const auto flat = [this] {
+        EXPECT_FALSE(frame->ChartMap->IsView3D());
+        EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
+        EXPECT_EQ(frame->ChartMap->currentIndex(), 0) << "the flat chart stays in its place";
+        EXPECT_TRUE(frame->ChartMap->ChartView()->isVisibleTo(frame->ChartMap));
+        EXPECT_EQ(frame->Button3DView->text(), "[425_V1]");
+        EXPECT_TRUE(frame->Button3DView->isEnabled());
+        for (const TMapChartSeries* series :
+             {Chart().WykresMapaBenz, Chart().WykresMapaGaz, Chart().WykresWskaznik, Chart().WykresWskaznikX,
+              Chart().WykresWskaznikY, Chart().WykresMnoznik}) {
+            EXPECT_TRUE(series->IsActive());
+        }
+        EXPECT_FALSE(Chart().GetChart().FindSeriesByName("Wykres3DMapaKorekcji")->IsActive());
+        EXPECT_FALSE(frame->ButtonKasujMapeBenz->isHidden());
+        EXPECT_FALSE(frame->ButtonKasujMapeGaz->isHidden());
+        EXPECT_TRUE(frame->ButtonKasujMapeOdObrotow->isHidden()) << "no clearing of a map not shown";
+        EXPECT_FALSE(Chart().GetViewChanger().IsGoing3D());
+        auto* legend = frame->findChild<TMapChartLegend*>(QStringLiteral("Wykres3DLegenda"));
+        ASSERT_NE(legend, nullptr);
+        EXPECT_TRUE(legend->isHidden()) << "no legend of 3D axes beside the flat chart";
+    };
 
-    Chart().GetViewChanger().SwitchTo3D(true);
-    EXPECT_TRUE(frame->ChartMap->IsView3D());
-    EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
-    EXPECT_EQ(frame->ChartMap->currentIndex(), 0) << "the flat chart stays in its place";
+    frame->Button3DView->click();
     ASSERT_EQ(presenter->boxes.size(), 1u);
-    EXPECT_EQ(presenter->boxes[0].text, "no 3D: libzemo_map3d.so (/nonexistent/libzemo_map3d.so: not found)");
+    EXPECT_EQ(presenter->boxes[0].text,
+              "no 3D: libzemo_map3d.so (/nonexistent/libzemo_map3d.so: [Map3D_NotFound])");
     EXPECT_NE(presenter->boxes[0].flags & MB_ICONERROR, 0);
-    frame->ChartMap->SetView3D(true); // as each later step of a swing does
+    for (int i = 0; i < 7; ++i) { // the swing's ticks, had it started
+        clock.Advance(41);
+        frame->Process();
+    }
+    flat();
     EXPECT_EQ(presenter->boxes.size(), 1u) << "told once for one choice of the 3D look";
-    auto* legend = frame->findChild<TMapChartLegend*>(QStringLiteral("Wykres3DLegenda"));
-    ASSERT_NE(legend, nullptr);
-    EXPECT_TRUE(legend->isHidden()) << "no legend of 3D axes beside the flat chart";
 
-    Chart().GetViewChanger().SwitchTo2D(true);
-    EXPECT_FALSE(frame->ChartMap->IsView3D());
-    EXPECT_EQ(frame->ChartMap->currentIndex(), 0);
-    EXPECT_TRUE(frame->ChartMap->ChartView()->isVisibleTo(frame->ChartMap));
-    Chart().GetViewChanger().SwitchTo3D(true);
-    EXPECT_EQ(presenter->boxes.size(), 2u) << "told again when the 3D look is chosen again";
-    Chart().GetViewChanger().SwitchTo2D(true);
+    Chart().ShowCollectionState(); // as the adaptation window asks
+    EXPECT_EQ(presenter->boxes.size(), 2u) << "told again when the 3D look is asked for again";
+    EXPECT_FALSE(Chart().GetViewChanger().IsCollectionStateView());
+    flat();
 
     // The module back in its place: the 3D look comes.
     SetMapGraph3DModulePath({});
@@ -102,6 +120,7 @@ TEST_F(MapChart3DModule, AMissing3DModuleIsReportedAndTheFlatLooksGoOn) {
     EXPECT_NE(frame->ChartMap->Graph3D(), nullptr);
     EXPECT_EQ(frame->ChartMap->currentIndex(), 1);
     EXPECT_EQ(presenter->boxes.size(), 2u);
+    auto* legend = frame->findChild<TMapChartLegend*>(QStringLiteral("Wykres3DLegenda"));
     EXPECT_FALSE(legend->isHidden()) << "the 3D look has its legend again";
 }
 // A module file that is no module, or no file at all (a pipe the loader would wait on for
@@ -127,7 +146,7 @@ TEST_F(MapChart3DModule, ABrokenOrNonFileModuleIsReportedAndTheFlatLooksGoOn) {
     const struct {
         QString file;
         std::string reason; // a part of the reason told
-    } cases[] = {{garbage, garbage.toStdString()}, {pipe, pipe.toStdString() + ": not a file"}};
+    } cases[] = {{garbage, garbage.toStdString()}, {pipe, pipe.toStdString() + ": [Map3D_NotAFile]"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         presenter->boxes.clear();

@@ -6,6 +6,10 @@
 #include "MapChartFrameRig.h"
 #include "TQtChartSeries.h"
 
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
@@ -70,6 +74,53 @@ TEST_F(MapChartFrame, CollectedMapsAreDrawnFittedAndGiveTheDeviation) {
     EXPECT_FALSE(Chart().IsDeviationView());
     EXPECT_TRUE(Chart().WykresMapaBenz->IsActive());
     EXPECT_EQ(Axis(Qt::AlignRight)->min(), 0.0);
+}
+
+// The texts the flat chart draws right of its plot: the right axis's labels and title.
+QStringList RightAxisTexts(QChart& chart) {
+    QApplication::processEvents();
+    QStringList texts;
+    for (QGraphicsItem* item : chart.scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text != nullptr && text->isVisible() &&
+            text->mapRectToScene(text->boundingRect()).left() >= chart.plotArea().right()) {
+            texts << text->toPlainText();
+        }
+    }
+    texts.sort();
+    return texts;
+}
+std::string Joined(const QStringList& texts) {
+    return texts.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The deviation's scale reads -30 to 30 under its own title, every label whole, at the frame's
+// size in the main window at the program's own size and maximised on a full-HD screen, and
+// a new binding (as a change of language makes) keeps the view, its scale and its title.
+TEST_F(MapChartFrame, TheDeviationScaleIsWholeAtEverySizeAndThroughANewLanguage) {
+    CollectMaps(0x03);
+    frame->show();
+    ASSERT_TRUE(Chart().ShowDeviationView());
+    QChart& chart = *frame->ChartMap->Chart2D();
+    const auto expected = [&chart](const char* title) {
+        QStringList texts{QString::fromLatin1(title)};
+        for (int value = -30; value <= 30; value += 5) {
+            texts << chart.locale().toString(static_cast<double>(value), 'f', 1);
+        }
+        texts.sort();
+        return texts;
+    };
+    for (const QSize size : {QSize(610, 330), QSize(1550, 660)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        frame->resize(size);
+        SetTranslateHook([](const std::string& key) { return "[" + key + "]"; });
+        Chart().SetVirtualVark(Shared());
+        EXPECT_EQ(Joined(RightAxisTexts(chart)), Joined(expected("[443]")));
+        SetTranslateHook([](const std::string& key) { return "{" + key + "}"; });
+        Chart().SetVirtualVark(Shared());
+        EXPECT_TRUE(Chart().IsDeviationView());
+        EXPECT_EQ(Joined(RightAxisTexts(chart)), Joined(expected("{443}")));
+    }
 }
 
 TEST_F(MapChartFrame, TheLiveCursorStopsAtTheTopOfThePressureAxis) {
@@ -256,6 +307,17 @@ class MapChartFrameWithoutRpm : public MapChartFrame {
 protected:
     MapChartFrameWithoutRpm() : MapChartFrame(false) {}
 };
+
+TEST_F(MapChartFrameWithoutRpm, ANewBindingKeepsTheDeviationView) {
+    CollectMaps(0x03);
+    ASSERT_TRUE(Chart().ShowDeviationView());
+    Chart().SetVirtualVark(Shared());
+    EXPECT_TRUE(Chart().IsDeviationView());
+    EXPECT_FALSE(Chart().WykresMapaBenz->IsActive());
+    EXPECT_EQ(Axis(Qt::AlignRight)->titleText(), "[443]");
+    EXPECT_EQ(Axis(Qt::AlignRight)->min(), -30.0);
+    EXPECT_EQ(Axis(Qt::AlignRight)->max(), 30.0);
+}
 
 TEST_F(MapChartFrameWithoutRpm, StaysFlatWithoutThe3DButton) {
     EXPECT_FALSE(frame->Button3DView->isVisibleTo(frame.get()));

@@ -10,12 +10,14 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 #include <QImage>
 #include <QToolButton>
 
 namespace {
 
 template <class TRig> class ViewButtons : public CollectedMaps<TRig> {};
+const std::vector<TGraphAxis3D> kAllTitles = {TGraphAxis3D::Bottom, TGraphAxis3D::Left, TGraphAxis3D::Depth};
 TYPED_TEST_SUITE(ViewButtons, CollectedGenerations);
 
 // Generation 4: no collected maps
@@ -108,25 +110,47 @@ TYPED_TEST(ViewButtons, TheCollectionStateHatchesTheAllowedCellsAndMarksTheOpera
     EXPECT_TRUE(this->frame->ButtonShowStan->isChecked());
 }
 
-// Each 3D map view, the collection state seen from above among them, fills most of the
-// chart's place at a small window and on a large screen.
-TYPED_TEST(ViewButtons, EveryMapViewFillsTheChart) {
+// The places the chart has in the main window with the program's own size (975 x 592), at
+// 1280 x 1024 and maximised on a full-HD screen (1920 x 1061), as the 3D views leave it beside
+// their buttons and legend; and a tall one.
+const QSize kChartPlaces[] = {QSize(340, 311), QSize(645, 616), QSize(1285, 642), QSize(760, 860)};
+
+// Every view of the 3D look, the collection state seen from above among them, fills most of
+// the chart's place, draws nothing at its edges (so that no axis label, title or part of the
+// plot is cut) and shows each of its axis titles.
+TYPED_TEST(ViewButtons, EveryViewFillsTheChartWithEveryTextWhole) {
     this->frame->show();
     this->CollectSixRows();
     T3DViewChanger& views = this->Chart().GetViewChanger();
     views.SwitchTo3D(true);
-    const std::pair<const char*, std::function<void()>> shows[] = {
-        {"petrol", [&views] { views.ShowPetrolMap3D(true); }},
-        {"gas", [&views] { views.ShowGasMap3D(true); }},
-        {"deviation", [&views] { views.ShowDeviation3D(true); }},
-        {"collection state", [this] { this->Chart().ShowCollectionState(); }},
+    const struct {
+        const char* view;
+        std::function<void()> show;
+        std::vector<TGraphAxis3D> titles; // those the camera sees
+    } shows[] = {
+        {"correction map", [&views] { views.ShowCorrectionMap3D(); }, kAllTitles},
+        {"petrol", [&views] { views.ShowPetrolMap3D(true); }, kAllTitles},
+        {"gas", [&views] { views.ShowGasMap3D(true); }, kAllTitles},
+        {"deviation", [&views] { views.ShowDeviation3D(true); }, kAllTitles},
+        // From straight above the value axis stands edge-on.
+        {"collection state",
+         [this] { this->Chart().ShowCollectionState(); },
+         {TGraphAxis3D::Bottom, TGraphAxis3D::Depth}},
     };
-    for (const QSize size : {QSize(640, 420), QSize(900, 900)}) {
-        this->frame->resize(size);
-        for (const auto& [view, show] : shows) {
-            SCOPED_TRACE(testing::Message() << view << " at " << size.width() << " x " << size.height());
+    TQtMapChart& chart = *this->frame->ChartMap;
+    for (const QSize place : kChartPlaces) {
+        for (const auto& [view, show, titles] : shows) {
+            SCOPED_TRACE(testing::Message() << view << " at " << place.width() << " x " << place.height());
             show();
-            EXPECT_GE(DrawnShare(RenderedChart(*this->frame->ChartMap)), 0.6);
+            PlaceChart(*this->frame, chart, place);
+            ASSERT_EQ(chart.size(), place);
+            const QImage image = RenderedChart(chart);
+            EXPECT_GE(DrawnShare(image), 0.6);
+            EXPECT_EQ(DrawnNearTheEdge(image), 0) << "something is cut at the edge";
+            for (const TGraphAxis3D axis : titles) {
+                EXPECT_FALSE(TitleInk(chart, axis, image).isEmpty())
+                    << "the title of axis " << static_cast<int>(axis);
+            }
         }
         views.SwitchTo2D(true);
         views.SwitchTo3D(true);

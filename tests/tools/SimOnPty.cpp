@@ -6,12 +6,15 @@
 // corrections. With a third argument of 1 (generation 4 and later) the car's OBD link is up,
 // its adapter holds trouble codes of long descriptions (more pending ones than the window
 // shows at once), and from generation 7 the petrol map is collected in part. The engine runs,
-// so the live values move. SIGUSR1 silences the controller (a controller that stops answering)
-// and a second SIGUSR1 lets it answer again; SIGUSR2 pulls the cable (the line hangs up for
-// good); SIGINT or SIGTERM ends the tool.
+// so the live values move, and the controller has learnt its petrol and gas maps (generation 7
+// and later also the 3D maps), so that every view of the map chart has something to show.
+// SIGUSR1 silences the controller (a controller that stops answering) and a second SIGUSR1
+// lets it answer again; SIGUSR2 pulls the cable (the line hangs up for good); SIGINT or SIGTERM
+// ends the tool.
 
 #include "PtySimulator.h"
 #include "SimulatedVarkV2.h"
+#include "SimulatedVarkV7Part.h"
 
 #include <csignal>
 #include <cstdio>
@@ -34,6 +37,41 @@ extern "C" void OnSignal(int signal) {
     }
 }
 
+// The learnt maps as a controller before generation 7 reports them: a window of five cells (manifold pressure
+// in kPa) of both maps in every live block, the raw injection times in 0.1 ms, gas a little longer.
+void ReportMapWindow(SimulatedVarkV2& sim, int step) {
+    constexpr int kFirst = 20;
+    constexpr int kLast = 95;
+    // 21 windows over the map: an odd count, so that reading every second one
+    // still reads them all.
+    const int offset = 1 + 5 * (step % 21); // the map counts as learnt anew from offset 1 to 4
+    sim.SetLiveByte(56, static_cast<std::uint8_t>(offset));
+    for (int i = 0; i < 5; ++i) {
+        const int cell = offset + i;
+        const int petrol = cell >= kFirst && cell <= kLast ? 10 + cell : 0;
+        sim.SetLiveByte(static_cast<std::size_t>(57 + i), static_cast<std::uint8_t>(petrol));
+        sim.SetLiveByte(static_cast<std::size_t>(62 + i), static_cast<std::uint8_t>(petrol + petrol / 8));
+    }
+    sim.SetLiveByte(67, 0x03); // both maps may be fitted
+}
+
+// The 3D maps: the lower eight of the twelve rows learnt, gas a little above petrol.
+void Learn3DMaps(SimulatedVarkV2& sim) {
+    constexpr std::size_t kColumns = 19;
+    for (const int which : {SimulatedVarkV7Part::kPetrol, SimulatedVarkV7Part::kGas}) {
+        TBytes image(SimulatedVarkV7Part::kMapImageSize, 0);
+        for (std::size_t cell = 0; cell < 8 * kColumns; ++cell) {
+            image[cell / 8] = static_cast<std::uint8_t>(image[cell / 8] | (1U << (cell % 8)));
+            const std::size_t raw = 30 + 6 * (cell / kColumns) + 4 * (cell % kColumns);
+            image[29 + cell] =
+                static_cast<std::uint8_t>(which == SimulatedVarkV7Part::kGas ? raw + raw / 10 : raw);
+        }
+        sim.SetMap3D(which, image);
+        sim.SetMap3DStatus(which, true, true);
+    }
+    sim.SetAdaptationMapLimits(TBytes(SimulatedVarkV7Part::kLimitsSize, 0x40));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +90,9 @@ int main(int argc, char** argv) {
         // Controller model 3 of type 0: the variant with the temperature and rpm corrections.
         sim.SetImageByte(21, 3);
         sim.SetImageByte(22, 0);
+    }
+    if (generation >= 7) {
+        Learn3DMaps(sim);
     }
     if (obd && generation >= 4) {
         // The OBD link flag and the new-frame flag: byte 69 up to generation 6, 67 from 7 on.
@@ -85,7 +126,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     int silenceSeen = 0;
-    while (stopRequested == 0) {
+    for (int step = 0; stopRequested == 0; ++step) {
+        if (generation < 7) { // later ones stream chunks of their 3D maps in those bytes
+            ReportMapWindow(sim, step);
+        }
         if (silenceSeen != silenceToggles) {
             silenceSeen = silenceToggles;
             sim.SetSilent(silenceSeen % 2 == 1);

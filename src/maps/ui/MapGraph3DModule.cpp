@@ -1,5 +1,7 @@
 #include "MapGraph3DModule.h"
 
+#include "Translate.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -53,36 +55,43 @@ void SetMapGraph3DModulePath(const QString& path) {
     LoadedMaker() = nullptr;
 }
 
+bool LoadMapGraph3DModule(std::string& error) {
+    if (LoadedMaker() != nullptr) {
+        return true;
+    }
+    QString reasons;
+    const auto note = [&reasons](const QString& file, const char* reasonKey) {
+        reasons += (reasons.isEmpty() ? QString() : QStringLiteral("; ")) + file + QStringLiteral(": ") +
+                   QString::fromStdString(::Translate(reasonKey));
+    };
+    for (const QString& file : Candidates()) {
+        const QFileInfo info(file);
+        if (!info.exists()) {
+            note(file, "Map3D_NotFound");
+            continue;
+        }
+        // The loader reads whatever it is given: a pipe or a device would hold it for ever.
+        if (!info.isFile()) {
+            note(file, "Map3D_NotAFile");
+            continue;
+        }
+        // Kept loaded for the rest of the run: the graphs it made live in its code.
+        QLibrary module(file);
+        auto maker = reinterpret_cast<TMakeMapGraph3D>(module.resolve(kMakeMapGraph3DSymbol));
+        if (maker != nullptr) {
+            LoadedMaker() = maker;
+            return true;
+        }
+        // The loader's own words name the file.
+        reasons += (reasons.isEmpty() ? QString() : QStringLiteral("; ")) + module.errorString();
+    }
+    error = reasons.isEmpty() ? ::Translate("Map3D_NoPlace") : reasons.toStdString();
+    return false;
+}
+
 std::unique_ptr<TMapGraph3D> MakeMapGraph3D(const QLocale& locale, QWidget* parent, std::string& error) {
-    if (LoadedMaker() == nullptr) {
-        QString reasons;
-        const auto note = [&reasons](const QString& reason) {
-            reasons += (reasons.isEmpty() ? QString() : QStringLiteral("; ")) + reason;
-        };
-        for (const QString& file : Candidates()) {
-            const QFileInfo info(file);
-            if (!info.exists()) {
-                note(file + QStringLiteral(": not found"));
-                continue;
-            }
-            // The loader reads whatever it is given: a pipe or a device would hold it for ever.
-            if (!info.isFile()) {
-                note(file + QStringLiteral(": not a file"));
-                continue;
-            }
-            // Kept loaded for the rest of the run: the graphs it made live in its code.
-            QLibrary module(file);
-            auto maker = reinterpret_cast<TMakeMapGraph3D>(module.resolve(kMakeMapGraph3DSymbol));
-            if (maker != nullptr) {
-                LoadedMaker() = maker;
-                break;
-            }
-            note(module.errorString());
-        }
-        if (LoadedMaker() == nullptr) {
-            error = (reasons.isEmpty() ? QStringLiteral("no place to look in") : reasons).toStdString();
-            return nullptr;
-        }
+    if (!LoadMapGraph3DModule(error)) {
+        return nullptr;
     }
     return std::unique_ptr<TMapGraph3D>(LoadedMaker()(locale, parent));
 }

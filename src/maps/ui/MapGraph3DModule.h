@@ -10,6 +10,10 @@
 /// The file name of the 3D graph's module, looked for beside the program.
 inline constexpr const char* kMapGraph3DModuleName = "libzemo_map3d.so";
 
+/// Loads the module (once; a later call after a failure tries again): false, with the reason
+/// in the program's language in `error`, when it cannot be loaded.
+[[nodiscard]] bool LoadMapGraph3DModule(std::string& error);
+
 /// A new 3D graph from the module (loaded on the first call and kept loaded), held by a
 /// child widget of `parent`, axis labels in `locale`'s number format. Null when the module
 /// cannot be loaded, with the loader's reason in `error`; a later call tries again.

@@ -149,6 +149,10 @@ void T3DViewChanger::SwitchTo3D(bool immediate) {
     if (Locked || InFileMode || (Animating && !immediate) || Owner == nullptr) {
         return;
     }
+    // Without its 3D graph the chart stays exactly the flat view it was; the chart has said why.
+    if (!Chart()->Can3D()) {
+        return;
+    }
     StepCount = immediate ? 0 : StepsPerSwitch;
     Animating = AnimatingTo3D = Going3D = true;
     AnimationTimer.SetEnabled(true);
@@ -457,6 +461,9 @@ void T3DViewChanger::ShowCollectionStateView() {
         Take3DCameraFromChart();
     }
     SwitchTo3D(true);
+    if (!Locked && !InFileMode && !View3DOn) {
+        return; // the 3D look cannot be had
+    }
     OnAnimationTimer();
     ShowPetrolMap3D(true);
     ViewMode = vmCollectionState;

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QLineF>
 #include <QVector4D>
 
 #include <algorithm>
@@ -138,6 +139,12 @@ TGraphScreen::TGraphScreen(const TSetup& setup)
         lens.perspective(45.0f, placeRatio, 0.1f, 100.0f);
     }
     toClip_ = lens * view;
+    // The view turns and scales the scene: its inverse's columns are the camera's axes.
+    const QMatrix4x4 back = view.inverted();
+    right_ = back.mapVector(QVector3D(1.0f, 0.0f, 0.0f)).normalized();
+    up_ = back.mapVector(QVector3D(0.0f, 1.0f, 0.0f)).normalized();
+    const QPointF atTarget = Project(target);
+    pixelsPerUnit_ = static_cast<float>(QLineF(atTarget, Project(target + right_)).length());
     // Which walls the graph draws (those away from the camera) decides where the axes'
     // labels stand.
     zFlipped_ = !(view.row(0).x() > 0.0f);
@@ -295,6 +302,55 @@ std::vector<QRectF> TGraphScreen::TitleBoxes(const QString& valueTitle,
     boxes.push_back(
         TextBox(QVector3D(side, floor, 0.0f), flat, {0.0, yFlipped_ ? 1.0 : -1.0}, depthTitle, font_, 1.0f));
     return boxes;
+}
+
+QRectF TGraphScreen::BottomTitleBox(const QString& title, const std::vector<QString>& bottomTexts) const {
+    // Beyond the widest of the labels that lie on the floor reading outwards from its front
+    // edge, reading along the edge, centred on it.
+    float widest = 0.0f;
+    for (const QString& text : bottomTexts) {
+        widest = std::max(widest, PlateOf(text, font_, 1.0f).halfWidth);
+    }
+    const float outwards = zFlipped_ ? -1.0f : 1.0f;
+    const float z = outwards * (scaleZ_ + margin_ + kLabelMargin + 2.0f * (kLabelMargin + widest));
+    const float y = (scaleY_ + margin_) * (yFlipped_ ? 1.0f : -1.0f);
+    const QQuaternion labels = Turn(yFlipped_ ? 90.0f : -90.0f, xFlipped_ ? -90.0f : 90.0f);
+    const float along = (xFlipped_ == zFlipped_) != yFlipped_ ? -90.0f : 90.0f;
+    const QQuaternion turn = labels * QQuaternion::fromAxisAndAngle(0.0f, 0.0f, 1.0f, along);
+    return TextBox(QVector3D(0.0f, y, z), turn, {0.0, yFlipped_ ? 1.0 : -1.0}, title, font_, 1.0f);
+}
+
+QRectF TGraphScreen::PlotBox() const {
+    double left = std::numeric_limits<double>::max();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    for (const float x : {-1.0f, 1.0f}) {
+        for (const float y : {-1.0f, 1.0f}) {
+            for (const float z : {-1.0f, 1.0f}) {
+                const QPointF at =
+                    Project({x * (scaleX_ + margin_), y * (scaleY_ + margin_), z * (scaleZ_ + margin_)});
+                left = std::min(left, at.x());
+                right = std::max(right, at.x());
+                top = std::min(top, at.y());
+                bottom = std::max(bottom, at.y());
+            }
+        }
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QVector3D TGraphScreen::TargetShiftFor(const QPointF& shift) const {
+    if (!(pixelsPerUnit_ > 0.0f)) {
+        return {};
+    }
+    // Moving the target one way moves the picture the other; the screen's y runs down.
+    const QVector3D scene =
+        -(static_cast<float>(shift.x()) * right_ - static_cast<float>(shift.y()) * up_) / pixelsPerUnit_;
+    // The target is given in the graph's own units, -1 to 1 over each axis's scene extent
+    // (the depth running the other way).
+    return {scaleX_ > 0.0f ? scene.x() / scaleX_ : 0.0f, scaleY_ > 0.0f ? scene.y() / scaleY_ : 0.0f,
+            scaleZ_ > 0.0f ? -scene.z() / scaleZ_ : 0.0f};
 }
 
 double TGraphScreen::LabelHalfHeight(const QFont& font, float scale, double aspectRatio, double min,

@@ -56,6 +56,15 @@ public:
     [[nodiscard]] std::vector<QRectF> TitleBoxes(const QString& valueTitle,
                                                  const std::vector<QString>& valueTexts,
                                                  const QString& depthTitle) const;
+    /// The screen box of the bottom axis's title, lying on the floor beyond that axis's labels
+    /// `bottomTexts`.
+    [[nodiscard]] QRectF BottomTitleBox(const QString& title, const std::vector<QString>& bottomTexts) const;
+    /// The screen box of the plot with its walls and floor.
+    [[nodiscard]] QRectF PlotBox() const;
+    /// How far, in axis values of each axis, the camera's target is to move for the picture to
+    /// move by `shift` pixels on the screen.
+    [[nodiscard]] QVector3D TargetShiftFor(const QPointF& shift) const;
+
     /// Half the height, in axis values of a value axis from `min` to `max`, of a custom label in
     /// `font` at `scale` times an axis label's size, on a graph of that aspect ratio.
     [[nodiscard]] static double LabelHalfHeight(const QFont& font, float scale, double aspectRatio,
@@ -79,6 +88,11 @@ private:
 
     QSizeF place_;
     QMatrix4x4 toClip_;
+    // The camera's right and up directions in the scene, and how many pixels one scene unit at
+    // the target covers on the screen.
+    QVector3D right_;
+    QVector3D up_;
+    float pixelsPerUnit_ = 1.0f;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     float scaleZ_ = 1.0f;

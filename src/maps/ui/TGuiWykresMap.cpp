@@ -183,6 +183,9 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         }
         AttachSeries();
     }
+    // A new binding (a change of language among them) lays the axes and the flat view out
+    // anew: the deviation view stays what the main window's tab says it is.
+    const bool deviationShown = IsDeviationView();
     rebindingSameModel_ = model != nullptr && model.get() == boundModel_;
     boundModel_ = model.get();
     TGuiLogic::SetVirtualVark(std::move(model));
@@ -254,6 +257,9 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         ShowMapsView();
     }
 
+    if (deviationShown) {
+        ApplyDeviationView();
+    }
     UpdateViewButtons();
     BuildMap3DSeries();
     if (!rebindingSameModel_) {
@@ -463,6 +469,11 @@ bool TGuiWykresMap::ShowDeviationView() {
     if (IsEmpty(WykresMapaBenzAproksymacja) || IsEmpty(WykresMapaGazAproksymacja)) {
         return false;
     }
+    ApplyDeviationView();
+    return true;
+}
+
+void TGuiWykresMap::ApplyDeviationView() {
     TMapChart& chart = *ChartMap;
     if (ViewChanger->Is3DView()) {
         ViewChanger->SwitchTo2D(true);
@@ -490,7 +501,6 @@ bool TGuiWykresMap::ShowDeviationView() {
         WykresOsOdchylki->AddXY(0.0, 0.0);
         WykresOsOdchylki->AddXY(25.5, 0.0);
     }
-    return true;
 }
 
 bool TGuiWykresMap::IsDeviationView() const {

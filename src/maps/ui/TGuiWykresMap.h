@@ -338,6 +338,8 @@ private:
     void AskAndClear(const char* question, TVirtualVarkTransmissionPacket* clear);
     void ForgetMapClears();
     void EmptyMap(bool petrol);
+    /// Shows the deviation view, whose curve is there to show.
+    void ApplyDeviationView();
 
     /// The clear requests of the bound model whose outcomes the chart follows.
     std::shared_ptr<TVirtualVarkTransmissionPacket> petrolClear_;

@@ -80,7 +80,10 @@ void TGuiWykresMap::BuildMap3DSeries() {
     TMapChart& chart = *ChartMap;
     if (ParTurbo != nullptr) {
         const double top = ParTurbo->GetValue() == 0.0 ? 100.0 : 255.0;
-        chart.SetAxisMaximum(TMapAxis::Right, top);
+        // The deviation view has the right axis for its own scale.
+        if (!IsDeviationView()) {
+            chart.SetAxisMaximum(TMapAxis::Right, top);
+        }
         if (ViewChanger->IsMapView() || ViewChanger->IsDeviationView()) {
             chart.SetAxisMaximum(TMapAxis::Bottom, top);
             PlaceRpmAxisLabels();

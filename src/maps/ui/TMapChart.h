@@ -121,6 +121,8 @@ public:
     /// The series of that exact name; null when the chart has none.
     [[nodiscard]] TMapChartSeries* FindSeriesByName(const std::string& name) const;
 
+    /// Whether the chart can show its 3D look; when it cannot, it has told the technician why.
+    [[nodiscard]] virtual bool Can3D() { return true; }
     virtual void SetView3D(bool on) { view3D_ = on; }
     [[nodiscard]] bool IsView3D() const { return view3D_; }
     virtual void SetCamera(const TMapCamera& camera) { camera_ = camera; }

@@ -91,6 +91,11 @@ constexpr double kZoom3DScale = 1.9;
 constexpr double kZoomedPlaceRatio = 1.35;
 // The axis labels' point size for a graph of 100 px: the graph scales its labels with itself.
 constexpr double kLabelPointsPer100Px = 75.0;
+// The room the graph keeps from the edges of its place: pixels, and a share of the place.
+constexpr double kRoomMargin = 6.0;
+constexpr double kRoomShare = 0.015;
+// Steps of fitting the graph into its place; each comes nearer, two or three suffice.
+constexpr int kFitSteps = 6;
 
 // An rpm label stands on its point and beside it, clear of the surface whose edge runs through
 // the point; where that would meet another text, across the point or centred on it (nearer
@@ -151,6 +156,11 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
     TMapChart::SetAxisMaximum(TMapAxis::Depth, 6000.0);
     for (int i = 0; i < 3; ++i) {
         axes2D_[i] = new QValueAxis();
+        // Qt elides a label to "…" as soon as it needs more than its share of the axis less
+        // padding, long before labels would meet (the deviation's thirteen labels at the
+        // program's own size): labels are shown whole, and one that would overlap its
+        // neighbour is left out.
+        axes2D_[i]->setTruncateLabels(false);
         chart_->addAxis(axes2D_[i], sides[i]);
         ApplyAxis(static_cast<TMapAxis>(i));
     }
@@ -274,7 +284,7 @@ void TQtMapChart::ApplyAxis(TMapAxis axis) {
                         : axis == TMapAxis::Left ? TGraphAxis3D::Left
                                                  : TGraphAxis3D::Depth,
                         title, min, max);
-        PlaceRpmLabels(); // the axis labels and the rpm labels move with the range
+        ApplyCamera(); // the axis's texts take their room, and the rpm labels move with the range
     }
 }
 
@@ -321,6 +331,17 @@ void TQtMapChart::UpdateLegend() {
     legend_->setVisible(IsLegendActive() && IsView3D() && moduleFailure_.empty());
     legend_->setFixedSize(legend_->sizeHint());
     legend_->update();
+}
+
+bool TQtMapChart::Can3D() {
+    std::string failure;
+    if (graph_ != nullptr || LoadMapGraph3DModule(failure)) {
+        return true;
+    }
+    moduleFailure_ = failure;
+    UpdateLegend();
+    ShowModuleFailure(moduleFailure_);
+    return false;
 }
 
 void TQtMapChart::SetView3D(bool on) {
@@ -419,28 +440,142 @@ void TQtMapChart::ApplyCamera() {
     // to the side.
     renderAtOnce_ = true;
     const TMapCamera& camera = GetCamera();
-    // Qt frames the graph by the place's height: a narrow place needs more zoom for the same
-    // width.
-    const double narrow =
-        width() > 0 && height() > 0 ? std::max(1.0, kZoomedPlaceRatio * height() / width()) : 1.0;
-    // The labels and titles hang below and beside the plot: the camera looks a little below
-    // its middle, so that they stay in the place too.
-    graph_->SetCamera(static_cast<float>(camera.Rotation - 360.0),
-                      static_cast<float>(360.0 - camera.Elevation),
-                      static_cast<float>(camera.Zoom * kZoom3DScale * narrow),
-                      QVector3D(0.0f, camera.Elevation <= 270.0 ? 0.0f : -0.06f, 0.0f));
     graph_->SetOrthoProjection(camera.Perspective == 0.0);
     // Seen from straight above the depth runs up the place: the map takes the place's shape.
     const bool fromAbove = camera.Elevation <= 270.0;
     const double place = width() > 0 && height() > 0 ? static_cast<double>(width()) / height() : kDepthRatio;
     graph_->SetHorizontalAspectRatio(fromAbove ? std::clamp(place, 1.0, kDepthRatio) : kDepthRatio);
+    // Qt frames the graph by the place's height: a narrow place needs more zoom for the same
+    // width.
+    const double narrow =
+        width() > 0 && height() > 0 ? std::max(1.0, kZoomedPlaceRatio * height() / width()) : 1.0;
+    fitting_ = {static_cast<float>(camera.Rotation - 360.0), static_cast<float>(360.0 - camera.Elevation),
+                static_cast<float>(camera.Zoom * kZoom3DScale * narrow)};
+    graph_->SetCamera(fitting_.xRotation, fitting_.yRotation, fitting_.zoom, StartTarget(fitting_.yRotation));
+    // The graph is fitted into its place once everything that comes with this change is set:
+    // its axes' texts and the rpm labels among them.
+    fitDue_ = true;
     PlaceRpmLabels();
+}
+
+QVector3D TQtMapChart::StartTarget(float yRotation) {
+    // The labels and titles hang below and beside the plot: the camera looks a little below
+    // its middle, so that they stay in the place too; from straight above, at the middle.
+    return {0.0f, yRotation >= 90.0f ? 0.0f : -0.06f, 0.0f};
+}
+
+QRectF TQtMapChart::Room() const {
+    const double margin = std::max(kRoomMargin, kRoomShare * std::min(width(), height()));
+    return QRectF(QPointF(0.0, 0.0), QSizeF(size())).adjusted(margin, margin, -margin, -margin);
+}
+
+QRectF TQtMapChart::DrawnBox(const TGraphScreen& screen) const {
+    const std::vector<QString> values = graph_->GetAxisLabelTexts(TGraphAxis3D::Left);
+    const std::vector<QString> bottoms = graph_->GetAxisLabelTexts(TGraphAxis3D::Bottom);
+    std::vector<QRectF> boxes = screen.ValueLabelBoxes(values);
+    // The rpm labels along the depth axis have room at the places they are best shown at.
+    if (const auto* labels = dynamic_cast<const TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
+        labels != nullptr && labels->IsActive()) {
+        for (int i = 0; i < labels->GetCount(); ++i) {
+            boxes.push_back(RpmLabelBox(*labels, screen, i, kRpmLabelPlaces[0]));
+        }
+    }
+    for (const std::vector<QRectF>& more :
+         {screen.BottomLabelBoxes(bottoms),
+          screen.TitleBoxes(graph_->GetShownAxisTitle(TGraphAxis3D::Left), values,
+                            graph_->GetShownAxisTitle(TGraphAxis3D::Depth)),
+          std::vector<QRectF>{screen.BottomTitleBox(graph_->GetShownAxisTitle(TGraphAxis3D::Bottom), bottoms),
+                              screen.PlotBox()}}) {
+        boxes.insert(boxes.end(), more.begin(), more.end());
+    }
+    QRectF drawn;
+    for (const QRectF& box : boxes) {
+        // A text standing edge-on to the camera is not seen.
+        if (box.width() >= 1.0 && box.height() >= 1.0) {
+            drawn = drawn.isNull() ? box : drawn.united(box);
+        }
+    }
+    return drawn;
+}
+
+void TQtMapChart::FitCamera(float xRotation, float yRotation, float zoom) {
+    // The chart's zoom leaves the graph and every text of its axes within the place at the
+    // program's own size; a wider or larger place, or a turned camera, may not: the graph is
+    // zoomed out as far as it takes and moved as little as it takes into the place.
+    QVector3D target = StartTarget(yRotation);
+    float fitted = zoom;
+    const auto screenAt = [&] {
+        // The graph holds its target within its axes.
+        target = QVector3D(std::clamp(target.x(), -1.0f, 1.0f), std::clamp(target.y(), -1.0f, 1.0f),
+                           std::clamp(target.z(), -1.0f, 1.0f));
+        graph_->SetCamera(xRotation, yRotation, fitted, target);
+        TGraphScreen::TSetup setup = graph_->GetScreenSetup();
+        setup.place = QSizeF(size());
+        return TGraphScreen(setup);
+    };
+    QRectF drawn = DrawnBox(screenAt());
+    if (width() <= 0 || height() <= 0 || drawn.isEmpty()) {
+        return;
+    }
+    const QRectF room = Room();
+    // Its size first, never nearer than the chart's zoom asks...
+    for (int step = 0; step < kFitSteps; ++step) {
+        const double scale = std::min({room.width() / drawn.width(), room.height() / drawn.height(),
+                                       static_cast<double>(zoom / fitted)});
+        if (std::abs(scale - 1.0) < 0.002) {
+            break;
+        }
+        fitted *= static_cast<float>(scale);
+        drawn = DrawnBox(screenAt());
+    }
+    // ...then its place: just into the room, so that where the graph fits it stays where the
+    // camera puts it.
+    const auto into = [](double low, double high, double roomLow, double roomHigh) {
+        return low < roomLow ? roomLow - low : high > roomHigh ? roomHigh - high : 0.0;
+    };
+    for (int step = 0; step < kFitSteps; ++step) {
+        const QPointF shift(into(drawn.left(), drawn.right(), room.left(), room.right()),
+                            into(drawn.top(), drawn.bottom(), room.top(), room.bottom()));
+        if (shift.isNull()) {
+            break;
+        }
+        // The texts nearest the camera move further than the target for a move of the target:
+        // a trial move tells how far the picture goes for it.
+        const QVector3D from = target;
+        const TGraphScreen screen = screenAt();
+        target = from + screen.TargetShiftFor(shift);
+        const QPointF moved = DrawnBox(screenAt()).center() - drawn.center();
+        const auto gain = [](double wanted, double got) {
+            return std::abs(wanted) > 0.5 ? std::clamp(got / wanted, 0.25, 4.0) : 1.0;
+        };
+        target = from + screen.TargetShiftFor(QPointF(shift.x() / gain(shift.x(), moved.x()),
+                                                      shift.y() / gain(shift.y(), moved.y())));
+        drawn = DrawnBox(screenAt());
+        // Seen from elsewhere the graph may take more room: a little further out, then.
+        const double scale = std::min(room.width() / drawn.width(), room.height() / drawn.height());
+        if (scale < 1.0) {
+            fitted *= static_cast<float>(0.99 * scale);
+            drawn = DrawnBox(screenAt());
+        }
+    }
 }
 
 int TQtMapChart::RpmLabelPlace(int index) const {
     return index >= 0 && index < static_cast<int>(rpmLabelPlaces_.size())
                ? rpmLabelPlaces_[static_cast<std::size_t>(index)]
                : -1;
+}
+
+QRectF TQtMapChart::RpmLabelBox(const TQt3DPointSeries& labels, const TGraphScreen& screen, int index,
+                                TQt3DPointSeries::TTextPlace place) const {
+    const QString text = labels.IsNull(index) ? QString() : labels.LabelText(index, place);
+    const QVector3D at = labels.TextPosition(index, place);
+    // The graph leaves out a label whose place lies outside its axes.
+    const bool inside = at.y() >= graph_->GetAxisMinimum(TGraphAxis3D::Left) &&
+                        at.y() <= graph_->GetAxisMaximum(TGraphAxis3D::Left);
+    return text.trimmed().isEmpty() || !inside
+               ? QRectF()
+               : screen.FacingLabelBox(at, text, labels.GetFont(), TQt3DPointSeries::kTextScale);
 }
 
 std::vector<int> TQtMapChart::ChooseRpmLabels() const {
@@ -460,17 +595,13 @@ std::vector<int> TQtMapChart::ChooseRpmLabels() const {
         taken.insert(taken.end(), more.begin(), more.end());
     }
     std::vector<std::vector<QRectF>> places;
+    const QRectF room = Room();
     for (int i = 0; i < labels->GetCount(); ++i) {
         std::vector<QRectF>& boxes = places.emplace_back();
         for (const TQt3DPointSeries::TTextPlace place : kRpmLabelPlaces) {
-            const QString text = labels->IsNull(i) ? QString() : labels->LabelText(i, place);
-            const QVector3D at = labels->TextPosition(i, place);
-            // The graph leaves out a label whose place lies outside its axes.
-            const bool inside = at.y() >= setup.y.min && at.y() <= setup.y.max;
-            boxes.push_back(
-                text.trimmed().isEmpty() || !inside
-                    ? QRectF()
-                    : screen.FacingLabelBox(at, text, labels->GetFont(), TQt3DPointSeries::kTextScale));
+            // One that would be cut at the edge of the chart is no place.
+            const QRectF box = RpmLabelBox(*labels, screen, i, place);
+            boxes.push_back(room.contains(box) ? box : QRectF());
         }
     }
     return TGraphScreen::ChooseClear(places, taken);
@@ -497,6 +628,10 @@ void TQtMapChart::LayOutRpmLabels() {
     // Asked before every render: the labels are looked up only when they are due.
     if (!rpmLabelsDue_ || graph_ == nullptr) {
         return;
+    }
+    if (fitDue_) {
+        fitDue_ = false;
+        FitCamera(fitting_.xRotation, fitting_.yRotation, fitting_.zoom);
     }
     auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
     if (labels == nullptr) {

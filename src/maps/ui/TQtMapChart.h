@@ -31,6 +31,7 @@ public:
     explicit TQtMapChart(QWidget* parent = nullptr);
     ~TQtMapChart() override;
 
+    [[nodiscard]] bool Can3D() override;
     void SetView3D(bool on) override;
     void SetCamera(const TMapCamera& camera) override;
     void SetAxisTitle(TMapAxis axis, const std::string& title) override;
@@ -102,6 +103,9 @@ private:
     /// per label the index of its place in `kRpmLabelPlaces`, -1 for one left out.
     [[nodiscard]] std::vector<int> ChooseRpmLabels() const;
     [[nodiscard]] int RpmLabelPlace(int index) const;
+    /// The screen box of an rpm label at one of its places; empty for one the graph leaves out.
+    [[nodiscard]] QRectF RpmLabelBox(const TQt3DPointSeries& labels, const TGraphScreen& screen, int index,
+                                     TQt3DPointSeries::TTextPlace place) const;
     /// The rpm labels are to be shown anew for the present camera, size, font and axes: once,
     /// after every change that comes with this one, and before the graph is next drawn.
     void PlaceRpmLabels();
@@ -109,6 +113,15 @@ private:
     void LayOutRpmLabels();
     void ApplyAxis(TMapAxis axis);
     void ApplyCamera();
+    /// Sets the graph's camera turned so, at the given zoom or as much less as it takes for the
+    /// graph and its axes' texts to stand within `Room`, in the middle of it.
+    void FitCamera(float xRotation, float yRotation, float zoom);
+    /// Where the camera looks before the graph is fitted into its place.
+    [[nodiscard]] static QVector3D StartTarget(float yRotation);
+    /// The part of the place the graph draws in: all of it less a little at the edges.
+    [[nodiscard]] QRectF Room() const;
+    /// The screen box of the plot and of every axis label and title the graph draws.
+    [[nodiscard]] QRectF DrawnBox(const TGraphScreen& screen) const;
     void ApplyTheme3D();
     /// The graph's proportions and label font for the place it has.
     void Fit3D();
@@ -135,6 +148,13 @@ private:
     int inGraphEvent_ = 0;
     std::vector<int> rpmLabelPlaces_;
     bool rpmLabelsDue_ = false;
+    // The camera the chart asks for, in the graph's terms, to be fitted into the place.
+    struct TFitting {
+        float xRotation = 0.0f;
+        float yRotation = 0.0f;
+        float zoom = 100.0f;
+    } fitting_;
+    bool fitDue_ = false;
     bool rpmLabelsQueued_ = false;
     bool layingOutRpmLabels_ = false;
     int rpmLabelLayouts_ = 0;
