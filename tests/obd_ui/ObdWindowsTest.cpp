@@ -47,6 +47,12 @@ QString Cell(const QTableWidget* grid, int row, int column) {
     return item != nullptr ? item->text() : QString();
 }
 
+// The width the descriptions fill without a scroll bar: all that lies inside the grid's frame
+// beside the two code columns, so that no bare strip of header shows.
+int DescriptionsWidth(const QTableWidget* grid) {
+    return grid->width() - 2 * grid->frameWidth() - grid->columnWidth(0) - grid->columnWidth(1);
+}
+
 // The texts of one column over the grid's rows.
 QStringList Column(const QTableWidget* grid, int column) {
     QStringList texts;
@@ -236,14 +242,14 @@ TEST_F(ObdWindows, TheWindowGrowsAndItsGridsWithIt) {
     EXPECT_EQ(Pending()->geometry(), QRect(642, 25, 634, 833));
     EXPECT_EQ(codes->Label2->geometry(), QRect(642, 5, 634, 16));
     EXPECT_EQ(Stored()->columnWidth(0), 57);
-    EXPECT_EQ(Stored()->columnWidth(2), 634 - 7 - 2 * 57);
+    EXPECT_EQ(Stored()->columnWidth(2), DescriptionsWidth(Stored()));
     EXPECT_EQ(Stored()->rowHeight(0), 27) << "one line of the wider column";
     EXPECT_EQ(codes->ButtonExit->pos(), QPoint(1280 - 107, 900 - 36));
     EXPECT_EQ(codes->ButtonKasujBledy->pos(), QPoint(6, 900 - 36));
     codes->resize(752, 491);
     QCoreApplication::processEvents();
     EXPECT_EQ(Stored()->geometry(), QRect(3, 25, 370, 424));
-    EXPECT_EQ(Stored()->columnWidth(2), 249);
+    EXPECT_EQ(Stored()->columnWidth(2), DescriptionsWidth(Stored()));
 }
 
 TEST_F(ObdWindows, AnEmptyAnswerIsAnEmptyGridAndAFailedOneAQuestionMark) {
@@ -492,7 +498,7 @@ TEST_F(ObdWindows, LayoutKeepsItsDesignValues) {
     for (QTableWidget* grid : {Stored(), Pending()}) {
         EXPECT_EQ(grid->columnWidth(0), 57);
         EXPECT_EQ(grid->columnWidth(1), 57);
-        EXPECT_EQ(grid->columnWidth(2), 249);
+        EXPECT_EQ(grid->columnWidth(2), DescriptionsWidth(grid));
         EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 27);
     }
     EXPECT_EQ(codes->windowTitle(), "#1900");
@@ -614,7 +620,8 @@ TEST(ObdCodeWindow, EveryDescriptionOfBothLanguagesShowsWhole) {
         for (int row = 0; row < grid->rowCount(); ++row) {
             EXPECT_EQ(cut(row), "") << codes[static_cast<std::size_t>(row)] << " among all";
         }
-        EXPECT_EQ(widths, (std::set<int>{249 - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 249}));
+        const int whole = DescriptionsWidth(grid);
+        EXPECT_EQ(widths, (std::set<int>{whole - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent), whole}));
     }
 }
 

@@ -157,7 +157,9 @@ void TFormBledyOBD::LayOutGrid(QTableWidget* grid) {
     grid->verticalHeader()->setDefaultSectionSize(rowHeight);
     grid->setColumnWidth(0, narrow);
     grid->setColumnWidth(1, narrow);
-    const int wide = grid->width() - 7 - narrow - narrow;
+    // The descriptions take all the frame leaves the two code columns, so no bare strip of
+    // header shows beside them.
+    const int wide = grid->width() - 2 * grid->frameWidth() - narrow - narrow;
     grid->setColumnWidth(2, wide);
     // Rows higher than the grid holds bring the scroll bar, whose room the descriptions give
     // up; narrower, they may need more lines.
