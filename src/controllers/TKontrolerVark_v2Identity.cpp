@@ -174,9 +174,7 @@ std::string TKontrolerVark_v2::GetFirmwareInfoText() {
     }
     const QLocale locale = DateLocale();
     // The controller's clock keeps no zone: the PC's would be a false claim.
-    const std::string moment = (locale.toString(built.date(), QLocale::ShortFormat) + " " +
-                                locale.toString(built.time(), LongTimeFormatWithoutZone(locale)))
-                                   .toStdString();
+    const std::string moment = locale.toString(built, DateTimeFormatWithoutZone(locale)).toStdString();
     return GetDeviceName() + "   " + firmware + " " + std::to_string(Nearest(ValueOf(41))) + "." +
            std::to_string(Nearest(ValueOf(42))) + "  " + std::to_string(Nearest(ValueOf(30))) + "." +
            std::to_string(Nearest(ValueOf(31))) + "." + std::to_string(Nearest(ValueOf(32))) + "    " +

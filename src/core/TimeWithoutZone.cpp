@@ -30,3 +30,7 @@ QString WithoutZoneName(const QString& format) {
 QString LongTimeFormatWithoutZone(const QLocale& locale) {
     return WithoutZoneName(locale.timeFormat(QLocale::LongFormat));
 }
+
+QString DateTimeFormatWithoutZone(const QLocale& locale) {
+    return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + LongTimeFormatWithoutZone(locale);
+}

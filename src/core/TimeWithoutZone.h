@@ -9,3 +9,5 @@
 [[nodiscard]] QString WithoutZoneName(const QString& format);
 /// The locale's long time format without its time-zone name.
 [[nodiscard]] QString LongTimeFormatWithoutZone(const QLocale& locale);
+/// The locale's short date and its long time (the one with seconds) without a time-zone name.
+[[nodiscard]] QString DateTimeFormatWithoutZone(const QLocale& locale);

@@ -1,6 +1,7 @@
 #include "TZdarzenieRekordu.h"
 
 #include "ProgramLocale.h"
+#include "TimeWithoutZone.h"
 #include "Translate.h"
 
 #include <QDateTime>
@@ -26,19 +27,6 @@ std::string TZdarzenieRekordu::FormatTime(TDateTime time) {
 
 std::string TZdarzenieRekordu::FormatMoment(const QDateTime& moment) {
     const QLocale locale = DateLocale();
-    return locale.toString(moment, DateTimeFormat(locale)).toStdString();
-}
-
-QString TZdarzenieRekordu::DateTimeFormat(const QLocale& locale) {
-    // The long time format is the one with seconds; its zone name ("t") goes.
-    const QString time = locale.timeFormat(QLocale::LongFormat);
-    QString kept;
-    bool quoted = false;
-    for (const QChar ch : time) {
-        quoted = quoted != (ch == u'\'');
-        if (quoted || ch != u't') {
-            kept += ch;
-        }
-    }
-    return locale.dateFormat(QLocale::ShortFormat) + u' ' + kept.simplified();
+    // Neither the recorder's clock nor the moment set into it carries a zone.
+    return locale.toString(moment, DateTimeFormatWithoutZone(locale)).toStdString();
 }

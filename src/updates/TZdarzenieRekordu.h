@@ -6,8 +6,6 @@
 #include <string>
 
 class QDateTime;
-class QLocale;
-class QString;
 class TRekordRejestratora;
 
 /// One event of a recording, from one INFO.LOG line (or the default event of a recording
@@ -25,9 +23,6 @@ public:
     [[nodiscard]] static std::string FormatTime(TDateTime time);
     /// The same for a moment of the PC's clock.
     [[nodiscard]] static std::string FormatMoment(const QDateTime& moment);
-    /// The locale's short date and its time with seconds, without a time-zone name: neither
-    /// the recorder's clock nor the moment set into it carries a zone.
-    [[nodiscard]] static QString DateTimeFormat(const QLocale& locale);
 
     TRekordRejestratora* record;
     TDateTime time = 0;

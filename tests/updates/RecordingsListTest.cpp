@@ -3,6 +3,7 @@
 
 #include "ProgramLocale.h"
 #include "TRecordingsList.h"
+#include "TimeWithoutZone.h"
 #include "Translate.h"
 
 #include <QDir>
@@ -392,7 +393,7 @@ TEST(RecordingsList, TimesAreInTheFormOfTheProgramsDates) {
     const std::string shown = TZdarzenieRekordu::FormatMoment(moment);
     FollowProgramLanguage({});
     const QLocale locale = DateLocaleFor(QLocale::system(), "/p/Lang/Polish.lng");
-    EXPECT_EQ(shown, locale.toString(moment, TZdarzenieRekordu::DateTimeFormat(locale)).toStdString());
+    EXPECT_EQ(shown, locale.toString(moment, DateTimeFormatWithoutZone(locale)).toStdString());
     EXPECT_EQ(shown.find("May"), std::string::npos) << shown;
 }
 
@@ -403,7 +404,7 @@ TEST(RecordingsList, TimesShowTheirSecondsAndNoZone) {
     for (const char* name : {"pl_PL", "en_US", "de_DE", "fi_FI", "C"}) {
         SCOPED_TRACE(name);
         const QLocale locale(QString::fromLatin1(name));
-        const QString shown = locale.toString(moment, TZdarzenieRekordu::DateTimeFormat(locale));
+        const QString shown = locale.toString(moment, DateTimeFormatWithoutZone(locale));
         EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("[.:]03[.:]12"))))
             << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("UTC")) || shown.contains(QStringLiteral("GMT")))
