@@ -41,8 +41,7 @@ enum class TFolderFault {
     Link,            ///< a symbolic link stands where a folder or file was expected
     OtherFileSystem, ///< the folder is the mount point of another file system
     NotAFolder,
-    Unreadable,
-    Moved ///< the folder no longer stands at its path
+    Unreadable
 };
 
 /// An opened folder. Its files are reached relative to the open folder and never through a
