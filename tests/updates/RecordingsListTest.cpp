@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -383,6 +385,40 @@ TEST(RecordingsList, AReadOnlyFolderIsReportedAndLosesNothing) {
     EXPECT_EQ(all.name, "00012 A.OSC");
     EXPECT_TRUE(QFile::exists(rig.folder + "00012 A.OSC"));
     EXPECT_EQ(rig.IndexText(), index);
+}
+
+// A rewrite of the index that fails part way (here the stick fills up after the first
+// megabyte of the new index) leaves the index byte for byte as it was, nothing beside it,
+// and the recording: the deletion says why it did not happen.
+TEST(RecordingsList, AnIndexRewriteThatFailsPartWayLosesNothingAndSaysSo) {
+    ListRig rig;
+    rig.File("00012 A.OSC");
+    rig.File("00013 B.OSC");
+    QByteArray index = "#07.05.2013 09:03:12;/a/00012 A.OSC;1;0;x\n";
+    while (index.size() < 3 * 1024 * 1024) {
+        index += "#08.05.2013 09:03:12;/a/00013 B.OSC;4;77;x\n";
+    }
+    rig.Index(index);
+    rig.Reload();
+    ASSERT_EQ(rig.list.GetRecords()[0]->name, "00012 A.OSC");
+
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit full = before;
+    full.rlim_cur = 1024 * 1024;
+    const sighandler_t signal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const auto outcome = rig.list.DeleteRecording(*rig.list.GetRecords()[0], rig.folder.toStdString());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, signal);
+
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.key, "804");
+    EXPECT_EQ(outcome.name, "INFO.LOG");
+    EXPECT_FALSE(outcome.reason.empty());
+    EXPECT_TRUE(rig.IndexText() == index) << "the index is as it was";
+    EXPECT_EQ(QDir(rig.folder).entryList(QDir::Files).join('|').toStdString(),
+              "00012 A.OSC|00013 B.OSC|INFO.LOG");
 }
 
 // On a system whose locale names no language the recorder's times are in the program's
