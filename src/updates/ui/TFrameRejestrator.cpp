@@ -724,7 +724,6 @@ void TFrameRejestrator::SetFolderMode(bool folderMode) {
 }
 
 void TFrameRejestrator::ButtonAutoClick() {
-    chosenFolder_.clear();
     chosenPlace_ = {};
     SetFolderMode(false);
     link_->RequestScan();
@@ -735,17 +734,15 @@ void TFrameRejestrator::ButtonFolderClick() {
     if (!chooser_) {
         chooser_ = std::make_unique<TQtChoicePresenter>();
     }
-    std::string folder = chosenFolder_;
+    std::string folder = chosenPlace_.root;
     if (chooser_->ChooseFolder(Translate("550_FOLDER"), folder) && !folder.empty()) {
-        chosenFolder_ = WithTrailingSlash(folder);
         // Opened once, now: a folder later put in its place (a link to another one) is not
         // listed, nor is anything deleted there.
-        chosenPlace_ = TFolderPlace::Held(chosenFolder_);
+        chosenPlace_ = TFolderPlace::Held(WithTrailingSlash(folder));
         link_->DropPresence();
         SetFolderMode(true);
         ButtonFolder->setChecked(true);
     } else {
-        chosenFolder_.clear();
         chosenPlace_ = {};
         SetFolderMode(false);
         link_->RequestScan();

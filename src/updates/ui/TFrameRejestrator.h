@@ -111,7 +111,7 @@ public:
     [[nodiscard]] int GetSelectedRow() const { return selectedRow_; }
     [[nodiscard]] int GetOpenedRow() const { return openedRow_; }
     [[nodiscard]] bool IsFolderMode() const { return folderMode_; }
-    [[nodiscard]] const std::string& GetChosenFolder() const { return chosenFolder_; }
+    [[nodiscard]] const std::string& GetChosenFolder() const { return chosenPlace_.root; }
     [[nodiscard]] const QPixmap& GetArrowImage() const { return arrow_; }
     /// The "no recorder" blink runs (it waits while the tab is unseen).
     [[nodiscard]] bool IsBlinking() { return blink_.IsRunning(); }
@@ -181,7 +181,7 @@ private:
     bool active_ = false;
     bool openGuard_ = true;
     bool folderMode_ = false;
-    std::string chosenFolder_;
+    /// The folder of folder mode, held open since it was chosen; none outside folder mode.
     TFolderPlace chosenPlace_;
     int selectedRow_ = -1;
     int openedRow_ = -1;
