@@ -391,8 +391,7 @@ void TGuiKorekcjaOdObrotow::OnFrameResize() {
         font.setStretch(stretch);
     }
     grid_->setFont(font);
-    smallHeaderFont_ = QFontMetrics(font).horizontalAdvance(QStringLiteral("25,5")) > room;
-    headerFont_ = smallHeaderFont_
+    headerFont_ = QFontMetrics(font).horizontalAdvance(QStringLiteral("25,5")) > room
                       ? SmallHeaderFontFor(font, room, grid_->columnWidth(0) - 4, grid_->rowHeight(0) - 4)
                       : font;
     CommitAxisEditor(false);

@@ -99,7 +99,6 @@ public:
     [[nodiscard]] bool DeviationSeen() const { return deviationSeen_; }
     [[nodiscard]] double Deviation() const { return deviation_; }
     [[nodiscard]] const std::vector<TColor>& Palette() const { return palette_; }
-    [[nodiscard]] bool SmallHeaderFont() const { return smallHeaderFont_; }
     /// The font of the axis labels: the grid's own where its numbers leave room for them,
     /// else a small one that the widest labels fit.
     [[nodiscard]] const QFont& HeaderFont() const { return headerFont_; }
@@ -135,7 +134,6 @@ private:
     // The operating point is the engine's only while the live values are current: none is
     // marked after a lost link or a disconnection, until the controller answers again.
     std::unique_ptr<TLiveValueWatch> live_;
-    bool smallHeaderFont_ = true;
     QFont headerFont_;
     TAVirtualVarkParamHandler* petrol3D_ = nullptr;
     TAVirtualVarkParamHandler* gas3D_ = nullptr;
