@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -51,6 +52,8 @@ TEST(QtChoicePresenterTest, FileDialogsListDatesAsTheProgramShowsThem) {
                                             folder.path().toStdString()),
     };
     const QString date = DateLocale().toString(written, QLocale::ShortFormat);
+    const QString wide =
+        DateLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(20, 28)), QLocale::ShortFormat);
     FollowProgramLanguage({});
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(dialog->windowTitle().toStdString());
@@ -65,6 +68,8 @@ TEST(QtChoicePresenterTest, FileDialogsListDatesAsTheProgramShowsThem) {
         FollowProgramLanguage("/p/Lang/Polish.lng");
         EXPECT_EQ(list->model()->data(shown).toString().toStdString(), date.toStdString());
         FollowProgramLanguage({});
+        // The column holds a wide date whole, beside the margins of the list's cells.
+        EXPECT_GE(list->header()->sectionSize(3), list->fontMetrics().horizontalAdvance(wide) + 6);
     }
     EXPECT_EQ(dialogs[0]->fileMode(), QFileDialog::Directory);
 }

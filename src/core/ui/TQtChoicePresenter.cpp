@@ -6,18 +6,25 @@
 #include <QColorDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
 // The dates in Qt's list of files are in the system's form, which, where the system names no
 // language, has English month names: there the list shows them as the program shows dates.
+constexpr int kModifiedColumn = 3;
+
 class TFileDatesOfTheProgram final : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
-        static constexpr int kModifiedColumn = 3;
         if (role == Qt::DisplayRole && index.column() == kModifiedColumn) {
             if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
                 return DateLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
@@ -34,6 +41,20 @@ void ShowTheProgramsDates(QFileDialog& dialog) {
     // The system's own dialog would show the system's dates and texts.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new TFileDatesOfTheProgram(&dialog));
+    // Qt sizes the date column for its own short form of a date, narrower than the program's:
+    // the column is widened to hold the widest date and time whole.
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (list == nullptr) {
+        return;
+    }
+    QStyleOptionViewItem widest;
+    widest.initFrom(list);
+    widest.features |= QStyleOptionViewItem::HasDisplay;
+    widest.text = DateLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+    const int needed =
+        list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &widest, QSize(), list).width();
+    QHeaderView* header = list->header();
+    header->resizeSection(kModifiedColumn, std::max(header->sectionSize(kModifiedColumn), needed));
 }
 
 bool RunFileDialog(QFileDialog& dialog, std::string& fileName) {
