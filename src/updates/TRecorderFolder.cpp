@@ -309,9 +309,7 @@ public:
     TReplacement(const TRecorderFolder& folder, const std::string& name)
         : folder_(folder), name_(name), temporary_(name + ".new") {}
     ~TReplacement() {
-        if (file_.fd >= 0) {
-            ::close(file_.Release());
-        }
+        // The file itself is closed with `file_`.
         if (created_ && !renamed_) {
             (void)::unlinkat(folder_.fd_, temporary_.c_str(), 0);
         }
