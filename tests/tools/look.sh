@@ -29,17 +29,31 @@ language="${3:-pl}"
 size="${4:-normal}"
 corrections="${5:-0}"
 obd="${6:-0}"
-number=50
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+# The X server picks a free display itself and says which once it listens, so that two looks
+# started at once never share a screen.
+tmp="$(mktemp -d /tmp/zemo-look.XXXXXX)"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xserver.log" 2>&1 &
+xserver=$!
+for _ in $(seq 100); do
+  [ -s "$tmp/display" ] && break
+  kill -0 "$xserver" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$tmp/display" ]; then
+  kill "$xserver" 2>/dev/null || true
+  echo "the X server did not start; its log:" >&2
+  cat "$tmp/xserver.log" >&2
+  rm -rf "$tmp"
+  exit 1
+fi
+number="$(head -n 1 "$tmp/display")"
 display=":$number"
 dir="/tmp/zemo-look$number"
 rm -rf "$dir"
+mv "$tmp" "$dir"
+echo "$xserver" >"$dir/xserver.pid"
 mkdir -p "$dir/home/data/Zemo II" "$dir/home/runtime"
 chmod 700 "$dir/home/runtime"
-
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$dir/xserver.log" 2>&1 &
-echo $! >"$dir/xserver.pid"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
 DISPLAY="$display" openbox >"$dir/wm.log" 2>&1 &
 echo $! >"$dir/wm.pid"
 
