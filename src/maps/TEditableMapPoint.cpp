@@ -50,3 +50,18 @@ void TEditableMapPoint::SetHeldValue(double value) {
     requested_ = InRange(value);
     value_ = value;
 }
+
+void TEditableMapPoint::StepValue(double d) {
+    if (d == 0.0) {
+        return;
+    }
+    // A value held beyond the range (as a controller may hold it) would otherwise come back to
+    // the range's end, against the step's direction: the decrease key would raise it.
+    const double requested = InRange(requested_ + d);
+    const double value = map_->RoundedValue(requested);
+    if ((d > 0.0 && value < value_) || (d < 0.0 && value > value_)) {
+        return;
+    }
+    requested_ = requested;
+    value_ = value;
+}

@@ -40,8 +40,10 @@ public:
     /// The value the edits asked for, before the map's rounding. Steps go on from it, so
     /// that the rounding of one step never eats the next.
     [[nodiscard]] double GetRequestedValue() const { return requested_; }
-    /// Moves the requested value by d (the cell value rule applies).
-    void StepValue(double d) { SetValue(requested_ + d); }
+    /// Moves the requested value by d (the cell value rule applies). A step moves the value
+    /// it holds its own way or not at all: a zero step, or one that cannot take a value held
+    /// beyond the range further out, leaves the cell exactly as it was.
+    void StepValue(double d);
 
     void Select() { selected_ = true; }
     void Deselect() { selected_ = false; }

@@ -128,6 +128,35 @@ TEST_F(MapChartKeys, ACtrlUpHeldForSecondsWritesTheMapOnceASecondAfterTheLastSte
     EXPECT_NEAR(Cell(10, 6), 20.0, 0.5) << "the echo is not loaded back";
 }
 
+// The chart's own keys on a cell the controller holds at -68.7 % (byte 40), its neighbours
+// at 56.3 % (byte 200): the decrease keys cannot take it lower, nor the increase keys its
+// neighbours higher, so every byte stays as it came and nothing is written; the increase
+// keys raise it from the range's end.
+TEST_F(MapChartKeys, StepsThatCannotTakeHeldValuesFurtherOutLeaveTheirBytes) {
+    constexpr std::size_t kSelected = 6 * 26 + 10;
+    TBytes held(338, 200);
+    held[kSelected] = 40;
+    for (const auto mode : {TGuiWykresMap::emCells, TGuiWykresMap::emNeighbours}) {
+        SCOPED_TRACE(mode == TGuiWykresMap::emCells ? "cells" : "neighbours");
+        ControllerSettings(kCorrectionAt, held);
+        port->ClearLog();
+        Chart().SetEditMode(mode);
+        Key(kDown, false, true);
+        Key(kDown, true, true);
+        RunFor(1300);
+        EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 0);
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            ASSERT_EQ(sim.ImageByte(kCorrectionAt + i), held[i]) << i;
+        }
+        Key(kUp, false, true);
+        RunFor(1300);
+        EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 1);
+        EXPECT_EQ(sim.ImageByte(kCorrectionAt + kSelected), 65) << "-49 %";
+        EXPECT_EQ(sim.ImageByte(kCorrectionAt + kSelected + 1), 200);
+        EXPECT_EQ(sim.ImageByte(kCorrectionAt + kSelected + 2 * 26 + 2), 200);
+    }
+}
+
 TEST_F(MapChartKeys, KeysDoNothingFlatOrInTheCollectionStateOrWhileRotating) {
     Chart().SetEditMode(TGuiWykresMap::emRotation);
     Key(kUp, false, true);

@@ -284,6 +284,51 @@ TEST_F(RpmGridV2, EveryCellShowsTheValueItsByteStandsFor) {
     EXPECT_EQ(texts(), edited);
 }
 
+// Ctrl+Up and Ctrl+Down (with Shift: by 10), alone and with "change neighbouring cells", on a
+// map the controller holds beyond the edit range everywhere: a step that cannot take a cell
+// further out leaves its byte as it came, a neighbour whose share is 0 keeps its byte, and
+// keys that changed nothing write nothing.
+TEST_F(RpmGridV2, StepsLeaveTheBytesOfValuesHeldBeyondTheRangeUnlessTheyMoveThemTheirOwnWay) {
+    constexpr std::size_t kCentre = 8 * 26 + 9;   // grid cell (10, 5)
+    constexpr std::size_t kNear = 8 * 26 + 10;    // (11, 5): a share of 0.875
+    constexpr std::size_t kCorner = 10 * 26 + 11; // (12, 3): two columns and rows away, a share of 0
+    struct Case {
+        std::uint8_t held; // every cell's byte
+        int key;
+        bool shift;
+        int centre; // bytes afterwards
+        int near;   // with neighbours; alone it keeps its byte
+    };
+    const Case cases[] = {
+        {40, Qt::Key_Up, false, 65, 65},      {40, Qt::Key_Up, true, 77, 75},
+        {40, Qt::Key_Down, false, 40, 40},    {40, Qt::Key_Down, true, 40, 40},
+        {200, Qt::Key_Up, false, 200, 200},   {200, Qt::Key_Up, true, 200, 200},
+        {200, Qt::Key_Down, false, 191, 191}, {200, Qt::Key_Down, true, 179, 181},
+        {250, Qt::Key_Up, false, 250, 250},   {250, Qt::Key_Up, true, 250, 250},
+        {250, Qt::Key_Down, false, 191, 191}, {250, Qt::Key_Down, true, 179, 181},
+    };
+    for (const bool neighbours : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "byte " << int{c.held} << " Ctrl+" << (c.shift ? "Shift+" : "")
+                                            << (c.key == Qt::Key_Up ? "Up" : "Down")
+                                            << (neighbours ? " with neighbours" : " alone"));
+            ControllerSettings(kCorrectionAt, TBytes(338, c.held));
+            port->ClearLog();
+            frame->CheckBoxZmieniajSasiednie->setChecked(neighbours);
+            Grid().SetSelection({10, 5, 10, 5});
+            Press(c.key, Qt::ControlModifier | (c.shift ? Qt::ShiftModifier : Qt::NoModifier));
+            RunFor(1300);
+            EXPECT_EQ(sim.ImageByte(kCorrectionAt + kCentre), c.centre);
+            EXPECT_EQ(sim.ImageByte(kCorrectionAt + kNear), neighbours ? c.near : c.held);
+            EXPECT_EQ(sim.ImageByte(kCorrectionAt + kCorner), c.held);
+            EXPECT_EQ(sim.ImageByte(kCorrectionAt + 0), c.held);
+            EXPECT_EQ(Text(10, 5), rpmgrid::Format(c.centre * 0.78125 - 99.955, 0));
+            const bool changed = c.centre != c.held;
+            EXPECT_EQ(FramesOfCommand(kCorrectionRequest), changed ? 1 : 0);
+        }
+    }
+}
+
 // The operating point is marked only while the live values are the engine's: a lost link or
 // a disconnection takes it away, and the first live answer of a new connection brings it back.
 TEST_F(RpmGridV2, NoOperatingPointIsMarkedWithoutTheController) {

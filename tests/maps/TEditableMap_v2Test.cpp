@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -123,6 +124,67 @@ TEST(EditableMapV2, TheRoomLeftIsThatOfTheRequestedValue) {
     map.IncreaseSelectedWithNeighbours(8.0);
     EXPECT_EQ(map.GetPoint(1, 0)->GetRequestedValue(), 50.0);
     EXPECT_EQ(map.GetPoint(2, 0)->GetRequestedValue(), 20.0);
+}
+
+// The byte of the rpm correction map that holds a value, and the value it stands for.
+int ByteOf(double value) {
+    const double raw = std::floor((value + 99.955) / 0.78125 + 0.5);
+    return static_cast<int>(std::min(std::max(raw, 0.0), 255.0));
+}
+double ValueOfByte(int byte) {
+    return byte * 0.78125 - 99.955;
+}
+
+// Cells holding what a controller may hold beyond the edit range (byte 40 is -68.7 %, 200 is
+// 56.3 %, 250 is 95.4 %): a step that cannot take such a value further out leaves it and its
+// byte as they were, alone or spread to the neighbours, and so does a neighbour's zero share;
+// a step towards the range starts from the range's end.
+TEST(EditableMapV2, AStepLeavesAValueHeldBeyondTheRangeUnlessItMovesItsOwnWay) {
+    struct Case {
+        int centre;      // byte of the selected cell (2, 2)
+        int around;      // byte of every other cell
+        double d;        // Ctrl+Up 1 or 10, Ctrl+Down -1 or -10
+        bool neighbours; // "change neighbouring cells"
+        int centreAfter;
+        int nearAfter;   // (3, 2): a share of 0.875 with neighbours
+        int cornerAfter; // (4, 4): a share of 0
+    };
+    const Case cases[] = {
+        {40, 40, 1, false, 65, 40, 40},      {40, 40, 1, true, 65, 65, 40},
+        {40, 40, 10, false, 77, 40, 40},     {40, 40, 10, true, 77, 75, 40},
+        {40, 40, -1, false, 40, 40, 40},     {40, 40, -1, true, 40, 40, 40},
+        {40, 40, -10, false, 40, 40, 40},    {40, 40, -10, true, 40, 40, 40},
+        {200, 200, 1, false, 200, 200, 200}, {200, 200, 1, true, 200, 200, 200},
+        {200, 200, 10, true, 200, 200, 200}, {200, 200, -1, false, 191, 200, 200},
+        {200, 200, -1, true, 191, 191, 200}, {200, 200, -10, true, 179, 181, 200},
+        {250, 250, 1, false, 250, 250, 250}, {250, 250, 10, true, 250, 250, 250},
+        {250, 250, -1, true, 191, 191, 250}, {250, 250, -10, false, 179, 250, 250},
+        {128, 40, -1, true, 127, 40, 40},    {128, 40, 1, true, 129, 65, 40},
+        {128, 200, 1, true, 129, 200, 200},  {128, 250, -10, true, 115, 181, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "centre " << c.centre << ", around " << c.around << ", step "
+                                        << c.d << (c.neighbours ? " with neighbours" : " alone"));
+        TEditableMap_v2 map;
+        BuildGrid(map, 5, 5);
+        map.SetValueRounding([](double v) { return ValueOfByte(ByteOf(v)); });
+        for (TEditableMapPoint* cell : map.GetPoints()) {
+            cell->SetHeldValue(ValueOfByte(cell->GetIndex() == 12 ? c.centre : c.around));
+        }
+        map.SelectRange(2, 2, 2, 2);
+        if (c.neighbours) {
+            c.d > 0 ? map.IncreaseSelectedWithNeighbours(c.d) : map.DecreaseSelectedWithNeighbours(-c.d);
+        } else {
+            c.d > 0 ? map.IncreaseSelected(c.d) : map.DecreaseSelected(-c.d);
+        }
+        EXPECT_EQ(ByteOf(map.GetPoint(2, 2)->GetValue()), c.centreAfter);
+        EXPECT_EQ(ByteOf(map.GetPoint(3, 2)->GetValue()), c.nearAfter);
+        EXPECT_EQ(ByteOf(map.GetPoint(4, 4)->GetValue()), c.cornerAfter);
+        // A cell left alone holds the very value it was given, not only one of its byte.
+        if (c.cornerAfter == c.around) {
+            EXPECT_EQ(map.GetPoint(4, 4)->GetValue(), ValueOfByte(c.around));
+        }
+    }
 }
 
 TEST(EditableMapV2, CursorMovesSelectTheRectangleFromTheAnchor) {

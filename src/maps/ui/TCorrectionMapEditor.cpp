@@ -291,12 +291,24 @@ void TCorrectionMapEditor::ProcessCorrectionMap() {
     }
 }
 
+bool TCorrectionMapEditor::CellsDifferFromModel() const {
+    for (int index = 0; index < kCells && index < ParCorrectionMap->GetCount(); ++index) {
+        if (CorrectionMapPoints[static_cast<std::size_t>(index)]->GetValue() !=
+            ParCorrectionMap->GetValueAt(static_cast<unsigned>(index))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TCorrectionMapEditor::OnCorrectionWriteTimer() {
     CorrectionWriteTimer.SetEnabled(false);
-    CorrectionEchoExpected = true;
-    if (ParCorrectionMap == nullptr) {
+    // Keys that changed no cell (a step against a value held beyond the range) have nothing
+    // to write, and no echo will come to wait for.
+    if (ParCorrectionMap == nullptr || !CellsDifferFromModel()) {
         return;
     }
+    CorrectionEchoExpected = true;
     for (int index = 0; index < kCells && index < ParCorrectionMap->GetCount(); ++index) {
         ParCorrectionMap->SetValueAt(static_cast<unsigned>(index),
                                      CorrectionMapPoints[static_cast<std::size_t>(index)]->GetValue());

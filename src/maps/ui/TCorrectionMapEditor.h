@@ -131,6 +131,8 @@ public:
 private:
     void LoadCorrectionCells();
     void LoadCell(TEditableMapPoint& cell, unsigned index) const;
+    /// Some cell holds another value than the model's table.
+    [[nodiscard]] bool CellsDifferFromModel() const;
     void RecolourKeepingGreying();
     void RunApplicationTick(void* sender);
     void RestartCorrectionWriteTimer(void* sender);
