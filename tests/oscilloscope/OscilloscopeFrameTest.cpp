@@ -22,12 +22,14 @@
 
 #include <QApplication>
 #include <QChartView>
+#include <QGraphicsLineItem>
+#include <QMouseEvent>
 #include <QPixmapCache>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QGraphicsLineItem>
-#include <QScrollBar>
 #include <QValueAxis>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -516,6 +518,63 @@ TEST_F(OscilloscopeFrame, TheMouseFoldsTheToolBarZoomsAndIgnoresTheWheel) {
     EXPECT_FALSE(Gui().IsFileMode());
     EXPECT_FALSE(frame.ScrollBar->isVisible());
     EXPECT_FALSE(frame.ButtonLupka->isVisible());
+}
+
+// A click on the search button over a shown recording opens the search window and nothing
+// else: the cursor stays on its sample and the tool bar stays unfolded, also when the
+// button's mouse events reach the chart beneath it.
+TEST_F(OscilloscopeFrame, AClickOnTheSearchButtonOpensTheSearchWindowAndLeavesTheCursor) {
+    InstallLogicCreators();
+    TInicjalizatorWersji initialiser;
+    Gui().SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+    frame.SetVirtualVark(model);
+    TFormOscyloskopSearch search(nullptr);
+    // As the main window hands them to each other.
+    Gui().SetSearchWindow(
+        [] { return dynamic_cast<TFormOscyloskopSearch*>(FindProgramWindow("TFormOscyloskopSearch")); });
+    search.SetOscilloscope([] { return GuiLogicOf<TGuiOscyloskop>(); });
+    TOscyloskopCore recorder;
+    (void)recorder.Bind(model);
+    for (int i = 0; i < 400; ++i) {
+        recorder.AddSample();
+    }
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("r.osc").toStdString();
+    ASSERT_TRUE(recorder.LiveRecording.SaveToFile(file));
+    ASSERT_TRUE(Gui().OpenFile(file));
+    QApplication::processEvents(); // the chart lays itself out
+
+    QWidget* plot = frame.ChartOscyloskop->viewport();
+    const QRectF area = frame.Chart->plotArea();
+    QTest::mouseMove(plot,
+                     frame.ChartOscyloskop->mapFromScene(QPointF(area.right() - 20, area.center().y())));
+    const double cursor = Gui().View.cursorX;
+    ASSERT_GT(cursor, 150.0) << "the cursor follows the mouse over the chart";
+
+    for (TIlxVarkBitBtn* button : {frame.ButtonLupka, frame.ButtonSearchWTyl, frame.ButtonPlay}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_TRUE(button->isVisible());
+        const QPoint under = plot->mapFrom(&frame, button->mapTo(&frame, button->rect().center()));
+        // Sent to the chart itself, as an event that passed the button by would come.
+        QMouseEvent move(QEvent::MouseMove, QPointF(under), QPointF(plot->mapToGlobal(under)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(plot, &move);
+        QTest::mouseClick(plot, Qt::LeftButton, {}, under);
+        EXPECT_EQ(Gui().View.cursorX, cursor);
+        EXPECT_TRUE(frame.ButtonPlay->isVisible()) << "the tool bar stays unfolded";
+    }
+
+    // The click as the window system delivers it: the pointer comes onto the button and
+    // clicks it.
+    QWindow* window = frame.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint button = frame.ButtonLupka->mapTo(&frame, frame.ButtonLupka->rect().center());
+    QTest::mouseMove(window, button);
+    QTest::mouseClick(window, Qt::LeftButton, {}, button);
+    QApplication::processEvents();
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_EQ(Gui().View.cursorX, cursor);
+    EXPECT_TRUE(Gui().IsFileMode());
 }
 
 TEST_F(OscilloscopeFrame, TheAxesShowTheirNumbersWithTheDecimalComma) {

@@ -182,6 +182,17 @@ void TFrameOscyloskop::PlaceButtons() {
     }
 }
 
+bool TFrameOscyloskop::UnderToolBarButton(QPoint inViewport) const {
+    const QPoint inView = ChartOscyloskop->viewport()->mapTo(ChartOscyloskop, inViewport);
+    for (const TButtonPlace& place : kButtonPlaces) {
+        const TIlxVarkBitBtn* button = this->*place.button;
+        if (button->isVisible() && button->geometry().contains(inView)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TFrameOscyloskop::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ChartOscyloskop && event->type() == QEvent::Resize) {
         PlaceButtons();
@@ -194,11 +205,21 @@ bool TFrameOscyloskop::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::Wheel:
             return true; // the wheel neither scrolls nor zooms
-        case QEvent::MouseMove:
-            gui.ChartMouseMoved(ChartOscyloskop->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint()));
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            // The pointer over a button is not over the chart: only a drag begun on the chart
+            // goes on there.
+            if (mouse->buttons() == Qt::NoButton && UnderToolBarButton(mouse->position().toPoint())) {
+                return true;
+            }
+            gui.ChartMouseMoved(ChartOscyloskop->mapToScene(mouse->position().toPoint()));
             return true;
+        }
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
+            if (UnderToolBarButton(mouse->position().toPoint())) {
+                return true; // the button's, never the chart's
+            }
             gui.ChartMousePressed(ChartOscyloskop->mapToScene(mouse->position().toPoint()), mouse->button());
             return true;
         }

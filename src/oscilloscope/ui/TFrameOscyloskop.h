@@ -3,6 +3,7 @@
 #include "TGuiOscyloskop.h"
 #include "TLogicWindowShell.h"
 
+#include <QPoint>
 #include <QStyle>
 
 class QChart;
@@ -50,4 +51,8 @@ private:
     TIlxVarkBitBtn* MakeButton(const char* name, QStyle::StandardPixmap icon, const char* text, const char* hint,
                                const char* hintKey);
     void PlaceButtons();
+    /// A point of the chart covered by a shown button of the tool bar: a mouse event there is
+    /// the button's, however it reached the chart, and neither moves the cursor nor folds
+    /// the tool bar.
+    [[nodiscard]] bool UnderToolBarButton(QPoint inViewport) const;
 };
