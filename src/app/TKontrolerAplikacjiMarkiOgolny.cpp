@@ -16,6 +16,7 @@
 #include "TMyHintWindow.h"
 #include "TProgramWindow.h"
 #include "TQtDialogPresenter.h"
+#include "TSettingsIni.h"
 #include "TVarkWindowShell.h"
 #include "TVark_v2.h"
 #include "Translate.h"
@@ -623,22 +624,17 @@ QSettings& TKontrolerAplikacjiMarkiOgolny::Ini() {
     if (!ini_) {
         ini_ = OpenIni();
     }
-    return *ini_;
+    return ini_->Settings();
 }
 
-std::unique_ptr<QSettings> TKontrolerAplikacjiMarkiOgolny::OpenIni() {
+std::unique_ptr<TSettingsIni> TKontrolerAplikacjiMarkiOgolny::OpenIni() {
     const std::string path = GetSettingsFilePath();
-    // QSettings opens the file the waiting way and reads it whole, when it starts and again
-    // before it writes: a pipe there would hold the start for ever, a device fill the memory.
-    const TRegularFile file = TRegularFile::Open(path, kMaxIniSize);
-    iniRefusal_ =
-        file.IsOpen() || file.Refusal() == TFileRefusal::Missing ? TFileRefusal::None : file.Refusal();
+    auto ini = std::make_unique<TSettingsIni>(path, kMaxIniSize);
+    iniRefusal_ = ini->Refusal();
     if (iniRefusal_ != TFileRefusal::None) {
-        qWarning("%s", DescribeFileRefusal(iniRefusal_, path, kMaxIniSize, file.Error()).c_str());
-        // Without a file name the settings live in memory only.
-        return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+        qWarning("%s", DescribeFileRefusal(iniRefusal_, path, kMaxIniSize, ini->RefusalError()).c_str());
     }
-    return std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
+    return ini;
 }
 
 std::string TKontrolerAplikacjiMarkiOgolny::LanguageFileFromIni(QSettings& ini) {
@@ -716,7 +712,9 @@ void TKontrolerAplikacjiMarkiOgolny::SaveSettings() {
     if (TProgramWindow* recorder = FindBuiltProgramWindow("TFrameRejestrator")) {
         recorder->SaveSettings(ini);
     }
-    ini.sync();
+    if (std::string error; !ini_->Save(error)) {
+        qWarning("%s", error.c_str());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QSettings;
+class TSettingsIni;
 class QWidget;
 
 class TIlxVarkLangTranslator;
@@ -146,11 +147,11 @@ private:
     /// The ini when it is a regular file of ini size, or none yet; otherwise settings kept in
     /// memory only, so the file is neither waited on, read nor written, and the refusal is
     /// kept for the user.
-    [[nodiscard]] std::unique_ptr<QSettings> OpenIni();
+    [[nodiscard]] std::unique_ptr<TSettingsIni> OpenIni();
     /// The language file the ini names, if it lies in the Lang folder beside the program.
     [[nodiscard]] std::string LanguageFileFromIni(QSettings& ini);
 
-    std::unique_ptr<QSettings> ini_;
+    std::unique_ptr<TSettingsIni> ini_;
     TVCLControlsChanger changer_;
     std::shared_ptr<TIlxVarkLangTranslator> translator_;
     std::weak_ptr<TVark_v2> boundModel_;

@@ -164,17 +164,17 @@ std::string TKontrolerVark_v2::GetFirmwareInfoText() {
     if (year <= 0) {
         return firmware;
     }
-    const QDate date(year, Nearest(ValueOf(36)), Nearest(ValueOf(37)));
-    const QTime time(Nearest(ValueOf(38)), Nearest(ValueOf(39)), Nearest(ValueOf(40)));
+    QDate date(year, Nearest(ValueOf(36)), Nearest(ValueOf(37)));
+    QTime time(Nearest(ValueOf(38)), Nearest(ValueOf(39)), Nearest(ValueOf(40)));
     // A build moment that forms no date and time is shown as the earliest build possible;
     // the text is information only, so nothing is reported.
-    QDateTime built(date, time);
-    if (!date.isValid() || !time.isValid() || !built.isValid()) {
-        built = QDateTime(QDate(1990, 1, 1), QTime(0, 0));
+    if (!date.isValid() || !time.isValid()) {
+        date = QDate(1990, 1, 1);
+        time = QTime(0, 0);
     }
-    const QLocale locale = DateLocale();
-    // The controller's clock keeps no zone: the PC's would be a false claim.
-    const std::string moment = locale.toString(built, DateTimeFormatWithoutZone(locale)).toStdString();
+    // The controller's clock keeps no zone: its fields are shown as they are, whatever the
+    // PC's zone makes of that hour.
+    const std::string moment = FormatDateAndTimeWithoutZone(DateLocale(), date, time).toStdString();
     return GetDeviceName() + "   " + firmware + " " + std::to_string(Nearest(ValueOf(41))) + "." +
            std::to_string(Nearest(ValueOf(42))) + "  " + std::to_string(Nearest(ValueOf(30))) + "." +
            std::to_string(Nearest(ValueOf(31))) + "." + std::to_string(Nearest(ValueOf(32))) + "    " +

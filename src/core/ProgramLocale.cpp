@@ -19,6 +19,7 @@ constexpr std::pair<const char*, const char*> kLanguages[] = {
 
 std::mutex programLanguageMutex;
 std::string programLanguageFile;
+std::function<QLocale()> systemLocaleSource;
 
 } // namespace
 
@@ -47,9 +48,16 @@ QLocale DateLocaleFor(const QLocale& system, const std::string& languageFile) {
 
 QLocale DateLocale() {
     std::string languageFile;
+    std::function<QLocale()> systemSource;
     {
         const std::lock_guard lock(programLanguageMutex);
         languageFile = programLanguageFile;
+        systemSource = systemLocaleSource;
     }
-    return DateLocaleFor(QLocale::system(), languageFile);
+    return DateLocaleFor(systemSource ? systemSource() : QLocale::system(), languageFile);
+}
+
+void SetSystemLocaleSource(std::function<QLocale()> source) {
+    const std::lock_guard lock(programLanguageMutex);
+    systemLocaleSource = std::move(source);
 }

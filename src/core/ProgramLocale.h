@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 // Dates and times appear in the form the system's locale gives them, as the technician knows
@@ -21,3 +22,7 @@ void FollowProgramLanguage(const std::string& languageFile);
 [[nodiscard]] QLocale DateLocale();
 /// The same choice for a given system locale and language file.
 [[nodiscard]] QLocale DateLocaleFor(const QLocale& system, const std::string& languageFile);
+
+/// Tests put a system locale of their own in the system's place; an empty function puts the
+/// system's back.
+void SetSystemLocaleSource(std::function<QLocale()> source);

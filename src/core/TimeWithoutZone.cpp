@@ -34,3 +34,8 @@ QString LongTimeFormatWithoutZone(const QLocale& locale) {
 QString DateTimeFormatWithoutZone(const QLocale& locale) {
     return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + LongTimeFormatWithoutZone(locale);
 }
+
+QString FormatDateAndTimeWithoutZone(const QLocale& locale, QDate date, QTime time) {
+    return locale.toString(date, locale.dateFormat(QLocale::ShortFormat)) + QLatin1Char(' ') +
+           locale.toString(time, LongTimeFormatWithoutZone(locale));
+}

@@ -12,7 +12,7 @@ TRecordingTooLarge::TRecordingTooLarge(std::int64_t needed, std::int64_t availab
 
 void TRecordingTooLarge::Check(std::int64_t needed) {
     const std::optional<std::int64_t> available = AvailableMemory();
-    if (available && needed > *available) {
+    if (available && needed > *available - *available / 4) {
         throw TRecordingTooLarge(needed, *available);
     }
 }

@@ -8,23 +8,35 @@
 #include "TKontrolerAplikacjiMarkiOgolny.h"
 #include "TProgramWindowShell.h"
 #include "TQtTranslations.h"
+#include "TScopeGuard.h"
 #include "UnreadableFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -200,12 +212,23 @@ TEST(BrandSettings, UnreadableOrMalformedIniGivesTheDefaults) {
 }
 
 // Something that is no ini in the ini's place is neither waited on, read nor written: the
-// program tells so once it has its language, and starts on its defaults.
+// program tells so once it has its language, and starts on its defaults, which it keeps in
+// memory alone: no file of the current folder is made, locked or removed, not even an old
+// lock file there.
 TEST(BrandSettings, AnIniThatIsNoRegularFileIsRefusedToldAndLeftAsItIs) {
     UnreadableFiles files(TKontrolerAplikacjiMarkiOgolny::kMaxIniSize, ".ini");
+    QTemporaryDir current;
+    const QString oldLock = current.filePath(".lock");
+    brand::WriteFile(oldLock, "someone else's\n");
+    const struct timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(oldLock).constData(), hourAgo), 0);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    const TScopeGuard back([&before] { QDir::setCurrent(before); });
     for (const UnreadableFiles::Case& c : files.Cases()) {
         SCOPED_TRACE(c.what);
-        BrandRig rig;
+        auto rigOwned = std::make_unique<BrandRig>();
+        BrandRig& rig = *rigOwned;
         brand::WriteFile(rig.folder.filePath("Lang/Polish.lng"),
                          "806_1=Not a file: %s\n806_2=Too big: %s > %SIZE%\n");
         ASSERT_TRUE(QDir().mkpath(brand::DataFolder()));
@@ -222,10 +245,60 @@ TEST(BrandSettings, AnIniThatIsNoRegularFileIsRefusedToldAndLeftAsItIs) {
         EXPECT_EQ(rig.mainWindow->windowState(), Qt::WindowMaximized);
         rig.brandController->SetGasPetrolSwitchKey(112);
         rig.app->SaveSettings();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rig.brandController->GetGasPetrolSwitchKey(), 112);
         EXPECT_EQ(QFileInfo(rig.IniPath()).symLinkTarget().toStdString(), c.path);
         EXPECT_EQ(QFileInfo(QString::fromStdString(c.path)).size(), size);
+        rigOwned.reset(); // the end of the run
+        EXPECT_EQ(QDir(current.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{".lock"});
+        QFile lock(oldLock);
+        ASSERT_TRUE(lock.open(QIODevice::ReadOnly)) << "the old lock file of the current folder is kept";
+        EXPECT_EQ(lock.readAll(), "someone else's\n");
     }
     EXPECT_FALSE(files.Rescued()) << "the start waited on the pipe";
+}
+
+// An ini replaced by a pipe while the program runs is left as it is at the end of the run, and
+// the end does not wait on it.
+TEST(BrandSettings, AnIniReplacedByAPipeWhileTheProgramRunsIsNotWaitedOnAtTheEnd) {
+    BrandRig rig;
+    rig.brandController->Start();
+    rig.app->LoadSettings();
+    rig.app->SaveSettings();
+    ASSERT_TRUE(QFileInfo(rig.IniPath()).isFile());
+    ASSERT_TRUE(QFile::remove(rig.IniPath()));
+    const QByteArray pipe = QFile::encodeName(rig.IniPath());
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    // A broken end blocked on the pipe is freed after ten seconds, and fails the test.
+    std::atomic<bool> done{false};
+    std::atomic<bool> rescued{false};
+    std::thread rescuer([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        while (!done) {
+            for (const int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+                if (const int fd = ::open(pipe.constData(), flags); fd >= 0) {
+                    rescued = true;
+                    ::close(fd);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    rig.brandController->SetGasPetrolSwitchKey(112);
+    rig.mainWindow->setWindowState(Qt::WindowNoState);
+    rig.app->SaveSettings();
+    QCoreApplication::processEvents();
+    rig.StopProgram(); // the end of the run
+    done = true;
+    rescuer.join();
+    EXPECT_FALSE(rescued) << "the end of the run waited on the pipe";
+    struct stat named {};
+    ASSERT_EQ(::lstat(pipe.constData(), &named), 0);
+    EXPECT_TRUE(S_ISFIFO(named.st_mode));
 }
 
 TEST(BrandSettings, DataFolderAndDefaultLanguageOfTheEdition) {

@@ -3,6 +3,8 @@
 // fallbacks for bytes that form no number or date. Identity bytes are set here explicitly.
 
 #include "KontrolerVark_v2TestRig.h"
+#include "ProgramLocale.h"
+#include "TScopeGuard.h"
 #include "TimeWithoutZone.h"
 
 #include <QDateTime>
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <ctime>
 
 namespace {
 
@@ -50,10 +54,11 @@ protected:
         ReadImage();
     }
     // Firmware 5.3, firmware model 3, type 0, board 9, built on the given date at 14:05:09.
-    void SetFirmware(int year, int month, int day) {
+    void SetFirmware(int year, int month, int day, int hour = 14, int minute = 5, int second = 9) {
         sim.SetImageBytes(0, {5, 3, static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month),
                               static_cast<std::uint8_t>(year >> 8), static_cast<std::uint8_t>(year & 0xFF),
-                              14, 5, 9, 3, 0, 9});
+                              static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(minute),
+                              static_cast<std::uint8_t>(second), 3, 0, 9});
         ReadImage();
     }
 };
@@ -128,6 +133,41 @@ TEST_F(Identity, FirmwareInformationNamesDeviceVersionHardwareAndBuildMoment) {
     // A controller that never reported its build year.
     SetFirmware(0, 1, 1);
     EXPECT_EQ(Logic().GetFirmwareInfoText(), firmware);
+}
+
+// The controller's clock keeps no zone: a build moment in the hour the PC's clocks skip, or in
+// the hour they go through twice, is shown as the controller gives it.
+TEST_F(Identity, ABuildMomentIsShownAsTheControllerGivesItWhateverThePcsZoneMakesOfIt) {
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const TScopeGuard back([&] {
+        if (hadZone) {
+            qputenv("TZ", zoneBefore);
+        } else {
+            qunsetenv("TZ");
+        }
+        ::tzset();
+        SetSystemLocaleSource({});
+    });
+    qputenv("TZ", "Europe/Warsaw");
+    ::tzset();
+    SetSystemLocaleSource([] { return QLocale(QStringLiteral("pl_PL")); });
+    ShowBootloaderIdentity(3, 0, 0, 6);
+    const std::string firmware = model->Translate("710");
+    const struct {
+        int year, month, day, hour, minute, second;
+        const char* shown;
+    } cases[] = {
+        {2010, 3, 28, 2, 30, 15, "28.03.2010 02:30:15"},  // skipped in Warsaw
+        {2010, 10, 31, 2, 30, 15, "31.10.2010 02:30:15"}, // gone through twice
+        {2010, 3, 28, 3, 0, 0, "28.03.2010 03:00:00"},
+        {2011, 4, 7, 14, 5, 9, "7.04.2011 14:05:09"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        SetFirmware(c.year, c.month, c.day, c.hour, c.minute, c.second);
+        EXPECT_EQ(Logic().GetFirmwareInfoText(), "Zemo-6   " + firmware + " 5.3  3.0.9    " + c.shown);
+    }
 }
 
 TEST_F(Identity, AConnectedModelKeepsItsIdentity) {

@@ -1,10 +1,13 @@
 // Which locale dates are shown in: the system's where it names a language, else the program's.
 
 #include "ProgramLocale.h"
+#include "TScopeGuard.h"
 
 #include <QDate>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -35,11 +38,26 @@ TEST(ProgramLocale, DatesFollowTheProgramsLanguageWhereTheSystemNamesNone) {
 }
 
 TEST(ProgramLocale, TheProgramsLanguageIsTheLastOneFollowed) {
-    for (const char* file : {"/p/Lang/Polish.lng", "/p/Lang/English.lng", "/p/Lang/Polish.lng"}) {
-        FollowProgramLanguage(file);
-        EXPECT_EQ(DateLocale(), DateLocaleFor(QLocale::system(), file)) << file;
+    const QDate may7(2013, 5, 7);
+    const TScopeGuard systemAgain([] {
+        SetSystemLocaleSource({});
+        FollowProgramLanguage({});
+    });
+    const struct {
+        const char* system;
+        const char* languageFile;
+        const char* shortDate;
+    } steps[] = {
+        {"C", "/p/Lang/Polish.lng", "7.05.2013"},    {"C", "/p/Lang/English.lng", "07/05/2013"},
+        {"C", "/p/Lang/Polish.lng", "7.05.2013"},    {"C", "", "7 May 2013"},
+        {"de_DE", "/p/Lang/Polish.lng", "07.05.13"}, {"pl_PL", "/p/Lang/English.lng", "7.05.2013"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.system) + " " + step.languageFile);
+        SetSystemLocaleSource([name = QString::fromLatin1(step.system)] { return QLocale(name); });
+        FollowProgramLanguage(step.languageFile);
+        EXPECT_EQ(DateLocale().toString(may7, QLocale::ShortFormat).toStdString(), step.shortDate);
     }
-    FollowProgramLanguage({});
     EXPECT_EQ(LanguageCodeOf("/p/Lang/lietuviu LT.lng"), "lt");
     EXPECT_EQ(LanguageCodeOf("/p/Lang/Polish.lng.bak"), "");
 }

@@ -19,8 +19,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPointer>
@@ -142,11 +144,17 @@ TEST_F(MapChart3DModule, ABrokenOrNonFileModuleIsReportedAndTheFlatLooksGoOn) {
     }
     const QString pipe = dir.filePath(QStringLiteral("pipe.so"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A library, but not the module.
+    const QString qtCore =
+        QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6");
+    ASSERT_TRUE(QFileInfo(qtCore).isFile()) << qtCore.toStdString();
 
     const struct {
         QString file;
         std::string reason; // a part of the reason told
-    } cases[] = {{garbage, garbage.toStdString()}, {pipe, pipe.toStdString() + ": [Map3D_NotAFile]"}};
+    } cases[] = {{garbage, garbage.toStdString() + ": [Map3D_NotALibrary]"},
+                 {pipe, pipe.toStdString() + ": [Map3D_NotAFile]"},
+                 {qtCore, qtCore.toStdString() + ": [Map3D_NotTheModule]"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         presenter->boxes.clear();
@@ -155,7 +163,8 @@ TEST_F(MapChart3DModule, ABrokenOrNonFileModuleIsReportedAndTheFlatLooksGoOn) {
         EXPECT_EQ(frame->ChartMap->Graph3D(), nullptr);
         EXPECT_EQ(frame->ChartMap->currentIndex(), 0) << "the flat chart stays in its place";
         ASSERT_EQ(presenter->boxes.size(), 1u);
-        EXPECT_NE(presenter->boxes[0].text.find(c.reason), std::string::npos) << presenter->boxes[0].text;
+        // Told whole in the program's words: the loader's English stays in the log.
+        EXPECT_EQ(presenter->boxes[0].text, c.reason);
         auto* legend = frame->findChild<TMapChartLegend*>(QStringLiteral("Wykres3DLegenda"));
         ASSERT_NE(legend, nullptr);
         EXPECT_TRUE(legend->isHidden());

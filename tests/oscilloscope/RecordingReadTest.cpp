@@ -4,6 +4,7 @@
 #include "ProgramLocale.h"
 #include "RecordingRig.h"
 #include "TCzytnikPlikuOscyloskopu.h"
+#include "TScopeGuard.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 #include "TStrukturaPlikuOscyloskopu_v1_15.h"
 #include "TVirtVarkLangTranslator.h"
@@ -50,13 +51,17 @@ TEST_F(RecordingRead, TheTitlesDateIsInTheProgramsForm) {
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
     }
+    const TScopeGuard systemAgain([] {
+        SetSystemLocaleSource({});
+        FollowProgramLanguage({});
+    });
+    SetSystemLocaleSource([] { return QLocale(QLocale::C); });
     FollowProgramLanguage("/p/Lang/Polish.lng");
-    auto& layout = Load<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>(copy.toStdString());
-    FollowProgramLanguage({});
-    const QString date =
-        DateLocaleFor(QLocale::system(), "/p/Lang/Polish.lng").toString(written, QLocale::ShortFormat);
-    EXPECT_EQ(layout.Description, "v2_one_record.osc  (" + date.toStdString() + ")");
-    EXPECT_THAT(layout.Description, Not(HasSubstr("May")));
+    EXPECT_EQ(Load<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>(copy.toStdString()).Description,
+              "v2_one_record.osc  (7.05.2013 10:20)");
+    FollowProgramLanguage("/p/Lang/English.lng");
+    EXPECT_EQ(Load<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>(copy.toStdString()).Description,
+              "v2_one_record.osc  (07/05/2013 10:20)");
 }
 
 TEST_F(RecordingRead, VersionTwoReadsItsRecordMapsAndIgnoresTheShortTail) {

@@ -1,7 +1,10 @@
 // Files the recording reader refuses: each with the boxes it shows and no layout kept.
 
 #include "RecordingRig.h"
+#include "SystemMemory.h"
 #include "TCzytnikPlikuOscyloskopu.h"
+#include "TRecordingTooLarge.h"
+#include "TScopeGuard.h"
 #include "UnreadableFiles.h"
 
 #include <gmock/gmock.h>
@@ -112,6 +115,37 @@ TEST_F(RecordingRig, AVersionTenFileIsIdentifiedFromThirteenBytes) {
     ASSERT_TRUE(reader.Load(Path("empty10.osc")));
     EXPECT_EQ(reader.GetLayout()->VersionInFile, 10.0);
     EXPECT_TRUE(Boxes().empty());
+}
+
+// A recording is decoded only when it leaves a quarter of the memory the program could take:
+// the windows that show it and the system need room too.
+TEST(RecordingTooLarge, ARecordingMustLeaveAQuarterOfTheMemoryFree) {
+    static constexpr std::int64_t kFree = 400LL * 1024 * 1024;
+    const struct {
+        std::int64_t needed;
+        bool refused;
+    } cases[] = {
+        {kFree * 99 / 100, true}, {kFree * 76 / 100, true}, {kFree + 1, true},
+        {kFree * 3 / 4, false},   {kFree / 2, false},       {0, false},
+    };
+    SetAvailableMemorySource([] { return std::optional<std::int64_t>(kFree); });
+    const TScopeGuard systemAgain([] { SetAvailableMemorySource({}); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.needed);
+        if (c.refused) {
+            try {
+                TRecordingTooLarge::Check(c.needed);
+                ADD_FAILURE() << "let through";
+            } catch (const TRecordingTooLarge& refused) {
+                EXPECT_EQ(refused.Needed(), c.needed);
+                EXPECT_EQ(refused.Available(), kFree);
+            }
+        } else {
+            EXPECT_NO_THROW(TRecordingTooLarge::Check(c.needed));
+        }
+    }
+    SetAvailableMemorySource([] { return std::optional<std::int64_t>(); });
+    EXPECT_NO_THROW(TRecordingTooLarge::Check(kFree * 10)) << "where the system does not say";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "ProgramLocale.h"
 #include "TRecordingsList.h"
+#include "TScopeGuard.h"
 #include "TimeWithoutZone.h"
 #include "Translate.h"
 
@@ -425,12 +426,25 @@ TEST(RecordingsList, AnIndexRewriteThatFailsPartWayLosesNothingAndSaysSo) {
 // language: no "7 May 2013" in the Polish window.
 TEST(RecordingsList, TimesAreInTheFormOfTheProgramsDates) {
     const QDateTime moment(QDate(2013, 5, 7), QTime(21, 3, 12), Qt::UTC);
-    FollowProgramLanguage("/p/Lang/Polish.lng");
-    const std::string shown = TZdarzenieRekordu::FormatMoment(moment);
-    FollowProgramLanguage({});
-    const QLocale locale = DateLocaleFor(QLocale::system(), "/p/Lang/Polish.lng");
-    EXPECT_EQ(shown, locale.toString(moment, DateTimeFormatWithoutZone(locale)).toStdString());
-    EXPECT_EQ(shown.find("May"), std::string::npos) << shown;
+    const TScopeGuard systemAgain([] {
+        SetSystemLocaleSource({});
+        FollowProgramLanguage({});
+    });
+    const struct {
+        const char* system;
+        const char* languageFile;
+        const char* shown;
+    } cases[] = {
+        {"C", "/p/Lang/Polish.lng", "7.05.2013 21:03:12"},
+        {"C", "/p/Lang/English.lng", "07/05/2013 21:03:12"},
+        {"de_DE", "/p/Lang/Polish.lng", "07.05.13 21:03:12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.system) + " " + c.languageFile);
+        SetSystemLocaleSource([name = QString::fromLatin1(c.system)] { return QLocale(name); });
+        FollowProgramLanguage(c.languageFile);
+        EXPECT_EQ(TZdarzenieRekordu::FormatMoment(moment), c.shown);
+    }
 }
 
 // The recorder's times and the moment set into it show their seconds, in every locale, and

@@ -2,11 +2,14 @@
 
 #include "Translate.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QStringList>
+#include <QtDebug>
 
 namespace {
 
@@ -48,6 +51,27 @@ QStringList Candidates() {
     return places;
 }
 
+/// The first bytes of an ELF file: its magic, class, byte order and (at 18) machine.
+QByteArray ElfHeadOf(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.read(20) : QByteArray();
+}
+
+/// Whether the file is a shared library of the program's own kind: an ELF file of the same
+/// class, byte order and machine as the program. Anything else (a damaged copy, a file cut
+/// short, one built for another system) is no library the program can load.
+bool IsLibraryOfThisSystem(const QString& file) {
+    static const QByteArray own = ElfHeadOf(QStringLiteral("/proc/self/exe"));
+    const QByteArray head = ElfHeadOf(file);
+    if (head.size() < 20 || !head.startsWith("\177ELF")) {
+        return false;
+    }
+    if (own.size() < 20) {
+        return true; // nothing to compare with: the loader decides
+    }
+    return head[4] == own[4] && head[5] == own[5] && head.mid(18, 2) == own.mid(18, 2);
+}
+
 } // namespace
 
 void SetMapGraph3DModulePath(const QString& path) {
@@ -75,15 +99,27 @@ bool LoadMapGraph3DModule(std::string& error) {
             note(file, "Map3D_NotAFile");
             continue;
         }
+        // The loader's own words are English ("file too short"): they go to the log, and the
+        // technician is told the cause in the program's language.
+        if (!IsLibraryOfThisSystem(file)) {
+            note(file, "Map3D_NotALibrary");
+            continue;
+        }
         // Kept loaded for the rest of the run: the graphs it made live in its code.
         QLibrary module(file);
+        if (!module.load()) {
+            qWarning("%s", qUtf8Printable(module.errorString()));
+            note(file, "Map3D_NotLoaded");
+            continue;
+        }
         auto maker = reinterpret_cast<TMakeMapGraph3D>(module.resolve(kMakeMapGraph3DSymbol));
         if (maker != nullptr) {
             LoadedMaker() = maker;
             return true;
         }
-        // The loader's own words name the file.
-        reasons += (reasons.isEmpty() ? QString() : QStringLiteral("; ")) + module.errorString();
+        qWarning("%s", qUtf8Printable(module.errorString()));
+        (void)module.unload();
+        note(file, "Map3D_NotTheModule");
     }
     error = reasons.isEmpty() ? ::Translate("Map3D_NoPlace") : reasons.toStdString();
     return false;
