@@ -8,11 +8,11 @@
 #include "SoftwareRendererThreads.h"
 #include "TMapChartLegend.h"
 
+#include "ProcessStatus.h"
 #include "TColorQt.h"
 #include "TEditableMapPoint.h"
 #include "TEditableMap_v2.h"
 #include "TLibLinia.h"
-#include "ProcessStatus.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -31,6 +31,7 @@
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
 #include <QtDataVisualization/Q3DTheme>
+#include <QtDataVisualization/QAbstract3DAxis>
 #include <QtDataVisualization/QCustom3DLabel>
 #include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QSurfaceDataProxy>
@@ -368,7 +369,8 @@ TEST_F(MapChart3D, TheFlatAndTheCorrectionMapLooksFillTheChart) {
         Chart().GetViewChanger().SwitchTo3D(true);
         EXPECT_GE(DrawnShare(RenderedChart(*frame->ChartMap)), 0.6) << "correction map";
     }
-    EXPECT_EQ(frame->ChartMap->Graph3D()->locale().decimalPoint(), ",") << "axis labels with the decimal comma";
+    EXPECT_EQ(frame->ChartMap->Graph3D()->locale().decimalPoint(), ",")
+        << "axis labels with the decimal comma";
 }
 
 // The 3D graph (its GL context, textures and series) exists only while the 3D look is shown:
@@ -591,8 +593,8 @@ TEST_F(MapChart3D, AClickIsDrawnAtOnceWhileTheCursorWaitsForThePace) {
     // machine: the cursor's render waits for it until the click.
     moveCursor(2500);
     ASSERT_EQ(chart.GetRenderCount(), drawn) << "the cursor waits for the pace";
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(frame.get(), &release);
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
@@ -768,14 +770,15 @@ TEST_F(MapChart3D, TheRpmLabelsAreLaidOutOnceWhenTheGraphIsMadeAndOnceForAResize
 // The rpm labels along the depth axis stand clear of each other at the default camera (10
 // degrees up) and when the technician turns the chart, at a small window, the program's own
 // size and a large screen: at least the two ends are shown, no two shown labels overlap, and
-// none lies on the graph's own axis labels and titles.
+// none lies on the graph's own axis labels and titles; and no title shown lies on or beside an
+// axis label.
 TEST_F(MapChart3D, TheRpmLabelsAlongTheDepthAxisDoNotOverlap) {
     Chart().GetViewChanger().SwitchTo3D(true);
     for (const QSize size : {QSize(640, 420), QSize(800, 600), QSize(1100, 860)}) {
         frame->resize(size);
-        for (const TMapCamera& camera :
-             {TMapCamera{350.0, 355.0, 80.0, 100.0}, TMapCamera{330.0, 340.0, 80.0, 100.0},
-              TMapCamera{300.0, 320.0, 80.0, 100.0}}) {
+        static const TMapCamera kCameras[] = {
+            {350.0, 355.0, 80.0, 100.0}, {330.0, 340.0, 80.0, 100.0}, {300.0, 320.0, 80.0, 100.0}};
+        for (const TMapCamera& camera : kCameras) {
             SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", elevation "
                                             << camera.Elevation << ", rotation " << camera.Rotation);
             Chart().GetChart().SetCamera(camera);
@@ -785,6 +788,7 @@ TEST_F(MapChart3D, TheRpmLabelsAlongTheDepthAxisDoNotOverlap) {
             const QSize place = frame->ChartMap->currentWidget()->size();
             const std::vector<QRect> boxes = RpmLabelBoxes(*graph, place);
             const std::vector<QPoint> axisLabels = AxisLabelPixels(*graph, place);
+            EXPECT_EQ(TitlePixelsOnAxisLabels(*graph, place), 0) << "a title lies on an axis label";
             EXPECT_FALSE(axisLabels.empty()) << "the graph's own axis labels are drawn";
             EXPECT_GE(boxes.size(), 2u);
             for (std::size_t i = 0; i < boxes.size(); ++i) {
