@@ -12,11 +12,15 @@
 #include <QImage>
 #include <QWidget>
 #include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/Q3DTheme>
+#include <QtDataVisualization/QAbstract3DAxis>
+#include <QtDataVisualization/QCustom3DItem>
 #include <QtDataVisualization/QValue3DAxis>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 /// The colour most corners of the image have.
 inline QRgb BackgroundOf(const QImage& image) {
@@ -124,4 +128,64 @@ inline void PlaceChart(QWidget& frame, TQtMapChart& chart, const QSize& place) {
         frame.resize(frame.size() + place - chart.size());
         QApplication::processEvents();
     }
+}
+
+// The pixels of the graph's axis titles shown that lie on or beside a pixel of its axis labels,
+// found by rendering the graph (without its custom labels) with its titles, without them, and
+// with no text at all.
+inline int TitlePixelsOnAxisLabels(Q3DSurface& graph, const QSize& size) {
+    std::vector<QCustom3DItem*> shown;
+    for (QCustom3DItem* item : graph.customItems()) {
+        if (item->isVisible()) {
+            shown.push_back(item);
+            item->setVisible(false);
+        }
+    }
+    std::vector<QAbstract3DAxis*> titled;
+    for (QAbstract3DAxis* axis :
+         {static_cast<QAbstract3DAxis*>(graph.axisX()), static_cast<QAbstract3DAxis*>(graph.axisY()),
+          static_cast<QAbstract3DAxis*>(graph.axisZ())}) {
+        if (axis->isTitleVisible()) {
+            titled.push_back(axis);
+        }
+    }
+    const QImage all = graph.renderToImage(0, size);
+    for (QAbstract3DAxis* axis : titled) {
+        axis->setTitleVisible(false);
+    }
+    const QImage labels = graph.renderToImage(0, size);
+    Q3DTheme* theme = graph.activeTheme();
+    const QColor text = theme->labelTextColor();
+    theme->setLabelTextColor(QColor(0, 0, 0, 0));
+    const QImage none = graph.renderToImage(0, size);
+    theme->setLabelTextColor(text);
+    for (QAbstract3DAxis* axis : titled) {
+        axis->setTitleVisible(true);
+    }
+    for (QCustom3DItem* item : shown) {
+        item->setVisible(true);
+    }
+    QImage label(labels.size(), QImage::Format_Mono);
+    label.fill(0);
+    for (int y = 0; y < labels.height(); ++y) {
+        for (int x = 0; x < labels.width(); ++x) {
+            label.setPixel(x, y, labels.pixel(x, y) != none.pixel(x, y) ? 1 : 0);
+        }
+    }
+    int meeting = 0;
+    for (int y = 1; y + 1 < all.height(); ++y) {
+        for (int x = 1; x + 1 < all.width(); ++x) {
+            if (all.pixel(x, y) == labels.pixel(x, y)) {
+                continue; // no title here
+            }
+            bool besideLabel = false;
+            for (int dy = -1; dy <= 1 && !besideLabel; ++dy) {
+                for (int dx = -1; dx <= 1 && !besideLabel; ++dx) {
+                    besideLabel = label.pixelIndex(x + dx, y + dy) == 1;
+                }
+            }
+            meeting += besideLabel ? 1 : 0;
+        }
+    }
+    return meeting;
 }

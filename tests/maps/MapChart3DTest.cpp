@@ -8,16 +8,16 @@
 #include "SoftwareRendererThreads.h"
 #include "TMapChartLegend.h"
 
+#include "ProcessStatus.h"
 #include "TColorQt.h"
 #include "TEditableMapPoint.h"
 #include "TEditableMap_v2.h"
 #include "TLibLinia.h"
-#include "ProcessStatus.h"
 
 #include <QApplication>
 #include <QChartView>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,14 +27,17 @@
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
-#include <QtDataVisualization/Q3DTheme>
 #include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/Q3DTheme>
+#include <QtDataVisualization/QAbstract3DAxis>
 #include <QtDataVisualization/QCustom3DLabel>
 #include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QSurfaceDataProxy>
+#include <QtDataVisualization/QValue3DAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -241,6 +244,37 @@ TEST_F(MapChart3D, TheCollectionStateLooksStraightDownWithoutPerspective) {
     EXPECT_TRUE(frame->ChartMap->Graph3D()->isOrthoProjection());
 }
 
+// Every 3D view gives each axis of the graph a range it can draw: the collection state's
+// emptied value axis among them, with no warning of the graph's about a range it had to mend.
+TEST_F(MapChart3D, EveryViewGivesTheGraphAxesItCanDraw) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+            if (type == QtWarningMsg && message.contains(QLatin1String("range"))) {
+                warnings << message;
+            }
+        });
+    T3DViewChanger& views = Chart().GetViewChanger();
+    views.SwitchTo3D(true);
+    views.ShowCollectionStateView();
+    QApplication::processEvents();
+    ASSERT_NE(frame->ChartMap->Graph3D(), nullptr);
+    const QValue3DAxis* value = frame->ChartMap->Graph3D()->axisY();
+    EXPECT_FLOAT_EQ(value->min(), 0.0f);
+    EXPECT_FLOAT_EQ(value->max(), 1.0f) << "an empty axis spans one unit from its minimum";
+    views.ShowPetrolMap3D(true);
+    views.ShowGasMap3D(true);
+    views.ShowDeviation3D(true);
+    views.ShowCollectionStateView();
+    views.ShowCorrectionMap3D();
+    views.SwitchTo2D(true);
+    views.ShowCollectionStateView();
+    QApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {
     Chart().GetViewChanger().SwitchTo3D(true);
     Chart().GetChart().SetCamera({290.0, 360.0, 100.0, 0.0}); // from well above: the surface fills the middle
@@ -344,7 +378,8 @@ TEST_F(MapChart3D, TheFlatAndTheCorrectionMapLooksFillTheChart) {
         Chart().GetViewChanger().SwitchTo3D(true);
         EXPECT_GE(DrawnShare(RenderedChart(*frame->ChartMap)), 0.6) << "correction map";
     }
-    EXPECT_EQ(frame->ChartMap->Graph3D()->locale().decimalPoint(), ",") << "axis labels with the decimal comma";
+    EXPECT_EQ(frame->ChartMap->Graph3D()->locale().decimalPoint(), ",")
+        << "axis labels with the decimal comma";
 }
 
 // The 3D graph (its GL context, textures and series) exists only while the 3D look is shown:
@@ -524,8 +559,7 @@ TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABo
     EXPECT_EQ(textures, 0);
 
     // The engine speeds up with every answer: the cursor follows at the bounded pace.
-    QElapsedTimer spent;
-    spent.start();
+    const TMillis startedAt = clock.NowMs();
     const int rendersAtStart = frame->ChartMap->GetRenderCount();
     for (int rpm = 1000; rpm < 3000; rpm += 100) {
         sim.SetLiveByte(38, static_cast<std::uint8_t>(rpm / 100)); // rpm: hundreds, then the rest
@@ -534,7 +568,7 @@ TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABo
         Refresh();
         QApplication::processEvents();
     }
-    const qint64 ms = spent.elapsed();
+    const TMillis ms = clock.NowMs() - startedAt; // the pace's own clock
     EXPECT_LE(frame->ChartMap->GetRenderCount() - rendersAtStart, 1 + ms / TRenderPace::kShortestGapMs);
     EXPECT_GT(frame->ChartMap->GetRenderPace().CostMs(), 0.0) << "every render is timed for the pace";
     EXPECT_EQ(grids, 0) << "the surface stays as it was";
@@ -557,21 +591,109 @@ TEST_F(MapChart3D, AClickIsDrawnAtOnceWhileTheCursorWaitsForThePace) {
     };
     moveCursor(1500);
     chart.SetCamera(chart.GetCamera()); // drawn at once: the pace starts from here
-    QApplication::processEvents();
+    for (int i = 0; i < 100 && chart.GetRenderCount() == 0; ++i) {
+        QEventLoop shown;
+        QTimer::singleShot(10, &shown, &QEventLoop::quit);
+        shown.exec();
+    }
+    ASSERT_GT(chart.GetRenderCount(), 0) << "the graph is drawn";
     const int drawn = chart.GetRenderCount();
-    QElapsedTimer since;
-    since.start();
+    // The pace counts on the program's clock, which stands still here however slow the
+    // machine: the cursor's render waits for it until the click.
     moveCursor(2500);
     ASSERT_EQ(chart.GetRenderCount(), drawn) << "the cursor waits for the pace";
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(frame.get(), &release);
-    for (int i = 0; i < 5 && chart.GetRenderCount() == drawn; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
     }
-    if (since.elapsed() < TRenderPace::kShortestGapMs) {
-        EXPECT_EQ(chart.GetRenderCount(), drawn + 1);
+    EXPECT_EQ(chart.GetRenderCount(), drawn + 1) << "the click is drawn at once";
+}
+
+// Watches what the graph holds each time it draws. The graph's renderer knows its items by
+// their addresses, and learns which went only when it next draws: an item that took the memory
+// of one held at the last drawing, deleted since, would be drawn as that one (its text, its
+// size).
+class TDrawnItemsWatch final : public QObject {
+public:
+    TDrawnItemsWatch(Q3DSurface& graph, const TQtMapChart& chart) : graph_(graph), chart_(chart) {
+        graph.installEventFilter(this); // after the chart's: it sees the render the chart lets through
     }
+    int draws = 0;
+    int reused = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        const bool letThrough =
+            event->type() == QEvent::UpdateRequest && chart_.GetRenderCount() != rendersSeen_;
+        if ((letThrough || event->type() == QEvent::Expose) && graph_.isExposed()) {
+            rendersSeen_ = chart_.GetRenderCount();
+            ++draws;
+            std::map<const void*, QPointer<QCustom3DItem>> now;
+            for (QCustom3DItem* item : graph_.customItems()) {
+                const auto was = held_.find(item);
+                reused += was != held_.end() && was->second.isNull();
+                now.emplace(item, item);
+            }
+            held_ = std::move(now);
+        }
+        return false;
+    }
+
+private:
+    Q3DSurface& graph_;
+    const TQtMapChart& chart_;
+    int rendersSeen_ = -1;
+    std::map<const void*, QPointer<QCustom3DItem>> held_;
+};
+
+// The rpm labels are made anew whenever their text or font changes (a new look, a new size):
+// switching between the collection state and another map view and changing the chart's size
+// back and forth never has the graph draw a label as another one that went before it (an rpm
+// band twice, or a marker's sign as a number), and every shown rpm label stands at its own row
+// with its own number.
+TEST_F(MapChart3D, TheRpmLabelsMadeAnewAreNeverDrawnAsTheOnesBeforeThem) {
+    Chart().GetViewChanger().SwitchTo3D(true);
+    QApplication::processEvents();
+    Q3DSurface* graph = frame->ChartMap->Graph3D();
+    ASSERT_NE(graph, nullptr);
+    TDrawnItemsWatch watch(*graph, *frame->ChartMap);
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i) {
+            QApplication::processEvents();
+        }
+    };
+    const QSize small(975, 592);
+    const QSize large(1600, 1000);
+    T3DViewChanger& views = Chart().GetViewChanger();
+    for (int round = 0; round < 2; ++round) {
+        frame->resize(small);
+        views.ShowDeviation3D(true);
+        settle();
+        views.ShowCollectionStateView();
+        settle();
+        frame->resize(large);
+        settle();
+        frame->resize(small);
+        settle();
+    }
+    ASSERT_EQ(frame->ChartMap->Graph3D(), graph) << "one graph throughout";
+    EXPECT_GE(watch.draws, 8);
+    EXPECT_EQ(watch.reused, 0);
+    std::vector<int> rpms;
+    for (const QCustom3DItem* item : graph->customItems()) {
+        const auto* label = qobject_cast<const QCustom3DLabel*>(item);
+        if (label != nullptr && label->isVisible() && !label->text().trimmed().isEmpty() &&
+            label->text().trimmed().at(0).isDigit()) {
+            const int rpm = label->text().trimmed().toInt();
+            EXPECT_FLOAT_EQ(label->position().z(), static_cast<float>(rpm)) << "rpm " << rpm << " at its row";
+            rpms.push_back(rpm);
+        }
+    }
+    EXPECT_GE(rpms.size(), 2u);
+    std::sort(rpms.begin(), rpms.end());
+    EXPECT_EQ(std::adjacent_find(rpms.begin(), rpms.end()), rpms.end()) << "no rpm shown twice";
 }
 
 // The box on the rendered graph of each rpm label shown along the depth axis, found by
@@ -657,14 +779,15 @@ TEST_F(MapChart3D, TheRpmLabelsAreLaidOutOnceWhenTheGraphIsMadeAndOnceForAResize
 // The rpm labels along the depth axis stand clear of each other at the default camera (10
 // degrees up) and when the technician turns the chart, at a small window, the program's own
 // size and a large screen: at least the two ends are shown, no two shown labels overlap, and
-// none lies on the graph's own axis labels and titles.
+// none lies on the graph's own axis labels and titles; and no title shown lies on or beside an
+// axis label.
 TEST_F(MapChart3D, TheRpmLabelsAlongTheDepthAxisDoNotOverlap) {
     Chart().GetViewChanger().SwitchTo3D(true);
     for (const QSize size : {QSize(640, 420), QSize(800, 600), QSize(1100, 860)}) {
         frame->resize(size);
-        for (const TMapCamera& camera :
-             {TMapCamera{350.0, 355.0, 80.0, 100.0}, TMapCamera{330.0, 340.0, 80.0, 100.0},
-              TMapCamera{300.0, 320.0, 80.0, 100.0}}) {
+        static const TMapCamera kCameras[] = {
+            {350.0, 355.0, 80.0, 100.0}, {330.0, 340.0, 80.0, 100.0}, {300.0, 320.0, 80.0, 100.0}};
+        for (const TMapCamera& camera : kCameras) {
             SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", elevation "
                                             << camera.Elevation << ", rotation " << camera.Rotation);
             Chart().GetChart().SetCamera(camera);
@@ -674,6 +797,7 @@ TEST_F(MapChart3D, TheRpmLabelsAlongTheDepthAxisDoNotOverlap) {
             const QSize place = frame->ChartMap->currentWidget()->size();
             const std::vector<QRect> boxes = RpmLabelBoxes(*graph, place);
             const std::vector<QPoint> axisLabels = AxisLabelPixels(*graph, place);
+            EXPECT_EQ(TitlePixelsOnAxisLabels(*graph, place), 0) << "a title lies on an axis label";
             EXPECT_FALSE(axisLabels.empty()) << "the graph's own axis labels are drawn";
             EXPECT_GE(boxes.size(), 2u);
             for (std::size_t i = 0; i < boxes.size(); ++i) {

@@ -8,11 +8,11 @@
 
 #include <QApplication>
 
+#include <QImage>
+#include <QToolButton>
 #include <functional>
 #include <map>
 #include <vector>
-#include <QImage>
-#include <QToolButton>
 
 namespace {
 
@@ -154,6 +154,40 @@ TYPED_TEST(ViewButtons, EveryViewFillsTheChartWithEveryTextWhole) {
         }
         views.SwitchTo2D(true);
         views.SwitchTo3D(true);
+    }
+}
+
+// Turned as far as the technician can turn it, at the program's own size and maximised, no
+// axis title the map views show lies on or beside an axis label: a title that would is left
+// out at that camera.
+TYPED_TEST(ViewButtons, NoTitleLiesOnAnAxisLabelAtAnyCamera) {
+    this->frame->show();
+    this->CollectSixRows();
+    T3DViewChanger& views = this->Chart().GetViewChanger();
+    views.SwitchTo3D(true);
+    const struct {
+        const char* view;
+        std::function<void()> show;
+    } shows[] = {{"petrol", [&views] { views.ShowPetrolMap3D(true); }},
+                 {"deviation", [&views] { views.ShowDeviation3D(true); }}};
+    TQtMapChart& chart = *this->frame->ChartMap;
+    for (const QSize place : {kChartPlaces[0], kChartPlaces[2]}) {
+        for (const auto& [view, show] : shows) {
+            show();
+            PlaceChart(*this->frame, chart, place);
+            for (const TMapCamera& camera :
+                 {TMapCamera{330.0, 340.0, 80.0, 100.0}, TMapCamera{300.0, 320.0, 80.0, 100.0},
+                  TMapCamera{280.0, 300.0, 80.0, 100.0}, TMapCamera{275.0, 275.0, 80.0, 100.0},
+                  TMapCamera{355.0, 290.0, 80.0, 100.0}}) {
+                SCOPED_TRACE(testing::Message()
+                             << view << " at " << place.width() << " x " << place.height() << ", elevation "
+                             << camera.Elevation << ", rotation " << camera.Rotation);
+                chart.SetCamera(camera);
+                QApplication::processEvents();
+                ASSERT_NE(chart.Graph3D(), nullptr);
+                EXPECT_EQ(TitlePixelsOnAxisLabels(*chart.Graph3D(), chart.currentWidget()->size()), 0);
+            }
+        }
     }
 }
 

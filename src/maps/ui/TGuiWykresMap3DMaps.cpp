@@ -5,6 +5,7 @@
 #include "TGuiWykresMap.h"
 
 #include "TAVirtualVarkScalarParam.h"
+#include "TQtSurfaceSeries.h"
 #include "TVVPar_template3DMap.h"
 
 #include <QPainter>
@@ -318,7 +319,7 @@ void TGuiWykresMap::PaintCollectionState(QPainter& painter, const std::function<
         if (map->IsCellFilled(static_cast<unsigned>(k))) {
             painter.fillRect(cell(k), QColor(200, 215, 255));
         } else if (topColours != nullptr && topColours->GetValueColor(k) != kColorNone) {
-            painter.fillRect(cell(k), QBrush(Qt::yellow, Qt::DiagCrossPattern));
+            TQtSurfaceSeries::HatchCell(painter, cell(k), Qt::yellow);
         }
     }
 
@@ -351,7 +352,8 @@ void TGuiWykresMap::PaintCollectionState(QPainter& painter, const std::function<
     const QPointF point = at(marker->GetX(0), marker->GetZ(0));
     const QPointF origin = at(x0, bottom->GetZ(0));
     const QPointF corner = at(bottom->GetX(count - 1), bottom->GetZ(count - 1));
-    painter.setPen(QPen(Qt::yellow, 2));
+    // Lines as wide as the hatching's, seen at any size of the chart.
+    painter.setPen(QPen(Qt::yellow, 3));
     painter.drawLine(QPointF(origin.x(), point.y()), QPointF(corner.x(), point.y()));
     painter.drawLine(QPointF(point.x(), origin.y()), QPointF(point.x(), corner.y()));
     const double half = 0.15 * dx;

@@ -105,6 +105,8 @@ public:
     [[nodiscard]] virtual std::vector<QString> GetAxisLabelTexts(TGraphAxis3D axis) const = 0;
     /// The axis's title as the graph shows it; empty while it is hidden.
     [[nodiscard]] virtual QString GetShownAxisTitle(TGraphAxis3D axis) const = 0;
+    /// Shows or hides the axis's title (`SetAxis` shows it).
+    virtual void SetAxisTitleVisible(TGraphAxis3D axis, bool visible) = 0;
     /// The font of the axis labels and titles.
     virtual void SetFont(const QFont& font) = 0;
     /// The colours of the graph's look; labels plain, without boxes.

@@ -63,13 +63,10 @@ void TQt3DPointSeries::Commit() {
         const bool background = TextBackground && !mark.isEmpty();
         const QVector3D position = TextPosition(i, mark.isEmpty() ? TTextPlace{} : place);
         if (was.set && (text != was.text || font_ != was.font)) {
-            // The graph works a label's plate out from its text and font only when the label
-            // comes in (a new text would be drawn on the former plate, squeezed or stretched):
-            // the label is put in anew. The new one comes in before the old one goes, so that
-            // it cannot take the old one's place in memory, and with it its plate.
-            std::unique_ptr<TGraphLabel3D> former = graph_->AddLabel();
-            label.swap(former);
-            former.reset();
+            // The graph makes a label's picture from its text and font only when the label
+            // comes in (a new text would be drawn on the former picture, squeezed or
+            // stretched): the label is put in anew.
+            label = graph_->AddLabel();
             was = TLabelState{};
         }
         if (!was.set || text != was.text) {
@@ -105,26 +102,41 @@ void TQt3DPointSeries::Commit() {
 }
 
 QString TQt3DPointSeries::LabelText(int index, TTextPlace place) const {
-    QString text = GetMarksVisible() && MarkText ? QString::fromStdString(MarkText(index)) : QString();
-    if (place.beside && !text.isEmpty()) {
-        const QFontMetricsF metrics(font_);
+    const QString text = GetMarksVisible() && MarkText ? QString::fromStdString(MarkText(index)) : QString();
+    return PlacedText(text, font_, place);
+}
+
+QString TQt3DPointSeries::PlacedText(const QString& text, const QFont& font, TTextPlace place) {
+    QString shown = text;
+    if (place.beside && !shown.isEmpty()) {
+        const QFontMetricsF metrics(font);
         const double space = metrics.horizontalAdvance(QLatin1Char(' '));
         if (space > 0.0) {
-            text.prepend(QString(static_cast<int>(std::ceil(metrics.horizontalAdvance(text) / space)),
-                                 QLatin1Char(' ')));
+            shown.prepend(QString(static_cast<int>(std::ceil(metrics.horizontalAdvance(shown) / space)),
+                                  QLatin1Char(' ')));
         }
     }
-    return text;
+    return shown;
 }
 
 QVector3D TQt3DPointSeries::TextPosition(int index, TTextPlace place) const {
-    double y = GetY(index);
-    if (place.rise != 0.0f && graph_ != nullptr) {
-        y += place.rise * TGraphScreen::LabelHalfHeight(font_, kTextScale, graph_->GetAspectRatio(),
-                                                        graph_->GetAxisMinimum(TGraphAxis3D::Left),
-                                                        graph_->GetAxisMaximum(TGraphAxis3D::Left));
+    const QVector3D point(static_cast<float>(GetX(index)), static_cast<float>(GetY(index)),
+                          static_cast<float>(GetZ(index)));
+    if (graph_ == nullptr) {
+        return point;
     }
-    return {static_cast<float>(GetX(index)), static_cast<float>(y), static_cast<float>(GetZ(index))};
+    return PlacedPosition(point, font_, place, graph_->GetAspectRatio(),
+                          graph_->GetAxisMinimum(TGraphAxis3D::Left),
+                          graph_->GetAxisMaximum(TGraphAxis3D::Left));
+}
+
+QVector3D TQt3DPointSeries::PlacedPosition(const QVector3D& point, const QFont& font, TTextPlace place,
+                                           double aspectRatio, double valueMin, double valueMax) {
+    double y = point.y();
+    if (place.rise != 0.0f) {
+        y += place.rise * TGraphScreen::LabelHalfHeight(font, kTextScale, aspectRatio, valueMin, valueMax);
+    }
+    return {point.x(), static_cast<float>(y), point.z()};
 }
 
 void TQt3DPointSeries::SetFont(const QFont& font) {

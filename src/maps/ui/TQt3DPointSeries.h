@@ -65,6 +65,12 @@ public:
     /// Where the label of point `index` stands in the graph (axis values) at `place`; a sign
     /// stands on its point.
     [[nodiscard]] QVector3D TextPosition(int index, TTextPlace place) const;
+    /// What a mark text shows at `place` in `font`.
+    [[nodiscard]] static QString PlacedText(const QString& text, const QFont& font, TTextPlace place);
+    /// Where a text of a point stands at `place` (axis values), on a graph of that aspect
+    /// ratio and value axis.
+    [[nodiscard]] static QVector3D PlacedPosition(const QVector3D& point, const QFont& font, TTextPlace place,
+                                                  double aspectRatio, double valueMin, double valueMax);
 
 private:
     void Remove();

@@ -1,11 +1,12 @@
 #include "TQtMapChart.h"
 
+#include "Clock.h"
 #include "DecimalComma.h"
 #include "MapGraph3DModule.h"
 #include "MessageBoxFlags.h"
 #include "TColorQt.h"
 #include "TDialogBox.h"
-#include "TGraphScreen.h"
+#include "TGraphFit.h"
 #include "TScopeGuard.h"
 #include "TextSubstitution.h"
 #include "Translate.h"
@@ -14,7 +15,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -94,14 +94,6 @@ constexpr double kLabelPointsPer100Px = 75.0;
 // The room the graph keeps from the edges of its place: pixels, and a share of the place.
 constexpr double kRoomMargin = 6.0;
 constexpr double kRoomShare = 0.015;
-// Steps of fitting the graph into its place; each comes nearer, two or three suffice.
-constexpr int kFitSteps = 6;
-
-// An rpm label stands on its point and beside it, clear of the surface whose edge runs through
-// the point; where that would meet another text, across the point or centred on it (nearer
-// the surface, but still mostly clear of it).
-constexpr TQt3DPointSeries::TTextPlace kRpmLabelPlaces[] = {
-    {1.0f, true}, {0.0f, true}, {1.0f, false}, {0.0f, false}};
 
 /// Calls back on every click and key press of the technician's, anywhere in the program.
 class TInputWatch final : public QObject {
@@ -223,21 +215,21 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
         // Making or resizing the graph sets its axes, font and camera one by one, each of which
         // moves the labels: what a commit of them finds is laid out once, after all of them.
         rpmLabels->Prepare = [this] {
-            if (layingOutRpmLabels_) {
-                rpmLabelPlaces_ = ChooseRpmLabels();
-                ++rpmLabelLayouts_;
-            } else {
-                PlaceRpmLabels();
+            if (!layingOutRpmLabels_) {
+                LayOutTextsAnew();
             }
         };
         rpmLabels->Shown = [this](int index) { return RpmLabelPlace(index) >= 0; };
-        rpmLabels->Place = [this](int index) { return kRpmLabelPlaces[std::max(RpmLabelPlace(index), 0)]; };
+        rpmLabels->Place = [this](int index) {
+            return TGraphFit::kRpmLabelPlaces[std::max(RpmLabelPlace(index), 0)];
+        };
     }
     heldRender_ = new QTimer(this);
     heldRender_->setSingleShot(true);
+    // The held render goes through when the program's clock says the gap is over (it asks
+    // the pace again, and waits on if the timer came early), or at once for a click.
     connect(heldRender_, &QTimer::timeout, this, [this] {
         if (graph_ != nullptr) {
-            renderAtOnce_ = true;
             QEvent request(QEvent::UpdateRequest);
             QCoreApplication::sendEvent(graph_->GetWindow(), &request);
         }
@@ -451,113 +443,17 @@ void TQtMapChart::ApplyCamera() {
         width() > 0 && height() > 0 ? std::max(1.0, kZoomedPlaceRatio * height() / width()) : 1.0;
     fitting_ = {static_cast<float>(camera.Rotation - 360.0), static_cast<float>(360.0 - camera.Elevation),
                 static_cast<float>(camera.Zoom * kZoom3DScale * narrow)};
-    graph_->SetCamera(fitting_.xRotation, fitting_.yRotation, fitting_.zoom, StartTarget(fitting_.yRotation));
+    graph_->SetCamera(fitting_.xRotation, fitting_.yRotation, fitting_.zoom,
+                      TGraphFit::StartTarget(fitting_.yRotation));
     // The graph is fitted into its place once everything that comes with this change is set:
     // its axes' texts and the rpm labels among them.
     fitDue_ = true;
-    PlaceRpmLabels();
-}
-
-QVector3D TQtMapChart::StartTarget(float yRotation) {
-    // The labels and titles hang below and beside the plot: the camera looks a little below
-    // its middle, so that they stay in the place too; from straight above, at the middle.
-    return {0.0f, yRotation >= 90.0f ? 0.0f : -0.06f, 0.0f};
+    LayOutTextsAnew();
 }
 
 QRectF TQtMapChart::Room() const {
     const double margin = std::max(kRoomMargin, kRoomShare * std::min(width(), height()));
     return QRectF(QPointF(0.0, 0.0), QSizeF(size())).adjusted(margin, margin, -margin, -margin);
-}
-
-QRectF TQtMapChart::DrawnBox(const TGraphScreen& screen) const {
-    const std::vector<QString> values = graph_->GetAxisLabelTexts(TGraphAxis3D::Left);
-    const std::vector<QString> bottoms = graph_->GetAxisLabelTexts(TGraphAxis3D::Bottom);
-    std::vector<QRectF> boxes = screen.ValueLabelBoxes(values);
-    // The rpm labels along the depth axis have room at the places they are best shown at.
-    if (const auto* labels = dynamic_cast<const TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
-        labels != nullptr && labels->IsActive()) {
-        for (int i = 0; i < labels->GetCount(); ++i) {
-            boxes.push_back(RpmLabelBox(*labels, screen, i, kRpmLabelPlaces[0]));
-        }
-    }
-    for (const std::vector<QRectF>& more :
-         {screen.BottomLabelBoxes(bottoms),
-          screen.TitleBoxes(graph_->GetShownAxisTitle(TGraphAxis3D::Left), values,
-                            graph_->GetShownAxisTitle(TGraphAxis3D::Depth)),
-          std::vector<QRectF>{screen.BottomTitleBox(graph_->GetShownAxisTitle(TGraphAxis3D::Bottom), bottoms),
-                              screen.PlotBox()}}) {
-        boxes.insert(boxes.end(), more.begin(), more.end());
-    }
-    QRectF drawn;
-    for (const QRectF& box : boxes) {
-        // A text standing edge-on to the camera is not seen.
-        if (box.width() >= 1.0 && box.height() >= 1.0) {
-            drawn = drawn.isNull() ? box : drawn.united(box);
-        }
-    }
-    return drawn;
-}
-
-void TQtMapChart::FitCamera(float xRotation, float yRotation, float zoom) {
-    // The chart's zoom leaves the graph and every text of its axes within the place at the
-    // program's own size; a wider or larger place, or a turned camera, may not: the graph is
-    // zoomed out as far as it takes and moved as little as it takes into the place.
-    QVector3D target = StartTarget(yRotation);
-    float fitted = zoom;
-    const auto screenAt = [&] {
-        // The graph holds its target within its axes.
-        target = QVector3D(std::clamp(target.x(), -1.0f, 1.0f), std::clamp(target.y(), -1.0f, 1.0f),
-                           std::clamp(target.z(), -1.0f, 1.0f));
-        graph_->SetCamera(xRotation, yRotation, fitted, target);
-        TGraphScreen::TSetup setup = graph_->GetScreenSetup();
-        setup.place = QSizeF(size());
-        return TGraphScreen(setup);
-    };
-    QRectF drawn = DrawnBox(screenAt());
-    if (width() <= 0 || height() <= 0 || drawn.isEmpty()) {
-        return;
-    }
-    const QRectF room = Room();
-    // Its size first, never nearer than the chart's zoom asks...
-    for (int step = 0; step < kFitSteps; ++step) {
-        const double scale = std::min({room.width() / drawn.width(), room.height() / drawn.height(),
-                                       static_cast<double>(zoom / fitted)});
-        if (std::abs(scale - 1.0) < 0.002) {
-            break;
-        }
-        fitted *= static_cast<float>(scale);
-        drawn = DrawnBox(screenAt());
-    }
-    // ...then its place: just into the room, so that where the graph fits it stays where the
-    // camera puts it.
-    const auto into = [](double low, double high, double roomLow, double roomHigh) {
-        return low < roomLow ? roomLow - low : high > roomHigh ? roomHigh - high : 0.0;
-    };
-    for (int step = 0; step < kFitSteps; ++step) {
-        const QPointF shift(into(drawn.left(), drawn.right(), room.left(), room.right()),
-                            into(drawn.top(), drawn.bottom(), room.top(), room.bottom()));
-        if (shift.isNull()) {
-            break;
-        }
-        // The texts nearest the camera move further than the target for a move of the target:
-        // a trial move tells how far the picture goes for it.
-        const QVector3D from = target;
-        const TGraphScreen screen = screenAt();
-        target = from + screen.TargetShiftFor(shift);
-        const QPointF moved = DrawnBox(screenAt()).center() - drawn.center();
-        const auto gain = [](double wanted, double got) {
-            return std::abs(wanted) > 0.5 ? std::clamp(got / wanted, 0.25, 4.0) : 1.0;
-        };
-        target = from + screen.TargetShiftFor(QPointF(shift.x() / gain(shift.x(), moved.x()),
-                                                      shift.y() / gain(shift.y(), moved.y())));
-        drawn = DrawnBox(screenAt());
-        // Seen from elsewhere the graph may take more room: a little further out, then.
-        const double scale = std::min(room.width() / drawn.width(), room.height() / drawn.height());
-        if (scale < 1.0) {
-            fitted *= static_cast<float>(0.99 * scale);
-            drawn = DrawnBox(screenAt());
-        }
-    }
 }
 
 int TQtMapChart::RpmLabelPlace(int index) const {
@@ -566,82 +462,73 @@ int TQtMapChart::RpmLabelPlace(int index) const {
                : -1;
 }
 
-QRectF TQtMapChart::RpmLabelBox(const TQt3DPointSeries& labels, const TGraphScreen& screen, int index,
-                                TQt3DPointSeries::TTextPlace place) const {
-    const QString text = labels.IsNull(index) ? QString() : labels.LabelText(index, place);
-    const QVector3D at = labels.TextPosition(index, place);
-    // The graph leaves out a label whose place lies outside its axes.
-    const bool inside = at.y() >= graph_->GetAxisMinimum(TGraphAxis3D::Left) &&
-                        at.y() <= graph_->GetAxisMaximum(TGraphAxis3D::Left);
-    return text.trimmed().isEmpty() || !inside
-               ? QRectF()
-               : screen.FacingLabelBox(at, text, labels.GetFont(), TQt3DPointSeries::kTextScale);
-}
-
-std::vector<int> TQtMapChart::ChooseRpmLabels() const {
-    const auto* labels = dynamic_cast<const TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
-    if (graph_ == nullptr || labels == nullptr || width() <= 0 || height() <= 0) {
-        return {};
-    }
-    TGraphScreen::TSetup setup = graph_->GetScreenSetup();
-    setup.place = QSizeF(size());
-    const TGraphScreen screen(setup);
-    const std::vector<QString> values = graph_->GetAxisLabelTexts(TGraphAxis3D::Left);
-    std::vector<QRectF> taken = screen.ValueLabelBoxes(values);
-    for (const std::vector<QRectF>& more :
-         {screen.BottomLabelBoxes(graph_->GetAxisLabelTexts(TGraphAxis3D::Bottom)),
-          screen.TitleBoxes(graph_->GetShownAxisTitle(TGraphAxis3D::Left), values,
-                            graph_->GetShownAxisTitle(TGraphAxis3D::Depth))}) {
-        taken.insert(taken.end(), more.begin(), more.end());
-    }
-    std::vector<std::vector<QRectF>> places;
-    const QRectF room = Room();
-    for (int i = 0; i < labels->GetCount(); ++i) {
-        std::vector<QRectF>& boxes = places.emplace_back();
-        for (const TQt3DPointSeries::TTextPlace place : kRpmLabelPlaces) {
-            // One that would be cut at the edge of the chart is no place.
-            const QRectF box = RpmLabelBox(*labels, screen, i, place);
-            boxes.push_back(room.contains(box) ? box : QRectF());
+TGraphFit::TScene TQtMapChart::Scene() const {
+    TGraphFit::TScene scene;
+    scene.setup = graph_->GetScreenSetup();
+    scene.setup.place = QSizeF(size());
+    scene.room = Room();
+    scene.valueTexts = graph_->GetAxisLabelTexts(TGraphAxis3D::Left);
+    scene.bottomTexts = graph_->GetAxisLabelTexts(TGraphAxis3D::Bottom);
+    scene.valueTitle = QString::fromStdString(GetAxisTitle(TMapAxis::Left));
+    scene.bottomTitle = QString::fromStdString(GetAxisTitle(TMapAxis::Bottom));
+    scene.depthTitle = QString::fromStdString(GetAxisTitle(TMapAxis::Depth));
+    if (const auto* labels = dynamic_cast<const TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
+        labels != nullptr && labels->IsActive()) {
+        scene.rpmFont = labels->GetFont();
+        for (int i = 0; i < labels->GetCount(); ++i) {
+            scene.rpmLabels.push_back(
+                {QVector3D(static_cast<float>(labels->GetX(i)), static_cast<float>(labels->GetY(i)),
+                           static_cast<float>(labels->GetZ(i))),
+                 labels->IsNull(i) ? QString() : labels->LabelText(i, {})});
         }
     }
-    return TGraphScreen::ChooseClear(places, taken);
+    return scene;
 }
 
-void TQtMapChart::PlaceRpmLabels() {
+void TQtMapChart::LayOutTextsAnew() {
     if (graph_ == nullptr) {
         return;
     }
-    rpmLabelsDue_ = true;
-    if (!rpmLabelsQueued_) {
-        rpmLabelsQueued_ = true;
+    textsDue_ = true;
+    if (!textsQueued_) {
+        textsQueued_ = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                rpmLabelsQueued_ = false;
-                LayOutRpmLabels();
+                textsQueued_ = false;
+                LayOutTexts();
             },
             Qt::QueuedConnection);
     }
 }
 
-void TQtMapChart::LayOutRpmLabels() {
+void TQtMapChart::LayOutTexts() {
     // Asked before every render: the labels are looked up only when they are due.
-    if (!rpmLabelsDue_ || graph_ == nullptr) {
+    if (!textsDue_ || graph_ == nullptr) {
         return;
     }
-    if (fitDue_) {
+    textsDue_ = false;
+    // One copy of what the graph draws with: the camera is fitted and the texts laid out on
+    // it, and the graph is given the outcome once.
+    TGraphFit::TScene scene = Scene();
+    if (fitDue_ && width() > 0 && height() > 0) {
         fitDue_ = false;
-        FitCamera(fitting_.xRotation, fitting_.yRotation, fitting_.zoom);
+        const TGraphFit::TCamera camera =
+            TGraphFit::Fit(scene, fitting_.xRotation, fitting_.yRotation, fitting_.zoom);
+        graph_->SetCamera(camera.xRotation, camera.yRotation, camera.zoom, camera.target);
+        scene = TGraphFit::Seen(scene, camera);
     }
-    auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
-    if (labels == nullptr) {
-        return;
+    const TGraphFit::TLayout layout = TGraphFit::LayOut(scene);
+    ++rpmLabelLayouts_;
+    graph_->SetAxisTitleVisible(TGraphAxis3D::Left, layout.valueTitle);
+    graph_->SetAxisTitleVisible(TGraphAxis3D::Bottom, layout.bottomTitle);
+    graph_->SetAxisTitleVisible(TGraphAxis3D::Depth, layout.depthTitle);
+    rpmLabelPlaces_ = layout.rpmPlaces;
+    if (auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"))) {
+        // The commit hands the graph only what changed.
+        const auto laying = SetForScope(layingOutRpmLabels_, true);
+        labels->Commit();
     }
-    rpmLabelsDue_ = false;
-    // The commit works the choice out as it shows the labels; it hands the graph only what
-    // changed.
-    const auto laying = SetForScope(layingOutRpmLabels_, true);
-    labels->Commit();
 }
 
 bool TQtMapChart::Create3D() {
@@ -880,7 +767,7 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
         if (rendering_) {
             return false; // the render let through below
         }
-        LayOutRpmLabels(); // a render never shows the labels where they stood before a change
+        LayOutTexts(); // a render never shows the labels where they stood before a change
         if (!HoldRender()) {
             Render(watched, event);
         }
@@ -900,16 +787,6 @@ bool TQtMapChart::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-/// Milliseconds since the first look: the times of the renders.
-qint64 RenderClockMs() {
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock.elapsed();
-}
-
 /// Processor time the program has used, all its threads together, in ms.
 double ProcessCpuMs() {
     timespec used{};
@@ -921,7 +798,7 @@ double ProcessCpuMs() {
 } // namespace
 
 bool TQtMapChart::HoldRender() {
-    const qint64 wait = renderAtOnce_ ? 0 : pace_.WaitMs(RenderClockMs());
+    const qint64 wait = renderAtOnce_ ? 0 : pace_.WaitMs(::NowMs());
     if (wait <= 0) {
         renderAtOnce_ = false;
         heldRender_->stop();
@@ -938,7 +815,7 @@ void TQtMapChart::Render(QObject* graphWindow, QEvent* request) {
     // The software renderer draws the whole graph, at a cost that follows its area: the
     // processor time the render took (the renderer's threads with it, where it has any; not
     // the time others took the processor meanwhile) spaces the renders for moving values.
-    const qint64 start = RenderClockMs();
+    const TMillis start = ::NowMs();
     const double before = ProcessCpuMs();
     const auto rendering = SetForScope(rendering_, true);
     ++inGraphEvent_;

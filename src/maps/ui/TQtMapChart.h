@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TGraphFit.h"
 #include "TMapChart.h"
 #include "TMapChartLegend.h"
 #include "TMapGraph3D.h"
@@ -53,7 +54,7 @@ public:
     [[nodiscard]] const TRenderPace& GetRenderPace() const { return pace_; }
     /// Renders of the 3D graph let through so far.
     [[nodiscard]] int GetRenderCount() const { return renders_; }
-    /// How often the rpm labels' places were worked out so far.
+    /// How often the texts of the 3D graph (titles, rpm labels) were laid out so far.
     [[nodiscard]] int GetRpmLabelLayoutCount() const { return rpmLabelLayouts_; }
 
     /// Called with every resize of the chart.
@@ -98,30 +99,19 @@ private:
     void Render(QObject* graphWindow, QEvent* request);
     /// The graph's own events (mouse, keys): true when taken.
     bool GraphEvent(QEvent* event);
-    /// Which rpm labels along the depth axis stand clear on the screen at the present camera,
-    /// size and font, of each other and of the graph's own axis labels and titles, and where:
-    /// per label the index of its place in `kRpmLabelPlaces`, -1 for one left out.
-    [[nodiscard]] std::vector<int> ChooseRpmLabels() const;
     [[nodiscard]] int RpmLabelPlace(int index) const;
-    /// The screen box of an rpm label at one of its places; empty for one the graph leaves out.
-    [[nodiscard]] QRectF RpmLabelBox(const TQt3DPointSeries& labels, const TGraphScreen& screen, int index,
-                                     TQt3DPointSeries::TTextPlace place) const;
-    /// The rpm labels are to be shown anew for the present camera, size, font and axes: once,
-    /// after every change that comes with this one, and before the graph is next drawn.
-    void PlaceRpmLabels();
-    /// Shows the rpm labels anew if they are due.
-    void LayOutRpmLabels();
+    /// A copy of what the graph draws with: its set-up, its axes' texts, the rpm labels.
+    [[nodiscard]] TGraphFit::TScene Scene() const;
+    /// The camera is to be fitted and the titles and rpm labels shown anew for the present
+    /// camera, size, font and axes: once, after every change that comes with this one, and
+    /// before the graph is next drawn.
+    void LayOutTextsAnew();
+    /// Fits the camera if it is due, and shows the titles and rpm labels anew if they are due.
+    void LayOutTexts();
     void ApplyAxis(TMapAxis axis);
     void ApplyCamera();
-    /// Sets the graph's camera turned so, at the given zoom or as much less as it takes for the
-    /// graph and its axes' texts to stand within `Room`, in the middle of it.
-    void FitCamera(float xRotation, float yRotation, float zoom);
-    /// Where the camera looks before the graph is fitted into its place.
-    [[nodiscard]] static QVector3D StartTarget(float yRotation);
     /// The part of the place the graph draws in: all of it less a little at the edges.
     [[nodiscard]] QRectF Room() const;
-    /// The screen box of the plot and of every axis label and title the graph draws.
-    [[nodiscard]] QRectF DrawnBox(const TGraphScreen& screen) const;
     void ApplyTheme3D();
     /// The graph's proportions and label font for the place it has.
     void Fit3D();
@@ -147,7 +137,7 @@ private:
     // Set while an event of the graph's own is handled: the graph is then not let go in it.
     int inGraphEvent_ = 0;
     std::vector<int> rpmLabelPlaces_;
-    bool rpmLabelsDue_ = false;
+    bool textsDue_ = false;
     // The camera the chart asks for, in the graph's terms, to be fitted into the place.
     struct TFitting {
         float xRotation = 0.0f;
@@ -155,7 +145,7 @@ private:
         float zoom = 100.0f;
     } fitting_;
     bool fitDue_ = false;
-    bool rpmLabelsQueued_ = false;
+    bool textsQueued_ = false;
     bool layingOutRpmLabels_ = false;
     int rpmLabelLayouts_ = 0;
     int renders_ = 0;

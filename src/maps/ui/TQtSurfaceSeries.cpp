@@ -10,6 +10,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <cmath>
 
 TQtSurfaceSeries::TQtSurfaceSeries(std::string name, bool wireframe)
     : name_(std::move(name)), wireframe_(wireframe) {}
@@ -135,7 +136,7 @@ QImage TQtSurfaceSeries::PaintTexture() const {
                 continue;
             }
             if (Hatch != kColorNone) {
-                painter.fillRect(cell.normalized(), QBrush(ToQColor(Hatch), Qt::DiagCrossPattern));
+                HatchCell(painter, cell.normalized(), ToQColor(Hatch));
             } else {
                 painter.fillRect(cell.normalized(),
                                  colour == kColorAuto ? paletteColour(GetY(k)) : ToQColor(colour));
@@ -155,6 +156,29 @@ QImage TQtSurfaceSeries::PaintTexture() const {
 
 QRectF TQtSurfaceSeries::TextureRect() {
     return {0.0, 0.0, 520.0, 260.0};
+}
+
+void TQtSurfaceSeries::HatchCell(QPainter& painter, const QRectF& cell, const QColor& colour) {
+    // The graph draws the texture at a third of its size in the chart's smallest place: thin
+    // lines (a pattern brush's one pixel) fade into the white there. A tint and lines a few
+    // pixels wide keep about half the cell in its colour at any size.
+    constexpr double kSpacing = 12.0;
+    constexpr double kLine = 3.0;
+    painter.save();
+    painter.setClipRect(cell, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    QColor tint = colour;
+    tint.setAlphaF(0.35f);
+    painter.fillRect(cell, tint);
+    painter.setPen(QPen(colour, kLine));
+    const double span = cell.width() + cell.height();
+    for (double d = -cell.height(); d <= span; d += kSpacing) {
+        // Both diagonals, anchored to the texture so that neighbouring cells' lines meet.
+        const double from = std::floor((cell.left() + cell.top()) / kSpacing) * kSpacing + d;
+        painter.drawLine(QPointF(from - cell.top(), cell.top()), QPointF(from - cell.bottom(), cell.bottom()));
+        const double back = std::floor((cell.left() - cell.bottom()) / kSpacing) * kSpacing + d;
+        painter.drawLine(QPointF(back + cell.top(), cell.top()), QPointF(back + cell.bottom(), cell.bottom()));
+    }
+    painter.restore();
 }
 
 void TQtSurfaceSeries::PaintOutline(QPainter& painter, const TMapChartSeries& outline,

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class QColor;
 class QPainter;
 class QPointF;
 class QRectF;
@@ -78,6 +79,10 @@ public:
     [[nodiscard]] QLinearGradient Gradient() const;
     /// The texture's extent in pixels.
     [[nodiscard]] static QRectF TextureRect();
+    /// Hatches a cell of the texture in `colour`: a tint of it under a cross of lines bold
+    /// enough that the cell keeps its colour where the graph draws the texture smaller than
+    /// it is (the chart at the program's own size) and shows its hatching where larger.
+    static void HatchCell(QPainter& painter, const QRectF& cell, const QColor& colour);
 
 private:
     /// Columns and rows of the points (runs of equal depth); 0, 0 when they make no grid.

@@ -4,6 +4,7 @@
 
 #include "TMapGraph3D.h"
 
+#include <QExposeEvent>
 #include <QImage>
 #include <QLinearGradient>
 #include <QLocale>
@@ -21,6 +22,8 @@
 #include <QtDataVisualization/QValue3DAxisFormatter>
 #include <QtDataVisualization/qutils.h>
 
+#include <vector>
+
 namespace {
 
 /// The depth axis shows no numbers of its own: the rpm labels of the chart stand along it.
@@ -35,6 +38,51 @@ protected:
     [[nodiscard]] QString stringForValue(qreal /*value*/, const QString& /*format*/) const override {
         return {};
     }
+};
+
+/// The graph, keeping the labels it let go until it has drawn without them. Its renderer
+/// knows a label by its address alone, and learns that one went only when it next draws: a
+/// new label that took a deleted one's memory before then would be drawn with the old one's
+/// text and size (the renderer makes a label's picture only when it first sees the label).
+class TQtSurfaceGraph final : public Q3DSurface {
+public:
+    explicit TQtSurfaceGraph(const QSurfaceFormat* format) : Q3DSurface(format) {}
+    ~TQtSurfaceGraph() override { LetRetiredGo(); }
+    TQtSurfaceGraph(const TQtSurfaceGraph&) = delete;
+    TQtSurfaceGraph& operator=(const TQtSurfaceGraph&) = delete;
+
+    /// Takes the label out of the graph; it is deleted once the graph has drawn without it.
+    void Retire(QCustom3DLabel* label) {
+        releaseCustomItem(label);
+        retired_.emplace_back(label);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        // The graph draws for an update request when it can be seen, and takes its items
+        // over first.
+        const bool draws = event->type() == QEvent::UpdateRequest && isExposed();
+        const bool taken = Q3DSurface::event(event);
+        if (draws) {
+            LetRetiredGo();
+        }
+        return taken;
+    }
+    void exposeEvent(QExposeEvent* event) override {
+        Q3DSurface::exposeEvent(event);
+        if (isExposed()) {
+            LetRetiredGo();
+        }
+    }
+
+private:
+    void LetRetiredGo() {
+        for (const QPointer<QCustom3DLabel>& label : retired_) {
+            delete label.data();
+        }
+        retired_.clear();
+    }
+    std::vector<QPointer<QCustom3DLabel>> retired_;
 };
 
 class TQtGraphSurface3D final : public TGraphSurface3D {
@@ -102,15 +150,15 @@ private:
 
 class TQtGraphLabel3D final : public TGraphLabel3D {
 public:
-    explicit TQtGraphLabel3D(Q3DSurface* graph) : graph_(graph), label_(new QCustom3DLabel()) {
+    explicit TQtGraphLabel3D(TQtSurfaceGraph* graph) : graph_(graph), label_(new QCustom3DLabel()) {
         label_->setFacingCamera(true);
         label_->setBorderEnabled(false);
         graph_->addCustomItem(label_);
     }
     ~TQtGraphLabel3D() override {
-        // The graph deletes the items it lets go.
+        // The graph deletes the labels it lets go (with itself, if it goes first).
         if (graph_ && label_) {
-            graph_->removeCustomItem(label_);
+            graph_->Retire(label_);
         }
     }
 
@@ -123,7 +171,7 @@ public:
     void SetVisible(bool visible) override { label_->setVisible(visible); }
 
 private:
-    QPointer<Q3DSurface> graph_;
+    QPointer<TQtSurfaceGraph> graph_;
     QPointer<QCustom3DLabel> label_;
 };
 
@@ -133,7 +181,7 @@ public:
         // Neither shadows nor multisampling: each would cost a software renderer more than the
         // rest of a frame, for a chart whose surfaces are coloured by their values.
         const QSurfaceFormat format = qDefaultSurfaceFormat(false);
-        graph_ = new Q3DSurface(&format);
+        graph_ = new TQtSurfaceGraph(&format);
         if (graph_->hasContext()) { // a platform without OpenGL (offscreen tests) draws nothing
             graph_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
         }
@@ -172,7 +220,11 @@ public:
         QValue3DAxis* a = Axis(axis);
         a->setTitle(title);
         a->setTitleVisible(true);
-        a->setRange(static_cast<float>(min), static_cast<float>(max));
+        // An axis the chart empties (the collection state's hidden value axis) spans one unit
+        // from its minimum, as the graph would make it, without the graph's warning.
+        const auto low = static_cast<float>(min);
+        const auto high = static_cast<float>(max);
+        a->setRange(low, high > low ? high : low + 1.0f);
     }
     [[nodiscard]] double GetAxisMinimum(TGraphAxis3D axis) const override { return Axis(axis)->min(); }
     [[nodiscard]] double GetAxisMaximum(TGraphAxis3D axis) const override { return Axis(axis)->max(); }
@@ -224,6 +276,9 @@ public:
         const QValue3DAxis* axis = Axis(which);
         return axis->isTitleVisible() ? axis->title() : QString();
     }
+    void SetAxisTitleVisible(TGraphAxis3D which, bool visible) override {
+        Axis(which)->setTitleVisible(visible);
+    }
     void SetFont(const QFont& font) override { graph_->activeTheme()->setFont(font); }
     void SetColors(const QColor& window, const QColor& background, const QColor& text,
                    const QColor& grid) override {
@@ -259,7 +314,7 @@ private:
         return graph_->axisZ();
     }
 
-    Q3DSurface* graph_ = nullptr;
+    TQtSurfaceGraph* graph_ = nullptr;
     QWidget* container_ = nullptr;
 };
 

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "TGraphScreen.h"
+#include "TQt3DPointSeries.h"
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <QVector3D>
+
+#include <vector>
+
+/// The texts of the 3D graph and the camera that shows them, worked out on a copy of what
+/// the graph draws with (its set-up, the texts of its axes and the rpm labels along its depth
+/// axis), without the graph: where the camera stands so that the plot and every text lie
+/// within the place, which axis titles are shown and where each rpm label stands, all clear
+/// of each other. Each camera tried is a few matrices; the graph is given the one chosen.
+class TGraphFit {
+public:
+    /// An rpm label: the point it belongs to (axis values) and its text (empty: none).
+    struct TRpmLabel {
+        QVector3D point;
+        QString text;
+    };
+    /// What the graph draws, as the chart sets it up.
+    struct TScene {
+        TGraphScreen::TSetup setup;
+        /// The room the texts and the plot keep within (pixels of the place).
+        QRectF room;
+        std::vector<QString> valueTexts;  // the value (left) axis's labels, from the bottom one up
+        std::vector<QString> bottomTexts; // the bottom axis's labels, from its minimum on
+        QString valueTitle, bottomTitle, depthTitle;
+        std::vector<TRpmLabel> rpmLabels; // empty while they are not shown
+        QFont rpmFont;
+    };
+    /// The camera chosen: its zoom and target, with the turn asked for.
+    struct TCamera {
+        float xRotation = 0.0f;
+        float yRotation = 0.0f;
+        float zoom = 100.0f;
+        QVector3D target;
+    };
+    /// The titles shown, and per rpm label the index of its place in `kRpmLabelPlaces`
+    /// (-1: left out).
+    struct TLayout {
+        bool valueTitle = true;
+        bool bottomTitle = true;
+        bool depthTitle = true;
+        std::vector<int> rpmPlaces;
+    };
+    /// A text as drawn: its screen box and what it is (for telling which two meet).
+    struct TShownText {
+        QRectF box;
+        QString what;
+    };
+
+    /// An rpm label stands on its point and beside it, clear of the surface whose edge runs
+    /// through the point; where that would meet another text, across the point or centred on
+    /// it (nearer the surface, but still mostly clear of it).
+    static constexpr TQt3DPointSeries::TTextPlace kRpmLabelPlaces[] = {
+        {1.0f, true}, {0.0f, true}, {1.0f, false}, {0.0f, false}};
+
+    /// Where the camera looks before the graph is fitted into its place.
+    [[nodiscard]] static QVector3D StartTarget(float yRotation);
+    /// The camera turned so, at the given zoom or as much less as it takes for the plot and
+    /// its axes' texts (the rpm labels at their first place) to stand within the room, moved
+    /// as little as it takes into it.
+    [[nodiscard]] static TCamera Fit(const TScene& scene, float xRotation, float yRotation, float zoom);
+    /// The scene seen with that camera.
+    [[nodiscard]] static TScene Seen(const TScene& scene, const TCamera& camera);
+    /// Which titles and rpm labels are shown at the scene's camera: a title is left out where
+    /// it would meet an axis label or a title shown before it (value, depth, bottom); the rpm
+    /// labels that stand clear of all of those and of each other, each at the first place it
+    /// can have, within the room.
+    [[nodiscard]] static TLayout LayOut(const TScene& scene);
+    /// Every text the graph draws at the scene's camera with that layout (axis labels, titles
+    /// shown, rpm labels shown), each with its screen box; texts edge-on to the camera left out.
+    [[nodiscard]] static std::vector<TShownText> ShownTexts(const TScene& scene, const TLayout& layout);
+    /// The pairs of shown texts that meet (each pair once, with a little room around each
+    /// text); the graph's own axis labels are not weighed against each other.
+    [[nodiscard]] static std::vector<std::pair<QString, QString>>
+    Overlaps(const std::vector<TShownText>& texts);
+
+private:
+    /// The screen box of rpm label `index` at `place`; empty for one without text or whose
+    /// place lies outside the value axis (the graph leaves it out).
+    [[nodiscard]] static QRectF RpmLabelBox(const TScene& scene, const TGraphScreen& screen,
+                                            std::size_t index, TQt3DPointSeries::TTextPlace place);
+    /// The box around the plot and every text at the scene's camera.
+    [[nodiscard]] static QRectF DrawnBox(const TScene& scene, const TGraphScreen& screen);
+};

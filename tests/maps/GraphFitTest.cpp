@@ -1,0 +1,212 @@
+// The 3D graph's camera fit and the layout of its titles and rpm labels, worked out on a copy of
+// the graph's set-up without a graph: for each view of the map chart, at the program's own size
+// and maximised, in both languages, at the default camera and turned as far as the technician
+// can turn it. (That the boxes match what the graph draws is checked on a real graph in
+// MapChart3DTest.)
+
+#include "TGraphFit.h"
+
+#include <QFont>
+#include <QLocale>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The chart's place in the map frame at the program's own size and maximised.
+const QSizeF kPlaces[] = {QSizeF(735.0, 410.0), QSizeF(1680.0, 880.0)};
+
+struct TView {
+    const char* name;
+    TGraphScreen::TRange x, y;
+    QStringList titles[2]; // value, bottom, depth: Polish, English
+    double rpmX, rpmY;     // where the rpm labels stand
+    bool fromAbove;
+};
+
+const TView kViews[] = {
+    {"correction map",
+     {0.0, 25.5},
+     {0.0, 2.55},
+     {{"Mnożnik", "Czas wtrysku [ms]", "Obroty silnika [obr/min]"},
+      {"Multiplier", "Injection time [ms]", "Engine speed [rpm]"}},
+     25.0,
+     1.05,
+     false},
+    {"petrol map",
+     {10.0, 100.0},
+     {0.0, 25.5},
+     {{"Czas wtrysku [ms]", "Ciśnienie w kolektorze [kPa]", "Obroty silnika [obr/min]"},
+      {"Injection time [ms]", "Manifold pressure [kPa]", "Engine speed [rpm]"}},
+     100.0,
+     0.0,
+     false},
+    {"deviation",
+     {10.0, 100.0},
+     {-50.0, 50.0},
+     {{"Odchyłka [%]", "Ciśnienie w kolektorze [kPa]", "Obroty silnika [obr/min]"},
+      {"Deviation [%]", "Manifold pressure [kPa]", "Engine speed [rpm]"}},
+     100.0,
+     0.0,
+     false},
+    {"collection state",
+     {10.0, 100.0},
+     {0.0, 1.0},
+     {{"Czas wtrysku [ms]", "Ciśnienie w kolektorze [kPa]", "Obroty silnika [obr/min]"},
+      {"Injection time [ms]", "Manifold pressure [kPa]", "Engine speed [rpm]"}},
+     100.0,
+     0.0,
+     true},
+};
+
+// The labels the graph writes along an axis: five segments, two decimals, decimal comma.
+std::vector<QString> Labels(const TGraphScreen::TRange& range) {
+    std::vector<QString> texts;
+    for (int i = 0; i <= 5; ++i) {
+        texts.push_back(QString::number(range.min + (range.max - range.min) * i / 5, 'f', 2)
+                            .replace(QLatin1Char('.'), QLatin1Char(',')));
+    }
+    return texts;
+}
+
+// The scene as the chart sets the graph up for its place and the chart's camera (elevation,
+// rotation, zoom), with the rpm labels at 0, 500, 1500 ... 5500 and 6000 (the ends without text).
+struct TAsked {
+    TGraphFit::TScene scene;
+    float xRotation, yRotation, zoom;
+};
+
+TAsked SceneOf(const TView& view, int language, const QSizeF& place, double elevation, double rotation) {
+    TGraphFit::TScene scene;
+    TGraphScreen::TSetup& setup = scene.setup;
+    setup.place = place;
+    setup.aspectRatio = std::clamp(1.15 * place.width() / place.height(), 0.8, 3.0);
+    setup.horizontalAspectRatio = view.fromAbove ? std::clamp(place.width() / place.height(), 1.0, 1.8) : 1.8;
+    setup.ortho = view.fromAbove;
+    setup.x = view.x;
+    setup.y = view.y;
+    setup.z = {0.0, 6000.0};
+    QFont font(QStringLiteral("Sans"));
+    font.setPointSizeF(std::clamp(7500.0 / std::min(place.width(), place.height()), 10.0, 30.0));
+    setup.font = font;
+    const double margin = std::max(6.0, 0.015 * std::min(place.width(), place.height()));
+    scene.room = QRectF(QPointF(), place).adjusted(margin, margin, -margin, -margin);
+    scene.valueTexts = Labels(view.y);
+    scene.bottomTexts = Labels(view.x);
+    scene.valueTitle = view.titles[language][0];
+    scene.bottomTitle = view.titles[language][1];
+    scene.depthTitle = view.titles[language][2];
+    scene.rpmFont = font;
+    for (const double rpm : {0.0, 500.0, 1500.0, 2500.0, 3500.0, 4500.0, 5500.0, 6000.0}) {
+        const bool end = rpm == 0.0 || rpm == 6000.0;
+        scene.rpmLabels.push_back(
+            {QVector3D(static_cast<float>(view.rpmX), static_cast<float>(view.rpmY), static_cast<float>(rpm)),
+             end ? QString() : QStringLiteral("  %1").arg(rpm)});
+    }
+    const double narrow = std::max(1.0, 1.35 * place.height() / place.width());
+    return {scene, static_cast<float>(rotation - 360.0), static_cast<float>(360.0 - elevation),
+            static_cast<float>((view.fromAbove ? 80.0 : 80.0) * 1.9 * narrow)};
+}
+
+struct TCameraCase {
+    double elevation, rotation;
+};
+// The default camera first, then as far as the technician can turn it.
+const TCameraCase kCameras[] = {{350.0, 355.0}, {330.0, 340.0}, {300.0, 320.0}, {275.0, 275.0},
+                                {359.0, 359.0}, {275.0, 359.0}, {359.0, 275.0}};
+
+std::string Describe(const std::vector<std::pair<QString, QString>>& pairs) {
+    std::string text;
+    for (const auto& [a, b] : pairs) {
+        text += (a + QStringLiteral(" / ") + b).toStdString() + "; ";
+    }
+    return text;
+}
+
+// At every view, size, language and camera the graph is fitted into its room, no two texts
+// it draws meet, and the rpm labels shown each stand at their own row with their own number.
+// At the default camera every title is shown, and the correction map has at least the two
+// ends of its rpm axis labelled.
+TEST(GraphFit, EveryTextStandsWithinTheRoomAndClearOfEveryOther) {
+    for (const TView& view : kViews) {
+        for (const QSizeF& place : kPlaces) {
+            for (int language = 0; language < 2; ++language) {
+                for (const TCameraCase& turn : kCameras) {
+                    const bool defaultCamera = &turn == &kCameras[0];
+                    if (view.fromAbove && !defaultCamera) {
+                        continue; // the collection state looks straight down, and cannot be turned
+                    }
+                    const double elevation = view.fromAbove ? 270.0 : turn.elevation;
+                    const double rotation = view.fromAbove ? 360.0 : turn.rotation;
+                    SCOPED_TRACE(testing::Message()
+                                 << view.name << ", " << place.width() << " x " << place.height()
+                                 << (language == 0 ? ", Polish" : ", English") << ", elevation " << elevation
+                                 << ", rotation " << rotation);
+                    const TAsked asked = SceneOf(view, language, place, elevation, rotation);
+                    const TGraphFit::TCamera camera =
+                        TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom);
+                    EXPECT_FLOAT_EQ(camera.xRotation, asked.xRotation);
+                    EXPECT_FLOAT_EQ(camera.yRotation, asked.yRotation);
+                    EXPECT_LE(camera.zoom, asked.zoom) << "never nearer than the chart asks";
+                    const TGraphFit::TScene seen = TGraphFit::Seen(asked.scene, camera);
+                    const TGraphFit::TLayout layout = TGraphFit::LayOut(seen);
+                    const std::vector<TGraphFit::TShownText> texts = TGraphFit::ShownTexts(seen, layout);
+                    EXPECT_EQ(Describe(TGraphFit::Overlaps(texts)), "");
+                    const QRectF within = asked.scene.room.adjusted(-1.0, -1.0, 1.0, 1.0);
+                    std::set<QString> rpms;
+                    for (const TGraphFit::TShownText& text : texts) {
+                        EXPECT_TRUE(within.contains(text.box))
+                            << text.what.toStdString() << " outside the room";
+                        if (text.what.startsWith(QLatin1String("rpm label "))) {
+                            EXPECT_TRUE(rpms.insert(text.what).second) << text.what.toStdString() << " twice";
+                        }
+                    }
+                    if (defaultCamera && std::string(view.name) == "correction map") {
+                        EXPECT_GE(rpms.size(), 2u) << "at least the two ends of the rpm axis";
+                    }
+                    for (std::size_t i = 0; i < layout.rpmPlaces.size(); ++i) {
+                        if (layout.rpmPlaces[i] >= 0) {
+                            EXPECT_EQ(seen.rpmLabels[i].text.trimmed().toDouble(),
+                                      seen.rpmLabels[i].point.z())
+                                << "an rpm label stands at its own row";
+                        }
+                    }
+                    if (defaultCamera && !view.fromAbove) {
+                        EXPECT_TRUE(layout.valueTitle && layout.bottomTitle && layout.depthTitle)
+                            << "every title at the default camera";
+                    }
+                    // Fitted again from what it chose, the camera stays: one fit per change.
+                    const TGraphFit::TCamera again =
+                        TGraphFit::Fit(seen, camera.xRotation, camera.yRotation, camera.zoom);
+                    EXPECT_NEAR(again.zoom, camera.zoom, 0.01f * camera.zoom);
+                }
+            }
+        }
+    }
+}
+
+// A title that would lie on an axis label is left out; the texts left are clear of each other.
+TEST(GraphFit, ATitleOnAnAxisLabelIsLeftOut) {
+    TAsked asked = SceneOf(kViews[2], 0, kPlaces[0], 300.0, 280.0);
+    // A depth title long enough to run under the value axis's labels at this camera.
+    asked.scene.depthTitle = QString(60, QLatin1Char('W'));
+    const TGraphFit::TScene seen = TGraphFit::Seen(
+        asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
+    TGraphFit::TLayout all = TGraphFit::LayOut(seen);
+    all.valueTitle = all.bottomTitle = all.depthTitle = true;
+    const auto meeting = TGraphFit::Overlaps(TGraphFit::ShownTexts(seen, all));
+    ASSERT_TRUE(std::any_of(meeting.begin(), meeting.end(), [](const auto& pair) {
+        return pair.second == QLatin1String("depth title");
+    })) << Describe(meeting);
+    const TGraphFit::TLayout layout = TGraphFit::LayOut(seen);
+    EXPECT_FALSE(layout.depthTitle);
+    EXPECT_EQ(Describe(TGraphFit::Overlaps(TGraphFit::ShownTexts(seen, layout))), "");
+}
+
+} // namespace
