@@ -332,6 +332,30 @@ void TKontrolerAplikacji::Process(void* /*sender*/) {
         // Shown with the tick released, so that the box's own events find the program running.
         ShowApplicationText(TDialogBox::Error, "TKontrolerAplikacji::Process() - " + failure);
     }
+    if (updateWindowDue_) {
+        updateWindowDue_ = false;
+        RunUpdateWindow();
+    }
+}
+
+void TKontrolerAplikacji::RunUpdateWindow() {
+    // A tick since the bootloader was found may have taken it down or connected anew.
+    if (state_ != kStateUpdateOnly || !model_) {
+        return;
+    }
+    try {
+        if (TKontrolerVark_v2* logic = LogicOf(model_); logic != nullptr && logic->IsUpdateOnlyMode()) {
+            ShowApplicationMessage(TDialogBox::Warning, "835");
+        }
+        (void)Brand().RunControllerUpdate(model_);
+    } catch (const std::exception& exception) {
+        Disconnect();
+        ShowApplicationText(TDialogBox::Error,
+                            std::string("TKontrolerAplikacji::Process() - ") + exception.what());
+    } catch (...) {
+        Disconnect();
+        ShowApplicationText(TDialogBox::Error, "TKontrolerAplikacji::Process() - ");
+    }
 }
 
 bool TKontrolerAplikacji::IsAtRest() {
@@ -455,10 +479,10 @@ void TKontrolerAplikacji::Identify() {
     } else if (init.IsBootloaderFound()) {
         OnUpdateModeConnected.Fire(nullptr);
         state_ = kStateUpdateOnly;
-        if (TKontrolerVark_v2* logic = LogicOf(model_); logic != nullptr && logic->IsUpdateOnlyMode()) {
-            ShowApplicationMessage(TDialogBox::Warning, "835");
-        }
-        (void)Brand().RunControllerUpdate(model_);
+        // The update window stays open through the upload and the controller's return, and
+        // the ticks it lets in recognise the controller when it comes back: it opens once
+        // this tick is over, or those ticks would find it still running and do nothing.
+        updateWindowDue_ = true;
     } else {
         Disconnect();
         ShowApplicationMessage(TDialogBox::Warning, "801");

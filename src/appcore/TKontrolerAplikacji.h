@@ -212,6 +212,8 @@ private:
     void Identify();
     void NormalWork();
     void CloseLink();
+    /// The update window for a controller found in its bootloader, with the tick released.
+    void RunUpdateWindow();
     void SearchPorts();
     /// How one probe of the search ended.
     enum class TProbeEnd { NotFound, Aborted, Found };
@@ -234,6 +236,8 @@ private:
     void EndLinkWait();
 
     bool inTick_ = false;
+    /// A tick found the controller in its bootloader: the update window opens after it.
+    bool updateWindowDue_ = false;
     bool refreshRunning_ = false;
     /// Ticks in a row that ended at rest; the timer rests after `kTicksBeforeRest`.
     int ticksAtRest_ = 0;

@@ -2,10 +2,11 @@
 
 #include <QEventLoop>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QPointer>
 
 TProgramWindowShell::TProgramWindowShell(const char* className, TKind kind, QWidget* owner)
-    : TVarkWindowShell(owner), className_(className) {
+    : TVarkWindowShell(owner), className_(className), kind_(kind) {
     setObjectName(QString::fromLatin1(className));
     if (kind == TKind::Form) {
         setWindowFlags(Qt::Dialog);
@@ -48,4 +49,14 @@ void TProgramWindowShell::hideEvent(QHideEvent* event) {
     if (modalLoop_ != nullptr) {
         modalLoop_->quit();
     }
+}
+
+void TProgramWindowShell::keyPressEvent(QKeyEvent* event) {
+    // The key comes here only when the focused control had no use for it.
+    if (kind_ == TKind::Form && event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        (void)close();
+        return;
+    }
+    TVarkWindowShell::keyPressEvent(event);
 }

@@ -44,9 +44,12 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    /// A form closes on Escape, as through its title bar's close button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::string className_;
+    TKind kind_;
     QEventLoop* modalLoop_ = nullptr;
     int modalResult_ = 0;
 };

@@ -56,11 +56,20 @@ bool TCzytnikAktualizacjiRejestratora::ReadMembers(TAVirtualVark* /*model*/) {
         if (name != kObjectName) {
             continue;
         }
-        if (size <= kHeaderLength) {
-            Log(Where(index) + ": a recorder image without firmware; passed over");
-            continue;
+        if (size < kHeaderLength) {
+            // A recorder member of another format is passed over whatever its length; one of
+            // ours that ends inside its header was cut short, and its package is damaged.
+            if (size > kFormatAt && member.ReadByte() > 1) {
+                continue;
+            }
+            Log(Where(index) + ": a recorder image that ends inside its header");
+            return false;
         }
         if (member.ReadByte() > 1) {
+            continue;
+        }
+        if (size == kHeaderLength) {
+            Log(Where(index) + ": a recorder image without firmware; passed over");
             continue;
         }
         dataStruct image;

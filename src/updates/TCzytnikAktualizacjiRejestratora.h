@@ -16,12 +16,14 @@ class TSerializacjaDanych;
 /// it. Repeats share major, minor and build; of those only the first loaded is kept (the
 /// others are passed over before they are copied). The list is newest version first.
 /// Listing reads each member's header and reads whole, checking its checksum, only the
-/// images it lists; a damaged one gives its package up. An image is read again, in full,
-/// when it is asked for.
+/// images it lists; a damaged one, or one of format 0 or 1 cut inside its header, gives its
+/// package up. An image is read again, in full, when it is asked for.
 class TCzytnikAktualizacjiRejestratora : public TCzytnikAktualizacjiZDysku {
 public:
     static constexpr const char* kObjectName = "IlxRejestratorFirmwareObraz";
     static constexpr int kHeaderLength = 41;
+    /// Where the format byte lies.
+    static constexpr std::int64_t kFormatAt = 31;
     /// Where the version byte lies, the build after it.
     static constexpr std::uint32_t kVersionAt = 32;
     /// No recorder image comes near this size: a larger member is passed over unread, so a

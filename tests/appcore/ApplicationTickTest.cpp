@@ -121,6 +121,32 @@ TEST_F(Tick, AControllerBehindAConverterIsIdentifiedAndReadLiveEvery100Ms) {
     EXPECT_GE(rig.brand->Count("ProcessOscilloscope"), 1);
 }
 
+// The update window of a controller found in its bootloader stays open while the controller
+// restarts with its new firmware: the ticks it lets in meanwhile recognise the controller,
+// as they do after an update of a connected one, so the window sees it come back.
+TEST_F(Tick, WhileTheUpdateWindowOfABootloaderIsOpenTheTicksRecogniseTheController) {
+    rig.sim.EnterBootloader();
+    int connectedInside = -1;
+    rig.brand->onRunControllerUpdate = [&] {
+        EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateUpdateOnly);
+        // The upload is over and the controller starts its application; the window asks for
+        // the connection.
+        rig.sim.RestartOldApplication();
+        rig.sim.AnswerOnlyOnTry(3);
+        rig.app->Connect();
+        rig.Tick(1);
+        rig.sim.AnswerNormally();
+        rig.Tick(10);
+        connectedInside = rig.Fired("Connected");
+    };
+    rig.ConnectOverFtdi();
+    EXPECT_EQ(rig.Fired("UpdateModeConnected"), 1);
+    EXPECT_EQ(rig.brand->Count("RunControllerUpdate"), 1);
+    EXPECT_EQ(connectedInside, 1) << "no tick ran while the window was open";
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
+    EXPECT_TRUE(rig.app->GetModel()->IsConnected());
+}
+
 // Windows that rest unseen are left out while nothing happens: every event but the tick's own
 // timer is something happening.
 TEST_F(Tick, EveryEventButTheTicksOwnTimerIsActivity) {

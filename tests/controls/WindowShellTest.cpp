@@ -11,6 +11,9 @@
 #include "TProgramWindowShell.h"
 #include "TVarkWindowShell.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -262,6 +265,25 @@ TEST_F(UnseenWindow, SleepsUntilShownOnlyWhileItsRestCannotEndUnseen) {
     shown = TVarkWindowShell::WindowRestEndCount();
     owner.show();
     EXPECT_GT(TVarkWindowShell::WindowRestEndCount(), shown) << "shown with its owner";
+}
+
+// Escape closes a form as its title bar's close button does, from whichever control has the
+// focus; a frame inside a window leaves the key to its window.
+TEST(WindowShell, EscapeClosesAFormAndNotAFrame) {
+    for (const TProgramWindowShell::TKind kind :
+         {TProgramWindowShell::TKind::Form, TProgramWindowShell::TKind::Frame}) {
+        const bool form = kind == TProgramWindowShell::TKind::Form;
+        SCOPED_TRACE(form ? "form" : "frame");
+        TProgramWindowShell window("TEscapeSample", kind, nullptr);
+        auto* field = new QLineEdit(&window);
+        window.show();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(window.isVisible(), !form);
+        window.show();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_EQ(window.isVisible(), !form);
+    }
 }
 
 } // namespace

@@ -20,6 +20,9 @@ public:
     int RunControllerUpdate(std::shared_ptr<TAVirtualVark> model) override {
         Record("RunControllerUpdate");
         updatedModel = std::move(model);
+        if (onRunControllerUpdate) {
+            onRunControllerUpdate();
+        }
         return 0;
     }
     void OfferServiceIntervalSetting() override { Record("OfferServiceIntervalSetting"); }
@@ -78,6 +81,8 @@ public:
     std::function<void()> onStarted;
     std::function<void()> onBind;
     std::function<void()> onProcess;
+    /// Runs while the controller update window would be open.
+    std::function<void()> onRunControllerUpdate;
     /// What the brand says of its windows' rest.
     bool windowsAtRest = false;
     std::function<void()> onLoadSettings;

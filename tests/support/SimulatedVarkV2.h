@@ -190,6 +190,9 @@ public:
     /// The controller answers from its bootloader from now on, as after a failed update.
     void EnterBootloader();
     [[nodiscard]] bool InBootloader() const;
+    /// The bootloader gives an upload up and starts the application it still holds: the
+    /// firmware and the settings are those from before the upload.
+    void RestartOldApplication();
     /// The answers to the next segments, one each; no value keeps silent. A scripted 00
     /// accepts the segment whatever its sum. Once used up, the sum decides.
     void ScriptSegmentAnswers(std::vector<std::optional<std::uint8_t>> answers);

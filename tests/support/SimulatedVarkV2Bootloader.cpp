@@ -20,6 +20,13 @@ void SimulatedVarkV2::EnterBootloader() {
     handOver_ = false;
 }
 
+void SimulatedVarkV2::RestartOldApplication() {
+    const std::lock_guard lock(mutex_);
+    bootloader_ = false;
+    receiving_ = false;
+    handOver_ = false;
+}
+
 bool SimulatedVarkV2::InBootloader() const {
     const std::lock_guard lock(mutex_);
     return bootloader_;

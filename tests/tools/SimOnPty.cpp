@@ -1,6 +1,6 @@
 // A viewing tool: the simulated controller of one generation on a pseudo-terminal, for looking
 // at the program's windows by hand. It prints the device and answers until it is ended:
-//   build/tests/tools/sim_on_pty [generation] [corrections] [obd] &
+//   build/tests/tools/sim_on_pty [generation] [corrections] [obd] [state] &
 //   ZEMO_SERIAL_PORTS=/dev/pts/N build/src/app/zemo
 // With a second argument of 1 the controller is the variant with the temperature and rpm
 // corrections. With a third argument of 1 (generation 4 and later) the car's OBD link is up,
@@ -8,6 +8,10 @@
 // shows at once), and from generation 7 the petrol map is collected in part. The engine runs,
 // so the live values move, and the controller has learnt its petrol and gas maps (generation 7
 // and later also the 3D maps), so that every view of the map chart has something to show.
+// A fourth argument tells the controller's state: 0 (the default) the engine runs; 1 the
+// controller waits in its bootloader, as after an update that broke off, and an upload of three
+// segments (816 bytes) starts it again with firmware <generation>.12 and its factory settings;
+// 2 the ignition is on and the engine stopped, as for a firmware update.
 // SIGUSR1 silences the controller (a controller that stops answering) and a second SIGUSR1
 // lets it answer again; SIGUSR2 pulls the cable (the line hangs up for good); SIGINT or SIGTERM
 // ends the tool.
@@ -78,6 +82,9 @@ int main(int argc, char** argv) {
     const int generation = argc > 1 ? std::atoi(argv[1]) : 2;
     const bool corrections = argc > 2 && std::atoi(argv[2]) != 0;
     const bool obd = argc > 3 && std::atoi(argv[3]) != 0;
+    const int state = argc > 4 ? std::atoi(argv[4]) : 0;
+    const bool bootloader = state == 1;
+    const bool engineStopped = state == 2;
     if (generation < 2 || generation > 10) {
         std::fprintf(stderr, "generation must be 2 to 10\n");
         return 2;
@@ -113,7 +120,14 @@ int main(int argc, char** argv) {
             sim.SetMap3DStatus(0, true, false);
         }
     }
-    sim.SetRunningEngine(true);
+    sim.SetRunningEngine(!bootloader && !engineStopped);
+    if (engineStopped) {
+        sim.SetLiveByte(1, 0x01);
+    }
+    if (bootloader) {
+        sim.EnterBootloader();
+        sim.ExpectFirmware(3 * SimulatedVarkV2::kSegmentLength, static_cast<std::uint8_t>(generation), 12);
+    }
     PtySimulator pty(sim);
     // About the pace of a 9600-baud line: 12 bytes every 12 ms.
     pty.SplitAnswer(12);

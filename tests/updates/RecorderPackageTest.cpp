@@ -22,6 +22,8 @@ struct MemberCase {
     /// Version text, empty when the member is passed over.
     std::string version;
     double date = 0;
+    /// The member is ours but cut short: its package is given up.
+    bool givesUp = false;
 };
 
 // 2013-06-01 08:00 is day 41426 after 1899-12-30.
@@ -33,6 +35,7 @@ std::vector<MemberCase> Cases() {
     nameWithGarbage[1 + 28] = 'X';
     nameWithGarbage[1 + 29] = 'Y';
     const Bytes whole = RecorderObject({});
+    const Bytes format2 = RecorderObject(With<RecorderObjectFields>([](auto& f) { f.format = 2; }));
     return {
         {"version byte 42, build 18", RecorderObject({}), "4.2.18", kDefaultDate},
         {"version byte 255, build 7", RecorderObject(With<RecorderObjectFields>([](auto& f) {
@@ -65,7 +68,9 @@ std::vector<MemberCase> Cases() {
          ""},
         {"one byte of body", RecorderObject(With<RecorderObjectFields>([](auto& f) { f.body = {1}; })),
          "4.2.18", kDefaultDate},
-        {"cut before the format byte", Bytes(whole.begin(), whole.begin() + 31), ""},
+        {"cut before the format byte", Bytes(whole.begin(), whole.begin() + 31), "", 0, true},
+        {"cut before the time bytes", Bytes(whole.begin(), whole.begin() + 38), "", 0, true},
+        {"format 2 cut before the time bytes", Bytes(format2.begin(), format2.begin() + 38), ""},
         {"empty member", Bytes{}, ""},
     };
 }
@@ -83,7 +88,7 @@ TEST_P(RecorderMemberTest, ReadsOneMember) {
     TCzytnikAktualizacjiRejestratora reader;
     Refresh(reader, folder, static_cast<TAVirtualVark*>(nullptr));
 
-    EXPECT_EQ(reader.GetFiles().count(path), 1U);
+    EXPECT_EQ(reader.GetFiles().count(path), c.givesUp ? 0U : 1U);
     if (c.version.empty()) {
         EXPECT_EQ(reader.GetCount(), 0);
         return;

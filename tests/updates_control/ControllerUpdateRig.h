@@ -185,6 +185,9 @@ protected:
                 return after->Answer(frame);
             }
             std::optional<TBytes> answer = sim.Answer(frame);
+            if (onAnswered) {
+                onAnswered(frame);
+            }
             if (cutAfter && cutAfter(frame)) {
                 cutAfter = nullptr;
                 sim.SetSilent(true);
@@ -284,6 +287,8 @@ protected:
     std::function<bool(const TBytes&)> cutWhen;
     // Cuts the line once the controller has answered the frame.
     std::function<bool(const TBytes&)> cutAfter;
+    // Acts on the controller once it has answered the frame.
+    std::function<void(const TBytes&)> onAnswered;
     RecordingDialogPresenter* presenter = nullptr;
     SimulatedApplication* app = nullptr;
     // Owned here unless a window took it over.

@@ -59,6 +59,139 @@ TEST_F(ControllerUpdate, WithoutASettingsBackupTheFactorySettingsAreRestored) {
     EXPECT_FALSE(BackupsExist());
 }
 
+// An update that did not take: the controller is back with the firmware it ran before,
+// its settings as they were. Nothing is written into it at the reconnection, neither the
+// backup nor the factory settings, and both backups stay for the next try, as the failure's
+// box says; the next try that takes writes them back as always.
+enum class TNotTaken { SegmentsRefused, OldFirmwareRestarted };
+
+struct NotTakenCase {
+    const char* what;
+    int generation;
+    int answer;
+    TNotTaken how;
+};
+
+void PrintTo(const NotTakenCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+bool IsFactoryRequest(const TBytes& frame) {
+    return frame.size() == 3 && frame[1] == 0x26;
+}
+
+class NotTaken : public ControllerUpdate, public testing::WithParamInterface<NotTakenCase> {
+protected:
+    NotTaken() : ControllerUpdate(GetParam().generation) {}
+
+    [[nodiscard]] std::vector<TBytes> HeardSince(std::size_t from) const {
+        const std::vector<TBytes> heard = sim.Requests();
+        return {heard.begin() + static_cast<std::ptrdiff_t>(std::min(from, heard.size())), heard.end()};
+    }
+};
+
+TEST_P(NotTaken, WritesNothingAtTheReconnectionAndKeepsBothBackups) {
+    const NotTakenCase& c = GetParam();
+    // Firmware 8.9 updated to 8.12, or 2.5 to 2.7.
+    const bool eight = c.generation == 8;
+    if (eight) {
+        sim.SetImageByte(1, 9);
+    } else {
+        ChangeSettings();
+    }
+    const FirmwareObjectFields fields = ImageFields(eight ? 8 : 2, eight ? 12 : 7);
+    AddPackage(fields);
+    ConnectNow();
+    const TBytes settings = sim.Settings();
+    if (c.how == TNotTaken::SegmentsRefused) {
+        sim.ScriptSegmentAnswers({0x01, 0x01, 0x01, 0x01});
+    } else {
+        // Every segment taken, yet the bootloader starts the application it had.
+        onAnswered = [this](const TBytes&) {
+            if (sim.InBootloader() && sim.SegmentsHeard() == 3) {
+                sim.RestartOldApplication();
+            }
+        };
+    }
+    presenter->Answer(c.answer);
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    RunApplication(100);
+    ASSERT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    EXPECT_NE(presenter->boxes.back().text.find(c.how == TNotTaken::SegmentsRefused ? "Upd_FailSegment"
+                                                                                    : "Upd_FailOldVersion"),
+              std::string::npos)
+        << presenter->boxes.back().text;
+    const std::optional<TControllerUpdate::TIdBackup> id =
+        TControllerUpdate::ReadIdBackup(update->IdBackupPath());
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(id->firmwareBefore);
+    EXPECT_EQ((*id->firmwareBefore)[0], eight ? 8 : 2);
+    EXPECT_EQ((*id->firmwareBefore)[1], eight ? 9 : 5);
+
+    // The technician connects again, within the hour.
+    onAnswered = nullptr;
+    sim.RestartOldApplication();
+    const std::size_t before = sim.Requests().size();
+    app->Connect();
+    RunApplication(500);
+    ASSERT_TRUE(app->normal);
+    const std::vector<TBytes> heard = HeardSince(before);
+    EXPECT_TRUE(std::none_of(heard.begin(), heard.end(), IsFactoryRequest)) << "the factory settings went in";
+    EXPECT_EQ(sim.Settings(), settings) << "the controller's settings were written";
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    EXPECT_TRUE(IdBackupExists());
+    EXPECT_EQ(QFile::exists(QString::fromStdString(update->SettingsBackupPath())), c.answer == kYes);
+
+    // The next try, on a connection of its own, takes: the backup, or the factory settings,
+    // go in as always.
+    ConnectNow();
+    presenter->boxes.clear();
+    sim.ScriptSegmentAnswers({});
+    sim.ExpectFirmware(fields.image.size(), fields.major, fields.minor);
+    presenter->Answer(c.answer);
+    const std::size_t beforeRetry = sim.Requests().size();
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    RunApplication(500);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3"}));
+    const std::vector<TBytes> retry = HeardSince(beforeRetry);
+    if (c.answer == kNo) {
+        EXPECT_TRUE(std::any_of(retry.begin(), retry.end(), IsFactoryRequest));
+    }
+    if (!eight) {
+        EXPECT_EQ(SettingsKept(), c.answer == kYes);
+    }
+    EXPECT_FALSE(BackupsExist());
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerUpdate, NotTaken,
+                         testing::Values(NotTakenCase{"generation 8, segments refused, no backup", 8, kNo,
+                                                      TNotTaken::SegmentsRefused},
+                                         NotTakenCase{"generation 2, segments refused, a backup", 2, kYes,
+                                                      TNotTaken::SegmentsRefused},
+                                         NotTakenCase{"generation 2, old firmware restarted, no backup", 2,
+                                                      kNo, TNotTaken::OldFirmwareRestarted},
+                                         NotTakenCase{"generation 8, old firmware restarted, a backup", 8,
+                                                      kYes, TNotTaken::OldFirmwareRestarted}));
+
+// The same image again: the firmware the controller comes back with is the one it ran, but
+// the program saw its upload take, so the restore goes as always once that is confirmed.
+TEST_F(ControllerUpdate, TheSameFirmwareAgainIsRestoredOnceItsReturnIsConfirmed) {
+    const FirmwareObjectFields fields = ImageFields(2, 5);
+    AddPackage(fields);
+    ChangeSettings();
+    ConnectNow();
+    sim.ExpectFirmware(fields.image.size(), 2, 5);
+    presenter->Answer(kYes);
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    RunApplication(500);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3"}));
+    EXPECT_TRUE(SettingsKept()) << "the backup went back into the controller";
+    EXPECT_FALSE(BackupsExist());
+}
+
 struct RestoreCase {
     const char* what;
     int minutesLater;

@@ -61,6 +61,33 @@ TEST(IdBackup, RecordsTheSettingsBackupMadeWithIt) {
     EXPECT_FALSE(U::BelongsTo(settings, std::nullopt));
 }
 
+// The firmware the controller ran when the update started follows the settings record; a file
+// without it says nothing of that firmware.
+TEST(IdBackup, RecordsTheFirmwareBeforeTheUpdate) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("controllerIdBackup.ust").toStdString();
+    const U::TFirmwareIdentity firmware{8, 9, 2012, 11, 30, 23, 59, 58};
+    U::TIdBackup backup{45000.5, "0102", U::TIdBackup::kNoSettings, {}, firmware};
+    ASSERT_TRUE(U::WriteIdBackup(path, backup));
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 16 + 37 + 20);
+    EXPECT_EQ(bytes.mid(16 + 37, 8), QByteArray("FWB1\x08\x00\x09\x00", 8));
+    EXPECT_EQ(bytes.mid(16 + 37 + 8, 2), QByteArray("\xDC\x07", 2));
+    const std::optional<U::TIdBackup> back = U::ReadIdBackup(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->serial, "0102");
+    EXPECT_EQ(back->settings, U::TIdBackup::kNoSettings);
+    EXPECT_EQ(back->firmwareBefore, firmware);
+
+    backup.firmwareBefore.reset();
+    ASSERT_TRUE(U::WriteIdBackup(path, backup));
+    const std::optional<U::TIdBackup> without = U::ReadIdBackup(path);
+    ASSERT_TRUE(without);
+    EXPECT_FALSE(without->firmwareBefore);
+}
+
 TEST(IdBackup, AMissingShortOrOversizedFileIsNoBackup) {
     QTemporaryDir dir;
     const auto write = [&](const char* name, const QByteArray& bytes) {
@@ -84,6 +111,10 @@ TEST(IdBackup, AMissingShortOrOversizedFileIsNoBackup) {
         {"a record of another tag", eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST2\x01", 10) + QByteArray(32, 'd')},
         {"a record of an unknown kind", eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST1\x02", 10) + QByteArray(32, 'd')},
         {"a record cut short", eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST1\x01", 10) + QByteArray(31, 'd')},
+        {"a firmware record of another tag",
+         eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST1\x00", 10) + QByteArray(32, 'd') + "FWB2" + QByteArray(16, '\x01')},
+        {"a firmware record cut short",
+         eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST1\x00", 10) + QByteArray(32, 'd') + "FWB1" + QByteArray(15, '\x01')},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(U::ReadIdBackup(write(c.name, c.bytes))) << c.name;
@@ -102,7 +133,8 @@ TEST(IdBackup, APipeADeviceAFolderOrAnOversizedFileIsNoBackupAndNothingWaits) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("controllerIdBackup.ust").toStdString();
     ASSERT_TRUE(U::WriteIdBackup(path, {1.0, std::string(U::kMaxSerialTextLength, 'A'),
-                                        U::TIdBackup::kSettingsWritten, std::string(32, 'd')}));
+                                        U::TIdBackup::kSettingsWritten, std::string(32, 'd'),
+                                        U::TFirmwareIdentity{65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535}}));
     EXPECT_EQ(QFileInfo(QString::fromStdString(path)).size(), U::kMaxIdBackupSize);
     EXPECT_TRUE(U::ReadIdBackup(path));
 }

@@ -82,6 +82,16 @@ std::function<void(const std::string&)> Overlong(FirmwareObjectFields fields) {
     };
 }
 
+// The same package again, its one member cut after count bytes: inside the header, before
+// the build date and time.
+std::function<void(const std::string&)> CutAt(Bytes member, std::size_t count) {
+    member.resize(count);
+    return [member](const std::string& path) {
+        std::string error;
+        EXPECT_TRUE(UpdatePackageWriter::WriteSingle(kPassword, member, path, error)) << error;
+    };
+}
+
 class PickedPackage : public testing::Test {
 protected:
     void SetUp() override {
@@ -131,6 +141,11 @@ TEST_F(PickedPackage, WhoseFirmwareDoesNotReadWholeIsToldDamaged) {
         {"image longer than the member", "controller", FirmwareObject({}), Overlong({})},
         {"image longer than the member", "adapter", FirmwareObject(AdapterFields()),
          Overlong(AdapterFields())},
+        {"cut inside its header", "controller", FirmwareObject({}), CutAt(FirmwareObject({}), 38)},
+        {"cut inside its header", "adapter", FirmwareObject(AdapterFields()),
+         CutAt(FirmwareObject(AdapterFields()), 38)},
+        {"cut inside its header", "recorder", RecorderObject({}), CutAt(RecorderObject({}), 38)},
+        {"cut before its format byte", "recorder", RecorderObject({}), CutAt(RecorderObject({}), 31)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.window) + ", " + c.what);

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTest>
 
 #include <filesystem>
 
@@ -172,6 +173,16 @@ TEST_F(RecorderWindow, TheKeyAndThePackagesAreLookedForAtEachOpening) {
         form->close();
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(RecorderWindow, EscapeClosesIt) {
+    AddImage(43, 5, "a.fpg");
+    Plug();
+    form->show();
+    QCoreApplication::processEvents();
+    form->DrawGrid2->setFocus();
+    QTest::keyClick(form->DrawGrid2, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(RecorderWindow, NoToTheQuestionWritesNothing) {

@@ -23,8 +23,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -68,8 +71,13 @@ bool Exists(const std::string& path) {
 constexpr const char* kSettingsRecordTag = "UST1";
 constexpr qsizetype kDigestLength = 32;
 constexpr qsizetype kSettingsRecordLength = 4 + 1 + kDigestLength;
+// The record of the firmware before the update after it: a tag and the eight numbers of
+// `TFirmwareIdentity`, 16 bits each.
+constexpr const char* kFirmwareRecordTag = "FWB1";
+constexpr qsizetype kFirmwareRecordLength =
+    4 + 2 * static_cast<qsizetype>(std::tuple_size_v<TControllerUpdate::TFirmwareIdentity>);
 static_assert(TControllerUpdate::kMaxIdBackupSize ==
-              12 + TControllerUpdate::kMaxSerialTextLength + kSettingsRecordLength);
+              12 + TControllerUpdate::kMaxSerialTextLength + kSettingsRecordLength + kFirmwareRecordLength);
 // A settings file of the largest generation is a few kilobytes.
 constexpr qint64 kMaxSettingsBackupSize = 1024 * 1024;
 // Settings backups set aside within the same second.
@@ -274,6 +282,21 @@ bool TControllerUpdate::DecideBackups(unsigned index, bool& newSettingsBackup) {
     }
 }
 
+TControllerUpdate::TFirmwareIdentity TControllerUpdate::CurrentFirmware() const {
+    const int numbers[] = {
+        Par_InfoOFirmware_MajorFirmwareVersion,           Par_InfoOFirmware_MinorFirmwareVersion,
+        Par_InfoOFirmware_CzasKompilacjiFirmware_Rok,     Par_InfoOFirmware_CzasKompilacjiFirmware_Rok + 1,
+        Par_InfoOFirmware_CzasKompilacjiFirmware_Rok + 2, Par_InfoOFirmware_CzasKompilacjiFirmware_Rok + 3,
+        Par_InfoOFirmware_CzasKompilacjiFirmware_Rok + 4, Par_InfoOFirmware_CzasKompilacjiFirmware_Rok + 5};
+    static_assert(std::size(numbers) == std::tuple_size_v<TFirmwareIdentity>);
+    TFirmwareIdentity firmware{};
+    for (std::size_t i = 0; i < firmware.size(); ++i) {
+        const double value = std::trunc(Value(numbers[i]));
+        firmware[i] = static_cast<std::uint16_t>(value < 0 ? 0 : std::min(value, 65535.0));
+    }
+    return firmware;
+}
+
 bool TControllerUpdate::StartUpdate(unsigned index) {
     TKontrolerVark_v2* logic = Logic();
     if (logic == nullptr || phase_ != TPhase::Idle || logic->IsFirmwareUpdateRunning() ||
@@ -288,6 +311,9 @@ bool TControllerUpdate::StartUpdate(unsigned index) {
         Show(TDialogBox::Error, "1031_4");
         return false;
     }
+    // What the controller runs is known only from its application: from its bootloader (or
+    // a firmware that can only be updated) no firmware before the update is recorded.
+    const bool fromApplication = model_->IsConnected() && !logic->IsUpdateOnlyMode();
     oldMajor_ = static_cast<int>(std::trunc(Value(majorNumber_)));
     newMajor_ = reader_.GetVersionMajor(index);
     newMinor_ = reader_.GetVersionMinor(index);
@@ -318,12 +344,19 @@ bool TControllerUpdate::StartUpdate(unsigned index) {
     if (!restoreConfirmed_) {
         id.written = ToDateTime(CurrentLocalDateTime());
         id.serial = logic->GetSerialNumberText();
+        if (fromApplication) {
+            id.firmwareBefore = CurrentFirmware();
+        }
         if (!WriteIdBackup(IdBackupPath(), id)) {
             AddArg("%s", Translate(kFailBackup));
             Show(TDialogBox::Error, "1031_4");
             return false;
         }
+    } else {
+        ForgetFirmwareBefore();
     }
+    updateTook_ = false;
+    restoreHeldBack_ = false;
     lambdaPending_ = oldMajor_ < kFirstNewLambdaMajor && newMajor_ >= kFirstNewLambdaMajor &&
                      model_->IsConnected() && Value(Par_Sonda_LambdaRodzaj) == 0.0;
     app_->SuspendProcessing();
@@ -398,6 +431,13 @@ void TControllerUpdate::Fail(const std::string& reasonKey) {
 
 void TControllerUpdate::Succeed() {
     phase_ = TPhase::Idle;
+    // The new firmware may be the one the controller ran before (the same image again): the
+    // restore held back for that is due now.
+    updateTook_ = true;
+    if (restoreHeldBack_) {
+        restoreHeldBack_ = false;
+        restoreCheckPending_ = true;
+    }
     Show(TDialogBox::Information, "1031_3");
     if (OnEnded) {
         OnEnded();
@@ -439,7 +479,7 @@ void TControllerUpdate::OnControllerConnected() {
 }
 
 void TControllerUpdate::Process() {
-    if (restoreCheckPending_ && phase_ != TPhase::Uploading) {
+    if (restoreCheckPending_ && phase_ != TPhase::Uploading && restoring_ == nullptr) {
         restoreCheckPending_ = false;
         if (model_ && model_->IsConnected() && Logic() != nullptr && (Exists(IdBackupPath()) || restoreConfirmed_)) {
             Restore();
@@ -464,6 +504,12 @@ void TControllerUpdate::Restore() {
         wanted = now < written.addSecs(kRestoreWithinSeconds);
     }
     if (!wanted) {
+        return;
+    }
+    if (DidNotTake(id)) {
+        // The controller runs its old firmware with its settings as they were: nothing is
+        // written, and both backups stay for the next try, as the failure's box said.
+        restoreHeldBack_ = true;
         return;
     }
     std::optional<QByteArray> bytes;
@@ -507,6 +553,20 @@ void TControllerUpdate::Restore() {
     model_->RefreshAllParams();
 }
 
+bool TControllerUpdate::DidNotTake(const std::optional<TIdBackup>& id) const {
+    // From the bootloader the firmware before is not known: the restore goes as it always did.
+    return !restoreConfirmed_ && !updateTook_ && id && id->firmwareBefore &&
+           *id->firmwareBefore == CurrentFirmware();
+}
+
+void TControllerUpdate::ForgetFirmwareBefore() const {
+    std::optional<TIdBackup> id = ReadIdBackup(IdBackupPath());
+    if (id && id->firmwareBefore) {
+        id->firmwareBefore.reset();
+        (void)WriteIdBackup(IdBackupPath(), *id);
+    }
+}
+
 void TControllerUpdate::StopWatchingRestore() {
     if (restoring_ != nullptr) {
         restoring_->OnSettingsUploaded.Remove(this, &TControllerUpdate::FinishRestore);
@@ -519,6 +579,7 @@ void TControllerUpdate::FinishRestore() {
     StopWatchingRestore();
     DeleteBackups();
     restoreConfirmed_ = false;
+    updateTook_ = false;
     if (lambdaPending_) {
         lambdaPending_ = false;
         TAVirtualVarkScalarParam* lambda = nullptr;
@@ -648,6 +709,13 @@ bool TControllerUpdate::WriteIdBackup(const std::string& path, const TIdBackup& 
         QByteArray digest = QByteArray::fromStdString(backup.settingsDigest);
         digest.resize(kDigestLength, '\0');
         bytes.append(digest);
+        if (backup.firmwareBefore) {
+            bytes.append(kFirmwareRecordTag, 4);
+            for (const std::uint16_t number : *backup.firmwareBefore) {
+                bytes.append(static_cast<char>(number & 0xFFU));
+                bytes.append(static_cast<char>(number >> 8U));
+            }
+        }
     }
     (void)QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     QSaveFile file(QString::fromStdString(path));
@@ -678,7 +746,8 @@ std::optional<TControllerUpdate::TIdBackup> TControllerUpdate::ReadIdBackup(cons
     }
     const auto textEnd = static_cast<qsizetype>(12 + length);
     TIdBackup backup;
-    if (bytes.size() == textEnd + kSettingsRecordLength) {
+    const qsizetype settingsEnd = textEnd + kSettingsRecordLength;
+    if (bytes.size() == settingsEnd || bytes.size() == settingsEnd + kFirmwareRecordLength) {
         const char flag = bytes[textEnd + 4];
         if (bytes.mid(textEnd, 4) != QByteArray(kSettingsRecordTag, 4) || (flag != 0 && flag != 1)) {
             return std::nullopt;
@@ -686,6 +755,18 @@ std::optional<TControllerUpdate::TIdBackup> TControllerUpdate::ReadIdBackup(cons
         backup.settings = flag == 1 ? TIdBackup::kSettingsWritten : TIdBackup::kNoSettings;
         if (flag == 1) {
             backup.settingsDigest = bytes.mid(textEnd + 5, kDigestLength).toStdString();
+        }
+        if (bytes.size() > settingsEnd) {
+            if (bytes.mid(settingsEnd, 4) != QByteArray(kFirmwareRecordTag, 4)) {
+                return std::nullopt;
+            }
+            TFirmwareIdentity firmware{};
+            for (std::size_t i = 0; i < firmware.size(); ++i) {
+                const qsizetype at = settingsEnd + 4 + 2 * static_cast<qsizetype>(i);
+                firmware[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
+                                                         static_cast<std::uint8_t>(bytes[at + 1]) << 8U);
+            }
+            backup.firmwareBefore = firmware;
         }
     } else if (bytes.size() != textEnd) {
         return std::nullopt;

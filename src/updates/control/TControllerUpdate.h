@@ -32,8 +32,9 @@ public:
     static constexpr const char* kIdBackupName = "controllerIdBackup.ust";
     /// The id backup holds a time, a length and at most this many serial-number bytes.
     static constexpr std::int32_t kMaxSerialTextLength = 64;
-    /// The time, the length, the longest text and the record of the settings backup.
-    static constexpr std::int64_t kMaxIdBackupSize = 8 + 4 + kMaxSerialTextLength + 4 + 1 + 32;
+    /// The time, the length, the longest text, the record of the settings backup and the
+    /// record of the firmware before the update.
+    static constexpr std::int64_t kMaxIdBackupSize = 8 + 4 + kMaxSerialTextLength + 4 + 1 + 32 + 4 + 16;
     static constexpr TMillis kUpdateTickMs = 50;
     static constexpr TMillis kNotifyTickMs = 500;
     /// How long the controller has to come back with the new firmware.
@@ -44,6 +45,10 @@ public:
     /// backup was written together with it. A settings backup is written back only into the
     /// controller of the identity backup it was made with: one left from another update or
     /// another controller is set aside, never loaded.
+    /// The application firmware a controller runs, as it reports it: major and minor
+    /// version, then the build's year, month, day, hour, minute and second.
+    using TFirmwareIdentity = std::array<std::uint16_t, 8>;
+
     struct TIdBackup {
         /// No record of a settings backup: a file written before the record was kept.
         static constexpr int kSettingsUnknown = -1;
@@ -57,6 +62,10 @@ public:
         int settings = kSettingsUnknown;
         /// SHA-256 of the settings backup's bytes.
         std::string settingsDigest{};
+        /// The firmware the controller ran when the update started; none when the update
+        /// started from its bootloader, where it is not known. Recorded only together with
+        /// the settings record.
+        std::optional<TFirmwareIdentity> firmwareBefore{};
     };
 
     explicit TControllerUpdate(std::unique_ptr<TUpdateApplication> app);
@@ -125,7 +134,8 @@ public:
     [[nodiscard]] std::string IdBackupPath() const;
     /// Writes the file in place of an older one only when complete. The record of the
     /// settings backup follows the serial text, so a reader that takes only the time and
-    /// the serial reads the file as before; without a record nothing follows the text.
+    /// the serial reads the file as before; without a record nothing follows the text. The
+    /// record of the firmware before the update follows the settings record.
     [[nodiscard]] static bool WriteIdBackup(const std::string& path, const TIdBackup& backup);
     /// Nothing for a missing file, or one shorter or longer than its fields say.
     [[nodiscard]] static std::optional<TIdBackup> ReadIdBackup(const std::string& path);
@@ -141,6 +151,8 @@ public:
     // For the window's tests.
     [[nodiscard]] bool IsRestoreConfirmed() const { return restoreConfirmed_; }
     [[nodiscard]] bool IsLambdaCorrectionPending() const { return lambdaPending_; }
+    /// The firmware the connected controller reports now.
+    [[nodiscard]] TFirmwareIdentity CurrentFirmware() const;
 
 private:
     enum class TPhase { Idle, Uploading, Verifying };
@@ -154,6 +166,12 @@ private:
     void Fail(const std::string& reasonKey);
     void Succeed();
     void Restore();
+    /// The update whose backups these are did not take: the controller came back with the
+    /// firmware it ran when the update started.
+    [[nodiscard]] bool DidNotTake(const std::optional<TIdBackup>& id) const;
+    /// A confirmed restore from the bootloader keeps the identity backup from before, but not
+    /// what it says of the firmware then: that was not the firmware this update started from.
+    void ForgetFirmwareBefore() const;
     void FinishRestore();
     void OnRestoreFailed();
     void OnSettingsSent();
@@ -182,6 +200,11 @@ private:
     int newMinor_ = 0;
 
     bool restoreConfirmed_ = false;
+    /// The controller came back with the new firmware after this program's upload.
+    bool updateTook_ = false;
+    /// A restore check found the old firmware back: the check runs again should the update
+    /// still be confirmed.
+    bool restoreHeldBack_ = false;
     bool lambdaPending_ = false;
     bool oldSettingsNotice_ = false;
     bool restoreCheckPending_ = false;
