@@ -1,7 +1,8 @@
 // What the real program costs a workshop laptop: the share of one core that the whole
 // program (every thread) uses while it is connected to the simulated controller on a
-// pseudo-terminal and reads its live data, and while it sits idle with no port to connect
-// to. The controller's engine runs: every live block differs from the one before, so the
+// pseudo-terminal and reads its live data, and while it sits idle with no controller
+// to connect to: with the default settings (the automatic port search on) and with the search
+// off. The controller's engine runs: every live block differs from the one before, so the
 // displayed values move as they do on a car at work. Connected, it is measured with each of
 // four views shown in turn: the parameters tab, the oscilloscope (on the calibration tab),
 // the flat map chart and the 3D map (both on the map tab). Also the main thread's wake-ups a
@@ -10,11 +11,15 @@
 // names the size of the main window it was measured at: the cost of the charts follows it. A
 // measuring tool, run by hand, under an X server with a window manager as the technician's:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'openbox & build/tests/bench/program_cost [seconds] [generation] [recording]'
-// With a recording (an *.osc file), the views are left out: connected, with the oscilloscope
-// shown, the program opens the recording five times through the oscilloscope's open button
-// (the file dialog answered at once), each time against a plain read(2) of the same file, and
-// prints how long each open took from the dialog's acceptance to the end of the chart's paint
-// that shows the file, and the resident memory the first open added.
+// With a recording (an *.osc file, or "long" for the 37 MB recording of 200,000 records that
+// recording_bench reads, written for the run into the tool's temporary folder), the views
+// are left out: connected, with the oscilloscope shown, the file is read once to warm the
+// cache, then five times by plain read(2), each into memory mapped afresh (the reference,
+// their median); then the program opens the recording five times through the
+// oscilloscope's open button (the file dialog answered at once) and prints how long each open
+// took from the dialog's acceptance to the end of the chart's paint that shows the file, and
+// the resident memory it added. The first open is the figure (the technician's); the later
+// ones may reuse memory the one before gave back and are reported apart.
 // Without an X server the program runs offscreen. Defaults: 30 s, generation 2, and the
 // window as the program opens it (maximised, which needs a window manager: without one it
 // keeps its normal size of 975 x 592). ZEMO_COST_WINDOW chooses the window: "max"
@@ -31,6 +36,7 @@
 // controller is one whose variant has both corrections; and "petrol 3D map", the collected
 // petrol map in 3D, of generation 7 and later.
 
+#include "LongRecording.h"
 #include "PtySimulator.h"
 #include "RunEventsUntil.h"
 #include "SimulatedVarkV2.h"
@@ -44,6 +50,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,8 +60,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,25 +131,39 @@ void RunEventsFor(int ms) {
     (void)RunEventsUntil([] { return false; }, [] {}, std::chrono::milliseconds(ms), 50);
 }
 
-/// Milliseconds that a plain read(2) of the whole file into a fresh buffer takes.
+/// Milliseconds that a plain read(2) of the whole file takes into memory that nothing has
+/// touched yet, as a program's first read of a file finds it: mapped afresh from the system
+/// for this read alone and given back after it. A negative time when the file did not read
+/// whole.
 double PlainReadMs(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
+    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_size <= 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return -1.0;
     }
-    std::vector<char> bytes(static_cast<std::size_t>(info.st_size));
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* fresh = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (fresh == MAP_FAILED) {
+        ::close(fd);
+        return -1.0;
+    }
+    auto* bytes = static_cast<char*>(fresh);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = ::read(fd, bytes + done, size - done);
         if (n <= 0) {
             break;
         }
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ::munmap(fresh, size);
+    return done == size ? ms : -1.0;
 }
 
 double Median(std::vector<double> values) {
@@ -271,7 +294,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     const int generation = argc > 2 ? std::atoi(argv[2]) : 2;
-    const std::string recording = argc > 3 ? argv[3] : "";
+    std::string recording = argc > 3 ? argv[3] : "";
 
     QTemporaryDir home;
     if (!home.isValid() || !QDir(home.path()).mkpath("runtime")) {
@@ -279,6 +302,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // "long": the 37 MB recording of 200,000 records, written here for this run.
+    std::unique_ptr<longrecording::LongRecording> written;
+    if (recording == "long") {
+        written = std::make_unique<longrecording::LongRecording>(home.path().toStdString());
+        recording = written->Path();
+    }
 
     SimulatedVarkV2 sim(generation);
     if (generation >= 10) {
@@ -338,10 +367,24 @@ int main(int argc, char** argv) {
             }
             RunEventsFor(kSettleMs);
             const QByteArray size = program.WindowSize(fifo);
-            std::vector<double> opens;
+            // The cache is warm, as for a file the technician has just copied or opened before:
+            // one read that is not counted; then the reference, each read into fresh memory.
+            (void)PlainReadMs(recording);
             std::vector<double> reads;
             for (int run = 0; run < 5; ++run) {
                 reads.push_back(PlainReadMs(recording));
+                if (reads.back() < 0.0) {
+                    std::fprintf(stderr, "the recording did not read whole\n");
+                    return 1;
+                }
+            }
+            const double reference = Median(reads);
+            std::printf("plain read(2) of the %lld-byte file into fresh memory, warm cache: median %.1f ms "
+                        "(%.1f to %.1f ms in 5 reads)\n",
+                        static_cast<long long>(std::filesystem::file_size(recording)), reference,
+                        *std::min_element(reads.begin(), reads.end()), *std::max_element(reads.begin(), reads.end()));
+            std::vector<double> later;
+            for (int run = 0; run < 5; ++run) {
                 const qsizetype from = program.Log().size();
                 const QByteArray command = "open " + QByteArray::fromStdString(recording);
                 if (!program.Command(fifo, command) ||
@@ -352,13 +395,23 @@ int main(int argc, char** argv) {
                 }
                 const qsizetype at = program.Log().indexOf("view-switch: opened in", from);
                 const QByteArray line = program.Log().mid(at, program.Log().indexOf('\n', at) - at);
-                opens.push_back(line.mid(static_cast<qsizetype>(std::strlen("view-switch: opened in "))).split(' ').first().toDouble());
-                std::printf("open %d at %s: %s; plain read %.1f ms\n", run + 1, size.constData(),
-                            line.mid(13).constData(), reads.back());
+                const double ms =
+                    line.mid(static_cast<qsizetype>(std::strlen("view-switch: opened in "))).split(' ').first().toDouble();
+                std::printf("open %d at %s: %s\n", run + 1, size.constData(), line.mid(13).constData());
+                if (run == 0) {
+                    // What the technician sees: the program's first open of a recording, into
+                    // memory it has not had before. The opens after it may reuse what the
+                    // recording before gave back, and are told apart.
+                    std::printf("first open through the window at %s: %.0f ms against a plain read's %.1f ms (%.2fx)\n",
+                                size.constData(), ms, reference, ms / reference);
+                    std::fflush(stdout);
+                } else {
+                    later.push_back(ms);
+                }
                 RunEventsFor(1000);
             }
-            std::printf("open through the window at %s: median %.0f ms against a plain read's %.1f ms (%.1fx)\n",
-                        size.constData(), Median(opens), Median(reads), Median(opens) / Median(reads));
+            std::printf("later opens at %s: median %.0f ms (%.2fx)\n", size.constData(), Median(later),
+                        Median(later) / reference);
             return 0;
         }
         struct TView {
@@ -372,14 +425,17 @@ int main(int argc, char** argv) {
         const std::vector<TView> views = {
             {"parameters", {"page TabParametry", "?click ButtonOK"}},
             {"oscilloscope", {"page TabAutoKalibracja", "?click ButtonOK"}},
-            {"flat map", {"page TabMapa", "?click ButtonOK"}},
-            {"3D map", {"page TabMapa", "?click ButtonOK", "click Button3DView"}},
+            {"flat map", {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0"}},
+            {"3D map", {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0", "click Button3DView"}},
             {"after 3D", {"click Button3DView"}},
             // The map tab's sub-tabs after the map and the deviation.
             {"temperature correction", {"page TabMapa", "?click ButtonOK", "tab TabControlMapy 2"}},
             {"rpm correction", {"page TabMapa", "?click ButtonOK", "tab TabControlMapy 3"}},
             // The petrol map the controller collected, in 3D (generation 7 and later).
-            {"petrol 3D map", {"page TabMapa", "?click ButtonOK", "click Button3DView", "click ButtonShowBenz"}},
+            // Back on the map's own sub-tab first: a correction sub-tab measured before hides
+            // the chart and its buttons.
+            {"petrol 3D map",
+             {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0", "click Button3DView", "click ButtonShowBenz"}},
         };
         for (const TView& view : views) {
             const bool named = std::strstr(view.name, "correction") != nullptr || std::strstr(view.name, "petrol") != nullptr;
