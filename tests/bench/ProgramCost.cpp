@@ -30,11 +30,11 @@
 // a little more);
 // ZEMO_COST_VIEWS, a list of view names separated by
 // commas ("parameters,oscilloscope"; also "flat map", "3D map", "after 3D"), measures only
-// those views and leaves the idle program out. The views are switched through a small library
-// loaded into the program (program_view_switch). Three more views are measured only when named
-// there: "temperature correction" and "rpm correction", the map tab's sub-tabs, for which the
-// controller is one whose variant has both corrections; and "petrol 3D map", the collected
-// petrol map in 3D, of generation 7 and later.
+// those views, and the idle program only when "idle" is named. The views are switched
+// through a small library loaded into the program (program_view_switch). Three more views
+// are measured only when named there: "temperature correction" and "rpm correction", the
+// map tab's sub-tabs, for which the controller is one whose variant has both corrections;
+// and "petrol 3D map", the collected petrol map in 3D, of generation 7 and later.
 
 #include "LongRecording.h"
 #include "PtySimulator.h"
@@ -108,7 +108,8 @@ std::uint64_t MainThreadSwitches(qint64 pid) {
     std::string line;
     std::uint64_t total = 0;
     while (std::getline(in, line)) {
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
             total += std::strtoull(line.substr(line.find(':') + 1).c_str(), nullptr, 10);
         }
     }
@@ -161,7 +162,8 @@ double PlainReadMs(const std::string& path) {
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ::munmap(fresh, size);
     return done == size ? ms : -1.0;
 }
@@ -222,15 +224,20 @@ public:
             return false;
         }
         const QByteArray line = command + '\n';
-        const bool written = ::write(fd, line.constData(), static_cast<std::size_t>(line.size())) == line.size();
+        const bool written =
+            ::write(fd, line.constData(), static_cast<std::size_t>(line.size())) == line.size();
         ::close(fd);
         // The same command may have been answered before: only a new answer counts.
         const qsizetype from = log_.size();
         const QByteArray done = "view-switch: " + command + ": done";
         const QByteArray missing = "view-switch: " + command + ": not found";
         return written &&
-               RunEventsUntil([&] { return !IsRunning() || log_.indexOf(done, from) >= 0 || log_.indexOf(missing, from) >= 0; },
-                              [] {}, std::chrono::milliseconds(10000), 20) &&
+               RunEventsUntil(
+                   [&] {
+                       return !IsRunning() || log_.indexOf(done, from) >= 0 ||
+                              log_.indexOf(missing, from) >= 0;
+                   },
+                   [] {}, std::chrono::milliseconds(10000), 20) &&
                log_.indexOf(done, from) >= 0;
     }
 
@@ -280,12 +287,45 @@ bool Measure(const char* what, TProgram& program, const QString& fifo, int secon
         return false;
     }
     const double cpuMs = static_cast<double>(cpuAfter - cpuBefore) / 1e6;
-    std::printf("%-13s at %s: %.1f ms of CPU in %.1f s: %.2f %% of one core, %.0f main-thread wake-ups a second, "
-                "%ld MB resident, %ld threads\n",
-                what, window.constData(), cpuMs, wallS, cpuMs / (wallS * 10.0),
-                static_cast<double>(switchesAfter - switchesBefore) / wallS,
-                StatusNumber(program.Pid(), "VmRSS") / 1024, StatusNumber(program.Pid(), "Threads"));
+    std::printf(
+        "%-13s at %s: %.1f ms of CPU in %.1f s: %.2f %% of one core, %.0f main-thread wake-ups a second, "
+        "%ld MB resident, %ld threads\n",
+        what, window.constData(), cpuMs, wallS, cpuMs / (wallS * 10.0),
+        static_cast<double>(switchesAfter - switchesBefore) / wallS,
+        StatusNumber(program.Pid(), "VmRSS") / 1024, StatusNumber(program.Pid(), "Threads"));
     return true;
+}
+
+bool CountingPaints() {
+    return !qEnvironmentVariableIsEmpty("ZEMO_COST_PAINTS");
+}
+
+/// Starts counting the paints of the program, when they are counted.
+void StartPaintCount(TProgram& program, const QString& fifo) {
+    if (CountingPaints()) {
+        (void)program.Command(fifo, "count start");
+    }
+}
+
+/// Prints the paints counted since the start, when they are counted.
+void ReportPaintCount(TProgram& program, const QString& fifo) {
+    const qsizetype from = program.Log().size();
+    if (CountingPaints() && program.Command(fifo, "count report")) {
+        const qsizetype at = program.Log().indexOf("view-switch: ", from);
+        std::printf("%-13s %s (with the settling time)\n", "",
+                    program.Log().mid(at + 13, program.Log().indexOf('\n', at) - at - 13).constData());
+    }
+}
+
+/// A home of its own for a program, with the private runtime folder Qt wants and the FIFO of
+/// the view switcher; empty when it could not be made.
+QString MakeHome(const QTemporaryDir& home) {
+    if (!home.isValid() || !QDir(home.path()).mkpath("runtime")) {
+        return {};
+    }
+    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString fifo = home.filePath("views");
+    return ::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0 ? fifo : QString();
 }
 
 } // namespace
@@ -297,11 +337,11 @@ int main(int argc, char** argv) {
     std::string recording = argc > 3 ? argv[3] : "";
 
     QTemporaryDir home;
-    if (!home.isValid() || !QDir(home.path()).mkpath("runtime")) {
+    const QString fifo = MakeHome(home);
+    if (fifo.isEmpty()) {
         std::fprintf(stderr, "no temporary home\n");
         return 1;
     }
-    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // "long": the 37 MB recording of 200,000 records, written here for this run.
     std::unique_ptr<longrecording::LongRecording> written;
     if (recording == "long") {
@@ -327,12 +367,6 @@ int main(int argc, char** argv) {
     // About the pace of a 9600-baud line: 12 bytes every 12 ms.
     pty.SplitAnswer(12);
     pty.SetPieceGap(12);
-
-    const QString fifo = home.filePath("views");
-    if (::mkfifo(fifo.toLocal8Bit().constData(), 0600) != 0) {
-        std::fprintf(stderr, "no FIFO for the view switcher\n");
-        return 1;
-    }
 
     const QString window = qEnvironmentVariable("ZEMO_COST_WINDOW");
     std::printf("program_cost: generation %d, %d s each, %s, %s, the window %s\n", generation, seconds,
@@ -382,27 +416,32 @@ int main(int argc, char** argv) {
             std::printf("plain read(2) of the %lld-byte file into fresh memory, warm cache: median %.1f ms "
                         "(%.1f to %.1f ms in 5 reads)\n",
                         static_cast<long long>(std::filesystem::file_size(recording)), reference,
-                        *std::min_element(reads.begin(), reads.end()), *std::max_element(reads.begin(), reads.end()));
+                        *std::min_element(reads.begin(), reads.end()),
+                        *std::max_element(reads.begin(), reads.end()));
             std::vector<double> later;
             for (int run = 0; run < 5; ++run) {
                 const qsizetype from = program.Log().size();
                 const QByteArray command = "open " + QByteArray::fromStdString(recording);
                 if (!program.Command(fifo, command) ||
-                    !RunEventsUntil([&] { return program.Log().indexOf("view-switch: opened in", from) >= 0; },
-                                    [] {}, std::chrono::milliseconds(30000), 5)) {
+                    !RunEventsUntil(
+                        [&] { return program.Log().indexOf("view-switch: opened in", from) >= 0; }, [] {},
+                        std::chrono::milliseconds(30000), 5)) {
                     std::fprintf(stderr, "the recording was not opened\n%s\n", program.Log().constData());
                     return 1;
                 }
                 const qsizetype at = program.Log().indexOf("view-switch: opened in", from);
                 const QByteArray line = program.Log().mid(at, program.Log().indexOf('\n', at) - at);
-                const double ms =
-                    line.mid(static_cast<qsizetype>(std::strlen("view-switch: opened in "))).split(' ').first().toDouble();
+                const double ms = line.mid(static_cast<qsizetype>(std::strlen("view-switch: opened in ")))
+                                      .split(' ')
+                                      .first()
+                                      .toDouble();
                 std::printf("open %d at %s: %s\n", run + 1, size.constData(), line.mid(13).constData());
                 if (run == 0) {
                     // What the technician sees: the program's first open of a recording, into
                     // memory it has not had before. The opens after it may reuse what the
                     // recording before gave back, and are told apart.
-                    std::printf("first open through the window at %s: %.0f ms against a plain read's %.1f ms (%.2fx)\n",
+                    std::printf("first open through the window at %s: %.0f ms against a plain read's %.1f ms "
+                                "(%.2fx)\n",
                                 size.constData(), ms, reference, ms / reference);
                     std::fflush(stdout);
                 } else {
@@ -420,8 +459,8 @@ int main(int argc, char** argv) {
         };
         // A command marked "?" may find nothing to do: the petrol-map box of generation 7 and
         // later, which opens by itself and locks the main window while the map is not
-        // collected, is closed if it is open, as the technician closes it before going on. "after 3D" is the flat map again, the 3D graph
-        // left: its memory and threads should be back.
+        // collected, is closed if it is open, as the technician closes it before going on. "after 3D" is the
+        // flat map again, the 3D graph left: its memory and threads should be back.
         const std::vector<TView> views = {
             {"parameters", {"page TabParametry", "?click ButtonOK"}},
             {"oscilloscope", {"page TabAutoKalibracja", "?click ButtonOK"}},
@@ -435,10 +474,12 @@ int main(int argc, char** argv) {
             // Back on the map's own sub-tab first: a correction sub-tab measured before hides
             // the chart and its buttons.
             {"petrol 3D map",
-             {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0", "click Button3DView", "click ButtonShowBenz"}},
+             {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0", "click Button3DView",
+              "click ButtonShowBenz"}},
         };
         for (const TView& view : views) {
-            const bool named = std::strstr(view.name, "correction") != nullptr || std::strstr(view.name, "petrol") != nullptr;
+            const bool named = std::strstr(view.name, "correction") != nullptr ||
+                               std::strstr(view.name, "petrol") != nullptr;
             if ((!chosen.isEmpty() || named) && !chosen.contains(QString::fromLatin1(view.name))) {
                 continue;
             }
@@ -460,29 +501,49 @@ int main(int argc, char** argv) {
             if (!shown) {
                 continue;
             }
-            const bool countPaints = !qEnvironmentVariableIsEmpty("ZEMO_COST_PAINTS");
-            if (countPaints) {
-                (void)program.Command(fifo, "count start");
-            }
+            StartPaintCount(program, fifo);
             const int reads = LiveReads(sim);
             if (!Measure(view.name, program, fifo, seconds)) {
                 return 1;
             }
             std::printf("%-13s %d live reads answered\n", "", LiveReads(sim) - reads);
-            const qsizetype from = program.Log().size();
-            if (countPaints && program.Command(fifo, "count report")) {
-                const qsizetype at = program.Log().indexOf("view-switch: ", from);
-                std::printf("%-13s %s (with the settling time)\n", "",
-                            program.Log().mid(at + 13, program.Log().indexOf('\n', at) - at - 13).constData());
-            }
+            ReportPaintCount(program, fifo);
         }
     }
-    if (!qEnvironmentVariableIsEmpty("ZEMO_COST_VIEWS")) {
+    if (!chosen.isEmpty() && !chosen.contains("idle")) {
         return 0;
     }
     {
+        // The settings as the program first starts with them (the automatic port search on) and
+        // no controller: the search finds none and says so, and the program waits for the
+        // technician with the search window open behind that message.
+        QTemporaryDir fresh;
+        const QString freshFifo = MakeHome(fresh);
+        if (freshFifo.isEmpty()) {
+            std::fprintf(stderr, "no temporary home\n");
+            return 1;
+        }
+        // A port that opens and never answers, as a PC's own serial port with nothing on it.
+        SimulatedVarkV2 nobody(generation);
+        nobody.SetSilent(true);
+        PtySimulator silent(nobody);
+        TProgram program(fresh, QString::fromStdString(silent.SlavePath()), freshFifo);
+        if (!RunEventsUntil([&] { return !program.IsRunning() || program.Command(freshFifo, "window size"); },
+                            [] {}, kPatience, 100) ||
+            !program.IsRunning() || !program.ChooseWindow(freshFifo, window)) {
+            std::fprintf(stderr, "the program did not start\n%s\n", program.Log().constData());
+            return 1;
+        }
+        StartPaintCount(program, freshFifo);
+        if (!Measure("idle", program, freshFifo, seconds)) {
+            return 1;
+        }
+        ReportPaintCount(program, freshFifo);
+    }
+    {
         // No port to connect to and no search: the program waits for the technician.
-        const QStringList inis = QDir(home.filePath("data/Zemo II")).entryList({"Settings *.ini"}, QDir::Files);
+        const QStringList inis =
+            QDir(home.filePath("data/Zemo II")).entryList({"Settings *.ini"}, QDir::Files);
         if (inis.size() != 1) {
             std::fprintf(stderr, "the program left no settings file\n");
             return 1;
@@ -492,15 +553,18 @@ int main(int argc, char** argv) {
             ini.setValue("Port/AutoSearch", false);
         }
         TProgram program(home, "", fifo);
-        if (!RunEventsUntil([&] { return !program.IsRunning() || program.Log().contains("zemo.connection: 700_2"); },
-                            [] {}, kPatience, 20) ||
+        if (!RunEventsUntil(
+                [&] { return !program.IsRunning() || program.Log().contains("zemo.connection: 700_2"); },
+                [] {}, kPatience, 20) ||
             !program.ChooseWindow(fifo, window)) {
             std::fprintf(stderr, "the program did not start\n%s\n", program.Log().constData());
             return 1;
         }
-        if (!Measure("idle", program, fifo, seconds)) {
+        StartPaintCount(program, fifo);
+        if (!Measure("idle, no search", program, fifo, seconds)) {
             return 1;
         }
+        ReportPaintCount(program, fifo);
     }
     return 0;
 }
