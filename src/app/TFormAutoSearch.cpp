@@ -50,6 +50,10 @@ TFormAutoSearch::TFormAutoSearch(QWidget* owner)
     ImageLupka->setGeometry(kLupkaLeft, kLupkaTop, 30, 45);
     ImageLupka->setScaledContents(true);
     ImageLupka->setPixmap(Magnifier());
+    // The magnifier fills its own background, the window's: a step of the animation then moves
+    // its picture as it is and repaints only the strip it left, not the picture once more and
+    // the window beneath it.
+    ImageLupka->setAutoFillBackground(true);
 
     IlxVarkLabel1 = Attach(new TIlxVarkLabel(this));
     IlxVarkLabel1->setObjectName(QStringLiteral("IlxVarkLabel1"));
