@@ -523,11 +523,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no temporary home\n");
             return 1;
         }
-        // A port that opens and never answers, as a PC's own serial port with nothing on it.
-        SimulatedVarkV2 nobody(generation);
-        nobody.SetSilent(true);
-        PtySimulator silent(nobody);
-        TProgram program(fresh, QString::fromStdString(silent.SlavePath()), freshFifo);
+        // No port at all (the USB adapter not plugged in): the search ends at once, and what is
+        // measured is the program waiting, not a probe's waits.
+        TProgram program(fresh, "", freshFifo);
         if (!RunEventsUntil([&] { return !program.IsRunning() || program.Command(freshFifo, "window size"); },
                             [] {}, kPatience, 100) ||
             !program.IsRunning() || !program.ChooseWindow(freshFifo, window)) {
