@@ -339,6 +339,37 @@ TEST_F(SearchWindow, TheMagnifierWalksItsPathScaledByTheLabelsWidth) {
     EXPECT_TRUE(main.window.isEnabled());
 }
 
+TEST_F(SearchWindow, TheMagnifierStandsStillWhileTheMessageThatNoControllerWasFoundWaits) {
+    ControllerOnFtdi({{"FT0001", "A"}, {"FT0002", "B"}});
+    rig.sim.SetSilent(true);
+    logic->SetVirtualVark(nullptr);
+    bool animatingWhileSearching = false;
+    Watcher watcher;
+    rig.app->OnPortProbing.AddSimple(&watcher, &Watcher::Hit);
+    watcher.action = [&] {
+        animatingWhileSearching = animatingWhileSearching || form.TimerAnimate->isActive();
+    };
+    bool shownWithTheMessage = false;
+    bool animatingWithTheMessage = true;
+    rig.presenter->whileShown = [&] {
+        shownWithTheMessage = form.isVisible();
+        animatingWithTheMessage = form.TimerAnimate->isActive();
+    };
+    logic->Connect();
+    rig.app->OnPortProbing.RemoveSimple(&watcher, &Watcher::Hit);
+    EXPECT_TRUE(animatingWhileSearching);
+    ASSERT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
+    EXPECT_TRUE(shownWithTheMessage);
+    EXPECT_FALSE(animatingWithTheMessage);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(main.window.isEnabled());
+
+    // The next search walks again.
+    form.show();
+    EXPECT_TRUE(form.TimerAnimate->isActive());
+    form.close();
+}
+
 /// Counts the paint events a widget gets.
 class TPaintCount : public QObject {
 public:
