@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -33,67 +32,24 @@ constexpr std::size_t kSlicesPerBlock = 32;
 /// copies of on/off channels, at most this much.
 constexpr std::size_t kShownBytesPerSample = 16;
 
-#ifndef MADV_COLLAPSE
-#define MADV_COLLAPSE 25 // Linux 6.1 and later; older systems refuse it, and nothing is lost
-#endif
-
-/// The reserved room of one channel: the bytes not yet decoded into.
-struct TRoom {
-    std::uintptr_t from = 0;
-    std::uintptr_t to = 0;
-};
-
-std::vector<TRoom> RoomOf(const std::vector<TOscBoundField>& fields) {
-    std::vector<TRoom> rooms;
-    for (const TOscBoundField& field : fields) {
-        if (field.values != nullptr) {
-            const auto from = reinterpret_cast<std::uintptr_t>(field.values->data() + field.values->size());
-            rooms.push_back(
-                {from, from + (field.values->capacity() - field.values->size()) * sizeof(double)});
-        } else if (field.bytes != nullptr) {
-            const auto from = reinterpret_cast<std::uintptr_t>(field.bytes->data() + field.bytes->size());
-            rooms.push_back({from, from + field.bytes->capacity() - field.bytes->size()});
-        }
-    }
-    return rooms;
-}
-
-/// The channels of a long recording lie side by side, each a little under 2 MB: where the
-/// system has transparent huge pages, their room is put on them, 2 MB at a time where one
-/// fits. Writing tens of megabytes into memory the program never had costs a fault and a
-/// cleared page for every 4 kB of it, and on a virtual machine far more: on huge pages it is
-/// one for every 2 MB. The collapse keeps whatever the memory holds (the allocator's own
-/// bookkeeping between the channels included), so it is only a help: refused, nothing changes.
-void PutOnHugePages(std::vector<TRoom> rooms) {
-    constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
-    // Rooms further apart than this are not joined: what lies between is not the channels'.
-    constexpr std::uintptr_t kBookkeeping = 64 * 1024;
-    std::sort(rooms.begin(), rooms.end(), [](const TRoom& a, const TRoom& b) { return a.from < b.from; });
-    for (std::size_t i = 0; i < rooms.size();) {
-        TRoom run = rooms[i];
-        for (++i; i < rooms.size() && rooms[i].from <= run.to + kBookkeeping; ++i) {
-            run.to = std::max(run.to, rooms[i].to);
-        }
-        const std::uintptr_t from = (run.from + kHuge - 1) / kHuge * kHuge;
-        const std::uintptr_t to = run.to / kHuge * kHuge;
-        if (to > from) {
-            (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_COLLAPSE);
-        }
-    }
-}
-
 /// The reserved room of the channels is made ready in one call per channel: the tens of
 /// megabytes of a long recording would otherwise come to the program a page at a time, one
 /// fault each, as the records are decoded into them. Only a help: nothing fails without it.
 void PrepareChannels(const std::vector<TOscBoundField>& fields) {
-    const std::vector<TRoom> rooms = RoomOf(fields);
-    PutOnHugePages(rooms);
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    for (const TRoom& room : rooms) {
-        const std::uintptr_t from = (room.from + page - 1) / page * page;
-        const std::uintptr_t to = room.to / page * page;
+    const auto prepare = [](const void* data, std::size_t bytes) {
+        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+        const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
         if (page > 0 && to > from) {
             (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+        }
+    };
+    for (const TOscBoundField& field : fields) {
+        if (field.values != nullptr) {
+            prepare(field.values->data() + field.values->size(),
+                    (field.values->capacity() - field.values->size()) * sizeof(double));
+        } else if (field.bytes != nullptr) {
+            prepare(field.bytes->data() + field.bytes->size(), field.bytes->capacity() - field.bytes->size());
         }
     }
 }
