@@ -50,6 +50,10 @@ TFormAutoSearch::TFormAutoSearch(QWidget* owner)
     ImageLupka->setGeometry(kLupkaLeft, kLupkaTop, 30, 45);
     ImageLupka->setScaledContents(true);
     ImageLupka->setPixmap(Magnifier());
+    // The magnifier fills its own background, the window's: a step of the animation then moves
+    // its picture as it is and repaints only the strip it left, not the picture once more and
+    // the window beneath it.
+    ImageLupka->setAutoFillBackground(true);
 
     IlxVarkLabel1 = Attach(new TIlxVarkLabel(this));
     IlxVarkLabel1->setObjectName(QStringLiteral("IlxVarkLabel1"));
@@ -89,6 +93,7 @@ TFormAutoSearch::TFormAutoSearch(QWidget* owner)
         application_->OnPortProbing.AddSimple(this, &TFormAutoSearch::OnSearchProgress);
         application_->OnPortSearchStarted.AddSimple(this, &TFormAutoSearch::OnSearchStarted);
         application_->OnPortSearchFinished.AddSimple(this, &TFormAutoSearch::OnSearchFinished);
+        application_->OnDisconnected.AddSimple(this, &TFormAutoSearch::OnSearchGaveUp);
     }
 }
 
@@ -99,6 +104,7 @@ TFormAutoSearch::~TFormAutoSearch() {
         application_->OnPortProbing.RemoveSimple(this, &TFormAutoSearch::OnSearchProgress);
         application_->OnPortSearchStarted.RemoveSimple(this, &TFormAutoSearch::OnSearchStarted);
         application_->OnPortSearchFinished.RemoveSimple(this, &TFormAutoSearch::OnSearchFinished);
+        application_->OnDisconnected.RemoveSimple(this, &TFormAutoSearch::OnSearchGaveUp);
     }
 }
 
@@ -181,6 +187,14 @@ void TFormAutoSearch::OnSearchProgress() {
 void TFormAutoSearch::OnSearchStarted() {
     show();
     raise();
+}
+
+void TFormAutoSearch::OnSearchGaveUp() {
+    // Every port has been tried: the window stays until the technician has read that no
+    // controller was found, with nothing more to search for. A magnifier still walking would
+    // say otherwise, and would repaint the window five times a second for as long as that
+    // message waits.
+    TimerAnimate->stop();
 }
 
 void TFormAutoSearch::OnSearchFinished() {

@@ -53,6 +53,8 @@ protected:
 
 private:
     void OnSearchStarted();
+    /// The search ended without a controller (or was stopped): the magnifier stands still.
+    void OnSearchGaveUp();
     void OnSearchFinished();
 
     std::vector<QPoint> path_;

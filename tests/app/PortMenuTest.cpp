@@ -10,6 +10,8 @@
 #include "TProgramWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
@@ -335,6 +337,68 @@ TEST_F(SearchWindow, TheMagnifierWalksItsPathScaledByTheLabelsWidth) {
     form.close();
     EXPECT_FALSE(form.TimerAnimate->isActive());
     EXPECT_TRUE(main.window.isEnabled());
+}
+
+TEST_F(SearchWindow, TheMagnifierStandsStillWhileTheMessageThatNoControllerWasFoundWaits) {
+    ControllerOnFtdi({{"FT0001", "A"}, {"FT0002", "B"}});
+    rig.sim.SetSilent(true);
+    logic->SetVirtualVark(nullptr);
+    bool animatingWhileSearching = false;
+    Watcher watcher;
+    rig.app->OnPortProbing.AddSimple(&watcher, &Watcher::Hit);
+    watcher.action = [&] {
+        animatingWhileSearching = animatingWhileSearching || form.TimerAnimate->isActive();
+    };
+    bool shownWithTheMessage = false;
+    bool animatingWithTheMessage = true;
+    rig.presenter->whileShown = [&] {
+        shownWithTheMessage = form.isVisible();
+        animatingWithTheMessage = form.TimerAnimate->isActive();
+    };
+    logic->Connect();
+    rig.app->OnPortProbing.RemoveSimple(&watcher, &Watcher::Hit);
+    EXPECT_TRUE(animatingWhileSearching);
+    ASSERT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
+    EXPECT_TRUE(shownWithTheMessage);
+    EXPECT_FALSE(animatingWithTheMessage);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(main.window.isEnabled());
+
+    // The next search walks again.
+    form.show();
+    EXPECT_TRUE(form.TimerAnimate->isActive());
+    form.close();
+}
+
+/// Counts the paint events a widget gets.
+class TPaintCount : public QObject {
+public:
+    explicit TPaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(SearchWindow, AStepOfTheMagnifierRepaintsOnlyTheStripItLeft) {
+    // The window stays open as long as the search and its closing message: five steps a
+    // second, each a repaint of the window, should cost no more than what changed.
+    form.show();
+    // The window's first paint, whole, is not counted.
+    form.repaint();
+    QCoreApplication::processEvents();
+    TPaintCount magnifier(form.ImageLupka);
+    TPaintCount window(&form);
+    for (int i = 0; i < 5; ++i) {
+        form.TimerAnimateTimer();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(magnifier.paints, 0) << "the picture is moved as it is, not drawn again";
+    EXPECT_LE(window.paints, 5) << "one strip of the window a step";
+    form.close();
 }
 
 } // namespace

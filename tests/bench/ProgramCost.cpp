@@ -1,7 +1,8 @@
 // What the real program costs a workshop laptop: the share of one core that the whole
 // program (every thread) uses while it is connected to the simulated controller on a
-// pseudo-terminal and reads its live data, and while it sits idle with no port to connect
-// to. The controller's engine runs: every live block differs from the one before, so the
+// pseudo-terminal and reads its live data, and while it sits idle with no controller
+// to connect to: with the default settings (the automatic port search on) and with the search
+// off. The controller's engine runs: every live block differs from the one before, so the
 // displayed values move as they do on a car at work. Connected, it is measured with each of
 // four views shown in turn: the parameters tab, the oscilloscope (on the calibration tab),
 // the flat map chart and the 3D map (both on the map tab). Also the main thread's wake-ups a
@@ -10,11 +11,15 @@
 // names the size of the main window it was measured at: the cost of the charts follows it. A
 // measuring tool, run by hand, under an X server with a window manager as the technician's:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'openbox & build/tests/bench/program_cost [seconds] [generation] [recording]'
-// With a recording (an *.osc file), the views are left out: connected, with the oscilloscope
-// shown, the program opens the recording five times through the oscilloscope's open button
-// (the file dialog answered at once), each time against a plain read(2) of the same file, and
-// prints how long each open took from the dialog's acceptance to the end of the chart's paint
-// that shows the file, and the resident memory the first open added.
+// With a recording (an *.osc file, or "long" for the 37 MB recording of 200,000 records that
+// recording_bench reads, written for the run into the tool's temporary folder), the views
+// are left out: connected, with the oscilloscope shown, the file is read once to warm the
+// cache, then five times by plain read(2), each into memory mapped afresh (the reference,
+// their median); then the program opens the recording five times through the
+// oscilloscope's open button (the file dialog answered at once) and prints how long each open
+// took from the dialog's acceptance to the end of the chart's paint that shows the file, and
+// the resident memory it added. The first open is the figure (the technician's); the later
+// ones may reuse memory the one before gave back and are reported apart.
 // Without an X server the program runs offscreen. Defaults: 30 s, generation 2, and the
 // window as the program opens it (maximised, which needs a window manager: without one it
 // keeps its normal size of 975 x 592). ZEMO_COST_WINDOW chooses the window: "max"
@@ -25,12 +30,13 @@
 // a little more);
 // ZEMO_COST_VIEWS, a list of view names separated by
 // commas ("parameters,oscilloscope"; also "flat map", "3D map", "after 3D"), measures only
-// those views and leaves the idle program out. The views are switched through a small library
-// loaded into the program (program_view_switch). Three more views are measured only when named
-// there: "temperature correction" and "rpm correction", the map tab's sub-tabs, for which the
-// controller is one whose variant has both corrections; and "petrol 3D map", the collected
-// petrol map in 3D, of generation 7 and later.
+// those views, and the idle program only when "idle" is named. The views are switched
+// through a small library loaded into the program (program_view_switch). Three more views
+// are measured only when named there: "temperature correction" and "rpm correction", the
+// map tab's sub-tabs, for which the controller is one whose variant has both corrections;
+// and "petrol 3D map", the collected petrol map in 3D, of generation 7 and later.
 
+#include "LongRecording.h"
 #include "PtySimulator.h"
 #include "RunEventsUntil.h"
 #include "SimulatedVarkV2.h"
@@ -44,6 +50,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,8 +60,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,7 +108,8 @@ std::uint64_t MainThreadSwitches(qint64 pid) {
     std::string line;
     std::uint64_t total = 0;
     while (std::getline(in, line)) {
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
             total += std::strtoull(line.substr(line.find(':') + 1).c_str(), nullptr, 10);
         }
     }
@@ -122,25 +132,40 @@ void RunEventsFor(int ms) {
     (void)RunEventsUntil([] { return false; }, [] {}, std::chrono::milliseconds(ms), 50);
 }
 
-/// Milliseconds that a plain read(2) of the whole file into a fresh buffer takes.
+/// Milliseconds that a plain read(2) of the whole file takes into memory that nothing has
+/// touched yet, as a program's first read of a file finds it: mapped afresh from the system
+/// for this read alone and given back after it. A negative time when the file did not read
+/// whole.
 double PlainReadMs(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
+    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_size <= 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return -1.0;
     }
-    std::vector<char> bytes(static_cast<std::size_t>(info.st_size));
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* fresh = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (fresh == MAP_FAILED) {
+        ::close(fd);
+        return -1.0;
+    }
+    auto* bytes = static_cast<char*>(fresh);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = ::read(fd, bytes + done, size - done);
         if (n <= 0) {
             break;
         }
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ::munmap(fresh, size);
+    return done == size ? ms : -1.0;
 }
 
 double Median(std::vector<double> values) {
@@ -199,15 +224,20 @@ public:
             return false;
         }
         const QByteArray line = command + '\n';
-        const bool written = ::write(fd, line.constData(), static_cast<std::size_t>(line.size())) == line.size();
+        const bool written =
+            ::write(fd, line.constData(), static_cast<std::size_t>(line.size())) == line.size();
         ::close(fd);
         // The same command may have been answered before: only a new answer counts.
         const qsizetype from = log_.size();
         const QByteArray done = "view-switch: " + command + ": done";
         const QByteArray missing = "view-switch: " + command + ": not found";
         return written &&
-               RunEventsUntil([&] { return !IsRunning() || log_.indexOf(done, from) >= 0 || log_.indexOf(missing, from) >= 0; },
-                              [] {}, std::chrono::milliseconds(10000), 20) &&
+               RunEventsUntil(
+                   [&] {
+                       return !IsRunning() || log_.indexOf(done, from) >= 0 ||
+                              log_.indexOf(missing, from) >= 0;
+                   },
+                   [] {}, std::chrono::milliseconds(10000), 20) &&
                log_.indexOf(done, from) >= 0;
     }
 
@@ -257,12 +287,45 @@ bool Measure(const char* what, TProgram& program, const QString& fifo, int secon
         return false;
     }
     const double cpuMs = static_cast<double>(cpuAfter - cpuBefore) / 1e6;
-    std::printf("%-13s at %s: %.1f ms of CPU in %.1f s: %.2f %% of one core, %.0f main-thread wake-ups a second, "
-                "%ld MB resident, %ld threads\n",
-                what, window.constData(), cpuMs, wallS, cpuMs / (wallS * 10.0),
-                static_cast<double>(switchesAfter - switchesBefore) / wallS,
-                StatusNumber(program.Pid(), "VmRSS") / 1024, StatusNumber(program.Pid(), "Threads"));
+    std::printf(
+        "%-13s at %s: %.1f ms of CPU in %.1f s: %.2f %% of one core, %.0f main-thread wake-ups a second, "
+        "%ld MB resident, %ld threads\n",
+        what, window.constData(), cpuMs, wallS, cpuMs / (wallS * 10.0),
+        static_cast<double>(switchesAfter - switchesBefore) / wallS,
+        StatusNumber(program.Pid(), "VmRSS") / 1024, StatusNumber(program.Pid(), "Threads"));
     return true;
+}
+
+bool CountingPaints() {
+    return !qEnvironmentVariableIsEmpty("ZEMO_COST_PAINTS");
+}
+
+/// Starts counting the paints of the program, when they are counted.
+void StartPaintCount(TProgram& program, const QString& fifo) {
+    if (CountingPaints()) {
+        (void)program.Command(fifo, "count start");
+    }
+}
+
+/// Prints the paints counted since the start, when they are counted.
+void ReportPaintCount(TProgram& program, const QString& fifo) {
+    const qsizetype from = program.Log().size();
+    if (CountingPaints() && program.Command(fifo, "count report")) {
+        const qsizetype at = program.Log().indexOf("view-switch: ", from);
+        std::printf("%-13s %s (with the settling time)\n", "",
+                    program.Log().mid(at + 13, program.Log().indexOf('\n', at) - at - 13).constData());
+    }
+}
+
+/// A home of its own for a program, with the private runtime folder Qt wants and the FIFO of
+/// the view switcher; empty when it could not be made.
+QString MakeHome(const QTemporaryDir& home) {
+    if (!home.isValid() || !QDir(home.path()).mkpath("runtime")) {
+        return {};
+    }
+    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString fifo = home.filePath("views");
+    return ::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0 ? fifo : QString();
 }
 
 } // namespace
@@ -271,14 +334,20 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     const int generation = argc > 2 ? std::atoi(argv[2]) : 2;
-    const std::string recording = argc > 3 ? argv[3] : "";
+    std::string recording = argc > 3 ? argv[3] : "";
 
     QTemporaryDir home;
-    if (!home.isValid() || !QDir(home.path()).mkpath("runtime")) {
+    const QString fifo = MakeHome(home);
+    if (fifo.isEmpty()) {
         std::fprintf(stderr, "no temporary home\n");
         return 1;
     }
-    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // "long": the 37 MB recording of 200,000 records, written here for this run.
+    std::unique_ptr<longrecording::LongRecording> written;
+    if (recording == "long") {
+        written = std::make_unique<longrecording::LongRecording>(home.path().toStdString());
+        recording = written->Path();
+    }
 
     SimulatedVarkV2 sim(generation);
     if (generation >= 10) {
@@ -298,12 +367,6 @@ int main(int argc, char** argv) {
     // About the pace of a 9600-baud line: 12 bytes every 12 ms.
     pty.SplitAnswer(12);
     pty.SetPieceGap(12);
-
-    const QString fifo = home.filePath("views");
-    if (::mkfifo(fifo.toLocal8Bit().constData(), 0600) != 0) {
-        std::fprintf(stderr, "no FIFO for the view switcher\n");
-        return 1;
-    }
 
     const QString window = qEnvironmentVariable("ZEMO_COST_WINDOW");
     std::printf("program_cost: generation %d, %d s each, %s, %s, the window %s\n", generation, seconds,
@@ -338,27 +401,56 @@ int main(int argc, char** argv) {
             }
             RunEventsFor(kSettleMs);
             const QByteArray size = program.WindowSize(fifo);
-            std::vector<double> opens;
+            // The cache is warm, as for a file the technician has just copied or opened before:
+            // one read that is not counted; then the reference, each read into fresh memory.
+            (void)PlainReadMs(recording);
             std::vector<double> reads;
             for (int run = 0; run < 5; ++run) {
                 reads.push_back(PlainReadMs(recording));
+                if (reads.back() < 0.0) {
+                    std::fprintf(stderr, "the recording did not read whole\n");
+                    return 1;
+                }
+            }
+            const double reference = Median(reads);
+            std::printf("plain read(2) of the %lld-byte file into fresh memory, warm cache: median %.1f ms "
+                        "(%.1f to %.1f ms in 5 reads)\n",
+                        static_cast<long long>(std::filesystem::file_size(recording)), reference,
+                        *std::min_element(reads.begin(), reads.end()),
+                        *std::max_element(reads.begin(), reads.end()));
+            std::vector<double> later;
+            for (int run = 0; run < 5; ++run) {
                 const qsizetype from = program.Log().size();
                 const QByteArray command = "open " + QByteArray::fromStdString(recording);
                 if (!program.Command(fifo, command) ||
-                    !RunEventsUntil([&] { return program.Log().indexOf("view-switch: opened in", from) >= 0; },
-                                    [] {}, std::chrono::milliseconds(30000), 5)) {
+                    !RunEventsUntil(
+                        [&] { return program.Log().indexOf("view-switch: opened in", from) >= 0; }, [] {},
+                        std::chrono::milliseconds(30000), 5)) {
                     std::fprintf(stderr, "the recording was not opened\n%s\n", program.Log().constData());
                     return 1;
                 }
                 const qsizetype at = program.Log().indexOf("view-switch: opened in", from);
                 const QByteArray line = program.Log().mid(at, program.Log().indexOf('\n', at) - at);
-                opens.push_back(line.mid(static_cast<qsizetype>(std::strlen("view-switch: opened in "))).split(' ').first().toDouble());
-                std::printf("open %d at %s: %s; plain read %.1f ms\n", run + 1, size.constData(),
-                            line.mid(13).constData(), reads.back());
+                const double ms = line.mid(static_cast<qsizetype>(std::strlen("view-switch: opened in ")))
+                                      .split(' ')
+                                      .first()
+                                      .toDouble();
+                std::printf("open %d at %s: %s\n", run + 1, size.constData(), line.mid(13).constData());
+                if (run == 0) {
+                    // What the technician sees: the program's first open of a recording, into
+                    // memory it has not had before. The opens after it may reuse what the
+                    // recording before gave back, and are told apart.
+                    std::printf("first open through the window at %s: %.0f ms against a plain read's %.1f ms "
+                                "(%.2fx)\n",
+                                size.constData(), ms, reference, ms / reference);
+                    std::fflush(stdout);
+                } else {
+                    later.push_back(ms);
+                }
                 RunEventsFor(1000);
             }
-            std::printf("open through the window at %s: median %.0f ms against a plain read's %.1f ms (%.1fx)\n",
-                        size.constData(), Median(opens), Median(reads), Median(opens) / Median(reads));
+            std::printf("later opens at %s: median %.0f ms (%.2fx)\n", size.constData(), Median(later),
+                        Median(later) / reference);
             return 0;
         }
         struct TView {
@@ -367,22 +459,27 @@ int main(int argc, char** argv) {
         };
         // A command marked "?" may find nothing to do: the petrol-map box of generation 7 and
         // later, which opens by itself and locks the main window while the map is not
-        // collected, is closed if it is open, as the technician closes it before going on. "after 3D" is the flat map again, the 3D graph
-        // left: its memory and threads should be back.
+        // collected, is closed if it is open, as the technician closes it before going on. "after 3D" is the
+        // flat map again, the 3D graph left: its memory and threads should be back.
         const std::vector<TView> views = {
             {"parameters", {"page TabParametry", "?click ButtonOK"}},
             {"oscilloscope", {"page TabAutoKalibracja", "?click ButtonOK"}},
-            {"flat map", {"page TabMapa", "?click ButtonOK"}},
-            {"3D map", {"page TabMapa", "?click ButtonOK", "click Button3DView"}},
+            {"flat map", {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0"}},
+            {"3D map", {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0", "click Button3DView"}},
             {"after 3D", {"click Button3DView"}},
             // The map tab's sub-tabs after the map and the deviation.
             {"temperature correction", {"page TabMapa", "?click ButtonOK", "tab TabControlMapy 2"}},
             {"rpm correction", {"page TabMapa", "?click ButtonOK", "tab TabControlMapy 3"}},
             // The petrol map the controller collected, in 3D (generation 7 and later).
-            {"petrol 3D map", {"page TabMapa", "?click ButtonOK", "click Button3DView", "click ButtonShowBenz"}},
+            // Back on the map's own sub-tab first: a correction sub-tab measured before hides
+            // the chart and its buttons.
+            {"petrol 3D map",
+             {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0", "click Button3DView",
+              "click ButtonShowBenz"}},
         };
         for (const TView& view : views) {
-            const bool named = std::strstr(view.name, "correction") != nullptr || std::strstr(view.name, "petrol") != nullptr;
+            const bool named = std::strstr(view.name, "correction") != nullptr ||
+                               std::strstr(view.name, "petrol") != nullptr;
             if ((!chosen.isEmpty() || named) && !chosen.contains(QString::fromLatin1(view.name))) {
                 continue;
             }
@@ -404,29 +501,47 @@ int main(int argc, char** argv) {
             if (!shown) {
                 continue;
             }
-            const bool countPaints = !qEnvironmentVariableIsEmpty("ZEMO_COST_PAINTS");
-            if (countPaints) {
-                (void)program.Command(fifo, "count start");
-            }
+            StartPaintCount(program, fifo);
             const int reads = LiveReads(sim);
             if (!Measure(view.name, program, fifo, seconds)) {
                 return 1;
             }
             std::printf("%-13s %d live reads answered\n", "", LiveReads(sim) - reads);
-            const qsizetype from = program.Log().size();
-            if (countPaints && program.Command(fifo, "count report")) {
-                const qsizetype at = program.Log().indexOf("view-switch: ", from);
-                std::printf("%-13s %s (with the settling time)\n", "",
-                            program.Log().mid(at + 13, program.Log().indexOf('\n', at) - at - 13).constData());
-            }
+            ReportPaintCount(program, fifo);
         }
     }
-    if (!qEnvironmentVariableIsEmpty("ZEMO_COST_VIEWS")) {
+    if (!chosen.isEmpty() && !chosen.contains("idle")) {
         return 0;
     }
     {
+        // The settings as the program first starts with them (the automatic port search on) and
+        // no controller: the search finds none and says so, and the program waits for the
+        // technician with the search window open behind that message.
+        QTemporaryDir fresh;
+        const QString freshFifo = MakeHome(fresh);
+        if (freshFifo.isEmpty()) {
+            std::fprintf(stderr, "no temporary home\n");
+            return 1;
+        }
+        // No port at all (the USB adapter not plugged in): the search ends at once, and what is
+        // measured is the program waiting, not a probe's waits.
+        TProgram program(fresh, "", freshFifo);
+        if (!RunEventsUntil([&] { return !program.IsRunning() || program.Command(freshFifo, "window size"); },
+                            [] {}, kPatience, 100) ||
+            !program.IsRunning() || !program.ChooseWindow(freshFifo, window)) {
+            std::fprintf(stderr, "the program did not start\n%s\n", program.Log().constData());
+            return 1;
+        }
+        StartPaintCount(program, freshFifo);
+        if (!Measure("idle", program, freshFifo, seconds)) {
+            return 1;
+        }
+        ReportPaintCount(program, freshFifo);
+    }
+    {
         // No port to connect to and no search: the program waits for the technician.
-        const QStringList inis = QDir(home.filePath("data/Zemo II")).entryList({"Settings *.ini"}, QDir::Files);
+        const QStringList inis =
+            QDir(home.filePath("data/Zemo II")).entryList({"Settings *.ini"}, QDir::Files);
         if (inis.size() != 1) {
             std::fprintf(stderr, "the program left no settings file\n");
             return 1;
@@ -436,15 +551,18 @@ int main(int argc, char** argv) {
             ini.setValue("Port/AutoSearch", false);
         }
         TProgram program(home, "", fifo);
-        if (!RunEventsUntil([&] { return !program.IsRunning() || program.Log().contains("zemo.connection: 700_2"); },
-                            [] {}, kPatience, 20) ||
+        if (!RunEventsUntil(
+                [&] { return !program.IsRunning() || program.Log().contains("zemo.connection: 700_2"); },
+                [] {}, kPatience, 20) ||
             !program.ChooseWindow(fifo, window)) {
             std::fprintf(stderr, "the program did not start\n%s\n", program.Log().constData());
             return 1;
         }
-        if (!Measure("idle", program, fifo, seconds)) {
+        StartPaintCount(program, fifo);
+        if (!Measure("idle, no search", program, fifo, seconds)) {
             return 1;
         }
+        ReportPaintCount(program, fifo);
     }
     return 0;
 }
