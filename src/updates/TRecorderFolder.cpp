@@ -2,6 +2,7 @@
 
 #include "TFd.h"
 #include "TRecorderFiles.h"
+#include "TextLines.h"
 
 #include <QCryptographicHash>
 
@@ -100,13 +101,6 @@ ssize_t ReadSome(int fd, char* out, std::size_t size, std::string& error) {
 
 std::string OpenFailure() {
     return errno == EINVAL || errno == ELOOP ? "not a regular file" : Reason(errno);
-}
-
-std::string_view WithoutLineEnd(std::string_view line) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.remove_suffix(1);
-    }
-    return line;
 }
 
 /// What is written and read back moves in pieces of this size.
@@ -462,8 +456,41 @@ bool TRecorderFolder::RewriteLines(const std::string& name, std::int64_t limit,
         }
         return true;
     };
-    std::vector<char> piece(kPiece);
+    // A line read only in part waits in `partial` for the rest, as does a line ending in
+    // "\r" at the end of a piece: its "\n" may begin the next one.
     std::string partial;
+    const auto feed = [&](std::string_view rest) {
+        while (!rest.empty()) {
+            if (!partial.empty() && partial.back() == '\r') {
+                if (rest.front() == '\n') {
+                    partial += '\n';
+                    rest.remove_prefix(1);
+                }
+                if (!take(partial)) {
+                    return false;
+                }
+                partial.clear();
+                continue;
+            }
+            const std::size_t length = LineLength(rest, true);
+            if (length == std::string_view::npos) {
+                partial.append(rest);
+                break;
+            }
+            std::string_view line = rest.substr(0, length);
+            rest.remove_prefix(length);
+            if (!partial.empty()) {
+                partial.append(line);
+                line = partial;
+            }
+            if (!take(line)) {
+                return false;
+            }
+            partial.clear();
+        }
+        return true;
+    };
+    std::vector<char> piece(kPiece);
     std::int64_t total = 0;
     for (;;) {
         const ssize_t got = ReadSome(source.fd, piece.data(), piece.size(), error);
@@ -478,23 +505,8 @@ bool TRecorderFolder::RewriteLines(const std::string& name, std::int64_t limit,
             error = tooLarge;
             return false;
         }
-        std::string_view rest(piece.data(), static_cast<std::size_t>(got));
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            if (end == std::string_view::npos) {
-                partial.append(rest);
-                break;
-            }
-            std::string_view line = rest.substr(0, end + 1);
-            if (!partial.empty()) {
-                partial.append(line);
-                line = partial;
-            }
-            if (!take(line)) {
-                return false;
-            }
-            partial.clear();
-            rest.remove_prefix(end + 1);
+        if (!feed(std::string_view(piece.data(), static_cast<std::size_t>(got)))) {
+            return false;
         }
     }
     if (!partial.empty() && !take(partial)) {

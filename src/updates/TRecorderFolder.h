@@ -84,9 +84,9 @@ public:
     [[nodiscard]] bool Replace(const std::string& name, const std::uint8_t* bytes, std::size_t size,
                                std::string& error) const;
     /// Rewrites the regular file as Replace does, line by line: a line (given to `keep`
-    /// without its line end) stays, with its own line end, when `keep` says so. A file larger
-    /// than `limit` is refused. When no line goes, the file is left as it is; `dropped`
-    /// says whether any went.
+    /// without its line end) stays, with its own line end, when `keep` says so; "\r\n", "\n"
+    /// and a lone "\r" each end a line. A file larger than `limit` is refused. When no line
+    /// goes, the file is left as it is; `dropped` says whether any went.
     [[nodiscard]] bool RewriteLines(const std::string& name, std::int64_t limit,
                                     const std::function<bool(std::string_view line)>& keep, bool& dropped,
                                     std::string& error) const;

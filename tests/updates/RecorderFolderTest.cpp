@@ -205,6 +205,49 @@ TEST(RecorderFolder, RewritesAFileLineByLine) {
     }
 }
 
+// "\r\n", "\n" and a lone "\r" each end a line, also where a "\r" ends one piece of the
+// file as it is read and its "\n" begins the next: every line goes or stays alone, with
+// its own line end.
+TEST(RecorderFolder, ALoneCarriageReturnEndsALine) {
+    const QByteArray upToPiece(1024 * 1024 - 1, 'k');
+    const struct {
+        const char* what;
+        QByteArray text;
+        QByteArray kept;
+    } cases[] = {
+        {"lone CRs", "keep 1\rx drop\rkeep 2\r", "keep 1\rkeep 2\r"},
+        {"every kind of end", "keep 1\r\nx drop\rkeep 2\nx drop\r\nkeep 3\rkeep 4",
+         "keep 1\r\nkeep 2\nkeep 3\rkeep 4"},
+        {"a CR LF across the pieces", upToPiece + "\r\nx drop\rkeep\r", upToPiece + "\r\nkeep\r"},
+        {"a lone CR at the end of a piece", upToPiece + "\rx drop\nkeep\n", upToPiece + "\rkeep\n"},
+        {"a CR ends the file", "x drop\r\nkeep\r", "keep\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderRig rig;
+        const QString path = rig.root + "/A/B/INFO.LOG";
+        Write(path, c.text);
+        const auto folder = TRecorderFolder::Open(rig.Place());
+        ASSERT_NE(folder, nullptr);
+        std::vector<std::string> seen;
+        bool dropped = false;
+        std::string error;
+        EXPECT_TRUE(folder->RewriteLines(
+            "INFO.LOG", 16 << 20,
+            [&seen](std::string_view line) {
+                seen.emplace_back(line.substr(0, 8));
+                return line.empty() || line[0] != 'x';
+            },
+            dropped, error))
+            << error;
+        EXPECT_TRUE(dropped);
+        EXPECT_EQ(Contents(path), c.kept);
+        for (const std::string& line : seen) {
+            EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a line holds a line end";
+        }
+    }
+}
+
 TEST(RecorderFolder, ALinkInAFilesPlaceIsNeitherReadNorWrittenThrough) {
     FolderRig rig;
     const QString link = rig.root + "/A/B/firmware.img";
