@@ -246,11 +246,6 @@ bool TRecordingsList::HasRecordings(const TFolderPlace& folder) {
                       opened->Kind(kInfoLog) != TRecorderFolder::TEntry::Missing);
 }
 
-bool TRecordingsList::StandsAtItsPath(const TFolderPlace& folder) {
-    const std::unique_ptr<TRecorderFolder> opened = TRecorderFolder::Open(folder);
-    return opened && opened->IsAt(folder.Path());
-}
-
 TZdarzenieRekordu* TRecordingsList::RowEvent(int gridRow) const {
     if (gridRow < 1 || static_cast<std::size_t>(gridRow) > rows_.size()) {
         return nullptr;

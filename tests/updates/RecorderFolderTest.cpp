@@ -2,6 +2,7 @@
 // reads, writes and deletions stay in the folder that was opened, whatever is swapped in
 // its place or put in the place of its files.
 
+#include "RegularFile.h"
 #include "TRecorderFolder.h"
 
 #include <QDir>
@@ -147,6 +148,63 @@ TEST(RecorderFolder, AHeldFolderIsReachedOnlyThroughItsFirstOpening) {
     const TFolderPlace missing = TFolderPlace::Held((rig.temp.path() + "/later").toStdString());
     QDir().mkpath(rig.temp.path() + "/later");
     EXPECT_EQ(TRecorderFolder::Open(missing), nullptr);
+}
+
+// A folder picked and let go is taken again only while the folder at its path is the one
+// picked; until then nothing in it is reached.
+TEST(RecorderFolder, AHeldFolderLetGoIsTakenAgainOnlyWhenItIsTheOnePicked) {
+    using TState = THeldFolder::TState;
+    FolderRig rig;
+    Write(rig.root + "/own.osc", "own");
+    const TFolderPlace held = TFolderPlace::Held(rig.root.toStdString());
+    ASSERT_EQ(held.held->GetState(), TState::Held);
+    held.held->LetGo();
+    EXPECT_EQ(held.held->GetState(), TState::LetGo);
+    EXPECT_EQ(TRecorderFolder::Open(held), nullptr);
+    EXPECT_EQ(held.held->Retake(), TState::Held);
+    ASSERT_NE(TRecorderFolder::Open(held), nullptr);
+
+    held.held->LetGo();
+    ASSERT_TRUE(QDir().rename(rig.root, rig.temp.path() + "/moved"));
+    EXPECT_EQ(held.held->Retake(), TState::Gone);
+    ASSERT_TRUE(QFile::link(rig.outside, rig.root));
+    EXPECT_EQ(held.held->Retake(), TState::Another);
+    EXPECT_EQ(TRecorderFolder::Open(held), nullptr);
+    ASSERT_TRUE(QFile::remove(rig.root));
+    ASSERT_TRUE(QDir().rename(rig.temp.path() + "/moved", rig.root));
+    EXPECT_EQ(held.held->Retake(), TState::Held);
+    const auto folder = TRecorderFolder::Open(held);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->ListRegularFiles(".osc"), std::vector<std::string>{"own.osc"});
+}
+
+// A recording is opened for reading through its folder alone: a link in its place is not
+// followed, and anything but a regular file is refused with its reason.
+TEST(RecorderFolder, AFileIsOpenedForReadingThroughTheFolderAlone) {
+    FolderRig rig;
+    Write(rig.root + "/A/B/own.osc", "own");
+    ASSERT_TRUE(QFile::link(rig.outside + "/secret.osc", rig.root + "/A/B/link.osc"));
+    ASSERT_TRUE(QDir().mkpath(rig.root + "/A/B/folder.osc"));
+    const auto folder = TRecorderFolder::Open(rig.Place());
+    ASSERT_NE(folder, nullptr);
+    const struct {
+        const char* name;
+        TFileRefusal refusal;
+    } cases[] = {{"own.osc", TFileRefusal::None},
+                 {"link.osc", TFileRefusal::NotRegularFile},
+                 {"folder.osc", TFileRefusal::NotRegularFile},
+                 {"missing.osc", TFileRefusal::Missing},
+                 {"../B/own.osc", TFileRefusal::NotRegularFile}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRegularFile file = folder->OpenForReading(c.name);
+        EXPECT_EQ(file.Refusal(), c.refusal);
+        EXPECT_EQ(file.IsOpen(), c.refusal == TFileRefusal::None);
+    }
+    std::string bytes;
+    TRegularFile own = folder->OpenForReading("own.osc");
+    EXPECT_EQ(own.ReadAll(bytes), TFileRefusal::None);
+    EXPECT_EQ(bytes, "own");
 }
 
 // A file rewritten line by line keeps every kept line byte for byte, whatever its line end
