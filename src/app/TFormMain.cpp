@@ -569,9 +569,9 @@ void TFormMain::CreateHiddenPages() {
     // follows what the view shows, whoever opened it.
     {
         TGuiOscyloskop& view = oscilloscope_->GetGuiLogic();
-        recorder_->SetOscilloscope({[&view](const std::string& path) { return view.OpenFile(path); },
-                                    [&view] { view.CloseFile(); },
-                                    [&view](double sample) { view.GoToSample(sample); }});
+        recorder_->SetOscilloscope(
+            {[&view](const std::string& path, const TRegularFile& file) { return view.OpenFile(path, file); },
+             [&view] { view.CloseFile(); }, [&view](double sample) { view.GoToSample(sample); }});
         view.OnFileShown.AddSimple(recorder_.data(), &TFrameRejestrator::OnOscilloscopeFileShown);
         view.OnFileClosed.AddSimple(recorder_.data(), &TFrameRejestrator::OnOscilloscopeFileClosed);
     }

@@ -36,7 +36,32 @@ TRegularFile TRegularFile::Open(const std::string& path, std::int64_t maxBytes) 
         return {TFileRefusal::TooLarge, 0};
     }
     // Without waiting: a pipe put in the file's place would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return Checked(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), maxBytes);
+}
+
+TRegularFile TRegularFile::OpenIn(int folder, const std::string& name, std::int64_t maxBytes) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return {TFileRefusal::NotRegularFile, 0};
+    }
+    struct stat named {};
+    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int error = errno;
+        return {RefusalOfOpenError(error), error};
+    }
+    if (!S_ISREG(named.st_mode)) {
+        return {TFileRefusal::NotRegularFile, 0};
+    }
+    if (named.st_size > maxBytes) {
+        return {TFileRefusal::TooLarge, 0};
+    }
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ELOOP) {
+        return {TFileRefusal::NotRegularFile, 0};
+    }
+    return Checked(fd, maxBytes);
+}
+
+TRegularFile TRegularFile::Checked(int fd, std::int64_t maxBytes) {
     if (fd < 0) {
         const int error = errno;
         return {RefusalOfOpenError(error), error};

@@ -26,6 +26,9 @@ public:
     /// Opens path when it is a regular file of at most maxBytes; otherwise the result is not
     /// open and says why.
     [[nodiscard]] static TRegularFile Open(const std::string& path, std::int64_t maxBytes);
+    /// As `Open`, for a name in the folder open as `folder`: the file is reached through that
+    /// folder alone, and a symbolic link in its place is not followed (`NotRegularFile`).
+    [[nodiscard]] static TRegularFile OpenIn(int folder, const std::string& name, std::int64_t maxBytes);
 
     TRegularFile(TRegularFile&& other) noexcept;
     TRegularFile& operator=(TRegularFile&& other) noexcept;
@@ -43,12 +46,16 @@ public:
     /// Reads the whole file from its start. A file that has grown past the bound since it was
     /// opened is refused as `TooLarge`; nothing beyond the bound is read.
     [[nodiscard]] TFileRefusal ReadAll(std::string& content);
+    /// The open descriptor, still closed by this object; -1 when none is open.
+    [[nodiscard]] int Descriptor() const { return fd_; }
     /// Hands the descriptor over to the caller, who closes it from then on.
     [[nodiscard]] int Release();
 
 private:
     TRegularFile(TFileRefusal refusal, int error) : refusal_(refusal), error_(error) {}
     TRegularFile(int fd, std::int64_t size, std::int64_t maxBytes) : fd_(fd), size_(size), maxBytes_(maxBytes) {}
+    /// The descriptor just opened, checked to be a regular file within the bound.
+    [[nodiscard]] static TRegularFile Checked(int fd, std::int64_t maxBytes);
     void Close();
 
     int fd_ = -1;

@@ -2,6 +2,8 @@
 
 #include "TSerializacjaDanych.h"
 
+class TRegularFile;
+
 /// The stream working on a file in place, read-only and item by item, without loading
 /// it: the recorder-file reader opens a file with `LoadFromFile`, reads it, and `Close`s
 /// it before opening the next one. A new object has no file; until one is opened every
@@ -20,6 +22,10 @@ public:
     /// missing, cannot be opened, is no regular file or is larger than the file size limit
     /// (`GetLoadRefusal` says which); the file held before is released only on success.
     [[nodiscard]] bool LoadFromFile(const std::string& path) override;
+    /// As `LoadFromFile`, for a file already opened (and checked) by the caller: the stream
+    /// reads its own duplicate of the descriptor, so the caller's file is never opened
+    /// again by name. A file that is not open gives its refusal.
+    [[nodiscard]] bool LoadFromOpenFile(const TRegularFile& file);
     /// Releases the file and leaves an empty stream in memory; no file is touched.
     void Clear() override;
     /// Releases the file; the stream has none afterwards.
@@ -27,4 +33,6 @@ public:
 
 private:
     class FileStore;
+
+    [[nodiscard]] std::int64_t Limit() const;
 };

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <sys/stat.h>
+
 #include <exception>
 #include <functional>
 #include <map>
@@ -71,10 +73,27 @@ void ShowTooLarge(const std::string& fileName, const TRecordingTooLarge& tooLarg
 
 } // namespace
 
+namespace {
+
+std::string Description(const std::string& fileName, const QDateTime& modified) {
+    const QString date = DateLocale().toString(modified, QLocale::ShortFormat);
+    return QFileInfo(QString::fromStdString(fileName)).fileName().toStdString() + "  (" + date.toStdString() +
+           ")";
+}
+
+} // namespace
+
 std::string TCzytnikPlikuOscyloskopu::DescribeFile(const std::string& fileName) {
-    const QFileInfo info(QString::fromStdString(fileName));
-    const QString date = DateLocale().toString(info.lastModified(), QLocale::ShortFormat);
-    return info.fileName().toStdString() + "  (" + date.toStdString() + ")";
+    return Description(fileName, QFileInfo(QString::fromStdString(fileName)).lastModified());
+}
+
+std::string TCzytnikPlikuOscyloskopu::DescribeFile(const std::string& fileName, const TRegularFile& file) {
+    struct stat status {};
+    if (!file.IsOpen() || ::fstat(file.Descriptor(), &status) != 0) {
+        return DescribeFile(fileName);
+    }
+    const qint64 ms = static_cast<qint64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
+    return Description(fileName, QDateTime::fromMSecsSinceEpoch(ms));
 }
 
 TCzytnikPlikuOscyloskopu::TCzytnikPlikuOscyloskopu() = default;
@@ -82,12 +101,16 @@ TCzytnikPlikuOscyloskopu::TCzytnikPlikuOscyloskopu() = default;
 TCzytnikPlikuOscyloskopu::~TCzytnikPlikuOscyloskopu() = default;
 
 bool TCzytnikPlikuOscyloskopu::Load(const std::string& fileName) {
+    return Load(fileName, TRegularFile::Open(fileName, TSerializacjaDanychNaPliku().GetFileSizeLimit()));
+}
+
+bool TCzytnikPlikuOscyloskopu::Load(const std::string& fileName, const TRegularFile& file) {
     // Read from the file as the layout asks, never held whole: the records pass through a
     // small slice on their way into the channels.
     // Recordings are bound only by the stream's 32-bit positions: the live oscilloscope
     // writes them that long.
     TSerializacjaDanychNaPliku in;
-    if (!in.LoadFromFile(fileName)) {
+    if (!in.LoadFromOpenFile(file)) {
         ShowFileRefusal(in.GetLoadRefusal(), fileName, in.GetFileSizeLimit());
         return false;
     }
@@ -106,7 +129,7 @@ bool TCzytnikPlikuOscyloskopu::Load(const std::string& fileName) {
         osc::ShowMessage(TDialogBox::Error, "1550_2");
         return false;
     }
-    Layout->Description = DescribeFile(fileName);
+    Layout->Description = DescribeFile(fileName, file);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RegularFile.h"
 #include "TStrukturaPlikuOscyloskopu.h"
 
 #include <memory>
@@ -20,6 +21,9 @@ public:
     /// "1550_1" a version this program does not know, "1550_3" more samples than the memory
     /// free can hold, found before any is decoded); no layout of that file is kept.
     [[nodiscard]] bool Load(const std::string& fileName);
+    /// As `Load`, for the file `fileName` already opened as `file` (a file that is not open
+    /// gives its refusal's box): it is read through that descriptor, never by its name.
+    [[nodiscard]] bool Load(const std::string& fileName, const TRegularFile& file);
     /// Writes the layout's recording to the file. False, after the box "804", when the layout
     /// is not written, the target is read-only or the file cannot be written; the recording
     /// stays in the layout then.
@@ -31,6 +35,8 @@ public:
     /// The description of a loaded recording: the file name without its folder, then its
     /// modification date and time in the form of the program's dates, in brackets.
     [[nodiscard]] static std::string DescribeFile(const std::string& fileName);
+    /// As above, with the modification time of the opened file.
+    [[nodiscard]] static std::string DescribeFile(const std::string& fileName, const TRegularFile& file);
 
 private:
     std::unique_ptr<TStrukturaPlikuOscyloskopu> Layout;

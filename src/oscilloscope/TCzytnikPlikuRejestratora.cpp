@@ -15,8 +15,16 @@ bool TCzytnikPlikuRejestratora::Open(const std::string& fileName) {
         Stream->Close();
     }
     Stream = std::make_shared<TSerializacjaDanychNaPliku>();
+    return Open(fileName, TRegularFile::Open(fileName, Stream->GetFileSizeLimit()));
+}
+
+bool TCzytnikPlikuRejestratora::Open(const std::string& fileName, const TRegularFile& file) {
+    if (Stream) {
+        Stream->Close();
+    }
+    Stream = std::make_shared<TSerializacjaDanychNaPliku>();
     // A file that is refused is left to the oscilloscope-file reader, which says why.
-    if (!Stream->LoadFromFile(fileName)) {
+    if (!Stream->LoadFromOpenFile(file)) {
         return false;
     }
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RegularFile.h"
 #include "TRecorderFileServices.h"
 #include "TSerializacjaDanychNaPliku.h"
 #include "TStrukturaPlikuRejestratora_v1_0.h"
@@ -25,6 +26,9 @@ public:
     /// than the magic, another magic: nothing shown), or the file is damaged (its read error
     /// shown); no layout of it is kept and the file is closed.
     [[nodiscard]] bool Open(const std::string& fileName);
+    /// As `Open`, for the file `fileName` already opened as `file`: the reader keeps its own
+    /// duplicate of the descriptor and never opens the file by its name.
+    [[nodiscard]] bool Open(const std::string& fileName, const TRegularFile& file);
     /// The layout of the last accepted file, owned by the reader, or null.
     [[nodiscard]] TStrukturaPlikuOscyloskopu* GetLayout() const { return Layout.get(); }
     /// Closes the open file; the layout stays but reads no more records.

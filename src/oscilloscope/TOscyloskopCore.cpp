@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include <cmath>
 
@@ -372,15 +373,23 @@ bool TOscyloskopCore::OpenFile(const std::string& fileName) {
     if (!OpenIdle) {
         return false;
     }
+    // Opened once: the readers take turns at this one opening, so each reads the same file.
+    TRegularFile file = TRegularFile::Open(fileName, std::numeric_limits<std::int64_t>::max());
+    if (file.Refusal() == TFileRefusal::Missing) {
+        return false;
+    }
+    return OpenFile(fileName, file);
+}
+
+bool TOscyloskopCore::OpenFile(const std::string& fileName, const TRegularFile& file) {
+    if (!OpenIdle) {
+        return false;
+    }
     OpenIdle = false;
     const TScopeGuard idle([this] {
         Busy(false);
         OpenIdle = true;
     });
-    std::error_code error;
-    if (!std::filesystem::exists(fileName, error)) {
-        return false;
-    }
     Busy(true);
     try {
         if (services_.initialiser == nullptr) {
@@ -389,7 +398,7 @@ bool TOscyloskopCore::OpenFile(const std::string& fileName) {
         // The recorder reader goes first, whatever the name: it knows its files by content.
         {
             auto reader = std::make_unique<TCzytnikPlikuRejestratora>(services_);
-            if (reader->Open(fileName)) {
+            if (reader->Open(fileName, file)) {
                 auto* layout = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(reader->GetLayout());
                 if (layout == nullptr) {
                     return false;
@@ -404,7 +413,7 @@ bool TOscyloskopCore::OpenFile(const std::string& fileName) {
             }
         }
         TCzytnikPlikuOscyloskopu reader;
-        if (!reader.Load(fileName)) {
+        if (!reader.Load(fileName, file)) {
             return false;
         }
         LeaveShownFile();

@@ -100,6 +100,10 @@ public:
     /// once the new one has been read. The cursor starts in the middle of the first window,
     /// and the recording's model holds its sample before `OnFileShown` fires.
     [[nodiscard]] bool OpenFile(const std::string& fileName);
+    /// As above, for the file `fileName` already opened as `file`: both readers read that
+    /// opened file and neither opens it by its name (a file that is not open is refused
+    /// with its reason).
+    [[nodiscard]] bool OpenFile(const std::string& fileName, const TRegularFile& file);
     /// Back to live data; nothing when no recording is shown.
     void CloseFile();
     [[nodiscard]] bool IsFileMode() const { return FileMode; }

@@ -1,7 +1,9 @@
 #include "TRecorderFolder.h"
 
+#include "RegularFile.h"
 #include "TFd.h"
 #include "TRecorderFiles.h"
+#include "TextLines.h"
 
 #include <QCryptographicHash>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,13 +105,6 @@ std::string OpenFailure() {
     return errno == EINVAL || errno == ELOOP ? "not a regular file" : Reason(errno);
 }
 
-std::string_view WithoutLineEnd(std::string_view line) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.remove_suffix(1);
-    }
-    return line;
-}
-
 /// What is written and read back moves in pieces of this size.
 constexpr std::size_t kPiece = 1024 * 1024;
 
@@ -123,8 +119,56 @@ TFolderPlace::TFolderPlace(std::string rootFolder, std::vector<std::string> belo
 TFolderPlace TFolderPlace::Held(const std::string& folder) {
     TFolderPlace place(folder);
     place.isHeld = true;
-    place.held = TRecorderFolder::Open(TFolderPlace(folder));
+    place.held = std::make_shared<THeldFolder>(folder);
     return place;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The folder picked
+
+THeldFolder::THeldFolder(std::string path) : path_(std::move(path)) {
+    state_ = TState::LetGo;
+    if (Retake() != TState::Held) {
+        state_ = TState::Gone;
+    }
+}
+
+THeldFolder::~THeldFolder() = default;
+
+void THeldFolder::LetGo() {
+    folder_.reset();
+    if (state_ == TState::Held) {
+        state_ = TState::LetGo;
+    }
+}
+
+THeldFolder::TState THeldFolder::Retake() {
+    if (state_ == TState::Held) {
+        return state_;
+    }
+    // The path itself is taken as it is (the technician may have picked it through a link);
+    // what it leads to must be the folder picked.
+    TFd folder(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat status {};
+    if (folder.fd < 0 || ::fstat(folder.fd, &status) != 0) {
+        state_ = TState::Gone;
+        return state_;
+    }
+    const auto device = static_cast<std::uint64_t>(status.st_dev);
+    const auto inode = static_cast<std::uint64_t>(status.st_ino);
+    if (!known_ && state_ == TState::LetGo) {
+        // The first opening, when it was picked: this is the folder.
+        known_ = true;
+        device_ = device;
+        inode_ = inode;
+    }
+    if (!known_ || device != device_ || inode != inode_) {
+        state_ = known_ ? TState::Another : TState::Gone;
+        return state_;
+    }
+    folder_.reset(new TRecorderFolder(folder.Release()));
+    state_ = TState::Held;
+    return state_;
 }
 
 std::string TFolderPlace::Path() const {
@@ -151,14 +195,15 @@ std::unique_ptr<TRecorderFolder> TRecorderFolder::Open(const TFolderPlace& place
                                                        std::string& where) {
     fault = TFolderFault::None;
     where.clear();
-    if (place.isHeld ? !place.held : place.root.empty()) {
+    const TRecorderFolder* held = place.isHeld && place.held ? place.held->GetFolder() : nullptr;
+    if (place.isHeld ? held == nullptr : place.root.empty()) {
         fault = TFolderFault::Missing;
         return nullptr;
     }
     // The root is where the system mounted the volume, or what the technician picked (and
-    // was opened then): it is taken as it is.
-    TFd folder(place.isHeld ? ::openat(place.held->fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                            : ::open(place.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // is held): it is taken as it is.
+    TFd folder(held != nullptr ? ::openat(held->fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                               : ::open(place.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat rootStatus {};
     if (folder.fd < 0 || ::fstat(folder.fd, &rootStatus) != 0) {
         fault = errno == ENOENT ? TFolderFault::Missing : TFolderFault::Unreadable;
@@ -231,6 +276,10 @@ bool TRecorderFolder::IsAt(const std::string& path) const {
     struct stat here {};
     return ::stat(path.c_str(), &there) == 0 && ::fstat(fd_, &here) == 0 && there.st_dev == here.st_dev &&
            there.st_ino == here.st_ino;
+}
+
+TRegularFile TRecorderFolder::OpenForReading(const std::string& name) const {
+    return TRegularFile::OpenIn(fd_, name, std::numeric_limits<std::int64_t>::max());
 }
 
 std::vector<std::string> TRecorderFolder::ListRegularFiles(const std::string& suffix) const {
@@ -462,8 +511,41 @@ bool TRecorderFolder::RewriteLines(const std::string& name, std::int64_t limit,
         }
         return true;
     };
-    std::vector<char> piece(kPiece);
+    // A line read only in part waits in `partial` for the rest, as does a line ending in
+    // "\r" at the end of a piece: its "\n" may begin the next one.
     std::string partial;
+    const auto feed = [&](std::string_view rest) {
+        while (!rest.empty()) {
+            if (!partial.empty() && partial.back() == '\r') {
+                if (rest.front() == '\n') {
+                    partial += '\n';
+                    rest.remove_prefix(1);
+                }
+                if (!take(partial)) {
+                    return false;
+                }
+                partial.clear();
+                continue;
+            }
+            const std::size_t length = LineLength(rest, true);
+            if (length == std::string_view::npos) {
+                partial.append(rest);
+                break;
+            }
+            std::string_view line = rest.substr(0, length);
+            rest.remove_prefix(length);
+            if (!partial.empty()) {
+                partial.append(line);
+                line = partial;
+            }
+            if (!take(line)) {
+                return false;
+            }
+            partial.clear();
+        }
+        return true;
+    };
+    std::vector<char> piece(kPiece);
     std::int64_t total = 0;
     for (;;) {
         const ssize_t got = ReadSome(source.fd, piece.data(), piece.size(), error);
@@ -478,23 +560,8 @@ bool TRecorderFolder::RewriteLines(const std::string& name, std::int64_t limit,
             error = tooLarge;
             return false;
         }
-        std::string_view rest(piece.data(), static_cast<std::size_t>(got));
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            if (end == std::string_view::npos) {
-                partial.append(rest);
-                break;
-            }
-            std::string_view line = rest.substr(0, end + 1);
-            if (!partial.empty()) {
-                partial.append(line);
-                line = partial;
-            }
-            if (!take(line)) {
-                return false;
-            }
-            partial.clear();
-            rest.remove_prefix(end + 1);
+        if (!feed(std::string_view(piece.data(), static_cast<std::size_t>(got)))) {
+            return false;
         }
     }
     if (!partial.empty() && !take(partial)) {

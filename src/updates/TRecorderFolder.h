@@ -9,6 +9,46 @@
 #include <vector>
 
 class TRecorderFolder;
+class TRegularFile;
+
+/// A folder the technician picked, opened when picked and from then on reached through that
+/// opening, never by its path: whatever is later put in its place (a link included) is not
+/// followed. It is held only while it is used (an open folder keeps its volume from being
+/// unmounted): let go, it is opened anew by its path when it is wanted again, and taken
+/// again only when that is still the folder picked (the same device and inode).
+class THeldFolder {
+public:
+    enum class TState {
+        Held,
+        LetGo,
+        Gone,   ///< nothing that opens as a folder stands at its path
+        Another ///< another folder stands at its path
+    };
+
+    /// Opens the folder now; one that cannot be opened now is never reached (`Gone`).
+    explicit THeldFolder(std::string path);
+    ~THeldFolder();
+    THeldFolder(const THeldFolder&) = delete;
+    THeldFolder& operator=(const THeldFolder&) = delete;
+
+    [[nodiscard]] const std::string& GetPath() const { return path_; }
+    [[nodiscard]] TState GetState() const { return state_; }
+    /// The open folder while it is held, else null.
+    [[nodiscard]] const TRecorderFolder* GetFolder() const { return folder_.get(); }
+    /// Closes the folder until `Retake`.
+    void LetGo();
+    /// Opens the path anew and holds it when it is the folder picked; nothing changes while
+    /// it is held.
+    TState Retake();
+
+private:
+    std::string path_;
+    std::unique_ptr<TRecorderFolder> folder_;
+    TState state_ = TState::Gone;
+    bool known_ = false;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
+};
 
 /// Where a folder of the recorder lies: a root taken as it is (the mount point of a volume,
 /// or a folder the technician picked) and the folders below it. Anyone can label a stick
@@ -18,9 +58,7 @@ struct TFolderPlace {
     TFolderPlace() = default;
     // A plain folder converts: it is its own root, with nothing below.
     TFolderPlace(std::string rootFolder, std::vector<std::string> belowRoot = {}); // NOLINT
-    /// The folder opened now and from then on reached through that opening, never by its
-    /// path again: whatever is later put in its place (a link included) is not followed.
-    /// A folder that cannot be opened now is never reached.
+    /// The folder picked, held (`THeldFolder`) from now on.
     [[nodiscard]] static TFolderPlace Held(const std::string& folder);
 
     /// The folder as a path with a trailing "/" ("" when there is no root).
@@ -29,9 +67,9 @@ struct TFolderPlace {
 
     std::string root;
     std::vector<std::string> below;
-    /// Whether the root is the folder opened by `Held` (`held`, null when that failed).
+    /// Whether the root is the folder picked (`held`): it is reached only while held.
     bool isHeld = false;
-    std::shared_ptr<const TRecorderFolder> held;
+    std::shared_ptr<THeldFolder> held;
 };
 
 /// Why a folder, or a file in it, is not used.
@@ -66,6 +104,9 @@ public:
     [[nodiscard]] TEntry Kind(const std::string& name) const;
     /// The folder is what `path` leads to now (the same device and inode).
     [[nodiscard]] bool IsAt(const std::string& path) const;
+    /// Opens the regular file for reading through this folder (a link in its place is not
+    /// followed); the result says why when it is not open.
+    [[nodiscard]] TRegularFile OpenForReading(const std::string& name) const;
     /// The names of the regular files whose name ends with `suffix` in any case, sorted.
     [[nodiscard]] std::vector<std::string> ListRegularFiles(const std::string& suffix) const;
     /// The whole regular file; false with the reason when it is something else, larger than
@@ -84,9 +125,9 @@ public:
     [[nodiscard]] bool Replace(const std::string& name, const std::uint8_t* bytes, std::size_t size,
                                std::string& error) const;
     /// Rewrites the regular file as Replace does, line by line: a line (given to `keep`
-    /// without its line end) stays, with its own line end, when `keep` says so. A file larger
-    /// than `limit` is refused. When no line goes, the file is left as it is; `dropped`
-    /// says whether any went.
+    /// without its line end) stays, with its own line end, when `keep` says so; "\r\n", "\n"
+    /// and a lone "\r" each end a line. A file larger than `limit` is refused. When no line
+    /// goes, the file is left as it is; `dropped` says whether any went.
     [[nodiscard]] bool RewriteLines(const std::string& name, std::int64_t limit,
                                     const std::function<bool(std::string_view line)>& keep, bool& dropped,
                                     std::string& error) const;
@@ -94,6 +135,7 @@ public:
     [[nodiscard]] bool Remove(const std::string& name, std::string& error) const;
 
 private:
+    friend class THeldFolder;
     class TReplacement;
 
     explicit TRecorderFolder(int fd) : fd_(fd) {}

@@ -1,5 +1,7 @@
 #include "TRecordingsList.h"
 
+#include "TextLines.h"
+
 #include <QString>
 #include <QtDebug>
 
@@ -107,14 +109,20 @@ struct TTextHash {
 template <typename T> using TTextMap = std::unordered_map<std::string, T, TTextHash, std::equal_to<>>;
 
 /// Which recording an index line's path names: the file of that name, or else the one whose
-/// name differs only in case (the recorder's file system does not tell them apart). The same
-/// few paths come back on line after line: each is looked up once.
+/// name differs only in case (the recorder's file system does not tell them apart); of
+/// several such (a folder on a disk that does tell them apart), the first by name. The
+/// owner depends on the names alone, never on the order of the records: the list and a
+/// deletion give each line to the same recording. The same few paths come back on line
+/// after line: each is looked up once.
 class TIndexOwners {
 public:
     explicit TIndexOwners(const std::vector<std::shared_ptr<TRekordRejestratora>>& records) {
         for (const auto& record : records) {
             byName_.emplace(record->name, record.get());
-            byUpperName_.emplace(Upper(record->name), record.get());
+            const auto [known, added] = byUpperName_.emplace(Upper(record->name), record.get());
+            if (!added && record->name < known->second->name) {
+                known->second = record.get();
+            }
         }
     }
 
@@ -152,13 +160,6 @@ std::optional<std::string> ReadIndex(const TRecorderFolder& folder, std::string&
         return std::nullopt;
     }
     return bytes;
-}
-
-std::string_view WithoutLineEnd(std::string_view text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 TRecordingsList::TOutcome FolderFailure(const TFolderPlace& folder, TFolderFault fault,
@@ -243,11 +244,6 @@ bool TRecordingsList::HasRecordings(const TFolderPlace& folder) {
     const std::unique_ptr<TRecorderFolder> opened = TRecorderFolder::Open(folder);
     return opened && (!opened->ListRegularFiles(".osc").empty() ||
                       opened->Kind(kInfoLog) != TRecorderFolder::TEntry::Missing);
-}
-
-bool TRecordingsList::StandsAtItsPath(const TFolderPlace& folder) {
-    const std::unique_ptr<TRecorderFolder> opened = TRecorderFolder::Open(folder);
-    return opened && opened->IsAt(folder.Path());
 }
 
 TZdarzenieRekordu* TRecordingsList::RowEvent(int gridRow) const {
@@ -341,9 +337,9 @@ void TRecordingsList::LoadIndex(const TRecorderFolder& folder) {
     std::size_t badTimes = 0;
     std::string_view rest(*bytes);
     for (std::size_t i = 0; !rest.empty(); ++i) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = WithoutLineEnd(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        const std::size_t length = std::min(LineLength(rest, false), rest.size());
+        const std::string_view line = WithoutLineEnd(rest.substr(0, length));
+        rest.remove_prefix(length);
         if (line.empty() || line[0] != '#') {
             continue;
         }

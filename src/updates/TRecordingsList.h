@@ -35,9 +35,6 @@ public:
     [[nodiscard]] static std::vector<std::string> ListRecordingFiles(const TFolderPlace& folder);
     /// The folder holds a recording or an INFO.LOG.
     [[nodiscard]] static bool HasRecordings(const TFolderPlace& folder);
-    /// The folder is still what its path leads to: recordings are opened for showing by
-    /// their paths.
-    [[nodiscard]] static bool StandsAtItsPath(const TFolderPlace& folder);
     /// Rebuilds records and rows from the folder; no records when nothing is present.
     void ReloadRecordings(bool present, const TFolderPlace& folder);
 

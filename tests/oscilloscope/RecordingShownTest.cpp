@@ -360,6 +360,40 @@ TEST_F(RecordingShown, AfterOtherSamplesWereLoadedTheModelShowsTheCursorsSampleA
     }
 }
 
+// A recording opened once is read by both readers through that one opening: a file put at
+// its name afterwards (here junk renamed over it) is neither tried nor shown, and a recorder
+// file goes on paging through the file that was opened.
+TEST_F(RecordingShown, BothReadersReadTheOneOpeningNotWhateverIsLaterAtItsName) {
+    const std::string recorderFile = Path("recorder.osc");
+    std::filesystem::copy_file(Fixture("recorder_gen2.rej"), recorderFile);
+    const struct {
+        const char* what;
+        std::string path;
+        bool recorder;
+    } cases[] = {{"a recorder file", recorderFile, true}, {"an oscilloscope file", Recorded(50), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TRegularFile file = TRegularFile::Open(c.path, LLONG_MAX);
+        ASSERT_TRUE(file.IsOpen());
+        osctest::WriteFile(Path("junk"), std::vector<std::uint8_t>(64, 0xEE));
+        std::filesystem::rename(Path("junk"), c.path);
+        ASSERT_TRUE(view.OpenFile(c.path, file));
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(view.IsRecorderFile(), c.recorder);
+        if (c.recorder) {
+            view.LoadSample(2);
+            EXPECT_DOUBLE_EQ(Param(*view.FileVark, 1030).GetValue(), 2750.0);
+        } else {
+            EXPECT_EQ(view.GetSampleCount(), 50);
+        }
+    }
+
+    // A file the caller could not open is refused with its reason.
+    const TRegularFile missing = TRegularFile::Open(Path("missing.osc"), LLONG_MAX);
+    EXPECT_FALSE(view.OpenFile(Path("missing.osc"), missing));
+    EXPECT_FALSE(Boxes().empty());
+}
+
 TEST_F(RecordingShown, AFailedOpenLeavesTheShownRecorderFileAsItWas) {
     ASSERT_TRUE(view.OpenFile(Fixture("recorder_gen2.rej")));
     osctest::WriteFile(Path("junk.osc"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});

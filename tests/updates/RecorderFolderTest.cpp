@@ -2,6 +2,7 @@
 // reads, writes and deletions stay in the folder that was opened, whatever is swapped in
 // its place or put in the place of its files.
 
+#include "RegularFile.h"
 #include "TRecorderFolder.h"
 
 #include <QDir>
@@ -149,6 +150,63 @@ TEST(RecorderFolder, AHeldFolderIsReachedOnlyThroughItsFirstOpening) {
     EXPECT_EQ(TRecorderFolder::Open(missing), nullptr);
 }
 
+// A folder picked and let go is taken again only while the folder at its path is the one
+// picked; until then nothing in it is reached.
+TEST(RecorderFolder, AHeldFolderLetGoIsTakenAgainOnlyWhenItIsTheOnePicked) {
+    using TState = THeldFolder::TState;
+    FolderRig rig;
+    Write(rig.root + "/own.osc", "own");
+    const TFolderPlace held = TFolderPlace::Held(rig.root.toStdString());
+    ASSERT_EQ(held.held->GetState(), TState::Held);
+    held.held->LetGo();
+    EXPECT_EQ(held.held->GetState(), TState::LetGo);
+    EXPECT_EQ(TRecorderFolder::Open(held), nullptr);
+    EXPECT_EQ(held.held->Retake(), TState::Held);
+    ASSERT_NE(TRecorderFolder::Open(held), nullptr);
+
+    held.held->LetGo();
+    ASSERT_TRUE(QDir().rename(rig.root, rig.temp.path() + "/moved"));
+    EXPECT_EQ(held.held->Retake(), TState::Gone);
+    ASSERT_TRUE(QFile::link(rig.outside, rig.root));
+    EXPECT_EQ(held.held->Retake(), TState::Another);
+    EXPECT_EQ(TRecorderFolder::Open(held), nullptr);
+    ASSERT_TRUE(QFile::remove(rig.root));
+    ASSERT_TRUE(QDir().rename(rig.temp.path() + "/moved", rig.root));
+    EXPECT_EQ(held.held->Retake(), TState::Held);
+    const auto folder = TRecorderFolder::Open(held);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->ListRegularFiles(".osc"), std::vector<std::string>{"own.osc"});
+}
+
+// A recording is opened for reading through its folder alone: a link in its place is not
+// followed, and anything but a regular file is refused with its reason.
+TEST(RecorderFolder, AFileIsOpenedForReadingThroughTheFolderAlone) {
+    FolderRig rig;
+    Write(rig.root + "/A/B/own.osc", "own");
+    ASSERT_TRUE(QFile::link(rig.outside + "/secret.osc", rig.root + "/A/B/link.osc"));
+    ASSERT_TRUE(QDir().mkpath(rig.root + "/A/B/folder.osc"));
+    const auto folder = TRecorderFolder::Open(rig.Place());
+    ASSERT_NE(folder, nullptr);
+    const struct {
+        const char* name;
+        TFileRefusal refusal;
+    } cases[] = {{"own.osc", TFileRefusal::None},
+                 {"link.osc", TFileRefusal::NotRegularFile},
+                 {"folder.osc", TFileRefusal::NotRegularFile},
+                 {"missing.osc", TFileRefusal::Missing},
+                 {"../B/own.osc", TFileRefusal::NotRegularFile}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRegularFile file = folder->OpenForReading(c.name);
+        EXPECT_EQ(file.Refusal(), c.refusal);
+        EXPECT_EQ(file.IsOpen(), c.refusal == TFileRefusal::None);
+    }
+    std::string bytes;
+    TRegularFile own = folder->OpenForReading("own.osc");
+    EXPECT_EQ(own.ReadAll(bytes), TFileRefusal::None);
+    EXPECT_EQ(bytes, "own");
+}
+
 // A file rewritten line by line keeps every kept line byte for byte, whatever its line end
 // and wherever it falls in the pieces the file is read in; a file that keeps every line is
 // not written at all, and one beyond the limit is refused as it stands.
@@ -202,6 +260,49 @@ TEST(RecorderFolder, RewritesAFileLineByLine) {
         ASSERT_EQ(::stat(path.toLocal8Bit(), &after), 0);
         EXPECT_EQ(after.st_ino == before.st_ino, !c.dropped);
         EXPECT_EQ(QDir(rig.root + "/A/B").entryList(QDir::Files), QStringList{"INFO.LOG"});
+    }
+}
+
+// "\r\n", "\n" and a lone "\r" each end a line, also where a "\r" ends one piece of the
+// file as it is read and its "\n" begins the next: every line goes or stays alone, with
+// its own line end.
+TEST(RecorderFolder, ALoneCarriageReturnEndsALine) {
+    const QByteArray upToPiece(1024 * 1024 - 1, 'k');
+    const struct {
+        const char* what;
+        QByteArray text;
+        QByteArray kept;
+    } cases[] = {
+        {"lone CRs", "keep 1\rx drop\rkeep 2\r", "keep 1\rkeep 2\r"},
+        {"every kind of end", "keep 1\r\nx drop\rkeep 2\nx drop\r\nkeep 3\rkeep 4",
+         "keep 1\r\nkeep 2\nkeep 3\rkeep 4"},
+        {"a CR LF across the pieces", upToPiece + "\r\nx drop\rkeep\r", upToPiece + "\r\nkeep\r"},
+        {"a lone CR at the end of a piece", upToPiece + "\rx drop\nkeep\n", upToPiece + "\rkeep\n"},
+        {"a CR ends the file", "x drop\r\nkeep\r", "keep\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderRig rig;
+        const QString path = rig.root + "/A/B/INFO.LOG";
+        Write(path, c.text);
+        const auto folder = TRecorderFolder::Open(rig.Place());
+        ASSERT_NE(folder, nullptr);
+        std::vector<std::string> seen;
+        bool dropped = false;
+        std::string error;
+        EXPECT_TRUE(folder->RewriteLines(
+            "INFO.LOG", 16 << 20,
+            [&seen](std::string_view line) {
+                seen.emplace_back(line.substr(0, 8));
+                return line.empty() || line[0] != 'x';
+            },
+            dropped, error))
+            << error;
+        EXPECT_TRUE(dropped);
+        EXPECT_EQ(Contents(path), c.kept);
+        for (const std::string& line : seen) {
+            EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a line holds a line end";
+        }
     }
 }
 

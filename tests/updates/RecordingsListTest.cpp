@@ -249,6 +249,73 @@ TEST(RecordingsList, DeletingARecordingRemovesOnlyItsOwnLines) {
     EXPECT_EQ(rig.IndexText(), other.left(other.lastIndexOf("#07")));
 }
 
+// An index whose lines end in a lone CR (or in any mix of ends) is read line by line: the
+// recordings keep their events, and deleting one keeps every line of the others as it was.
+TEST(RecordingsList, AnIndexWithLoneCarriageReturnsIsReadAndRewrittenByLine) {
+    ListRig rig;
+    rig.File("00012 A.OSC");
+    rig.File("00013 B.OSC");
+    const QByteArray own = "#07.05.2013 09:03:12;/a/00012 A.OSC;1;0;x\r"
+                           "#07.05.2013 09:04:00;/a/00012 A.OSC;4;350;x\r";
+    const QByteArray other = "#08.05.2013 10:00:00;/a/00013 B.OSC;1;0;x\r"
+                             "#08.05.2013 10:01:00;/a/00013 B.OSC;4;20;x\n"
+                             "#08.05.2013 10:02:00;/a/00013 B.OSC;2;30;x\r";
+    rig.Index(own + other);
+    rig.Reload();
+    ASSERT_EQ(rig.list.GetRecords().size(), 2u);
+    EXPECT_EQ(rig.list.GetRecords()[0]->events.size(), 2u);
+    ASSERT_EQ(rig.list.GetRecords()[1]->events.size(), 3u);
+    EXPECT_EQ(rig.list.GetRows().size(), 4u);
+    EXPECT_EQ(rig.list.GetRecords()[1]->events[2]->lineIndex, 4);
+
+    const auto outcome = rig.list.DeleteRecording(*rig.list.GetRecords()[0], rig.folder.toStdString());
+    EXPECT_TRUE(outcome.ok) << outcome.reason;
+    EXPECT_EQ(rig.IndexText(), other);
+}
+
+// Two recordings whose names differ only in case, in a folder on a disk that tells them
+// apart, and an index line naming neither exactly: the line is listed under one of them
+// and goes with that one, whichever is deleted first and whatever order the list has.
+TEST(RecordingsList, ALineNamingTwoRecordingsInAnyCaseBelongsToOneForListingAndDeleting) {
+    const QByteArray lower = "#07.05.2013 09:00:00;/a/a.osc;1;0;x\r\n";
+    const QByteArray upper = "#08.05.2013 09:00:00;/a/A.osc;1;0;x\r\n";
+    const QByteArray either = "#08.05.2013 09:10:00;/a/a.OSC;4;5;x\r\n";
+    const struct {
+        const char* first;
+        QByteArray afterFirst;
+    } cases[] = {
+        {"a.osc", upper + either},
+        {"A.osc", lower},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        ListRig rig;
+        rig.File("A.osc");
+        rig.File("a.osc");
+        if (rig.list.ListRecordingFiles(rig.folder.toStdString()).size() != 2) {
+            GTEST_SKIP() << "the temporary folder does not tell names apart by case";
+        }
+        rig.Index(lower + upper + either);
+        rig.Reload();
+        // The list runs by start: "a.osc" first.
+        ASSERT_EQ(rig.list.GetRecords().size(), 2u);
+        ASSERT_EQ(rig.list.GetRecords()[0]->name, "a.osc");
+        EXPECT_EQ(rig.list.GetRecords()[0]->events.size(), 1u);
+        EXPECT_EQ(rig.list.GetRecords()[1]->events.size(), 2u) << "the mark is listed under A.osc";
+        for (const auto& record : rig.list.GetRecords()) {
+            if (record->name == c.first) {
+                EXPECT_TRUE(rig.list.DeleteRecording(*record, rig.folder.toStdString()).ok);
+                break;
+            }
+        }
+        EXPECT_EQ(rig.IndexText(), c.afterFirst);
+        rig.Reload();
+        ASSERT_EQ(rig.list.GetRecords().size(), 1u);
+        EXPECT_TRUE(rig.list.DeleteRecording(*rig.list.GetRecords()[0], rig.folder.toStdString()).ok);
+        EXPECT_EQ(rig.IndexText(), "");
+    }
+}
+
 // Each recording's index lines are its own, listed and deleted by the recording they name:
 // no two recordings share a key, whatever their names begin with or have in common.
 TEST(RecordingsList, EveryRecordingHasAKeyOfItsOwn) {

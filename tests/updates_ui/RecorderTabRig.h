@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "MessageBoxFlags.h"
 #include "RecordingDialogPresenter.h"
+#include "RegularFile.h"
 #include "ScriptedChoicePresenter.h"
 #include "SimulatedRecorder.h"
 #include "TDialogBox.h"
@@ -23,6 +24,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace recordertab {
 
@@ -55,8 +58,9 @@ protected:
         frame->SetVirtualVark(nullptr);
         frame->OnRecorderFound.Add(&found, &Counter::Hit);
         frame->OnRecorderLost.Add(&lost, &Counter::Hit);
-        frame->SetOscilloscope({[this](const std::string& path) {
+        frame->SetOscilloscope({[this](const std::string& path, const TRegularFile& file) {
                                     opened.push_back(path);
+                                    openedBytes.push_back(BytesOf(file));
                                     return openSucceeds;
                                 },
                                 [this] { ++closed; }, [this](double sample) { samples.push_back(sample); }});
@@ -93,6 +97,17 @@ protected:
         }
         return codes;
     }
+    /// What the oscilloscope would read of the file it was handed ("not open" when the tab
+    /// could not open it).
+    [[nodiscard]] static std::string BytesOf(const TRegularFile& file) {
+        if (!file.IsOpen()) {
+            return "not open";
+        }
+        std::string bytes(64, '\0');
+        const ssize_t got = ::pread(file.Descriptor(), bytes.data(), bytes.size(), 0);
+        bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        return bytes;
+    }
     [[nodiscard]] std::vector<std::string> BoxTexts() const {
         std::vector<std::string> texts;
         for (const auto& box : presenter->boxes) {
@@ -117,6 +132,7 @@ protected:
     int closed = 0;
     bool openSucceeds = true;
     std::vector<std::string> opened;
+    std::vector<std::string> openedBytes;
     std::vector<double> samples;
 };
 

@@ -4,6 +4,9 @@
 #include "RecorderTabRig.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
 
 #include <tuple>
 #include <utility>
@@ -313,19 +316,20 @@ TEST_F(RecorderTab, FolderModeListsAFolderAndSendsNoCommand) {
 }
 
 // The folder of folder mode is the one chosen: a link later put at its path leads nowhere,
-// neither for opening nor for deleting one or all recordings.
+// neither for opening nor for deleting one or all recordings. A recording is opened in the
+// folder chosen and handed to the oscilloscope as that opening.
 TEST_F(RecorderTab, FolderModeKeepsToTheChosenFolderWhenALinkTakesItsPlace) {
     QTemporaryDir temp;
     const QString chosen = temp.path() + "/chosen";
     const QString other = temp.path() + "/other";
-    const QByteArray otherIndex = "#07.05.2013 09:03:12;E:/x/00030 D.osc;1;0;x\r\n";
+    const QByteArray otherIndex = "#07.05.2013 09:03:12;E:/x/00020 C.osc;1;0;x\r\n";
     for (const auto& [folder, name, index] :
          {std::tuple{chosen, QStringLiteral("00020 C.osc"),
                      QByteArray("#07.05.2013 09:03:12;E:/x/00020 C.osc;1;0;x\r\n")},
-          std::tuple{other, QStringLiteral("00030 D.osc"), otherIndex}}) {
+          std::tuple{other, QStringLiteral("00020 C.osc"), otherIndex}}) {
         ASSERT_TRUE(QDir().mkpath(folder));
         for (const auto& [file, bytes] :
-             {std::pair{name, QByteArray("osc")}, std::pair{QStringLiteral("INFO.LOG"), index}}) {
+             {std::pair{name, folder.toUtf8()}, std::pair{QStringLiteral("INFO.LOG"), index}}) {
             QFile out(folder + "/" + file);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             out.write(bytes);
@@ -345,8 +349,9 @@ TEST_F(RecorderTab, FolderModeKeepsToTheChosenFolderWhenALinkTakesItsPlace) {
 
     frame->StringGridSelectCell(1);
     frame->ButtonOtworzClick();
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(frame->GetOpenedRow(), -1);
+    EXPECT_EQ(opened, std::vector<std::string>{(chosen + "/00020 C.osc").toStdString()});
+    EXPECT_EQ(openedBytes, std::vector<std::string>{chosen.toStdString()}) << "the file of the folder chosen";
+    EXPECT_EQ(frame->GetOpenedRow(), 1);
 
     presenter->Answer(IDYES);
     frame->StringGridKeyDown(46);
@@ -354,11 +359,91 @@ TEST_F(RecorderTab, FolderModeKeepsToTheChosenFolderWhenALinkTakesItsPlace) {
     presenter->Answer(IDYES);
     frame->ButtonClearClick();
     EXPECT_FALSE(QFile::exists(moved + "/INFO.LOG"));
-    EXPECT_TRUE(QFile::exists(other + "/00030 D.osc"));
+    EXPECT_TRUE(QFile::exists(other + "/00020 C.osc"));
     QFile index(other + "/INFO.LOG");
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     EXPECT_EQ(index.readAll(), otherIndex);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"#567", "#569"}));
+}
+
+namespace {
+
+/// Whether the program holds a descriptor of the folder (its volume then cannot be unmounted).
+bool HoldsOpen(const QString& folder) {
+    const std::filesystem::path wanted = QFileInfo(folder).canonicalFilePath().toStdString();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        if (!wanted.empty() && std::filesystem::read_symlink(entry.path(), unreadable) == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The folder of folder mode is held only while the tab is shown. Shown again, the folder
+// at its path is taken when it is the one picked; the tab says when it is gone or when
+// another stands there, and lists it once the one picked is back.
+TEST_F(RecorderTab, FolderModeHoldsItsFolderOnlyWhileTheTabIsShown) {
+    SetTranslateHook([](const std::string& key) {
+        return key == "551_V5"   ? std::string("gone: %s")
+               : key == "551_V6" ? std::string("another: %s")
+                                 : "#" + key;
+    });
+    QTemporaryDir temp;
+    const QString chosen = temp.path() + "/chosen";
+    const QString moved = temp.path() + "/moved";
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    const auto file = [](const QString& path) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    };
+    file(chosen + "/00020 C.osc");
+    auto chooser = std::make_unique<ScriptedChoicePresenter>();
+    chooser->AnswerFile(chosen.toStdString());
+    frame->SetChoicePresenter(std::move(chooser));
+    frame->Activate();
+    frame->ButtonFolderClick();
+    frame->TimerRefresStatusTimer();
+    ASSERT_EQ(frame->StringGrid->rowCount(), 1);
+    EXPECT_TRUE(HoldsOpen(chosen));
+
+    frame->Deactivate();
+    EXPECT_FALSE(HoldsOpen(chosen)) << "hidden, the tab lets the folder go";
+    frame->Activate();
+    EXPECT_TRUE(HoldsOpen(chosen));
+    EXPECT_EQ(frame->StringGrid->rowCount(), 1);
+    EXPECT_EQ(frame->LabelStatus->text(), "#551_V2");
+
+    const std::string shown = chosen.toStdString() + "/";
+    const int lostBefore = lost.count;
+    frame->Deactivate();
+    ASSERT_TRUE(QDir().rename(chosen, moved));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    file(chosen + "/00030 D.osc");
+    frame->Activate();
+    EXPECT_FALSE(link->IsPresent());
+    EXPECT_EQ(frame->StringGrid->rowCount(), 0) << "another folder at the path is not listed";
+    EXPECT_EQ(frame->LabelStatus->text().toStdString(), "another: " + shown);
+    EXPECT_FALSE(HoldsOpen(chosen));
+    EXPECT_FALSE(HoldsOpen(moved));
+    EXPECT_EQ(lost.count, lostBefore + 1);
+
+    frame->Deactivate();
+    ASSERT_TRUE(QDir(chosen).removeRecursively());
+    frame->Activate();
+    EXPECT_EQ(frame->LabelStatus->text().toStdString(), "gone: " + shown);
+    EXPECT_TRUE(frame->IsFolderMode());
+
+    // The folder picked back at its path (a stick plugged in again) is listed at the next tick.
+    ASSERT_TRUE(QDir().rename(moved, chosen));
+    frame->TimerRefresStatusTimer();
+    EXPECT_TRUE(link->IsPresent());
+    EXPECT_EQ(frame->StringGrid->rowCount(), 1);
+    EXPECT_EQ(frame->LabelStatus->text(), "#551_V2");
+    EXPECT_TRUE(HoldsOpen(chosen));
 }
 
 // More marks than the list shows: the newest are listed, and the tab says that older ones

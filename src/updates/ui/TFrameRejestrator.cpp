@@ -1,6 +1,7 @@
 #include "TFrameRejestrator.h"
 
 #include "MessageBoxFlags.h"
+#include "RegularFile.h"
 #include "TColorQt.h"
 #include "TDialogBox.h"
 #include "TDynamicAnsiString.h"
@@ -306,7 +307,15 @@ void TFrameRejestrator::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model
     link_->SetRefreshNeeded(true);
 }
 
-QString TFrameRejestrator::StatusText(bool present, const std::optional<TRecorderLink::TRefusal>& refusal) {
+QString TFrameRejestrator::StatusText(bool present, const std::optional<TRecorderLink::TRefusal>& refusal,
+                                      const THeldFolder* folder) {
+    if (!present && folder != nullptr &&
+        (folder->GetState() == THeldFolder::TState::Gone ||
+         folder->GetState() == THeldFolder::TState::Another)) {
+        TDynamicAnsiString text(
+            Translate(folder->GetState() == THeldFolder::TState::Gone ? "551_V5" : "551_V6"));
+        return Text(text.ReplaceWithText("%s", TRecordingsList::Printable(folder->GetPath())));
+    }
     if (!present && refusal) {
         // The technician sees a drive labelled as the recorder and must learn why it is
         // not taken.
@@ -318,7 +327,8 @@ QString TFrameRejestrator::StatusText(bool present, const std::optional<TRecorde
 
 void TFrameRejestrator::ShowStatus() {
     const bool present = link_->IsPresent();
-    LabelStatus->setText(StatusText(present, link_->GetRefusal()));
+    LabelStatus->setText(
+        StatusText(present, link_->GetRefusal(), folderMode_ ? chosenPlace_.held.get() : nullptr));
     QPalette palette = LabelStatus->palette();
     palette.setColor(QPalette::WindowText, present ? QColor(0, 128, 0) : QColor(0, 0, 128));
     LabelStatus->setPalette(palette);
@@ -326,6 +336,9 @@ void TFrameRejestrator::ShowStatus() {
 
 void TFrameRejestrator::Activate() {
     active_ = true;
+    // Let go while the tab was hidden: the folder picked is taken again, unless it is gone
+    // or another one stands at its path (a stick pulled and another plugged in).
+    RetakeFolder();
     TimerRefresStatus->start();
     TimerRefresStatusTimer();
     FrameResize();
@@ -334,6 +347,17 @@ void TFrameRejestrator::Activate() {
 void TFrameRejestrator::Deactivate() {
     active_ = false;
     TimerRefresStatus->stop();
+    if (chosenPlace_.held) {
+        chosenPlace_.held->LetGo();
+    }
+}
+
+void TFrameRejestrator::RetakeFolder() {
+    if (folderMode_ && chosenPlace_.held && chosenPlace_.held->Retake() != THeldFolder::TState::Held) {
+        qInfo("Folder %s not taken again: %s", chosenPlace_.held->GetPath().c_str(),
+              chosenPlace_.held->GetState() == THeldFolder::TState::Gone ? "it is gone"
+                                                                         : "another folder stands there");
+    }
 }
 
 void TFrameRejestrator::resizeEvent(QResizeEvent* event) {
@@ -441,6 +465,10 @@ void TFrameRejestrator::DetectRecorder() {
     }
     LabelFirmware->setText(QStringLiteral("-"));
     LabelData->setText(QStringLiteral("-"));
+    // A folder not there when the tab was shown may come back (the stick plugged in again).
+    if (active_ && chosenPlace_.held && chosenPlace_.held->GetState() != THeldFolder::TState::Held) {
+        (void)chosenPlace_.held->Retake();
+    }
     (void)link_->DetectFolder(chosenPlace_, TRecordingsList::HasRecordings(chosenPlace_));
 }
 
@@ -619,18 +647,20 @@ void TFrameRejestrator::ShowDeleteFailure(const TRecordingsList::TOutcome& outco
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
-bool TFrameRejestrator::OpenRecording(const std::string& path) {
+bool TFrameRejestrator::OpenRecording(const TRekordRejestratora& record) {
     if (!oscilloscope_.openFile) {
-        qInfo("Recording %s not opened: no oscilloscope takes recordings", path.c_str());
+        qInfo("Recording %s not opened: no oscilloscope takes recordings", record.path.c_str());
         return false;
     }
-    // The oscilloscope reads the file by its path: only while that path still leads into
-    // the folder listed.
-    if (!TRecordingsList::StandsAtItsPath(link_->GetRecordingsPlace())) {
-        qWarning("Recording %s not opened: its folder no longer stands at its path", path.c_str());
+    // Opened here, once, in the folder listed, and read by the oscilloscope through this
+    // opening alone: whatever is put at the folder's path or the file's name meanwhile is
+    // not what is shown.
+    const std::unique_ptr<TRecorderFolder> folder = TRecorderFolder::Open(link_->GetRecordingsPlace());
+    if (!folder) {
+        qWarning("Recording %s not opened: its folder cannot be opened", record.path.c_str());
         return false;
     }
-    return oscilloscope_.openFile(path);
+    return oscilloscope_.openFile(record.path, folder->OpenForReading(record.name));
 }
 
 void TFrameRejestrator::GoToSample(const TZdarzenieRekordu& event) {
@@ -662,7 +692,7 @@ void TFrameRejestrator::ButtonOtworzClick() {
     } else if (opened != nullptr && opened->record == selected->record) {
         openedRow_ = selectedRow_;
         GoToSample(*selected);
-    } else if (OpenRecording(selected->record->path)) {
+    } else if (OpenRecording(*selected->record)) {
         openedRow_ = selectedRow_;
         GoToSample(*selected);
         if (StringGrid->isVisible()) {

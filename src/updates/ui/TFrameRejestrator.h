@@ -23,6 +23,7 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class TChoicePresenter;
+class TRegularFile;
 class TSerializacjaDanych;
 
 /// The recorder tab: whether the data recorder is connected, its firmware and the date set
@@ -45,7 +46,9 @@ public:
     /// How the tab reaches the oscilloscope view. Unset parts do nothing: an open then
     /// fails (and is logged), as when the file cannot be read.
     struct TOscilloscopeSeam {
-        std::function<bool(const std::string& path)> openFile;
+        /// Shows the recording at `path`, read through `file`, which the tab opened in the
+        /// recordings folder (and which says why when it could not be opened).
+        std::function<bool(const std::string& path, const TRegularFile& file)> openFile;
         std::function<void()> closeFile;
         std::function<void(double sample)> goToSample;
     };
@@ -54,9 +57,11 @@ public:
     explicit TFrameRejestrator(QWidget* owner, std::shared_ptr<TRecorderLink> link = nullptr);
     ~TFrameRejestrator() override;
 
-    /// The recorder page was shown: the status is refreshed now and every second.
+    /// The recorder page was shown: the status is refreshed now and every second, and the
+    /// folder of folder mode is taken again when it is still the one picked.
     void Activate();
-    /// The page was hidden: the status is no longer refreshed.
+    /// The page was hidden: the status is no longer refreshed, and the folder of folder mode
+    /// is let go (its volume can be unmounted meanwhile).
     void Deactivate();
     [[nodiscard]] const QTimer& GetStatusTimer() const { return *TimerRefresStatus; }
 
@@ -88,10 +93,11 @@ public:
     void ReloadRecordings();
 
     [[nodiscard]] std::string GetFirmwareText() const;
-    /// What the status says: the recorder there or not, or why a drive labelled as the
-    /// recorder is not taken.
+    /// What the status says: the recorder there or not, why a drive labelled as the
+    /// recorder is not taken, or that the folder picked is gone or another stands in its place.
     [[nodiscard]] static QString StatusText(bool present,
-                                            const std::optional<TRecorderLink::TRefusal>& refusal);
+                                            const std::optional<TRecorderLink::TRefusal>& refusal,
+                                            const THeldFolder* folder = nullptr);
 
     // Firmware of the recorder: the apply that this tab drives with its status refreshes
     // and that the update window starts and follows (`TRecorderFirmwareApply`). The tab's
@@ -162,12 +168,13 @@ private:
     void FillGrid();
     void OnBlinkElapsed();
     void CloseShownRecording();
-    [[nodiscard]] bool OpenRecording(const std::string& path);
+    [[nodiscard]] bool OpenRecording(const TRekordRejestratora& record);
     void GoToSample(const TZdarzenieRekordu& event);
     void ShowDeleteFailure(const TRecordingsList::TOutcome& outcome);
     void BuildArrowImage();
     void ShowRecorderError();
     void SetFolderMode(bool folderMode);
+    void RetakeFolder();
 
     std::shared_ptr<TRecorderLink> link_;
     std::unique_ptr<TChoicePresenter> chooser_;
@@ -181,7 +188,7 @@ private:
     bool active_ = false;
     bool openGuard_ = true;
     bool folderMode_ = false;
-    /// The folder of folder mode, held open since it was chosen; none outside folder mode.
+    /// The folder of folder mode, held open while the tab is shown; none outside folder mode.
     TFolderPlace chosenPlace_;
     int selectedRow_ = -1;
     int openedRow_ = -1;
