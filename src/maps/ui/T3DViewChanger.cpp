@@ -623,7 +623,7 @@ bool T3DViewChanger::LoadTheme(const std::string& name) {
         Take3DCameraFromChart();
         ApplyTheme(Theme3D.get());
         chart->SetCamera(Get3DCamera());
-        Owner->SetVirtualVark(Owner->GetVirtualVark());
+        Owner->BindFor(Owner->GetVirtualVark(), TBindReason::SameModel);
         Owner->OnShowCorrectionMapClick();
     }
     return true;
