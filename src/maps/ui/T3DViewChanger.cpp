@@ -554,7 +554,9 @@ void T3DViewChanger::UpdateAxes() {
         } else {
             chart->SetAxisTitle(TMapAxis::Left, ::Translate("412"));
             chart->SetAxisLabelColor(TMapAxis::Left, kBlue);
-            chart->SetAxisMaximum(TMapAxis::Left, 25.5);
+            // Seen from straight above the collection state has no height: its flat top keeps
+            // the petrol map's points, which stand above it, out of sight.
+            chart->SetAxisMaximum(TMapAxis::Left, ViewMode == vmCollectionState ? 0.0 : 25.5);
         }
         chart->SetAxisTitle(TMapAxis::Bottom, ::Translate("413"));
         chart->SetAxisLabelColor(TMapAxis::Bottom, kBlack);
