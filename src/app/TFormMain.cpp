@@ -653,7 +653,7 @@ TKontrolerVark_v2* TFormMain::Logic() const {
     return vark_ != nullptr ? LogicAs<TKontrolerVark_v2>(vark_->GetControllerLogic()) : nullptr;
 }
 
-void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
+void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason /*reason*/) {
     model_ = model;
     IlxVirtualVarkSource1->SetVirtualVark(model_.get());
     vark_ = ModelAs<TVark_v2>(model_.get());
@@ -684,6 +684,7 @@ void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
     versionPanel_->SetVirtualVark(model_);
     connectionStatus_->SetVirtualVark(model_);
     IlxVirtualVarkSource1->Initialize();
+    IlxVirtualVarkSource1->RedrawValues();
     // The command column is as wide as the widest caption of the language in use needs.
     for (TIlxVarkBitBtn* button : {ButtonOdczytUstawien, ButtonZapisUstawien, ButtonUstawieniaFabryczne}) {
         button->setMinimumWidth(std::max(kCommandButtonWidth, button->sizeHint().width()));

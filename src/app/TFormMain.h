@@ -78,7 +78,8 @@ public:
 
     // The brand controller's calls.
     [[nodiscard]] QWidget* Widget() override { return this; }
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
+    using TProgramWindow::SetVirtualVark;
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) override;
     void Process() override;
     /// Besides its controls, its refresh only colours the adaptation button after a counted
     /// change.

@@ -123,7 +123,7 @@ void TGuiLanguageMenu::RebuildMenu() {
     }
 }
 
-void TGuiLanguageMenu::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
+void TGuiLanguageMenu::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason /*reason*/) {
     model_ = std::dynamic_pointer_cast<TVark_v2>(model);
     RebuildMenu();
     TKontrolerAplikacji* application = GetKontrolerAplikacji();
@@ -163,7 +163,8 @@ void TGuiLanguageMenu::OnItemClick(QAction* item) {
     const TScopeGuard resume([application] { application->ResumeProcessing(); });
     try {
         application->SetLanguageFile(file);
-        application->BindModel();
+        // The same model again: every window keeps what it shows, in the new words.
+        application->BindModel(TBindReason::SameModel);
         application->RefreshViews();
     } catch (const std::exception& failure) {
         // A menu command is an edge: what failed is shown, the program runs on.

@@ -30,7 +30,8 @@ public:
     void SetMenu(QMenu* menu) { menu_ = menu; }
     /// Rebuilds the menu, applies the language rules of the controller and marks the
     /// current language.
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
+    using TProgramWindow::SetVirtualVark;
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) override;
     void RebuildMenu();
     /// An entry was chosen: its language becomes the program's, every window is bound again.
     void OnItemClick(QAction* item);

@@ -342,9 +342,12 @@ void TKontrolerAplikacjiMarkiOgolny::AddLateWindows(const std::vector<const TPro
     std::vector<std::string> failures;
     for (const std::string& name : BindOrder()) {
         TProgramWindow* window = FindBuiltProgramWindow(name);
-        if (isNew(window) ||
-            (window != nullptr && std::find(followers.begin(), followers.end(), name) != followers.end())) {
-            BindWindow(*window, model, failures);
+        if (isNew(window)) {
+            BindWindow(*window, model, TBindReason::Controller, failures);
+        } else if (window != nullptr &&
+                   std::find(followers.begin(), followers.end(), name) != followers.end()) {
+            // Bound already: it keeps all it shows and takes its new neighbour.
+            BindWindow(*window, model, TBindReason::SameModel, failures);
         }
     }
     for (const std::string& failure : failures) {
@@ -413,17 +416,18 @@ void TKontrolerAplikacjiMarkiOgolny::OnStarted() {
 // ---------------------------------------------------------------------------------------------
 // Fan-outs
 
-void TKontrolerAplikacjiMarkiOgolny::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
+void TKontrolerAplikacjiMarkiOgolny::SetVirtualVark(std::shared_ptr<TAVirtualVark> model,
+                                                    TBindReason reason) {
     boundModel_ = std::dynamic_pointer_cast<TVark_v2>(model);
     // A window that cannot take the model must not leave the others unbound, nor end the
     // start-up or the connection: its failure is shown once the rest are bound.
     std::vector<std::string> failures;
     for (const std::string& name : BindOrder()) {
         if (TProgramWindow* window = FindBuiltProgramWindow(name)) {
-            BindWindow(*window, model, failures);
+            BindWindow(*window, model, reason, failures);
         }
     }
-    BindEditionWindows(model, failures);
+    BindEditionWindows(model, reason, failures);
     for (const std::string& failure : failures) {
         OnApplicationException(failure);
     }
@@ -431,9 +435,9 @@ void TKontrolerAplikacjiMarkiOgolny::SetVirtualVark(std::shared_ptr<TAVirtualVar
 
 void TKontrolerAplikacjiMarkiOgolny::BindWindow(TProgramWindow& window,
                                                 const std::shared_ptr<TAVirtualVark>& model,
-                                                std::vector<std::string>& failures) {
+                                                TBindReason reason, std::vector<std::string>& failures) {
     try {
-        window.SetVirtualVark(model);
+        window.SetVirtualVark(model, reason);
     } catch (const std::exception& failure) {
         // The same failure of several windows is shown once.
         if (std::find(failures.begin(), failures.end(), failure.what()) == failures.end()) {

@@ -62,7 +62,7 @@ public:
     int RunControllerUpdate(std::shared_ptr<TAVirtualVark> model) override;
     void OfferServiceIntervalSetting() override;
     void ProcessOscilloscope() override;
-    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model, TBindReason reason) override;
     void Process() override;
     [[nodiscard]] bool AreWindowsAtRest() override;
     [[nodiscard]] std::string GetDefaultLanguageFile() override;
@@ -122,9 +122,9 @@ protected:
     /// Binds one window; a failure is added to `failures` (each text once) instead of ending
     /// the bind of the other windows.
     static void BindWindow(TProgramWindow& window, const std::shared_ptr<TAVirtualVark>& model,
-                           std::vector<std::string>& failures);
+                           TBindReason reason, std::vector<std::string>& failures);
     /// The windows an edition adds, bound after the common ones.
-    virtual void BindEditionWindows(const std::shared_ptr<TAVirtualVark>& /*model*/,
+    virtual void BindEditionWindows(const std::shared_ptr<TAVirtualVark>& /*model*/, TBindReason /*reason*/,
                                     std::vector<std::string>& /*failures*/) {}
     /// The windows an edition adds, refreshed after the common ones.
     [[nodiscard]] virtual std::vector<std::string> EditionRefreshOrder() const { return {}; }

@@ -5,9 +5,10 @@
 #include <QWidget>
 
 void TKontrolerAplikacjiMarkiZemo::BindEditionWindows(const std::shared_ptr<TAVirtualVark>& model,
+                                                      TBindReason reason,
                                                       std::vector<std::string>& failures) {
     if (TProgramWindow* tab = FindBuiltProgramWindow(kParametersTab)) {
-        BindWindow(*tab, model, failures);
+        BindWindow(*tab, model, reason, failures);
     }
 }
 

@@ -437,7 +437,7 @@ void TKontrolerAplikacji::Identify() {
     if (TKontrolerVark_v2* logic = LogicOf(model_)) {
         logic->OnLinkLost.Add(this, &TKontrolerAplikacji::OnControllerLost);
     }
-    BindModel();
+    BindModel(TBindReason::Controller);
     RefreshViews();
     QCoreApplication::processEvents();
 
@@ -653,12 +653,12 @@ void TKontrolerAplikacji::OnKeepAwakeTimer(void* /*sender*/) {
 // ---------------------------------------------------------------------------------------------
 // Model, windows, language and settings
 
-void TKontrolerAplikacji::BindModel() {
+void TKontrolerAplikacji::BindModel(TBindReason reason) {
     if (!model_) {
         return;
     }
     model_->RefreshAllParams();
-    Brand().SetVirtualVark(model_);
+    Brand().SetVirtualVark(model_, reason);
     model_->RefreshAllParams();
     boundModel_ = model_;
 }

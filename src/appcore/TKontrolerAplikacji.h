@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "TBindReason.h"
 #include "TKeepAwake.h"
 #include "TNotifyEventList.h"
 #include "TPortOpenFailure.h"
@@ -155,7 +156,8 @@ public:
     void OnKeepAwakeTimer(void* sender = nullptr);
 
     // Model and windows.
-    void BindModel();
+    /// Binds every window to the current model; the reason says what of their state they keep.
+    void BindModel(TBindReason reason);
     void RefreshViews();
     [[nodiscard]] std::shared_ptr<TVark_v2> GetModel() const { return model_; }
     [[nodiscard]] const std::shared_ptr<TInicjalizatorWersji>& GetInitialiser() const { return initialiser_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TBindReason.h"
 #include "TNotifyEventList.h"
 
 #include <cstdint>
@@ -32,8 +33,8 @@ public:
     virtual void OfferServiceIntervalSetting() = 0;
     /// Adds the newest live sample to the live oscilloscope.
     virtual void ProcessOscilloscope() = 0;
-    /// Binds every window to the model.
-    virtual void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) = 0;
+    /// Binds every window to the model for the reason given.
+    virtual void SetVirtualVark(std::shared_ptr<TAVirtualVark> model, TBindReason reason) = 0;
     /// Refreshes every window.
     virtual void Process() = 0;
     /// The last refresh left every window at rest and nothing has happened since: until

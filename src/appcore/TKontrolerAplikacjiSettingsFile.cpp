@@ -68,7 +68,7 @@ void TKontrolerAplikacji::LoadSettingsFile(const std::string& path) {
             uploadingSettingsFile_ = path;
         }
         model_->RefreshAllParams();
-        BindModel();
+        BindModel(TBindReason::SameModel);
         RefreshViews();
         break;
     case TKontrolerVark_v2::kUnreadable: {

@@ -70,7 +70,7 @@ TStartResult TKontrolerAplikacji::StartAplikacji() {
         if (TAKontrolerVark_v2* logic = model_->GetControllerLogic()) {
             logic->ApplyFactoryDefaults();
         }
-        BindModel();
+        BindModel(TBindReason::Controller);
         model_->RefreshAllParams();
         RefreshViews();
         state_ = kStateNormal;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TBindReason.h"
+#include "TScopeGuard.h"
+
 #include <memory>
 
 class TAVirtualVark;
@@ -13,12 +16,25 @@ public:
     TGuiLogic& operator=(const TGuiLogic&) = delete;
     virtual ~TGuiLogic() = default;
 
-    /// Takes its own copy of the model's pointer (null allowed).
+    /// Binds the logic for the reason given: its `SetVirtualVark` reads the reason as
+    /// `BindReason` and keeps what the reason says it keeps.
+    void BindFor(std::shared_ptr<TAVirtualVark> model, TBindReason reason) {
+        const auto binding = SetForScope(bindReason_, reason);
+        SetVirtualVark(std::move(model));
+    }
+    /// Takes its own copy of the model's pointer (null allowed). Called without `BindFor`, it binds
+    /// another controller's model.
     virtual void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) { model_ = std::move(model); }
     virtual void Process() {}
 
 protected:
+    /// Why the binding under way happens; outside `BindFor`, another controller's model.
+    [[nodiscard]] TBindReason BindReason() const { return bindReason_; }
+
     std::shared_ptr<TAVirtualVark> model_;
+
+private:
+    TBindReason bindReason_ = TBindReason::Controller;
 };
 
 /// The one logic object of a logic class, shared by everything that needs to reach it: the

@@ -103,6 +103,9 @@ void TIlxVirtualVarkSource::Initialize() {
             control->Initialize();
         }
     });
+    if (modelChanged_) {
+        RedrawValues();
+    }
 }
 
 void TIlxVirtualVarkSource::Process() {
@@ -251,7 +254,19 @@ bool TIlxVirtualVarkSource::IsAtRest() const {
            busyGroupBoxes_.empty() && busyPanels_.empty();
 }
 
+void TIlxVirtualVarkSource::RedrawValues() {
+    modelChanged_ = false;
+    ForEachList([](auto& list) {
+        for (auto* control : list) {
+            if constexpr (requires { control->Redraw(); }) {
+                control->Redraw();
+            }
+        }
+    });
+}
+
 void TIlxVirtualVarkSource::RedrawAll() {
+    modelChanged_ = false;
     indexed_ = false;
     // Every value is drawn now, paced or not.
     waiting_ = false;

@@ -36,9 +36,15 @@ public:
     /// nothing and only carries the model for the controls that name it.
     explicit TIlxVirtualVarkSource(QObject* owner = nullptr);
 
-    /// Stores the model (null allowed); the controls follow at the next `Initialize`.
-    void SetVirtualVark(TAVirtualVark* model) { model_ = model; }
+    /// Stores the model (null allowed); the controls follow at the next `Initialize`, which
+    /// redraws every value (`RedrawValues`) when the model is another than the one they showed.
+    void SetVirtualVark(TAVirtualVark* model) {
+        modelChanged_ = modelChanged_ || model != model_;
+        model_ = model;
+    }
     [[nodiscard]] TAVirtualVark* GetVirtualVark() const { return model_; }
+    /// The next `Initialize` redraws every value: the model is another than the controls showed.
+    [[nodiscard]] bool RedrawsAtInitialize() const { return modelChanged_; }
 
     /// Rebuilds the control lists from the owner's descendants.
     void FindKontrolkiIlxIn(QObject* owner);
@@ -58,6 +64,10 @@ public:
     /// Like `Process`, but every value control redraws its current value whether it changed
     /// or not: for a window shown again after refreshes that left its controls alone.
     void RedrawAll();
+    /// Every value control redraws its current value, changed or not; containers are left
+    /// alone. The end of a binding: a value the model did not change in its last cycle would
+    /// keep what another model, or another language, drew.
+    void RedrawValues();
     /// A further `Process` would change nothing on any control: the last one found every
     /// control redrawing only on changes that are counted, nothing has been counted or looked
     /// up since, no paced value waits for its beat, and no container has per-refresh work.
@@ -103,6 +113,7 @@ private:
 
     QObject* owner_;
     TAVirtualVark* model_ = nullptr;
+    bool modelChanged_ = false;
     // The counts the value controls were last asked at.
     std::uint64_t seenChanges_ = 0;
     std::uint64_t seenLookups_ = 0;

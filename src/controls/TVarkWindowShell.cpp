@@ -2,6 +2,7 @@
 
 #include "TGuiLogic.h"
 #include "TIlxVirtualVarkSource.h"
+#include "TScopeGuard.h"
 
 TVarkWindowShell::TVarkWindowShell(QWidget* parent)
     : QWidget(parent), IlxVirtualVarkSource1(new TIlxVirtualVarkSource(this)) {
@@ -10,15 +11,23 @@ TVarkWindowShell::TVarkWindowShell(QWidget* parent)
 
 TVarkWindowShell::~TVarkWindowShell() = default;
 
-void TVarkWindowShell::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
+void TVarkWindowShell::SetVirtualVark(std::shared_ptr<TAVirtualVark> model, TBindReason reason) {
+    const auto binding = SetForScope(bindReason_, reason);
     if (keepsModel_) {
         keptModel_ = model;
     }
     IlxVirtualVarkSource1->SetVirtualVark(model.get());
+    const bool redrawn = IlxVirtualVarkSource1->RedrawsAtInitialize();
     IlxVirtualVarkSource1->Initialize();
+    // Whatever the reason: a value the model did not change in its last cycle would otherwise
+    // keep what another model, or another language, drew. The window's own work and its logic
+    // draw over it what they draw themselves.
+    if (!redrawn) {
+        IlxVirtualVarkSource1->RedrawValues();
+    }
     BindWindow(model);
     if (TGuiLogic* logic = GetLogic()) {
-        logic->SetVirtualVark(std::move(model));
+        logic->BindFor(std::move(model), reason);
     }
 }
 

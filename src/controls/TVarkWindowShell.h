@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TBindReason.h"
 #include "TIlxVarkLangTranslator.h"
 
 #include <QWidget>
@@ -14,7 +15,8 @@ class TIlxVirtualVarkSource;
 /// The base of every window that shows controller data: it carries the window's binding
 /// source `IlxVirtualVarkSource1` and translator `LangTranslator`, and runs the window's two
 /// operations in their fixed order. Bind: the source (its controls look their parameters up
-/// and translate their keys), then the window's own work, then the logic object. Refresh:
+/// and translate their keys, then every value control redraws its value, whatever the reason
+/// of the binding), then the window's own work, then the logic object. Refresh:
 /// the source (its controls redraw what changed), then the logic object and the window's own
 /// periodic work. The program's periodic refresh lets a window nobody sees leave its value
 /// controls alone (its containers' work, its logic and its own work still run); such a
@@ -29,8 +31,13 @@ public:
     explicit TVarkWindowShell(QWidget* parent = nullptr);
     ~TVarkWindowShell() override;
 
-    /// Binds the window to the model (null allowed); may be repeated any number of times.
-    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model);
+    /// Binds the window to the model (null allowed) for the reason given; may be repeated any
+    /// number of times.
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model, TBindReason reason);
+    /// A binding that names no reason binds another controller's model.
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
+        SetVirtualVark(std::move(model), TBindReason::Controller);
+    }
     /// Refreshes the window.
     void Process();
 
@@ -66,8 +73,11 @@ protected:
     void SetKeepsModel(bool keeps) { keepsModel_ = keeps; }
     /// The window's logic object, or null for a window without one.
     [[nodiscard]] virtual TGuiLogic* GetLogic() const { return nullptr; }
-    /// The window's own work in binding, after the source and before the logic.
+    /// The window's own work in binding, after the source and before the logic; it reads the
+    /// binding's reason as `BindReason`.
     virtual void BindWindow(const std::shared_ptr<TAVirtualVark>& model) { (void)model; }
+    /// Why the binding under way happens; outside a binding, another controller's model.
+    [[nodiscard]] TBindReason BindReason() const { return bindReason_; }
     /// The window's own periodic work, after the source and the logic.
     virtual void ProcessWindow() {}
     /// Asked on each of the program's refreshes while nobody sees the window: true when
@@ -102,6 +112,7 @@ private:
     void RefreshControls();
 
     bool keepsModel_ = false;
+    TBindReason bindReason_ = TBindReason::Controller;
     bool controlsToRedraw_ = false;
     bool resting_ = false;
     std::shared_ptr<TAVirtualVark> keptModel_;

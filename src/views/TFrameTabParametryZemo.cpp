@@ -215,7 +215,7 @@ void TFrameTabParametryZemo::BuildHiddenPages() {
             if (model) {
                 model->RefreshAllParams();
             }
-            SetVirtualVark(model);
+            SetVirtualVark(model, TBindReason::SameModel);
             GetGuiLogic().Process();
             IlxVirtualVarkSource1->RedrawAll();
         }

@@ -308,24 +308,24 @@ void TFrameWskazniki::SetOscilloscope(const TOscilloscopeSource& source) {
     switches_->SetOscilloscope(source);
 }
 
-void TFrameWskazniki::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
+void TFrameWskazniki::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) {
     oscilloscope_.Renew();
-    // While a recording is shown the column keeps its model, but a bind still takes the
-    // captions anew: a language chosen meanwhile reaches the column at once.
-    const bool another = !frozen_ && model != model_;
-    if (!frozen_) {
+    // While a recording is shown the column keeps its model (for it the same model again),
+    // but a bind still takes the captions anew: a language chosen meanwhile reaches the
+    // column at once.
+    if (frozen_) {
+        reason = TBindReason::SameModel;
+    } else {
         model_ = model;
     }
     IlxVirtualVarkSource1->SetVirtualVark(model_.get());
     IlxVirtualVarkSource1->Initialize();
-    GetGuiLogic().SetVirtualVark(model_);
-    switches_->SetVirtualVark(model_);
-    if (another) {
-        // The values shown came from the model before: a value this one did not change in its
-        // last cycle (a steady temperature, the zeros of a recording just left) would stay.
-        IlxVirtualVarkSource1->RedrawAll();
-        GetGuiLogic().RedrawAtNextRefresh();
-    }
+    GetGuiLogic().BindFor(model_, reason);
+    switches_->BindFor(model_, reason);
+    // Whatever the reason: a value the model did not change in its last cycle (a steady
+    // temperature, the zeros of a recording just left) would keep what was drawn before.
+    IlxVirtualVarkSource1->RedrawValues();
+    GetGuiLogic().RedrawAtNextRefresh();
 }
 
 void TFrameWskazniki::Process() {
@@ -337,7 +337,7 @@ void TFrameWskazniki::Process() {
         fileClosedPending_ = false;
         frozen_ = false;
         PaceValues(true);
-        SetVirtualVark(ApplicationModel());
+        SetVirtualVark(ApplicationModel(), TBindReason::Recording);
         oscilloscope_.FollowCursor(false);
     }
     if (fileShownPending_) {
@@ -345,7 +345,7 @@ void TFrameWskazniki::Process() {
         frozen_ = false;
         if (const std::shared_ptr<TOscyloskopCore> oscilloscope = oscilloscope_.Get()) {
             PaceValues(false);
-            SetVirtualVark(oscilloscope->GetFileModel());
+            SetVirtualVark(oscilloscope->GetFileModel(), TBindReason::Recording);
             oscilloscope_.FollowCursor(true);
         }
         frozen_ = true;

@@ -32,7 +32,8 @@ public:
     void SetOscilloscope(const TOscilloscopeSource& source);
     /// Renews the subscriptions to the oscilloscope; unless a recording is shown, binds the
     /// column and both logic objects to the model.
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
+    using TProgramWindowShell::SetVirtualVark;
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) override;
     /// Takes a pending switch between live data and a recording, then refreshes (unseen, the
     /// program's refresh rests after the switch); a call made while one runs returns at once.
     void Process() override;

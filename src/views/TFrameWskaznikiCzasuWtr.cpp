@@ -199,9 +199,10 @@ void TFrameWskaznikiCzasuWtr::HandControlsTo(TGuiWskazniki& indicators) {
     indicators.SetInjectionTimeLabels(petrolLabels, gasLabels);
 }
 
-void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
+void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model,
+                                             TBindReason /*reason*/) {
     oscilloscope_.Renew();
-    const bool another = !fileMode_ && model != model_;
+    // While a recording is shown the times keep its model.
     if (!fileMode_) {
         model_ = model;
         IlxVirtualVarkSource1->SetVirtualVark(model_.get());
@@ -213,10 +214,9 @@ void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark
         LabelValueGaz[i]->setToolTip(gasHint);
     }
     IlxVirtualVarkSource1->Initialize();
-    if (another) {
-        // A time the new model did not change in its last cycle would keep the old model's.
-        IlxVirtualVarkSource1->RedrawAll();
-    }
+    // Whatever the reason: a time the model did not change in its last cycle would keep what
+    // was drawn before.
+    IlxVirtualVarkSource1->RedrawValues();
 }
 
 void TFrameWskaznikiCzasuWtr::ProcessWindow() {
@@ -232,7 +232,7 @@ void TFrameWskaznikiCzasuWtr::OnOscFileShown() {
         return;
     }
     PaceValues(false);
-    SetVirtualVark(oscilloscope->GetFileModel());
+    SetVirtualVark(oscilloscope->GetFileModel(), TBindReason::Recording);
     oscilloscope_.FollowCursor(true);
     fileMode_ = true;
 }
@@ -240,7 +240,7 @@ void TFrameWskaznikiCzasuWtr::OnOscFileShown() {
 void TFrameWskaznikiCzasuWtr::OnOscFileClosed() {
     fileMode_ = false;
     PaceValues(true);
-    SetVirtualVark(ApplicationModel());
+    SetVirtualVark(ApplicationModel(), TBindReason::Recording);
     oscilloscope_.FollowCursor(false);
 }
 

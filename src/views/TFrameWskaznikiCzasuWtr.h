@@ -31,7 +31,8 @@ public:
     void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_.SetSource(std::move(source)); }
     /// Renews the subscriptions to the oscilloscope; the values take the model unless a
     /// recording is shown.
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
+    using TProgramWindowShell::SetVirtualVark;
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) override;
     /// At once: the values show the recording at the chart cursor, and follow the cursor.
     void OnOscFileShown();
     /// At once: the values return to the live model.

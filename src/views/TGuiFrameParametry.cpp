@@ -169,8 +169,8 @@ void TGuiFrameParametry::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     if (!ownSource_) {
         ownSource_ = std::make_unique<TIlxVirtualVarkSource>(nullptr);
     }
-    // A new model brings a new logic: the old one's event is left before the model goes.
-    if (model.get() != model_.get()) {
+    // Another model brings a new logic: the old one's event is left before the model goes.
+    if (MayChangeModel(BindReason())) {
         Unsubscribe();
     }
     TGuiLogic::SetVirtualVark(std::move(model));

@@ -420,7 +420,7 @@ TEST(BrandFanOuts, VisitTheExistingWindowsInTheirOrder) {
         rig.log.clear();
         const std::string operation = c.operation;
         if (operation == "bind") {
-            rig.brandController->SetVirtualVark(nullptr);
+            rig.brandController->SetVirtualVark(nullptr, TBindReason::Controller);
         } else if (operation == "refresh") {
             rig.brandController->Process();
         } else {
@@ -664,7 +664,7 @@ public:
     RefusingWindow(const RefusingWindow&) = delete;
     RefusingWindow& operator=(const RefusingWindow&) = delete;
 
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& /*model*/) override {
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& /*model*/, TBindReason /*reason*/) override {
         log_.push_back("refused " + name_);
         throw std::runtime_error(failure_);
     }
@@ -685,7 +685,7 @@ TEST(BrandFanOuts, AWindowThatRefusesTheModelIsShownOnceAndTheOthersAreStillBoun
     RefusingWindow tab("TFrameTabParametryZemo", "error! TFrameTabParametryZemo", rig.log);
     rig.log.clear();
 
-    rig.brandController->SetVirtualVark(nullptr);
+    rig.brandController->SetVirtualVark(nullptr, TBindReason::Controller);
     EXPECT_EQ(rig.log,
               (std::vector<std::string>{"refused TFormInfoOSter", "refused TFormOstrzezenieNieuprawnienia",
                                         "refused TFormRamkaZamrozona", "bind TFrameBledy", "bind TFormMain",

@@ -46,7 +46,7 @@ public:
     RecordedWindow& operator=(const RecordedWindow&) = delete;
 
     QWidget* Widget() override { return widget_; }
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& /*model*/) override {
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& /*model*/, TBindReason /*reason*/) override {
         log_.push_back("bind " + name_);
     }
     void Process() override { log_.push_back("refresh " + name_); }

@@ -26,7 +26,7 @@ protected:
         rig.brandController->Start();
         // The fixture owns the model; the brand only looks at it.
         shared = std::shared_ptr<TVark_v2>(model.get(), [](TVark_v2*) {});
-        rig.brandController->SetVirtualVark(shared);
+        rig.brandController->SetVirtualVark(shared, TBindReason::Controller);
         port->ClearLog();
     }
 

@@ -122,7 +122,7 @@ protected:
             for (const char* language : {"Polish.lng", "English.lng"}) {
                 rig.app->SetLanguageFile(rig.LangFile(language));
                 generationModel->SetLanguageFile(rig.LangFile(language));
-                rig.brandController->SetVirtualVark(generationModel);
+                rig.brandController->SetVirtualVark(generationModel, TBindReason::Controller);
                 each(generation, language);
             }
         }
@@ -236,7 +236,7 @@ TEST_F(LayoutFit, EveryTextOfTheRpmCorrectionGridIsWhole) {
     for (const char* language : {"Polish.lng", "English.lng"}) {
         rig.app->SetLanguageFile(rig.LangFile(language));
         v4->SetLanguageFile(rig.LangFile(language));
-        rig.brandController->SetVirtualVark(v4);
+        rig.brandController->SetVirtualVark(v4, TBindReason::Controller);
         frame->Process();
         ASSERT_EQ(grid->item(0, 26)->text(), "25,0");
         // The widest numbers the controller's map can hold.
@@ -297,7 +297,7 @@ TEST_F(LayoutFit, NothingOverlapsOrIsCutInTheSmallWindows) {
     for (const char* language : {"Polish.lng", "English.lng"}) {
         rig.app->SetLanguageFile(rig.LangFile(language));
         v10->SetLanguageFile(rig.LangFile(language));
-        rig.brandController->SetVirtualVark(v10);
+        rig.brandController->SetVirtualVark(v10, TBindReason::Controller);
         for (const char* name : {"TFormOstrzezenieNieuprawnienia", "TFormAutoSearch", "TFormBledyOBD"}) {
             auto* window = form->findChild<QWidget*>(name);
             ASSERT_NE(window, nullptr) << name;
@@ -401,7 +401,7 @@ TEST_F(LayoutFit, TheRecorderTabFitsInEachOfItsStates) {
     for (const char* language : {"Polish.lng", "English.lng"}) {
         rig.app->SetLanguageFile(rig.LangFile(language));
         v10->SetLanguageFile(rig.LangFile(language));
-        rig.brandController->SetVirtualVark(v10);
+        rig.brandController->SetVirtualVark(v10, TBindReason::Controller);
         for (const QSize& size : {form->size(), QSize(1280, 1024), QSize(1920, 1061)}) {
             const std::string at = std::string(language) + " " + std::to_string(size.width()) + "x" +
                                    std::to_string(size.height()) + " ";
@@ -446,7 +446,7 @@ TEST_F(LayoutFit, TheRecorderTabsChartIsNotHiddenByItsButtons) {
         recording.AddSample();
     }
     ASSERT_TRUE(recording.LiveRecording.SaveToFile(folder.filePath("00012 A.OSC").toStdString()));
-    rig.brandController->SetVirtualVark(shared);
+    rig.brandController->SetVirtualVark(shared, TBindReason::Controller);
     form->Oscilloscope()->GetGuiLogic().SetRecorderServices(
         {&initialiser, [] { return std::string(); }, [] { return std::string(); }});
     form->show();

@@ -54,9 +54,9 @@ template <class TWindow> class Spy final : public TWindow {
 public:
     Spy(QWidget* owner, std::vector<std::string>& log) : TWindow(owner), log_(log) {}
 
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override {
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) override {
         Log("bind");
-        TWindow::SetVirtualVark(model);
+        TWindow::SetVirtualVark(model, reason);
     }
     void Process() override {
         Log("refresh");
@@ -130,7 +130,7 @@ TEST(PlaceholderWindows, FanOutsReachEveryWindowOnceInTheirOrder) {
         std::vector<std::string> expected;
     } cases[] = {
         {"bind",
-         [&] { rig.brandController->SetVirtualVark(nullptr); },
+         [&] { rig.brandController->SetVirtualVark(nullptr, TBindReason::Controller); },
          {"TFormAktualizacjaAdapteraOBD", "TFormAktualizacjaRejestratora", "TFormAktualizacjaSter",
           "TFormAutoAdaptacja", "TFormBledyOBD", "TFormKorekcjeWtr", "TFormMsgBoxMapaNieZebrana",
           "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormRamkaZamrozona", "TFrameAutoKalibracja",

@@ -26,7 +26,7 @@ TEST_F(TextsFit, EveryWindowShowsItsWholeTextsInEveryLanguage) {
     for (const char* language : {"Polish.lng", "English.lng"}) {
         rig.app->SetLanguageFile(rig.LangFile(language));
         model->SetLanguageFile(rig.LangFile(language));
-        rig.brandController->SetVirtualVark(shared);
+        rig.brandController->SetVirtualVark(shared, TBindReason::Controller);
         for (QWidget* window : windows) {
             // At least the size its texts ask for, as a technician's screen gives it.
             window->resize(window->size().expandedTo(window->sizeHint()));

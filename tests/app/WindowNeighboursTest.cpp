@@ -52,7 +52,7 @@ TEST_F(MainWindow, ARecordingTheOscilloscopeOpensReachesTheWindowsHandedIt) {
     ASSERT_NE(times, nullptr);
     ASSERT_NE(adaptation, nullptr);
     // The brand controller binds every window of the program, as on a connection.
-    rig.brandController->SetVirtualVark(shared);
+    rig.brandController->SetVirtualVark(shared, TBindReason::Controller);
 
     ASSERT_NO_FATAL_FAILURE(OpenRecording(view));
     const std::shared_ptr<TAVirtualVark> shown = view.GetFileModel();

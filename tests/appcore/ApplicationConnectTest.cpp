@@ -112,6 +112,8 @@ TEST_P(ConnectionOutcome, IsReportedOnceAndLeavesTheTickInItsState) {
     EXPECT_EQ(rig.app->IsLiveReadTimerEnabled(), c.connected == 1);
     EXPECT_EQ(rig.app->GetModel(), rig.app->GetInitialiser()->GetModel());
     EXPECT_EQ(rig.brand->boundModel, rig.app->GetModel());
+    ASSERT_FALSE(rig.brand->bindReasons.empty());
+    EXPECT_EQ(rig.brand->bindReasons.back(), TBindReason::Controller) << "an identified controller's model";
     EXPECT_TRUE(rig.app->IsProcessingTimerEnabled());
 
     if (c.state == TKontrolerAplikacji::kStateDisconnect) {

@@ -31,6 +31,7 @@ TEST(StartUp, RunsWithTheOfflineModelBoundToEveryWindow) {
     ASSERT_NE(rig.app->GetModel(), nullptr);
     EXPECT_FALSE(rig.app->GetModel()->IsConnected());
     EXPECT_EQ(rig.brand->boundModel, rig.app->GetModel());
+    EXPECT_EQ(rig.brand->bindReasons, std::vector<TBindReason>{TBindReason::Controller}) << "the first model";
     EXPECT_EQ(rig.app->GetModel()->GetLanguageFile(), rig.brand->defaultLanguageFile);
     EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateNormal);
     EXPECT_TRUE(rig.presenter->boxes.empty());

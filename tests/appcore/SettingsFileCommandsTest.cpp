@@ -138,9 +138,12 @@ TEST_F(SettingsFiles, AnythingButARegularFileWithinItsBoundIsRefusedWithItsReaso
 }
 
 TEST_F(SettingsFiles, OfflineTheModelTakesTheFilesHardware) {
+    rig.brand->bindReasons.clear();
     rig.app->LoadSettingsFile(Write("foreign.ust", ForeignFile()));
     EXPECT_TRUE(rig.presenter->boxes.empty()) << "nothing to ask without a controller";
     EXPECT_EQ(ScalarOf(*rig.app->GetModel(), 30).GetValue(), 5);
+    // The windows keep what they show and draw the file's values.
+    EXPECT_EQ(rig.brand->bindReasons, std::vector<TBindReason>{TBindReason::SameModel});
 }
 
 TEST_F(SettingsFiles, ASaveOntoAReadOnlyFileSays804AndLeavesTheOldFile) {

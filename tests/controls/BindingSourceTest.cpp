@@ -144,6 +144,29 @@ TEST_F(BoundControls, AWriteReachesTheControllerAndRedrawsTheOtherControlOnce) {
     EXPECT_EQ(shown->text(), chooser->itemText(5));
 }
 
+// A value the new model did not change in its last cycle is drawn at its binding all the same:
+// a refresh redraws only what changed, and would leave the old model's value, or none.
+TEST_F(BoundControls, AnotherModelsValuesAreDrawnAtItsBinding) {
+    ControllerHolds(kReducerTemperatureAt, 40);
+    model->RefreshAllParams();
+    Cycles(2);
+    Cycles(2); // nothing changes in these cycles
+    auto* value = Add<TIlxVarkLabelValue>();
+    value->SetParameterNumber(kReducerTemperature);
+    ASSERT_FALSE(value->IsBound()) << "no model yet";
+    Bind();
+    EXPECT_DOUBLE_EQ(value->GetValue(), 40.0) << "drawn by the binding, before any refresh";
+    EXPECT_FALSE(value->text().isEmpty());
+
+    source.SetVirtualVark(nullptr);
+    source.Initialize();
+    source.Process();
+    value->setText(QStringLiteral("stale"));
+    Bind();
+    EXPECT_NE(value->text(), QStringLiteral("stale"));
+    EXPECT_DOUBLE_EQ(value->GetValue(), 40.0);
+}
+
 TEST_F(BoundControls, RefreshesThatFindNothingChangedMissNoLaterChange) {
     ControllerHolds(kReducerTemperatureAt, 40);
     ControllerHolds(kMinGasTemperatureAt, 10);

@@ -7,6 +7,7 @@
 #include "TGuiLogic.h"
 #include "TIlxVarkComboBox_2wer.h"
 #include "TIlxVarkLabelStringValue.h"
+#include "TIlxVarkLabelValue.h"
 #include "TIlxVarkPanel.h"
 #include "TProgramWindowShell.h"
 #include "TVarkWindowShell.h"
@@ -28,8 +29,10 @@ class TGuiSample : public TGuiLogic {
 public:
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override {
         calls.push_back(model ? "logic bind" : "logic bind to nothing");
+        reasons.push_back(BindReason());
         TGuiLogic::SetVirtualVark(std::move(model));
     }
+    std::vector<TBindReason> reasons;
     void Process() override { calls.push_back("logic refresh"); }
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& Model() const { return model_; }
 };
@@ -42,8 +45,11 @@ public:
         combo = Attach(new TIlxVarkComboBox_2wer(this));
         combo->SetParameterNumber(kInjectorType);
         combo->vvOnValuesRefresh = [](QObject*) { calls.push_back("control"); };
+        value = Attach(new TIlxVarkLabelValue(this));
+        value->SetParameterNumber(kReducerTemperature);
     }
     TIlxVarkComboBox_2wer* combo;
+    TIlxVarkLabelValue* value;
 
 protected:
     [[nodiscard]] TGuiLogic* GetLogic() const override { return GuiLogicOf<TGuiSample>().get(); }
@@ -60,7 +66,8 @@ TEST_F(BoundControls, BindAndRefreshRunSourceWindowAndLogicInOrder) {
     TFrameSample frame(false);
     calls.clear();
     frame.SetVirtualVark(Shared(*model));
-    EXPECT_EQ(calls, (std::vector<std::string>{"control", "window bind", "logic bind"}));
+    // The source looks up, then draws every value anew.
+    EXPECT_EQ(calls, (std::vector<std::string>{"control", "control", "window bind", "logic bind"}));
 
     model->RefreshAllParams();
     calls.clear();
@@ -69,8 +76,35 @@ TEST_F(BoundControls, BindAndRefreshRunSourceWindowAndLogicInOrder) {
 
     calls.clear();
     frame.SetVirtualVark(nullptr);
+    // Nothing to draw once bound to nothing.
     EXPECT_EQ(calls, (std::vector<std::string>{"control", "window bind", "logic bind to nothing"}));
     EXPECT_FALSE(frame.combo->IsBound());
+}
+
+// Whatever the reason of a binding, every value is drawn anew: one the model did not change in
+// its last cycle keeps no other model's or language's drawing. The logic hears the reason, and
+// outside a binding that names one a binding is another controller's.
+TEST_F(BoundControls, EveryBindingRedrawsEveryValueAndTellsTheLogicWhy) {
+    ControllerHolds(kReducerTemperatureAt, 40);
+    model->RefreshAllParams();
+    Cycles(4);
+    TFrameSample frame(false);
+    auto* value = frame.value;
+    frame.SetVirtualVark(Shared(*model), TBindReason::Controller);
+    ASSERT_DOUBLE_EQ(value->GetValue(), 40.0);
+    TGuiSample& logic = *GuiLogicOf<TGuiSample>();
+    for (const TBindReason reason :
+         {TBindReason::SameModel, TBindReason::Recording, TBindReason::Controller}) {
+        SCOPED_TRACE(static_cast<int>(reason));
+        value->setText(QStringLiteral("stale"));
+        logic.reasons.clear();
+        frame.SetVirtualVark(Shared(*model), reason);
+        EXPECT_NE(value->text(), QStringLiteral("stale"));
+        EXPECT_EQ(logic.reasons, std::vector<TBindReason>{reason});
+    }
+    logic.reasons.clear();
+    logic.SetVirtualVark(Shared(*model));
+    EXPECT_EQ(logic.reasons, std::vector<TBindReason>{TBindReason::Controller});
 }
 
 TEST_F(BoundControls, TheNewestWindowOwnsTheLogicAndAKeptModelStaysAlive) {

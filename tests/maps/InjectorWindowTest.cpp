@@ -96,9 +96,11 @@ TEST_F(InjectorWindowV4, WideWithBanksWhoseSwitchesMoveTheInjector) {
     EXPECT_TRUE(shows(form->Bank1Switches[2], form->Bank1Switches[2]->GetValue1Picture()));
     EXPECT_TRUE(shows(form->Bank2Switches[2], form->Bank2Switches[2]->GetValue2Picture()));
     EXPECT_FALSE(shows(form->Bank2Switches[2], form->Bank2Switches[2]->GetValue1Picture()));
-    // Injector 1 sits in bank 2: its left picture is dark like any other's.
-    EXPECT_TRUE(shows(form->Bank1Switches[0], form->Bank1Switches[0]->GetValue2Picture()));
-    EXPECT_FALSE(shows(form->Bank1Switches[0], form->Bank1Switches[0]->GetValue1Picture()));
+    // Injector 1 sits in bank 1 as the controller holds it (the binding draws what it holds,
+    // though it did not change since): its left picture is lit, its right one dark.
+    ASSERT_DOUBLE_EQ(Par(2011).GetValue(), 1.0);
+    EXPECT_TRUE(shows(form->Bank1Switches[0], form->Bank1Switches[0]->GetValue1Picture()));
+    EXPECT_TRUE(shows(form->Bank2Switches[0], form->Bank2Switches[0]->GetValue2Picture()));
     port->ClearLog();
     form->Bank2Switches[2]->OnClickEvent();
     Refresh();

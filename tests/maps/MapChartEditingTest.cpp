@@ -230,14 +230,28 @@ TEST_F(MapChartEditing, AControllerChangeReloadsTheCellsAndAGreyedSurfaceStaysGr
     EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 0) << "a reload is no edit";
 }
 
-TEST_F(MapChartEditing, ARebindToTheSameModelKeepsPendingWrites) {
-    EditCell(7, 5.0);
-    Key(kRight);
-    RunFor(300);
-    frame->SetVirtualVark(Shared()); // a language or theme change binds again
-    RunFor(900);
-    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 1);
-    EXPECT_EQ(FramesOfCommand(kPointsRequest), 1);
+// The binding's reason says whether an edit on its way is kept: the same model again (a change
+// of language or theme) and a recording shown or left keep it; another controller's model
+// starts anew, without the edit meant for the one before.
+TEST_F(MapChartEditing, APendingWriteIsKeptUnlessAnotherControllerIsBound) {
+    const struct {
+        TBindReason reason;
+        int frames;
+    } cases[] = {{TBindReason::SameModel, 1}, {TBindReason::Recording, 1}, {TBindReason::Controller, 0}};
+    double value = 5.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.reason));
+        port->ClearLog();
+        EditCell(7, value);
+        value += 5.0;
+        Key(kRight);
+        RunFor(300);
+        frame->SetVirtualVark(Shared(), c.reason);
+        RunFor(900);
+        EXPECT_EQ(FramesOfCommand(kCorrectionRequest), c.frames);
+        EXPECT_EQ(FramesOfCommand(kPointsRequest), c.frames);
+        RunFor(1300);
+    }
 }
 
 TEST_F(MapChartEditing, TheSurfaceCursorStartsAtTenMillisecondsAnd3000RpmAndStaysOnTheMap) {

@@ -114,10 +114,10 @@ TEST_F(MapChartFrame, TheDeviationScaleIsWholeAtEverySizeAndThroughANewLanguage)
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
         frame->resize(size);
         SetTranslateHook([](const std::string& key) { return "[" + key + "]"; });
-        Chart().SetVirtualVark(Shared());
+        Chart().BindFor(Shared(), TBindReason::SameModel);
         EXPECT_EQ(Joined(RightAxisTexts(chart)), Joined(expected("[443]")));
         SetTranslateHook([](const std::string& key) { return "{" + key + "}"; });
-        Chart().SetVirtualVark(Shared());
+        Chart().BindFor(Shared(), TBindReason::SameModel);
         EXPECT_TRUE(Chart().IsDeviationView());
         EXPECT_EQ(Joined(RightAxisTexts(chart)), Joined(expected("{443}")));
     }

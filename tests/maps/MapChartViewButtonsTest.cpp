@@ -110,6 +110,28 @@ TYPED_TEST(ViewButtons, TheCollectionStateHatchesTheAllowedCellsAndMarksTheOpera
     EXPECT_TRUE(this->frame->ButtonShowStan->isChecked());
 }
 
+// A change of language binds the chart to its model again: the collection state seen from
+// above stays as it was, its collected cells drawn and no point of the petrol map standing
+// over it.
+TYPED_TEST(ViewButtons, TheCollectionStateLooksTheSameAfterAChangeOfLanguage) {
+    this->frame->show();
+    this->CollectSixRows();
+    this->Chart().ShowCollectionState();
+    TQtMapChart& chart = *this->frame->ChartMap;
+    const QImage before = RenderedChart(chart);
+    this->frame->SetVirtualVark(this->Shared(), TBindReason::SameModel);
+    ASSERT_TRUE(this->Chart().GetViewChanger().IsCollectionStateView());
+    const QImage after = RenderedChart(chart);
+    ASSERT_EQ(after.size(), before.size());
+    int differing = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            differing += Differs(after.pixel(x, y), before.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_LE(differing, after.width() * after.height() / 1000);
+}
+
 // The places the chart has in the main window with the program's own size (975 x 592), at
 // 1280 x 1024 and maximised on a full-HD screen (1920 x 1061), as the 3D views leave it beside
 // their buttons and legend; and a tall one.

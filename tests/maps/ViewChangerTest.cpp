@@ -252,6 +252,24 @@ TEST_F(ViewChanger, TheCollectionStateLooksStraightDownAndIgnoresTurning) {
     EXPECT_EQ(View().GetViewMode(), T3DViewChanger::vmMaps2D);
 }
 
+// Every binding lays the axes out anew (a change of language among them): seen from straight
+// above, the collection state keeps its flat top, so the petrol map's points, which stand above
+// it, stay out of sight.
+TEST_F(ViewChanger, TheCollectionStateKeepsItsFlatTopWhenTheAxesAreLaidOutAgain) {
+    View().ShowCollectionStateView();
+    for (int layout = 0; layout < 2; ++layout) {
+        SCOPED_TRACE(layout);
+        EXPECT_FALSE(Chart().IsAxisVisible(TMapAxis::Left));
+        EXPECT_EQ(Chart().GetAxisMinimum(TMapAxis::Left), 0.0);
+        EXPECT_EQ(Chart().GetAxisMaximum(TMapAxis::Left), 0.0);
+        EXPECT_TRUE(View().IsCollectionStateView());
+        View().UpdateAxes();
+    }
+    View().ShowPetrolMap3D(true);
+    EXPECT_TRUE(Chart().IsAxisVisible(TMapAxis::Left));
+    EXPECT_EQ(Chart().GetAxisMaximum(TMapAxis::Left), 25.5) << "the petrol map has its height again";
+}
+
 TEST_F(ViewChanger, ThemesComeFromTheProgramsOwnFiles) {
     View().SwitchTo3D(true);
     EXPECT_EQ(Chart().GetAppliedThemeName(), "THEME_0") << "the default 3D look";

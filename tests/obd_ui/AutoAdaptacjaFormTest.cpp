@@ -476,6 +476,9 @@ TEST_F(Form7, WithTheControllerGoneTheLampsTellNoStateAndTheLoopKeepsItsLabel) {
 
 // A change of language binds every window again to the same model: the adaptation window the
 // technician has open stays open, also while a recording is shown.
+// The binding says what the window keeps: the same model again (a change of language) leaves it
+// open, another controller's model with both adaptations hides it until its OBD link shows it.
+// A recording shown keeps its model, and so the window, whatever binds the others.
 TEST_F(Form7, ABindingAgainToTheSameModelLeavesTheWindowOpen) {
     KeysShown keys;
     auto oscilloscope = std::make_shared<TGuiOscyloskop>();
@@ -493,11 +496,14 @@ TEST_F(Form7, ABindingAgainToTheSameModelLeavesTheWindowOpen) {
                 oscilloscope->SetFileModel(recording);
                 oscilloscope->OnFileShown.Fire(oscilloscope.get());
             }
-            window.ShowNormal();
-            window.SetLanguageFileName(kLang + "English.lng");
-            window.SetVirtualVark(live);
-            window.Process();
-            EXPECT_TRUE(window.isVisible());
+            for (const TBindReason reason : {TBindReason::SameModel, TBindReason::Controller}) {
+                SCOPED_TRACE(static_cast<int>(reason));
+                window.ShowNormal();
+                window.SetLanguageFileName(kLang + "English.lng");
+                window.SetVirtualVark(live, reason);
+                window.Process();
+                EXPECT_EQ(window.isVisible(), recordingShown || reason == TBindReason::SameModel);
+            }
         }
         oscilloscope->SetFileModel({});
         oscilloscope->OnFileClosed.Fire(oscilloscope.get());

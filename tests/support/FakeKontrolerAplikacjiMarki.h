@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 class FakeKontrolerAplikacjiMarki : public TKontrolerAplikacjiMarki {
 public:
@@ -27,8 +28,9 @@ public:
     }
     void OfferServiceIntervalSetting() override { Record("OfferServiceIntervalSetting"); }
     void ProcessOscilloscope() override { Record("ProcessOscilloscope"); }
-    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override {
+    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model, TBindReason reason) override {
         boundModel = std::move(model);
+        bindReasons.push_back(reason);
         Run("SetVirtualVark", onBind);
     }
     void Process() override { Run("Process", onProcess); }
@@ -75,6 +77,8 @@ public:
     std::string webAddress = "www.zemo.test";
     std::string brandMessageText = "Zemo gas systems";
     std::uint16_t switchKey = 192;
+    /// The reason of every binding, in order.
+    std::vector<TBindReason> bindReasons;
     std::shared_ptr<TAVirtualVark> boundModel;
     std::shared_ptr<TAVirtualVark> updatedModel;
     std::function<void()> onStart;

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "TBindReason.h"
 #include "TWindowRest.h"
 
 class QSettings;
@@ -23,8 +24,13 @@ public:
 
     /// The window's widget; null for a logic object without one.
     [[nodiscard]] virtual QWidget* Widget() { return nullptr; }
-    /// Binds the window to the model (binding source first, then its logic object).
-    virtual void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& /*model*/) {}
+    /// Binds the window to the model for the reason given (binding source first, then its
+    /// logic object); the reason, never the model, says what of its state the window keeps.
+    virtual void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& /*model*/, TBindReason /*reason*/) {}
+    /// A binding that names no reason binds another controller's model.
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
+        SetVirtualVark(model, TBindReason::Controller);
+    }
     /// Redraws what changed in the bound model.
     virtual void Process() {}
     /// The program's periodic refresh: like `Process`, but a window nobody sees may leave its

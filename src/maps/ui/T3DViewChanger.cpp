@@ -554,7 +554,9 @@ void T3DViewChanger::UpdateAxes() {
         } else {
             chart->SetAxisTitle(TMapAxis::Left, ::Translate("412"));
             chart->SetAxisLabelColor(TMapAxis::Left, kBlue);
-            chart->SetAxisMaximum(TMapAxis::Left, 25.5);
+            // Seen from straight above the collection state has no height: its flat top keeps
+            // the petrol map's points, which stand above it, out of sight.
+            chart->SetAxisMaximum(TMapAxis::Left, ViewMode == vmCollectionState ? 0.0 : 25.5);
         }
         chart->SetAxisTitle(TMapAxis::Bottom, ::Translate("413"));
         chart->SetAxisLabelColor(TMapAxis::Bottom, kBlack);
@@ -623,7 +625,7 @@ bool T3DViewChanger::LoadTheme(const std::string& name) {
         Take3DCameraFromChart();
         ApplyTheme(Theme3D.get());
         chart->SetCamera(Get3DCamera());
-        Owner->SetVirtualVark(Owner->GetVirtualVark());
+        Owner->BindFor(Owner->GetVirtualVark(), TBindReason::SameModel);
         Owner->OnShowCorrectionMapClick();
     }
     return true;

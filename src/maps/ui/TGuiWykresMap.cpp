@@ -186,8 +186,7 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     // A new binding (a change of language among them) lays the axes and the flat view out
     // anew: the deviation view stays what the main window's tab says it is.
     const bool deviationShown = IsDeviationView();
-    rebindingSameModel_ = model != nullptr && model.get() == boundModel_;
-    boundModel_ = model.get();
+    rebindingSameModel_ = !StartsAnew(BindReason());
     TGuiLogic::SetVirtualVark(std::move(model));
     ModelV2 = ModelAs<TVark_v2>(model_.get());
 
@@ -261,7 +260,9 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         ApplyDeviationView();
     }
     UpdateViewButtons();
-    BuildMap3DSeries();
+    // Whatever the reason of the binding, the maps are drawn whole: those that arrived before
+    // would otherwise wait for the controller's next whole map.
+    DrawMaps3DAnew();
     if (!rebindingSameModel_) {
         correction_->CorrectionWriteTimer.SetEnabled(false);
     }
@@ -323,6 +324,10 @@ void TGuiWykresMap::EndRest() {
     if (ParGasValve != nullptr && WykresWskaznik != nullptr) {
         WykresWskaznik->SetColor(ParGasValve->GetValue() == 1.0 ? kGreen : kBlue);
     }
+    DrawMaps3DAnew();
+}
+
+void TGuiWykresMap::DrawMaps3DAnew() {
     // The turbo's axis range and the surface cursor come with the rebuilt series.
     BuildMap3DSeries();
     if (ParPetrolMap3D != nullptr && ParPetrolMap3D->HasRepeatedUpdates()) {

@@ -82,6 +82,9 @@ public:
     void EndRest();
     /// Rebuilds the 3D map series (generation 7 and later).
     void BuildMap3DSeries();
+    /// Rebuilds the 3D map series and draws in them the maps and collection cells that have
+    /// arrived, as a binding and the end of a rest do.
+    void DrawMaps3DAnew();
 
     /// The petrol and gas maps.
     void ShowMapsView();
@@ -345,8 +348,7 @@ private:
     std::shared_ptr<TVirtualVarkTransmissionPacket> petrolClear_;
     std::shared_ptr<TVirtualVarkTransmissionPacket> gasClear_;
     std::unique_ptr<TMapChart> ownChart_;
-    /// The model of the last binding: a re-bind to it keeps pending writes.
-    TAVirtualVark* boundModel_ = nullptr;
+    /// The last binding kept the chart's state (`StartsAnew` false): pending writes stay.
     bool rebindingSameModel_ = false;
     TMapChart* ChartMap = nullptr;
     std::shared_ptr<T3DViewChanger> ViewChanger;

@@ -397,7 +397,7 @@ void TGuiWykresMap::ShowLiveMaps() {
     if (!model_) {
         return;
     }
-    SetVirtualVark(model_);
+    BindFor(model_, TBindReason::Recording);
     model_->RefreshAllParams();
     Process();
     // The binding took the live points; they are drawn now, not at the controller's next

@@ -52,8 +52,8 @@ public:
     [[nodiscard]] virtual TAVirtualVark* BoundModel() const = 0;
     /// The bound model as a generation-2 or later one; null for none.
     [[nodiscard]] virtual TVark_v2* BoundModelV2() const = 0;
-    /// The binding under way is to the model bound before (a theme or language change): a
-    /// pending write stays.
+    /// The binding under way keeps the chart's state (the same model after a theme or language
+    /// change, a recording shown or left): a pending write stays.
     [[nodiscard]] virtual bool IsRebindingSameModel() const = 0;
     /// The chart shows a recording's maps, read-only.
     [[nodiscard]] virtual bool IsFileMode() const = 0;

@@ -672,8 +672,13 @@ void TFormAutoAdaptacja::SetOscilloscope(const TOscilloscopeSource& source) {
     GetGuiLogic().SetOscilloscope(source);
 }
 
-void TFormAutoAdaptacja::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
-    TLogicWindowShell::SetVirtualVark(recordingBound_ ? GetKeptModel() : model);
+void TFormAutoAdaptacja::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) {
+    // A recording shown keeps its model: for the window that is the same model again.
+    if (recordingBound_) {
+        TLogicWindowShell::SetVirtualVark(GetKeptModel(), TBindReason::SameModel);
+    } else {
+        TLogicWindowShell::SetVirtualVark(model, reason);
+    }
     // After the logic's own subscriptions, so that its handlers run first.
     if (const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope()) {
         oscilloscope->OnFileShown.AddSimple(this, &TFormAutoAdaptacja::OnFileShown);
@@ -783,7 +788,7 @@ void TFormAutoAdaptacja::OnFileShown() {
         return;
     }
     recordingBound_ = false;
-    SetVirtualVark(oscilloscope->GetFileModel());
+    SetVirtualVark(oscilloscope->GetFileModel(), TBindReason::Recording);
     Process();
     oscilloscope->OnCursorValues.AddSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
     GetGuiLogic().ApplyMode();
@@ -803,7 +808,7 @@ void TFormAutoAdaptacja::OnFileClosed() {
     if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
         live = application->GetModel();
     }
-    SetVirtualVark(live);
+    SetVirtualVark(live, TBindReason::Recording);
     if (const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope()) {
         oscilloscope->OnCursorValues.RemoveSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
     }

@@ -55,7 +55,8 @@ public:
     };
     void SetTroubleCodeWindow(TTroubleCodeWindow window) { troubleCodes_ = std::move(window); }
     /// Binds to the model; while a recording is shown the recording's model stays bound.
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
+    using TProgramWindowShell::SetVirtualVark;
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) override;
     /// Shows the window without blocking, in its normal state.
     void ShowNormal();
     /// The window's translator and those of its child windows take the language file.

@@ -234,7 +234,7 @@ void TGuiAutoAdaptacja::LeaveModel() {
 void TGuiAutoAdaptacja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     // Bound again to the same model (a change of language, a loaded settings file), the
     // window stays as the technician left it.
-    const bool sameModel = model != nullptr && model == model_;
+    const bool sameModel = !MayChangeModel(BindReason());
     if (!firstBindingDone_) {
         firstBindingDone_ = true;
         HookOnce();

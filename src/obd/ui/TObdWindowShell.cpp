@@ -26,13 +26,14 @@ TObdWindowShell::~TObdWindowShell() {
 }
 
 bool TObdWindowShell::KeepModel(const std::shared_ptr<TAVirtualVark>& model) {
-    TKontrolerVark_v4* const before = Logic();
-    if (model.get() != Model.get()) {
+    // The same model again keeps its logic, and with it what the window waits for.
+    const bool another = MayChangeModel(BindReason());
+    if (another) {
         Unsubscribe();
     }
     Model = model;
     ModelV4 = ModelAs<TVark_v4>(model.get());
-    return waiting_ && Logic() != before;
+    return waiting_ && another;
 }
 
 void TObdWindowShell::LetGrow() {

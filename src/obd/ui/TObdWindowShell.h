@@ -32,8 +32,9 @@ public:
     int AnimationStep = 0;
 
 protected:
-    /// Takes the model; true when a wait for the logic of the model bound before must end,
-    /// since its answer will not be heard of any more.
+    /// Takes the model in `BindWindow`; true when a wait for the logic of the model bound
+    /// before must end, since its answer will not be heard of any more: unless the binding's
+    /// reason is the same model again.
     bool KeepModel(const std::shared_ptr<TAVirtualVark>& model);
     /// The window may be made larger than its design size, never smaller, and maximised.
     void LetGrow();

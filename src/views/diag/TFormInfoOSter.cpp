@@ -156,11 +156,11 @@ TFormInfoOSter::TFormInfoOSter(QWidget* owner) : TLogicWindowShell("TFormInfoOSt
     SetKeepsModel(true);
 }
 
-void TFormInfoOSter::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
-    TLogicWindowShell::SetVirtualVark(model);
+void TFormInfoOSter::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) {
+    TLogicWindowShell::SetVirtualVark(model, reason);
     if (FitTexts()) {
         // The register lays its columns out by its width at binding.
-        GetGuiLogic().SetVirtualVark(model);
+        GetGuiLogic().BindFor(model, TBindReason::SameModel);
     }
     FitRegister();
 }

@@ -25,7 +25,8 @@ public:
 
     /// Binds, then widens the window where the texts of the language in use need more room
     /// than the design gives (the design size is the least).
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) override;
+    using TProgramWindowShell::SetVirtualVark;
+    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) override;
 
     /// Shows the window modally while the kept model is connected; 0 without showing otherwise.
     int ShowModal() override;
