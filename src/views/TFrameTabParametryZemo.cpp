@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -101,6 +102,34 @@ void AddTo(QWidget* container, QWidget* child) {
 /// they are made, is then laid out as it always was.
 void KeepEmptyListWidth(QComboBox* list) {
     (void)list->minimumSizeHint();
+}
+
+/// The layout may give a list no more than its least width, which the list worked out while it
+/// was empty: its least width follows its longest option, so that the value it shows is never
+/// cut, also after a change of language renames its options. The list's model is followed, as a
+/// bound list blocks its own signals while it redraws.
+void KeepOptionsWhole(QComboBox* list) {
+    const auto follow = [list] {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        option.frame = list->hasFrame();
+        const QRect field =
+            list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        int widest = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+        }
+        // The style draws the text a few pixels in from the field's edges.
+        constexpr int kTextMargins = 4;
+        const int chrome = option.rect.width() - field.width() + kTextMargins;
+        list->setMinimumWidth(std::max(kControlWidth, chrome + widest));
+    };
+    QAbstractItemModel* model = list->model();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, list, follow);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, list, follow);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, list, follow);
+    QObject::connect(model, &QAbstractItemModel::modelReset, list, follow);
 }
 
 /// The columns of a page's group, each a stack of rows.
@@ -334,6 +363,7 @@ TIlxVarkComboBox_2wer* TFrameTabParametryZemo::Combo(TIlxVarkPanel* row, const c
         listsToFollowContents_.push_back(combo);
     }
     KeepEmptyListWidth(combo);
+    KeepOptionsWhole(combo);
     combo->SetParameterNumber(number);
     row->layout()->addWidget(combo);
     return combo;
