@@ -15,6 +15,8 @@
 #include <QtDataVisualization/Q3DTheme>
 #include <QtDataVisualization/QAbstract3DAxis>
 #include <QtDataVisualization/QCustom3DItem>
+#include <QtDataVisualization/QCustom3DLabel>
+#include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QValue3DAxis>
 
 #include <algorithm>
@@ -188,4 +190,115 @@ inline int TitlePixelsOnAxisLabels(Q3DSurface& graph, const QSize& size) {
         }
     }
     return meeting;
+}
+
+/// The pixels the graph draws of its own axis labels and titles: the graph rendered as it
+/// stands against it rendered with their text made clear.
+inline QImage AxisTextPixels(Q3DSurface& graph, const QSize& size) {
+    Q3DTheme* theme = graph.activeTheme();
+    const QColor text = theme->labelTextColor();
+    const QImage with = graph.renderToImage(0, size);
+    theme->setLabelTextColor(QColor(0, 0, 0, 0));
+    const QImage without = graph.renderToImage(0, size);
+    theme->setLabelTextColor(text);
+    QImage pixels(with.size(), QImage::Format_Mono);
+    pixels.fill(0);
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            pixels.setPixel(x, y, with.pixel(x, y) != without.pixel(x, y) ? 1 : 0);
+        }
+    }
+    return pixels;
+}
+
+/// The pixels of the graph's own axis labels and titles drawn without its custom labels that
+/// are not drawn with them: those the custom labels hide (a label's whole plate hides what
+/// lies behind it, its clear part too).
+inline int AxisTextPixelsHiddenByLabels(Q3DSurface& graph, const QSize& size) {
+    const QImage withLabels = AxisTextPixels(graph, size);
+    std::vector<QCustom3DItem*> shown;
+    for (QCustom3DItem* item : graph.customItems()) {
+        if (item->isVisible()) {
+            shown.push_back(item);
+            item->setVisible(false);
+        }
+    }
+    const QImage alone = AxisTextPixels(graph, size);
+    for (QCustom3DItem* item : shown) {
+        item->setVisible(true);
+    }
+    int hidden = 0;
+    for (int y = 0; y < alone.height(); ++y) {
+        for (int x = 0; x < alone.width(); ++x) {
+            hidden += alone.pixelIndex(x, y) == 1 && withLabels.pixelIndex(x, y) == 0 ? 1 : 0;
+        }
+    }
+    return hidden;
+}
+
+/// Per custom label with text shown, its text and how the box of what it adds to the graph
+/// differs from the box of its text drawn on the graph without surfaces or other labels: in
+/// the whole scene the box is the same where nothing hides the label and it hides nothing
+/// beside its text (a box drawn smaller: the label is partly hidden; larger: its plate hides
+/// what lies behind it).
+struct TLabelInk {
+    QString text;
+    QRect alone, inScene;
+};
+inline QRect ChangedBox(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+inline std::vector<TLabelInk> LabelInks(Q3DSurface& graph, const QSize& size) {
+    std::vector<QCustom3DLabel*> labels;
+    std::vector<QCustom3DItem*> shown;
+    for (QCustom3DItem* item : graph.customItems()) {
+        if (!item->isVisible()) {
+            continue;
+        }
+        shown.push_back(item);
+        auto* label = qobject_cast<QCustom3DLabel*>(item);
+        if (label != nullptr && !label->text().trimmed().isEmpty() && label->text().size() > 1) {
+            labels.push_back(label);
+        }
+    }
+    std::vector<TLabelInk> inks;
+    for (QCustom3DLabel* label : labels) {
+        TLabelInk& ink = inks.emplace_back();
+        ink.text = label->text();
+        const QImage with = graph.renderToImage(0, size);
+        label->setVisible(false);
+        ink.inScene = ChangedBox(with, graph.renderToImage(0, size));
+        label->setVisible(true);
+    }
+    std::vector<QAbstract3DSeries*> series;
+    for (QSurface3DSeries* one : graph.seriesList()) {
+        if (one->isVisible()) {
+            series.push_back(one);
+            one->setVisible(false);
+        }
+    }
+    for (QCustom3DItem* item : shown) {
+        item->setVisible(false);
+    }
+    const QImage bare = graph.renderToImage(0, size);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        labels[i]->setVisible(true);
+        inks[i].alone = ChangedBox(graph.renderToImage(0, size), bare);
+        labels[i]->setVisible(false);
+    }
+    for (QCustom3DItem* item : shown) {
+        item->setVisible(true);
+    }
+    for (QAbstract3DSeries* one : series) {
+        one->setVisible(true);
+    }
+    return inks;
 }

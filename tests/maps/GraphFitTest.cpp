@@ -107,7 +107,7 @@ TAsked SceneOf(const TView& view, int language, const QSizeF& place, double elev
         const bool end = rpm == 0.0 || rpm == 6000.0;
         scene.rpmLabels.push_back(
             {QVector3D(static_cast<float>(view.rpmX), static_cast<float>(view.rpmY), static_cast<float>(rpm)),
-             end ? QString() : QStringLiteral("  %1").arg(rpm)});
+             end ? QString() : QString::number(rpm)});
     }
     const double narrow = std::max(1.0, 1.35 * place.height() / place.width());
     return {scene, static_cast<float>(rotation - 360.0), static_cast<float>(360.0 - elevation),

@@ -687,7 +687,10 @@ TEST_F(MapChart3D, TheRpmLabelsMadeAnewAreNeverDrawnAsTheOnesBeforeThem) {
         if (label != nullptr && label->isVisible() && !label->text().trimmed().isEmpty() &&
             label->text().trimmed().at(0).isDigit()) {
             const int rpm = label->text().trimmed().toInt();
-            EXPECT_FLOAT_EQ(label->position().z(), static_cast<float>(rpm)) << "rpm " << rpm << " at its row";
+            if (!label->isPositionAbsolute()) { // one beside its point stands where the camera puts it
+                EXPECT_FLOAT_EQ(label->position().z(), static_cast<float>(rpm))
+                    << "rpm " << rpm << " at its row";
+            }
             rpms.push_back(rpm);
         }
     }
@@ -702,12 +705,13 @@ std::vector<QRect> RpmLabelBoxes(Q3DSurface& graph, const QSize& size) {
     std::vector<QCustom3DLabel*> labels;
     for (QCustom3DItem* item : graph.customItems()) {
         auto* label = qobject_cast<QCustom3DLabel*>(item);
-        if (label != nullptr && label->isVisible() && label->text().startsWith("  ")) {
+        if (label != nullptr && label->isVisible() && !label->text().isEmpty() &&
+            label->text().at(0).isDigit()) {
             labels.push_back(label);
         }
     }
     std::sort(labels.begin(), labels.end(), [](const QCustom3DLabel* a, const QCustom3DLabel* b) {
-        return a->position().z() < b->position().z();
+        return a->text().toInt() < b->text().toInt();
     });
     for (QCustom3DLabel* label : labels) {
         label->setVisible(false);

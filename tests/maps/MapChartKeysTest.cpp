@@ -188,7 +188,7 @@ TEST_F(MapChartKeys, SpacePutsTheCursorOnTheLiveOperatingPointAndTheMarksSayWher
     EXPECT_DOUBLE_EQ(Map().GetCursorX(), 7.0);
     EXPECT_DOUBLE_EQ(Map().GetCursorZ(), 3000.0);
     EXPECT_EQ(Chart().RpmLabelMarkText(0), "");
-    EXPECT_EQ(Chart().RpmLabelMarkText(1), "  500");
+    EXPECT_EQ(Chart().RpmLabelMarkText(1), "500");
     EXPECT_EQ(Chart().RpmLabelMarkText(7), "");
 }
 

@@ -529,7 +529,7 @@ std::string TCorrectionMapEditor::RpmLabelMarkText(int index) const {
     if (labels == nullptr || index <= 0 || index >= labels->GetCount() - 1) {
         return {};
     }
-    return "  " + Fixed(labels->GetZ(index), 0);
+    return Fixed(labels->GetZ(index), 0);
 }
 
 // ---------------------------------------------------------------------------------------------

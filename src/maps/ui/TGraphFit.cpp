@@ -40,9 +40,20 @@ QRectF TGraphFit::RpmLabelBox(const TScene& scene, const TGraphScreen& screen, s
         label.point, scene.rpmFont, place, scene.setup.aspectRatio, scene.setup.y.min, scene.setup.y.max);
     // The graph leaves out a label whose place lies outside its axes.
     const bool inside = at.y() >= scene.setup.y.min && at.y() <= scene.setup.y.max;
-    return text.trimmed().isEmpty() || !inside
-               ? QRectF()
-               : screen.FacingLabelBox(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale);
+    if (text.isEmpty() || !inside) {
+        return {};
+    }
+    return place.beside ? screen.FacingLabelBoxBeside(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale)
+                        : screen.FacingLabelBox(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale);
+}
+
+QVector3D TGraphFit::RpmLabelBeside(const TScene& scene, std::size_t index,
+                                    TQt3DPointSeries::TTextPlace place) {
+    const TRpmLabel& label = scene.rpmLabels[index];
+    const QString text = TQt3DPointSeries::PlacedText(label.text, scene.rpmFont, place);
+    const QVector3D at = TQt3DPointSeries::PlacedPosition(
+        label.point, scene.rpmFont, place, scene.setup.aspectRatio, scene.setup.y.min, scene.setup.y.max);
+    return TGraphScreen(scene.setup).AbsoluteBeside(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale);
 }
 
 QRectF TGraphFit::DrawnBox(const TScene& scene, const TGraphScreen& screen) {

@@ -76,6 +76,10 @@ public:
     /// Every text the graph draws at the scene's camera with that layout (axis labels, titles
     /// shown, rpm labels shown), each with its screen box; texts edge-on to the camera left out.
     [[nodiscard]] static std::vector<TShownText> ShownTexts(const TScene& scene, const TLayout& layout);
+    /// Where rpm label `index` stands at a `place` beside its point, in the graph's absolute
+    /// coordinates, at the scene's camera.
+    [[nodiscard]] static QVector3D RpmLabelBeside(const TScene& scene, std::size_t index,
+                                                  TQt3DPointSeries::TTextPlace place);
     /// The pairs of shown texts that meet (each pair once, with a little room around each
     /// text); the graph's own axis labels are not weighed against each other.
     [[nodiscard]] static std::vector<std::pair<QString, QString>>

@@ -97,6 +97,12 @@ QQuaternion Turn(float x, float y) {
            QQuaternion::fromAxisAndAngle(1.0f, 0.0f, 0.0f, x);
 }
 
+// How far, in a plate's half widths, a text standing beside its point is moved from it: its
+// plate's left edge a third of its height away from the point.
+double BesideShift(float halfWidth, float halfHeight) {
+    return 1.0 + (2.0 / 3.0) * halfHeight / halfWidth;
+}
+
 double Fraction(double value, const TGraphScreen::TRange& range) {
     return range.max > range.min ? (value - range.min) / (range.max - range.min) : 0.0;
 }
@@ -197,6 +203,30 @@ QRectF TGraphScreen::TextBox(const QVector3D& at, const QQuaternion& turn, QPoin
 QRectF TGraphScreen::FacingLabelBox(const QVector3D& at, const QString& text, const QFont& font,
                                     float scale) const {
     return TextBox(Scene(at), facing_, {}, text, font, scale);
+}
+
+QRectF TGraphScreen::FacingLabelBoxBeside(const QVector3D& at, const QString& text, const QFont& font,
+                                          float scale) const {
+    const TPlate plate = PlateOf(text, font, scale);
+    if (plate.halfWidth <= 0.0f) {
+        return {};
+    }
+    return TextBox(Scene(at), facing_, {BesideShift(plate.halfWidth, plate.halfHeight), 0.0}, text, font,
+                   scale);
+}
+
+QVector3D TGraphScreen::AbsoluteBeside(const QVector3D& at, const QString& text, const QFont& font,
+                                       float scale) const {
+    const TPlate plate = PlateOf(text, font, scale);
+    QVector3D scene = Scene(at);
+    if (plate.halfWidth > 0.0f) {
+        scene += facing_.rotatedVector(
+            QVector3D(static_cast<float>(BesideShift(plate.halfWidth, plate.halfHeight)) * plate.halfWidth,
+                      0.0f, 0.0f));
+    }
+    // As the graph maps an item's absolute place into the scene (the camera's target alike).
+    return {scaleX_ > 0.0f ? scene.x() / scaleX_ : 0.0f, scaleY_ > 0.0f ? scene.y() / scaleY_ : 0.0f,
+            scaleZ_ > 0.0f ? -scene.z() / scaleZ_ : 0.0f};
 }
 
 std::vector<QRectF> TGraphScreen::ValueLabelBoxes(const std::vector<QString>& texts) const {

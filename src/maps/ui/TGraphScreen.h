@@ -44,6 +44,13 @@ public:
     /// values), turned to face the camera, at `scale` times the size of an axis label in `font`.
     [[nodiscard]] QRectF FacingLabelBox(const QVector3D& at, const QString& text, const QFont& font,
                                         float scale) const;
+    /// The same for such a text standing beside `at` on its right, a little apart from it.
+    [[nodiscard]] QRectF FacingLabelBoxBeside(const QVector3D& at, const QString& text, const QFont& font,
+                                              float scale) const;
+    /// Where such a label stands so, in the graph's absolute coordinates (-1 to 1 across each
+    /// axis's range): it may stand beyond the axes, as the text beside an edge point does.
+    [[nodiscard]] QVector3D AbsoluteBeside(const QVector3D& at, const QString& text, const QFont& font,
+                                           float scale) const;
     /// The screen boxes of the ink of the value axis's labels, `texts` from the bottom one up,
     /// on both walls the graph writes them on.
     [[nodiscard]] std::vector<QRectF> ValueLabelBoxes(const std::vector<QString>& texts) const;

@@ -64,6 +64,9 @@ public:
     virtual void SetScale(float scale) = 0;
     virtual void SetBackground(bool on) = 0;
     virtual void SetPosition(const QVector3D& position) = 0;
+    /// True: the position is in the graph's absolute coordinates (-1 to 1 across each axis's
+    /// range), and the label is shown also beyond the axes; false: in axis values.
+    virtual void SetPositionAbsolute(bool on) = 0;
     virtual void SetVisible(bool visible) = 0;
 };
 

@@ -61,7 +61,9 @@ void TQt3DPointSeries::Commit() {
         // A sign marks a point: smaller than a text, so that neighbouring points stay apart.
         const float scale = mark.isEmpty() ? kSignScale : kTextScale;
         const bool background = TextBackground && !mark.isEmpty();
-        const QVector3D position = TextPosition(i, mark.isEmpty() ? TTextPlace{} : place);
+        const bool absolute = !mark.isEmpty() && place.beside && Beside;
+        const QVector3D position =
+            absolute ? Beside(i) : TextPosition(i, mark.isEmpty() ? TTextPlace{} : place);
         if (was.set && (text != was.text || font_ != was.font)) {
             // The graph makes a label's picture from its text and font only when the label
             // comes in (a new text would be drawn on the former picture, squeezed or
@@ -89,6 +91,10 @@ void TQt3DPointSeries::Commit() {
             label->SetBackground(background);
             was.background = background;
         }
+        if (!was.set || absolute != was.absolute) {
+            label->SetPositionAbsolute(absolute);
+            was.absolute = absolute;
+        }
         if (!was.set || position != was.position) {
             label->SetPosition(position);
             was.position = position;
@@ -106,17 +112,9 @@ QString TQt3DPointSeries::LabelText(int index, TTextPlace place) const {
     return PlacedText(text, font_, place);
 }
 
-QString TQt3DPointSeries::PlacedText(const QString& text, const QFont& font, TTextPlace place) {
-    QString shown = text;
-    if (place.beside && !shown.isEmpty()) {
-        const QFontMetricsF metrics(font);
-        const double space = metrics.horizontalAdvance(QLatin1Char(' '));
-        if (space > 0.0) {
-            shown.prepend(QString(static_cast<int>(std::ceil(metrics.horizontalAdvance(shown) / space)),
-                                  QLatin1Char(' ')));
-        }
-    }
-    return shown;
+QString TQt3DPointSeries::PlacedText(const QString& text, const QFont& /*font*/, TTextPlace /*place*/) {
+    // A label's plate is as wide as its text: spaces would widen the part that hides.
+    return text.trimmed();
 }
 
 QVector3D TQt3DPointSeries::TextPosition(int index, TTextPlace place) const {

@@ -39,14 +39,18 @@ public:
     /// Where a text stands about its point: `rise` of its own half heights above it (1 stands
     /// it on the point, so that a surface at the point's height does not hide its lower half;
     /// 0 centres it across the point), and beside the point on its right or, as the graph
-    /// places a label, centred on it (the graph has no other alignment: a text beside its
-    /// point is led by as many spaces as it is long).
+    /// places a label, centred on it. The graph has no other alignment, and a label's whole
+    /// plate hides what lies behind it, its clear part too: a text beside its point is not led
+    /// by spaces but stands there, where `Beside` tells.
     struct TTextPlace {
         float rise = 0.0f;
         bool beside = false;
     };
     /// Where set, where the text of point `index` stands; without it, centred on the point.
     std::function<TTextPlace(int index)> Place;
+    /// Where set, where in the graph's absolute coordinates the text of point `index` stands
+    /// at a place beside it (it depends on the camera: whoever turns it commits anew).
+    std::function<QVector3D(int index)> Beside;
     /// The font of the texts and signs; the chart sets it with the axis labels'.
     void SetFont(const QFont& font);
 
@@ -82,6 +86,7 @@ private:
         float scale = 0.0f;
         bool visible = false;
         bool background = false;
+        bool absolute = false;
         QFont font;
         bool set = false; // everything above has been handed to the label once
     };

@@ -223,6 +223,11 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
         rpmLabels->Place = [this](int index) {
             return TGraphFit::kRpmLabelPlaces[std::max(RpmLabelPlace(index), 0)];
         };
+        rpmLabels->Beside = [this](int index) {
+            return index >= 0 && index < static_cast<int>(rpmLabelBeside_.size())
+                       ? rpmLabelBeside_[static_cast<std::size_t>(index)]
+                       : QVector3D();
+        };
     }
     heldRender_ = new QTimer(this);
     heldRender_->setSingleShot(true);
@@ -524,6 +529,14 @@ void TQtMapChart::LayOutTexts() {
     graph_->SetAxisTitleVisible(TGraphAxis3D::Bottom, layout.bottomTitle);
     graph_->SetAxisTitleVisible(TGraphAxis3D::Depth, layout.depthTitle);
     rpmLabelPlaces_ = layout.rpmPlaces;
+    rpmLabelBeside_.assign(rpmLabelPlaces_.size(), QVector3D());
+    for (std::size_t i = 0; i < rpmLabelPlaces_.size() && i < scene.rpmLabels.size(); ++i) {
+        const TQt3DPointSeries::TTextPlace place =
+            TGraphFit::kRpmLabelPlaces[std::max(rpmLabelPlaces_[i], 0)];
+        if (place.beside) {
+            rpmLabelBeside_[i] = TGraphFit::RpmLabelBeside(scene, i, place);
+        }
+    }
     if (auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"))) {
         // The commit hands the graph only what changed.
         const auto laying = SetForScope(layingOutRpmLabels_, true);

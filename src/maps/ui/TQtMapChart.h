@@ -137,6 +137,8 @@ private:
     // Set while an event of the graph's own is handled: the graph is then not let go in it.
     int inGraphEvent_ = 0;
     std::vector<int> rpmLabelPlaces_;
+    // Where each rpm label shown beside its point stands (absolute coordinates of the graph).
+    std::vector<QVector3D> rpmLabelBeside_;
     bool textsDue_ = false;
     // The camera the chart asks for, in the graph's terms, to be fitted into the place.
     struct TFitting {

@@ -168,6 +168,7 @@ public:
     void SetScale(float scale) override { label_->setScaling(QVector3D(scale, scale, scale)); }
     void SetBackground(bool on) override { label_->setBackgroundEnabled(on); }
     void SetPosition(const QVector3D& position) override { label_->setPosition(position); }
+    void SetPositionAbsolute(bool on) override { label_->setPositionAbsolute(on); }
     void SetVisible(bool visible) override { label_->setVisible(visible); }
 
 private:
