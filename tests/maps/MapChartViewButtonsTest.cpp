@@ -138,6 +138,40 @@ TYPED_TEST(ViewButtons, TheCollectionStateLooksTheSameAfterAChangeOfLanguage) {
 // their buttons and legend; and a tall one.
 const QSize kChartPlaces[] = {QSize(340, 311), QSize(645, 616), QSize(1285, 642), QSize(760, 860)};
 
+// The collection state answers which cells are collected at every size of the chart: the
+// graph draws the cells the map holds, the hatched ones and the operating point in their own
+// colours, not washed out to white by the light that shades the 3D views.
+TYPED_TEST(ViewButtons, TheCollectionStateShowsItsColoursAtEverySize) {
+    this->frame->show();
+    this->CollectSixRows();
+    this->Chart().ShowCollectionState();
+    TQtMapChart& chart = *this->frame->ChartMap;
+    // Colours as the graph draws them small: blended with what lies beside them, never white.
+    const auto blue = [](QRgb p) { return qBlue(p) > 235 && qRed(p) < 225 && qGreen(p) < 235; };
+    const auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 150 && qBlue(p) < 150; };
+    const auto yellow = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 120; };
+    for (const QSize place : {kChartPlaces[0], kChartPlaces[2]}) {
+        SCOPED_TRACE(testing::Message() << place.width() << " x " << place.height());
+        PlaceChart(*this->frame, chart, place);
+        const QImage image = RenderedChart(chart);
+        int collected = 0;
+        int hatched = 0;
+        int point = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                collected += blue(pixel) ? 1 : 0;
+                hatched += red(pixel) ? 1 : 0;
+                point += yellow(pixel) ? 1 : 0;
+            }
+        }
+        const int pixels = image.width() * image.height();
+        EXPECT_GT(collected, pixels / 50) << "the cells the map holds";
+        EXPECT_GT(hatched, pixels / 1000) << "the hatched cells";
+        EXPECT_GT(point, pixels / 1000) << "the operating point";
+    }
+}
+
 // Every view of the 3D look, the collection state seen from above among them, fills most of
 // the chart's place, draws nothing at its edges (so that no axis label, title or part of the
 // plot is cut) and shows each of its axis titles.

@@ -26,6 +26,9 @@
 
 namespace {
 
+/// More even light than Qt's own, so that a surface shows its palette's colours rather than its shade.
+constexpr float kAmbientLightStrength = 0.5f;
+
 /// The depth axis shows no numbers of its own: the rpm labels of the chart stand along it.
 class TRpmLabelledAxisFormatter final : public QValue3DAxisFormatter {
 public:
@@ -234,7 +237,18 @@ public:
         camera->setCameraPosition(x, y, zoom);
         camera->setTarget(target);
     }
-    void SetOrthoProjection(bool on) override { graph_->setOrthoProjection(on); }
+    void SetOrthoProjection(bool on) override {
+        graph_->setOrthoProjection(on);
+        // Seen straight down, a flat top is a picture of its cells: it is lit evenly, without the
+        // shine that washes its colours out to white where the light falls on it.
+        Q3DTheme* look = graph_->activeTheme();
+        if (on && !evenLight_) {
+            shine_ = look->lightStrength();
+        }
+        evenLight_ = on;
+        look->setLightStrength(on ? 0.0f : shine_);
+        look->setAmbientLightStrength(on ? 1.0f : kAmbientLightStrength);
+    }
     void SetAspectRatio(double ratio) override { graph_->setAspectRatio(ratio); }
     [[nodiscard]] double GetAspectRatio() const override { return graph_->aspectRatio(); }
     void SetHorizontalAspectRatio(double ratio) override { graph_->setHorizontalAspectRatio(ratio); }
@@ -291,8 +305,10 @@ public:
         // Plain texts: the boxes behind them hid each other and the grid.
         look->setLabelBackgroundEnabled(false);
         look->setLabelBorderEnabled(false);
-        // More even light, so that a surface shows its palette's colours rather than its shade.
-        look->setAmbientLightStrength(0.5f);
+        look->setAmbientLightStrength(evenLight_ ? 1.0f : kAmbientLightStrength);
+        if (evenLight_) {
+            look->setLightStrength(0.0f);
+        }
         look->setGridLineColor(grid);
     }
 
@@ -317,6 +333,8 @@ private:
 
     TQtSurfaceGraph* graph_ = nullptr;
     QWidget* container_ = nullptr;
+    bool evenLight_ = false;
+    float shine_ = 5.0f;
 };
 
 } // namespace
