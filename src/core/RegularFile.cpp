@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -19,6 +20,17 @@ TFileRefusal RefusalOfOpenError(int error) {
     return error == ENOENT || error == ENOTDIR ? TFileRefusal::Missing : TFileRefusal::Unreadable;
 }
 
+/// A name looked at before it is opened may be opened only as a regular file within its bound.
+std::optional<TFileRefusal> RefusalOfNamed(const struct stat& named, std::int64_t maxBytes) {
+    if (!S_ISREG(named.st_mode)) {
+        return TFileRefusal::NotRegularFile;
+    }
+    if (named.st_size > maxBytes) {
+        return TFileRefusal::TooLarge;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TRegularFile TRegularFile::Open(const std::string& path, std::int64_t maxBytes) {
@@ -29,11 +41,8 @@ TRegularFile TRegularFile::Open(const std::string& path, std::int64_t maxBytes) 
         const int error = errno;
         return {RefusalOfOpenError(error), error};
     }
-    if (!S_ISREG(named.st_mode)) {
-        return {TFileRefusal::NotRegularFile, 0};
-    }
-    if (named.st_size > maxBytes) {
-        return {TFileRefusal::TooLarge, 0};
+    if (const std::optional<TFileRefusal> refusal = RefusalOfNamed(named, maxBytes)) {
+        return {*refusal, 0};
     }
     // Without waiting: a pipe put in the file's place would otherwise wait for a writer.
     return Checked(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), maxBytes);
@@ -48,11 +57,8 @@ TRegularFile TRegularFile::OpenIn(int folder, const std::string& name, std::int6
         const int error = errno;
         return {RefusalOfOpenError(error), error};
     }
-    if (!S_ISREG(named.st_mode)) {
-        return {TFileRefusal::NotRegularFile, 0};
-    }
-    if (named.st_size > maxBytes) {
-        return {TFileRefusal::TooLarge, 0};
+    if (const std::optional<TFileRefusal> refusal = RefusalOfNamed(named, maxBytes)) {
+        return {*refusal, 0};
     }
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ELOOP) {
@@ -88,8 +94,8 @@ TRegularFile TRegularFile::Checked(int fd, std::int64_t maxBytes) {
 }
 
 TRegularFile::TRegularFile(TRegularFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), maxBytes_(other.maxBytes_), refusal_(other.refusal_),
-      error_(other.error_) {}
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), maxBytes_(other.maxBytes_),
+      refusal_(other.refusal_), error_(other.error_) {}
 
 TRegularFile& TRegularFile::operator=(TRegularFile&& other) noexcept {
     if (this != &other) {
@@ -155,7 +161,8 @@ TFileRefusal ReadRegularFile(const std::string& path, std::int64_t maxBytes, std
     return file.ReadAll(content);
 }
 
-std::string DescribeFileRefusal(TFileRefusal refusal, const std::string& path, std::int64_t maxBytes, int error) {
+std::string DescribeFileRefusal(TFileRefusal refusal, const std::string& path, std::int64_t maxBytes,
+                                int error) {
     const std::string name = "\"" + path + "\"";
     switch (refusal) {
     case TFileRefusal::None:
