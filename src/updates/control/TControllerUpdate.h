@@ -41,14 +41,14 @@ public:
     static constexpr TMillis kVerifyBoundMs = 30000;
     static constexpr std::int64_t kRestoreWithinSeconds = 3600;
 
-    /// The time of writing and the controller's serial-number text, and which settings
-    /// backup was written together with it. A settings backup is written back only into the
-    /// controller of the identity backup it was made with: one left from another update or
-    /// another controller is set aside, never loaded.
     /// The application firmware a controller runs, as it reports it: major and minor
     /// version, then the build's year, month, day, hour, minute and second.
     using TFirmwareIdentity = std::array<std::uint16_t, 8>;
 
+    /// The time of writing and the controller's serial-number text, and which settings
+    /// backup was written together with it. A settings backup is written back only into the
+    /// controller of the identity backup it was made with: one left from another update or
+    /// another controller is set aside, never loaded.
     struct TIdBackup {
         /// No record of a settings backup: a file written before the record was kept.
         static constexpr int kSettingsUnknown = -1;
