@@ -271,13 +271,6 @@ TRecorderFolder::TEntry TRecorderFolder::Kind(const std::string& name) const {
     return S_ISREG(status.st_mode) ? TEntry::RegularFile : TEntry::Other;
 }
 
-bool TRecorderFolder::IsAt(const std::string& path) const {
-    struct stat there {};
-    struct stat here {};
-    return ::stat(path.c_str(), &there) == 0 && ::fstat(fd_, &here) == 0 && there.st_dev == here.st_dev &&
-           there.st_ino == here.st_ino;
-}
-
 TRegularFile TRecorderFolder::OpenForReading(const std::string& name) const {
     return TRegularFile::OpenIn(fd_, name, std::numeric_limits<std::int64_t>::max());
 }

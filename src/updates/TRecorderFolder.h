@@ -102,8 +102,6 @@ public:
     TRecorderFolder& operator=(const TRecorderFolder&) = delete;
 
     [[nodiscard]] TEntry Kind(const std::string& name) const;
-    /// The folder is what `path` leads to now (the same device and inode).
-    [[nodiscard]] bool IsAt(const std::string& path) const;
     /// Opens the regular file for reading through this folder (a link in its place is not
     /// followed); the result says why when it is not open.
     [[nodiscard]] TRegularFile OpenForReading(const std::string& name) const;
