@@ -1,12 +1,16 @@
 #include "TQtChoicePresenter.h"
+#include "DecimalComma.h"
 #include "ProgramLocale.h"
 
 #include <QAbstractProxyModel>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -72,6 +76,56 @@ TEST(QtChoicePresenterTest, FileDialogsListDatesAsTheProgramShowsThem) {
         EXPECT_GE(list->header()->sectionSize(3), list->fontMetrics().horizontalAdvance(wide) + 6);
     }
     EXPECT_EQ(dialogs[0]->fileMode(), QFileDialog::Directory);
+}
+
+// The program writes numbers with a decimal comma in both its languages, through a Polish
+// default locale; the type of a file in the list follows the language the program speaks, not
+// that locale (no "Nieznany typ" in an English dialog, no "Folder" in a Polish one).
+TEST(QtChoicePresenterTest, FileDialogsNameTypesInTheProgramsLanguage) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir here(folder.path());
+    ASSERT_TRUE(here.mkdir(QStringLiteral("recordings")));
+    QFile settings(here.filePath(QStringLiteral("car.ust")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("1234");
+    settings.close();
+    const QLocale before;
+    UseDecimalCommaEverywhere();
+
+    QTranslator polish;
+    const struct {
+        const char* language;
+        bool translated;
+        const char* file;
+        const char* folder;
+    } languages[] = {{"English", false, "ust File", "Folder"}, {"Polish", true, "Plik ust", "Katalog"}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.language);
+        if (language.translated) {
+            if (!polish.load(QStringLiteral("qtbase_pl"), QStringLiteral("/usr/share/qt6/translations"))) {
+                continue; // Qt's own Polish texts are not installed here
+            }
+            QCoreApplication::installTranslator(&polish);
+        }
+        const auto dialog = TQtChoicePresenter::BuildFileDialog(QFileDialog::AcceptOpen, "Open", "", "",
+                                                                folder.path().toStdString());
+        const auto* files = dialog->findChild<QFileSystemModel*>();
+        const auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(files, nullptr);
+        ASSERT_NE(list, nullptr);
+        const auto typeOf = [&](const QString& name) {
+            QModelIndex shown = files->index(here.filePath(name), 2);
+            if (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(list->model())) {
+                shown = proxy->mapFromSource(shown);
+            }
+            return list->model()->data(shown).toString().toStdString();
+        };
+        EXPECT_EQ(typeOf(QStringLiteral("car.ust")), language.file);
+        EXPECT_EQ(typeOf(QStringLiteral("recordings")), language.folder);
+        QCoreApplication::removeTranslator(&polish);
+    }
+    QLocale::setDefault(before);
 }
 
 } // namespace

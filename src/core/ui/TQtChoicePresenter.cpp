@@ -16,31 +16,51 @@
 
 namespace {
 
-// The dates in Qt's list of files are in the system's form, which, where the system names no
-// language, has English month names: there the list shows them as the program shows dates.
+// Qt's list of files writes its dates in the system's form, which, where the system names no
+// language, has English month names: there the list shows them as the program shows dates. It
+// names a file's type by the file-type database in the language of the program's number locale,
+// which is Polish whatever language the program speaks: a file's type is told by Qt's own
+// words for it instead, which follow the program's language.
+constexpr int kTypeColumn = 2;
 constexpr int kModifiedColumn = 3;
 
-class TFileDatesOfTheProgram final : public QIdentityProxyModel {
+class TFileListOfTheProgram final : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DisplayRole && index.column() == kModifiedColumn) {
-            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files != nullptr) {
+            if (index.column() == kModifiedColumn && DateLocale() != QLocale::system()) {
                 return DateLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+            }
+            if (index.column() == kTypeColumn) {
+                return TypeOf(files->fileInfo(mapToSource(index)));
             }
         }
         return QIdentityProxyModel::data(index, role);
     }
+
+private:
+    [[nodiscard]] static QString TypeOf(const QFileInfo& file) {
+        if (file.isDir()) {
+            return QCoreApplication::translate("QFileDialog", "Folder");
+        }
+        const QString suffix = file.suffix();
+        return suffix.isEmpty() ? QCoreApplication::translate("QFileDialog", "File")
+                                : QCoreApplication::translate("QFileDialog", "%1 File").arg(suffix);
+    }
 };
 
-void ShowTheProgramsDates(QFileDialog& dialog) {
+void ListFilesAsTheProgramDoes(QFileDialog& dialog) {
+    // A dialog of the system's own names types and dates in the system's language; Qt's own
+    // dialog lists them through the program's words.
+    dialog.setProxyModel(new TFileListOfTheProgram(&dialog));
     if (DateLocale() == QLocale::system()) {
         return;
     }
     // The system's own dialog would show the system's dates and texts.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setProxyModel(new TFileDatesOfTheProgram(&dialog));
     // Qt sizes the date column for its own short form of a date, narrower than the program's:
     // the column is widened to hold the widest date and time whole.
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -90,7 +110,7 @@ std::unique_ptr<QFileDialog> TQtChoicePresenter::BuildFileDialog(QFileDialog::Ac
             dialog->selectFile(proposed.fileName());
         }
     }
-    ShowTheProgramsDates(*dialog);
+    ListFilesAsTheProgramDoes(*dialog);
     return dialog;
 }
 
@@ -100,7 +120,7 @@ std::unique_ptr<QFileDialog> TQtChoicePresenter::BuildFolderDialog(const std::st
                                                 QString::fromStdString(folder));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    ShowTheProgramsDates(*dialog);
+    ListFilesAsTheProgramDoes(*dialog);
     return dialog;
 }
 
