@@ -236,6 +236,40 @@ inline int AxisTextPixelsHiddenByLabels(Q3DSurface& graph, const QSize& size) {
     return hidden;
 }
 
+/// The pixels of the graph's own axis labels and titles drawn without its surfaces and custom
+/// labels that are not drawn with the surfaces: those a surface nearer the camera hides.
+inline int AxisTextPixelsHiddenBySurfaces(Q3DSurface& graph, const QSize& size) {
+    std::vector<QCustom3DItem*> shownItems;
+    for (QCustom3DItem* item : graph.customItems()) {
+        if (item->isVisible()) {
+            shownItems.push_back(item);
+            item->setVisible(false);
+        }
+    }
+    const QImage withSurfaces = AxisTextPixels(graph, size);
+    std::vector<QSurface3DSeries*> shownSeries;
+    for (QSurface3DSeries* series : graph.seriesList()) {
+        if (series->isVisible()) {
+            shownSeries.push_back(series);
+            series->setVisible(false);
+        }
+    }
+    const QImage alone = AxisTextPixels(graph, size);
+    for (QSurface3DSeries* series : shownSeries) {
+        series->setVisible(true);
+    }
+    for (QCustom3DItem* item : shownItems) {
+        item->setVisible(true);
+    }
+    int hidden = 0;
+    for (int y = 0; y < alone.height(); ++y) {
+        for (int x = 0; x < alone.width(); ++x) {
+            hidden += alone.pixelIndex(x, y) == 1 && withSurfaces.pixelIndex(x, y) == 0 ? 1 : 0;
+        }
+    }
+    return hidden;
+}
+
 /// Per custom label with text shown, its text and how the box of what it adds to the graph
 /// differs from the box of its text drawn on the graph without surfaces or other labels: in
 /// the whole scene the box is the same where nothing hides the label and it hides nothing

@@ -114,6 +114,31 @@ TAsked SceneOf(const TView& view, int language, const QSizeF& place, double elev
             static_cast<float>((view.fromAbove ? 80.0 : 80.0) * 1.9 * narrow)};
 }
 
+// The screen box of the whole plate of rpm label `index` at place `place`.
+QRectF PlateOf(const TGraphFit::TScene& scene, std::size_t index, int place) {
+    const TQt3DPointSeries::TTextPlace at = TGraphFit::kRpmLabelPlaces[place];
+    const QVector3D point =
+        TQt3DPointSeries::PlacedPosition(scene.rpmLabels[index].point, scene.rpmFont, at,
+                                         scene.setup.aspectRatio, scene.setup.y.min, scene.setup.y.max);
+    return TGraphScreen(scene.setup)
+        .FacingPlateBox(point, scene.rpmLabels[index].text, scene.rpmFont, TQt3DPointSeries::kTextScale,
+                        at.beside, at.left);
+}
+
+// A map as the petrol and gas views show it, half collected: 5 ms over its first six rows
+// (500 to 3000 rpm), nothing beyond, over 10 to 100 kPa.
+TGraphScreen::TSurface PetrolMap() {
+    TGraphScreen::TSurface map;
+    map.columns = 19;
+    for (int row = 0; row < 12; ++row) {
+        for (int column = 0; column < map.columns; ++column) {
+            map.points.emplace_back(10.0f + 5.0f * static_cast<float>(column), row < 6 ? 5.0f : 0.0f,
+                                    500.0f + 500.0f * static_cast<float>(row));
+        }
+    }
+    return map;
+}
+
 struct TCameraCase {
     double elevation, rotation;
 };
@@ -175,6 +200,14 @@ TEST(GraphFit, EveryTextStandsWithinTheRoomAndClearOfEveryOther) {
                             EXPECT_EQ(seen.rpmLabels[i].text.trimmed().toDouble(),
                                       seen.rpmLabels[i].point.z())
                                 << "an rpm label stands at its own row";
+                            for (const TGraphFit::TShownText& text : texts) {
+                                // The graph draws its rpm labels farthest first, its axes' texts
+                                // after them: a plate hides those behind it.
+                                EXPECT_TRUE(text.what.startsWith(QLatin1String("rpm label ")) ||
+                                            !PlateOf(seen, i, layout.rpmPlaces[i]).intersects(text.box))
+                                    << seen.rpmLabels[i].text.toStdString() << "'s plate hides "
+                                    << text.what.toStdString();
+                            }
                         }
                     }
                     if (defaultCamera && !view.fromAbove) {
@@ -207,6 +240,95 @@ TEST(GraphFit, ATitleOnAnAxisLabelIsLeftOut) {
     const TGraphFit::TLayout layout = TGraphFit::LayOut(seen);
     EXPECT_FALSE(layout.depthTitle);
     EXPECT_EQ(Describe(TGraphFit::Overlaps(TGraphFit::ShownTexts(seen, layout))), "");
+}
+
+// The rpm labels of the petrol and gas views stand at floor level beside the right edge of the
+// plot, where the map nearer the camera rises in front of them: a label no part of which the
+// map hides takes its place; one the map would hide in part takes another place or is left out.
+TEST(GraphFit, NoRpmLabelStandsBehindTheMap) {
+    for (const QSizeF& place : kPlaces) {
+        for (int language = 0; language < 2; ++language) {
+            for (const TCameraCase& turn : kCameras) {
+                SCOPED_TRACE(testing::Message()
+                             << place.width() << " x " << place.height()
+                             << (language == 0 ? ", Polish" : ", English") << ", elevation " << turn.elevation
+                             << ", rotation " << turn.rotation);
+                TAsked asked = SceneOf(kViews[1], language, place, turn.elevation, turn.rotation);
+                asked.scene.surfaces.push_back(PetrolMap());
+                const TGraphFit::TScene seen = TGraphFit::Seen(
+                    asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
+                const TGraphScreen screen(seen.setup);
+                const auto hidden = [&](const TGraphFit::TLayout& layout) {
+                    std::vector<QString> behind;
+                    for (std::size_t i = 0; i < layout.rpmPlaces.size(); ++i) {
+                        if (layout.rpmPlaces[i] < 0) {
+                            continue;
+                        }
+                        const TQt3DPointSeries::TTextPlace at =
+                            TGraphFit::kRpmLabelPlaces[layout.rpmPlaces[i]];
+                        const QVector3D point = TQt3DPointSeries::PlacedPosition(
+                            seen.rpmLabels[i].point, seen.rpmFont, at, seen.setup.aspectRatio,
+                            seen.setup.y.min, seen.setup.y.max);
+                        const QString& text = seen.rpmLabels[i].text;
+                        const QRectF box =
+                            at.beside ? screen.FacingLabelBoxBeside(point, text, seen.rpmFont,
+                                                                    TQt3DPointSeries::kTextScale, at.left)
+                                      : screen.FacingLabelBox(point, text, seen.rpmFont,
+                                                              TQt3DPointSeries::kTextScale);
+                        // A pixel or two of the text's edge blends with what lies beside it.
+                        if (screen.Covers(seen.surfaces[0], box.adjusted(1.5, 1.5, -1.5, -1.5),
+                                          screen.Depth(point))) {
+                            behind.push_back(text);
+                        }
+                    }
+                    return behind;
+                };
+                EXPECT_EQ(hidden(TGraphFit::LayOut(seen)), std::vector<QString>());
+                if (&turn == &kCameras[0] && place == kPlaces[1]) {
+                    // Without the map in the scene the labels would stand behind it.
+                    TGraphFit::TScene bare = seen;
+                    bare.surfaces.clear();
+                    EXPECT_NE(hidden(TGraphFit::LayOut(bare)), std::vector<QString>());
+                }
+            }
+        }
+    }
+}
+
+// A point's sign stands on a plate that hides every text behind it: a mark whose plate would
+// meet an axis label, a title or an rpm label shown is left out, and every other is shown.
+TEST(GraphFit, AMarkOnATextIsLeftOut) {
+    TAsked asked = SceneOf(kViews[1], 0, kPlaces[0], 350.0, 355.0);
+    const TGraphFit::TScene fitted = TGraphFit::Seen(
+        asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
+    TGraphFit::TScene seen = fitted;
+    seen.markSign = QStringLiteral("\u25CF");
+    // The map's points, the right edge's at the floor among them, where the rpm labels and the
+    // value axis's lowest labels stand.
+    for (const QVector3D& point : PetrolMap().points) {
+        seen.marks.push_back(point);
+    }
+    for (const float rpm : {500.0f, 1500.0f, 2500.0f, 3500.0f, 4500.0f, 5500.0f}) {
+        seen.marks.emplace_back(100.0f, 0.0f, rpm);
+    }
+    const TGraphFit::TLayout layout = TGraphFit::LayOut(seen);
+    ASSERT_EQ(layout.marksShown.size(), seen.marks.size());
+    const std::vector<TGraphFit::TShownText> texts = TGraphFit::ShownTexts(seen, layout);
+    const TGraphScreen screen(seen.setup);
+    int leftOut = 0;
+    for (std::size_t i = 0; i < seen.marks.size(); ++i) {
+        const QRectF plate = screen.FacingPlateBox(seen.marks[i], seen.markSign, seen.rpmFont,
+                                                   TQt3DPointSeries::kSignScale, false);
+        const bool onText =
+            std::any_of(texts.begin(), texts.end(),
+                        [&plate](const TGraphFit::TShownText& text) { return plate.intersects(text.box); });
+        if (onText) {
+            EXPECT_FALSE(layout.marksShown[i]) << "mark " << i << " on a text";
+        }
+        leftOut += layout.marksShown[i] ? 0 : 1;
+    }
+    EXPECT_GT(leftOut, 0) << "some marks stand on texts here";
+    EXPECT_LT(leftOut, static_cast<int>(seen.marks.size()) / 4) << "the map's own marks stay";
 }
 
 } // namespace

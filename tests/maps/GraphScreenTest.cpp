@@ -45,6 +45,28 @@ TEST(GraphScreen, TheCameraLooksAtTheMiddleOfThePlotWithTheDepthRunningAway) {
               above.Screen({25.0f, 0.0f, 6000.0f}).x() - above.Screen({0.0f, 0.0f, 6000.0f}).x());
 }
 
+// A surface covers a text behind it where it is drawn over the text's box, and only where it
+// lies nearer the camera than the text.
+TEST(GraphScreen, ASurfaceCoversOnlyTheTextsBehindIt) {
+    const TGraphScreen front(Looking(0.0, 10.0, false));
+    // A flat rectangle standing upright across the front half of the plot, at mid depth.
+    TGraphScreen::TSurface wall;
+    wall.columns = 2;
+    for (const float z : {3000.0f, 3001.0f}) {
+        for (const float x : {0.0f, 25.0f}) {
+            wall.points.emplace_back(x, z == 3000.0f ? 0.0f : 2.5f, z);
+        }
+    }
+    // Its rows run in depth: one 1 rpm deep, the other lifted to the top, a slope that stands
+    // almost upright over the middle of the plot.
+    const QPointF middle = front.Screen({12.5f, 1.25f, 3000.5f});
+    const QRectF box(middle - QPointF(10.0, 5.0), QSizeF(20.0, 10.0));
+    EXPECT_TRUE(front.Covers(wall, box, front.Depth({12.5f, 1.25f, 6000.0f}))) << "a text at the back";
+    EXPECT_FALSE(front.Covers(wall, box, front.Depth({12.5f, 1.25f, 0.0f}))) << "a text at the front";
+    const QRectF beside = box.translated(front.Screen({25.0f, 1.25f, 3000.0f}).x() - box.left() + 30.0, 0.0);
+    EXPECT_FALSE(front.Covers(wall, beside, front.Depth({12.5f, 1.25f, 6000.0f}))) << "beside the surface";
+}
+
 // Boxes of texts 10 px high along a line, one place each unless said otherwise.
 std::vector<std::vector<QRectF>> Column(const std::vector<double>& tops) {
     std::vector<std::vector<QRectF>> places;

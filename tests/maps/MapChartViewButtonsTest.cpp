@@ -249,11 +249,10 @@ TYPED_TEST(ViewButtons, NoTitleLiesOnAnAxisLabelAtAnyCamera) {
 }
 
 // At the default camera of every view, at the program's own size and maximised, with the
-// axis titles of either language, no label of the graph hides anything beside its text (a
-// label's whole plate hides what lies behind it). Where the rpm labels stand over the surface
-// (the correction map) or the plot is seen from above (the collection state), every text is
-// also drawn whole: no rpm label is hidden in part, and no label hides a pixel of the graph's
-// own axis labels and titles.
+// axis titles of either language, every text is drawn whole: no label of the graph hides
+// anything beside its text (a label's whole plate hides what lies behind it, the plate of a
+// point's sign too), no rpm label is hidden in part behind a surface, and no label hides a
+// pixel of the graph's own axis labels and titles.
 TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
     this->frame->show();
     this->CollectSixRows();
@@ -268,25 +267,22 @@ TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
         const char* view;
         std::function<void()> show;
         TTitles titles[2];
-        bool whole; // every text drawn whole
     } shows[] = {
         {"correction map",
          [&views] { views.ShowCorrectionMap3D(); },
          {{"Mnożnik", "Czas wtrysku [ms]", "Obroty silnika [obr/min]"},
-          {"Multiplier", "Injection time [ms]", "Engine speed [rpm]"}},
-         true},
-        {"petrol", [&views] { views.ShowPetrolMap3D(true); }, {petrol[0], petrol[1]}, false},
-        {"gas", [&views] { views.ShowGasMap3D(true); }, {petrol[0], petrol[1]}, false},
+          {"Multiplier", "Injection time [ms]", "Engine speed [rpm]"}}},
+        {"petrol", [&views] { views.ShowPetrolMap3D(true); }, {petrol[0], petrol[1]}},
+        {"gas", [&views] { views.ShowGasMap3D(true); }, {petrol[0], petrol[1]}},
         {"deviation",
          [&views] { views.ShowDeviation3D(true); },
          {{"Odchyłka [%]", "Ciśnienie w kolektorze [kPa]", "Obroty silnika [obr/min]"},
-          {"Deviation [%]", "Manifold pressure [kPa]", "Engine speed [rpm]"}},
-         false},
-        {"collection state", [this] { this->Chart().ShowCollectionState(); }, {petrol[0], petrol[1]}, true},
+          {"Deviation [%]", "Manifold pressure [kPa]", "Engine speed [rpm]"}}},
+        {"collection state", [this] { this->Chart().ShowCollectionState(); }, {petrol[0], petrol[1]}},
     };
     TQtMapChart& chart = *this->frame->ChartMap;
     for (const QSize place : {kChartPlaces[0], kChartPlaces[2]}) {
-        for (const auto& [view, show, titles, whole] : shows) {
+        for (const auto& [view, show, titles] : shows) {
             for (int language = 0; language < 2; ++language) {
                 SCOPED_TRACE(testing::Message() << view << " at " << place.width() << " x " << place.height()
                                                 << (language == 0 ? ", Polish" : ", English"));
@@ -300,14 +296,13 @@ TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
                 Q3DSurface* graph = chart.Graph3D();
                 ASSERT_NE(graph, nullptr);
                 const QSize size = chart.currentWidget()->size();
-                if (whole) {
-                    EXPECT_EQ(AxisTextPixelsHiddenByLabels(*graph, size), 0);
-                }
+                EXPECT_EQ(AxisTextPixelsHiddenByLabels(*graph, size), 0);
+                EXPECT_EQ(AxisTextPixelsHiddenBySurfaces(*graph, size), 0);
                 for (const TLabelInk& ink : LabelInks(*graph, size)) {
                     EXPECT_FALSE(ink.alone.isEmpty()) << ink.text.toStdString();
                     // A pixel or two of the text's edge blends with what lies behind it.
                     EXPECT_TRUE(ink.alone.adjusted(-2, -2, 2, 2).contains(ink.inScene) &&
-                                (!whole || ink.inScene.adjusted(-2, -2, 2, 2).contains(ink.alone)))
+                                ink.inScene.adjusted(-2, -2, 2, 2).contains(ink.alone))
                         << ink.text.toStdString() << ": alone " << ink.alone.x() << "," << ink.alone.y()
                         << " " << ink.alone.width() << " x " << ink.alone.height() << ", in the scene "
                         << ink.inScene.x() << "," << ink.inScene.y() << " " << ink.inScene.width() << " x "

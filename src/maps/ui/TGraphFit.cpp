@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -9,6 +10,8 @@ namespace {
 constexpr int kFitSteps = 6;
 // A little room around a shown text when two are weighed, as when the rpm labels are chosen.
 constexpr double kClearance = 0.2;
+// Pixels at a text's edge that blend with what lies beside it.
+constexpr double kEdge = 1.5;
 
 bool Visible(const QRectF& box) {
     // A text standing edge-on to the camera is not seen.
@@ -32,18 +35,45 @@ QVector3D TGraphFit::StartTarget(float yRotation) {
     return {0.0f, yRotation >= 90.0f ? 0.0f : -0.06f, 0.0f};
 }
 
+bool TGraphFit::UnderASurface(const TScene& scene, const QVector3D& point) {
+    // The rows nearest the point's depth, and the point below any of their points.
+    const double tolerance = 1e-3 * (scene.setup.y.max - scene.setup.y.min);
+    for (const TGraphScreen::TSurface& surface : scene.surfaces) {
+        float nearest = std::numeric_limits<float>::max();
+        for (const QVector3D& at : surface.points) {
+            nearest = std::min(nearest, std::abs(at.z() - point.z()));
+        }
+        for (const QVector3D& at : surface.points) {
+            if (std::abs(at.z() - point.z()) <= nearest && at.y() > point.y() + tolerance) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QVector3D TGraphFit::RpmLabelPoint(const TScene& scene, std::size_t index,
+                                   TQt3DPointSeries::TTextPlace place) {
+    return TQt3DPointSeries::PlacedPosition(scene.rpmLabels[index].point, scene.rpmFont, place,
+                                            scene.setup.aspectRatio, scene.setup.y.min, scene.setup.y.max);
+}
+
 QRectF TGraphFit::RpmLabelBox(const TScene& scene, const TGraphScreen& screen, std::size_t index,
-                              TQt3DPointSeries::TTextPlace place) {
+                              TQt3DPointSeries::TTextPlace place, bool wholePlate) {
     const TRpmLabel& label = scene.rpmLabels[index];
     const QString text = TQt3DPointSeries::PlacedText(label.text, scene.rpmFont, place);
-    const QVector3D at = TQt3DPointSeries::PlacedPosition(
-        label.point, scene.rpmFont, place, scene.setup.aspectRatio, scene.setup.y.min, scene.setup.y.max);
+    const QVector3D at = RpmLabelPoint(scene, index, place);
     // The graph leaves out a label whose place lies outside its axes.
     const bool inside = at.y() >= scene.setup.y.min && at.y() <= scene.setup.y.max;
     if (text.isEmpty() || !inside) {
         return {};
     }
-    return place.beside ? screen.FacingLabelBoxBeside(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale)
+    if (wholePlate) {
+        return screen.FacingPlateBox(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale, place.beside,
+                                     place.left);
+    }
+    return place.beside ? screen.FacingLabelBoxBeside(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale,
+                                                      place.left)
                         : screen.FacingLabelBox(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale);
 }
 
@@ -51,9 +81,9 @@ QVector3D TGraphFit::RpmLabelBeside(const TScene& scene, std::size_t index,
                                     TQt3DPointSeries::TTextPlace place) {
     const TRpmLabel& label = scene.rpmLabels[index];
     const QString text = TQt3DPointSeries::PlacedText(label.text, scene.rpmFont, place);
-    const QVector3D at = TQt3DPointSeries::PlacedPosition(
-        label.point, scene.rpmFont, place, scene.setup.aspectRatio, scene.setup.y.min, scene.setup.y.max);
-    return TGraphScreen(scene.setup).AbsoluteBeside(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale);
+    const QVector3D at = RpmLabelPoint(scene, index, place);
+    return TGraphScreen(scene.setup)
+        .AbsoluteBeside(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale, place.left);
 }
 
 QRectF TGraphFit::DrawnBox(const TScene& scene, const TGraphScreen& screen) {
@@ -185,15 +215,45 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
         taken.insert(taken.end(), more->begin(), more->end());
     }
     std::vector<std::vector<QRectF>> places;
+    std::vector<std::vector<QRectF>> plates;
     for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
         std::vector<QRectF>& boxes = places.emplace_back();
+        std::vector<QRectF>& wholes = plates.emplace_back();
         for (const TQt3DPointSeries::TTextPlace place : kRpmLabelPlaces) {
-            // One that would be cut at the edge of the chart is no place.
+            // One that would be cut at the edge of the chart, or hidden in part behind a
+            // surface nearer the camera, is no place. Its whole plate hides what lies behind
+            // it: the plate keeps clear of the other texts.
             const QRectF box = RpmLabelBox(scene, screen, i, place);
-            boxes.push_back(scene.room.contains(box) ? box : QRectF());
+            const double depth = screen.Depth(RpmLabelPoint(scene, i, place));
+            // The edge of a text blends with what lies beside it: a surface meeting no more
+            // than its outer pixels hides none of it.
+            const QRectF inner = box.adjusted(kEdge, kEdge, -kEdge, -kEdge);
+            // One over the plot stands there only on a surface, not under one.
+            const bool hidden = (place.left && UnderASurface(scene, scene.rpmLabels[i].point)) ||
+                                std::any_of(scene.surfaces.begin(), scene.surfaces.end(),
+                                            [&](const TGraphScreen::TSurface& surface) {
+                                                return screen.Covers(surface, inner, depth);
+                                            });
+            const bool free = scene.room.contains(box) && !hidden;
+            boxes.push_back(free ? box : QRectF());
+            wholes.push_back(free ? RpmLabelBox(scene, screen, i, place, true) : QRectF());
         }
     }
-    layout.rpmPlaces = TGraphScreen::ChooseClear(places, taken);
+    layout.rpmPlaces = TGraphScreen::ChooseClear(places, taken, plates);
+    // A mark's sign stands on a plate, which hides the axes' texts behind it (the graph draws
+    // them after its labels): a mark that would stand on one of them, or on an rpm label's
+    // text, is left out there.
+    for (std::size_t i = 0; i < places.size() && i < layout.rpmPlaces.size(); ++i) {
+        if (layout.rpmPlaces[i] >= 0) {
+            taken.push_back(places[i][static_cast<std::size_t>(layout.rpmPlaces[i])]);
+        }
+    }
+    for (const QVector3D& mark : scene.marks) {
+        const QRectF box =
+            screen.FacingPlateBox(mark, scene.markSign, scene.rpmFont, TQt3DPointSeries::kSignScale, false);
+        layout.marksShown.push_back(
+            std::none_of(taken.begin(), taken.end(), [&box](const QRectF& text) { return Meet(box, text); }));
+    }
     return layout;
 }
 

@@ -32,6 +32,11 @@ public:
         QString valueTitle, bottomTitle, depthTitle;
         std::vector<TRpmLabel> rpmLabels; // empty while they are not shown
         QFont rpmFont;
+        /// The surfaces drawn: a text behind one of them is hidden in part.
+        std::vector<TGraphScreen::TSurface> surfaces;
+        /// The points marked by a sign (axis values), in the rpm labels' font.
+        std::vector<QVector3D> marks;
+        QString markSign;
     };
     /// The camera chosen: its zoom and target, with the turn asked for.
     struct TCamera {
@@ -40,13 +45,14 @@ public:
         float zoom = 100.0f;
         QVector3D target;
     };
-    /// The titles shown, and per rpm label the index of its place in `kRpmLabelPlaces`
-    /// (-1: left out).
+    /// The titles shown, per rpm label the index of its place in `kRpmLabelPlaces` (-1: left
+    /// out), and per mark whether it is shown.
     struct TLayout {
         bool valueTitle = true;
         bool bottomTitle = true;
         bool depthTitle = true;
         std::vector<int> rpmPlaces;
+        std::vector<bool> marksShown;
     };
     /// A text as drawn: its screen box and what it is (for telling which two meet).
     struct TShownText {
@@ -56,9 +62,10 @@ public:
 
     /// An rpm label stands on its point and beside it, clear of the surface whose edge runs
     /// through the point; where that would meet another text, across the point or centred on
-    /// it (nearer the surface, but still mostly clear of it).
+    /// it (nearer the surface, but still mostly clear of it); where the surface would hide it
+    /// there too, on the point over the surface, on its other side.
     static constexpr TQt3DPointSeries::TTextPlace kRpmLabelPlaces[] = {
-        {1.0f, true}, {0.0f, true}, {1.0f, false}, {0.0f, false}};
+        {1.0f, true}, {0.0f, true}, {1.0f, false}, {0.0f, false}, {1.0f, true, true}};
 
     /// Where the camera looks before the graph is fitted into its place.
     [[nodiscard]] static QVector3D StartTarget(float yRotation);
@@ -68,10 +75,11 @@ public:
     [[nodiscard]] static TCamera Fit(const TScene& scene, float xRotation, float yRotation, float zoom);
     /// The scene seen with that camera.
     [[nodiscard]] static TScene Seen(const TScene& scene, const TCamera& camera);
-    /// Which titles and rpm labels are shown at the scene's camera: a title is left out where
-    /// it would meet an axis label or a title shown before it (value, depth, bottom); the rpm
-    /// labels that stand clear of all of those and of each other, each at the first place it
-    /// can have, within the room.
+    /// Which titles, rpm labels and marks are shown at the scene's camera: a title is left out
+    /// where it would meet an axis label or a title shown before it (value, depth, bottom); the
+    /// rpm labels that stand clear of all of those and of each other and that no surface hides
+    /// in part, each at the first place it can have, within the room; the marks whose sign
+    /// meets none of those texts (a label's whole plate hides what lies behind it).
     [[nodiscard]] static TLayout LayOut(const TScene& scene);
     /// Every text the graph draws at the scene's camera with that layout (axis labels, titles
     /// shown, rpm labels shown), each with its screen box; texts edge-on to the camera left out.
@@ -88,8 +96,14 @@ public:
 private:
     /// The screen box of rpm label `index` at `place`; empty for one without text or whose
     /// place lies outside the value axis (the graph leaves it out).
+    /// Whether a point lies below a surface drawn at its depth: a text standing there over the
+    /// plot would stand under the surface.
+    [[nodiscard]] static bool UnderASurface(const TScene& scene, const QVector3D& point);
+    [[nodiscard]] static QVector3D RpmLabelPoint(const TScene& scene, std::size_t index,
+                                                 TQt3DPointSeries::TTextPlace place);
     [[nodiscard]] static QRectF RpmLabelBox(const TScene& scene, const TGraphScreen& screen,
-                                            std::size_t index, TQt3DPointSeries::TTextPlace place);
+                                            std::size_t index, TQt3DPointSeries::TTextPlace place,
+                                            bool wholePlate = false);
     /// The box around the plot and every text at the scene's camera.
     [[nodiscard]] static QRectF DrawnBox(const TScene& scene, const TGraphScreen& screen);
 };

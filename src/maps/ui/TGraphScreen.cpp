@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLineF>
+#include <QPolygonF>
 #include <QVector4D>
 
 #include <algorithm>
@@ -145,6 +146,7 @@ TGraphScreen::TGraphScreen(const TSetup& setup)
         lens.perspective(45.0f, placeRatio, 0.1f, 100.0f);
     }
     toClip_ = lens * view;
+    view_ = view;
     // The view turns and scales the scene: its inverse's columns are the camera's axes.
     const QMatrix4x4 back = view.inverted();
     right_ = back.mapVector(QVector3D(1.0f, 0.0f, 0.0f)).normalized();
@@ -176,9 +178,76 @@ QPointF TGraphScreen::Screen(const QVector3D& value) const {
     return Project(Scene(value));
 }
 
+double TGraphScreen::Depth(const QVector3D& value) const {
+    return -view_.map(Scene(value)).z();
+}
+
+bool TGraphScreen::Covers(const TSurface& surface, const QRectF& box, double depth) const {
+    const int columns = surface.columns;
+    const int rows = columns > 0 ? static_cast<int>(surface.points.size()) / columns : 0;
+    if (rows < 2 || columns < 2 || box.isEmpty()) {
+        return false;
+    }
+    // A surface touching the text's own place (the edge point an rpm label stands beside) is
+    // not in front of it.
+    constexpr double kNearer = 1e-3;
+    std::vector<QPointF> screen;
+    std::vector<double> depths;
+    screen.reserve(surface.points.size());
+    depths.reserve(surface.points.size());
+    for (const QVector3D& point : surface.points) {
+        const QVector3D scene = Scene(point);
+        screen.push_back(Project(scene));
+        depths.push_back(-view_.map(scene).z());
+    }
+    const QPolygonF area(box);
+    // The graph draws each cell as two triangles.
+    const auto covers = [&](std::size_t a, std::size_t b, std::size_t c) {
+        if (std::min({depths[a], depths[b], depths[c]}) >= depth - kNearer) {
+            return false;
+        }
+        const QPolygonF triangle({screen[a], screen[b], screen[c]});
+        if (!triangle.boundingRect().intersects(box)) {
+            return false;
+        }
+        // Where the triangle lies over the box, whether it lies nearer than the text there: its
+        // depth taken across the screen from its corners'.
+        const QPointF& pa = screen[a];
+        const QPointF& pb = screen[b];
+        const QPointF& pc = screen[c];
+        const double area2 = (pb.x() - pa.x()) * (pc.y() - pa.y()) - (pc.x() - pa.x()) * (pb.y() - pa.y());
+        if (std::abs(area2) < 1e-9) {
+            return false; // edge-on: drawn as no more than a line
+        }
+        const QPolygonF over = triangle.intersected(area);
+        return std::any_of(over.begin(), over.end(), [&](const QPointF& p) {
+            const double u =
+                ((pb.x() - p.x()) * (pc.y() - p.y()) - (pc.x() - p.x()) * (pb.y() - p.y())) / area2;
+            const double v =
+                ((pc.x() - p.x()) * (pa.y() - p.y()) - (pa.x() - p.x()) * (pc.y() - p.y())) / area2;
+            return u * depths[a] + v * depths[b] + (1.0 - u - v) * depths[c] < depth - kNearer;
+        });
+    };
+    for (int r = 0; r + 1 < rows; ++r) {
+        for (int c = 0; c + 1 < columns; ++c) {
+            const auto at = [columns](int row, int column) {
+                return static_cast<std::size_t>(row * columns + column);
+            };
+            if (covers(at(r, c), at(r, c + 1), at(r + 1, c)) ||
+                covers(at(r, c + 1), at(r + 1, c + 1), at(r + 1, c))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 QRectF TGraphScreen::TextBox(const QVector3D& at, const QQuaternion& turn, QPointF shift, const QString& text,
-                             const QFont& font, float scale) const {
-    const TPlate plate = PlateOf(text, font, scale);
+                             const QFont& font, float scale, bool wholePlate) const {
+    TPlate plate = PlateOf(text, font, scale);
+    if (wholePlate) {
+        plate.ink = QRectF(-1.0, -1.0, 2.0, 2.0);
+    }
     if (plate.halfHeight <= 0.0f) {
         return {};
     }
@@ -206,23 +275,33 @@ QRectF TGraphScreen::FacingLabelBox(const QVector3D& at, const QString& text, co
 }
 
 QRectF TGraphScreen::FacingLabelBoxBeside(const QVector3D& at, const QString& text, const QFont& font,
-                                          float scale) const {
+                                          float scale, bool left) const {
     const TPlate plate = PlateOf(text, font, scale);
     if (plate.halfWidth <= 0.0f) {
         return {};
     }
-    return TextBox(Scene(at), facing_, {BesideShift(plate.halfWidth, plate.halfHeight), 0.0}, text, font,
-                   scale);
+    const double shift = BesideShift(plate.halfWidth, plate.halfHeight);
+    return TextBox(Scene(at), facing_, {left ? -shift : shift, 0.0}, text, font, scale);
+}
+
+QRectF TGraphScreen::FacingPlateBox(const QVector3D& at, const QString& text, const QFont& font, float scale,
+                                    bool beside, bool left) const {
+    const TPlate plate = PlateOf(text, font, scale);
+    if (plate.halfWidth <= 0.0f) {
+        return {};
+    }
+    const double shift = beside ? BesideShift(plate.halfWidth, plate.halfHeight) : 0.0;
+    return TextBox(Scene(at), facing_, {left ? -shift : shift, 0.0}, text, font, scale, true);
 }
 
 QVector3D TGraphScreen::AbsoluteBeside(const QVector3D& at, const QString& text, const QFont& font,
-                                       float scale) const {
+                                       float scale, bool left) const {
     const TPlate plate = PlateOf(text, font, scale);
     QVector3D scene = Scene(at);
     if (plate.halfWidth > 0.0f) {
-        scene += facing_.rotatedVector(
-            QVector3D(static_cast<float>(BesideShift(plate.halfWidth, plate.halfHeight)) * plate.halfWidth,
-                      0.0f, 0.0f));
+        const auto shift =
+            static_cast<float>(BesideShift(plate.halfWidth, plate.halfHeight)) * plate.halfWidth;
+        scene += facing_.rotatedVector(QVector3D(left ? -shift : shift, 0.0f, 0.0f));
     }
     // As the graph maps an item's absolute place into the scene (the camera's target alike).
     return {scaleX_ > 0.0f ? scene.x() / scaleX_ : 0.0f, scaleY_ > 0.0f ? scene.y() / scaleY_ : 0.0f,
@@ -390,33 +469,44 @@ double TGraphScreen::LabelHalfHeight(const QFont& font, float scale, double aspe
 }
 
 std::vector<int> TGraphScreen::ChooseClear(const std::vector<std::vector<QRectF>>& places,
-                                           const std::vector<QRectF>& obstacles) {
+                                           const std::vector<QRectF>& obstacles,
+                                           const std::vector<std::vector<QRectF>>& plates) {
     const std::size_t count = places.size();
     std::vector<int> chosen(count, -1);
     const auto room = [](const QRectF& box) {
+        if (box.isNull()) {
+            return box;
+        }
         const double clearance = std::clamp(kClearance * box.height(), 1.5, 4.0);
         return box.adjusted(-clearance, -clearance, clearance, clearance);
     };
-    const auto meets = [&](const QRectF& a, const QRectF& b) { return room(a).intersects(room(b)); };
+    const auto plate = [&](std::size_t i, std::size_t p) {
+        return i < plates.size() && p < plates[i].size() ? plates[i][p] : QRectF();
+    };
+    // Two of these texts meet where their texts come near each other (the graph draws the
+    // farther first: the clear part of a nearer one's plate lets it show through).
+    const auto meets = [&](std::size_t i, std::size_t p, std::size_t k, std::size_t q) {
+        return room(places[i][p]).intersects(room(places[k][q]));
+    };
     // The places of each text that meet no obstacle, best first.
     std::vector<std::vector<std::size_t>> free(count);
     for (std::size_t i = 0; i < count; ++i) {
         for (std::size_t p = 0; p < places[i].size(); ++p) {
             const QRectF& box = places[i][p];
-            if (!box.isNull() && std::none_of(obstacles.begin(), obstacles.end(),
-                                              [&](const QRectF& o) { return meets(box, o); })) {
+            if (!box.isNull() && std::none_of(obstacles.begin(), obstacles.end(), [&](const QRectF& o) {
+                    return room(box).intersects(room(o)) || room(plate(i, p)).intersects(room(o));
+                })) {
                 free[i].push_back(p);
             }
         }
     }
-    const auto box = [&](std::size_t i) { return places[i][static_cast<std::size_t>(chosen[i])]; };
     // The two ends first: the pair of texts farthest apart that can both be shown.
     bool paired = false;
     for (std::size_t span = count > 0 ? count - 1 : 0; span > 0 && !paired; --span) {
         for (std::size_t i = 0; i + span < count && !paired; ++i) {
             for (const std::size_t p : free[i]) {
                 for (const std::size_t q : free[i + span]) {
-                    if (!meets(places[i][p], places[i + span][q])) {
+                    if (!meets(i, p, i + span, q)) {
                         chosen[i] = static_cast<int>(p);
                         chosen[i + span] = static_cast<int>(q);
                         paired = true;
@@ -437,7 +527,7 @@ std::vector<int> TGraphScreen::ChooseClear(const std::vector<std::vector<QRectF>
         for (const std::size_t p : free[i]) {
             bool clear = true;
             for (std::size_t k = 0; k < count && clear; ++k) {
-                clear = chosen[k] < 0 || !meets(box(k), places[i][p]);
+                clear = chosen[k] < 0 || !meets(k, static_cast<std::size_t>(chosen[k]), i, p);
             }
             if (clear) {
                 chosen[i] = static_cast<int>(p);

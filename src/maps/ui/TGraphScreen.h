@@ -36,21 +36,37 @@ public:
         TRange x, y, z;
         QFont font; // the theme's font, in which the axes write their labels
     };
+    /// A surface the graph draws: its points (axis values) in rows of equal depth, `columns`
+    /// points a row.
+    struct TSurface {
+        std::vector<QVector3D> points;
+        int columns = 0;
+    };
     explicit TGraphScreen(const TSetup& setup);
 
     /// The screen point of a place given in axis values.
     [[nodiscard]] QPointF Screen(const QVector3D& value) const;
+    /// How far in front of the camera a place given in axis values lies (scene units).
+    [[nodiscard]] double Depth(const QVector3D& value) const;
+    /// Whether the surface, where it lies nearer the camera than `depth`, is drawn over any part
+    /// of `box`: a text standing there behind it is hidden in part.
+    [[nodiscard]] bool Covers(const TSurface& surface, const QRectF& box, double depth) const;
     /// The screen box of the ink of a text the graph shows as a custom label at `at` (axis
     /// values), turned to face the camera, at `scale` times the size of an axis label in `font`.
     [[nodiscard]] QRectF FacingLabelBox(const QVector3D& at, const QString& text, const QFont& font,
                                         float scale) const;
-    /// The same for such a text standing beside `at` on its right, a little apart from it.
+    /// The same for such a text standing beside `at` on its right (or `left`), a little apart
+    /// from it.
     [[nodiscard]] QRectF FacingLabelBoxBeside(const QVector3D& at, const QString& text, const QFont& font,
-                                              float scale) const;
+                                              float scale, bool left = false) const;
+    /// The screen box of the whole plate of such a label (centred on `at`, or beside it): it
+    /// hides what lies behind it, its clear part too.
+    [[nodiscard]] QRectF FacingPlateBox(const QVector3D& at, const QString& text, const QFont& font,
+                                        float scale, bool beside, bool left = false) const;
     /// Where such a label stands so, in the graph's absolute coordinates (-1 to 1 across each
     /// axis's range): it may stand beyond the axes, as the text beside an edge point does.
     [[nodiscard]] QVector3D AbsoluteBeside(const QVector3D& at, const QString& text, const QFont& font,
-                                           float scale) const;
+                                           float scale, bool left = false) const;
     /// The screen boxes of the ink of the value axis's labels, `texts` from the bottom one up,
     /// on both walls the graph writes them on.
     [[nodiscard]] std::vector<QRectF> ValueLabelBoxes(const std::vector<QString>& texts) const;
@@ -81,9 +97,12 @@ public:
     /// the places it may take, best first: the index of the place each takes, -1 for a text
     /// left out. No text meets an obstacle or another shown text. The two texts farthest
     /// apart along the line that can both be shown come first, then each other text in order
-    /// at the first of its places that is clear.
+    /// at the first of its places that is clear. Where `plates` gives the box of each place's
+    /// whole plate too (it hides the obstacles behind it, drawn after it), no plate lies on an
+    /// obstacle either.
     [[nodiscard]] static std::vector<int> ChooseClear(const std::vector<std::vector<QRectF>>& places,
-                                                      const std::vector<QRectF>& obstacles);
+                                                      const std::vector<QRectF>& obstacles,
+                                                      const std::vector<std::vector<QRectF>>& plates = {});
 
 private:
     [[nodiscard]] QVector3D Scene(const QVector3D& value) const;
@@ -91,10 +110,12 @@ private:
     /// The screen box of a text's ink, the text standing on a plate turned by `turn` about
     /// `at` (scene units) and shifted on the plate by `shift` of its own half width and height.
     [[nodiscard]] QRectF TextBox(const QVector3D& at, const QQuaternion& turn, QPointF shift,
-                                 const QString& text, const QFont& font, float scale) const;
+                                 const QString& text, const QFont& font, float scale,
+                                 bool wholePlate = false) const;
 
     QSizeF place_;
     QMatrix4x4 toClip_;
+    QMatrix4x4 view_;
     // The camera's right and up directions in the scene, and how many pixels one scene unit at
     // the target covers on the screen.
     QVector3D right_;

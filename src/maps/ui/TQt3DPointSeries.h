@@ -38,13 +38,14 @@ public:
     bool TextBackground = true;
     /// Where a text stands about its point: `rise` of its own half heights above it (1 stands
     /// it on the point, so that a surface at the point's height does not hide its lower half;
-    /// 0 centres it across the point), and beside the point on its right or, as the graph
-    /// places a label, centred on it. The graph has no other alignment, and a label's whole
-    /// plate hides what lies behind it, its clear part too: a text beside its point is not led
-    /// by spaces but stands there, where `Beside` tells.
+    /// 0 centres it across the point), and beside the point on its right (or `left`) or, as
+    /// the graph places a label, centred on it. The graph has no other alignment, and a label's
+    /// whole plate hides what lies behind it, its clear part too: a text beside its point is
+    /// not led by spaces but stands there, where `Beside` tells.
     struct TTextPlace {
         float rise = 0.0f;
         bool beside = false;
+        bool left = false;
     };
     /// Where set, where the text of point `index` stands; without it, centred on the point.
     std::function<TTextPlace(int index)> Place;

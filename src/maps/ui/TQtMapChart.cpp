@@ -246,6 +246,9 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             surface->Outlines.push_back(outline);
         }
     }
+    for (TQt3DPointSeries* points : MarkingSeries()) {
+        LayOutMarksOf(*points);
+    }
 }
 
 TQtMapChart::~TQtMapChart() {
@@ -395,6 +398,7 @@ void TQtMapChart::Destroy3D() {
     for (TQtSurfaceSeries* surface : surfaces_) {
         surface->SetGraph(nullptr);
     }
+    marksLeftOut_.clear();
     for (const auto& mirror : mirrors_) {
         if (mirror->points) {
             mirror->points->SetGraph(nullptr);
@@ -487,7 +491,64 @@ TGraphFit::TScene TQtMapChart::Scene() const {
                  labels->IsNull(i) ? QString() : labels->LabelText(i, {})});
         }
     }
+    for (const TQtSurfaceSeries* surface : surfaces_) {
+        if (TGraphScreen::TSurface grid = surface->DrawnGrid(); !grid.points.empty()) {
+            scene.surfaces.push_back(std::move(grid));
+        }
+    }
+    for (const TQt3DPointSeries* series : MarkingSeries()) {
+        scene.markSign = QString::fromStdString(series->Sign);
+        for (const int i : MarkedPoints(*series)) {
+            scene.marks.emplace_back(static_cast<float>(series->GetX(i)), static_cast<float>(series->GetY(i)),
+                                     static_cast<float>(series->GetZ(i)));
+        }
+    }
     return scene;
+}
+
+std::vector<TQt3DPointSeries*> TQtMapChart::MarkingSeries() const {
+    std::vector<TQt3DPointSeries*> marking;
+    const TMapChartSeries* rpmLabels = FindSeriesByName("Wykres3DOsZLabel");
+    for (TQt3DPointSeries* points : points3D_) {
+        // The selection outline is drawn on the surface, its texts only as labels.
+        if (points != rpmLabels && points->LinesOn == nullptr) {
+            marking.push_back(points);
+        }
+    }
+    for (const auto& mirror : mirrors_) {
+        if (mirror->points) {
+            marking.push_back(mirror->points.get());
+        }
+    }
+    return marking;
+}
+
+std::vector<int> TQtMapChart::MarkedPoints(const TQt3DPointSeries& series) {
+    std::vector<int> marked;
+    if (!series.IsActive()) {
+        return marked;
+    }
+    for (int i = 0; i < series.GetCount(); ++i) {
+        if (!series.IsNull(i) && series.LabelText(i, {}).isEmpty()) {
+            marked.push_back(i);
+        }
+    }
+    return marked;
+}
+
+void TQtMapChart::LayOutMarksOf(TQt3DPointSeries& series) {
+    series.Shown = [this, &series](int index) {
+        const auto found = marksLeftOut_.find(&series);
+        return found == marksLeftOut_.end() || index < 0 || index >= static_cast<int>(found->second.size()) ||
+               !found->second[static_cast<std::size_t>(index)];
+    };
+    // Moved points may stand on a text, or leave one: the layout takes them in before the
+    // graph is next drawn.
+    series.Prepare = [this] {
+        if (!layingOutRpmLabels_) {
+            LayOutTextsAnew();
+        }
+    };
 }
 
 void TQtMapChart::LayOutTextsAnew() {
@@ -537,10 +598,24 @@ void TQtMapChart::LayOutTexts() {
             rpmLabelBeside_[i] = TGraphFit::RpmLabelBeside(scene, i, place);
         }
     }
+    // The commits hand the graph only what changed.
+    const auto laying = SetForScope(layingOutRpmLabels_, true);
     if (auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"))) {
-        // The commit hands the graph only what changed.
-        const auto laying = SetForScope(layingOutRpmLabels_, true);
         labels->Commit();
+    }
+    std::size_t mark = 0;
+    for (TQt3DPointSeries* series : MarkingSeries()) {
+        std::vector<bool>& leftOut = marksLeftOut_[series];
+        const std::vector<bool> before = leftOut;
+        leftOut.assign(static_cast<std::size_t>(series->GetCount()), false);
+        for (const int i : MarkedPoints(*series)) {
+            leftOut[static_cast<std::size_t>(i)] =
+                mark < layout.marksShown.size() && !layout.marksShown[mark];
+            ++mark;
+        }
+        if (leftOut != before) {
+            series->Commit();
+        }
     }
 }
 
@@ -586,6 +661,7 @@ bool TQtMapChart::Create3D() {
     for (const auto& mirror : mirrors_) {
         if (qobject_cast<QScatterSeries*>(mirror->flat->GetQtSeries()) != nullptr) {
             mirror->points = std::make_unique<TQt3DPointSeries>();
+            LayOutMarksOf(*mirror->points);
             mirror->points->SetGraph(graph_.get());
         } else {
             mirror->ridge = graph_->AddSurface(mirror->flat->GetQtSeries()->objectName(), false);

@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,6 +154,16 @@ private:
     int renders_ = 0;
     std::vector<TQtSurfaceSeries*> surfaces_;
     std::vector<TQt3DPointSeries*> points3D_;
+    /// The point series that mark their points by a sign (the rpm labels and the selection
+    /// outline aside), the multiplier's points among them.
+    [[nodiscard]] std::vector<TQt3DPointSeries*> MarkingSeries() const;
+    /// A series' points as marks: each point shown by a sign, in order.
+    [[nodiscard]] static std::vector<int> MarkedPoints(const TQt3DPointSeries& series);
+    /// Has the series' signs shown only where the layout leaves them, and laid out anew when
+    /// its points change.
+    void LayOutMarksOf(TQt3DPointSeries& series);
+    // Per series, the points whose sign the layout leaves out.
+    std::map<const TQt3DPointSeries*, std::vector<bool>> marksLeftOut_;
     std::optional<TMapChartTheme> theme_;
     QPointer<TMapChartLegend> legend_;
     void UpdateLegend();

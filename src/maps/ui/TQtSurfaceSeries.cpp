@@ -75,6 +75,22 @@ void TQtSurfaceSeries::Commit() {
     RepaintTexture();
 }
 
+TGraphScreen::TSurface TQtSurfaceSeries::DrawnGrid() const {
+    TGraphScreen::TSurface drawn;
+    if (!surface_ || !IsActive() || !Drawn || shownGrid_.empty()) {
+        return drawn;
+    }
+    // The rows are the runs of equal depth, as the graph was handed them.
+    int columns = 1;
+    while (columns < static_cast<int>(shownGrid_.size()) &&
+           shownGrid_[static_cast<std::size_t>(columns)].z() == shownGrid_.front().z()) {
+        ++columns;
+    }
+    drawn.points = shownGrid_;
+    drawn.columns = columns;
+    return drawn;
+}
+
 void TQtSurfaceSeries::RepaintTexture() {
     if (!surface_) {
         return;

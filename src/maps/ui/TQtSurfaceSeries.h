@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChartSeriesColors.h"
+#include "TGraphScreen.h"
 #include "TMapChart.h"
 #include "TMapGraph3D.h"
 
@@ -60,6 +61,10 @@ public:
     }
     /// The graph's surface; null while the series is in no graph.
     [[nodiscard]] TGraphSurface3D* GetGraphSurface() const { return surface_.get(); }
+
+    /// The grid the graph draws of this series (axis values); empty while the series is in no
+    /// graph or is not drawn.
+    [[nodiscard]] TGraphScreen::TSurface DrawnGrid() const;
 
     /// Where set, the coloured cells are hatched in this colour.
     TColor Hatch = kColorNone;
