@@ -211,63 +211,56 @@ inline QImage AxisTextPixels(Q3DSurface& graph, const QSize& size) {
     return pixels;
 }
 
+/// The pixels set in `alone` that are not set in `with`.
+inline int PixelsLost(const QImage& alone, const QImage& with) {
+    int lost = 0;
+    for (int y = 0; y < alone.height(); ++y) {
+        for (int x = 0; x < alone.width(); ++x) {
+            lost += alone.pixelIndex(x, y) == 1 && with.pixelIndex(x, y) == 0 ? 1 : 0;
+        }
+    }
+    return lost;
+}
+
+/// Hides the shown items of a list while it lives, and shows them again.
+template <typename TItem> class THiddenWhileHeld {
+public:
+    explicit THiddenWhileHeld(const QList<TItem*>& items) {
+        for (TItem* item : items) {
+            if (item->isVisible()) {
+                hidden_.push_back(item);
+                item->setVisible(false);
+            }
+        }
+    }
+    ~THiddenWhileHeld() {
+        for (TItem* item : hidden_) {
+            item->setVisible(true);
+        }
+    }
+    THiddenWhileHeld(const THiddenWhileHeld&) = delete;
+    THiddenWhileHeld& operator=(const THiddenWhileHeld&) = delete;
+
+private:
+    std::vector<TItem*> hidden_;
+};
+
 /// The pixels of the graph's own axis labels and titles drawn without its custom labels that
 /// are not drawn with them: those the custom labels hide (a label's whole plate hides what
 /// lies behind it, its clear part too).
 inline int AxisTextPixelsHiddenByLabels(Q3DSurface& graph, const QSize& size) {
     const QImage withLabels = AxisTextPixels(graph, size);
-    std::vector<QCustom3DItem*> shown;
-    for (QCustom3DItem* item : graph.customItems()) {
-        if (item->isVisible()) {
-            shown.push_back(item);
-            item->setVisible(false);
-        }
-    }
-    const QImage alone = AxisTextPixels(graph, size);
-    for (QCustom3DItem* item : shown) {
-        item->setVisible(true);
-    }
-    int hidden = 0;
-    for (int y = 0; y < alone.height(); ++y) {
-        for (int x = 0; x < alone.width(); ++x) {
-            hidden += alone.pixelIndex(x, y) == 1 && withLabels.pixelIndex(x, y) == 0 ? 1 : 0;
-        }
-    }
-    return hidden;
+    const THiddenWhileHeld<QCustom3DItem> labels(graph.customItems());
+    return PixelsLost(AxisTextPixels(graph, size), withLabels);
 }
 
 /// The pixels of the graph's own axis labels and titles drawn without its surfaces and custom
 /// labels that are not drawn with the surfaces: those a surface nearer the camera hides.
 inline int AxisTextPixelsHiddenBySurfaces(Q3DSurface& graph, const QSize& size) {
-    std::vector<QCustom3DItem*> shownItems;
-    for (QCustom3DItem* item : graph.customItems()) {
-        if (item->isVisible()) {
-            shownItems.push_back(item);
-            item->setVisible(false);
-        }
-    }
+    const THiddenWhileHeld<QCustom3DItem> labels(graph.customItems());
     const QImage withSurfaces = AxisTextPixels(graph, size);
-    std::vector<QSurface3DSeries*> shownSeries;
-    for (QSurface3DSeries* series : graph.seriesList()) {
-        if (series->isVisible()) {
-            shownSeries.push_back(series);
-            series->setVisible(false);
-        }
-    }
-    const QImage alone = AxisTextPixels(graph, size);
-    for (QSurface3DSeries* series : shownSeries) {
-        series->setVisible(true);
-    }
-    for (QCustom3DItem* item : shownItems) {
-        item->setVisible(true);
-    }
-    int hidden = 0;
-    for (int y = 0; y < alone.height(); ++y) {
-        for (int x = 0; x < alone.width(); ++x) {
-            hidden += alone.pixelIndex(x, y) == 1 && withSurfaces.pixelIndex(x, y) == 0 ? 1 : 0;
-        }
-    }
-    return hidden;
+    const THiddenWhileHeld<QSurface3DSeries> surfaces(graph.seriesList());
+    return PixelsLost(AxisTextPixels(graph, size), withSurfaces);
 }
 
 /// Per custom label with text shown, its text and how the box of what it adds to the graph
