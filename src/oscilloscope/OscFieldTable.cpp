@@ -84,12 +84,54 @@ void DecodeColumn(std::vector<TValue>& channel, const std::uint8_t* stored, std:
     }
 }
 
+/// Appends the field's bytes of each record, as they are, one sample after another.
+template <std::size_t kWidth>
+void StoreColumnOf(std::vector<std::uint8_t>& column, const std::uint8_t* stored, std::size_t count,
+                   std::size_t length) {
+    const std::size_t first = column.size();
+    column.resize(first + count * kWidth);
+    std::uint8_t* out = column.data() + first;
+    for (std::size_t i = 0; i < count; ++i, stored += length, out += kWidth) {
+        std::memcpy(out, stored, kWidth);
+    }
+}
+
+void StoreColumn(TOscStoredColumn& column, const std::uint8_t* stored, std::size_t count, std::size_t length) {
+    switch (column.format.width) {
+    case 1:
+        StoreColumnOf<1>(column.stored, stored, count, length);
+        return;
+    case 2:
+        StoreColumnOf<2>(column.stored, stored, count, length);
+        return;
+    case 4:
+        StoreColumnOf<4>(column.stored, stored, count, length);
+        return;
+    case 8:
+        StoreColumnOf<8>(column.stored, stored, count, length);
+        return;
+    default:
+        break;
+    }
+    const std::size_t width = column.format.width;
+    const std::size_t first = column.stored.size();
+    column.stored.resize(first + count * width);
+    std::uint8_t* out = column.stored.data() + first;
+    for (std::size_t i = 0; i < count; ++i, stored += length, out += width) {
+        std::memcpy(out, stored, width);
+    }
+}
+
 } // namespace
 
 void DecodeRecords(std::span<const TOscBoundField> fields, const std::uint8_t* records, std::size_t count,
                    std::size_t length) {
     for (const TOscBoundField& field : fields) {
         const std::uint8_t* stored = records + field.format.offset;
+        if (field.stored != nullptr) {
+            StoreColumn(*field.stored, stored, count, length);
+            continue;
+        }
         if (field.bytes != nullptr) {
             DecodeColumn(*field.bytes, stored, count, length, [](const std::uint8_t* p) { return *p; });
             continue;

@@ -2,6 +2,7 @@
 
 #include "TSerializacjaDanych.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -40,12 +41,31 @@ template <class TLayout> struct TOscField {
     std::vector<std::uint8_t> TLayout::*bytes = nullptr;
 };
 
+/// The values of one channel as the file stores them: the field's bytes of every sample, one
+/// after another. A sample's value is worked out when it is read, exactly as the channel of
+/// doubles holds it, at the memory the file itself takes (a long recording's doubles are
+/// twice the file).
+struct TOscStoredColumn {
+    TOscFieldFormat format;
+    std::vector<std::uint8_t> stored;
+
+    [[nodiscard]] std::size_t Count() const { return format.width == 0 ? 0 : stored.size() / format.width; }
+    /// Keeps the first count samples (all when there are fewer).
+    void Truncate(std::size_t count) {
+        stored.resize(std::min(stored.size(), count * format.width));
+    }
+    /// The value of sample index, as the channel of doubles would hold it.
+    [[nodiscard]] double Value(std::size_t index) const;
+};
+
 /// One field of a record bound to the channel of one layout object that keeps it: a table row
 /// with its member pointer resolved, so that a whole file decodes without a call per version.
+/// A field with a stored column appends its bytes there, not to its channel of values.
 struct TOscBoundField {
     TOscFieldFormat format;
     std::vector<double>* values = nullptr;
     std::vector<std::uint8_t>* bytes = nullptr;
+    TOscStoredColumn* stored = nullptr;
 };
 
 namespace osc {
@@ -56,11 +76,45 @@ template <class TLayout> using TOscFields = std::type_identity_t<std::span<const
 /// The largest part of a record that one version adds.
 inline constexpr std::size_t kMaxPartLength = 64;
 
-/// The channel value of the stored bytes of a field (not for byte channels).
+/// The channel value of the stored bytes of a field (of a byte channel: the byte).
 [[nodiscard]] double DecodeValue(const std::uint8_t* stored, const TOscFieldFormat& format);
 /// The stored bytes of a value. Integers saturate to the field's range first (NaN stores 0),
 /// so an out-of-range value never wraps round to an unrelated one.
 void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stored);
+
+/// The channel value of a field's stored bytes: the same expressions as the bulk decoding into
+/// doubles, so the same value, bit for bit.
+[[nodiscard]] inline double StoredValue(const std::uint8_t* p, const TOscFieldFormat& format) {
+    if (format.storage == TOscStorage::Int8) {
+        return static_cast<double>(static_cast<std::int8_t>(p[0])) * format.scale;
+    }
+    if (format.storage != TOscStorage::Double) {
+        switch (format.width) {
+        case 1:
+            return static_cast<double>(p[0]) * format.scale;
+        case 2:
+            return static_cast<double>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U)) *
+                   format.scale;
+        case 4:
+            return static_cast<double>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U) |
+                                       (static_cast<std::uint32_t>(p[2]) << 16U) |
+                                       (static_cast<std::uint32_t>(p[3]) << 24U)) *
+                   format.scale;
+        default:
+            break;
+        }
+    }
+    return DecodeValue(p, format);
+}
+
+} // namespace osc
+
+inline double TOscStoredColumn::Value(std::size_t index) const {
+    return osc::StoredValue(stored.data() + index * format.width, format);
+}
+
+namespace osc {
+
 /// A little-endian unsigned 16-bit number of a header.
 [[nodiscard]] std::uint16_t ReadUInt16(TSerializacjaDanych& in);
 void WriteUInt16(TSerializacjaDanych& out, std::uint16_t value);

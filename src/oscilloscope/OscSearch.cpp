@@ -196,7 +196,7 @@ TOp OpOf(const std::string& op) {
 
 /// The value the keeper writes into its parameter at samples from .. to - 1, held to the
 /// parameter's limits, as `TOpiekunWykresu::WriteValueAt` and the parameter would make it.
-template <bool kScaled, bool kBytes, bool kCheckGaps>
+template <bool kScaled, bool kStored, bool kCheckGaps>
 void ChannelValues(const TOscSeriesData::TYs& ys, std::size_t have, bool gated, double offset, double scale,
                    double min, double max, std::size_t from, std::size_t to, double* out) {
     const std::size_t end = std::min(to, std::max(from, have));
@@ -209,8 +209,8 @@ void ChannelValues(const TOscSeriesData::TYs& ys, std::size_t have, bool gated, 
             double y;
             if constexpr (!kScaled) {
                 y = ys.stored[i];
-            } else if constexpr (kBytes) {
-                y = static_cast<double>(ys.storedBytes[i]) * ys.scale + ys.offset;
+            } else if constexpr (kStored) {
+                y = ys.Recorded(i) * ys.scale + ys.offset;
             } else {
                 y = ys.stored[i] * ys.scale + ys.offset;
             }
@@ -415,7 +415,7 @@ void TSearch::Fill(int from, int to) {
         if (!ys.scaled) {
             (gaps ? ChannelValues<false, false, true> : ChannelValues<false, false, false>)(
                 ys, have, source->gated, offset, scale, source->min, source->max, first, last, out);
-        } else if (ys.fromBytes) {
+        } else if (ys.fromStored) {
             ChannelValues<true, true, true>(ys, have, source->gated, offset, scale, source->min, source->max, first,
                                             last, out);
         } else {
