@@ -107,6 +107,39 @@ void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stor
     return DecodeValue(p, format);
 }
 
+/// Calls `use` with a decoder of the format's stored bytes (a callable from a field's first
+/// byte to `StoredValue` of it) made for that format alone: a loop over many samples then asks
+/// once, not at every sample, how they are stored. Returns what `use` returns.
+template <class TUse> decltype(auto) WithStoredDecoder(const TOscFieldFormat& format, TUse&& use) {
+    const double scale = format.scale;
+    if (format.storage == TOscStorage::Int8) {
+        return use([scale](const std::uint8_t* p) { return static_cast<double>(static_cast<std::int8_t>(p[0])) * scale; });
+    }
+    if (format.storage != TOscStorage::Double) {
+        switch (format.width) {
+        case 1:
+            return use([scale](const std::uint8_t* p) { return static_cast<double>(p[0]) * scale; });
+        case 2:
+            return use([scale](const std::uint8_t* p) {
+                return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
+                                           (static_cast<std::uint32_t>(p[1]) << 8U)) *
+                       scale;
+            });
+        case 4:
+            return use([scale](const std::uint8_t* p) {
+                return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
+                                           (static_cast<std::uint32_t>(p[1]) << 8U) |
+                                           (static_cast<std::uint32_t>(p[2]) << 16U) |
+                                           (static_cast<std::uint32_t>(p[3]) << 24U)) *
+                       scale;
+            });
+        default:
+            break;
+        }
+    }
+    return use([format](const std::uint8_t* p) { return StoredValue(p, format); });
+}
+
 } // namespace osc
 
 inline double TOscStoredColumn::Value(std::size_t index) const {

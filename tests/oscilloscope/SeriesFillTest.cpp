@@ -3,6 +3,7 @@
 // from one recording keep no x values and stay apart when one of them changes; and the
 // points a view of the chart needs are found alike whether x values are kept or not.
 
+#include "OscColumnReduction.h"
 #include "TOpiekunWykresuOBD.h"
 #include "TOscSeriesData.h"
 
@@ -34,6 +35,23 @@ void ExpectSamePoints(const TOscSeriesData& filled, const TOscSeriesData& added)
     }
     EXPECT_THROW((void)filled.GetX(added.Count()), std::out_of_range);
     EXPECT_THROW((void)filled.IsGap(added.Count()), std::out_of_range);
+}
+
+/// The chart draws both alike: the same lines, at the same points, at two scales of the view.
+void ExpectSameLines(const TOscSeriesData& filled, const TOscSeriesData& added) {
+    for (const double width : {2.0, 300.0}) {
+        const TOscPlotMapping mapping{-1.0, 10.0, -300.0, 300.0, 0.0, 0.0, width, 100.0};
+        TOscPolylines a;
+        TOscPolylines b;
+        ReduceToColumns(filled, mapping, a);
+        ReduceToColumns(added, mapping, b);
+        EXPECT_EQ(a.runEnds, b.runEnds);
+        ASSERT_EQ(a.points.size(), b.points.size());
+        for (std::size_t i = 0; i < a.points.size(); ++i) {
+            EXPECT_TRUE(SameBits(a.points[i].x(), b.points[i].x()) && SameBits(a.points[i].y(), b.points[i].y()))
+                << i;
+        }
+    }
 }
 
 /// The x values as read.
@@ -143,10 +161,12 @@ TEST(SeriesFill, AChannelKeptAsTheFileStoresItHoldsWhatItsDecodedValuesGive) {
             keeper.Offset = offset;
             keeper.FillFromStored({format, stored});
             ExpectSamePoints(filled, added);
+            ExpectSameLines(filled, added);
             EXPECT_EQ(filled.Ys().storedBytes.size(), stored.size()) << "kept as stored, not as doubles";
 
             keeper.FillFromStoredWithActivity({format, stored}, {activity.begin(), activity.begin() + count});
             ExpectSamePoints(filled, gated);
+            ExpectSameLines(filled, gated);
             TOscSeriesData appended;
             appended.Append(filled);
             ExpectSamePoints(appended, gated);
