@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <type_traits>
@@ -16,6 +17,9 @@ enum class TOscStorage : std::uint8_t {
     Int8,   ///< one signed byte, times the scale
     Double, ///< an IEEE 754 double, little-endian, as it is
     Byte,   ///< one byte kept as it is in a byte channel
+    /// Never in a file: a column of a double field whose every value a float holds exactly,
+    /// kept in memory as those floats.
+    Float,
 };
 
 /// How a channel value becomes the stored integer.
@@ -42,18 +46,16 @@ template <class TLayout> struct TOscField {
 };
 
 /// The values of one channel as the file stores them: the field's bytes of every sample, one
-/// after another. A sample's value is worked out when it is read, exactly as the channel of
-/// doubles holds it, at the memory the file itself takes (a long recording's doubles are
-/// twice the file).
+/// after another (a double field's as floats while floats hold every value exactly). A
+/// sample's value is worked out when it is read, exactly as the channel of doubles holds it,
+/// in at most the memory the file itself takes (a long recording's doubles are twice the file).
 struct TOscStoredColumn {
     TOscFieldFormat format;
     std::vector<std::uint8_t> stored;
 
     [[nodiscard]] std::size_t Count() const { return format.width == 0 ? 0 : stored.size() / format.width; }
     /// Keeps the first count samples (all when there are fewer).
-    void Truncate(std::size_t count) {
-        stored.resize(std::min(stored.size(), count * format.width));
-    }
+    void Truncate(std::size_t count) { stored.resize(std::min(stored.size(), count * format.width)); }
     /// The value of sample index, as the channel of doubles would hold it.
     [[nodiscard]] double Value(std::size_t index) const;
 };
@@ -85,6 +87,11 @@ void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stor
 /// The channel value of a field's stored bytes: the same expressions as the bulk decoding into
 /// doubles, so the same value, bit for bit.
 [[nodiscard]] inline double StoredValue(const std::uint8_t* p, const TOscFieldFormat& format) {
+    if (format.storage == TOscStorage::Float) {
+        float value = 0.0F;
+        std::memcpy(&value, p, sizeof value);
+        return static_cast<double>(value);
+    }
     if (format.storage == TOscStorage::Int8) {
         return static_cast<double>(static_cast<std::int8_t>(p[0])) * format.scale;
     }
@@ -93,10 +100,12 @@ void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stor
         case 1:
             return static_cast<double>(p[0]) * format.scale;
         case 2:
-            return static_cast<double>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U)) *
+            return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
+                                       (static_cast<std::uint32_t>(p[1]) << 8U)) *
                    format.scale;
         case 4:
-            return static_cast<double>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U) |
+            return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
+                                       (static_cast<std::uint32_t>(p[1]) << 8U) |
                                        (static_cast<std::uint32_t>(p[2]) << 16U) |
                                        (static_cast<std::uint32_t>(p[3]) << 24U)) *
                    format.scale;
@@ -112,8 +121,17 @@ void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stor
 /// once, not at every sample, how they are stored. Returns what `use` returns.
 template <class TUse> decltype(auto) WithStoredDecoder(const TOscFieldFormat& format, TUse&& use) {
     const double scale = format.scale;
+    if (format.storage == TOscStorage::Float) {
+        return use([](const std::uint8_t* p) {
+            float value = 0.0F;
+            std::memcpy(&value, p, sizeof value);
+            return static_cast<double>(value);
+        });
+    }
     if (format.storage == TOscStorage::Int8) {
-        return use([scale](const std::uint8_t* p) { return static_cast<double>(static_cast<std::int8_t>(p[0])) * scale; });
+        return use([scale](const std::uint8_t* p) {
+            return static_cast<double>(static_cast<std::int8_t>(p[0])) * scale;
+        });
     }
     if (format.storage != TOscStorage::Double) {
         switch (format.width) {

@@ -413,20 +413,24 @@ void TSearch::Fill(int from, int to) {
         const bool gaps = source->gated || ys.scaled;
         const auto doubles = [&ys](std::size_t i) { return ys.stored[i]; };
         if (!ys.scaled) {
-            (gaps ? ChannelValues<false, true, decltype(doubles)> : ChannelValues<false, false, decltype(doubles)>)(
-                ys, doubles, have, source->gated, offset, scale, source->min, source->max, first, last, out);
+            (gaps ? ChannelValues<false, true, decltype(doubles)>
+                  : ChannelValues<false, false, decltype(doubles)>)(ys, doubles, have, source->gated, offset,
+                                                                    scale, source->min, source->max, first,
+                                                                    last, out);
         } else if (ys.fromStored) {
             // The way the values are stored is asked once for the whole chunk.
             osc::WithStoredDecoder(ys.storedFormat, [&](auto decode) {
                 const std::uint8_t* bytes = ys.storedBytes.data();
                 const std::size_t width = ys.storedFormat.width;
-                const auto recorded = [bytes, width, decode](std::size_t i) { return decode(bytes + i * width); };
-                ChannelValues<true, true>(ys, recorded, have, source->gated, offset, scale, source->min, source->max,
-                                          first, last, out);
+                const auto recorded = [bytes, width, decode](std::size_t i) {
+                    return decode(bytes + i * width);
+                };
+                ChannelValues<true, true>(ys, recorded, have, source->gated, offset, scale, source->min,
+                                          source->max, first, last, out);
             });
         } else {
-            ChannelValues<true, true>(ys, doubles, have, source->gated, offset, scale, source->min, source->max,
-                                      first, last, out);
+            ChannelValues<true, true>(ys, doubles, have, source->gated, offset, scale, source->min,
+                                      source->max, first, last, out);
         }
         if (source->listedOnly) {
             if (!source->heldKnown) {

@@ -38,8 +38,8 @@ public:
     virtual void AssignStored(TOscStoredColumn values, std::vector<std::uint8_t> gaps, double scale,
                               double offset) = 0;
     /// As `AssignGated`, from values kept as the recording's file stores them.
-    virtual void AssignStoredGated(TOscStoredColumn values, std::span<const std::uint8_t> activity, double scale,
-                                   double offset) = 0;
+    virtual void AssignStoredGated(TOscStoredColumn values, std::span<const std::uint8_t> activity,
+                                   double scale, double offset) = 0;
     virtual void Clear() = 0;
     /// Room for count points, so that a long fill does not grow the series step by step.
     virtual void Reserve(std::size_t count) = 0;

@@ -77,6 +77,7 @@ void TOpiekunWykresuOBD::FillFromBytesWithActivity(std::vector<std::uint8_t> val
     FillWithActivity(std::move(values), activity);
 }
 
-void TOpiekunWykresuOBD::FillFromStoredWithActivity(TOscStoredColumn values, const std::vector<std::uint8_t>& activity) {
+void TOpiekunWykresuOBD::FillFromStoredWithActivity(TOscStoredColumn values,
+                                                    const std::vector<std::uint8_t>& activity) {
     FillWithActivity(std::move(values), activity);
 }

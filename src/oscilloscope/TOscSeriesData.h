@@ -27,7 +27,8 @@ public:
                      double offset) override;
     void AssignBytesGated(std::vector<std::uint8_t> values, std::span<const std::uint8_t> activity,
                           double scale, double offset) override;
-    void AssignStored(TOscStoredColumn values, std::vector<std::uint8_t> gaps, double scale, double offset) override;
+    void AssignStored(TOscStoredColumn values, std::vector<std::uint8_t> gaps, double scale,
+                      double offset) override;
     void AssignStoredGated(TOscStoredColumn values, std::span<const std::uint8_t> activity, double scale,
                            double offset) override;
     void Clear() override;
@@ -105,7 +106,9 @@ public:
             if (!scaled) {
                 use([this](std::size_t index) { return stored[index]; });
             } else if (!fromStored) {
-                use([this](std::size_t index) { return gaps[index] != 0 ? 0.0 : stored[index] * scale + offset; });
+                use([this](std::size_t index) {
+                    return gaps[index] != 0 ? 0.0 : stored[index] * scale + offset;
+                });
             } else {
                 osc::WithStoredDecoder(storedFormat, [&](auto decode) {
                     const std::uint8_t* bytes = storedBytes.data();

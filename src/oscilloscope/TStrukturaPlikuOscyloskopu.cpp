@@ -86,13 +86,20 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
         // the fields point into the list.
         for (const TOscBoundField& field : fields) {
             if (field.values != nullptr) {
-                storedColumns_.emplace_back(field.values, TOscStoredColumn{field.format, {}});
+                // A double field is kept as floats as long as they hold its values exactly:
+                // a recording's doubles are mostly trims of a few binary digits.
+                TOscFieldFormat format = field.format;
+                if (format.storage == TOscStorage::Double) {
+                    format.storage = TOscStorage::Float;
+                    format.width = sizeof(float);
+                }
+                storedColumns_.emplace_back(field.values, TOscStoredColumn{format, {}});
             }
         }
         auto column = storedColumns_.begin();
         for (TOscBoundField& field : fields) {
             if (field.values != nullptr) {
-                column->second.stored.reserve(count * field.format.width);
+                column->second.stored.reserve(count * column->second.format.width);
                 field.stored = &column->second;
                 ++column;
             } else {
@@ -121,7 +128,8 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
     OnSamplesDecoded(first);
 }
 
-bool TStrukturaPlikuOscyloskopu::TakeStoredColumn(const std::vector<double>& channel, TOscStoredColumn& column) {
+bool TStrukturaPlikuOscyloskopu::TakeStoredColumn(const std::vector<double>& channel,
+                                                  TOscStoredColumn& column) {
     for (auto& [of, stored] : storedColumns_) {
         if (of == &channel && stored.format.width != 0) {
             column = std::move(stored);

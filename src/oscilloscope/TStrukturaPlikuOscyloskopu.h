@@ -58,7 +58,8 @@ public:
     /// The version number found in the file read last.
     double VersionInFile = 0.0;
     /// Set before `Read` for a recording that is only shown: the records decoded in bulk leave
-    /// each channel of values empty and keep its fields as the file stores them, for
+    /// each channel of values empty and keep its fields as the file stores them (a double
+    /// field as floats while they hold its values exactly), for
     /// `TakeStoredColumn`. Its doubles would be twice the file, and a long recording's first
     /// opening would spend most of its time bringing that memory in. Byte channels are kept
     /// as ever.

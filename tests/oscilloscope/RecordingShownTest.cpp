@@ -10,12 +10,12 @@
 #include "RegularFile.h"
 #include "ScriptedChoicePresenter.h"
 #include "SystemMemory.h"
+#include "TCzytnikPlikuOscyloskopu.h"
 #include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
 #include "TOpiekunWykresu.h"
 #include "TOscyloskopCore.h"
 #include "TScopeGuard.h"
-#include "TCzytnikPlikuOscyloskopu.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 #include "TStrukturaPlikuOscyloskopu_v1_13.h"
 
@@ -87,6 +87,9 @@ protected:
         return path;
     }
     [[nodiscard]] const TOscSeriesData& Series(int keeper) const { return view.SeriesAt(keeper); }
+    /// The recording at path read as doubles and read as its file stores it (of records
+    /// samples) fills the chart alike, point for point, bit for bit.
+    void ExpectShownAsDoublesShowIt(const std::string& path, std::size_t records);
 
     TInicjalizatorWersji initialiser;
     ScriptedChoicePresenter chooser;
@@ -174,7 +177,10 @@ TEST_F(RecordingShown, AShownRecordingKeepsItsValuesAsStoredAndShowsEachAsItsDou
         for (std::size_t r = 0; r < kRecords; ++r) {
             for (std::size_t b = 0; b < length; ++b) {
                 const std::uint8_t fixed[] = {0x00, 0x7F, 0x80, 0xFF};
-                records[r * length + b] = r < 4 ? fixed[r] : static_cast<std::uint8_t>((r * 37 + b * 11 + (r >> 3)) % 3 == 0 ? 1 : r * 131 + b * 29);
+                records[r * length + b] =
+                    r < 4 ? fixed[r]
+                          : static_cast<std::uint8_t>(
+                                (r * 37 + b * 11 + (r >> 3)) % 3 == 0 ? 1 : r * 131 + b * 29);
             }
         }
         writer->Buffer.SetPosition(static_cast<std::uint32_t>(writer->Buffer.GetSize()));
@@ -183,7 +189,23 @@ TEST_F(RecordingShown, AShownRecordingKeepsItsValuesAsStoredAndShowsEachAsItsDou
         writer->Buffer.WriteBuffer(records.data(), static_cast<int>(length - 1));
         const std::string path = Path("varied.osc");
         ASSERT_TRUE(writer->SaveToFile(path));
+        ExpectShownAsDoublesShowIt(path, kRecords);
+    }
 
+    // Doubles that floats hold exactly are kept as floats; the oscilloscope shows a recording so,
+    // and its cursor, search and values follow from it.
+    const std::string file = Recorded(300);
+    ExpectShownAsDoublesShowIt(file, 300);
+    ASSERT_TRUE(view.OpenFile(file));
+    EXPECT_TRUE(Series(osckeeper::kRPM).Ys().fromStored);
+    EXPECT_EQ(Series(osckeeper::kOBD_STFT_B1).Ys().storedFormat.storage, TOscStorage::Float);
+    EXPECT_EQ(Series(osckeeper::kOBD_STFT_B1).Ys().storedBytes.size(), 4u * 300);
+    const TOpiekunWykresu& rpm = *view.Keepers[osckeeper::kRPM];
+    EXPECT_EQ(Series(osckeeper::kRPM).GetY(7), 1007.0 * rpm.Scale + rpm.Offset);
+}
+
+void RecordingShown::ExpectShownAsDoublesShowIt(const std::string& path, std::size_t records) {
+    {
         TCzytnikPlikuOscyloskopu asDoubles;
         ASSERT_TRUE(asDoubles.Load(path));
         view.ClearAllSeries();
@@ -195,22 +217,16 @@ TEST_F(RecordingShown, AShownRecordingKeepsItsValuesAsStoredAndShowsEachAsItsDou
         ASSERT_TRUE(asStored.Load(path));
         auto& layout = dynamic_cast<TStrukturaPlikuOscyloskopu_VarkOscV2_v2&>(*asStored.GetLayout());
         EXPECT_TRUE(layout.RPM.empty()) << "no doubles beside the stored values";
-        EXPECT_EQ(layout.ChannelLength(layout.RPM), kRecords);
+        EXPECT_EQ(layout.ChannelLength(layout.RPM), records);
         view.ClearAllSeries();
         const TOscFileFill stored = FillFromRecording(layout, view.Keepers);
         EXPECT_EQ(stored.samples, decoded.samples);
         EXPECT_EQ(stored.adaptationData, decoded.adaptationData);
-        EXPECT_EQ(stored.samples, static_cast<int>(kRecords));
+        EXPECT_EQ(stored.samples, static_cast<int>(records));
         EXPECT_TRUE(Points(view) == expected) << "every value shown as its double shows it";
-        EXPECT_EQ(Series(osckeeper::kRPM).Ys().storedBytes.size(), 2 * kRecords) << "two bytes a sample";
+        EXPECT_EQ(Series(osckeeper::kRPM).Ys().storedBytes.size(), 2 * records) << "two bytes a sample";
+        view.ClearAllSeries();
     }
-
-    // The oscilloscope shows a recording so, and its cursor, search and values follow from it.
-    const std::string file = Recorded(300);
-    ASSERT_TRUE(view.OpenFile(file));
-    EXPECT_TRUE(Series(osckeeper::kRPM).Ys().fromStored);
-    const TOpiekunWykresu& rpm = *view.Keepers[osckeeper::kRPM];
-    EXPECT_EQ(Series(osckeeper::kRPM).GetY(7), 1007.0 * rpm.Scale + rpm.Offset);
 }
 
 TEST_F(RecordingShown, ARecordingIsShownThroughItsOwnModelAndLeftForLiveData) {

@@ -48,7 +48,8 @@ void ExpectSameLines(const TOscSeriesData& filled, const TOscSeriesData& added) 
         EXPECT_EQ(a.runEnds, b.runEnds);
         ASSERT_EQ(a.points.size(), b.points.size());
         for (std::size_t i = 0; i < a.points.size(); ++i) {
-            EXPECT_TRUE(SameBits(a.points[i].x(), b.points[i].x()) && SameBits(a.points[i].y(), b.points[i].y()))
+            EXPECT_TRUE(SameBits(a.points[i].x(), b.points[i].x()) &&
+                        SameBits(a.points[i].y(), b.points[i].y()))
                 << i;
         }
     }
@@ -131,16 +132,21 @@ TEST(SeriesFill, AChannelKeptAsTheFileStoresItHoldsWhatItsDecodedValuesGive) {
         {{0, 1, TOscStorage::Int8, 1, TOscWriteRule::HalfUp}, {0, 1, 127, 128, 255}},
         {{0, 1, TOscStorage::Int8, 0.5, TOscWriteRule::HalfUp}, {0, 0x81, 0x7F}},
         {{0, 2, TOscStorage::UInt, 0.01, TOscWriteRule::HalfUp}, {0, 0, 0xFF, 0xFF, 0x39, 0x30, 1, 0x80}},
-        {{0, 4, TOscStorage::UInt, 0.1, TOscWriteRule::HalfUp}, {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0x80, 7, 0, 0, 0}},
+        {{0, 4, TOscStorage::UInt, 0.1, TOscWriteRule::HalfUp},
+         {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0x80, 7, 0, 0, 0}},
         {{0, 3, TOscStorage::UInt, 0.1, TOscWriteRule::HalfUp}, {0xFF, 0xFF, 0xFF, 1, 2, 3}},
         {{0, 8, TOscStorage::Double, 1, TOscWriteRule::AsIs},
          {0, 0, 0, 0, 0, 0, 0, 0x80, 0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F}},
         {{0, 1, TOscStorage::Byte, 1, TOscWriteRule::AsIs}, {0, 1, 2, 255}},
+        // Floats kept for doubles: 0.5, -0.0, NaN, 1e-45.
+        {{0, 4, TOscStorage::Float, 1, TOscWriteRule::AsIs},
+         {0, 0, 0, 0x3F, 0, 0, 0, 0x80, 0, 0, 0xC0, 0x7F, 1, 0, 0, 0}},
     };
     for (const auto& [format, stored] : cases) {
-        for (const auto& [scale, offset] : {std::pair{1.0, 0.0}, std::pair{0.025, 2.5}, std::pair{-1.0, 0.0}}) {
-            SCOPED_TRACE(std::to_string(format.width) + " bytes, kind " + std::to_string(int(format.storage)) +
-                         ", scale " + std::to_string(scale));
+        for (const auto& [scale, offset] :
+             {std::pair{1.0, 0.0}, std::pair{0.025, 2.5}, std::pair{-1.0, 0.0}}) {
+            SCOPED_TRACE(std::to_string(format.width) + " bytes, kind " +
+                         std::to_string(int(format.storage)) + ", scale " + std::to_string(scale));
             const std::size_t count = stored.size() / format.width;
             TOscSeriesData added;
             TOscSeriesData gated;
