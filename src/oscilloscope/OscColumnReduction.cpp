@@ -59,14 +59,12 @@ private:
 
 } // namespace
 
-void ReduceToColumns(const TOscSeriesData& series, const TOscPlotMapping& mapping, TOscPolylines& out) {
-    out.Clear();
-    const TOscSeriesData::TXs xs = series.Xs();
-    const TOscSeriesData::TYs ys = series.Ys();
-    const std::span<const std::uint8_t> gaps = series.Gaps();
-    if (xs.empty() || mapping.xMax <= mapping.xMin || mapping.yMax <= mapping.yMin) {
-        return;
-    }
+namespace {
+
+/// `ReduceToColumns` with the y values read by ys (index to y).
+template <class TYReader>
+void Reduce(const TOscSeriesData::TXs& xs, TYReader ys, std::span<const std::uint8_t> gaps,
+            const TOscPlotMapping& mapping, TOscPolylines& out) {
     std::size_t from = xs.LowerBound(mapping.xMin);
     std::size_t to = xs.UpperBound(mapping.xMax);
     from = from > 0 ? from - 1 : 0;
@@ -76,7 +74,7 @@ void ReduceToColumns(const TOscSeriesData& series, const TOscPlotMapping& mappin
     const double yScale = mapping.height / (mapping.yMax - mapping.yMin);
     const auto px = [&](std::size_t i) { return mapping.left + (xs[i] - mapping.xMin) * xScale; };
     const auto addPoint = [&](std::size_t i) {
-        out.points.emplace_back(px(i), mapping.top + (mapping.yMax - ys[i]) * yScale);
+        out.points.emplace_back(px(i), mapping.top + (mapping.yMax - ys(i)) * yScale);
     };
     std::size_t runStart = 0;
     const auto endRun = [&] {
@@ -95,12 +93,24 @@ void ReduceToColumns(const TOscSeriesData& series, const TOscPlotMapping& mappin
         }
         const double at = std::floor(px(i));
         if (column.IsOpen() && at == column.Column()) {
-            column.Take(i, ys[i]);
+            column.Take(i, ys(i));
         } else {
             column.Flush(addPoint);
-            column.Start(i, ys[i], at);
+            column.Start(i, ys(i), at);
         }
     }
     column.Flush(addPoint);
     endRun();
+}
+
+} // namespace
+
+void ReduceToColumns(const TOscSeriesData& series, const TOscPlotMapping& mapping, TOscPolylines& out) {
+    out.Clear();
+    const TOscSeriesData::TXs xs = series.Xs();
+    if (xs.empty() || mapping.xMax <= mapping.xMin || mapping.yMax <= mapping.yMin) {
+        return;
+    }
+    // The way the values are kept is asked once for the series, not at every point.
+    series.Ys().Visit([&](auto ys) { Reduce(xs, ys, series.Gaps(), mapping, out); });
 }

@@ -27,6 +27,11 @@ double DecodeValue(const std::uint8_t* stored, const TOscFieldFormat& format) {
         std::memcpy(&value, stored, sizeof value);
         return value;
     }
+    case TOscStorage::Float: {
+        float value = 0.0F;
+        std::memcpy(&value, stored, sizeof value);
+        return static_cast<double>(value);
+    }
     case TOscStorage::Int8:
         return static_cast<double>(static_cast<std::int8_t>(stored[0])) * format.scale;
     case TOscStorage::UInt:
@@ -43,6 +48,11 @@ double DecodeValue(const std::uint8_t* stored, const TOscFieldFormat& format) {
 void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stored) {
     if (format.storage == TOscStorage::Double) {
         std::memcpy(stored, &value, sizeof value);
+        return;
+    }
+    if (format.storage == TOscStorage::Float) {
+        const auto narrow = static_cast<float>(value);
+        std::memcpy(stored, &narrow, sizeof narrow);
         return;
     }
     const double scaled = format.rule == TOscWriteRule::TowardZero ? std::trunc(value / format.scale)
@@ -84,12 +94,96 @@ void DecodeColumn(std::vector<TValue>& channel, const std::uint8_t* stored, std:
     }
 }
 
+/// Appends the field's bytes of each record, as they are, one sample after another.
+template <std::size_t kWidth>
+void StoreColumnOf(std::vector<std::uint8_t>& column, const std::uint8_t* stored, std::size_t count,
+                   std::size_t length) {
+    const std::size_t first = column.size();
+    column.resize(first + count * kWidth);
+    std::uint8_t* out = column.data() + first;
+    for (std::size_t i = 0; i < count; ++i, stored += length, out += kWidth) {
+        std::memcpy(out, stored, kWidth);
+    }
+}
+
+/// The column of floats as the doubles they hold, with room for as many samples as it had.
+void Widen(TOscStoredColumn& column) {
+    std::vector<std::uint8_t> wide;
+    wide.reserve(column.stored.capacity() * 2);
+    wide.resize(column.stored.size() * 2);
+    for (std::size_t i = 0; i < column.Count(); ++i) {
+        const double value = column.Value(i);
+        std::memcpy(wide.data() + i * sizeof value, &value, sizeof value);
+    }
+    column.stored = std::move(wide);
+    column.format.width = sizeof(double);
+    column.format.storage = TOscStorage::Double;
+}
+
+/// Appends the double field of each record as a float while a float holds every value exactly
+/// (bit for bit: a NaN's payload, -0.0); from the first that it does not, the column holds
+/// doubles.
+void StoreNarrowed(TOscStoredColumn& column, const std::uint8_t* stored, std::size_t count,
+                   std::size_t length) {
+    const std::size_t first = column.stored.size();
+    column.stored.resize(first + count * sizeof(float));
+    std::uint8_t* out = column.stored.data() + first;
+    for (std::size_t i = 0; i < count; ++i, stored += length, out += sizeof(float)) {
+        double value = 0.0;
+        std::memcpy(&value, stored, sizeof value);
+        const auto narrow = static_cast<float>(value);
+        if (std::bit_cast<std::uint64_t>(static_cast<double>(narrow)) !=
+            std::bit_cast<std::uint64_t>(value)) {
+            column.stored.resize(first + i * sizeof(float));
+            Widen(column);
+            StoreColumnOf<sizeof(double)>(column.stored, stored, count - i, length);
+            return;
+        }
+        std::memcpy(out, &narrow, sizeof narrow);
+    }
+}
+
+void StoreColumn(TOscStoredColumn& column, const std::uint8_t* stored, std::size_t count,
+                 std::size_t length) {
+    if (column.format.storage == TOscStorage::Float) {
+        StoreNarrowed(column, stored, count, length);
+        return;
+    }
+    switch (column.format.width) {
+    case 1:
+        StoreColumnOf<1>(column.stored, stored, count, length);
+        return;
+    case 2:
+        StoreColumnOf<2>(column.stored, stored, count, length);
+        return;
+    case 4:
+        StoreColumnOf<4>(column.stored, stored, count, length);
+        return;
+    case 8:
+        StoreColumnOf<8>(column.stored, stored, count, length);
+        return;
+    default:
+        break;
+    }
+    const std::size_t width = column.format.width;
+    const std::size_t first = column.stored.size();
+    column.stored.resize(first + count * width);
+    std::uint8_t* out = column.stored.data() + first;
+    for (std::size_t i = 0; i < count; ++i, stored += length, out += width) {
+        std::memcpy(out, stored, width);
+    }
+}
+
 } // namespace
 
 void DecodeRecords(std::span<const TOscBoundField> fields, const std::uint8_t* records, std::size_t count,
                    std::size_t length) {
     for (const TOscBoundField& field : fields) {
         const std::uint8_t* stored = records + field.format.offset;
+        if (field.stored != nullptr) {
+            StoreColumn(*field.stored, stored, count, length);
+            continue;
+        }
         if (field.bytes != nullptr) {
             DecodeColumn(*field.bytes, stored, count, length, [](const std::uint8_t* p) { return *p; });
             continue;

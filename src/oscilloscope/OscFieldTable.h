@@ -2,8 +2,10 @@
 
 #include "TSerializacjaDanych.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <type_traits>
@@ -15,6 +17,9 @@ enum class TOscStorage : std::uint8_t {
     Int8,   ///< one signed byte, times the scale
     Double, ///< an IEEE 754 double, little-endian, as it is
     Byte,   ///< one byte kept as it is in a byte channel
+    /// Never in a file: a column of a double field whose every value a float holds exactly,
+    /// kept in memory as those floats.
+    Float,
 };
 
 /// How a channel value becomes the stored integer.
@@ -40,12 +45,29 @@ template <class TLayout> struct TOscField {
     std::vector<std::uint8_t> TLayout::*bytes = nullptr;
 };
 
+/// The values of one channel as the file stores them: the field's bytes of every sample, one
+/// after another (a double field's as floats while floats hold every value exactly). A
+/// sample's value is worked out when it is read, exactly as the channel of doubles holds it,
+/// in at most the memory the file itself takes (a long recording's doubles are twice the file).
+struct TOscStoredColumn {
+    TOscFieldFormat format;
+    std::vector<std::uint8_t> stored;
+
+    [[nodiscard]] std::size_t Count() const { return format.width == 0 ? 0 : stored.size() / format.width; }
+    /// Keeps the first count samples (all when there are fewer).
+    void Truncate(std::size_t count) { stored.resize(std::min(stored.size(), count * format.width)); }
+    /// The value of sample index, as the channel of doubles would hold it.
+    [[nodiscard]] double Value(std::size_t index) const;
+};
+
 /// One field of a record bound to the channel of one layout object that keeps it: a table row
 /// with its member pointer resolved, so that a whole file decodes without a call per version.
+/// A field with a stored column appends its bytes there, not to its channel of values.
 struct TOscBoundField {
     TOscFieldFormat format;
     std::vector<double>* values = nullptr;
     std::vector<std::uint8_t>* bytes = nullptr;
+    TOscStoredColumn* stored = nullptr;
 };
 
 namespace osc {
@@ -56,11 +78,94 @@ template <class TLayout> using TOscFields = std::type_identity_t<std::span<const
 /// The largest part of a record that one version adds.
 inline constexpr std::size_t kMaxPartLength = 64;
 
-/// The channel value of the stored bytes of a field (not for byte channels).
+/// The channel value of the stored bytes of a field (of a byte channel: the byte).
 [[nodiscard]] double DecodeValue(const std::uint8_t* stored, const TOscFieldFormat& format);
 /// The stored bytes of a value. Integers saturate to the field's range first (NaN stores 0),
 /// so an out-of-range value never wraps round to an unrelated one.
 void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stored);
+
+/// The channel value of a field's stored bytes: the same expressions as the bulk decoding into
+/// doubles, so the same value, bit for bit.
+[[nodiscard]] inline double StoredValue(const std::uint8_t* p, const TOscFieldFormat& format) {
+    if (format.storage == TOscStorage::Float) {
+        float value = 0.0F;
+        std::memcpy(&value, p, sizeof value);
+        return static_cast<double>(value);
+    }
+    if (format.storage == TOscStorage::Int8) {
+        return static_cast<double>(static_cast<std::int8_t>(p[0])) * format.scale;
+    }
+    if (format.storage != TOscStorage::Double) {
+        switch (format.width) {
+        case 1:
+            return static_cast<double>(p[0]) * format.scale;
+        case 2:
+            return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
+                                       (static_cast<std::uint32_t>(p[1]) << 8U)) *
+                   format.scale;
+        case 4:
+            return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
+                                       (static_cast<std::uint32_t>(p[1]) << 8U) |
+                                       (static_cast<std::uint32_t>(p[2]) << 16U) |
+                                       (static_cast<std::uint32_t>(p[3]) << 24U)) *
+                   format.scale;
+        default:
+            break;
+        }
+    }
+    return DecodeValue(p, format);
+}
+
+/// Calls `use` with a decoder of the format's stored bytes (a callable from a field's first
+/// byte to `StoredValue` of it) made for that format alone: a loop over many samples then asks
+/// once, not at every sample, how they are stored. Returns what `use` returns.
+template <class TUse> decltype(auto) WithStoredDecoder(const TOscFieldFormat& format, TUse&& use) {
+    const double scale = format.scale;
+    if (format.storage == TOscStorage::Float) {
+        return use([](const std::uint8_t* p) {
+            float value = 0.0F;
+            std::memcpy(&value, p, sizeof value);
+            return static_cast<double>(value);
+        });
+    }
+    if (format.storage == TOscStorage::Int8) {
+        return use([scale](const std::uint8_t* p) {
+            return static_cast<double>(static_cast<std::int8_t>(p[0])) * scale;
+        });
+    }
+    if (format.storage != TOscStorage::Double) {
+        switch (format.width) {
+        case 1:
+            return use([scale](const std::uint8_t* p) { return static_cast<double>(p[0]) * scale; });
+        case 2:
+            return use([scale](const std::uint8_t* p) {
+                return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
+                                           (static_cast<std::uint32_t>(p[1]) << 8U)) *
+                       scale;
+            });
+        case 4:
+            return use([scale](const std::uint8_t* p) {
+                return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
+                                           (static_cast<std::uint32_t>(p[1]) << 8U) |
+                                           (static_cast<std::uint32_t>(p[2]) << 16U) |
+                                           (static_cast<std::uint32_t>(p[3]) << 24U)) *
+                       scale;
+            });
+        default:
+            break;
+        }
+    }
+    return use([format](const std::uint8_t* p) { return StoredValue(p, format); });
+}
+
+} // namespace osc
+
+inline double TOscStoredColumn::Value(std::size_t index) const {
+    return osc::StoredValue(stored.data() + index * format.width, format);
+}
+
+namespace osc {
+
 /// A little-endian unsigned 16-bit number of a header.
 [[nodiscard]] std::uint16_t ReadUInt16(TSerializacjaDanych& in);
 void WriteUInt16(TSerializacjaDanych& out, std::uint16_t value);

@@ -13,11 +13,17 @@ using namespace osckeeper;
 
 class TFiller {
 public:
-    explicit TFiller(const std::vector<TOpiekunWykresu*>& keepers) : keepers_(keepers) {}
+    TFiller(TStrukturaPlikuOscyloskopu& layout, const std::vector<TOpiekunWykresu*>& keepers)
+        : layout_(layout), keepers_(keepers) {}
 
     // The recording's channels of values are handed over to the series, not copied: a long
-    // recording's channels are tens of megabytes, and the layout is done with them.
+    // recording's channels are tens of megabytes, and the layout is done with them. A channel
+    // kept as the file stores it is handed over so.
     void Plain(int keeper, std::vector<double>& values) {
+        if (TOscStoredColumn stored; layout_.TakeStoredColumn(values, stored)) {
+            keepers_[static_cast<std::size_t>(keeper)]->FillFromStored(std::move(stored));
+            return;
+        }
         keepers_[static_cast<std::size_t>(keeper)]->FillFromDoubles(std::move(values));
         values.clear();
     }
@@ -26,6 +32,11 @@ public:
     }
     void Gated(int keeper, std::vector<double>& values, const std::vector<std::uint8_t>& gate) {
         // A cut last record can leave the gate one sample short: draw what it covers.
+        if (TOscStoredColumn stored; layout_.TakeStoredColumn(values, stored)) {
+            stored.Truncate(gate.size());
+            Gate(keeper)->FillFromStoredWithActivity(std::move(stored), gate);
+            return;
+        }
         std::vector<double> covered = std::move(values);
         values.clear();
         covered.resize(std::min(covered.size(), gate.size()));
@@ -44,6 +55,7 @@ private:
         return dynamic_cast<TOpiekunWykresuOBD*>(keepers_[static_cast<std::size_t>(keeper)]);
     }
 
+    TStrukturaPlikuOscyloskopu& layout_;
     const std::vector<TOpiekunWykresu*>& keepers_;
 };
 
@@ -94,9 +106,9 @@ void FillObd(TFiller& fill, TStrukturaPlikuOscyloskopu_VarkOscV2_v5& l,
 
 TOscFileFill FillFromRecording(TStrukturaPlikuOscyloskopu& layout, const std::vector<TOpiekunWykresu*>& keepers) {
     TOscFileFill result;
-    TFiller fill(keepers);
+    TFiller fill(layout, keepers);
     if (auto* v10 = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_10*>(&layout)) {
-        result.samples = static_cast<int>(v10->PracaNaGazie.size());
+        result.samples = static_cast<int>(layout.ChannelLength(v10->PracaNaGazie));
         FillCommon(fill, *v10);
         if (auto* v11 = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_11*>(&layout)) {
             fill.Plain(kLambda2, v11->Lambda2);
@@ -110,7 +122,7 @@ TOscFileFill FillFromRecording(TStrukturaPlikuOscyloskopu& layout, const std::ve
     if (v2 == nullptr) {
         return result;
     }
-    result.samples = static_cast<int>(v2->PracaNaGazie.size());
+    result.samples = static_cast<int>(layout.ChannelLength(v2->PracaNaGazie));
     FillSecondGeneration(fill, *v2);
     if (auto* v4 = dynamic_cast<TStrukturaPlikuOscyloskopu_VarkOscV2_v4*>(&layout)) {
         fill.Plain(kObciazenie, v4->Obciazenie);

@@ -19,6 +19,7 @@ struct TOscFileFill {
 /// gap wherever the OBD was not active, the UVO II channels wherever the 3D-map adaptation
 /// was off. A gate shorter than its channel ends that channel's fill where the gate ends
 /// (a file cut inside a record), so the chart shows what the file holds in full. The layout's
-/// channels of values pass to the series and are left empty; its byte channels stay.
+/// channels of values (or their stored columns) pass to the series and are left empty; its
+/// byte channels stay.
 [[nodiscard]] TOscFileFill FillFromRecording(TStrukturaPlikuOscyloskopu& layout,
                                              const std::vector<TOpiekunWykresu*>& keepers);

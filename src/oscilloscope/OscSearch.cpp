@@ -196,9 +196,10 @@ TOp OpOf(const std::string& op) {
 
 /// The value the keeper writes into its parameter at samples from .. to - 1, held to the
 /// parameter's limits, as `TOpiekunWykresu::WriteValueAt` and the parameter would make it.
-template <bool kScaled, bool kBytes, bool kCheckGaps>
-void ChannelValues(const TOscSeriesData::TYs& ys, std::size_t have, bool gated, double offset, double scale,
-                   double min, double max, std::size_t from, std::size_t to, double* out) {
+template <bool kScaled, bool kCheckGaps, class TRecorded>
+void ChannelValues(const TOscSeriesData::TYs& ys, TRecorded recorded, std::size_t have, bool gated,
+                   double offset, double scale, double min, double max, std::size_t from, std::size_t to,
+                   double* out) {
     const std::size_t end = std::min(to, std::max(from, have));
     std::size_t i = from;
     for (; i < end; ++i) {
@@ -209,10 +210,8 @@ void ChannelValues(const TOscSeriesData::TYs& ys, std::size_t have, bool gated, 
             double y;
             if constexpr (!kScaled) {
                 y = ys.stored[i];
-            } else if constexpr (kBytes) {
-                y = static_cast<double>(ys.storedBytes[i]) * ys.scale + ys.offset;
             } else {
-                y = ys.stored[i] * ys.scale + ys.offset;
+                y = recorded(i) * ys.scale + ys.offset;
             }
             value = (y - offset) / scale;
         }
@@ -412,15 +411,26 @@ void TSearch::Fill(int from, int to) {
         const double scale = source->writer->Scale;
         double* out = source->values.data();
         const bool gaps = source->gated || ys.scaled;
+        const auto doubles = [&ys](std::size_t i) { return ys.stored[i]; };
         if (!ys.scaled) {
-            (gaps ? ChannelValues<false, false, true> : ChannelValues<false, false, false>)(
-                ys, have, source->gated, offset, scale, source->min, source->max, first, last, out);
-        } else if (ys.fromBytes) {
-            ChannelValues<true, true, true>(ys, have, source->gated, offset, scale, source->min, source->max, first,
-                                            last, out);
+            (gaps ? ChannelValues<false, true, decltype(doubles)>
+                  : ChannelValues<false, false, decltype(doubles)>)(ys, doubles, have, source->gated, offset,
+                                                                    scale, source->min, source->max, first,
+                                                                    last, out);
+        } else if (ys.fromStored) {
+            // The way the values are stored is asked once for the whole chunk.
+            osc::WithStoredDecoder(ys.storedFormat, [&](auto decode) {
+                const std::uint8_t* bytes = ys.storedBytes.data();
+                const std::size_t width = ys.storedFormat.width;
+                const auto recorded = [bytes, width, decode](std::size_t i) {
+                    return decode(bytes + i * width);
+                };
+                ChannelValues<true, true>(ys, recorded, have, source->gated, offset, scale, source->min,
+                                          source->max, first, last, out);
+            });
         } else {
-            ChannelValues<true, false, true>(ys, have, source->gated, offset, scale, source->min, source->max, first,
-                                             last, out);
+            ChannelValues<true, true>(ys, doubles, have, source->gated, offset, scale, source->min,
+                                      source->max, first, last, out);
         }
         if (source->listedOnly) {
             if (!source->heldKnown) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OscFieldTable.h"
 #include "TColorHls.h"
 
 #include <cstddef>
@@ -33,6 +34,12 @@ public:
     /// As `AssignGated`, from values recorded as bytes.
     virtual void AssignBytesGated(std::vector<std::uint8_t> values, std::span<const std::uint8_t> activity,
                                   double scale, double offset) = 0;
+    /// As `Assign`, from values kept as the recording's file stores them.
+    virtual void AssignStored(TOscStoredColumn values, std::vector<std::uint8_t> gaps, double scale,
+                              double offset) = 0;
+    /// As `AssignGated`, from values kept as the recording's file stores them.
+    virtual void AssignStoredGated(TOscStoredColumn values, std::span<const std::uint8_t> activity,
+                                   double scale, double offset) = 0;
     virtual void Clear() = 0;
     /// Room for count points, so that a long fill does not grow the series step by step.
     virtual void Reserve(std::size_t count) = 0;

@@ -166,6 +166,7 @@ bool TCzytnikPlikuOscyloskopu::ReadFromStream(TSerializacjaDanych& in) {
         return false;
     }
     Layout = found->second();
+    Layout->KeepStoredColumns = keepStoredColumns_;
     in.SetPosition(0);
     Layout->Read(in);
     Layout->VersionInFile = version;

@@ -28,6 +28,9 @@ public:
     /// is not written, the target is read-only or the file cannot be written; the recording
     /// stays in the layout then.
     [[nodiscard]] bool Save(const std::string& fileName, TStrukturaPlikuOscyloskopu& layout);
+    /// From the next `Load` on, a recording that is only to be shown: the layout keeps its
+    /// channels of values as the file stores them (`TStrukturaPlikuOscyloskopu::KeepStoredColumns`).
+    void SetKeepStoredColumns(bool keep) { keepStoredColumns_ = keep; }
     /// The layout of the last successful `Load`, owned by the reader; null before.
     [[nodiscard]] TStrukturaPlikuOscyloskopu* GetLayout() const { return Layout.get(); }
     /// The recognition step of `Load`, on a stream at its first byte.
@@ -40,4 +43,5 @@ public:
 
 private:
     std::unique_ptr<TStrukturaPlikuOscyloskopu> Layout;
+    bool keepStoredColumns_ = false;
 };

@@ -135,6 +135,10 @@ void TOpiekunWykresu::FillFromBytes(const std::vector<std::uint8_t>& values) {
     Series->AssignBytes(values, {}, Scale, Offset);
 }
 
+void TOpiekunWykresu::FillFromStored(TOscStoredColumn values) {
+    Series->AssignStored(std::move(values), {}, Scale, Offset);
+}
+
 void TOpiekunWykresu::AddSample(int index) {
     Series->Add(static_cast<double>(index), GetScaledValue());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OscFieldTable.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +53,8 @@ public:
     /// becomes the series', so a caller that is done with them moves them in.
     virtual void FillFromDoubles(std::vector<double> values);
     virtual void FillFromBytes(const std::vector<std::uint8_t>& values);
+    /// As `FillFromDoubles`, from values kept as the recording's file stores them.
+    virtual void FillFromStored(TOscStoredColumn values);
     /// Appends the current value at x = index.
     virtual void AddSample(int index);
 

@@ -41,16 +41,26 @@ void TOpiekunWykresuOBD::AddSample(int index) {
     }
 }
 
-template <class TValue>
-void TOpiekunWykresuOBD::FillWithActivity(std::vector<TValue> values, const std::vector<std::uint8_t>& activity) {
-    const std::size_t covered = std::min(values.size(), activity.size());
-    const bool cut = covered < values.size();
-    values.resize(covered);
-    const std::span<const std::uint8_t> flags(activity.data(), covered);
-    if constexpr (std::is_same_v<TValue, double>) {
-        Series->AssignGated(std::move(values), flags, Scale, Offset);
+template <class TValues>
+void TOpiekunWykresuOBD::FillWithActivity(TValues values, const std::vector<std::uint8_t>& activity) {
+    std::size_t count = 0;
+    if constexpr (std::is_same_v<TValues, TOscStoredColumn>) {
+        count = values.Count();
     } else {
+        count = values.size();
+    }
+    const std::size_t covered = std::min(count, activity.size());
+    const bool cut = covered < count;
+    const std::span<const std::uint8_t> flags(activity.data(), covered);
+    if constexpr (std::is_same_v<TValues, std::vector<double>>) {
+        values.resize(covered);
+        Series->AssignGated(std::move(values), flags, Scale, Offset);
+    } else if constexpr (std::is_same_v<TValues, std::vector<std::uint8_t>>) {
+        values.resize(covered);
         Series->AssignBytesGated(std::move(values), flags, Scale, Offset);
+    } else {
+        values.Truncate(covered);
+        Series->AssignStoredGated(std::move(values), flags, Scale, Offset);
     }
     if (cut) {
         throw std::out_of_range("TOpiekunWykresuOBD: no activity flag for a sample");
@@ -64,5 +74,10 @@ void TOpiekunWykresuOBD::FillFromDoublesWithActivity(std::vector<double> values,
 
 void TOpiekunWykresuOBD::FillFromBytesWithActivity(std::vector<std::uint8_t> values,
                                                    const std::vector<std::uint8_t>& activity) {
+    FillWithActivity(std::move(values), activity);
+}
+
+void TOpiekunWykresuOBD::FillFromStoredWithActivity(TOscStoredColumn values,
+                                                    const std::vector<std::uint8_t>& activity) {
     FillWithActivity(std::move(values), activity);
 }

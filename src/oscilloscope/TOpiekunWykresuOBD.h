@@ -24,6 +24,7 @@ public:
     /// points before the first missing flag stay.
     void FillFromDoublesWithActivity(std::vector<double> values, const std::vector<std::uint8_t>& activity);
     void FillFromBytesWithActivity(std::vector<std::uint8_t> values, const std::vector<std::uint8_t>& activity);
+    void FillFromStoredWithActivity(TOscStoredColumn values, const std::vector<std::uint8_t>& activity);
 
     int SecondParameterNumber = 0;
     TAVirtualVarkScalarParam* LiveSecondParam = nullptr;
@@ -33,6 +34,5 @@ public:
 private:
     /// Hands the values to the series with a gap where the activity is not 1; raises as
     /// `FillFromDoublesWithActivity`.
-    template <class TValue>
-    void FillWithActivity(std::vector<TValue> values, const std::vector<std::uint8_t>& activity);
+    template <class TValues> void FillWithActivity(TValues values, const std::vector<std::uint8_t>& activity);
 };

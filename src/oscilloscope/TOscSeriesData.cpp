@@ -60,6 +60,9 @@ std::shared_ptr<const std::vector<std::uint8_t>> GateGaps(std::span<const std::u
     return shared;
 }
 
+/// The format of recorded bytes: a byte's value is the byte.
+constexpr TOscFieldFormat kByte{0, 1, TOscStorage::Byte, 1.0, TOscWriteRule::AsIs};
+
 } // namespace
 
 std::size_t TOscSeriesData::Checked(std::size_t index) const {
@@ -71,16 +74,16 @@ std::size_t TOscSeriesData::Checked(std::size_t index) const {
 
 void TOscSeriesData::Own() {
     if (scaled_) {
-        if (fromBytes_) {
-            y_.assign(ByteValues().size(), 0.0);
+        if (fromStored_) {
+            y_.assign(Count(), 0.0);
         }
         const TYs ys = Ys();
         for (std::size_t i = 0; i < ys.size(); ++i) {
             y_[i] = ys[i];
         }
         scaled_ = false;
-        fromBytes_ = false;
-        std::vector<std::uint8_t>().swap(byteY_);
+        fromStored_ = false;
+        std::vector<std::uint8_t>().swap(storedY_);
         zeroBytes_.reset();
     }
     if (indexX_) {
@@ -140,7 +143,7 @@ void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t
 void TOscSeriesData::AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps,
                                  double scale, double offset) {
     ShareOrTake(values.size(), std::move(gaps));
-    TakeBytes(std::move(values), scale, offset);
+    TakeStored(TOscStoredColumn{kByte, std::move(values)}, scale, offset);
 }
 
 void TOscSeriesData::AssignGated(std::vector<double> values, std::span<const std::uint8_t> activity,
@@ -152,29 +155,47 @@ void TOscSeriesData::AssignGated(std::vector<double> values, std::span<const std
 void TOscSeriesData::AssignBytesGated(std::vector<std::uint8_t> values,
                                       std::span<const std::uint8_t> activity, double scale, double offset) {
     ShareGate(values.size(), activity);
-    TakeBytes(std::move(values), scale, offset);
+    TakeStored(TOscStoredColumn{kByte, std::move(values)}, scale, offset);
+}
+
+void TOscSeriesData::AssignStored(TOscStoredColumn values, std::vector<std::uint8_t> gaps, double scale,
+                                  double offset) {
+    ShareOrTake(values.Count(), std::move(gaps));
+    TakeStored(std::move(values), scale, offset);
+}
+
+void TOscSeriesData::AssignStoredGated(TOscStoredColumn values, std::span<const std::uint8_t> activity,
+                                       double scale, double offset) {
+    ShareGate(values.Count(), activity);
+    TakeStored(std::move(values), scale, offset);
 }
 
 void TOscSeriesData::TakeValues(std::vector<double> values, double scale, double offset) {
     y_ = std::move(values);
-    std::vector<std::uint8_t>().swap(byteY_);
+    std::vector<std::uint8_t>().swap(storedY_);
     zeroBytes_.reset();
-    fromBytes_ = false;
+    fromStored_ = false;
     scaled_ = true;
     scale_ = scale;
     offset_ = offset;
 }
 
-void TOscSeriesData::TakeBytes(std::vector<std::uint8_t> values, double scale, double offset) {
-    if (!values.empty() && std::all_of(values.begin(), values.end(), [](std::uint8_t v) { return v == 0; })) {
-        zeroBytes_ = NoGaps(values.size());
-        std::vector<std::uint8_t>().swap(byteY_);
+void TOscSeriesData::TakeStored(TOscStoredColumn values, double scale, double offset) {
+    if (values.format.width == 0) {
+        throw std::invalid_argument("TOscSeriesData: stored values without a width");
+    }
+    stored_ = values.format;
+    std::vector<std::uint8_t>& bytes = values.stored;
+    if (stored_.storage == TOscStorage::Byte && !bytes.empty() &&
+        std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t v) { return v == 0; })) {
+        zeroBytes_ = NoGaps(bytes.size());
+        std::vector<std::uint8_t>().swap(storedY_);
     } else {
         zeroBytes_.reset();
-        byteY_ = std::move(values);
+        storedY_ = std::move(bytes);
     }
     std::vector<double>().swap(y_);
-    fromBytes_ = true;
+    fromStored_ = true;
     scaled_ = true;
     scale_ = scale;
     offset_ = offset;
@@ -182,8 +203,8 @@ void TOscSeriesData::TakeBytes(std::vector<std::uint8_t> values, double scale, d
 
 void TOscSeriesData::Clear() {
     scaled_ = false;
-    fromBytes_ = false;
-    byteY_.clear();
+    fromStored_ = false;
+    storedY_.clear();
     zeroBytes_.reset();
     indexX_ = false;
     sharedGaps_.reset();
@@ -241,8 +262,9 @@ void TOscSeriesData::HandOverPoints(TOscSeriesData& to) {
     to.indexX_ = indexX_;
     to.sharedGaps_ = std::move(sharedGaps_);
     to.scaled_ = scaled_;
-    to.fromBytes_ = fromBytes_;
-    to.byteY_ = std::move(byteY_);
+    to.fromStored_ = fromStored_;
+    to.storedY_ = std::move(storedY_);
+    to.stored_ = stored_;
     to.zeroBytes_ = std::move(zeroBytes_);
     to.scale_ = scale_;
     to.offset_ = offset_;

@@ -11,8 +11,9 @@
 /// from the arrays. A series filled whole from a recording keeps no x values (a point's x is
 /// its index) and shares its gap marks with the other series of that recording that have the
 /// same, and takes its own copies the first time it is changed point by point; and it keeps
-/// the recorded values, scaling a point's y when it is read, so that a long recording is not
-/// walked through at its opening. Recorded bytes that are all 0 are not kept twice either.
+/// the recorded values (as doubles, bytes, or the fields as the file stores them), working out
+/// and scaling a point's y when it is read, so that a long recording is neither walked through
+/// nor widened at its opening. Recorded bytes that are all 0 are not kept twice either.
 class TOscSeriesData final : public TAOscSeries {
 public:
     TOscSeriesData() = default;
@@ -26,9 +27,15 @@ public:
                      double offset) override;
     void AssignBytesGated(std::vector<std::uint8_t> values, std::span<const std::uint8_t> activity,
                           double scale, double offset) override;
+    void AssignStored(TOscStoredColumn values, std::vector<std::uint8_t> gaps, double scale,
+                      double offset) override;
+    void AssignStoredGated(TOscStoredColumn values, std::span<const std::uint8_t> activity, double scale,
+                           double offset) override;
     void Clear() override;
     void Reserve(std::size_t count) override;
-    [[nodiscard]] std::size_t Count() const override { return fromBytes_ ? ByteValues().size() : y_.size(); }
+    [[nodiscard]] std::size_t Count() const override {
+        return fromStored_ ? StoredBytes().size() / stored_.width : y_.size();
+    }
     [[nodiscard]] double GetX(std::size_t index) const override { return Xs()[Checked(index)]; }
     [[nodiscard]] double GetY(std::size_t index) const override { return Y(Checked(index)); }
     [[nodiscard]] bool IsGap(std::size_t index) const override { return Gaps()[Checked(index)] != 0; }
@@ -71,11 +78,17 @@ public:
     struct TYs {
         std::span<const double> stored;
         std::span<const std::uint8_t> gaps;
+        /// The recorded values as the file stores them, when `fromStored`.
         std::span<const std::uint8_t> storedBytes;
+        TOscFieldFormat storedFormat;
         bool scaled = false;
-        bool fromBytes = false;
+        bool fromStored = false;
         double scale = 1.0;
         double offset = 0.0;
+        /// The recorded value of the point at index (before scale and offset), when `fromStored`.
+        [[nodiscard]] double Recorded(std::size_t index) const {
+            return osc::StoredValue(storedBytes.data() + index * storedFormat.width, storedFormat);
+        }
         [[nodiscard]] double operator[](std::size_t index) const {
             if (!scaled) {
                 return stored[index];
@@ -83,12 +96,33 @@ public:
             if (gaps[index] != 0) {
                 return 0.0;
             }
-            const double value = fromBytes ? static_cast<double>(storedBytes[index]) : stored[index];
+            const double value = fromStored ? Recorded(index) : stored[index];
             return value * scale + offset;
         }
         [[nodiscard]] std::size_t size() const { return gaps.size(); }
+        /// Calls `use` with a reader of the y values (index to y, as `operator[]`) made for the
+        /// way they are kept, so that a loop over many points does not ask at every point.
+        template <class TUse> void Visit(TUse&& use) const {
+            if (!scaled) {
+                use([this](std::size_t index) { return stored[index]; });
+            } else if (!fromStored) {
+                use([this](std::size_t index) {
+                    return gaps[index] != 0 ? 0.0 : stored[index] * scale + offset;
+                });
+            } else {
+                osc::WithStoredDecoder(storedFormat, [&](auto decode) {
+                    const std::uint8_t* bytes = storedBytes.data();
+                    const std::size_t width = storedFormat.width;
+                    use([this, bytes, width, decode](std::size_t index) {
+                        return gaps[index] != 0 ? 0.0 : decode(bytes + index * width) * scale + offset;
+                    });
+                });
+            }
+        }
     };
-    [[nodiscard]] TYs Ys() const { return {y_, Gaps(), ByteValues(), scaled_, fromBytes_, scale_, offset_}; }
+    [[nodiscard]] TYs Ys() const {
+        return {y_, Gaps(), StoredBytes(), stored_, scaled_, fromStored_, scale_, offset_};
+    }
     /// The y value of the point at index, which must be one of the series'.
     [[nodiscard]] double Y(std::size_t index) const { return Ys()[index]; }
     [[nodiscard]] std::span<const std::uint8_t> Gaps() const {
@@ -97,10 +131,10 @@ public:
     }
 
 private:
-    /// The recorded values of a series filled from bytes.
-    [[nodiscard]] std::span<const std::uint8_t> ByteValues() const {
+    /// The recorded values of a series filled from stored values.
+    [[nodiscard]] std::span<const std::uint8_t> StoredBytes() const {
         return zeroBytes_ ? std::span<const std::uint8_t>(*zeroBytes_)
-                          : std::span<const std::uint8_t>(byteY_);
+                          : std::span<const std::uint8_t>(storedY_);
     }
     /// index, or std::out_of_range when there is no point there.
     [[nodiscard]] std::size_t Checked(std::size_t index) const;
@@ -113,20 +147,23 @@ private:
     void ShareGate(std::size_t count, std::span<const std::uint8_t> activity);
     /// The recorded values of a series filled whole, its x values and gap marks set.
     void TakeValues(std::vector<double> values, double scale, double offset);
-    void TakeBytes(std::vector<std::uint8_t> values, double scale, double offset);
+    void TakeStored(TOscStoredColumn values, double scale, double offset);
 
     /// When set, a point's x is its index and x_ is empty.
     bool indexX_ = false;
     /// When set, the gap marks are its first Count() elements and gap_ is empty.
     std::shared_ptr<const std::vector<std::uint8_t>> sharedGaps_;
-    /// When set, y_ (byteY_ when fromBytes_ is set too) holds recorded values and a point's y
-    /// is value * scale_ + offset_, or 0.0 at a gap.
+    /// When set, y_ (storedY_ when fromStored_ is set too) holds recorded values and a point's
+    /// y is value * scale_ + offset_, or 0.0 at a gap.
     bool scaled_ = false;
-    bool fromBytes_ = false;
-    std::vector<std::uint8_t> byteY_;
-    /// When set, the recorded bytes are all 0 and these are they, shared with the gap marks
-    /// of the series without gaps (the time base and an unused flag channel are zeros
-    /// throughout); byteY_ is empty then.
+    bool fromStored_ = false;
+    /// The recorded values as stored, in the format stored_: recorded bytes (the format of a
+    /// byte), or a channel's fields as the recording's file stores them.
+    std::vector<std::uint8_t> storedY_;
+    TOscFieldFormat stored_;
+    /// When set, the recorded values are bytes that are all 0 and these are they, shared with
+    /// the gap marks of the series without gaps (the time base and an unused flag channel are
+    /// zeros throughout); storedY_ is empty then.
     std::shared_ptr<const std::vector<std::uint8_t>> zeroBytes_;
     double scale_ = 1.0;
     double offset_ = 0.0;

@@ -413,6 +413,8 @@ bool TOscyloskopCore::OpenFile(const std::string& fileName, const TRegularFile& 
             }
         }
         TCzytnikPlikuOscyloskopu reader;
+        // Only shown: its values stay as the file stores them, half the memory of doubles.
+        reader.SetKeepStoredColumns(true);
         if (!reader.Load(fileName, file)) {
             return false;
         }

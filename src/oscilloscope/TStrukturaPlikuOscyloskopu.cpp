@@ -45,7 +45,10 @@ void PrepareChannels(const std::vector<TOscBoundField>& fields) {
         }
     };
     for (const TOscBoundField& field : fields) {
-        if (field.values != nullptr) {
+        if (field.stored != nullptr) {
+            prepare(field.stored->stored.data() + field.stored->stored.size(),
+                    field.stored->stored.capacity() - field.stored->stored.size());
+        } else if (field.values != nullptr) {
             prepare(field.values->data() + field.values->size(),
                     (field.values->capacity() - field.values->size()) * sizeof(double));
         } else if (field.bytes != nullptr) {
@@ -65,10 +68,10 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
     // Before anything is decoded: a file the memory cannot hold leaves the recording shown.
     TRecordingTooLarge::Check(
         static_cast<std::int64_t>(count * (ChannelBytesPerSample() + kShownBytesPerSample)));
-    ReserveChannels(count);
     std::vector<TOscBoundField> fields;
     BindRecordFields(fields);
     if (!osc::CoversRecord(fields, record)) {
+        ReserveChannels(count);
         while (static_cast<std::size_t>(in.GetRemaining()) >= record) {
             if (!ReadSample(in)) {
                 return;
@@ -76,9 +79,37 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
         }
         return;
     }
-    PrepareChannels(fields);
     const TOscBoundField& lead = fields.front();
     const std::size_t first = lead.bytes != nullptr ? lead.bytes->size() : lead.values->size();
+    if (KeepStoredColumns && storedColumns_.empty() && first == 0) {
+        // Every channel of values gets its column, made whole before any is bound to a field:
+        // the fields point into the list.
+        for (const TOscBoundField& field : fields) {
+            if (field.values != nullptr) {
+                // A double field is kept as floats as long as they hold its values exactly:
+                // a recording's doubles are mostly trims of a few binary digits.
+                TOscFieldFormat format = field.format;
+                if (format.storage == TOscStorage::Double) {
+                    format.storage = TOscStorage::Float;
+                    format.width = sizeof(float);
+                }
+                storedColumns_.emplace_back(field.values, TOscStoredColumn{format, {}});
+            }
+        }
+        auto column = storedColumns_.begin();
+        for (TOscBoundField& field : fields) {
+            if (field.values != nullptr) {
+                column->second.stored.reserve(count * column->second.format.width);
+                field.stored = &column->second;
+                ++column;
+            } else {
+                field.bytes->reserve(count);
+            }
+        }
+    } else {
+        ReserveChannels(count);
+    }
+    PrepareChannels(fields);
     // The file's bytes are read a block at a time (each read of a file costs two system
     // calls) and decoded from it one small slice after another.
     const std::size_t perSlice = std::max<std::size_t>(1, kSliceBytes / record);
@@ -95,4 +126,27 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
         done += inBlock;
     }
     OnSamplesDecoded(first);
+}
+
+bool TStrukturaPlikuOscyloskopu::TakeStoredColumn(const std::vector<double>& channel,
+                                                  TOscStoredColumn& column) {
+    for (auto& [of, stored] : storedColumns_) {
+        if (of == &channel && stored.format.width != 0) {
+            column = std::move(stored);
+            stored = TOscStoredColumn{};
+            // Taken: no longer where the channel's values are.
+            stored.format.width = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t TStrukturaPlikuOscyloskopu::ChannelLength(const std::vector<double>& channel) const {
+    for (const auto& [of, stored] : storedColumns_) {
+        if (of == &channel) {
+            return stored.format.width != 0 ? stored.Count() : channel.size();
+        }
+    }
+    return channel.size();
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 /// A recording: the layout of one version of the recording files and, at the same time, the
 /// recording in memory. Each version is a class of its own; it holds one vector per recorded
@@ -55,6 +57,19 @@ public:
     std::string Description;
     /// The version number found in the file read last.
     double VersionInFile = 0.0;
+    /// Set before `Read` for a recording that is only shown: the records decoded in bulk leave
+    /// each channel of values empty and keep its fields as the file stores them (a double
+    /// field as floats while they hold its values exactly), for
+    /// `TakeStoredColumn`. Its doubles would be twice the file, and a long recording's first
+    /// opening would spend most of its time bringing that memory in. Byte channels are kept
+    /// as ever.
+    bool KeepStoredColumns = false;
+
+    /// The stored column of that channel of values, moved out of the layout; false when the
+    /// channel's values are in the channel itself (or were taken before).
+    [[nodiscard]] bool TakeStoredColumn(const std::vector<double>& channel, TOscStoredColumn& column);
+    /// The samples the channel holds, in itself or in its stored column.
+    [[nodiscard]] std::size_t ChannelLength(const std::vector<double>& channel) const;
 
 protected:
     /// Reads whole records until fewer bytes than one record remain, after reserving room for
@@ -69,4 +84,8 @@ protected:
     virtual void BindRecordFields(std::vector<TOscBoundField>& /*fields*/) {}
     /// The records decoded in bulk gave the samples from index `first` to the end.
     virtual void OnSamplesDecoded(std::size_t /*first*/) {}
+
+private:
+    /// The channels of values kept as stored, with the channel each belongs to.
+    std::vector<std::pair<const std::vector<double>*, TOscStoredColumn>> storedColumns_;
 };

@@ -264,12 +264,12 @@ struct SearchedFile {
 };
 
 /// The reference: the stretches of the engine-speed channel above the limit by a plain loop
-/// over the array the chart holds.
+/// over the values the chart holds (as the file stores them: two bytes a sample).
 void SearchPlainLoop(benchmark::State& state) {
     SearchedFile file;
     const TOscSeriesData& series = file.View().SeriesAt(osckeeper::kRPM);
     const TOscSeriesData::TYs ys = series.Ys();
-    if (!file.opened || ys.fromBytes || ys.stored.size() != 200000) {
+    if (!file.opened || !ys.fromStored || ys.storedFormat.width != 2 || series.Count() != 200000) {
         state.SkipWithError("not opened");
         return;
     }
@@ -279,8 +279,11 @@ void SearchPlainLoop(benchmark::State& state) {
         std::vector<oscsearch::TRun> runs;
         bool running = false;
         int start = 0;
-        for (std::size_t i = 0; i < ys.stored.size(); ++i) {
-            const bool met = (ys.stored[i] * ys.scale + ys.offset - offset) / scale > SearchedFile::kLimit;
+        const std::uint8_t* stored = ys.storedBytes.data();
+        for (std::size_t i = 0; i < 200000; ++i) {
+            const double value =
+                static_cast<double>(stored[2 * i] | (stored[2 * i + 1] << 8U)) * ys.storedFormat.scale;
+            const bool met = (value * ys.scale + ys.offset - offset) / scale > SearchedFile::kLimit;
             if (met && !running) {
                 start = static_cast<int>(i);
             } else if (!met && running) {

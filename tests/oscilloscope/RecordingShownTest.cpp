@@ -10,12 +10,13 @@
 #include "RegularFile.h"
 #include "ScriptedChoicePresenter.h"
 #include "SystemMemory.h"
+#include "TCzytnikPlikuOscyloskopu.h"
 #include "TInicjalizatorWersji.h"
 #include "TModelFactoryTable.h"
 #include "TOpiekunWykresu.h"
 #include "TOscyloskopCore.h"
 #include "TScopeGuard.h"
-#include "TStrukturaPlikuOscyloskopu_VarkOscV2_v6.h"
+#include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 #include "TStrukturaPlikuOscyloskopu_v1_13.h"
 
 #include <QDateTime>
@@ -25,8 +26,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +87,9 @@ protected:
         return path;
     }
     [[nodiscard]] const TOscSeriesData& Series(int keeper) const { return view.SeriesAt(keeper); }
+    /// The recording at path read as doubles and read as its file stores it (of records
+    /// samples) fills the chart alike, point for point, bit for bit.
+    void ExpectShownAsDoublesShowIt(const std::string& path, std::size_t records);
 
     TInicjalizatorWersji initialiser;
     ScriptedChoicePresenter chooser;
@@ -124,6 +131,102 @@ TEST_F(RecordingShown, EachLayoutFillsItsChannelsUpToItsVersion) {
     EXPECT_FALSE(fill.adaptationData);
     EXPECT_EQ(Series(3).Count(), 2u) << "lambda 2 as in version 11";
     EXPECT_EQ(Series(27).Count(), 0u) << "the heating only from version 15";
+}
+
+/// Every point of every series as drawn: the count, then each y value's bits and gap mark.
+std::vector<std::vector<std::uint64_t>> Points(const TOscyloskopCore& view) {
+    std::vector<std::vector<std::uint64_t>> all;
+    for (int k = 0; k < osckeeper::kCount; ++k) {
+        const TOscSeriesData& series = view.SeriesAt(k);
+        std::vector<std::uint64_t> points = {series.Count()};
+        for (std::size_t i = 0; i < series.Count(); ++i) {
+            points.push_back(std::bit_cast<std::uint64_t>(series.GetY(i)));
+            points.push_back(series.IsGap(i) ? 1 : 0);
+        }
+        all.push_back(std::move(points));
+    }
+    return all;
+}
+
+TEST_F(RecordingShown, AShownRecordingKeepsItsValuesAsStoredAndShowsEachAsItsDoubleWould) {
+    using Maker = std::function<std::unique_ptr<TStrukturaPlikuOscyloskopu>()>;
+    const std::vector<Maker> makers = {
+        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>(); },
+        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v4>(); },
+        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v5>(); },
+        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v6>(); },
+        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v7>(); },
+        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v8>(); },
+        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v9>(); },
+        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v10>(); },
+        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v11>(); },
+        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v12>(); },
+        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v13>(); },
+        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v14>(); },
+    };
+    for (const Maker& make : makers) {
+        // Records whose every byte varies, with records of all 0x00, 0x7F, 0x80 and 0xFF: every
+        // field's extremes, negative signed bytes, doubles of every kind (NaN too), and
+        // activity flags of 1 and of other values.
+        const std::unique_ptr<TStrukturaPlikuOscyloskopu> writer = make();
+        SCOPED_TRACE("version " + std::to_string(writer->FormatVersion));
+        writer->BeginRecording();
+        const std::size_t length = writer->GetRecordLength();
+        constexpr std::size_t kRecords = 300;
+        std::vector<std::uint8_t> records(kRecords * length);
+        for (std::size_t r = 0; r < kRecords; ++r) {
+            for (std::size_t b = 0; b < length; ++b) {
+                const std::uint8_t fixed[] = {0x00, 0x7F, 0x80, 0xFF};
+                records[r * length + b] =
+                    r < 4 ? fixed[r]
+                          : static_cast<std::uint8_t>(
+                                (r * 37 + b * 11 + (r >> 3)) % 3 == 0 ? 1 : r * 131 + b * 29);
+            }
+        }
+        writer->Buffer.SetPosition(static_cast<std::uint32_t>(writer->Buffer.GetSize()));
+        writer->Buffer.WriteBuffer(records.data(), static_cast<int>(records.size()));
+        // A cut last record is left out as ever.
+        writer->Buffer.WriteBuffer(records.data(), static_cast<int>(length - 1));
+        const std::string path = Path("varied.osc");
+        ASSERT_TRUE(writer->SaveToFile(path));
+        ExpectShownAsDoublesShowIt(path, kRecords);
+    }
+
+    // Doubles that floats hold exactly are kept as floats; the oscilloscope shows a recording so,
+    // and its cursor, search and values follow from it.
+    const std::string file = Recorded(300);
+    ExpectShownAsDoublesShowIt(file, 300);
+    ASSERT_TRUE(view.OpenFile(file));
+    EXPECT_TRUE(Series(osckeeper::kRPM).Ys().fromStored);
+    EXPECT_EQ(Series(osckeeper::kOBD_STFT_B1).Ys().storedFormat.storage, TOscStorage::Float);
+    EXPECT_EQ(Series(osckeeper::kOBD_STFT_B1).Ys().storedBytes.size(), 4u * 300);
+    const TOpiekunWykresu& rpm = *view.Keepers[osckeeper::kRPM];
+    EXPECT_EQ(Series(osckeeper::kRPM).GetY(7), 1007.0 * rpm.Scale + rpm.Offset);
+}
+
+void RecordingShown::ExpectShownAsDoublesShowIt(const std::string& path, std::size_t records) {
+    {
+        TCzytnikPlikuOscyloskopu asDoubles;
+        ASSERT_TRUE(asDoubles.Load(path));
+        view.ClearAllSeries();
+        const TOscFileFill decoded = FillFromRecording(*asDoubles.GetLayout(), view.Keepers);
+        const auto expected = Points(view);
+
+        TCzytnikPlikuOscyloskopu asStored;
+        asStored.SetKeepStoredColumns(true);
+        ASSERT_TRUE(asStored.Load(path));
+        auto& layout = dynamic_cast<TStrukturaPlikuOscyloskopu_VarkOscV2_v2&>(*asStored.GetLayout());
+        EXPECT_TRUE(layout.RPM.empty()) << "no doubles beside the stored values";
+        EXPECT_EQ(layout.ChannelLength(layout.RPM), records);
+        view.ClearAllSeries();
+        const TOscFileFill stored = FillFromRecording(layout, view.Keepers);
+        EXPECT_EQ(stored.samples, decoded.samples);
+        EXPECT_EQ(stored.adaptationData, decoded.adaptationData);
+        EXPECT_EQ(stored.samples, static_cast<int>(records));
+        EXPECT_TRUE(Points(view) == expected) << "every value shown as its double shows it";
+        EXPECT_EQ(Series(osckeeper::kRPM).Ys().storedBytes.size(), 2 * records) << "two bytes a sample";
+        view.ClearAllSeries();
+    }
 }
 
 TEST_F(RecordingShown, ARecordingIsShownThroughItsOwnModelAndLeftForLiveData) {

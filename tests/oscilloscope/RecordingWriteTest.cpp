@@ -59,6 +59,7 @@ std::vector<FieldRef> AllFields(L14& layout) {
 double ExactValue(const TOscFieldFormat& format, std::size_t j, std::size_t k) {
     switch (format.storage) {
     case TOscStorage::Double:
+    case TOscStorage::Float:
         return static_cast<double>(j) * 1.5 - 7.25 + static_cast<double>(k);
     case TOscStorage::Int8:
         return -static_cast<double>(j + k + 3);

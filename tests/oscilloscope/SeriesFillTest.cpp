@@ -3,6 +3,7 @@
 // from one recording keep no x values and stay apart when one of them changes; and the
 // points a view of the chart needs are found alike whether x values are kept or not.
 
+#include "OscColumnReduction.h"
 #include "TOpiekunWykresuOBD.h"
 #include "TOscSeriesData.h"
 
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +35,24 @@ void ExpectSamePoints(const TOscSeriesData& filled, const TOscSeriesData& added)
     }
     EXPECT_THROW((void)filled.GetX(added.Count()), std::out_of_range);
     EXPECT_THROW((void)filled.IsGap(added.Count()), std::out_of_range);
+}
+
+/// The chart draws both alike: the same lines, at the same points, at two scales of the view.
+void ExpectSameLines(const TOscSeriesData& filled, const TOscSeriesData& added) {
+    for (const double width : {2.0, 300.0}) {
+        const TOscPlotMapping mapping{-1.0, 10.0, -300.0, 300.0, 0.0, 0.0, width, 100.0};
+        TOscPolylines a;
+        TOscPolylines b;
+        ReduceToColumns(filled, mapping, a);
+        ReduceToColumns(added, mapping, b);
+        EXPECT_EQ(a.runEnds, b.runEnds);
+        ASSERT_EQ(a.points.size(), b.points.size());
+        for (std::size_t i = 0; i < a.points.size(); ++i) {
+            EXPECT_TRUE(SameBits(a.points[i].x(), b.points[i].x()) &&
+                        SameBits(a.points[i].y(), b.points[i].y()))
+                << i;
+        }
+    }
 }
 
 /// The x values as read.
@@ -101,6 +122,65 @@ TEST(SeriesFill, AFilledChannelHoldsWhatAddingItsPointsOneByOneGives) {
         // A change point by point first gives the series its own scaled copy.
         filled.Reserve(2 * kValues.size());
         ExpectSamePoints(filled, gated);
+    }
+}
+
+TEST(SeriesFill, AChannelKeptAsTheFileStoresItHoldsWhatItsDecodedValuesGive) {
+    // Every kind of field a record stores, each with its extremes.
+    const std::vector<std::pair<TOscFieldFormat, std::vector<std::uint8_t>>> cases = {
+        {{0, 1, TOscStorage::UInt, 1, TOscWriteRule::HalfUp}, {0, 1, 127, 128, 255}},
+        {{0, 1, TOscStorage::Int8, 1, TOscWriteRule::HalfUp}, {0, 1, 127, 128, 255}},
+        {{0, 1, TOscStorage::Int8, 0.5, TOscWriteRule::HalfUp}, {0, 0x81, 0x7F}},
+        {{0, 2, TOscStorage::UInt, 0.01, TOscWriteRule::HalfUp}, {0, 0, 0xFF, 0xFF, 0x39, 0x30, 1, 0x80}},
+        {{0, 4, TOscStorage::UInt, 0.1, TOscWriteRule::HalfUp},
+         {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0x80, 7, 0, 0, 0}},
+        {{0, 3, TOscStorage::UInt, 0.1, TOscWriteRule::HalfUp}, {0xFF, 0xFF, 0xFF, 1, 2, 3}},
+        {{0, 8, TOscStorage::Double, 1, TOscWriteRule::AsIs},
+         {0, 0, 0, 0, 0, 0, 0, 0x80, 0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F}},
+        {{0, 1, TOscStorage::Byte, 1, TOscWriteRule::AsIs}, {0, 1, 2, 255}},
+        // Floats kept for doubles: 0.5, -0.0, NaN, 1e-45.
+        {{0, 4, TOscStorage::Float, 1, TOscWriteRule::AsIs},
+         {0, 0, 0, 0x3F, 0, 0, 0, 0x80, 0, 0, 0xC0, 0x7F, 1, 0, 0, 0}},
+    };
+    for (const auto& [format, stored] : cases) {
+        for (const auto& [scale, offset] :
+             {std::pair{1.0, 0.0}, std::pair{0.025, 2.5}, std::pair{-1.0, 0.0}}) {
+            SCOPED_TRACE(std::to_string(format.width) + " bytes, kind " +
+                         std::to_string(int(format.storage)) + ", scale " + std::to_string(scale));
+            const std::size_t count = stored.size() / format.width;
+            TOscSeriesData added;
+            TOscSeriesData gated;
+            const std::vector<std::uint8_t> activity = {1, 0, 3, 1, 1};
+            for (std::size_t i = 0; i < count; ++i) {
+                const double value = osc::DecodeValue(stored.data() + i * format.width, format);
+                added.Add(static_cast<double>(i), value * scale + offset);
+                if (activity[i] == 1) {
+                    gated.Add(static_cast<double>(i), value * scale + offset);
+                } else {
+                    gated.AddGap(static_cast<double>(i), 0.0);
+                }
+            }
+            TOscSeriesData filled;
+            TOpiekunWykresuOBD keeper;
+            keeper.Series = &filled;
+            keeper.Scale = scale;
+            keeper.Offset = offset;
+            keeper.FillFromStored({format, stored});
+            ExpectSamePoints(filled, added);
+            ExpectSameLines(filled, added);
+            EXPECT_EQ(filled.Ys().storedBytes.size(), stored.size()) << "kept as stored, not as doubles";
+
+            keeper.FillFromStoredWithActivity({format, stored}, {activity.begin(), activity.begin() + count});
+            ExpectSamePoints(filled, gated);
+            ExpectSameLines(filled, gated);
+            TOscSeriesData appended;
+            appended.Append(filled);
+            ExpectSamePoints(appended, gated);
+            // A change point by point first gives the series its own scaled copy.
+            filled.Add(static_cast<double>(count), 1.5);
+            gated.Add(static_cast<double>(count), 1.5);
+            ExpectSamePoints(filled, gated);
+        }
     }
 }
 
