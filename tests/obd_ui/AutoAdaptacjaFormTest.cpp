@@ -474,8 +474,6 @@ TEST_F(Form7, WithTheControllerGoneTheLampsTellNoStateAndTheLoopKeepsItsLabel) {
     window.SetVirtualVark(nullptr); // before the lost model goes
 }
 
-// A change of language binds every window again to the same model: the adaptation window the
-// technician has open stays open, also while a recording is shown.
 // The binding says what the window keeps: the same model again (a change of language) leaves it
 // open, another controller's model with both adaptations hides it until its OBD link shows it.
 // A recording shown keeps its model, and so the window, whatever binds the others.
