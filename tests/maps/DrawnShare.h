@@ -97,6 +97,54 @@ inline QImage RenderedChart(TQtMapChart& chart) {
     return chart.Graph3D()->renderToImage(0, chart.currentWidget()->size());
 }
 
+/// Hides the shown items of a list while it lives, and shows them again.
+template <typename TItem> class THiddenWhileHeld {
+public:
+    explicit THiddenWhileHeld(const QList<TItem*>& items) {
+        for (TItem* item : items) {
+            if (item->isVisible()) {
+                hidden_.push_back(item);
+                item->setVisible(false);
+            }
+        }
+    }
+    ~THiddenWhileHeld() {
+        for (TItem* item : hidden_) {
+            item->setVisible(true);
+        }
+    }
+    THiddenWhileHeld(const THiddenWhileHeld&) = delete;
+    THiddenWhileHeld& operator=(const THiddenWhileHeld&) = delete;
+
+private:
+    std::vector<TItem*> hidden_;
+};
+
+/// The box of the pixels that differ between two images of one size.
+inline QRect ChangedBox(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
+/// The pixels that differ between two images of one size, set in a one-bit image.
+inline QImage ChangedPixels(const QImage& a, const QImage& b) {
+    QImage pixels(a.size(), QImage::Format_Mono);
+    pixels.fill(0);
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            pixels.setPixel(x, y, a.pixel(x, y) != b.pixel(x, y) ? 1 : 0);
+        }
+    }
+    return pixels;
+}
+
 /// The box of what the 3D graph draws of an axis's title at the chart's place: the graph as
 /// rendered (`with`) against the graph rendered without the title. Empty when the title is not
 /// to be seen.
@@ -112,15 +160,7 @@ inline QRect TitleInk(TQtMapChart& chart, TGraphAxis3D which, const QImage& with
     axis->setTitleVisible(false);
     const QImage without = graph->renderToImage(0, size);
     axis->setTitleVisible(true);
-    QRect box;
-    for (int y = 0; y < with.height(); ++y) {
-        for (int x = 0; x < with.width(); ++x) {
-            if (with.pixel(x, y) != without.pixel(x, y)) {
-                box |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return box;
+    return ChangedBox(with, without);
 }
 
 /// Sizes the frame so that its chart takes the given place, whatever the frame lays beside it.
@@ -136,13 +176,7 @@ inline void PlaceChart(QWidget& frame, TQtMapChart& chart, const QSize& place) {
 // found by rendering the graph (without its custom labels) with its titles, without them, and
 // with no text at all.
 inline int TitlePixelsOnAxisLabels(Q3DSurface& graph, const QSize& size) {
-    std::vector<QCustom3DItem*> shown;
-    for (QCustom3DItem* item : graph.customItems()) {
-        if (item->isVisible()) {
-            shown.push_back(item);
-            item->setVisible(false);
-        }
-    }
+    const THiddenWhileHeld<QCustom3DItem> items(graph.customItems());
     std::vector<QAbstract3DAxis*> titled;
     for (QAbstract3DAxis* axis :
          {static_cast<QAbstract3DAxis*>(graph.axisX()), static_cast<QAbstract3DAxis*>(graph.axisY()),
@@ -164,16 +198,7 @@ inline int TitlePixelsOnAxisLabels(Q3DSurface& graph, const QSize& size) {
     for (QAbstract3DAxis* axis : titled) {
         axis->setTitleVisible(true);
     }
-    for (QCustom3DItem* item : shown) {
-        item->setVisible(true);
-    }
-    QImage label(labels.size(), QImage::Format_Mono);
-    label.fill(0);
-    for (int y = 0; y < labels.height(); ++y) {
-        for (int x = 0; x < labels.width(); ++x) {
-            label.setPixel(x, y, labels.pixel(x, y) != none.pixel(x, y) ? 1 : 0);
-        }
-    }
+    const QImage label = ChangedPixels(labels, none);
     int meeting = 0;
     for (int y = 1; y + 1 < all.height(); ++y) {
         for (int x = 1; x + 1 < all.width(); ++x) {
@@ -201,14 +226,7 @@ inline QImage AxisTextPixels(Q3DSurface& graph, const QSize& size) {
     theme->setLabelTextColor(QColor(0, 0, 0, 0));
     const QImage without = graph.renderToImage(0, size);
     theme->setLabelTextColor(text);
-    QImage pixels(with.size(), QImage::Format_Mono);
-    pixels.fill(0);
-    for (int y = 0; y < with.height(); ++y) {
-        for (int x = 0; x < with.width(); ++x) {
-            pixels.setPixel(x, y, with.pixel(x, y) != without.pixel(x, y) ? 1 : 0);
-        }
-    }
-    return pixels;
+    return ChangedPixels(with, without);
 }
 
 /// The pixels set in `alone` that are not set in `with`.
@@ -221,29 +239,6 @@ inline int PixelsLost(const QImage& alone, const QImage& with) {
     }
     return lost;
 }
-
-/// Hides the shown items of a list while it lives, and shows them again.
-template <typename TItem> class THiddenWhileHeld {
-public:
-    explicit THiddenWhileHeld(const QList<TItem*>& items) {
-        for (TItem* item : items) {
-            if (item->isVisible()) {
-                hidden_.push_back(item);
-                item->setVisible(false);
-            }
-        }
-    }
-    ~THiddenWhileHeld() {
-        for (TItem* item : hidden_) {
-            item->setVisible(true);
-        }
-    }
-    THiddenWhileHeld(const THiddenWhileHeld&) = delete;
-    THiddenWhileHeld& operator=(const THiddenWhileHeld&) = delete;
-
-private:
-    std::vector<TItem*> hidden_;
-};
 
 /// The pixels of the graph's own axis labels and titles drawn without its custom labels that
 /// are not drawn with them: those the custom labels hide (a label's whole plate hides what
@@ -272,27 +267,12 @@ struct TLabelInk {
     QString text;
     QRect alone, inScene;
 };
-inline QRect ChangedBox(const QImage& a, const QImage& b) {
-    QRect box;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                box |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return box;
-}
 inline std::vector<TLabelInk> LabelInks(Q3DSurface& graph, const QSize& size) {
     std::vector<QCustom3DLabel*> labels;
-    std::vector<QCustom3DItem*> shown;
     for (QCustom3DItem* item : graph.customItems()) {
-        if (!item->isVisible()) {
-            continue;
-        }
-        shown.push_back(item);
         auto* label = qobject_cast<QCustom3DLabel*>(item);
-        if (label != nullptr && !label->text().trimmed().isEmpty() && label->text().size() > 1) {
+        if (label != nullptr && label->isVisible() && !label->text().trimmed().isEmpty() &&
+            label->text().size() > 1) {
             labels.push_back(label);
         }
     }
@@ -305,27 +285,13 @@ inline std::vector<TLabelInk> LabelInks(Q3DSurface& graph, const QSize& size) {
         ink.inScene = ChangedBox(with, graph.renderToImage(0, size));
         label->setVisible(true);
     }
-    std::vector<QAbstract3DSeries*> series;
-    for (QSurface3DSeries* one : graph.seriesList()) {
-        if (one->isVisible()) {
-            series.push_back(one);
-            one->setVisible(false);
-        }
-    }
-    for (QCustom3DItem* item : shown) {
-        item->setVisible(false);
-    }
+    const THiddenWhileHeld<QSurface3DSeries> surfaces(graph.seriesList());
+    const THiddenWhileHeld<QCustom3DItem> items(graph.customItems());
     const QImage bare = graph.renderToImage(0, size);
     for (std::size_t i = 0; i < labels.size(); ++i) {
         labels[i]->setVisible(true);
         inks[i].alone = ChangedBox(graph.renderToImage(0, size), bare);
         labels[i]->setVisible(false);
-    }
-    for (QCustom3DItem* item : shown) {
-        item->setVisible(true);
-    }
-    for (QAbstract3DSeries* one : series) {
-        one->setVisible(true);
     }
     return inks;
 }

@@ -722,15 +722,7 @@ std::vector<QRect> RpmLabelBoxes(Q3DSurface& graph, const QSize& size) {
         label->setVisible(true);
         const QImage with = graph.renderToImage(0, size);
         label->setVisible(false);
-        QRect box;
-        for (int y = 0; y < with.height(); ++y) {
-            for (int x = 0; x < with.width(); ++x) {
-                if (with.pixel(x, y) != without.pixel(x, y)) {
-                    box |= QRect(x, y, 1, 1);
-                }
-            }
-        }
-        boxes.push_back(box);
+        boxes.push_back(ChangedBox(with, without));
     }
     for (QCustom3DLabel* label : labels) {
         label->setVisible(true);
@@ -741,26 +733,12 @@ std::vector<QRect> RpmLabelBoxes(Q3DSurface& graph, const QSize& size) {
 // The pixels of the graph's own axis labels and titles, found by rendering the graph (without
 // its custom labels) with them and with their text made clear.
 std::vector<QPoint> AxisLabelPixels(Q3DSurface& graph, const QSize& size) {
-    std::vector<QCustom3DItem*> shown;
-    for (QCustom3DItem* item : graph.customItems()) {
-        if (item->isVisible()) {
-            shown.push_back(item);
-            item->setVisible(false);
-        }
-    }
-    Q3DTheme* theme = graph.activeTheme();
-    const QColor text = theme->labelTextColor();
-    const QImage with = graph.renderToImage(0, size);
-    theme->setLabelTextColor(QColor(0, 0, 0, 0));
-    const QImage without = graph.renderToImage(0, size);
-    theme->setLabelTextColor(text);
-    for (QCustom3DItem* item : shown) {
-        item->setVisible(true);
-    }
+    const THiddenWhileHeld<QCustom3DItem> labels(graph.customItems());
+    const QImage text = AxisTextPixels(graph, size);
     std::vector<QPoint> pixels;
-    for (int y = 0; y < with.height(); ++y) {
-        for (int x = 0; x < with.width(); ++x) {
-            if (with.pixel(x, y) != without.pixel(x, y)) {
+    for (int y = 0; y < text.height(); ++y) {
+        for (int x = 0; x < text.width(); ++x) {
+            if (text.pixelIndex(x, y) == 1) {
                 pixels.emplace_back(x, y);
             }
         }

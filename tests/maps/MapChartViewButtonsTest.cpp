@@ -11,13 +11,39 @@
 #include <QImage>
 #include <QToolButton>
 #include <array>
-#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
 
-template <class TRig> class ViewButtons : public CollectedMaps<TRig> {};
+template <class TRig> class ViewButtons : public CollectedMaps<TRig> {
+protected:
+    /// The frame shown with six rows of both maps collected, its chart in the 3D look.
+    T3DViewChanger& ShownIn3D() {
+        this->frame->show();
+        this->CollectSixRows();
+        T3DViewChanger& views = this->Chart().GetViewChanger();
+        views.SwitchTo3D(true);
+        return views;
+    }
+    /// Shows one view of the 3D look, by the name the tests give it.
+    void ShowView(const std::string& view) {
+        T3DViewChanger& views = this->Chart().GetViewChanger();
+        if (view == "correction map") {
+            views.ShowCorrectionMap3D();
+        } else if (view == "petrol") {
+            views.ShowPetrolMap3D(true);
+        } else if (view == "gas") {
+            views.ShowGasMap3D(true);
+        } else if (view == "deviation") {
+            views.ShowDeviation3D(true);
+        } else {
+            ASSERT_EQ(view, "collection state");
+            this->Chart().ShowCollectionState();
+        }
+    }
+};
 const std::vector<TGraphAxis3D> kAllTitles = {TGraphAxis3D::Bottom, TGraphAxis3D::Left, TGraphAxis3D::Depth};
 TYPED_TEST_SUITE(ViewButtons, CollectedGenerations);
 
@@ -176,29 +202,23 @@ TYPED_TEST(ViewButtons, TheCollectionStateShowsItsColoursAtEverySize) {
 // the chart's place, draws nothing at its edges (so that no axis label, title or part of the
 // plot is cut) and shows each of its axis titles.
 TYPED_TEST(ViewButtons, EveryViewFillsTheChartWithEveryTextWhole) {
-    this->frame->show();
-    this->CollectSixRows();
-    T3DViewChanger& views = this->Chart().GetViewChanger();
-    views.SwitchTo3D(true);
+    T3DViewChanger& views = this->ShownIn3D();
     const struct {
         const char* view;
-        std::function<void()> show;
         std::vector<TGraphAxis3D> titles; // those the camera sees
     } shows[] = {
-        {"correction map", [&views] { views.ShowCorrectionMap3D(); }, kAllTitles},
-        {"petrol", [&views] { views.ShowPetrolMap3D(true); }, kAllTitles},
-        {"gas", [&views] { views.ShowGasMap3D(true); }, kAllTitles},
-        {"deviation", [&views] { views.ShowDeviation3D(true); }, kAllTitles},
+        {"correction map", kAllTitles},
+        {"petrol", kAllTitles},
+        {"gas", kAllTitles},
+        {"deviation", kAllTitles},
         // From straight above the value axis stands edge-on.
-        {"collection state",
-         [this] { this->Chart().ShowCollectionState(); },
-         {TGraphAxis3D::Bottom, TGraphAxis3D::Depth}},
+        {"collection state", {TGraphAxis3D::Bottom, TGraphAxis3D::Depth}},
     };
     TQtMapChart& chart = *this->frame->ChartMap;
     for (const QSize place : kChartPlaces) {
-        for (const auto& [view, show, titles] : shows) {
+        for (const auto& [view, titles] : shows) {
             SCOPED_TRACE(testing::Message() << view << " at " << place.width() << " x " << place.height());
-            show();
+            this->ShowView(view);
             PlaceChart(*this->frame, chart, place);
             ASSERT_EQ(chart.size(), place);
             const QImage image = RenderedChart(chart);
@@ -218,19 +238,11 @@ TYPED_TEST(ViewButtons, EveryViewFillsTheChartWithEveryTextWhole) {
 // axis title the map views show lies on or beside an axis label: a title that would is left
 // out at that camera.
 TYPED_TEST(ViewButtons, NoTitleLiesOnAnAxisLabelAtAnyCamera) {
-    this->frame->show();
-    this->CollectSixRows();
-    T3DViewChanger& views = this->Chart().GetViewChanger();
-    views.SwitchTo3D(true);
-    const struct {
-        const char* view;
-        std::function<void()> show;
-    } shows[] = {{"petrol", [&views] { views.ShowPetrolMap3D(true); }},
-                 {"deviation", [&views] { views.ShowDeviation3D(true); }}};
+    this->ShownIn3D();
     TQtMapChart& chart = *this->frame->ChartMap;
     for (const QSize place : {kChartPlaces[0], kChartPlaces[2]}) {
-        for (const auto& [view, show] : shows) {
-            show();
+        for (const char* view : {"petrol", "deviation"}) {
+            this->ShowView(view);
             PlaceChart(*this->frame, chart, place);
             for (const TMapCamera& camera :
                  {TMapCamera{330.0, 340.0, 80.0, 100.0}, TMapCamera{300.0, 320.0, 80.0, 100.0},
@@ -254,10 +266,7 @@ TYPED_TEST(ViewButtons, NoTitleLiesOnAnAxisLabelAtAnyCamera) {
 // point's sign too), no rpm label is hidden in part behind a surface, and no label hides a
 // pixel of the graph's own axis labels and titles.
 TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
-    this->frame->show();
-    this->CollectSixRows();
-    T3DViewChanger& views = this->Chart().GetViewChanger();
-    views.SwitchTo3D(true);
+    this->ShownIn3D();
     // The value, bottom and depth axes' titles, Polish and English.
     using TTitles = std::array<const char*, 3>;
     const TTitles petrol[2] = {
@@ -265,28 +274,25 @@ TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
         {"Injection time [ms]", "Manifold pressure [kPa]", "Engine speed [rpm]"}};
     const struct {
         const char* view;
-        std::function<void()> show;
         TTitles titles[2];
     } shows[] = {
         {"correction map",
-         [&views] { views.ShowCorrectionMap3D(); },
          {{"Mnożnik", "Czas wtrysku [ms]", "Obroty silnika [obr/min]"},
           {"Multiplier", "Injection time [ms]", "Engine speed [rpm]"}}},
-        {"petrol", [&views] { views.ShowPetrolMap3D(true); }, {petrol[0], petrol[1]}},
-        {"gas", [&views] { views.ShowGasMap3D(true); }, {petrol[0], petrol[1]}},
+        {"petrol", {petrol[0], petrol[1]}},
+        {"gas", {petrol[0], petrol[1]}},
         {"deviation",
-         [&views] { views.ShowDeviation3D(true); },
          {{"Odchyłka [%]", "Ciśnienie w kolektorze [kPa]", "Obroty silnika [obr/min]"},
           {"Deviation [%]", "Manifold pressure [kPa]", "Engine speed [rpm]"}}},
-        {"collection state", [this] { this->Chart().ShowCollectionState(); }, {petrol[0], petrol[1]}},
+        {"collection state", {petrol[0], petrol[1]}},
     };
     TQtMapChart& chart = *this->frame->ChartMap;
     for (const QSize place : {kChartPlaces[0], kChartPlaces[2]}) {
-        for (const auto& [view, show, titles] : shows) {
+        for (const auto& [view, titles] : shows) {
             for (int language = 0; language < 2; ++language) {
                 SCOPED_TRACE(testing::Message() << view << " at " << place.width() << " x " << place.height()
                                                 << (language == 0 ? ", Polish" : ", English"));
-                show();
+                this->ShowView(view);
                 PlaceChart(*this->frame, chart, place);
                 chart.SetAxisTitle(TMapAxis::Left, titles[language][0]);
                 chart.SetAxisTitle(TMapAxis::Bottom, titles[language][1]);

@@ -60,8 +60,7 @@ QVector3D TGraphFit::RpmLabelPoint(const TScene& scene, std::size_t index,
 
 QRectF TGraphFit::RpmLabelBox(const TScene& scene, const TGraphScreen& screen, std::size_t index,
                               TQt3DPointSeries::TTextPlace place, bool wholePlate) {
-    const TRpmLabel& label = scene.rpmLabels[index];
-    const QString text = TQt3DPointSeries::PlacedText(label.text, scene.rpmFont, place);
+    const QString& text = scene.rpmLabels[index].text;
     const QVector3D at = RpmLabelPoint(scene, index, place);
     // The graph leaves out a label whose place lies outside its axes.
     const bool inside = at.y() >= scene.setup.y.min && at.y() <= scene.setup.y.max;
@@ -79,8 +78,7 @@ QRectF TGraphFit::RpmLabelBox(const TScene& scene, const TGraphScreen& screen, s
 
 QVector3D TGraphFit::RpmLabelBeside(const TScene& scene, std::size_t index,
                                     TQt3DPointSeries::TTextPlace place) {
-    const TRpmLabel& label = scene.rpmLabels[index];
-    const QString text = TQt3DPointSeries::PlacedText(label.text, scene.rpmFont, place);
+    const QString& text = scene.rpmLabels[index].text;
     const QVector3D at = RpmLabelPoint(scene, index, place);
     return TGraphScreen(scene.setup)
         .AbsoluteBeside(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale, place.left);

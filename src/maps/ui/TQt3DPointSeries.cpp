@@ -54,7 +54,7 @@ void TQt3DPointSeries::Commit() {
         std::unique_ptr<TGraphLabel3D>& label = labels_[static_cast<std::size_t>(i)];
         TLabelState& was = shown_[static_cast<std::size_t>(i)];
         const TTextPlace place = Place ? Place(i) : TTextPlace{};
-        const QString mark = LabelText(i, place);
+        const QString mark = LabelText(i);
         const QString text = mark.isEmpty() ? QString::fromStdString(Sign) : mark;
         const bool visible = !IsNull(i) && (LinesOn == nullptr || !mark.isEmpty()) && (!Shown || Shown(i));
         const QColor colour = ToQColor(GetColor());
@@ -107,14 +107,8 @@ void TQt3DPointSeries::Commit() {
     }
 }
 
-QString TQt3DPointSeries::LabelText(int index, TTextPlace place) const {
-    const QString text = GetMarksVisible() && MarkText ? QString::fromStdString(MarkText(index)) : QString();
-    return PlacedText(text, font_, place);
-}
-
-QString TQt3DPointSeries::PlacedText(const QString& text, const QFont& /*font*/, TTextPlace /*place*/) {
-    // A label's plate is as wide as its text: spaces would widen the part that hides.
-    return text.trimmed();
+QString TQt3DPointSeries::LabelText(int index) const {
+    return GetMarksVisible() && MarkText ? QString::fromStdString(MarkText(index)).trimmed() : QString();
 }
 
 QVector3D TQt3DPointSeries::TextPosition(int index, TTextPlace place) const {

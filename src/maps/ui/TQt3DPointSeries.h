@@ -64,14 +64,13 @@ public:
     static constexpr float kTextScale = 0.8f;
     static constexpr float kSignScale = 0.35f;
     [[nodiscard]] const QFont& GetFont() const { return font_; }
-    /// What the label of point `index` shows at `place`: its mark text as the graph is handed
-    /// it (empty for none: a sign is shown).
-    [[nodiscard]] QString LabelText(int index, TTextPlace place) const;
+    /// What the label of point `index` shows: its mark text as the graph is handed it, wherever
+    /// it stands (a label's plate is as wide as its text: no spaces widen the part that hides;
+    /// empty for none: a sign is shown).
+    [[nodiscard]] QString LabelText(int index) const;
     /// Where the label of point `index` stands in the graph (axis values) at `place`; a sign
     /// stands on its point.
     [[nodiscard]] QVector3D TextPosition(int index, TTextPlace place) const;
-    /// What a mark text shows at `place` in `font`.
-    [[nodiscard]] static QString PlacedText(const QString& text, const QFont& font, TTextPlace place);
     /// Where a text of a point stands at `place` (axis values), on a graph of that aspect
     /// ratio and value axis.
     [[nodiscard]] static QVector3D PlacedPosition(const QVector3D& point, const QFont& font, TTextPlace place,

@@ -488,7 +488,7 @@ TGraphFit::TScene TQtMapChart::Scene() const {
             scene.rpmLabels.push_back(
                 {QVector3D(static_cast<float>(labels->GetX(i)), static_cast<float>(labels->GetY(i)),
                            static_cast<float>(labels->GetZ(i))),
-                 labels->IsNull(i) ? QString() : labels->LabelText(i, {})});
+                 labels->IsNull(i) ? QString() : labels->LabelText(i)});
         }
     }
     for (const TQtSurfaceSeries* surface : surfaces_) {
@@ -529,7 +529,7 @@ std::vector<int> TQtMapChart::MarkedPoints(const TQt3DPointSeries& series) {
         return marked;
     }
     for (int i = 0; i < series.GetCount(); ++i) {
-        if (!series.IsNull(i) && series.LabelText(i, {}).isEmpty()) {
+        if (!series.IsNull(i) && series.LabelText(i).isEmpty()) {
             marked.push_back(i);
         }
     }
