@@ -84,8 +84,8 @@ namespace {
 
 /// Appends decode(stored bytes of the field) for each record: the field's column, walked down.
 template <class TValue, class TDecode>
-void DecodeColumn(std::vector<TValue>& channel, const std::uint8_t* stored, std::size_t count, std::size_t length,
-                  TDecode decode) {
+void DecodeColumn(std::vector<TValue>& channel, const std::uint8_t* stored, std::size_t count,
+                  std::size_t length, TDecode decode) {
     const std::size_t first = channel.size();
     channel.resize(first + count);
     TValue* out = channel.data() + first;
@@ -188,39 +188,8 @@ void DecodeRecords(std::span<const TOscBoundField> fields, const std::uint8_t* r
             DecodeColumn(*field.bytes, stored, count, length, [](const std::uint8_t* p) { return *p; });
             continue;
         }
-        const TOscFieldFormat format = field.format;
-        const double scale = format.scale;
-        std::vector<double>& channel = *field.values;
-        // The common shapes get a loop of their own; the rest go through the general decoder.
-        if (format.storage == TOscStorage::Double) {
-            DecodeColumn(channel, stored, count, length, [](const std::uint8_t* p) {
-                double value = 0.0;
-                std::memcpy(&value, p, sizeof value);
-                return value;
-            });
-        } else if (format.storage == TOscStorage::Int8) {
-            DecodeColumn(channel, stored, count, length, [scale](const std::uint8_t* p) {
-                return static_cast<double>(static_cast<std::int8_t>(p[0])) * scale;
-            });
-        } else if (format.width == 1) {
-            DecodeColumn(channel, stored, count, length,
-                         [scale](const std::uint8_t* p) { return static_cast<double>(p[0]) * scale; });
-        } else if (format.width == 2) {
-            DecodeColumn(channel, stored, count, length, [scale](const std::uint8_t* p) {
-                return static_cast<double>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U)) *
-                       scale;
-            });
-        } else if (format.width == 4) {
-            DecodeColumn(channel, stored, count, length, [scale](const std::uint8_t* p) {
-                return static_cast<double>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U) |
-                                           (static_cast<std::uint32_t>(p[2]) << 16U) |
-                                           (static_cast<std::uint32_t>(p[3]) << 24U)) *
-                       scale;
-            });
-        } else {
-            DecodeColumn(channel, stored, count, length,
-                         [&format](const std::uint8_t* p) { return DecodeValue(p, format); });
-        }
+        WithStoredDecoder(field.format,
+                          [&](auto decode) { DecodeColumn(*field.values, stored, count, length, decode); });
     }
 }
 
