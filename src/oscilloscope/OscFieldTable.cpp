@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 static_assert(std::endian::native == std::endian::little, "recordings are little-endian like the host");
 
@@ -84,8 +85,8 @@ namespace {
 
 /// Appends decode(stored bytes of the field) for each record: the field's column, walked down.
 template <class TValue, class TDecode>
-void DecodeColumn(std::vector<TValue>& channel, const std::uint8_t* stored, std::size_t count, std::size_t length,
-                  TDecode decode) {
+void DecodeColumn(std::vector<TValue>& channel, const std::uint8_t* stored, std::size_t count,
+                  std::size_t length, TDecode decode) {
     const std::size_t first = channel.size();
     channel.resize(first + count);
     TValue* out = channel.data() + first;
@@ -94,17 +95,20 @@ void DecodeColumn(std::vector<TValue>& channel, const std::uint8_t* stored, std:
     }
 }
 
-/// Appends the field's bytes of each record, as they are, one sample after another.
-template <std::size_t kWidth>
+/// Appends the field's bytes of each record, as they are, one sample after another. The width
+/// is a `TWidth` for the common widths, so that each sample's copy is a single move.
+template <class TWidthOf>
 void StoreColumnOf(std::vector<std::uint8_t>& column, const std::uint8_t* stored, std::size_t count,
-                   std::size_t length) {
+                   std::size_t length, TWidthOf width) {
     const std::size_t first = column.size();
-    column.resize(first + count * kWidth);
+    column.resize(first + count * width);
     std::uint8_t* out = column.data() + first;
-    for (std::size_t i = 0; i < count; ++i, stored += length, out += kWidth) {
-        std::memcpy(out, stored, kWidth);
+    for (std::size_t i = 0; i < count; ++i, stored += length, out += width) {
+        std::memcpy(out, stored, width);
     }
 }
+
+template <std::size_t kWidth> using TWidth = std::integral_constant<std::size_t, kWidth>;
 
 /// The column of floats as the doubles they hold, with room for as many samples as it had.
 void Widen(TOscStoredColumn& column) {
@@ -136,7 +140,7 @@ void StoreNarrowed(TOscStoredColumn& column, const std::uint8_t* stored, std::si
             std::bit_cast<std::uint64_t>(value)) {
             column.stored.resize(first + i * sizeof(float));
             Widen(column);
-            StoreColumnOf<sizeof(double)>(column.stored, stored, count - i, length);
+            StoreColumnOf(column.stored, stored, count - i, length, TWidth<sizeof(double)>{});
             return;
         }
         std::memcpy(out, &narrow, sizeof narrow);
@@ -151,26 +155,20 @@ void StoreColumn(TOscStoredColumn& column, const std::uint8_t* stored, std::size
     }
     switch (column.format.width) {
     case 1:
-        StoreColumnOf<1>(column.stored, stored, count, length);
+        StoreColumnOf(column.stored, stored, count, length, TWidth<1>{});
         return;
     case 2:
-        StoreColumnOf<2>(column.stored, stored, count, length);
+        StoreColumnOf(column.stored, stored, count, length, TWidth<2>{});
         return;
     case 4:
-        StoreColumnOf<4>(column.stored, stored, count, length);
+        StoreColumnOf(column.stored, stored, count, length, TWidth<4>{});
         return;
     case 8:
-        StoreColumnOf<8>(column.stored, stored, count, length);
+        StoreColumnOf(column.stored, stored, count, length, TWidth<8>{});
         return;
     default:
-        break;
-    }
-    const std::size_t width = column.format.width;
-    const std::size_t first = column.stored.size();
-    column.stored.resize(first + count * width);
-    std::uint8_t* out = column.stored.data() + first;
-    for (std::size_t i = 0; i < count; ++i, stored += length, out += width) {
-        std::memcpy(out, stored, width);
+        StoreColumnOf(column.stored, stored, count, length, std::size_t{column.format.width});
+        return;
     }
 }
 
@@ -188,39 +186,8 @@ void DecodeRecords(std::span<const TOscBoundField> fields, const std::uint8_t* r
             DecodeColumn(*field.bytes, stored, count, length, [](const std::uint8_t* p) { return *p; });
             continue;
         }
-        const TOscFieldFormat format = field.format;
-        const double scale = format.scale;
-        std::vector<double>& channel = *field.values;
-        // The common shapes get a loop of their own; the rest go through the general decoder.
-        if (format.storage == TOscStorage::Double) {
-            DecodeColumn(channel, stored, count, length, [](const std::uint8_t* p) {
-                double value = 0.0;
-                std::memcpy(&value, p, sizeof value);
-                return value;
-            });
-        } else if (format.storage == TOscStorage::Int8) {
-            DecodeColumn(channel, stored, count, length, [scale](const std::uint8_t* p) {
-                return static_cast<double>(static_cast<std::int8_t>(p[0])) * scale;
-            });
-        } else if (format.width == 1) {
-            DecodeColumn(channel, stored, count, length,
-                         [scale](const std::uint8_t* p) { return static_cast<double>(p[0]) * scale; });
-        } else if (format.width == 2) {
-            DecodeColumn(channel, stored, count, length, [scale](const std::uint8_t* p) {
-                return static_cast<double>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U)) *
-                       scale;
-            });
-        } else if (format.width == 4) {
-            DecodeColumn(channel, stored, count, length, [scale](const std::uint8_t* p) {
-                return static_cast<double>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U) |
-                                           (static_cast<std::uint32_t>(p[2]) << 16U) |
-                                           (static_cast<std::uint32_t>(p[3]) << 24U)) *
-                       scale;
-            });
-        } else {
-            DecodeColumn(channel, stored, count, length,
-                         [&format](const std::uint8_t* p) { return DecodeValue(p, format); });
-        }
+        WithStoredDecoder(field.format,
+                          [&](auto decode) { DecodeColumn(*field.values, stored, count, length, decode); });
     }
 }
 

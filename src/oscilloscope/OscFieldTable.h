@@ -84,78 +84,60 @@ inline constexpr std::size_t kMaxPartLength = 64;
 /// so an out-of-range value never wraps round to an unrelated one.
 void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stored);
 
-/// The channel value of a field's stored bytes: the same expressions as the bulk decoding into
-/// doubles, so the same value, bit for bit.
-[[nodiscard]] inline double StoredValue(const std::uint8_t* p, const TOscFieldFormat& format) {
-    if (format.storage == TOscStorage::Float) {
-        float value = 0.0F;
-        std::memcpy(&value, p, sizeof value);
-        return static_cast<double>(value);
-    }
-    if (format.storage == TOscStorage::Int8) {
-        return static_cast<double>(static_cast<std::int8_t>(p[0])) * format.scale;
-    }
-    if (format.storage != TOscStorage::Double) {
-        switch (format.width) {
-        case 1:
-            return static_cast<double>(p[0]) * format.scale;
-        case 2:
-            return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
-                                       (static_cast<std::uint32_t>(p[1]) << 8U)) *
-                   format.scale;
-        case 4:
-            return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
-                                       (static_cast<std::uint32_t>(p[1]) << 8U) |
-                                       (static_cast<std::uint32_t>(p[2]) << 16U) |
-                                       (static_cast<std::uint32_t>(p[3]) << 24U)) *
-                   format.scale;
-        default:
-            break;
-        }
-    }
-    return DecodeValue(p, format);
-}
-
 /// Calls `use` with a decoder of the format's stored bytes (a callable from a field's first
-/// byte to `StoredValue` of it) made for that format alone: a loop over many samples then asks
-/// once, not at every sample, how they are stored. Returns what `use` returns.
+/// byte to its channel value, as `DecodeValue` gives it) made for that format alone: a loop
+/// over many samples then asks once, not at every sample, how they are stored. The one
+/// decoding of stored fields: the bulk decoding into doubles, a column kept as stored and a
+/// single value all go through it, so each gives the same value, bit for bit. Returns what
+/// `use` returns.
 template <class TUse> decltype(auto) WithStoredDecoder(const TOscFieldFormat& format, TUse&& use) {
     const double scale = format.scale;
-    if (format.storage == TOscStorage::Float) {
+    switch (format.storage) {
+    case TOscStorage::Double:
+        return use([](const std::uint8_t* p) {
+            double value = 0.0;
+            std::memcpy(&value, p, sizeof value);
+            return value;
+        });
+    case TOscStorage::Float:
         return use([](const std::uint8_t* p) {
             float value = 0.0F;
             std::memcpy(&value, p, sizeof value);
             return static_cast<double>(value);
         });
-    }
-    if (format.storage == TOscStorage::Int8) {
+    case TOscStorage::Int8:
         return use([scale](const std::uint8_t* p) {
             return static_cast<double>(static_cast<std::int8_t>(p[0])) * scale;
         });
+    case TOscStorage::UInt:
+    case TOscStorage::Byte:
+        break;
     }
-    if (format.storage != TOscStorage::Double) {
-        switch (format.width) {
-        case 1:
-            return use([scale](const std::uint8_t* p) { return static_cast<double>(p[0]) * scale; });
-        case 2:
-            return use([scale](const std::uint8_t* p) {
-                return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
-                                           (static_cast<std::uint32_t>(p[1]) << 8U)) *
-                       scale;
-            });
-        case 4:
-            return use([scale](const std::uint8_t* p) {
-                return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
-                                           (static_cast<std::uint32_t>(p[1]) << 8U) |
-                                           (static_cast<std::uint32_t>(p[2]) << 16U) |
-                                           (static_cast<std::uint32_t>(p[3]) << 24U)) *
-                       scale;
-            });
-        default:
-            break;
-        }
+    switch (format.width) {
+    case 1:
+        return use([scale](const std::uint8_t* p) { return static_cast<double>(p[0]) * scale; });
+    case 2:
+        return use([scale](const std::uint8_t* p) {
+            return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
+                                       (static_cast<std::uint32_t>(p[1]) << 8U)) *
+                   scale;
+        });
+    case 4:
+        return use([scale](const std::uint8_t* p) {
+            return static_cast<double>(static_cast<std::uint32_t>(p[0]) |
+                                       (static_cast<std::uint32_t>(p[1]) << 8U) |
+                                       (static_cast<std::uint32_t>(p[2]) << 16U) |
+                                       (static_cast<std::uint32_t>(p[3]) << 24U)) *
+                   scale;
+        });
+    default:
+        return use([format](const std::uint8_t* p) { return DecodeValue(p, format); });
     }
-    return use([format](const std::uint8_t* p) { return StoredValue(p, format); });
+}
+
+/// The channel value of a field's stored bytes, through `WithStoredDecoder`.
+[[nodiscard]] inline double StoredValue(const std::uint8_t* p, const TOscFieldFormat& format) {
+    return WithStoredDecoder(format, [p](auto decode) { return decode(p); });
 }
 
 } // namespace osc

@@ -207,11 +207,9 @@ void ChannelValues(const TOscSeriesData::TYs& ys, TRecorded recorded, std::size_
         if (kCheckGaps && ys.gaps[i] != 0) {
             value = gated ? 0.0 : (0.0 - offset) / scale;
         } else {
-            double y;
-            if constexpr (!kScaled) {
-                y = ys.stored[i];
-            } else {
-                y = recorded(i) * ys.scale + ys.offset;
+            double y = recorded(i);
+            if constexpr (kScaled) {
+                y = y * ys.scale + ys.offset;
             }
             value = (y - offset) / scale;
         }
@@ -411,27 +409,19 @@ void TSearch::Fill(int from, int to) {
         const double scale = source->writer->Scale;
         double* out = source->values.data();
         const bool gaps = source->gated || ys.scaled;
-        const auto doubles = [&ys](std::size_t i) { return ys.stored[i]; };
-        if (!ys.scaled) {
-            (gaps ? ChannelValues<false, true, decltype(doubles)>
-                  : ChannelValues<false, false, decltype(doubles)>)(ys, doubles, have, source->gated, offset,
-                                                                    scale, source->min, source->max, first,
-                                                                    last, out);
-        } else if (ys.fromStored) {
-            // The way the values are stored is asked once for the whole chunk.
-            osc::WithStoredDecoder(ys.storedFormat, [&](auto decode) {
-                const std::uint8_t* bytes = ys.storedBytes.data();
-                const std::size_t width = ys.storedFormat.width;
-                const auto recorded = [bytes, width, decode](std::size_t i) {
-                    return decode(bytes + i * width);
-                };
+        // The way the values are kept is asked once for the whole chunk.
+        ys.VisitRecorded([&](auto recorded) {
+            using TRecorded = decltype(recorded);
+            if (!ys.scaled) {
+                (gaps ? ChannelValues<false, true, TRecorded>
+                      : ChannelValues<false, false, TRecorded>)(ys, recorded, have, source->gated, offset,
+                                                                scale, source->min, source->max, first, last,
+                                                                out);
+            } else {
                 ChannelValues<true, true>(ys, recorded, have, source->gated, offset, scale, source->min,
                                           source->max, first, last, out);
-            });
-        } else {
-            ChannelValues<true, true>(ys, doubles, have, source->gated, offset, scale, source->min,
-                                      source->max, first, last, out);
-        }
+            }
+        });
         if (source->listedOnly) {
             if (!source->heldKnown) {
                 source->held = source->keeper->GetRawValue();

@@ -11,11 +11,7 @@ TCzytnikPlikuRejestratora::TCzytnikPlikuRejestratora(TRecorderFileServices servi
 TCzytnikPlikuRejestratora::~TCzytnikPlikuRejestratora() = default;
 
 bool TCzytnikPlikuRejestratora::Open(const std::string& fileName) {
-    if (Stream) {
-        Stream->Close();
-    }
-    Stream = std::make_shared<TSerializacjaDanychNaPliku>();
-    return Open(fileName, TRegularFile::Open(fileName, Stream->GetFileSizeLimit()));
+    return Open(fileName, TRegularFile::Open(fileName, TSerializacjaDanychNaPliku().GetFileSizeLimit()));
 }
 
 bool TCzytnikPlikuRejestratora::Open(const std::string& fileName, const TRegularFile& file) {

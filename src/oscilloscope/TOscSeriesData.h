@@ -100,24 +100,32 @@ public:
             return value * scale + offset;
         }
         [[nodiscard]] std::size_t size() const { return gaps.size(); }
+        /// Calls `use` with a reader of the recorded values (index to the value before scale
+        /// and offset: of `stored`, or worked out of `storedBytes`) made for the way they are
+        /// kept, so that a loop over many points does not ask at every point.
+        template <class TUse> void VisitRecorded(TUse&& use) const {
+            if (!fromStored) {
+                use([this](std::size_t index) { return stored[index]; });
+                return;
+            }
+            osc::WithStoredDecoder(storedFormat, [&](auto decode) {
+                const std::uint8_t* bytes = storedBytes.data();
+                const std::size_t width = storedFormat.width;
+                use([bytes, width, decode](std::size_t index) { return decode(bytes + index * width); });
+            });
+        }
         /// Calls `use` with a reader of the y values (index to y, as `operator[]`) made for the
         /// way they are kept, so that a loop over many points does not ask at every point.
         template <class TUse> void Visit(TUse&& use) const {
             if (!scaled) {
                 use([this](std::size_t index) { return stored[index]; });
-            } else if (!fromStored) {
-                use([this](std::size_t index) {
-                    return gaps[index] != 0 ? 0.0 : stored[index] * scale + offset;
-                });
-            } else {
-                osc::WithStoredDecoder(storedFormat, [&](auto decode) {
-                    const std::uint8_t* bytes = storedBytes.data();
-                    const std::size_t width = storedFormat.width;
-                    use([this, bytes, width, decode](std::size_t index) {
-                        return gaps[index] != 0 ? 0.0 : decode(bytes + index * width) * scale + offset;
-                    });
-                });
+                return;
             }
+            VisitRecorded([&](auto recorded) {
+                use([this, recorded](std::size_t index) {
+                    return gaps[index] != 0 ? 0.0 : recorded(index) * scale + offset;
+                });
+            });
         }
     };
     [[nodiscard]] TYs Ys() const {

@@ -3,6 +3,7 @@
 // behind them, and fake time.
 
 #include "ApplicationRig.h"
+#include "PaintCount.h"
 #include "TFormAutoSearch.h"
 #include "TGuiPortMenu.h"
 #include "TIlxVarkBitBtn.h"
@@ -369,19 +370,6 @@ TEST_F(SearchWindow, TheMagnifierStandsStillWhileTheMessageThatNoControllerWasFo
     EXPECT_TRUE(form.TimerAnimate->isActive());
     form.close();
 }
-
-/// Counts the paint events a widget gets.
-class TPaintCount : public QObject {
-public:
-    explicit TPaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
 
 TEST_F(SearchWindow, AStepOfTheMagnifierRepaintsOnlyTheStripItLeft) {
     // The window stays open as long as the search and its closing message: five steps a

@@ -15,6 +15,7 @@
 //   build/tests/bench/oscilloscope_files_bench
 #include "OscKeeperTable.h"
 #include "OscSearch.h"
+#include "PaintCount.h"
 #include "PlainRead.h"
 #include "QtBenchmarkMain.h"
 #include "ScriptedChoicePresenter.h"
@@ -159,19 +160,6 @@ void OpenAndShow(benchmark::State& state) {
 }
 BENCHMARK(OpenAndShow)->Unit(benchmark::kMillisecond);
 
-/// Counts the paints of a widget.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QObject* watched) { watched->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 /// Bytes the allocator hands out at the moment, small blocks and mapped ones alike.
 double AllocatedBytes() {
     const struct mallinfo2 info = mallinfo2();
@@ -209,7 +197,7 @@ void OpenThroughWindow(benchmark::State& state) {
     ScriptedChoicePresenter chooser;
     TGuiOscyloskop& view = shown.frame.GetGuiLogic();
     view.SetChooser(&chooser);
-    PaintCounter chart(shown.frame.ChartOscyloskop->viewport());
+    TPaintCount chart(shown.frame.ChartOscyloskop->viewport());
     QCoreApplication::processEvents();
     int paints = 0;
     for (auto _ : state) {

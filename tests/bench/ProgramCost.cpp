@@ -317,6 +317,17 @@ void ReportPaintCount(TProgram& program, const QString& fifo) {
     }
 }
 
+/// Measures the program as `Measure` does, with the paints counted meanwhile when they are
+/// counted.
+bool MeasureWithPaints(const char* what, TProgram& program, const QString& fifo, int seconds) {
+    StartPaintCount(program, fifo);
+    if (!Measure(what, program, fifo, seconds)) {
+        return false;
+    }
+    ReportPaintCount(program, fifo);
+    return true;
+}
+
 /// A home of its own for a program, with the private runtime folder Qt wants and the FIFO of
 /// the view switcher; empty when it could not be made.
 QString MakeHome(const QTemporaryDir& home) {
@@ -532,11 +543,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the program did not start\n%s\n", program.Log().constData());
             return 1;
         }
-        StartPaintCount(program, freshFifo);
-        if (!Measure("idle", program, freshFifo, seconds)) {
+        if (!MeasureWithPaints("idle", program, freshFifo, seconds)) {
             return 1;
         }
-        ReportPaintCount(program, freshFifo);
     }
     {
         // No port to connect to and no search: the program waits for the technician.
@@ -558,11 +567,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the program did not start\n%s\n", program.Log().constData());
             return 1;
         }
-        StartPaintCount(program, fifo);
-        if (!Measure("idle, no search", program, fifo, seconds)) {
+        if (!MeasureWithPaints("idle, no search", program, fifo, seconds)) {
             return 1;
         }
-        ReportPaintCount(program, fifo);
     }
     return 0;
 }

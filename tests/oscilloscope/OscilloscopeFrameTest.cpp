@@ -64,6 +64,17 @@ protected:
         }
         throw std::runtime_error(series);
     }
+    /// Shows a recording of 400 samples of the model, written into folder.
+    void ShowRecording(const QTemporaryDir& folder) {
+        TOscyloskopCore recorder;
+        (void)recorder.Bind(model);
+        for (int i = 0; i < 400; ++i) {
+            recorder.AddSample();
+        }
+        const std::string file = folder.filePath("r.osc").toStdString();
+        ASSERT_TRUE(recorder.LiveRecording.SaveToFile(file));
+        ASSERT_TRUE(Gui().OpenFile(file));
+    }
 
     FakeClock clock;
     std::string language = "T";
@@ -463,15 +474,8 @@ TEST_F(OscilloscopeFrame, TheMouseFoldsTheToolBarZoomsAndIgnoresTheWheel) {
     EXPECT_FALSE(frame.ButtonLupka->isVisible()) << "the search only for a shown recording";
 
     // A recording of 400 samples.
-    TOscyloskopCore recorder;
-    (void)recorder.Bind(model);
-    for (int i = 0; i < 400; ++i) {
-        recorder.AddSample();
-    }
     QTemporaryDir folder;
-    const std::string file = folder.filePath("r.osc").toStdString();
-    ASSERT_TRUE(recorder.LiveRecording.SaveToFile(file));
-    ASSERT_TRUE(Gui().OpenFile(file));
+    ASSERT_NO_FATAL_FAILURE(ShowRecording(folder));
     EXPECT_TRUE(frame.ScrollBar->isVisible());
     EXPECT_EQ(frame.ScrollBar->maximum(), 200);
     EXPECT_TRUE(frame.ButtonZwieksz->isEnabled());
@@ -533,15 +537,8 @@ TEST_F(OscilloscopeFrame, AClickOnTheSearchButtonOpensTheSearchWindowAndLeavesTh
     Gui().SetSearchWindow(
         [] { return dynamic_cast<TFormOscyloskopSearch*>(FindProgramWindow("TFormOscyloskopSearch")); });
     search.SetOscilloscope([] { return GuiLogicOf<TGuiOscyloskop>(); });
-    TOscyloskopCore recorder;
-    (void)recorder.Bind(model);
-    for (int i = 0; i < 400; ++i) {
-        recorder.AddSample();
-    }
     QTemporaryDir folder;
-    const std::string file = folder.filePath("r.osc").toStdString();
-    ASSERT_TRUE(recorder.LiveRecording.SaveToFile(file));
-    ASSERT_TRUE(Gui().OpenFile(file));
+    ASSERT_NO_FATAL_FAILURE(ShowRecording(folder));
     QApplication::processEvents(); // the chart lays itself out
 
     QWidget* plot = frame.ChartOscyloskop->viewport();

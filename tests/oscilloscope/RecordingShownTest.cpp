@@ -148,22 +148,21 @@ std::vector<std::vector<std::uint64_t>> Points(const TOscyloskopCore& view) {
     return all;
 }
 
+using Maker = std::function<std::unique_ptr<TStrukturaPlikuOscyloskopu>()>;
+
+/// A maker of an empty layout of each of the versions, in that order.
+template <class... TLayouts> std::vector<Maker> MakersOf() {
+    return {[] { return std::unique_ptr<TStrukturaPlikuOscyloskopu>(std::make_unique<TLayouts>()); }...};
+}
+
 TEST_F(RecordingShown, AShownRecordingKeepsItsValuesAsStoredAndShowsEachAsItsDoubleWould) {
-    using Maker = std::function<std::unique_ptr<TStrukturaPlikuOscyloskopu>()>;
-    const std::vector<Maker> makers = {
-        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>(); },
-        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v4>(); },
-        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v5>(); },
-        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v6>(); },
-        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v7>(); },
-        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v8>(); },
-        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v9>(); },
-        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v10>(); },
-        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v11>(); },
-        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v12>(); },
-        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v13>(); },
-        [] { return std::make_unique<TStrukturaPlikuOscyloskopu_VarkOscV2_v14>(); },
-    };
+    const std::vector<Maker> makers =
+        MakersOf<TStrukturaPlikuOscyloskopu_VarkOscV2_v2, TStrukturaPlikuOscyloskopu_VarkOscV2_v4,
+                 TStrukturaPlikuOscyloskopu_VarkOscV2_v5, TStrukturaPlikuOscyloskopu_VarkOscV2_v6,
+                 TStrukturaPlikuOscyloskopu_VarkOscV2_v7, TStrukturaPlikuOscyloskopu_VarkOscV2_v8,
+                 TStrukturaPlikuOscyloskopu_VarkOscV2_v9, TStrukturaPlikuOscyloskopu_VarkOscV2_v10,
+                 TStrukturaPlikuOscyloskopu_VarkOscV2_v11, TStrukturaPlikuOscyloskopu_VarkOscV2_v12,
+                 TStrukturaPlikuOscyloskopu_VarkOscV2_v13, TStrukturaPlikuOscyloskopu_VarkOscV2_v14>();
     for (const Maker& make : makers) {
         // Records whose every byte varies, with records of all 0x00, 0x7F, 0x80 and 0xFF: every
         // field's extremes, negative signed bytes, doubles of every kind (NaN too), and
@@ -205,28 +204,26 @@ TEST_F(RecordingShown, AShownRecordingKeepsItsValuesAsStoredAndShowsEachAsItsDou
 }
 
 void RecordingShown::ExpectShownAsDoublesShowIt(const std::string& path, std::size_t records) {
-    {
-        TCzytnikPlikuOscyloskopu asDoubles;
-        ASSERT_TRUE(asDoubles.Load(path));
-        view.ClearAllSeries();
-        const TOscFileFill decoded = FillFromRecording(*asDoubles.GetLayout(), view.Keepers);
-        const auto expected = Points(view);
+    TCzytnikPlikuOscyloskopu asDoubles;
+    ASSERT_TRUE(asDoubles.Load(path));
+    view.ClearAllSeries();
+    const TOscFileFill decoded = FillFromRecording(*asDoubles.GetLayout(), view.Keepers);
+    const auto expected = Points(view);
 
-        TCzytnikPlikuOscyloskopu asStored;
-        asStored.SetKeepStoredColumns(true);
-        ASSERT_TRUE(asStored.Load(path));
-        auto& layout = dynamic_cast<TStrukturaPlikuOscyloskopu_VarkOscV2_v2&>(*asStored.GetLayout());
-        EXPECT_TRUE(layout.RPM.empty()) << "no doubles beside the stored values";
-        EXPECT_EQ(layout.ChannelLength(layout.RPM), records);
-        view.ClearAllSeries();
-        const TOscFileFill stored = FillFromRecording(layout, view.Keepers);
-        EXPECT_EQ(stored.samples, decoded.samples);
-        EXPECT_EQ(stored.adaptationData, decoded.adaptationData);
-        EXPECT_EQ(stored.samples, static_cast<int>(records));
-        EXPECT_TRUE(Points(view) == expected) << "every value shown as its double shows it";
-        EXPECT_EQ(Series(osckeeper::kRPM).Ys().storedBytes.size(), 2 * records) << "two bytes a sample";
-        view.ClearAllSeries();
-    }
+    TCzytnikPlikuOscyloskopu asStored;
+    asStored.SetKeepStoredColumns(true);
+    ASSERT_TRUE(asStored.Load(path));
+    auto& layout = dynamic_cast<TStrukturaPlikuOscyloskopu_VarkOscV2_v2&>(*asStored.GetLayout());
+    EXPECT_TRUE(layout.RPM.empty()) << "no doubles beside the stored values";
+    EXPECT_EQ(layout.ChannelLength(layout.RPM), records);
+    view.ClearAllSeries();
+    const TOscFileFill stored = FillFromRecording(layout, view.Keepers);
+    EXPECT_EQ(stored.samples, decoded.samples);
+    EXPECT_EQ(stored.adaptationData, decoded.adaptationData);
+    EXPECT_EQ(stored.samples, static_cast<int>(records));
+    EXPECT_TRUE(Points(view) == expected) << "every value shown as its double shows it";
+    EXPECT_EQ(Series(osckeeper::kRPM).Ys().storedBytes.size(), 2 * records) << "two bytes a sample";
+    view.ClearAllSeries();
 }
 
 TEST_F(RecordingShown, ARecordingIsShownThroughItsOwnModelAndLeftForLiveData) {
