@@ -212,6 +212,10 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
          {&bottoms, static_cast<const std::vector<QRectF>*>(&shownTitles)}) {
         taken.insert(taken.end(), more->begin(), more->end());
     }
+    std::vector<TGraphScreen::TSeenSurface> surfaces;
+    for (const TGraphScreen::TSurface& surface : scene.surfaces) {
+        surfaces.push_back(screen.See(surface));
+    }
     std::vector<std::vector<QRectF>> places;
     std::vector<std::vector<QRectF>> plates;
     for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
@@ -227,11 +231,11 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
             // than its outer pixels hides none of it.
             const QRectF inner = box.adjusted(kEdge, kEdge, -kEdge, -kEdge);
             // One over the plot stands there only on a surface, not under one.
-            const bool hidden = (place.left && UnderASurface(scene, scene.rpmLabels[i].point)) ||
-                                std::any_of(scene.surfaces.begin(), scene.surfaces.end(),
-                                            [&](const TGraphScreen::TSurface& surface) {
-                                                return screen.Covers(surface, inner, depth);
-                                            });
+            const bool hidden =
+                (place.left && UnderASurface(scene, scene.rpmLabels[i].point)) ||
+                std::any_of(surfaces.begin(), surfaces.end(), [&](const TGraphScreen::TSeenSurface& surface) {
+                    return screen.Covers(surface, inner, depth);
+                });
             const bool free = scene.room.contains(box) && !hidden;
             boxes.push_back(free ? box : QRectF());
             wholes.push_back(free ? RpmLabelBox(scene, screen, i, place, true) : QRectF());

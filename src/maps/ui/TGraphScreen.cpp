@@ -183,23 +183,34 @@ double TGraphScreen::Depth(const QVector3D& value) const {
 }
 
 bool TGraphScreen::Covers(const TSurface& surface, const QRectF& box, double depth) const {
+    return Covers(See(surface), box, depth);
+}
+
+TGraphScreen::TSeenSurface TGraphScreen::See(const TSurface& surface) const {
+    TSeenSurface seen;
+    seen.columns = surface.columns;
+    seen.screen.reserve(surface.points.size());
+    seen.depths.reserve(surface.points.size());
+    for (const QVector3D& point : surface.points) {
+        const QVector3D scene = Scene(point);
+        seen.screen.push_back(Project(scene));
+        seen.depths.push_back(-view_.map(scene).z());
+    }
+    seen.bounds = QPolygonF(QList<QPointF>(seen.screen.begin(), seen.screen.end())).boundingRect();
+    return seen;
+}
+
+bool TGraphScreen::Covers(const TSeenSurface& surface, const QRectF& box, double depth) const {
     const int columns = surface.columns;
-    const int rows = columns > 0 ? static_cast<int>(surface.points.size()) / columns : 0;
-    if (rows < 2 || columns < 2 || box.isEmpty()) {
+    const int rows = columns > 0 ? static_cast<int>(surface.screen.size()) / columns : 0;
+    if (rows < 2 || columns < 2 || box.isEmpty() || !surface.bounds.intersects(box)) {
         return false;
     }
     // A surface touching the text's own place (the edge point an rpm label stands beside) is
     // not in front of it.
     constexpr double kNearer = 1e-3;
-    std::vector<QPointF> screen;
-    std::vector<double> depths;
-    screen.reserve(surface.points.size());
-    depths.reserve(surface.points.size());
-    for (const QVector3D& point : surface.points) {
-        const QVector3D scene = Scene(point);
-        screen.push_back(Project(scene));
-        depths.push_back(-view_.map(scene).z());
-    }
+    const std::vector<QPointF>& screen = surface.screen;
+    const std::vector<double>& depths = surface.depths;
     const QPolygonF area(box);
     // The graph draws each cell as two triangles.
     const auto covers = [&](std::size_t a, std::size_t b, std::size_t c) {

@@ -51,6 +51,16 @@ public:
     /// Whether the surface, where it lies nearer the camera than `depth`, is drawn over any part
     /// of `box`: a text standing there behind it is hidden in part.
     [[nodiscard]] bool Covers(const TSurface& surface, const QRectF& box, double depth) const;
+    /// A surface as this screen shows it: each point's place on the screen and its depth, and
+    /// the box around them. Seen once, it is weighed against many texts.
+    struct TSeenSurface {
+        std::vector<QPointF> screen;
+        std::vector<double> depths;
+        int columns = 0;
+        QRectF bounds;
+    };
+    [[nodiscard]] TSeenSurface See(const TSurface& surface) const;
+    [[nodiscard]] bool Covers(const TSeenSurface& surface, const QRectF& box, double depth) const;
     /// The screen box of the ink of a text the graph shows as a custom label at `at` (axis
     /// values), turned to face the camera, at `scale` times the size of an axis label in `font`.
     [[nodiscard]] QRectF FacingLabelBox(const QVector3D& at, const QString& text, const QFont& font,
