@@ -634,9 +634,8 @@ QSettings& TKontrolerAplikacjiMarkiOgolny::Ini() {
 std::unique_ptr<TSettingsIni> TKontrolerAplikacjiMarkiOgolny::OpenIni() {
     const std::string path = GetSettingsFilePath();
     auto ini = std::make_unique<TSettingsIni>(path, kMaxIniSize);
-    iniRefusal_ = ini->Refusal();
-    if (iniRefusal_ != TFileRefusal::None) {
-        qWarning("%s", DescribeFileRefusal(iniRefusal_, path, kMaxIniSize, ini->RefusalError()).c_str());
+    if (ini->Refusal() != TFileRefusal::None) {
+        qWarning("%s", DescribeFileRefusal(ini->Refusal(), path, kMaxIniSize, ini->RefusalError()).c_str());
     }
     return ini;
 }
@@ -666,8 +665,8 @@ void TKontrolerAplikacjiMarkiOgolny::LoadSettings() {
             SetLanguageFile(language);
         }
         // Told in the language the program starts with, once.
-        if (iniRefusal_ != TFileRefusal::None) {
-            ShowFileRefusal(iniRefusal_, GetSettingsFilePath(), kMaxIniSize);
+        if (ini_->Refusal() != TFileRefusal::None) {
+            ShowFileRefusal(ini_->Refusal(), GetSettingsFilePath(), kMaxIniSize);
         }
     }
     gasPetrolSwitchKey_ = static_cast<std::uint16_t>(

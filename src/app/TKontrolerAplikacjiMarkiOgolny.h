@@ -157,8 +157,6 @@ private:
     std::weak_ptr<TVark_v2> boundModel_;
     bool blockNextClose_ = false;
     bool settingsLoadedOnce_ = false;
-    /// Why the ini was not taken, told once the language is known.
-    TFileRefusal iniRefusal_ = TFileRefusal::None;
     double screenScale_ = 1.0;
     std::uint16_t gasPetrolSwitchKey_ = 192;
     std::unique_ptr<TMyHintWindow> hintWindow_;

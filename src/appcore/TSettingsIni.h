@@ -37,10 +37,9 @@ public:
     /// the logs, when the file could not be written; the old file is then left as it was.
     [[nodiscard]] bool Save(std::string& error);
 
+private:
     /// The keys in the ini format, as they would be written.
     [[nodiscard]] bool Serialize(std::string& content, std::string& error) const;
-
-private:
     /// Takes the keys of an ini text; false when the text could not be turned into keys.
     [[nodiscard]] bool Parse(const std::string& content);
 

@@ -1,7 +1,8 @@
 #include "SystemMemory.h"
 
+#include "RegularFile.h"
+
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -16,9 +17,22 @@ std::function<std::optional<std::int64_t>()>& Source() {
     return source;
 }
 
+// Far more than any status file of the kernel holds, however many mounts or groups it lists.
+constexpr std::int64_t kMaxStatusFileSize = 16 * 1024 * 1024;
+
+/// A status file of the kernel, read whole: nothing but a regular file, opened without waiting
+/// and read no further than the bound; empty when it cannot be.
+std::istringstream StatusFile(const std::string& path) {
+    std::string content;
+    if (ReadRegularFile(path, kMaxStatusFileSize, content) != TFileRefusal::None) {
+        content.clear();
+    }
+    return std::istringstream(content);
+}
+
 /// The figure of a "Name: 1234 kB" line of a Linux status file, in bytes.
 std::optional<std::int64_t> KibibyteField(const std::string& path, const std::string& field) {
-    std::ifstream file(path);
+    std::istringstream file = StatusFile(path);
     std::string line;
     while (std::getline(file, line)) {
         std::istringstream fields(line);
@@ -48,7 +62,7 @@ std::optional<std::int64_t> Least(std::optional<std::int64_t> a, std::optional<s
 
 /// A whole number that fills a file of the control-group folder, as "536870912\n".
 std::optional<std::int64_t> NumberFile(const std::string& path) {
-    std::ifstream file(path);
+    std::istringstream file = StatusFile(path);
     std::string text;
     if (!(file >> text) || text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
         text.size() > 18) {
@@ -59,7 +73,7 @@ std::optional<std::int64_t> NumberFile(const std::string& path) {
 
 /// The value of a "name value" line of a memory.stat file.
 std::int64_t StatField(const std::string& path, const std::string& field) {
-    std::ifstream file(path);
+    std::istringstream file = StatusFile(path);
     std::string name;
     std::int64_t value = 0;
     while (file >> name >> value) {
@@ -89,7 +103,7 @@ struct THierarchy {
 /// The unified hierarchy and the older memory hierarchy, where mounted.
 void FindHierarchies(const std::string& processFolder, std::optional<THierarchy>& unified,
                      std::optional<THierarchy>& memory) {
-    std::ifstream mountinfo(processFolder + "/mountinfo");
+    std::istringstream mountinfo = StatusFile(processFolder + "/mountinfo");
     std::string line;
     while (std::getline(mountinfo, line)) {
         const std::string::size_type dash = line.find(" - ");
@@ -165,7 +179,7 @@ std::optional<std::int64_t> ControlGroupMemoryHeadroom(const std::string& proces
     std::optional<THierarchy> memory;
     FindHierarchies(processFolder, unified, memory);
     std::optional<std::int64_t> least;
-    std::ifstream groups(processFolder + "/cgroup");
+    std::istringstream groups = StatusFile(processFolder + "/cgroup");
     std::string line;
     while (std::getline(groups, line)) {
         // "hierarchy:controllers:group"; the unified hierarchy is "0::group".

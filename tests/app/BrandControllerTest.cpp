@@ -3,12 +3,13 @@
 
 #include "BrandRig.h"
 
+#include "CurrentFolderWithOldLock.h"
+#include "PipeRescuer.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TIlxVarkBinding.h"
 #include "TKontrolerAplikacjiMarkiOgolny.h"
 #include "TProgramWindowShell.h"
 #include "TQtTranslations.h"
-#include "TScopeGuard.h"
 #include "UnreadableFiles.h"
 
 #include <QCoreApplication>
@@ -17,25 +18,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -217,14 +213,8 @@ TEST(BrandSettings, UnreadableOrMalformedIniGivesTheDefaults) {
 // lock file there.
 TEST(BrandSettings, AnIniThatIsNoRegularFileIsRefusedToldAndLeftAsItIs) {
     UnreadableFiles files(TKontrolerAplikacjiMarkiOgolny::kMaxIniSize, ".ini");
-    QTemporaryDir current;
-    const QString oldLock = current.filePath(".lock");
-    brand::WriteFile(oldLock, "someone else's\n");
-    const struct timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-    ASSERT_EQ(::utimes(QFile::encodeName(oldLock).constData(), hourAgo), 0);
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(current.path()));
-    const TScopeGuard back([&before] { QDir::setCurrent(before); });
+    CurrentFolderWithOldLock current;
+    ASSERT_NO_FATAL_FAILURE(current.Enter());
     for (const UnreadableFiles::Case& c : files.Cases()) {
         SCOPED_TRACE(c.what);
         auto rigOwned = std::make_unique<BrandRig>();
@@ -250,11 +240,11 @@ TEST(BrandSettings, AnIniThatIsNoRegularFileIsRefusedToldAndLeftAsItIs) {
         EXPECT_EQ(QFileInfo(rig.IniPath()).symLinkTarget().toStdString(), c.path);
         EXPECT_EQ(QFileInfo(QString::fromStdString(c.path)).size(), size);
         rigOwned.reset(); // the end of the run
-        EXPECT_EQ(QDir(current.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        EXPECT_EQ(QDir(current.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{".lock"});
-        QFile lock(oldLock);
+        QFile lock(current.LockPath());
         ASSERT_TRUE(lock.open(QIODevice::ReadOnly)) << "the old lock file of the current folder is kept";
-        EXPECT_EQ(lock.readAll(), "someone else's\n");
+        EXPECT_EQ(lock.readAll(), CurrentFolderWithOldLock::kLockText);
     }
     EXPECT_FALSE(files.Rescued()) << "the start waited on the pipe";
 }
@@ -271,31 +261,14 @@ TEST(BrandSettings, AnIniReplacedByAPipeWhileTheProgramRunsIsNotWaitedOnAtTheEnd
     const QByteArray pipe = QFile::encodeName(rig.IniPath());
     ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
     // A broken end blocked on the pipe is freed after ten seconds, and fails the test.
-    std::atomic<bool> done{false};
-    std::atomic<bool> rescued{false};
-    std::thread rescuer([&] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        while (!done) {
-            for (const int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
-                if (const int fd = ::open(pipe.constData(), flags); fd >= 0) {
-                    rescued = true;
-                    ::close(fd);
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    PipeRescuer rescuer(pipe.toStdString(), {O_WRONLY, O_RDONLY});
     rig.brandController->SetGasPetrolSwitchKey(112);
     rig.mainWindow->setWindowState(Qt::WindowNoState);
     rig.app->SaveSettings();
     QCoreApplication::processEvents();
     rig.StopProgram(); // the end of the run
-    done = true;
-    rescuer.join();
-    EXPECT_FALSE(rescued) << "the end of the run waited on the pipe";
+    rescuer.Stop();
+    EXPECT_FALSE(rescuer.Rescued()) << "the end of the run waited on the pipe";
     struct stat named {};
     ASSERT_EQ(::lstat(pipe.constData(), &named), 0);
     EXPECT_TRUE(S_ISFIFO(named.st_mode));

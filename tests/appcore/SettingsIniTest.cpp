@@ -3,7 +3,8 @@
 // survive a save; a name refused at the start is never touched, nor is anything beside it or in
 // the current folder.
 
-#include "TScopeGuard.h"
+#include "CurrentFolderWithOldLock.h"
+#include "PipeRescuer.h"
 #include "TSettingsIni.h"
 #include "UnreadableFiles.h"
 
@@ -17,14 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -129,14 +126,8 @@ TEST(SettingsIni, AMissingFileIsMadeByTheFirstSave) {
 // current folder gets a file, and an old lock file in the current folder is left alone.
 TEST(SettingsIni, ARefusedFileKeepsTheSettingsInMemoryAndTouchesNoFile) {
     UnreadableFiles files(kMaxIni, ".ini");
-    QTemporaryDir current;
-    const QString staleLock = current.filePath(".lock");
-    WriteFile(staleLock, "someone else's\n");
-    const struct timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-    ASSERT_EQ(::utimes(QFile::encodeName(staleLock).constData(), hourAgo), 0);
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(current.path()));
-    const TScopeGuard back([&before] { QDir::setCurrent(before); });
+    CurrentFolderWithOldLock current;
+    ASSERT_NO_FATAL_FAILURE(current.Enter());
 
     for (const UnreadableFiles::Case& c : files.Cases()) {
         SCOPED_TRACE(c.what);
@@ -157,8 +148,8 @@ TEST(SettingsIni, ARefusedFileKeepsTheSettingsInMemoryAndTouchesNoFile) {
         }
         EXPECT_EQ(Names(folder), namesBefore);
         EXPECT_EQ(ModeOf(QString::fromStdString(c.path)), mode);
-        EXPECT_EQ(Names(current.path()), QStringList{".lock"});
-        EXPECT_EQ(ReadFile(staleLock), "someone else's\n");
+        EXPECT_EQ(Names(current.Path()), QStringList{".lock"});
+        EXPECT_EQ(ReadFile(current.LockPath()), CurrentFolderWithOldLock::kLockText);
     }
     EXPECT_FALSE(files.Rescued());
 }
@@ -175,32 +166,14 @@ TEST(SettingsIni, APipePutInTheFilesPlaceIsLeftAloneAndNotWaitedOn) {
     const QByteArray name = QFile::encodeName(path);
     ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
     // A broken save blocked on the pipe is freed after ten seconds, and fails the test.
-    std::atomic<bool> done{false};
-    std::atomic<bool> rescued{false};
-    std::thread rescuer([&] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        while (!done) {
-            for (const int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
-                const int fd = ::open(name.constData(), flags);
-                if (fd >= 0) {
-                    rescued = true;
-                    ::close(fd);
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    PipeRescuer rescuer(name.toStdString(), {O_WRONLY, O_RDONLY});
     ini.Settings().setValue("Main/WindowState", 1);
     QCoreApplication::processEvents();
     std::string error;
     EXPECT_FALSE(ini.Save(error));
     EXPECT_NE(error.find("no regular file"), std::string::npos) << error;
-    done = true;
-    rescuer.join();
-    EXPECT_FALSE(rescued) << "the save waited on the pipe";
+    rescuer.Stop();
+    EXPECT_FALSE(rescuer.Rescued()) << "the save waited on the pipe";
     EXPECT_TRUE(S_ISFIFO(ModeOf(path)));
     EXPECT_EQ(Names(folder.path()), QStringList{"Settings.ini"});
 }

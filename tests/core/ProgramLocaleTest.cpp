@@ -1,7 +1,7 @@
 // Which locale dates are shown in: the system's where it names a language, else the program's.
 
 #include "ProgramLocale.h"
-#include "TScopeGuard.h"
+#include "DatesOfTheProgramForTest.h"
 
 #include <QDate>
 
@@ -13,11 +13,7 @@ namespace {
 
 TEST(ProgramLocale, DatesFollowTheProgramsLanguageWhereTheSystemNamesNone) {
     const QDate may7(2013, 5, 7);
-    const struct {
-        const char* system;
-        const char* languageFile;
-        const char* shortDate;
-    } cases[] = {
+    const DatesOfTheProgramForTest::Case cases[] = {
         // A fresh install, as under CI: no language of its own.
         {"C", "/p/Lang/Polish.lng", "7.05.2013"},
         {"C", "/p/Lang/English.lng", "07/05/2013"},
@@ -32,31 +28,23 @@ TEST(ProgramLocale, DatesFollowTheProgramsLanguageWhereTheSystemNamesNone) {
     };
     for (const auto& c : cases) {
         const QLocale locale = DateLocaleFor(QLocale(QString::fromLatin1(c.system)), c.languageFile);
-        EXPECT_EQ(locale.toString(may7, QLocale::ShortFormat).toStdString(), c.shortDate)
+        EXPECT_EQ(locale.toString(may7, QLocale::ShortFormat).toStdString(), c.shown)
             << c.system << " " << c.languageFile;
     }
 }
 
 TEST(ProgramLocale, TheProgramsLanguageIsTheLastOneFollowed) {
     const QDate may7(2013, 5, 7);
-    const TScopeGuard systemAgain([] {
-        SetSystemLocaleSource({});
-        FollowProgramLanguage({});
-    });
-    const struct {
-        const char* system;
-        const char* languageFile;
-        const char* shortDate;
-    } steps[] = {
+    DatesOfTheProgramForTest dates;
+    const DatesOfTheProgramForTest::Case steps[] = {
         {"C", "/p/Lang/Polish.lng", "7.05.2013"},    {"C", "/p/Lang/English.lng", "07/05/2013"},
         {"C", "/p/Lang/Polish.lng", "7.05.2013"},    {"C", "", "7 May 2013"},
         {"de_DE", "/p/Lang/Polish.lng", "07.05.13"}, {"pl_PL", "/p/Lang/English.lng", "7.05.2013"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.system) + " " + step.languageFile);
-        SetSystemLocaleSource([name = QString::fromLatin1(step.system)] { return QLocale(name); });
-        FollowProgramLanguage(step.languageFile);
-        EXPECT_EQ(DateLocale().toString(may7, QLocale::ShortFormat).toStdString(), step.shortDate);
+        dates.Use(step);
+        EXPECT_EQ(DateLocale().toString(may7, QLocale::ShortFormat).toStdString(), step.shown);
     }
     EXPECT_EQ(LanguageCodeOf("/p/Lang/lietuviu LT.lng"), "lt");
     EXPECT_EQ(LanguageCodeOf("/p/Lang/Polish.lng.bak"), "");

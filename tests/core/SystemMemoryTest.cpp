@@ -3,6 +3,7 @@
 // test puts in its place.
 
 #include "SystemMemory.h"
+#include "PipeRescuer.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +135,21 @@ TEST_F(ControlGroups, TheRoomIsTheTightestLimitOfTheGroupAndTheGroupsAboveItLess
     // A group past its limit has no room at all.
     Group("unified/user.slice/app.scope", QByteArray::number(512 * kMiB), 600 * kMiB, 0, true);
     EXPECT_EQ(Headroom(), 0);
+}
+
+// A group's file that is no regular file (a pipe nobody writes to) gives no figure, and the
+// reading does not wait on it: the group above still bounds the room.
+TEST_F(ControlGroups, AGroupFileThatIsNoRegularFileGivesNoFigureAndIsNotWaitedOn) {
+    Write("proc/cgroup", "0::/user.slice/app.scope\n");
+    Write("proc/mountinfo", Mount("unified", "/", "cgroup2", "rw"));
+    Group("unified/user.slice", QByteArray::number(4096 * kMiB), 3000 * kMiB, 0, true);
+    Group("unified/user.slice/app.scope", "", 700 * kMiB, 0, true);
+    const std::string pipe = root.filePath("unified/user.slice/app.scope/memory.max").toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    PipeRescuer rescuer(pipe, {O_WRONLY});
+    EXPECT_EQ(Headroom(), 1096 * kMiB);
+    rescuer.Stop();
+    EXPECT_FALSE(rescuer.Rescued()) << "the reading waited on the pipe";
 }
 
 TEST_F(ControlGroups, GroupsWithoutALimitGiveNoFigure) {

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "PipeRescuer.h"
 #include "RegularFile.h"
 
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 /// The names a reader must refuse without waiting and without filling memory: a pipe nobody
@@ -29,21 +27,16 @@ public:
 
     /// The names end in the extension (".ust", ".lng" and so on).
     UnreadableFiles(std::int64_t maxBytes, const std::string& extension);
-    ~UnreadableFiles();
+    ~UnreadableFiles() = default;
     UnreadableFiles(const UnreadableFiles&) = delete;
     UnreadableFiles& operator=(const UnreadableFiles&) = delete;
 
     [[nodiscard]] const std::vector<Case>& Cases() const { return cases_; }
     /// True when a reader had to be freed from the pipe.
-    [[nodiscard]] bool Rescued() const { return rescued_; }
+    [[nodiscard]] bool Rescued() const { return rescuer_->Rescued(); }
 
 private:
     QTemporaryDir folder_;
     std::vector<Case> cases_;
-    std::string pipe_;
-    std::mutex mutex_;
-    std::condition_variable stop_;
-    bool stopping_ = false;
-    std::atomic<bool> rescued_{false};
-    std::thread rescuer_;
+    std::unique_ptr<PipeRescuer> rescuer_;
 };

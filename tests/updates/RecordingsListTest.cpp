@@ -1,9 +1,9 @@
 // The recordings list: records and rows from the "*.osc" files and INFO.LOG, the event
 // texts, the order, and deleting one or all recordings without touching anything else.
 
+#include "DatesOfTheProgramForTest.h"
 #include "ProgramLocale.h"
 #include "TRecordingsList.h"
-#include "TScopeGuard.h"
 #include "TimeWithoutZone.h"
 #include "Translate.h"
 
@@ -493,23 +493,15 @@ TEST(RecordingsList, AnIndexRewriteThatFailsPartWayLosesNothingAndSaysSo) {
 // language: no "7 May 2013" in the Polish window.
 TEST(RecordingsList, TimesAreInTheFormOfTheProgramsDates) {
     const QDateTime moment(QDate(2013, 5, 7), QTime(21, 3, 12), Qt::UTC);
-    const TScopeGuard systemAgain([] {
-        SetSystemLocaleSource({});
-        FollowProgramLanguage({});
-    });
-    const struct {
-        const char* system;
-        const char* languageFile;
-        const char* shown;
-    } cases[] = {
+    DatesOfTheProgramForTest dates;
+    const DatesOfTheProgramForTest::Case cases[] = {
         {"C", "/p/Lang/Polish.lng", "7.05.2013 21:03:12"},
         {"C", "/p/Lang/English.lng", "07/05/2013 21:03:12"},
         {"de_DE", "/p/Lang/Polish.lng", "07.05.13 21:03:12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.system) + " " + c.languageFile);
-        SetSystemLocaleSource([name = QString::fromLatin1(c.system)] { return QLocale(name); });
-        FollowProgramLanguage(c.languageFile);
+        dates.Use(c);
         EXPECT_EQ(TZdarzenieRekordu::FormatMoment(moment), c.shown);
     }
 }

@@ -239,6 +239,16 @@ protected:
             app->Tick();
         }
     }
+    // An update to the package's firmware that the controller takes, the settings backup
+    // answered as given, then the ticks of its return and the restore; called within
+    // ASSERT_NO_FATAL_FAILURE.
+    void UpdateThatTakes(const FirmwareObjectFields& fields, int answer) {
+        sim.ExpectFirmware(fields.image.size(), fields.major, fields.minor);
+        presenter->Answer(answer);
+        ASSERT_TRUE(update->StartUpdate(0));
+        RunUpdate();
+        RunApplication(500);
+    }
     // Ticks of the application without an update running: connections and the restore.
     void RunApplication(int ticks = 50) {
         for (int i = 0; i < ticks; ++i) {

@@ -45,12 +45,8 @@ TEST_F(ControllerUpdate, WithoutASettingsBackupTheFactorySettingsAreRestored) {
     const FirmwareObjectFields fields = ImageFields(2, 7);
     AddPackage(fields);
     ConnectNow();
-    sim.ExpectFirmware(fields.image.size(), 2, 7);
-    presenter->Answer(kNo);
     const std::size_t before = sim.Requests().size();
-    ASSERT_TRUE(update->StartUpdate(0));
-    RunUpdate();
-    RunApplication(500);
+    ASSERT_NO_FATAL_FAILURE(UpdateThatTakes(fields, kNo));
     const std::vector<TBytes> heard = sim.Requests();
     EXPECT_TRUE(std::any_of(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end(),
                             [](const TBytes& f) { return f.size() == 3 && f[1] == 0x26; }))
@@ -148,12 +144,8 @@ TEST_P(NotTaken, WritesNothingAtTheReconnectionAndKeepsBothBackups) {
     ConnectNow();
     presenter->boxes.clear();
     sim.ScriptSegmentAnswers({});
-    sim.ExpectFirmware(fields.image.size(), fields.major, fields.minor);
-    presenter->Answer(c.answer);
     const std::size_t beforeRetry = sim.Requests().size();
-    ASSERT_TRUE(update->StartUpdate(0));
-    RunUpdate();
-    RunApplication(500);
+    ASSERT_NO_FATAL_FAILURE(UpdateThatTakes(fields, c.answer));
     EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3"}));
     const std::vector<TBytes> retry = HeardSince(beforeRetry);
     if (c.answer == kNo) {
@@ -182,11 +174,7 @@ TEST_F(ControllerUpdate, TheSameFirmwareAgainIsRestoredOnceItsReturnIsConfirmed)
     AddPackage(fields);
     ChangeSettings();
     ConnectNow();
-    sim.ExpectFirmware(fields.image.size(), 2, 5);
-    presenter->Answer(kYes);
-    ASSERT_TRUE(update->StartUpdate(0));
-    RunUpdate();
-    RunApplication(500);
+    ASSERT_NO_FATAL_FAILURE(UpdateThatTakes(fields, kYes));
     EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3"}));
     EXPECT_TRUE(SettingsKept()) << "the backup went back into the controller";
     EXPECT_FALSE(BackupsExist());
@@ -572,11 +560,7 @@ TEST_F(ToGeneration8, AnOlderSettingsFileSentToGeneration8IsNoticedOnce) {
     const FirmwareObjectFields fields = ImageFields(8, 5);
     AddPackage(fields);
     ConnectNow();
-    sim.ExpectFirmware(fields.image.size(), 8, 5);
-    presenter->Answer(kYes);
-    ASSERT_TRUE(update->StartUpdate(0));
-    RunUpdate();
-    RunApplication(500);
+    ASSERT_NO_FATAL_FAILURE(UpdateThatTakes(fields, kYes));
     EXPECT_TRUE(Shown("1031_3"));
     const std::vector<std::string> keys = Keys();
     EXPECT_EQ(std::count(keys.begin(), keys.end(), "1829"), 1);

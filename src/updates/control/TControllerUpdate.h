@@ -151,14 +151,14 @@ public:
     // For the window's tests.
     [[nodiscard]] bool IsRestoreConfirmed() const { return restoreConfirmed_; }
     [[nodiscard]] bool IsLambdaCorrectionPending() const { return lambdaPending_; }
-    /// The firmware the connected controller reports now.
-    [[nodiscard]] TFirmwareIdentity CurrentFirmware() const;
 
 private:
     enum class TPhase { Idle, Uploading, Verifying };
 
     [[nodiscard]] TKontrolerVark_v2* Logic() const;
     [[nodiscard]] double Value(int number) const;
+    /// The firmware the connected controller reports now.
+    [[nodiscard]] TFirmwareIdentity CurrentFirmware() const;
     void ReadPackages();
     [[nodiscard]] bool DecideBackups(unsigned index, bool& newSettingsBackup);
     void EndUpload();
