@@ -126,10 +126,9 @@ TFolderPlace TFolderPlace::Held(const std::string& folder) {
 // The folder picked
 
 THeldFolder::THeldFolder(std::string path) : path_(std::move(path)) {
+    // Let go and never held: the first `Retake` takes the folder at the path as the one picked.
     state_ = TState::LetGo;
-    if (Retake() != TState::Held) {
-        state_ = TState::Gone;
-    }
+    (void)Retake();
 }
 
 THeldFolder::~THeldFolder() = default;
