@@ -103,9 +103,7 @@ void TIlxVirtualVarkSource::Initialize() {
             control->Initialize();
         }
     });
-    if (modelChanged_) {
-        RedrawValues();
-    }
+    RedrawValues();
 }
 
 void TIlxVirtualVarkSource::Process() {
@@ -255,7 +253,6 @@ bool TIlxVirtualVarkSource::IsAtRest() const {
 }
 
 void TIlxVirtualVarkSource::RedrawValues() {
-    modelChanged_ = false;
     ForEachList([](auto& list) {
         for (auto* control : list) {
             if constexpr (requires { control->Redraw(); }) {
@@ -266,7 +263,6 @@ void TIlxVirtualVarkSource::RedrawValues() {
 }
 
 void TIlxVirtualVarkSource::RedrawAll() {
-    modelChanged_ = false;
     indexed_ = false;
     // Every value is drawn now, paced or not.
     waiting_ = false;

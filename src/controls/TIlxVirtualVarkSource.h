@@ -36,20 +36,15 @@ public:
     /// nothing and only carries the model for the controls that name it.
     explicit TIlxVirtualVarkSource(QObject* owner = nullptr);
 
-    /// Stores the model (null allowed); the controls follow at the next `Initialize`, which
-    /// redraws every value (`RedrawValues`) when the model is another than the one they showed.
-    void SetVirtualVark(TAVirtualVark* model) {
-        modelChanged_ = modelChanged_ || model != model_;
-        model_ = model;
-    }
+    /// Stores the model (null allowed); the controls follow at the next `Initialize`.
+    void SetVirtualVark(TAVirtualVark* model) { model_ = model; }
     [[nodiscard]] TAVirtualVark* GetVirtualVark() const { return model_; }
-    /// The next `Initialize` redraws every value: the model is another than the controls showed.
-    [[nodiscard]] bool RedrawsAtInitialize() const { return modelChanged_; }
 
     /// Rebuilds the control lists from the owner's descendants.
     void FindKontrolkiIlxIn(QObject* owner);
     /// Rebuilds the lists from the owner (when there is one), then initialises every listed
-    /// control once, list by list in the fixed class order.
+    /// control once, list by list in the fixed class order, and redraws every value
+    /// (`RedrawValues`).
     void Initialize();
     /// Lets every listed control redraw what changed, in the same order; no lookup. Only the
     /// controls of parameters that changed since the last time (`TParamChangeJournal`) are
@@ -113,7 +108,6 @@ private:
 
     QObject* owner_;
     TAVirtualVark* model_ = nullptr;
-    bool modelChanged_ = false;
     // The counts the value controls were last asked at.
     std::uint64_t seenChanges_ = 0;
     std::uint64_t seenLookups_ = 0;

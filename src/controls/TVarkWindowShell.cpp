@@ -17,14 +17,10 @@ void TVarkWindowShell::SetVirtualVark(std::shared_ptr<TAVirtualVark> model, TBin
         keptModel_ = model;
     }
     IlxVirtualVarkSource1->SetVirtualVark(model.get());
-    const bool redrawn = IlxVirtualVarkSource1->RedrawsAtInitialize();
+    // Whatever the reason, every value is drawn anew: one the model did not change in its last
+    // cycle would otherwise keep what another model, or another language, drew. The window's
+    // own work and its logic draw over it what they draw themselves.
     IlxVirtualVarkSource1->Initialize();
-    // Whatever the reason: a value the model did not change in its last cycle would otherwise
-    // keep what another model, or another language, drew. The window's own work and its logic
-    // draw over it what they draw themselves.
-    if (!redrawn) {
-        IlxVirtualVarkSource1->RedrawValues();
-    }
     BindWindow(model);
     if (TGuiLogic* logic = GetLogic()) {
         logic->BindFor(std::move(model), reason);

@@ -118,7 +118,6 @@ TFolderPlace::TFolderPlace(std::string rootFolder, std::vector<std::string> belo
 
 TFolderPlace TFolderPlace::Held(const std::string& folder) {
     TFolderPlace place(folder);
-    place.isHeld = true;
     place.held = std::make_shared<THeldFolder>(folder);
     return place;
 }
@@ -127,10 +126,9 @@ TFolderPlace TFolderPlace::Held(const std::string& folder) {
 // The folder picked
 
 THeldFolder::THeldFolder(std::string path) : path_(std::move(path)) {
+    // Let go and never held: the first `Retake` takes the folder at the path as the one picked.
     state_ = TState::LetGo;
-    if (Retake() != TState::Held) {
-        state_ = TState::Gone;
-    }
+    (void)Retake();
 }
 
 THeldFolder::~THeldFolder() = default;
@@ -195,8 +193,8 @@ std::unique_ptr<TRecorderFolder> TRecorderFolder::Open(const TFolderPlace& place
                                                        std::string& where) {
     fault = TFolderFault::None;
     where.clear();
-    const TRecorderFolder* held = place.isHeld && place.held ? place.held->GetFolder() : nullptr;
-    if (place.isHeld ? held == nullptr : place.root.empty()) {
+    const TRecorderFolder* held = place.held ? place.held->GetFolder() : nullptr;
+    if (place.held ? held == nullptr : place.root.empty()) {
         fault = TFolderFault::Missing;
         return nullptr;
     }

@@ -67,8 +67,7 @@ struct TFolderPlace {
 
     std::string root;
     std::vector<std::string> below;
-    /// Whether the root is the folder picked (`held`): it is reached only while held.
-    bool isHeld = false;
+    /// The folder picked, when the root is one (`Held`): it is reached only while held.
     std::shared_ptr<THeldFolder> held;
 };
 

@@ -319,12 +319,12 @@ void TFrameWskazniki::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model
         model_ = model;
     }
     IlxVirtualVarkSource1->SetVirtualVark(model_.get());
+    // Whatever the reason, every value is drawn anew: one the model did not change in its
+    // last cycle (a steady temperature, the zeros of a recording just left) would keep what
+    // was drawn before.
     IlxVirtualVarkSource1->Initialize();
     GetGuiLogic().BindFor(model_, reason);
     switches_->BindFor(model_, reason);
-    // Whatever the reason: a value the model did not change in its last cycle (a steady
-    // temperature, the zeros of a recording just left) would keep what was drawn before.
-    IlxVirtualVarkSource1->RedrawValues();
     GetGuiLogic().RedrawAtNextRefresh();
 }
 

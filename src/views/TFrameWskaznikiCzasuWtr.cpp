@@ -213,10 +213,9 @@ void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark
         LabelValueBenz[i]->setToolTip(petrolHint);
         LabelValueGaz[i]->setToolTip(gasHint);
     }
+    // Whatever the reason, every time is drawn anew: one the model did not change in its last
+    // cycle would keep what was drawn before.
     IlxVirtualVarkSource1->Initialize();
-    // Whatever the reason: a time the model did not change in its last cycle would keep what
-    // was drawn before.
-    IlxVirtualVarkSource1->RedrawValues();
 }
 
 void TFrameWskaznikiCzasuWtr::ProcessWindow() {

@@ -97,6 +97,15 @@ protected:
         }
         return codes;
     }
+    /// The tab shown, the folder picked in folder mode, and a status tick that lists it.
+    void ShowPickedFolder(const QString& folder) {
+        auto chooser = std::make_unique<ScriptedChoicePresenter>();
+        chooser->AnswerFile(folder.toStdString());
+        frame->SetChoicePresenter(std::move(chooser));
+        frame->Activate();
+        frame->ButtonFolderClick();
+        frame->TimerRefresStatusTimer();
+    }
     /// What the oscilloscope would read of the file it was handed ("not open" when the tab
     /// could not open it).
     [[nodiscard]] static std::string BytesOf(const TRegularFile& file) {

@@ -335,12 +335,7 @@ TEST_F(RecorderTab, FolderModeKeepsToTheChosenFolderWhenALinkTakesItsPlace) {
             out.write(bytes);
         }
     }
-    auto chooser = std::make_unique<ScriptedChoicePresenter>();
-    chooser->AnswerFile(chosen.toStdString());
-    frame->SetChoicePresenter(std::move(chooser));
-    frame->Activate();
-    frame->ButtonFolderClick();
-    frame->TimerRefresStatusTimer();
+    ShowPickedFolder(chosen);
     ASSERT_EQ(frame->StringGrid->rowCount(), 1);
 
     const QString moved = temp.path() + "/moved";
@@ -401,12 +396,7 @@ TEST_F(RecorderTab, FolderModeHoldsItsFolderOnlyWhileTheTabIsShown) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     };
     file(chosen + "/00020 C.osc");
-    auto chooser = std::make_unique<ScriptedChoicePresenter>();
-    chooser->AnswerFile(chosen.toStdString());
-    frame->SetChoicePresenter(std::move(chooser));
-    frame->Activate();
-    frame->ButtonFolderClick();
-    frame->TimerRefresStatusTimer();
+    ShowPickedFolder(chosen);
     ASSERT_EQ(frame->StringGrid->rowCount(), 1);
     EXPECT_TRUE(HoldsOpen(chosen));
 
