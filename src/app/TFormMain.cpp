@@ -684,7 +684,6 @@ void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBin
     versionPanel_->SetVirtualVark(model_);
     connectionStatus_->SetVirtualVark(model_);
     IlxVirtualVarkSource1->Initialize();
-    IlxVirtualVarkSource1->RedrawValues();
     // The command column is as wide as the widest caption of the language in use needs.
     for (TIlxVarkBitBtn* button : {ButtonOdczytUstawien, ButtonZapisUstawien, ButtonUstawieniaFabryczne}) {
         button->setMinimumWidth(std::max(kCommandButtonWidth, button->sizeHint().width()));
