@@ -146,11 +146,25 @@ inline QImage ChangedPixels(const QImage& a, const QImage& b) {
 }
 
 /// The box of what the 3D graph draws of an axis's title at the chart's place: the graph as
-/// rendered (`with`) against the graph rendered without the title. Empty when the title is not
-/// to be seen.
+/// rendered (`with`) against the graph rendered without the title (the graph's own for the
+/// bottom axis, the chart's label for the others). Empty when the title is not to be seen.
 inline QRect TitleInk(TQtMapChart& chart, TGraphAxis3D which, const QImage& with) {
     Q3DSurface* graph = chart.Graph3D();
     if (graph == nullptr) {
+        return {};
+    }
+    if (which != TGraphAxis3D::Bottom) {
+        const QString title = QString::fromStdString(
+            chart.GetAxisTitle(which == TGraphAxis3D::Left ? TMapAxis::Left : TMapAxis::Depth));
+        for (QCustom3DItem* item : graph->customItems()) {
+            auto* label = qobject_cast<QCustom3DLabel*>(item);
+            if (label != nullptr && label->isVisible() && label->text() == title) {
+                label->setVisible(false);
+                const QImage without = graph->renderToImage(0, chart.currentWidget()->size());
+                label->setVisible(true);
+                return ChangedBox(with, without);
+            }
+        }
         return {};
     }
     QAbstract3DAxis* axis = which == TGraphAxis3D::Bottom ? static_cast<QAbstract3DAxis*>(graph->axisX())

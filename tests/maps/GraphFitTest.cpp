@@ -213,6 +213,14 @@ TEST(GraphFit, EveryTextStandsWithinTheRoomAndClearOfEveryOther) {
                     if (defaultCamera && !view.fromAbove) {
                         EXPECT_TRUE(layout.valueTitle && layout.bottomTitle && layout.depthTitle)
                             << "every title at the default camera";
+                        for (const QString& value : seen.valueTexts) {
+                            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                                    [&value](const TGraphFit::TShownText& text) {
+                                                        return text.what.startsWith(
+                                                            QStringLiteral("value label ") + value + QLatin1Char(' '));
+                                                    }))
+                                << "the value " << value.toStdString() << " is told at the default camera";
+                        }
                     }
                     // Fitted again from what it chose, the camera stays: one fit per change.
                     const TGraphFit::TCamera again =
@@ -224,71 +232,91 @@ TEST(GraphFit, EveryTextStandsWithinTheRoomAndClearOfEveryOther) {
     }
 }
 
-// A title that would lie on an axis label is left out; the texts left are clear of each other.
-TEST(GraphFit, ATitleOnAnAxisLabelIsLeftOut) {
+// A title that has no place clear of the other texts and within the room is left out, and the
+// texts left are clear of each other.
+TEST(GraphFit, ATitleWithoutAClearPlaceIsLeftOut) {
     TAsked asked = SceneOf(kViews[2], 0, kPlaces[0], 300.0, 280.0);
-    // A depth title long enough to run under the value axis's labels at this camera.
     asked.scene.depthTitle = QString(60, QLatin1Char('W'));
     const TGraphFit::TScene seen = TGraphFit::Seen(
         asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
-    TGraphFit::TLayout all = TGraphFit::LayOut(seen);
-    all.valueTitle = all.bottomTitle = all.depthTitle = true;
-    const auto meeting = TGraphFit::Overlaps(TGraphFit::ShownTexts(seen, all));
-    ASSERT_TRUE(std::any_of(meeting.begin(), meeting.end(), [](const auto& pair) {
-        return pair.second == QLatin1String("depth title");
-    })) << Describe(meeting);
     const TGraphFit::TLayout layout = TGraphFit::LayOut(seen);
     EXPECT_FALSE(layout.depthTitle);
+    EXPECT_TRUE(layout.valueTitle);
     EXPECT_EQ(Describe(TGraphFit::Overlaps(TGraphFit::ShownTexts(seen, layout))), "");
 }
 
-// The rpm labels of the petrol and gas views stand at floor level beside the right edge of the
-// plot, where the map nearer the camera rises in front of them: a label no part of which the
-// map hides takes its place; one the map would hide in part takes another place or is left out.
-TEST(GraphFit, NoRpmLabelStandsBehindTheMap) {
-    for (const QSizeF& place : kPlaces) {
-        for (int language = 0; language < 2; ++language) {
-            for (const TCameraCase& turn : kCameras) {
-                SCOPED_TRACE(testing::Message()
-                             << place.width() << " x " << place.height()
-                             << (language == 0 ? ", Polish" : ", English") << ", elevation " << turn.elevation
-                             << ", rotation " << turn.rotation);
-                TAsked asked = SceneOf(kViews[1], language, place, turn.elevation, turn.rotation);
-                asked.scene.surfaces.push_back(PetrolMap());
-                const TGraphFit::TScene seen = TGraphFit::Seen(
-                    asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
-                const TGraphScreen screen(seen.setup);
-                const auto hidden = [&](const TGraphFit::TLayout& layout) {
-                    std::vector<QString> behind;
-                    for (std::size_t i = 0; i < layout.rpmPlaces.size(); ++i) {
-                        if (layout.rpmPlaces[i] < 0) {
-                            continue;
+// A map as the correction view shows it untouched: 1.30 everywhere, over 0 to 25.5 ms.
+TGraphScreen::TSurface CorrectionMap() {
+    TGraphScreen::TSurface map;
+    map.columns = 11;
+    for (int row = 0; row < 12; ++row) {
+        for (int column = 0; column < map.columns; ++column) {
+            map.points.emplace_back(2.55f * static_cast<float>(column), 1.3f, 500.0f + 500.0f * static_cast<float>(row));
+        }
+    }
+    return map;
+}
+
+// The map nearer the camera rises in front of texts that stand by it: the rpm labels of the
+// petrol and gas views at floor level beside the right edge of the plot, the rpm labels and the
+// value axis's labels at the height of the correction map. A text no part of which the map
+// hides takes its place; one the map would hide in part takes another place or is left out.
+TEST(GraphFit, NoTextStandsBehindTheMap) {
+    const struct {
+        const TView* view;
+        TGraphScreen::TSurface map;
+    } maps[] = {{&kViews[1], PetrolMap()}, {&kViews[0], CorrectionMap()}};
+    for (const auto& [view, map] : maps) {
+        for (const QSizeF& place : kPlaces) {
+            for (int language = 0; language < 2; ++language) {
+                for (const TCameraCase& turn : kCameras) {
+                    SCOPED_TRACE(testing::Message()
+                                 << view->name << ", " << place.width() << " x " << place.height()
+                                 << (language == 0 ? ", Polish" : ", English") << ", elevation "
+                                 << turn.elevation << ", rotation " << turn.rotation);
+                    TAsked asked = SceneOf(*view, language, place, turn.elevation, turn.rotation);
+                    asked.scene.surfaces.push_back(map);
+                    const TGraphFit::TScene seen = TGraphFit::Seen(
+                        asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
+                    const TGraphScreen screen(seen.setup);
+                    // A pixel or two of a text's edge blends with what lies beside it.
+                    const auto covered = [&](const QRectF& box, double depth) {
+                        return screen.Covers(seen.surfaces[0], box.adjusted(1.5, 1.5, -1.5, -1.5), depth);
+                    };
+                    const auto hidden = [&](const TGraphFit::TLayout& layout) {
+                        std::vector<QString> behind;
+                        for (std::size_t i = 0; i < layout.rpmPlaces.size(); ++i) {
+                            if (layout.rpmPlaces[i] < 0) {
+                                continue;
+                            }
+                            const TQt3DPointSeries::TTextPlace at = TGraphFit::kRpmLabelPlaces[layout.rpmPlaces[i]];
+                            const QVector3D point = TQt3DPointSeries::PlacedPosition(
+                                seen.rpmLabels[i].point, seen.rpmFont, at, seen.setup.aspectRatio,
+                                seen.setup.y.min, seen.setup.y.max);
+                            const QString& text = seen.rpmLabels[i].text;
+                            const QRectF box =
+                                at.beside ? screen.FacingLabelBoxBeside(point, text, seen.rpmFont,
+                                                                        TQt3DPointSeries::kTextScale, at.left)
+                                          : screen.FacingLabelBox(point, text, seen.rpmFont,
+                                                                  TQt3DPointSeries::kTextScale);
+                            if (covered(box, screen.Depth(point))) {
+                                behind.push_back(text);
+                            }
                         }
-                        const TQt3DPointSeries::TTextPlace at =
-                            TGraphFit::kRpmLabelPlaces[layout.rpmPlaces[i]];
-                        const QVector3D point = TQt3DPointSeries::PlacedPosition(
-                            seen.rpmLabels[i].point, seen.rpmFont, at, seen.setup.aspectRatio,
-                            seen.setup.y.min, seen.setup.y.max);
-                        const QString& text = seen.rpmLabels[i].text;
-                        const QRectF box =
-                            at.beside ? screen.FacingLabelBoxBeside(point, text, seen.rpmFont,
-                                                                    TQt3DPointSeries::kTextScale, at.left)
-                                      : screen.FacingLabelBox(point, text, seen.rpmFont,
-                                                              TQt3DPointSeries::kTextScale);
-                        // A pixel or two of the text's edge blends with what lies beside it.
-                        if (screen.Covers(seen.surfaces[0], box.adjusted(1.5, 1.5, -1.5, -1.5),
-                                          screen.Depth(point))) {
-                            behind.push_back(text);
+                        for (const TGraphFit::TChartText& text : layout.texts) {
+                            if (text.shown && covered(text.placed.box, text.placed.depth)) {
+                                behind.push_back(text.what);
+                            }
                         }
+                        return behind;
+                    };
+                    EXPECT_EQ(hidden(TGraphFit::LayOut(seen)), std::vector<QString>());
+                    if (view == &kViews[1] && &turn == &kCameras[0] && place == kPlaces[1]) {
+                        // Without the map in the scene the labels would stand behind it.
+                        TGraphFit::TScene bare = seen;
+                        bare.surfaces.clear();
+                        EXPECT_NE(hidden(TGraphFit::LayOut(bare)), std::vector<QString>());
                     }
-                    return behind;
-                };
-                EXPECT_EQ(hidden(TGraphFit::LayOut(seen)), std::vector<QString>());
-                if (&turn == &kCameras[0] && place == kPlaces[1]) {
-                    // Without the map in the scene the labels would stand behind it.
-                    TGraphFit::TScene bare = seen;
-                    bare.surfaces.clear();
-                    EXPECT_NE(hidden(TGraphFit::LayOut(bare)), std::vector<QString>());
                 }
             }
         }

@@ -705,8 +705,13 @@ std::vector<QRect> RpmLabelBoxes(Q3DSurface& graph, const QSize& size) {
     std::vector<QCustom3DLabel*> labels;
     for (QCustom3DItem* item : graph.customItems()) {
         auto* label = qobject_cast<QCustom3DLabel*>(item);
-        if (label != nullptr && label->isVisible() && !label->text().isEmpty() &&
-            label->text().at(0).isDigit()) {
+        if (label == nullptr || !label->isVisible()) {
+            continue;
+        }
+        // The rpm labels are whole numbers; the value axis's labels have decimals.
+        bool number = false;
+        (void)label->text().toInt(&number);
+        if (number) {
             labels.push_back(label);
         }
     }

@@ -298,7 +298,11 @@ TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
                 chart.SetAxisTitle(TMapAxis::Bottom, titles[language][1]);
                 chart.SetAxisTitle(TMapAxis::Depth, titles[language][2]);
                 chart.SetCamera(chart.GetCamera()); // fitted anew for these titles
-                QApplication::processEvents();
+                // The legend beside the chart takes the titles' width: the chart's texts are
+                // laid out again for the chart's new size.
+                for (int i = 0; i < 3; ++i) {
+                    QApplication::processEvents();
+                }
                 Q3DSurface* graph = chart.Graph3D();
                 ASSERT_NE(graph, nullptr);
                 const QSize size = chart.currentWidget()->size();

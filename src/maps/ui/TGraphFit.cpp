@@ -1,6 +1,7 @@
 #include "TGraphFit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -84,19 +85,44 @@ QVector3D TGraphFit::RpmLabelBeside(const TScene& scene, std::size_t index,
         .AbsoluteBeside(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale, place.left);
 }
 
+std::vector<TGraphScreen::TPlacedText> TGraphFit::DepthTitlePlaces(const TScene& scene,
+                                                                   const TGraphScreen& screen) {
+    std::vector<TGraphScreen::TPlacedText> places;
+    if (scene.depthTitle.trimmed().isEmpty()) {
+        return places;
+    }
+    // Along the floor's side edge on the right of the screen first, beside it at its middle,
+    // then towards its front and its back, then below it; then along the other side edge.
+    const int right = screen.OuterEdges()[1].x;
+    for (const int x : {right, -right}) {
+        for (const bool below : {false, true}) {
+            for (const float z : {0.0f, -0.5f, 0.5f}) {
+                places.push_back(screen.DepthTitle(scene.depthTitle, x, z, below));
+            }
+        }
+    }
+    return places;
+}
+
 QRectF TGraphFit::DrawnBox(const TScene& scene, const TGraphScreen& screen) {
-    std::vector<QRectF> boxes = screen.ValueLabelBoxes(scene.valueTexts);
-    // The rpm labels along the depth axis have room at the places they are best shown at.
+    std::vector<QRectF> boxes = screen.BottomLabelBoxes(scene.bottomTexts);
+    // The rpm labels along the depth axis have room at the places they are best shown at, and
+    // the value axis's labels and title beside the left edge. The texts that tell again what
+    // others tell (the value axis's labels beside the right edge, the depth axis's title, which
+    // the legend beside the chart names too) are shown where there is room for them: the plot
+    // is not made smaller for them.
     for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
         boxes.push_back(RpmLabelBox(scene, screen, i, kRpmLabelPlaces[0]));
     }
-    for (const std::vector<QRectF>& more :
-         {screen.BottomLabelBoxes(scene.bottomTexts),
-          screen.TitleBoxes(scene.valueTitle, scene.valueTexts, scene.depthTitle),
-          std::vector<QRectF>{screen.BottomTitleBox(scene.bottomTitle, scene.bottomTexts),
-                              screen.PlotBox()}}) {
-        boxes.insert(boxes.end(), more.begin(), more.end());
+    const TGraphScreen::TEdge left = screen.OuterEdges()[0];
+    for (const TGraphScreen::TPlacedText& label : screen.ValueLabels(scene.valueTexts, left)) {
+        boxes.push_back(label.box);
     }
+    if (scene.valueTexts.size() >= 2 && !scene.valueTitle.trimmed().isEmpty()) {
+        boxes.push_back(screen.ValueTitle(scene.valueTitle, scene.valueTexts, left).box);
+    }
+    boxes.push_back(screen.BottomTitleBox(scene.bottomTitle, scene.bottomTexts));
+    boxes.push_back(screen.PlotBox());
     QRectF drawn;
     for (const QRectF& box : boxes) {
         if (Visible(box)) {
@@ -179,72 +205,130 @@ TGraphFit::TCamera TGraphFit::Fit(const TScene& scene, float xRotation, float yR
 TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
     TLayout layout;
     const TGraphScreen screen(scene.setup);
-    // The graph's own axis labels stand where the graph puts them; the titles give way to them
-    // and to each other.
-    const std::vector<QRectF> values = screen.ValueLabelBoxes(scene.valueTexts);
-    const std::vector<QRectF> bottoms = screen.BottomLabelBoxes(scene.bottomTexts);
-    const std::vector<QRectF> titles =
-        screen.TitleBoxes(scene.valueTitle, scene.valueTexts, scene.depthTitle);
-    // A title stands beyond its own axis's labels by the graph's own rule: it is weighed
-    // against the other texts.
-    const struct {
-        QRectF box;
-        bool* shown;
-        const std::vector<QRectF>* ownLabels;
-    } candidates[] = {
-        {titles[0], &layout.valueTitle, &values},
-        {titles[1], &layout.depthTitle, nullptr},
-        {screen.BottomTitleBox(scene.bottomTitle, scene.bottomTexts), &layout.bottomTitle, &bottoms}};
-    std::vector<QRectF> shownTitles;
-    for (const auto& title : candidates) {
-        const auto meets = [&title](const std::vector<QRectF>& boxes) {
-            return std::any_of(boxes.begin(), boxes.end(),
-                               [&](const QRectF& box) { return Meet(box, title.box); });
-        };
-        *title.shown = (title.ownLabels == &values || !meets(values)) &&
-                       (title.ownLabels == &bottoms || !meets(bottoms)) && !meets(shownTitles);
-        if (*title.shown && Visible(title.box)) {
-            shownTitles.push_back(title.box);
-        }
-    }
-    std::vector<QRectF> taken = values;
-    for (const std::vector<QRectF>* more :
-         {&bottoms, static_cast<const std::vector<QRectF>*>(&shownTitles)}) {
-        taken.insert(taken.end(), more->begin(), more->end());
-    }
     std::vector<TGraphScreen::TSeenSurface> surfaces;
     for (const TGraphScreen::TSurface& surface : scene.surfaces) {
         surfaces.push_back(screen.See(surface));
     }
-    std::vector<std::vector<QRectF>> places;
-    std::vector<std::vector<QRectF>> plates;
-    for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
-        std::vector<QRectF>& boxes = places.emplace_back();
-        std::vector<QRectF>& wholes = plates.emplace_back();
-        for (const TQt3DPointSeries::TTextPlace place : kRpmLabelPlaces) {
-            // One that would be cut at the edge of the chart, or hidden in part behind a
-            // surface nearer the camera, is no place. Its whole plate hides what lies behind
-            // it: the plate keeps clear of the other texts.
-            const QRectF box = RpmLabelBox(scene, screen, i, place);
-            const double depth = screen.Depth(RpmLabelPoint(scene, i, place));
-            // The edge of a text blends with what lies beside it: a surface meeting no more
-            // than its outer pixels hides none of it.
-            const QRectF inner = box.adjusted(kEdge, kEdge, -kEdge, -kEdge);
-            // One over the plot stands there only on a surface, not under one.
-            const bool hidden =
-                (place.left && UnderASurface(scene, scene.rpmLabels[i].point)) ||
-                std::any_of(surfaces.begin(), surfaces.end(), [&](const TGraphScreen::TSeenSurface& surface) {
-                    return screen.Covers(surface, inner, depth);
-                });
-            const bool free = scene.room.contains(box) && !hidden;
-            boxes.push_back(free ? box : QRectF());
-            wholes.push_back(free ? RpmLabelBox(scene, screen, i, place, true) : QRectF());
+    // A text stands free where it lies within the room and no surface nearer the camera hides
+    // any of it. The edge of a text blends with what lies beside it: a surface meeting no more
+    // than its outer pixels hides none of it.
+    const auto hidden = [&](const QRectF& box, double depth) {
+        const QRectF inner = box.adjusted(kEdge, kEdge, -kEdge, -kEdge);
+        return std::any_of(surfaces.begin(), surfaces.end(), [&](const TGraphScreen::TSeenSurface& surface) {
+            return screen.Covers(surface, inner, depth);
+        });
+    };
+    // The fit brings the texts within the room to a fraction of a pixel.
+    const QRectF room = scene.room.adjusted(-1.0, -1.0, 1.0, 1.0);
+    const auto free = [&](const TGraphScreen::TPlacedText& text) {
+        return Visible(text.box) && room.contains(text.box) && !hidden(text.box, text.depth);
+    };
+    // The graph's own bottom axis labels stand where the graph puts them; every other text gives
+    // way to them and to the texts chosen before it. The chart's texts are drawn before the
+    // graph's own: the whole plate of one hides the graph's texts behind it.
+    const std::vector<QRectF> bottoms = screen.BottomLabelBoxes(scene.bottomTexts);
+    std::vector<QRectF> taken = bottoms;
+    std::vector<QRectF> plates;
+    const auto clear = [&](const TGraphScreen::TPlacedText& text) {
+        return std::none_of(taken.begin(), taken.end(), [&](const QRectF& box) {
+            return Meet(box, text.box) || Meet(box, text.plate);
+        }) && std::none_of(plates.begin(), plates.end(), [&](const QRectF& plate) { return Meet(plate, text.box); });
+    };
+    const auto take = [&](const TChartText& text) {
+        if (text.shown) {
+            taken.push_back(text.placed.box);
+            plates.push_back(text.placed.plate);
+        }
+        return text;
+    };
+    // The value axis's labels beside an outer edge: the ends first, then each other that is
+    // clear of those shown; or, where they are to be `whole`, all of them or none.
+    const std::array<TGraphScreen::TEdge, 2> edges = screen.OuterEdges();
+    const auto valueLabels = [&](const TGraphScreen::TEdge& edge, bool whole) {
+        const std::vector<TGraphScreen::TPlacedText> labels = screen.ValueLabels(scene.valueTexts, edge);
+        std::vector<std::vector<QRectF>> boxes;
+        std::vector<std::vector<QRectF>> wholes;
+        for (const TGraphScreen::TPlacedText& label : labels) {
+            const bool at = free(label) && std::none_of(plates.begin(), plates.end(), [&](const QRectF& plate) {
+                                return Meet(plate, label.box);
+                            });
+            boxes.push_back({at ? label.box : QRectF()});
+            wholes.push_back({at ? label.plate : QRectF()});
+        }
+        const std::vector<int> chosen = TGraphScreen::ChooseClear(boxes, taken, wholes);
+        const bool all = std::all_of(chosen.begin(), chosen.end(), [](int place) { return place >= 0; });
+        std::vector<TChartText> texts;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            texts.push_back(take({scene.valueTexts[i],
+                                  QStringLiteral("value label %1 (%2)")
+                                      .arg(scene.valueTexts[i],
+                                           edge.side < 0 ? QStringLiteral("left") : QStringLiteral("right")),
+                                  labels[i], chosen[i] >= 0 && (all || !whole)}));
+        }
+        return texts;
+    };
+    // A title at the first of its places that is free and clear.
+    const auto firstClear = [&](const std::vector<TGraphScreen::TPlacedText>& candidates, const QString& what,
+                                const QString& says) {
+        for (const TGraphScreen::TPlacedText& title : candidates) {
+            if (free(title) && clear(title)) {
+                return take({says, what, title, true});
+            }
+        }
+        return TChartText{says, what, candidates.empty() ? TGraphScreen::TPlacedText{} : candidates.front(), false};
+    };
+    // The labels of the left edge first; then the titles: the value axis's beyond those labels
+    // (else beyond the right edge's), the depth axis's beside the floor; then the labels of the
+    // right edge, which tell again the values the left edge tells: a few of them standing apart
+    // would tell less than none.
+    const std::vector<TChartText> left = valueLabels(edges[0], false);
+    std::vector<TGraphScreen::TPlacedText> valueTitles;
+    if (scene.valueTexts.size() >= 2 && !scene.valueTitle.trimmed().isEmpty()) {
+        for (const TGraphScreen::TEdge& edge : edges) {
+            valueTitles.push_back(screen.ValueTitle(scene.valueTitle, scene.valueTexts, edge));
         }
     }
-    layout.rpmPlaces = TGraphScreen::ChooseClear(places, taken, plates);
-    // A mark's sign stands on a plate, which hides the axes' texts behind it (the graph draws
-    // them after its labels): a mark that would stand on one of them, or on an rpm label's
-    // text, is left out there.
+    const TChartText valueTitle = firstClear(valueTitles, QStringLiteral("value title"), scene.valueTitle);
+    const TChartText depthTitle =
+        firstClear(DepthTitlePlaces(scene, screen), QStringLiteral("depth title"), scene.depthTitle);
+    const std::vector<TChartText> right = valueLabels(edges[1], true);
+    layout.texts = left;
+    layout.texts.insert(layout.texts.end(), right.begin(), right.end());
+    layout.texts.push_back(valueTitle);
+    layout.texts.push_back(depthTitle);
+    layout.valueTitle = valueTitle.shown;
+    layout.depthTitle = depthTitle.shown;
+    // The graph's bottom title stands beyond its own labels by the graph's own rule.
+    const QRectF bottomTitle = screen.BottomTitleBox(scene.bottomTitle, scene.bottomTexts);
+    layout.bottomTitle = std::none_of(taken.begin() + static_cast<std::ptrdiff_t>(bottoms.size()), taken.end(),
+                                      [&](const QRectF& box) { return Meet(box, bottomTitle); }) &&
+                         std::none_of(plates.begin(), plates.end(),
+                                      [&](const QRectF& plate) { return Meet(plate, bottomTitle); });
+    if (layout.bottomTitle && Visible(bottomTitle)) {
+        taken.push_back(bottomTitle);
+    }
+    // The rpm labels, each at the first place where it is free and clear of every text shown
+    // and of each other.
+    std::vector<std::vector<QRectF>> places;
+    std::vector<std::vector<QRectF>> rpmPlates;
+    for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
+        std::vector<QRectF>& boxes = places.emplace_back();
+        std::vector<QRectF>& wholes = rpmPlates.emplace_back();
+        for (const TQt3DPointSeries::TTextPlace place : kRpmLabelPlaces) {
+            const QRectF box = RpmLabelBox(scene, screen, i, place);
+            // One over the plot stands there only on a surface, not under one.
+            const bool under = place.left && UnderASurface(scene, scene.rpmLabels[i].point);
+            const bool at = scene.room.contains(box) && !under &&
+                            !hidden(box, screen.Depth(RpmLabelPoint(scene, i, place))) &&
+                            std::none_of(plates.begin(), plates.end(),
+                                         [&](const QRectF& plate) { return Meet(plate, box); });
+            boxes.push_back(at ? box : QRectF());
+            wholes.push_back(at ? RpmLabelBox(scene, screen, i, place, true) : QRectF());
+        }
+    }
+    layout.rpmPlaces = TGraphScreen::ChooseClear(places, taken, rpmPlates);
+    // A mark's sign stands on a plate, which hides the texts behind it: a mark that would stand
+    // on one of them is left out there.
     for (std::size_t i = 0; i < places.size() && i < layout.rpmPlaces.size(); ++i) {
         if (layout.rpmPlaces[i] >= 0) {
             taken.push_back(places[i][static_cast<std::size_t>(layout.rpmPlaces[i])]);
@@ -267,24 +351,17 @@ std::vector<TGraphFit::TShownText> TGraphFit::ShownTexts(const TScene& scene, co
             texts.push_back({box, what});
         }
     };
-    const std::vector<QRectF> values = screen.ValueLabelBoxes(scene.valueTexts);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        add(values[i], QStringLiteral("value label ") + scene.valueTexts[i / 2]);
-    }
     const std::vector<QRectF> bottoms = screen.BottomLabelBoxes(scene.bottomTexts);
     for (std::size_t i = 0; i < bottoms.size(); ++i) {
         add(bottoms[i], QStringLiteral("bottom label ") + scene.bottomTexts[i]);
     }
-    const std::vector<QRectF> titles =
-        screen.TitleBoxes(scene.valueTitle, scene.valueTexts, scene.depthTitle);
-    if (layout.valueTitle) {
-        add(titles[0], QStringLiteral("value title"));
-    }
-    if (layout.depthTitle) {
-        add(titles[1], QStringLiteral("depth title"));
-    }
     if (layout.bottomTitle) {
         add(screen.BottomTitleBox(scene.bottomTitle, scene.bottomTexts), QStringLiteral("bottom title"));
+    }
+    for (const TChartText& text : layout.texts) {
+        if (text.shown) {
+            add(text.placed.box, text.what);
+        }
     }
     for (std::size_t i = 0; i < scene.rpmLabels.size() && i < layout.rpmPlaces.size(); ++i) {
         if (layout.rpmPlaces[i] >= 0) {
@@ -297,22 +374,11 @@ std::vector<TGraphFit::TShownText> TGraphFit::ShownTexts(const TScene& scene, co
 
 std::vector<std::pair<QString, QString>> TGraphFit::Overlaps(const std::vector<TShownText>& texts) {
     std::vector<std::pair<QString, QString>> pairs;
-    // The graph places its own axis labels, and each axis's title beyond them.
-    const auto axis = [](const TShownText& text) {
-        for (const char* name : {"value", "bottom"}) {
-            if (text.what.startsWith(QLatin1String(name))) {
-                return QString::fromLatin1(name);
-            }
-        }
-        return QString();
-    };
-    const auto label = [](const TShownText& text) { return text.what.contains(QLatin1String(" label ")); };
+    // The graph places its own bottom axis labels, and that axis's title beyond them.
+    const auto bottom = [](const TShownText& text) { return text.what.startsWith(QLatin1String("bottom")); };
     for (std::size_t i = 0; i < texts.size(); ++i) {
         for (std::size_t k = i + 1; k < texts.size(); ++k) {
-            const bool graphsOwn = (label(texts[i]) && label(texts[k]) && !axis(texts[i]).isEmpty() &&
-                                    !axis(texts[k]).isEmpty()) ||
-                                   (!axis(texts[i]).isEmpty() && axis(texts[i]) == axis(texts[k]));
-            if (!graphsOwn && Meet(texts[i].box, texts[k].box)) {
+            if (!(bottom(texts[i]) && bottom(texts[k])) && Meet(texts[i].box, texts[k].box)) {
                 pairs.emplace_back(texts[i].what, texts[k].what);
             }
         }

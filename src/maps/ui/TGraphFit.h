@@ -13,8 +13,11 @@
 /// The texts of the 3D graph and the camera that shows them, worked out on a copy of what
 /// the graph draws with (its set-up, the texts of its axes and the rpm labels along its depth
 /// axis), without the graph: where the camera stands so that the plot and every text lie
-/// within the place, which axis titles are shown and where each rpm label stands, all clear
-/// of each other. Each camera tried is a few matrices; the graph is given the one chosen.
+/// within the place, which texts are shown and where each stands, all clear of each other and
+/// of the surfaces nearer the camera. Each camera tried is a few matrices; the graph is given
+/// the one chosen. The graph writes the bottom axis's labels and title itself, flat on its
+/// floor; the value axis's labels and title and the depth axis's title are the chart's own,
+/// facing the camera beside the plot's outer edges, where the chart's rpm labels stand too.
 class TGraphFit {
 public:
     /// An rpm label: the point it belongs to (axis values) and its text (empty: none).
@@ -45,12 +48,23 @@ public:
         float zoom = 100.0f;
         QVector3D target;
     };
-    /// The titles shown, per rpm label the index of its place in `kRpmLabelPlaces` (-1: left
-    /// out), and per mark whether it is shown.
+    /// A text of the chart's own: what it says, what it is (for telling which two meet), where
+    /// it stands and whether it is shown.
+    struct TChartText {
+        QString text;
+        QString what;
+        TGraphScreen::TPlacedText placed;
+        bool shown = false;
+    };
+    /// The titles shown; the chart's own texts, always these, in this order: the value axis's
+    /// labels beside the left outer edge and then the right, the value axis's title and the
+    /// depth axis's title; per rpm label the index of its place in `kRpmLabelPlaces` (-1: left
+    /// out); and per mark whether it is shown.
     struct TLayout {
         bool valueTitle = true;
         bool bottomTitle = true;
         bool depthTitle = true;
+        std::vector<TChartText> texts;
         std::vector<int> rpmPlaces;
         std::vector<bool> marksShown;
     };
@@ -75,35 +89,41 @@ public:
     [[nodiscard]] static TCamera Fit(const TScene& scene, float xRotation, float yRotation, float zoom);
     /// The scene seen with that camera.
     [[nodiscard]] static TScene Seen(const TScene& scene, const TCamera& camera);
-    /// Which titles, rpm labels and marks are shown at the scene's camera: a title is left out
-    /// where it would meet an axis label or a title shown before it (value, depth, bottom); the
-    /// rpm labels that stand clear of all of those and of each other and that no surface hides
-    /// in part, each at the first place it can have, within the room; the marks whose sign
-    /// meets none of those texts (a label's whole plate hides what lies behind it).
+    /// Which texts and marks are shown at the scene's camera, each within the room, where no
+    /// surface nearer the camera hides it in part, clear of the texts chosen before it (a
+    /// label's whole plate hides what lies behind it, its clear part too): the value axis's
+    /// labels beside the left outer edge (the two ends first, then each other that is clear),
+    /// its title beyond them or else beyond the right edge, the depth axis's title at the first
+    /// of its places that is clear, the value axis's labels beside the right outer edge where
+    /// all of them are clear, the bottom axis's title, the rpm labels each at the first place
+    /// it can have, and the marks whose sign meets none of those texts.
     [[nodiscard]] static TLayout LayOut(const TScene& scene);
     /// Every text the graph draws at the scene's camera with that layout (axis labels, titles
-    /// shown, rpm labels shown), each with its screen box; texts edge-on to the camera left out.
+    /// and rpm labels shown), each with its screen box; texts edge-on to the camera left out.
     [[nodiscard]] static std::vector<TShownText> ShownTexts(const TScene& scene, const TLayout& layout);
     /// Where rpm label `index` stands at a `place` beside its point, in the graph's absolute
     /// coordinates, at the scene's camera.
     [[nodiscard]] static QVector3D RpmLabelBeside(const TScene& scene, std::size_t index,
                                                   TQt3DPointSeries::TTextPlace place);
     /// The pairs of shown texts that meet (each pair once, with a little room around each
-    /// text); the graph's own axis labels are not weighed against each other.
+    /// text); the graph's own bottom axis labels and title are not weighed against each other.
     [[nodiscard]] static std::vector<std::pair<QString, QString>>
     Overlaps(const std::vector<TShownText>& texts);
 
 private:
-    /// The screen box of rpm label `index` at `place`; empty for one without text or whose
-    /// place lies outside the value axis (the graph leaves it out).
     /// Whether a point lies below a surface drawn at its depth: a text standing there over the
     /// plot would stand under the surface.
     [[nodiscard]] static bool UnderASurface(const TScene& scene, const QVector3D& point);
     [[nodiscard]] static QVector3D RpmLabelPoint(const TScene& scene, std::size_t index,
                                                  TQt3DPointSeries::TTextPlace place);
+    /// The screen box of rpm label `index` at `place`; empty for one without text or whose
+    /// place lies outside the value axis (the graph leaves it out).
     [[nodiscard]] static QRectF RpmLabelBox(const TScene& scene, const TGraphScreen& screen,
                                             std::size_t index, TQt3DPointSeries::TTextPlace place,
                                             bool wholePlate = false);
+    /// The places the depth axis's title may take, best first.
+    [[nodiscard]] static std::vector<TGraphScreen::TPlacedText> DepthTitlePlaces(const TScene& scene,
+                                                                                 const TGraphScreen& screen);
     /// The box around the plot and every text at the scene's camera.
     [[nodiscard]] static QRectF DrawnBox(const TScene& scene, const TGraphScreen& screen);
 };

@@ -319,49 +319,6 @@ QVector3D TGraphScreen::AbsoluteBeside(const QVector3D& at, const QString& text,
             scaleZ_ > 0.0f ? -scene.z() / scaleZ_ : 0.0f};
 }
 
-std::vector<QRectF> TGraphScreen::ValueLabelBoxes(const std::vector<QString>& texts) const {
-    std::vector<QRectF> boxes;
-    const int count = static_cast<int>(texts.size());
-    if (count < 2) {
-        return boxes;
-    }
-    // The graph writes them on the two walls away from the camera: one set in the back wall's
-    // plane at its side edge, one in the side wall's plane at its back edge, each reading
-    // outwards from the edge.
-    float xAt = scaleX_ + margin_;
-    float zAt = scaleZ_ + margin_;
-    float xOut = kLabelMargin;
-    float zOut = kLabelMargin;
-    if (!xFlipped_) {
-        xAt = -xAt;
-        xOut = -xOut;
-    }
-    if (zFlipped_) {
-        zAt = -zAt;
-        zOut = -zOut;
-    }
-    const QQuaternion back = Turn(0.0f, xFlipped_ ? -90.0f : 90.0f);
-    const QQuaternion side = Turn(0.0f, zFlipped_ ? 180.0f : 0.0f);
-    const float backShift = xFlipped_ != zFlipped_ ? 1.0f : -1.0f;
-    const float sideShift = xFlipped_ == zFlipped_ ? 1.0f : -1.0f;
-    const float fontSize = AxisLabelSize(font_);
-    const int first = yFlipped_ ? count - 1 : 0;
-    for (int i = 0; i < count; ++i) {
-        float y = -scaleY_ + 2.0f * scaleY_ * static_cast<float>(i) / static_cast<float>(count - 1);
-        if (i == first) {
-            // The end label nearest the floor is lifted clear of the other axes' labels.
-            const float overlap = std::abs(y) + fontSize / 2.0f - (scaleY_ + margin_) + kLabelMargin;
-            if (overlap > 0.0f) {
-                y += i == 0 ? overlap : -overlap;
-            }
-        }
-        const QString& text = texts[static_cast<std::size_t>(i)];
-        boxes.push_back(TextBox(QVector3D(xAt, y, zAt + zOut), back, {backShift, 0.0}, text, font_, 1.0f));
-        boxes.push_back(TextBox(QVector3D(-xAt - xOut, y, -zAt), side, {sideShift, 0.0}, text, font_, 1.0f));
-    }
-    return boxes;
-}
-
 std::vector<QRectF> TGraphScreen::BottomLabelBoxes(const std::vector<QString>& texts) const {
     std::vector<QRectF> boxes;
     const int count = static_cast<int>(texts.size());
@@ -393,35 +350,111 @@ std::vector<QRectF> TGraphScreen::BottomLabelBoxes(const std::vector<QString>& t
     return boxes;
 }
 
-std::vector<QRectF> TGraphScreen::TitleBoxes(const QString& valueTitle,
-                                             const std::vector<QString>& valueTexts,
-                                             const QString& depthTitle) const {
-    std::vector<QRectF> boxes;
-    const QQuaternion upright = QQuaternion::fromAxisAndAngle(0.0f, 0.0f, 1.0f, 90.0f);
-    // The value axis's title stands upright beyond its widest label, on the back wall when the
-    // camera looks at both walls alike, else on the side wall.
-    float widest = 0.0f;
-    for (const QString& text : valueTexts) {
-        widest = std::max(widest, PlateOf(text, font_, 1.0f).halfWidth);
+TGraphScreen::TPlacedText TGraphScreen::Placed(const QVector3D& center, const QString& text, bool upright) const {
+    TPlacedText placed;
+    placed.upright = upright;
+    placed.turn = upright ? facing_ * QQuaternion::fromAxisAndAngle(0.0f, 0.0f, 1.0f, 90.0f) : facing_;
+    placed.box = TextBox(center, placed.turn, {}, text, font_, kChartTextScale);
+    placed.plate = TextBox(center, placed.turn, {}, text, font_, kChartTextScale, true);
+    placed.depth = -view_.map(center).z();
+    // As the graph maps an item's absolute place into the scene.
+    placed.absolute = {scaleX_ > 0.0f ? center.x() / scaleX_ : 0.0f, scaleY_ > 0.0f ? center.y() / scaleY_ : 0.0f,
+                       scaleZ_ > 0.0f ? -center.z() / scaleZ_ : 0.0f};
+    return placed;
+}
+
+std::array<TGraphScreen::TEdge, 2> TGraphScreen::OuterEdges() const {
+    std::array<TEdge, 2> outer{TEdge{1, 1, -1}, TEdge{1, 1, 1}};
+    double left = std::numeric_limits<double>::max();
+    double right = -left;
+    for (const int x : {-1, 1}) {
+        for (const int z : {-1, 1}) {
+            const double at =
+                Project({static_cast<float>(x) * (scaleX_ + margin_), 0.0f, static_cast<float>(z) * (scaleZ_ + margin_)})
+                    .x();
+            if (at < left) {
+                left = at;
+                outer[0] = {x, z, -1};
+            }
+            if (at > right) {
+                right = at;
+                outer[1] = {x, z, 1};
+            }
+        }
     }
-    const float offset = 2.0f * (kLabelMargin + widest);
-    const float xAt = (scaleX_ + margin_) * (xFlipped_ ? 1.0f : -1.0f);
-    const float zAt = (scaleZ_ + margin_) * (zFlipped_ ? -1.0f : 1.0f);
-    const float xOut = xFlipped_ ? kLabelMargin : -kLabelMargin;
-    const float zOut = zFlipped_ ? -kLabelMargin : kLabelMargin;
-    const bool onBack = xFlipped_ == zFlipped_;
-    const float turn = onBack ? (xFlipped_ ? -90.0f : 90.0f) : (zFlipped_ ? 180.0f : 0.0f);
-    const QVector3D at = onBack ? QVector3D(xAt, 0.0f, zAt + zOut) : QVector3D(-xAt - xOut, 0.0f, -zAt);
-    const QQuaternion wall = QQuaternion::fromAxisAndAngle(0.0f, 1.0f, 0.0f, turn);
-    boxes.push_back(TextBox(at + wall.rotatedVector(QVector3D(-offset, 0.0f, 0.0f)), wall * upright,
-                            {0.0, 1.0}, valueTitle, font_, 1.0f));
-    // The depth axis's title lies flat on the floor beside the plot, along its side edge.
-    const float side = (scaleX_ + margin_ + kLabelMargin + 2.0f * kLabelMargin) * (xFlipped_ ? -1.0f : 1.0f);
-    const float floor = (scaleY_ + margin_) * (yFlipped_ ? 1.0f : -1.0f);
-    const QQuaternion flat = Turn(yFlipped_ ? 90.0f : -90.0f, xFlipped_ ? -90.0f : 90.0f);
-    boxes.push_back(
-        TextBox(QVector3D(side, floor, 0.0f), flat, {0.0, yFlipped_ ? 1.0 : -1.0}, depthTitle, font_, 1.0f));
-    return boxes;
+    return outer;
+}
+
+std::vector<TGraphScreen::TPlacedText> TGraphScreen::ValueLabels(const std::vector<QString>& texts,
+                                                                 const TEdge& edge) const {
+    std::vector<TPlacedText> labels;
+    const int count = static_cast<int>(texts.size());
+    if (count < 2) {
+        return labels;
+    }
+    const float x = static_cast<float>(edge.x) * (scaleX_ + margin_);
+    const float z = static_cast<float>(edge.z) * (scaleZ_ + margin_);
+    const float halfHeight = kChartTextScale * AxisLabelSize(font_);
+    const int lowest = yFlipped_ ? count - 1 : 0;
+    for (int i = 0; i < count; ++i) {
+        float y = -scaleY_ + 2.0f * scaleY_ * static_cast<float>(i) / static_cast<float>(count - 1);
+        if (i == lowest) {
+            // Standing on its grid line, clear of the floor's edge and the bottom axis's labels
+            // there.
+            y += i == 0 ? halfHeight : -halfHeight;
+        }
+        const QString& text = texts[static_cast<std::size_t>(i)];
+        const TPlate plate = PlateOf(text, font_, kChartTextScale);
+        const auto shift = static_cast<float>(edge.side) * (plate.halfWidth + (2.0f / 3.0f) * plate.halfHeight);
+        labels.push_back(Placed(QVector3D(x, y, z) + facing_.rotatedVector(QVector3D(shift, 0.0f, 0.0f)), text, false));
+    }
+    return labels;
+}
+
+TGraphScreen::TPlacedText TGraphScreen::ValueTitle(const QString& title, const std::vector<QString>& texts,
+                                                   const TEdge& edge) const {
+    // Beyond the outermost of the labels on the screen (the edge slants away in perspective),
+    // half its own thickness and the room kept around texts apart from it.
+    const std::vector<TPlacedText> labels = ValueLabels(texts, edge);
+    if (labels.empty()) {
+        return {};
+    }
+    double outermost = edge.side < 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    for (const TPlacedText& label : labels) {
+        outermost = edge.side < 0 ? std::min(outermost, label.box.left()) : std::max(outermost, label.box.right());
+    }
+    QVector3D center(static_cast<float>(edge.x) * (scaleX_ + margin_), 0.0f,
+                     static_cast<float>(edge.z) * (scaleZ_ + margin_));
+    TPlacedText placed = Placed(center, title, true);
+    for (int step = 0; step < 4 && placed.box.isValid(); ++step) {
+        const double gap = 8.0 + placed.box.width() / 2.0;
+        const double move =
+            edge.side < 0 ? outermost - gap - placed.box.right() : outermost + gap - placed.box.left();
+        if (std::abs(move) < 0.5) {
+            break;
+        }
+        const auto pixels = static_cast<float>(QLineF(Project(center), Project(center + right_)).length());
+        if (!(pixels > 0.0f)) {
+            break;
+        }
+        center += right_ * static_cast<float>(move / pixels);
+        placed = Placed(center, title, true);
+    }
+    return placed;
+}
+
+TGraphScreen::TPlacedText TGraphScreen::DepthTitle(const QString& title, int x, float z, bool below) const {
+    const QVector3D at(static_cast<float>(x) * (scaleX_ + margin_ + kLabelMargin),
+                       (scaleY_ + margin_) * (yFlipped_ ? 1.0f : -1.0f), -z * (scaleZ_ + margin_));
+    const TPlate plate = PlateOf(title, font_, kChartTextScale);
+    if (below) {
+        const float down = plate.halfHeight + (2.0f / 3.0f) * plate.halfHeight;
+        return Placed(at - facing_.rotatedVector(QVector3D(0.0f, down, 0.0f)), title, false);
+    }
+    // Away from the plot: on the side of the edge that lies away from the plot's middle.
+    const float side = Project(at).x() < Project(QVector3D()).x() ? -1.0f : 1.0f;
+    const float shift = side * (plate.halfWidth + (2.0f / 3.0f) * plate.halfHeight);
+    return Placed(at + facing_.rotatedVector(QVector3D(shift, 0.0f, 0.0f)), title, false);
 }
 
 QRectF TGraphScreen::BottomTitleBox(const QString& title, const std::vector<QString>& bottomTexts) const {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVector3D>
 
+#include <array>
 #include <vector>
 
 /// Where the 3D graph (Q3DSurface) draws its texts on the screen, worked out the way the graph
@@ -77,18 +78,47 @@ public:
     /// axis's range): it may stand beyond the axes, as the text beside an edge point does.
     [[nodiscard]] QVector3D AbsoluteBeside(const QVector3D& at, const QString& text, const QFont& font,
                                            float scale, bool left = false) const;
-    /// The screen boxes of the ink of the value axis's labels, `texts` from the bottom one up,
-    /// on both walls the graph writes them on.
-    [[nodiscard]] std::vector<QRectF> ValueLabelBoxes(const std::vector<QString>& texts) const;
     /// The screen boxes of the ink of the bottom axis's labels, `texts` from its minimum on,
     /// along the floor's front edge.
     [[nodiscard]] std::vector<QRectF> BottomLabelBoxes(const std::vector<QString>& texts) const;
 
-    /// The screen boxes of the ink of the value axis's title (its labels `valueTexts` push it
-    /// out from the wall) and of the depth axis's title.
-    [[nodiscard]] std::vector<QRectF> TitleBoxes(const QString& valueTitle,
-                                                 const std::vector<QString>& valueTexts,
-                                                 const QString& depthTitle) const;
+    /// A text the chart writes on the graph itself, as a custom label: where it stands in the
+    /// graph's absolute coordinates (beyond the axes too), whether it reads upwards (else along
+    /// the screen, facing the camera), the turn that stands it so at this camera, the screen
+    /// boxes of its ink and of its whole plate (which hides what lies behind it, its clear part
+    /// too), and how far in front of the camera it stands.
+    /// The chart's own texts stand this many times an axis label's size, as its rpm labels do.
+    static constexpr float kChartTextScale = 0.8f;
+    struct TPlacedText {
+        QVector3D absolute;
+        bool upright = false;
+        QQuaternion turn;
+        QRectF box;
+        QRectF plate;
+        double depth = 0.0;
+    };
+    /// A vertical edge of the plot's box, at the corner of the signs `x` and `z` (each -1 or 1),
+    /// and the side of it on the screen that lies away from the plot (-1 left, 1 right).
+    struct TEdge {
+        int x = 1;
+        int z = 1;
+        int side = 1;
+    };
+    /// The two vertical edges of the plot's box that stand outermost on the screen, the left one
+    /// first: nothing of the plot lies beyond them, and the value axis's labels stand there.
+    [[nodiscard]] std::array<TEdge, 2> OuterEdges() const;
+    /// The value axis's labels, `texts` from the bottom one up, each at its height beside the
+    /// edge, away from the plot, in the size of an axis label; the one nearest the floor lifted
+    /// clear of it.
+    [[nodiscard]] std::vector<TPlacedText> ValueLabels(const std::vector<QString>& texts, const TEdge& edge) const;
+    /// The value axis's title reading upwards at half the plot's height, beyond the widest of
+    /// the labels `texts` standing beside the edge.
+    [[nodiscard]] TPlacedText ValueTitle(const QString& title, const std::vector<QString>& texts,
+                                         const TEdge& edge) const;
+    /// The depth axis's title beside the floor's side edge of the sign `x` (-1 or 1), at the depth
+    /// `z` (absolute: -1 the front, 1 the back), away from the plot, or centred `below` it.
+    [[nodiscard]] TPlacedText DepthTitle(const QString& title, int x, float z, bool below = false) const;
+
     /// The screen box of the bottom axis's title, lying on the floor beyond that axis's labels
     /// `bottomTexts`.
     [[nodiscard]] QRectF BottomTitleBox(const QString& title, const std::vector<QString>& bottomTexts) const;
@@ -117,6 +147,9 @@ public:
 private:
     [[nodiscard]] QVector3D Scene(const QVector3D& value) const;
     [[nodiscard]] QPointF Project(const QVector3D& scene) const;
+    /// A text of the chart's standing at `center` (scene units), facing the camera, turned on
+    /// to read upwards where `upright`.
+    [[nodiscard]] TPlacedText Placed(const QVector3D& center, const QString& text, bool upright) const;
     /// The screen box of a text's ink, the text standing on a plate turned by `turn` about
     /// `at` (scene units) and shifted on the plate by `shift` of its own half width and height.
     [[nodiscard]] QRectF TextBox(const QVector3D& at, const QQuaternion& turn, QPointF shift,

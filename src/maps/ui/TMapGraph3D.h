@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QQuaternion>
 #include <QString>
 #include <QVector3D>
 
@@ -67,6 +68,8 @@ public:
     /// True: the position is in the graph's absolute coordinates (-1 to 1 across each axis's
     /// range), and the label is shown also beyond the axes; false: in axis values.
     virtual void SetPositionAbsolute(bool on) = 0;
+    /// Turned so (its text along its x, in the graph's scene), no longer facing the camera.
+    virtual void SetTurn(const QQuaternion& turn) = 0;
     virtual void SetVisible(bool visible) = 0;
 };
 
@@ -104,11 +107,12 @@ public:
     /// What the graph draws with now, as the screen geometry needs it (its place left to the
     /// caller).
     [[nodiscard]] virtual TGraphScreen::TSetup GetScreenSetup() const = 0;
-    /// The texts of the axis's labels, from its minimum up, as the graph writes them.
+    /// The texts of the axis's labels, from its minimum up, in the graph's label format (the
+    /// graph writes only the bottom axis's: the others are the chart's to write).
     [[nodiscard]] virtual std::vector<QString> GetAxisLabelTexts(TGraphAxis3D axis) const = 0;
     /// The axis's title as the graph shows it; empty while it is hidden.
     [[nodiscard]] virtual QString GetShownAxisTitle(TGraphAxis3D axis) const = 0;
-    /// Shows or hides the axis's title (`SetAxis` shows it).
+    /// Shows or hides the axis's title (hidden until shown).
     virtual void SetAxisTitleVisible(TGraphAxis3D axis, bool visible) = 0;
     /// The font of the axis labels and titles.
     virtual void SetFont(const QFont& font) = 0;

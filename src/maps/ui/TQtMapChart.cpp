@@ -399,6 +399,7 @@ void TQtMapChart::Destroy3D() {
         surface->SetGraph(nullptr);
     }
     marksLeftOut_.clear();
+    chartTexts_.Clear();
     for (const auto& mirror : mirrors_) {
         if (mirror->points) {
             mirror->points->SetGraph(nullptr);
@@ -476,7 +477,9 @@ TGraphFit::TScene TQtMapChart::Scene() const {
     scene.setup = graph_->GetScreenSetup();
     scene.setup.place = QSizeF(size());
     scene.room = Room();
-    scene.valueTexts = graph_->GetAxisLabelTexts(TGraphAxis3D::Left);
+    if (IsAxisVisible(TMapAxis::Left)) {
+        scene.valueTexts = graph_->GetAxisLabelTexts(TGraphAxis3D::Left);
+    }
     scene.bottomTexts = graph_->GetAxisLabelTexts(TGraphAxis3D::Bottom);
     scene.valueTitle = QString::fromStdString(GetAxisTitle(TMapAxis::Left));
     scene.bottomTitle = QString::fromStdString(GetAxisTitle(TMapAxis::Bottom));
@@ -586,9 +589,14 @@ void TQtMapChart::LayOutTexts() {
     }
     const TGraphFit::TLayout layout = TGraphFit::LayOut(scene);
     ++rpmLabelLayouts_;
-    graph_->SetAxisTitleVisible(TGraphAxis3D::Left, layout.valueTitle);
+    // The graph writes the bottom axis's title; the value and depth axes' texts are the chart's.
     graph_->SetAxisTitleVisible(TGraphAxis3D::Bottom, layout.bottomTitle);
-    graph_->SetAxisTitleVisible(TGraphAxis3D::Depth, layout.depthTitle);
+    std::vector<TGraphTexts::TText> texts;
+    for (const TGraphFit::TChartText& text : layout.texts) {
+        texts.push_back({text.text, text.placed.absolute, text.placed.upright, text.placed.turn, text.shown});
+    }
+    chartTexts_.Show(graph_.get(), texts, scene.setup.font,
+                     theme_ ? ToQColor(theme_->Text) : QColor(Qt::black));
     rpmLabelPlaces_ = layout.rpmPlaces;
     rpmLabelBeside_.assign(rpmLabelPlaces_.size(), QVector3D());
     for (std::size_t i = 0; i < rpmLabelPlaces_.size() && i < scene.rpmLabels.size(); ++i) {
@@ -787,6 +795,7 @@ void TQtMapChart::ApplyTheme3D() {
     }
     graph_->SetColors(ToQColor(theme_->Background), ToQColor(theme_->PlotBackground), ToQColor(theme_->Text),
                       ToQColor(theme_->Grid));
+    LayOutTextsAnew(); // the chart's own texts take the theme's colour
 }
 
 void TQtMapChart::Fit3D() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TGraphFit.h"
+#include "TGraphTexts.h"
 #include "TMapChart.h"
 #include "TMapChartLegend.h"
 #include "TMapGraph3D.h"
@@ -137,6 +138,8 @@ private:
     QObject* inputWatch_ = nullptr;
     // Set while an event of the graph's own is handled: the graph is then not let go in it.
     int inGraphEvent_ = 0;
+    // The value axis's labels and title and the depth axis's title, written by the chart.
+    TGraphTexts chartTexts_;
     std::vector<int> rpmLabelPlaces_;
     // Where each rpm label shown beside its point stands (absolute coordinates of the graph).
     std::vector<QVector3D> rpmLabelBeside_;

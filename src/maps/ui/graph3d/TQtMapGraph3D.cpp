@@ -29,14 +29,16 @@ namespace {
 /// More even light than Qt's own, so that a surface shows its palette's colours rather than its shade.
 constexpr float kAmbientLightStrength = 0.5f;
 
-/// The depth axis shows no numbers of its own: the rpm labels of the chart stand along it.
-class TRpmLabelledAxisFormatter final : public QValue3DAxisFormatter {
+/// An axis whose numbers the chart writes itself: the graph draws its grid lines and no
+/// numbers (the rpm labels stand along the depth axis, the value axis's labels beside the
+/// plot's outer edges).
+class TChartLabelledAxisFormatter final : public QValue3DAxisFormatter {
 public:
-    explicit TRpmLabelledAxisFormatter(QObject* parent = nullptr) : QValue3DAxisFormatter(parent) {}
+    explicit TChartLabelledAxisFormatter(QObject* parent = nullptr) : QValue3DAxisFormatter(parent) {}
 
 protected:
     [[nodiscard]] QValue3DAxisFormatter* createNewInstance() const override {
-        return new TRpmLabelledAxisFormatter();
+        return new TChartLabelledAxisFormatter();
     }
     [[nodiscard]] QString stringForValue(qreal /*value*/, const QString& /*format*/) const override {
         return {};
@@ -172,6 +174,10 @@ public:
     void SetBackground(bool on) override { label_->setBackgroundEnabled(on); }
     void SetPosition(const QVector3D& position) override { label_->setPosition(position); }
     void SetPositionAbsolute(bool on) override { label_->setPositionAbsolute(on); }
+    void SetTurn(const QQuaternion& turn) override {
+        label_->setFacingCamera(false);
+        label_->setRotation(turn);
+    }
     void SetVisible(bool visible) override { label_->setVisible(visible); }
 
 private:
@@ -197,7 +203,8 @@ public:
         graph_->setAxisX(new QValue3DAxis());
         graph_->setAxisY(new QValue3DAxis());
         graph_->setAxisZ(new QValue3DAxis());
-        graph_->axisZ()->setFormatter(new TRpmLabelledAxisFormatter());
+        graph_->axisY()->setFormatter(new TChartLabelledAxisFormatter());
+        graph_->axisZ()->setFormatter(new TChartLabelledAxisFormatter());
         graph_->setSelectionMode(QAbstract3DGraph::SelectionItem);
         QObject::connect(graph_, &QAbstract3DGraph::queriedGraphPositionChanged, graph_, [this] {
             if (OnQueriedPositionChanged) {
@@ -223,7 +230,6 @@ public:
     void SetAxis(TGraphAxis3D axis, const QString& title, double min, double max) override {
         QValue3DAxis* a = Axis(axis);
         a->setTitle(title);
-        a->setTitleVisible(true);
         // An axis the chart empties (the collection state's hidden value axis) spans one unit
         // from its minimum, as the graph would make it, without the graph's warning.
         const auto low = static_cast<float>(min);
