@@ -1,8 +1,8 @@
-// The 3D graph's camera fit and the layout of its titles and rpm labels, worked out on a copy of
-// the graph's set-up without a graph: for each view of the map chart, at the program's own size
+// The 3D graph's camera fit and the layout of its texts (the value axis's labels, the titles and
+// the rpm labels), worked out on a copy of the graph's set-up without a graph: for each view of the map chart, at the program's own size
 // and maximised, in both languages, at the default camera and turned as far as the technician
 // can turn it. (That the boxes match what the graph draws is checked on a real graph in
-// MapChart3DTest.)
+// MapChart3DTest and MapChartViewButtonsTest.)
 
 #include "TGraphFit.h"
 
@@ -235,10 +235,11 @@ TEST(GraphFit, EveryTextStandsWithinTheRoomAndClearOfEveryOther) {
 // A title that has no place clear of the other texts and within the room is left out, and the
 // texts left are clear of each other.
 TEST(GraphFit, ATitleWithoutAClearPlaceIsLeftOut) {
-    TAsked asked = SceneOf(kViews[2], 0, kPlaces[0], 300.0, 280.0);
-    asked.scene.depthTitle = QString(60, QLatin1Char('W'));
-    const TGraphFit::TScene seen = TGraphFit::Seen(
+    const TAsked asked = SceneOf(kViews[2], 0, kPlaces[0], 300.0, 280.0);
+    TGraphFit::TScene seen = TGraphFit::Seen(
         asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
+    // A depth title longer than the place is wide or high, at the camera fitted for the usual one.
+    seen.depthTitle = QString(90, QLatin1Char('W'));
     const TGraphFit::TLayout layout = TGraphFit::LayOut(seen);
     EXPECT_FALSE(layout.depthTitle);
     EXPECT_TRUE(layout.valueTitle);

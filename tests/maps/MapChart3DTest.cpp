@@ -364,6 +364,12 @@ TEST_F(MapChart3D, TheMultiplierCurveAndItsPointsStandAtTheFrontOfTheCorrectionM
     QApplication::processEvents();
     EXPECT_FALSE(ridge->isVisible());
     EXPECT_EQ(signsAtTheEnds(), 0);
+    // Back on the correction map the ridge is as high as a hundredth of its value axis, not of
+    // the petrol map's ten times longer one: a thin line, not a band over the map.
+    Chart().GetViewChanger().ShowCorrectionMap3D();
+    QApplication::processEvents();
+    EXPECT_TRUE(ridge->isVisible());
+    EXPECT_NEAR(proxy->itemAt(1, 100)->position().y() - proxy->itemAt(0, 100)->position().y(), 0.0255f, 1e-4);
 }
 
 // At a small window, the window's own size and a large screen, the flat chart and the
@@ -751,9 +757,11 @@ std::vector<QPoint> AxisLabelPixels(Q3DSurface& graph, const QSize& size) {
     return pixels;
 }
 
-// Making the graph, and resizing it, set its axes, font and camera one by one: the rpm labels'
-// places are worked out once for the whole change, not once for each of them.
-TEST_F(MapChart3D, TheRpmLabelsAreLaidOutOnceWhenTheGraphIsMadeAndOnceForAResize) {
+// Making the graph, and resizing it, set its axes, font and camera one by one: the texts'
+// places are worked out once for the whole change, not once for each of them. A surface whose
+// points change may hide a text now, or leave one free: the texts are laid out again for it, and
+// not for a surface handed the points it has.
+TEST_F(MapChart3D, TheTextsAreLaidOutOnceWhenTheGraphIsMadeOnceForAResizeAndForAChangedSurface) {
     Chart().GetViewChanger().SwitchTo3D(true);
     QApplication::processEvents();
     ASSERT_NE(frame->ChartMap->Graph3D(), nullptr);
@@ -761,6 +769,15 @@ TEST_F(MapChart3D, TheRpmLabelsAreLaidOutOnceWhenTheGraphIsMadeAndOnceForAResize
     frame->resize(frame->size() + QSize(160, 120));
     QApplication::processEvents();
     EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), 2) << "resized";
+    TMapChartSeries* map = frame->ChartMap->FindSeriesByName("Wykres3DMapaKorekcji");
+    ASSERT_NE(map, nullptr);
+    map->Commit();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), 2) << "the same points";
+    map->SetXYZ(0, map->GetX(0), map->GetY(0) + 0.5, map->GetZ(0));
+    map->Commit();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), 3) << "a point raised";
 }
 
 // The rpm labels along the depth axis stand clear of each other at the default camera (10

@@ -92,7 +92,9 @@ std::vector<TGraphScreen::TPlacedText> TGraphFit::DepthTitlePlaces(const TScene&
         return places;
     }
     // Along the floor's side edge on the right of the screen first, beside it at its middle,
-    // then towards its front and its back, then below it; then along the other side edge.
+    // then towards its front and its back, then below it; then along the other side edge; and
+    // last, reading upwards beyond the rpm labels on the right (as a plot seen from above
+    // shows the depth axis).
     const int right = screen.OuterEdges()[1].x;
     for (const int x : {right, -right}) {
         for (const bool below : {false, true}) {
@@ -101,18 +103,29 @@ std::vector<TGraphScreen::TPlacedText> TGraphFit::DepthTitlePlaces(const TScene&
             }
         }
     }
+    double outermost = screen.PlotBox().right();
+    for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
+        const QRectF box = RpmLabelBox(scene, screen, i, kRpmLabelPlaces[0]);
+        if (Visible(box)) {
+            outermost = std::max(outermost, box.right());
+        }
+    }
+    places.push_back(screen.DepthTitle(scene.depthTitle, right, 0.0f, false, outermost));
     return places;
 }
 
 QRectF TGraphFit::DrawnBox(const TScene& scene, const TGraphScreen& screen) {
     std::vector<QRectF> boxes = screen.BottomLabelBoxes(scene.bottomTexts);
-    // The rpm labels along the depth axis have room at the places they are best shown at, and
-    // the value axis's labels and title beside the left edge. The texts that tell again what
-    // others tell (the value axis's labels beside the right edge, the depth axis's title, which
-    // the legend beside the chart names too) are shown where there is room for them: the plot
-    // is not made smaller for them.
+    // The rpm labels along the depth axis have room at the places they are best shown at, the
+    // depth axis's title at its last place (upright beyond them, where it takes least room), and
+    // the value axis's labels and title beside the left edge. The value axis's labels beside the
+    // right edge tell again what those on the left tell: they are shown where there is room for
+    // them, and the plot is not made smaller for them.
     for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
         boxes.push_back(RpmLabelBox(scene, screen, i, kRpmLabelPlaces[0]));
+    }
+    if (const std::vector<TGraphScreen::TPlacedText> depth = DepthTitlePlaces(scene, screen); !depth.empty()) {
+        boxes.push_back(depth.back().box);
     }
     const TGraphScreen::TEdge left = screen.OuterEdges()[0];
     for (const TGraphScreen::TPlacedText& label : screen.ValueLabels(scene.valueTexts, left)) {
@@ -205,7 +218,8 @@ TGraphFit::TCamera TGraphFit::Fit(const TScene& scene, float xRotation, float yR
 TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
     TLayout layout;
     const TGraphScreen screen(scene.setup);
-    std::vector<TGraphScreen::TSeenSurface> surfaces;
+    // The graph's floor hides what lies behind it as a surface does.
+    std::vector<TGraphScreen::TSeenSurface> surfaces{screen.SeeFloor()};
     for (const TGraphScreen::TSurface& surface : scene.surfaces) {
         surfaces.push_back(screen.See(surface));
     }

@@ -90,7 +90,7 @@ public:
     /// The scene seen with that camera.
     [[nodiscard]] static TScene Seen(const TScene& scene, const TCamera& camera);
     /// Which texts and marks are shown at the scene's camera, each within the room, where no
-    /// surface nearer the camera hides it in part, clear of the texts chosen before it (a
+    /// surface or floor nearer the camera hides it in part, clear of the texts chosen before it (a
     /// label's whole plate hides what lies behind it, its clear part too): the value axis's
     /// labels beside the left outer edge (the two ends first, then each other that is clear),
     /// its title beyond them or else beyond the right edge, the depth axis's title at the first

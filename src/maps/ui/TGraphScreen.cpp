@@ -200,6 +200,21 @@ TGraphScreen::TSeenSurface TGraphScreen::See(const TSurface& surface) const {
     return seen;
 }
 
+TGraphScreen::TSeenSurface TGraphScreen::SeeFloor() const {
+    TSeenSurface seen;
+    seen.columns = 2;
+    const float y = (scaleY_ + margin_) * (yFlipped_ ? 1.0f : -1.0f);
+    for (const float z : {1.0f, -1.0f}) {
+        for (const float x : {-1.0f, 1.0f}) {
+            const QVector3D scene(x * (scaleX_ + margin_), y, z * (scaleZ_ + margin_));
+            seen.screen.push_back(Project(scene));
+            seen.depths.push_back(-view_.map(scene).z());
+        }
+    }
+    seen.bounds = QPolygonF(QList<QPointF>(seen.screen.begin(), seen.screen.end())).boundingRect();
+    return seen;
+}
+
 bool TGraphScreen::Covers(const TSeenSurface& surface, const QRectF& box, double depth) const {
     const int columns = surface.columns;
     const int rows = columns > 0 ? static_cast<int>(surface.screen.size()) / columns : 0;
@@ -411,25 +426,14 @@ std::vector<TGraphScreen::TPlacedText> TGraphScreen::ValueLabels(const std::vect
     return labels;
 }
 
-TGraphScreen::TPlacedText TGraphScreen::ValueTitle(const QString& title, const std::vector<QString>& texts,
-                                                   const TEdge& edge) const {
-    // Beyond the outermost of the labels on the screen (the edge slants away in perspective),
-    // half its own thickness and the room kept around texts apart from it.
-    const std::vector<TPlacedText> labels = ValueLabels(texts, edge);
-    if (labels.empty()) {
-        return {};
-    }
-    double outermost = edge.side < 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
-    for (const TPlacedText& label : labels) {
-        outermost = edge.side < 0 ? std::min(outermost, label.box.left()) : std::max(outermost, label.box.right());
-    }
-    QVector3D center(static_cast<float>(edge.x) * (scaleX_ + margin_), 0.0f,
-                     static_cast<float>(edge.z) * (scaleZ_ + margin_));
+TGraphScreen::TPlacedText TGraphScreen::UprightBeyond(const QString& title, const QVector3D& at, int side,
+                                                      double outermost) const {
+    // Half its own thickness and the room kept around texts apart from the outermost.
+    QVector3D center = at;
     TPlacedText placed = Placed(center, title, true);
     for (int step = 0; step < 4 && placed.box.isValid(); ++step) {
         const double gap = 8.0 + placed.box.width() / 2.0;
-        const double move =
-            edge.side < 0 ? outermost - gap - placed.box.right() : outermost + gap - placed.box.left();
+        const double move = side < 0 ? outermost - gap - placed.box.right() : outermost + gap - placed.box.left();
         if (std::abs(move) < 0.5) {
             break;
         }
@@ -443,9 +447,31 @@ TGraphScreen::TPlacedText TGraphScreen::ValueTitle(const QString& title, const s
     return placed;
 }
 
-TGraphScreen::TPlacedText TGraphScreen::DepthTitle(const QString& title, int x, float z, bool below) const {
+TGraphScreen::TPlacedText TGraphScreen::ValueTitle(const QString& title, const std::vector<QString>& texts,
+                                                   const TEdge& edge) const {
+    // Beyond the outermost of the labels on the screen (the edge slants away in perspective).
+    const std::vector<TPlacedText> labels = ValueLabels(texts, edge);
+    if (labels.empty()) {
+        return {};
+    }
+    double outermost = edge.side < 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    for (const TPlacedText& label : labels) {
+        outermost = edge.side < 0 ? std::min(outermost, label.box.left()) : std::max(outermost, label.box.right());
+    }
+    return UprightBeyond(title,
+                         QVector3D(static_cast<float>(edge.x) * (scaleX_ + margin_), 0.0f,
+                                   static_cast<float>(edge.z) * (scaleZ_ + margin_)),
+                         edge.side, outermost);
+}
+
+TGraphScreen::TPlacedText TGraphScreen::DepthTitle(const QString& title, int x, float z, bool below,
+                                                   std::optional<double> beyond) const {
     const QVector3D at(static_cast<float>(x) * (scaleX_ + margin_ + kLabelMargin),
                        (scaleY_ + margin_) * (yFlipped_ ? 1.0f : -1.0f), -z * (scaleZ_ + margin_));
+    if (beyond.has_value()) {
+        const int side = Project(at).x() < Project(QVector3D()).x() ? -1 : 1;
+        return UprightBeyond(title, at, side, *beyond);
+    }
     const TPlate plate = PlateOf(title, font_, kChartTextScale);
     if (below) {
         const float down = plate.halfHeight + (2.0f / 3.0f) * plate.halfHeight;

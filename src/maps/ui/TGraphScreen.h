@@ -9,6 +9,7 @@
 #include <QVector3D>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 /// Where the 3D graph (Q3DSurface) draws its texts on the screen, worked out the way the graph
@@ -61,6 +62,8 @@ public:
         QRectF bounds;
     };
     [[nodiscard]] TSeenSurface See(const TSurface& surface) const;
+    /// The plot's floor as this screen shows it: it hides what lies behind it too.
+    [[nodiscard]] TSeenSurface SeeFloor() const;
     [[nodiscard]] bool Covers(const TSeenSurface& surface, const QRectF& box, double depth) const;
     /// The screen box of the ink of a text the graph shows as a custom label at `at` (axis
     /// values), turned to face the camera, at `scale` times the size of an axis label in `font`.
@@ -116,8 +119,11 @@ public:
     [[nodiscard]] TPlacedText ValueTitle(const QString& title, const std::vector<QString>& texts,
                                          const TEdge& edge) const;
     /// The depth axis's title beside the floor's side edge of the sign `x` (-1 or 1), at the depth
-    /// `z` (absolute: -1 the front, 1 the back), away from the plot, or centred `below` it.
-    [[nodiscard]] TPlacedText DepthTitle(const QString& title, int x, float z, bool below = false) const;
+    /// `z` (absolute: -1 the front, 1 the back), away from the plot, or centred `below` it; or,
+    /// where it is to stand `beyond` a screen x (what stands beside the edge), reading upwards
+    /// beyond it.
+    [[nodiscard]] TPlacedText DepthTitle(const QString& title, int x, float z, bool below = false,
+                                         std::optional<double> beyond = std::nullopt) const;
 
     /// The screen box of the bottom axis's title, lying on the floor beyond that axis's labels
     /// `bottomTexts`.
@@ -147,6 +153,10 @@ public:
 private:
     [[nodiscard]] QVector3D Scene(const QVector3D& value) const;
     [[nodiscard]] QPointF Project(const QVector3D& scene) const;
+    /// A text of the chart's reading upwards, facing the camera, at the height of `at` (scene
+    /// units) beyond the screen x `outermost` on the `side` (-1 left, 1 right).
+    [[nodiscard]] TPlacedText UprightBeyond(const QString& title, const QVector3D& at, int side,
+                                            double outermost) const;
     /// A text of the chart's standing at `center` (scene units), facing the camera, turned on
     /// to read upwards where `upright`.
     [[nodiscard]] TPlacedText Placed(const QVector3D& center, const QString& text, bool upright) const;

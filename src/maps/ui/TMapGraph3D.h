@@ -110,8 +110,6 @@ public:
     /// The texts of the axis's labels, from its minimum up, in the graph's label format (the
     /// graph writes only the bottom axis's: the others are the chart's to write).
     [[nodiscard]] virtual std::vector<QString> GetAxisLabelTexts(TGraphAxis3D axis) const = 0;
-    /// The axis's title as the graph shows it; empty while it is hidden.
-    [[nodiscard]] virtual QString GetShownAxisTitle(TGraphAxis3D axis) const = 0;
     /// Shows or hides the axis's title (hidden until shown).
     virtual void SetAxisTitleVisible(TGraphAxis3D axis, bool visible) = 0;
     /// The font of the axis labels and titles.

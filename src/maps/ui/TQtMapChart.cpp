@@ -199,6 +199,12 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
                 adapter->Hatch = 0x00FFFF;
                 adapter->Drawn = false;
             }
+            // A surface that changes may hide a text now, or leave one free.
+            adapter->DrawnChanged = [this] {
+                if (!layingOutRpmLabels_) {
+                    LayOutTextsAnew();
+                }
+            };
             surfaces_.push_back(adapter.get());
             (void)AddSeries(name, std::move(adapter));
         } else {
@@ -284,6 +290,12 @@ void TQtMapChart::ApplyAxis(TMapAxis axis) {
                         : axis == TMapAxis::Left ? TGraphAxis3D::Left
                                                  : TGraphAxis3D::Depth,
                         title, min, max);
+        // The multiplier's ridge is as high and as deep as a share of the axes.
+        if (axis != TMapAxis::Bottom) {
+            for (const auto& mirror : mirrors_) {
+                UpdateMirror(*mirror);
+            }
+        }
         ApplyCamera(); // the axis's texts take their room, and the rpm labels move with the range
     }
 }
@@ -406,6 +418,7 @@ void TQtMapChart::Destroy3D() {
             mirror->points.reset();
         }
         mirror->ridge.reset();
+        mirror->drawn = {};
     }
     graph_->GetWindow()->removeEventFilter(this);
     delete inputWatch_;
@@ -497,6 +510,11 @@ TGraphFit::TScene TQtMapChart::Scene() const {
     for (const TQtSurfaceSeries* surface : surfaces_) {
         if (TGraphScreen::TSurface grid = surface->DrawnGrid(); !grid.points.empty()) {
             scene.surfaces.push_back(std::move(grid));
+        }
+    }
+    for (const auto& mirror : mirrors_) {
+        if (mirror->ridge && !mirror->drawn.points.empty()) {
+            scene.surfaces.push_back(mirror->drawn);
         }
     }
     for (const TQt3DPointSeries* series : MarkingSeries()) {
@@ -708,9 +726,14 @@ void TQtMapChart::UpdateMirror(TMirror3D& mirror) {
         return;
     }
     const QList<QPointF> line = flat->points();
-    mirror.ridge->SetVisible(flat->isVisible() && line.size() >= 2);
+    const bool shown = flat->isVisible() && line.size() >= 2;
+    mirror.ridge->SetVisible(shown);
     mirror.ridge->SetUniformColor(flat->color());
-    if (line.size() < 2) {
+    if (!shown) {
+        if (!mirror.drawn.points.empty()) {
+            mirror.drawn = {};
+            LayOutTextsAnew(); // a text it hid may be free now
+        }
         return;
     }
     // A ridge along the line: up from it at the front edge and back down a little deeper, so
@@ -729,7 +752,11 @@ void TQtMapChart::UpdateMirror(TMirror3D& mirror) {
                               static_cast<float>(z0 + row.dz));
         }
     }
-    mirror.ridge->SetGrid(grid, static_cast<int>(line.size()));
+    if (grid != mirror.drawn.points) {
+        mirror.ridge->SetGrid(grid, static_cast<int>(line.size()));
+        mirror.drawn = {grid, static_cast<int>(line.size())};
+        LayOutTextsAnew(); // it may hide a text now, or leave one free
+    }
 }
 
 void TQtMapChart::QueryAt(const QPoint& at) {

@@ -183,6 +183,8 @@ private:
     struct TMirror3D {
         TQtChartSeries* flat = nullptr;
         std::unique_ptr<TGraphSurface3D> ridge;
+        // The ridge's grid as the graph draws it (empty while it is not shown).
+        TGraphScreen::TSurface drawn;
         std::unique_ptr<TQt3DPointSeries> points;
     };
     void UpdateMirror(TMirror3D& mirror);

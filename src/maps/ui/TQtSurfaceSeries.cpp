@@ -33,9 +33,13 @@ void TQtSurfaceSeries::SetGraph(TMapGraph3D* graph) {
 }
 
 void TQtSurfaceSeries::SetActive(bool active) {
+    const bool was = IsActive();
     TStoredMapSeries::SetActive(active);
     if (surface_) {
         surface_->SetVisible(active && Drawn);
+        if (active != was && Drawn && DrawnChanged) {
+            DrawnChanged();
+        }
     }
 }
 
@@ -71,6 +75,9 @@ void TQtSurfaceSeries::Commit() {
     if (grid != shownGrid_) {
         surface_->SetGrid(grid, columns);
         shownGrid_ = std::move(grid);
+        if (DrawnChanged) {
+            DrawnChanged();
+        }
     }
     RepaintTexture();
 }

@@ -66,6 +66,9 @@ public:
     /// graph or is not drawn.
     [[nodiscard]] TGraphScreen::TSurface DrawnGrid() const;
 
+    /// Where set, called when what the graph draws of this series changes (its grid, or
+    /// whether it is shown): the texts standing behind it may be hidden now, or free.
+    std::function<void()> DrawnChanged;
     /// Where set, the coloured cells are hatched in this colour.
     TColor Hatch = kColorNone;
     /// False: the series keeps its points and colours but another series draws them.

@@ -293,10 +293,6 @@ public:
         }
         return texts;
     }
-    [[nodiscard]] QString GetShownAxisTitle(TGraphAxis3D which) const override {
-        const QValue3DAxis* axis = Axis(which);
-        return axis->isTitleVisible() ? axis->title() : QString();
-    }
     void SetAxisTitleVisible(TGraphAxis3D which, bool visible) override {
         Axis(which)->setTitleVisible(visible);
     }
