@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -273,6 +274,30 @@ TEST_F(MapChart3D, EveryViewGivesTheGraphAxesItCanDraw) {
     QApplication::processEvents();
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The value axis's labels are written in the colour the view gives that axis's labels, as on
+// the flat chart and in the legend: blue over the petrol map, orange over the deviation.
+TEST_F(MapChart3D, TheValueAxisLabelsTakeTheColourOfTheirView) {
+    T3DViewChanger& views = Chart().GetViewChanger();
+    views.SwitchTo3D(true);
+    const auto colourOf = [this](const QString& text) {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+        }
+        for (QCustom3DItem* item : frame->ChartMap->Graph3D()->customItems()) {
+            const auto* label = qobject_cast<QCustom3DLabel*>(item);
+            if (label != nullptr && label->isVisible() && label->text() == text) {
+                return label->textColor();
+            }
+        }
+        return QColor();
+    };
+    views.ShowPetrolMap3D(true);
+    EXPECT_EQ(colourOf(QStringLiteral("25,50")), QColor(0, 0, 255));
+    views.ShowDeviation3D(true);
+    const QString top = QLocale(QLocale::Polish).toString(Chart().DeviationMax, 'f', 2);
+    EXPECT_EQ(colourOf(top), QColor(255, 128, 0)) << top.toStdString();
 }
 
 TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {

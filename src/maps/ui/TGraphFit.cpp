@@ -277,19 +277,20 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
                                   QStringLiteral("value label %1 (%2)")
                                       .arg(scene.valueTexts[i],
                                            edge.side < 0 ? QStringLiteral("left") : QStringLiteral("right")),
-                                  labels[i], chosen[i] >= 0 && (all || !whole)}));
+                                  labels[i], chosen[i] >= 0 && (all || !whole), TChartTextKind::ValueLabel}));
         }
         return texts;
     };
     // A title at the first of its places that is free and clear.
-    const auto firstClear = [&](const std::vector<TGraphScreen::TPlacedText>& candidates, const QString& what,
-                                const QString& says) {
+    const auto firstClear = [&](const std::vector<TGraphScreen::TPlacedText>& candidates, TChartTextKind kind,
+                                const QString& what, const QString& says) {
         for (const TGraphScreen::TPlacedText& title : candidates) {
             if (free(title) && clear(title)) {
-                return take({says, what, title, true});
+                return take({says, what, title, true, kind});
             }
         }
-        return TChartText{says, what, candidates.empty() ? TGraphScreen::TPlacedText{} : candidates.front(), false};
+        return TChartText{says, what, candidates.empty() ? TGraphScreen::TPlacedText{} : candidates.front(), false,
+                          kind};
     };
     // The labels of the left edge first; then the titles: the value axis's beyond those labels
     // (else beyond the right edge's), the depth axis's beside the floor; then the labels of the
@@ -302,9 +303,10 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
             valueTitles.push_back(screen.ValueTitle(scene.valueTitle, scene.valueTexts, edge));
         }
     }
-    const TChartText valueTitle = firstClear(valueTitles, QStringLiteral("value title"), scene.valueTitle);
-    const TChartText depthTitle =
-        firstClear(DepthTitlePlaces(scene, screen), QStringLiteral("depth title"), scene.depthTitle);
+    const TChartText valueTitle =
+        firstClear(valueTitles, TChartTextKind::ValueTitle, QStringLiteral("value title"), scene.valueTitle);
+    const TChartText depthTitle = firstClear(DepthTitlePlaces(scene, screen), TChartTextKind::DepthTitle,
+                                             QStringLiteral("depth title"), scene.depthTitle);
     const std::vector<TChartText> right = valueLabels(edges[1], true);
     layout.texts = left;
     layout.texts.insert(layout.texts.end(), right.begin(), right.end());

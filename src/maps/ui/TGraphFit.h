@@ -50,11 +50,13 @@ public:
     };
     /// A text of the chart's own: what it says, what it is (for telling which two meet), where
     /// it stands and whether it is shown.
+    enum class TChartTextKind { ValueLabel, ValueTitle, DepthTitle };
     struct TChartText {
         QString text;
         QString what;
         TGraphScreen::TPlacedText placed;
         bool shown = false;
+        TChartTextKind kind = TChartTextKind::ValueLabel;
     };
     /// The titles shown; the chart's own texts, always these, in this order: the value axis's
     /// labels beside the left outer edge and then the right, the value axis's title and the

@@ -9,7 +9,7 @@ void TGraphTexts::Clear() {
 }
 
 void TGraphTexts::Show(TMapGraph3D* graph, const std::vector<TText>& texts, const QFont& font,
-                       const QColor& colour) {
+                       const QColor& textColour) {
     if (graph == nullptr) {
         Clear();
         return;
@@ -25,6 +25,7 @@ void TGraphTexts::Show(TMapGraph3D* graph, const std::vector<TText>& texts, cons
             continue;
         }
         const TText& text = texts[i];
+        const QColor& colour = text.colour.isValid() ? text.colour : textColour;
         // The graph makes a label's picture from its text and font only when the label comes in
         // (a new text would be drawn on the former picture, squeezed or stretched), and a label
         // once turned no longer faces the camera: such a label is put in anew.

@@ -23,6 +23,7 @@ public:
         bool upright = false;
         QQuaternion turn; // an upright text's
         bool shown = true;
+        QColor colour; // where valid, instead of the texts' colour
     };
     /// Shows these texts on the graph (null: lets every label go), in the font and colour given:
     /// a text keeps its label from one call to the next at its place in the list.

@@ -609,9 +609,12 @@ void TQtMapChart::LayOutTexts() {
     ++rpmLabelLayouts_;
     // The graph writes the bottom axis's title; the value and depth axes' texts are the chart's.
     graph_->SetAxisTitleVisible(TGraphAxis3D::Bottom, layout.bottomTitle);
+    // The value axis's labels in its label colour, as the flat chart shows them.
     std::vector<TGraphTexts::TText> texts;
+    const QColor valueColour = ToQColor(GetAxisLabelColor(TMapAxis::Left));
     for (const TGraphFit::TChartText& text : layout.texts) {
-        texts.push_back({text.text, text.placed.absolute, text.placed.upright, text.placed.turn, text.shown});
+        texts.push_back({text.text, text.placed.absolute, text.placed.upright, text.placed.turn, text.shown,
+                         text.kind == TGraphFit::TChartTextKind::ValueLabel ? valueColour : QColor()});
     }
     chartTexts_.Show(graph_.get(), texts, scene.setup.font,
                      theme_ ? ToQColor(theme_->Text) : QColor(Qt::black));
