@@ -103,6 +103,11 @@ std::vector<TGraphScreen::TPlacedText> TGraphFit::DepthTitlePlaces(const TScene&
             }
         }
     }
+    places.push_back(UprightDepthTitle(scene, screen));
+    return places;
+}
+
+TGraphScreen::TPlacedText TGraphFit::UprightDepthTitle(const TScene& scene, const TGraphScreen& screen) {
     double outermost = screen.PlotBox().right();
     for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
         const QRectF box = RpmLabelBox(scene, screen, i, kRpmLabelPlaces[0]);
@@ -110,8 +115,7 @@ std::vector<TGraphScreen::TPlacedText> TGraphFit::DepthTitlePlaces(const TScene&
             outermost = std::max(outermost, box.right());
         }
     }
-    places.push_back(screen.DepthTitle(scene.depthTitle, right, 0.0f, false, outermost));
-    return places;
+    return screen.DepthTitle(scene.depthTitle, screen.OuterEdges()[1].x, 0.0f, false, outermost);
 }
 
 QRectF TGraphFit::DrawnBox(const TScene& scene, const TGraphScreen& screen) {
@@ -124,15 +128,16 @@ QRectF TGraphFit::DrawnBox(const TScene& scene, const TGraphScreen& screen) {
     for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
         boxes.push_back(RpmLabelBox(scene, screen, i, kRpmLabelPlaces[0]));
     }
-    if (const std::vector<TGraphScreen::TPlacedText> depth = DepthTitlePlaces(scene, screen); !depth.empty()) {
-        boxes.push_back(depth.back().box);
+    if (!scene.depthTitle.trimmed().isEmpty()) {
+        boxes.push_back(UprightDepthTitle(scene, screen).box);
     }
     const TGraphScreen::TEdge left = screen.OuterEdges()[0];
-    for (const TGraphScreen::TPlacedText& label : screen.ValueLabels(scene.valueTexts, left)) {
+    const std::vector<TGraphScreen::TPlacedText> labels = screen.ValueLabels(scene.valueTexts, left);
+    for (const TGraphScreen::TPlacedText& label : labels) {
         boxes.push_back(label.box);
     }
-    if (scene.valueTexts.size() >= 2 && !scene.valueTitle.trimmed().isEmpty()) {
-        boxes.push_back(screen.ValueTitle(scene.valueTitle, scene.valueTexts, left).box);
+    if (!labels.empty() && !scene.valueTitle.trimmed().isEmpty()) {
+        boxes.push_back(screen.ValueTitle(scene.valueTitle, labels, left).box);
     }
     boxes.push_back(screen.BottomTitleBox(scene.bottomTitle, scene.bottomTexts));
     boxes.push_back(screen.PlotBox());
@@ -243,10 +248,15 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
     const std::vector<QRectF> bottoms = screen.BottomLabelBoxes(scene.bottomTexts);
     std::vector<QRectF> taken = bottoms;
     std::vector<QRectF> plates;
+    const auto underAPlate = [&plates](const QRectF& box) {
+        return std::any_of(plates.begin(), plates.end(),
+                           [&box](const QRectF& plate) { return Meet(plate, box); });
+    };
     const auto clear = [&](const TGraphScreen::TPlacedText& text) {
-        return std::none_of(taken.begin(), taken.end(), [&](const QRectF& box) {
-            return Meet(box, text.box) || Meet(box, text.plate);
-        }) && std::none_of(plates.begin(), plates.end(), [&](const QRectF& plate) { return Meet(plate, text.box); });
+        return std::none_of(
+                   taken.begin(), taken.end(),
+                   [&](const QRectF& box) { return Meet(box, text.box) || Meet(box, text.plate); }) &&
+               !underAPlate(text.box);
     };
     const auto take = [&](const TChartText& text) {
         if (text.shown) {
@@ -258,14 +268,15 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
     // The value axis's labels beside an outer edge: the ends first, then each other that is
     // clear of those shown; or, where they are to be `whole`, all of them or none.
     const std::array<TGraphScreen::TEdge, 2> edges = screen.OuterEdges();
-    const auto valueLabels = [&](const TGraphScreen::TEdge& edge, bool whole) {
-        const std::vector<TGraphScreen::TPlacedText> labels = screen.ValueLabels(scene.valueTexts, edge);
+    const std::array<std::vector<TGraphScreen::TPlacedText>, 2> placedLabels = {
+        screen.ValueLabels(scene.valueTexts, edges[0]), screen.ValueLabels(scene.valueTexts, edges[1])};
+    const auto valueLabels = [&](std::size_t side, bool whole) {
+        const TGraphScreen::TEdge& edge = edges[side];
+        const std::vector<TGraphScreen::TPlacedText>& labels = placedLabels[side];
         std::vector<std::vector<QRectF>> boxes;
         std::vector<std::vector<QRectF>> wholes;
         for (const TGraphScreen::TPlacedText& label : labels) {
-            const bool at = free(label) && std::none_of(plates.begin(), plates.end(), [&](const QRectF& plate) {
-                                return Meet(plate, label.box);
-                            });
+            const bool at = free(label) && !underAPlate(label.box);
             boxes.push_back({at ? label.box : QRectF()});
             wholes.push_back({at ? label.plate : QRectF()});
         }
@@ -289,25 +300,25 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
                 return take({says, what, title, true, kind});
             }
         }
-        return TChartText{says, what, candidates.empty() ? TGraphScreen::TPlacedText{} : candidates.front(), false,
-                          kind};
+        return TChartText{says, what, candidates.empty() ? TGraphScreen::TPlacedText{} : candidates.front(),
+                          false, kind};
     };
     // The labels of the left edge first; then the titles: the value axis's beyond those labels
     // (else beyond the right edge's), the depth axis's beside the floor; then the labels of the
     // right edge, which tell again the values the left edge tells: a few of them standing apart
     // would tell less than none.
-    const std::vector<TChartText> left = valueLabels(edges[0], false);
+    const std::vector<TChartText> left = valueLabels(0, false);
     std::vector<TGraphScreen::TPlacedText> valueTitles;
-    if (scene.valueTexts.size() >= 2 && !scene.valueTitle.trimmed().isEmpty()) {
-        for (const TGraphScreen::TEdge& edge : edges) {
-            valueTitles.push_back(screen.ValueTitle(scene.valueTitle, scene.valueTexts, edge));
+    if (!placedLabels[0].empty() && !scene.valueTitle.trimmed().isEmpty()) {
+        for (std::size_t side = 0; side < edges.size(); ++side) {
+            valueTitles.push_back(screen.ValueTitle(scene.valueTitle, placedLabels[side], edges[side]));
         }
     }
     const TChartText valueTitle =
         firstClear(valueTitles, TChartTextKind::ValueTitle, QStringLiteral("value title"), scene.valueTitle);
     const TChartText depthTitle = firstClear(DepthTitlePlaces(scene, screen), TChartTextKind::DepthTitle,
                                              QStringLiteral("depth title"), scene.depthTitle);
-    const std::vector<TChartText> right = valueLabels(edges[1], true);
+    const std::vector<TChartText> right = valueLabels(1, true);
     layout.texts = left;
     layout.texts.insert(layout.texts.end(), right.begin(), right.end());
     layout.texts.push_back(valueTitle);
@@ -316,10 +327,11 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
     layout.depthTitle = depthTitle.shown;
     // The graph's bottom title stands beyond its own labels by the graph's own rule.
     const QRectF bottomTitle = screen.BottomTitleBox(scene.bottomTitle, scene.bottomTexts);
-    layout.bottomTitle = std::none_of(taken.begin() + static_cast<std::ptrdiff_t>(bottoms.size()), taken.end(),
-                                      [&](const QRectF& box) { return Meet(box, bottomTitle); }) &&
-                         std::none_of(plates.begin(), plates.end(),
-                                      [&](const QRectF& plate) { return Meet(plate, bottomTitle); });
+    layout.bottomTitle =
+        std::none_of(taken.begin() + static_cast<std::ptrdiff_t>(bottoms.size()), taken.end(),
+                     [&](const QRectF& box) { return Meet(box, bottomTitle); }) &&
+        std::none_of(plates.begin(), plates.end(),
+                     [&](const QRectF& plate) { return Meet(plate, bottomTitle); });
     if (layout.bottomTitle && Visible(bottomTitle)) {
         taken.push_back(bottomTitle);
     }
@@ -335,9 +347,7 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
             // One over the plot stands there only on a surface, not under one.
             const bool under = place.left && UnderASurface(scene, scene.rpmLabels[i].point);
             const bool at = scene.room.contains(box) && !under &&
-                            !hidden(box, screen.Depth(RpmLabelPoint(scene, i, place))) &&
-                            std::none_of(plates.begin(), plates.end(),
-                                         [&](const QRectF& plate) { return Meet(plate, box); });
+                            !hidden(box, screen.Depth(RpmLabelPoint(scene, i, place))) && !underAPlate(box);
             boxes.push_back(at ? box : QRectF());
             wholes.push_back(at ? RpmLabelBox(scene, screen, i, place, true) : QRectF());
         }

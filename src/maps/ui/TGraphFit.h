@@ -123,6 +123,10 @@ private:
     [[nodiscard]] static QRectF RpmLabelBox(const TScene& scene, const TGraphScreen& screen,
                                             std::size_t index, TQt3DPointSeries::TTextPlace place,
                                             bool wholePlate = false);
+    /// The place of the depth axis's title reading upwards beyond the rpm labels, where the fit
+    /// keeps room for it.
+    [[nodiscard]] static TGraphScreen::TPlacedText UprightDepthTitle(const TScene& scene,
+                                                                     const TGraphScreen& screen);
     /// The places the depth axis's title may take, best first.
     [[nodiscard]] static std::vector<TGraphScreen::TPlacedText> DepthTitlePlaces(const TScene& scene,
                                                                                  const TGraphScreen& screen);

@@ -186,33 +186,37 @@ bool TGraphScreen::Covers(const TSurface& surface, const QRectF& box, double dep
     return Covers(See(surface), box, depth);
 }
 
-TGraphScreen::TSeenSurface TGraphScreen::See(const TSurface& surface) const {
+TGraphScreen::TSeenSurface TGraphScreen::SeeInScene(const std::vector<QVector3D>& scene, int columns) const {
     TSeenSurface seen;
-    seen.columns = surface.columns;
-    seen.screen.reserve(surface.points.size());
-    seen.depths.reserve(surface.points.size());
-    for (const QVector3D& point : surface.points) {
-        const QVector3D scene = Scene(point);
-        seen.screen.push_back(Project(scene));
-        seen.depths.push_back(-view_.map(scene).z());
+    seen.columns = columns;
+    seen.screen.reserve(scene.size());
+    seen.depths.reserve(scene.size());
+    for (const QVector3D& point : scene) {
+        seen.screen.push_back(Project(point));
+        seen.depths.push_back(-view_.map(point).z());
     }
     seen.bounds = QPolygonF(QList<QPointF>(seen.screen.begin(), seen.screen.end())).boundingRect();
     return seen;
 }
 
+TGraphScreen::TSeenSurface TGraphScreen::See(const TSurface& surface) const {
+    std::vector<QVector3D> scene;
+    scene.reserve(surface.points.size());
+    for (const QVector3D& point : surface.points) {
+        scene.push_back(Scene(point));
+    }
+    return SeeInScene(scene, surface.columns);
+}
+
 TGraphScreen::TSeenSurface TGraphScreen::SeeFloor() const {
-    TSeenSurface seen;
-    seen.columns = 2;
     const float y = (scaleY_ + margin_) * (yFlipped_ ? 1.0f : -1.0f);
+    std::vector<QVector3D> scene;
     for (const float z : {1.0f, -1.0f}) {
         for (const float x : {-1.0f, 1.0f}) {
-            const QVector3D scene(x * (scaleX_ + margin_), y, z * (scaleZ_ + margin_));
-            seen.screen.push_back(Project(scene));
-            seen.depths.push_back(-view_.map(scene).z());
+            scene.emplace_back(x * (scaleX_ + margin_), y, z * (scaleZ_ + margin_));
         }
     }
-    seen.bounds = QPolygonF(QList<QPointF>(seen.screen.begin(), seen.screen.end())).boundingRect();
-    return seen;
+    return SeeInScene(scene, 2);
 }
 
 bool TGraphScreen::Covers(const TSeenSurface& surface, const QRectF& box, double depth) const {
@@ -329,7 +333,12 @@ QVector3D TGraphScreen::AbsoluteBeside(const QVector3D& at, const QString& text,
             static_cast<float>(BesideShift(plate.halfWidth, plate.halfHeight)) * plate.halfWidth;
         scene += facing_.rotatedVector(QVector3D(left ? -shift : shift, 0.0f, 0.0f));
     }
-    // As the graph maps an item's absolute place into the scene (the camera's target alike).
+    return Absolute(scene);
+}
+
+QVector3D TGraphScreen::Absolute(const QVector3D& scene) const {
+    // As the graph maps an item's absolute place (and the camera's target) into the scene: -1 to
+    // 1 over each axis's scene extent, the depth running the other way.
     return {scaleX_ > 0.0f ? scene.x() / scaleX_ : 0.0f, scaleY_ > 0.0f ? scene.y() / scaleY_ : 0.0f,
             scaleZ_ > 0.0f ? -scene.z() / scaleZ_ : 0.0f};
 }
@@ -365,16 +374,15 @@ std::vector<QRectF> TGraphScreen::BottomLabelBoxes(const std::vector<QString>& t
     return boxes;
 }
 
-TGraphScreen::TPlacedText TGraphScreen::Placed(const QVector3D& center, const QString& text, bool upright) const {
+TGraphScreen::TPlacedText TGraphScreen::Placed(const QVector3D& center, const QString& text,
+                                               bool upright) const {
     TPlacedText placed;
     placed.upright = upright;
     placed.turn = upright ? facing_ * QQuaternion::fromAxisAndAngle(0.0f, 0.0f, 1.0f, 90.0f) : facing_;
     placed.box = TextBox(center, placed.turn, {}, text, font_, kChartTextScale);
     placed.plate = TextBox(center, placed.turn, {}, text, font_, kChartTextScale, true);
     placed.depth = -view_.map(center).z();
-    // As the graph maps an item's absolute place into the scene.
-    placed.absolute = {scaleX_ > 0.0f ? center.x() / scaleX_ : 0.0f, scaleY_ > 0.0f ? center.y() / scaleY_ : 0.0f,
-                       scaleZ_ > 0.0f ? -center.z() / scaleZ_ : 0.0f};
+    placed.absolute = Absolute(center);
     return placed;
 }
 
@@ -384,9 +392,9 @@ std::array<TGraphScreen::TEdge, 2> TGraphScreen::OuterEdges() const {
     double right = -left;
     for (const int x : {-1, 1}) {
         for (const int z : {-1, 1}) {
-            const double at =
-                Project({static_cast<float>(x) * (scaleX_ + margin_), 0.0f, static_cast<float>(z) * (scaleZ_ + margin_)})
-                    .x();
+            const double at = Project({static_cast<float>(x) * (scaleX_ + margin_), 0.0f,
+                                       static_cast<float>(z) * (scaleZ_ + margin_)})
+                                  .x();
             if (at < left) {
                 left = at;
                 outer[0] = {x, z, -1};
@@ -418,12 +426,17 @@ std::vector<TGraphScreen::TPlacedText> TGraphScreen::ValueLabels(const std::vect
             // there.
             y += i == 0 ? halfHeight : -halfHeight;
         }
-        const QString& text = texts[static_cast<std::size_t>(i)];
-        const TPlate plate = PlateOf(text, font_, kChartTextScale);
-        const auto shift = static_cast<float>(edge.side) * (plate.halfWidth + (2.0f / 3.0f) * plate.halfHeight);
-        labels.push_back(Placed(QVector3D(x, y, z) + facing_.rotatedVector(QVector3D(shift, 0.0f, 0.0f)), text, false));
+        labels.push_back(PlacedBeside(QVector3D(x, y, z), texts[static_cast<std::size_t>(i)], edge.side));
     }
     return labels;
+}
+
+TGraphScreen::TPlacedText TGraphScreen::PlacedBeside(const QVector3D& at, const QString& text,
+                                                     int side) const {
+    const TPlate plate = PlateOf(text, font_, kChartTextScale);
+    // Its plate's near edge a third of its height from the point, as `BesideShift` has it.
+    const float shift = static_cast<float>(side) * (plate.halfWidth + (2.0f / 3.0f) * plate.halfHeight);
+    return Placed(at + facing_.rotatedVector(QVector3D(shift, 0.0f, 0.0f)), text, false);
 }
 
 TGraphScreen::TPlacedText TGraphScreen::UprightBeyond(const QString& title, const QVector3D& at, int side,
@@ -433,7 +446,8 @@ TGraphScreen::TPlacedText TGraphScreen::UprightBeyond(const QString& title, cons
     TPlacedText placed = Placed(center, title, true);
     for (int step = 0; step < 4 && placed.box.isValid(); ++step) {
         const double gap = 8.0 + placed.box.width() / 2.0;
-        const double move = side < 0 ? outermost - gap - placed.box.right() : outermost + gap - placed.box.left();
+        const double move =
+            side < 0 ? outermost - gap - placed.box.right() : outermost + gap - placed.box.left();
         if (std::abs(move) < 0.5) {
             break;
         }
@@ -447,16 +461,18 @@ TGraphScreen::TPlacedText TGraphScreen::UprightBeyond(const QString& title, cons
     return placed;
 }
 
-TGraphScreen::TPlacedText TGraphScreen::ValueTitle(const QString& title, const std::vector<QString>& texts,
+TGraphScreen::TPlacedText TGraphScreen::ValueTitle(const QString& title,
+                                                   const std::vector<TPlacedText>& labels,
                                                    const TEdge& edge) const {
     // Beyond the outermost of the labels on the screen (the edge slants away in perspective).
-    const std::vector<TPlacedText> labels = ValueLabels(texts, edge);
     if (labels.empty()) {
         return {};
     }
-    double outermost = edge.side < 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    double outermost =
+        edge.side < 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
     for (const TPlacedText& label : labels) {
-        outermost = edge.side < 0 ? std::min(outermost, label.box.left()) : std::max(outermost, label.box.right());
+        outermost =
+            edge.side < 0 ? std::min(outermost, label.box.left()) : std::max(outermost, label.box.right());
     }
     return UprightBeyond(title,
                          QVector3D(static_cast<float>(edge.x) * (scaleX_ + margin_), 0.0f,
@@ -468,19 +484,16 @@ TGraphScreen::TPlacedText TGraphScreen::DepthTitle(const QString& title, int x, 
                                                    std::optional<double> beyond) const {
     const QVector3D at(static_cast<float>(x) * (scaleX_ + margin_ + kLabelMargin),
                        (scaleY_ + margin_) * (yFlipped_ ? 1.0f : -1.0f), -z * (scaleZ_ + margin_));
+    // Away from the plot: on the side of the edge that lies away from the plot's middle.
+    const int side = Project(at).x() < Project(QVector3D()).x() ? -1 : 1;
     if (beyond.has_value()) {
-        const int side = Project(at).x() < Project(QVector3D()).x() ? -1 : 1;
         return UprightBeyond(title, at, side, *beyond);
     }
-    const TPlate plate = PlateOf(title, font_, kChartTextScale);
     if (below) {
-        const float down = plate.halfHeight + (2.0f / 3.0f) * plate.halfHeight;
+        const float down = (5.0f / 3.0f) * PlateOf(title, font_, kChartTextScale).halfHeight;
         return Placed(at - facing_.rotatedVector(QVector3D(0.0f, down, 0.0f)), title, false);
     }
-    // Away from the plot: on the side of the edge that lies away from the plot's middle.
-    const float side = Project(at).x() < Project(QVector3D()).x() ? -1.0f : 1.0f;
-    const float shift = side * (plate.halfWidth + (2.0f / 3.0f) * plate.halfHeight);
-    return Placed(at + facing_.rotatedVector(QVector3D(shift, 0.0f, 0.0f)), title, false);
+    return PlacedBeside(at, title, side);
 }
 
 QRectF TGraphScreen::BottomTitleBox(const QString& title, const std::vector<QString>& bottomTexts) const {
@@ -526,10 +539,7 @@ QVector3D TGraphScreen::TargetShiftFor(const QPointF& shift) const {
     // Moving the target one way moves the picture the other; the screen's y runs down.
     const QVector3D scene =
         -(static_cast<float>(shift.x()) * right_ - static_cast<float>(shift.y()) * up_) / pixelsPerUnit_;
-    // The target is given in the graph's own units, -1 to 1 over each axis's scene extent
-    // (the depth running the other way).
-    return {scaleX_ > 0.0f ? scene.x() / scaleX_ : 0.0f, scaleY_ > 0.0f ? scene.y() / scaleY_ : 0.0f,
-            scaleZ_ > 0.0f ? -scene.z() / scaleZ_ : 0.0f};
+    return Absolute(scene);
 }
 
 double TGraphScreen::LabelHalfHeight(const QFont& font, float scale, double aspectRatio, double min,

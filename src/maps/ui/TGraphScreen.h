@@ -113,10 +113,11 @@ public:
     /// The value axis's labels, `texts` from the bottom one up, each at its height beside the
     /// edge, away from the plot, in the size of an axis label; the one nearest the floor lifted
     /// clear of it.
-    [[nodiscard]] std::vector<TPlacedText> ValueLabels(const std::vector<QString>& texts, const TEdge& edge) const;
-    /// The value axis's title reading upwards at half the plot's height, beyond the widest of
-    /// the labels `texts` standing beside the edge.
-    [[nodiscard]] TPlacedText ValueTitle(const QString& title, const std::vector<QString>& texts,
+    [[nodiscard]] std::vector<TPlacedText> ValueLabels(const std::vector<QString>& texts,
+                                                       const TEdge& edge) const;
+    /// The value axis's title reading upwards at half the plot's height, beyond the outermost of
+    /// the `labels` standing beside the edge.
+    [[nodiscard]] TPlacedText ValueTitle(const QString& title, const std::vector<TPlacedText>& labels,
                                          const TEdge& edge) const;
     /// The depth axis's title beside the floor's side edge of the sign `x` (-1 or 1), at the depth
     /// `z` (absolute: -1 the front, 1 the back), away from the plot, or centred `below` it; or,
@@ -153,10 +154,17 @@ public:
 private:
     [[nodiscard]] QVector3D Scene(const QVector3D& value) const;
     [[nodiscard]] QPointF Project(const QVector3D& scene) const;
+    /// A place or shift in the scene in the graph's absolute coordinates.
+    [[nodiscard]] QVector3D Absolute(const QVector3D& scene) const;
+    /// Points given in the scene, `columns` a row, as this screen shows them.
+    [[nodiscard]] TSeenSurface SeeInScene(const std::vector<QVector3D>& scene, int columns) const;
     /// A text of the chart's reading upwards, facing the camera, at the height of `at` (scene
     /// units) beyond the screen x `outermost` on the `side` (-1 left, 1 right).
     [[nodiscard]] TPlacedText UprightBeyond(const QString& title, const QVector3D& at, int side,
                                             double outermost) const;
+    /// A text of the chart's beside `at` (scene units) on the `side` (-1 left, 1 right), facing
+    /// the camera, a third of its height apart.
+    [[nodiscard]] TPlacedText PlacedBeside(const QVector3D& at, const QString& text, int side) const;
     /// A text of the chart's standing at `center` (scene units), facing the camera, turned on
     /// to read upwards where `upright`.
     [[nodiscard]] TPlacedText Placed(const QVector3D& center, const QString& text, bool upright) const;

@@ -29,7 +29,8 @@ void TGraphTexts::Show(TMapGraph3D* graph, const std::vector<TText>& texts, cons
         // The graph makes a label's picture from its text and font only when the label comes in
         // (a new text would be drawn on the former picture, squeezed or stretched), and a label
         // once turned no longer faces the camera: such a label is put in anew.
-        if (!was.label || was.text.text != text.text || was.font != font || was.text.upright != text.upright) {
+        if (!was.label || was.text.text != text.text || was.font != font ||
+            was.text.upright != text.upright) {
             was = TShown{};
             was.label = graph->AddLabel();
             was.label->SetText(text.text);

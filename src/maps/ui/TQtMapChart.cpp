@@ -98,7 +98,8 @@ constexpr double kRoomShare = 0.015;
 /// Calls back on every click and key press of the technician's, anywhere in the program.
 class TInputWatch final : public QObject {
 public:
-    TInputWatch(std::function<void()> onInput, QObject* parent) : QObject(parent), onInput_(std::move(onInput)) {}
+    TInputWatch(std::function<void()> onInput, QObject* parent)
+        : QObject(parent), onInput_(std::move(onInput)) {}
 
 protected:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
@@ -200,11 +201,7 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
                 adapter->Drawn = false;
             }
             // A surface that changes may hide a text now, or leave one free.
-            adapter->DrawnChanged = [this] {
-                if (!layingOutRpmLabels_) {
-                    LayOutTextsAnew();
-                }
-            };
+            adapter->DrawnChanged = [this] { LayOutTextsAnew(); };
             surfaces_.push_back(adapter.get());
             (void)AddSeries(name, std::move(adapter));
         } else {
@@ -220,11 +217,7 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
         rpmLabels->TextBackground = false;
         // Making or resizing the graph sets its axes, font and camera one by one, each of which
         // moves the labels: what a commit of them finds is laid out once, after all of them.
-        rpmLabels->Prepare = [this] {
-            if (!layingOutRpmLabels_) {
-                LayOutTextsAnew();
-            }
-        };
+        rpmLabels->Prepare = [this] { LayOutTextsAnew(); };
         rpmLabels->Shown = [this](int index) { return RpmLabelPlace(index) >= 0; };
         rpmLabels->Place = [this](int index) {
             return TGraphFit::kRpmLabelPlaces[std::max(RpmLabelPlace(index), 0)];
@@ -565,15 +558,12 @@ void TQtMapChart::LayOutMarksOf(TQt3DPointSeries& series) {
     };
     // Moved points may stand on a text, or leave one: the layout takes them in before the
     // graph is next drawn.
-    series.Prepare = [this] {
-        if (!layingOutRpmLabels_) {
-            LayOutTextsAnew();
-        }
-    };
+    series.Prepare = [this] { LayOutTextsAnew(); };
 }
 
 void TQtMapChart::LayOutTextsAnew() {
-    if (graph_ == nullptr) {
+    // What the layout itself commits to the graph asks for no other.
+    if (graph_ == nullptr || layingOutTexts_) {
         return;
     }
     textsDue_ = true;
@@ -628,7 +618,7 @@ void TQtMapChart::LayOutTexts() {
         }
     }
     // The commits hand the graph only what changed.
-    const auto laying = SetForScope(layingOutRpmLabels_, true);
+    const auto laying = SetForScope(layingOutTexts_, true);
     if (auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"))) {
         labels->Commit();
     }
@@ -771,7 +761,8 @@ void TQtMapChart::QueryAt(const QPoint& at) {
 void TQtMapChart::QueuePick() {
     if (!pickQueued_) {
         pickQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] { DispatchPick(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { DispatchPick(); }, Qt::QueuedConnection);
     }
 }
 

@@ -152,7 +152,7 @@ private:
     } fitting_;
     bool fitDue_ = false;
     bool textsQueued_ = false;
-    bool layingOutRpmLabels_ = false;
+    bool layingOutTexts_ = false;
     int rpmLabelLayouts_ = 0;
     int renders_ = 0;
     std::vector<TQtSurfaceSeries*> surfaces_;
