@@ -261,10 +261,10 @@ TYPED_TEST(ViewButtons, NoTitleLiesOnAnAxisLabelAtAnyCamera) {
 }
 
 // At the default camera of every view, at the program's own size and maximised, with the
-// axis titles of either language, every text is drawn whole: no label of the graph hides
-// anything beside its text (a label's whole plate hides what lies behind it, the plate of a
-// point's sign too), no rpm label is hidden in part behind a surface, and no label hides a
-// pixel of the graph's own axis labels and titles.
+// axis titles of either language, every text is drawn whole: no label hides anything beside
+// its text (a label's whole plate hides what lies behind it, the plate of a point's sign too),
+// no label is hidden in part behind a surface or the floor, and no label hides a pixel of the
+// graph's own axis labels and title.
 TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
     this->ShownIn3D();
     // The value, bottom and depth axes' titles, Polish and English.
