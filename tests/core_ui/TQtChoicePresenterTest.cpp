@@ -1,6 +1,7 @@
 #include "TQtChoicePresenter.h"
 #include "DecimalComma.h"
 #include "ProgramLocale.h"
+#include "TScopeGuard.h"
 
 #include <QAbstractProxyModel>
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QTreeView>
@@ -91,9 +93,12 @@ TEST(QtChoicePresenterTest, FileDialogsNameTypesInTheProgramsLanguage) {
     settings.write("1234");
     settings.close();
     const QLocale before;
+    const TScopeGuard restore([&before] { QLocale::setDefault(before); });
     UseDecimalCommaEverywhere();
 
+    // Qt's own Polish texts, from where the program takes them.
     QTranslator polish;
+    ASSERT_TRUE(polish.load(QStringLiteral("qt_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
     const struct {
         const char* language;
         bool translated;
@@ -103,11 +108,9 @@ TEST(QtChoicePresenterTest, FileDialogsNameTypesInTheProgramsLanguage) {
     for (const auto& language : languages) {
         SCOPED_TRACE(language.language);
         if (language.translated) {
-            if (!polish.load(QStringLiteral("qtbase_pl"), QStringLiteral("/usr/share/qt6/translations"))) {
-                continue; // Qt's own Polish texts are not installed here
-            }
             QCoreApplication::installTranslator(&polish);
         }
+        const TScopeGuard untranslated([&polish] { QCoreApplication::removeTranslator(&polish); });
         const auto dialog = TQtChoicePresenter::BuildFileDialog(QFileDialog::AcceptOpen, "Open", "", "",
                                                                 folder.path().toStdString());
         const auto* files = dialog->findChild<QFileSystemModel*>();
@@ -123,9 +126,7 @@ TEST(QtChoicePresenterTest, FileDialogsNameTypesInTheProgramsLanguage) {
         };
         EXPECT_EQ(typeOf(QStringLiteral("car.ust")), language.file);
         EXPECT_EQ(typeOf(QStringLiteral("recordings")), language.folder);
-        QCoreApplication::removeTranslator(&polish);
     }
-    QLocale::setDefault(before);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -26,13 +28,15 @@ constexpr int kModifiedColumn = 3;
 
 class TFileListOfTheProgram final : public QIdentityProxyModel {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    /// Dates written in `dates` where given, else as Qt writes them.
+    TFileListOfTheProgram(std::optional<QLocale> dates, QObject* parent)
+        : QIdentityProxyModel(parent), dates_(std::move(dates)) {}
 
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
         if (role == Qt::DisplayRole && files != nullptr) {
-            if (index.column() == kModifiedColumn && DateLocale() != QLocale::system()) {
-                return DateLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+            if (index.column() == kModifiedColumn && dates_) {
+                return dates_->toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
             }
             if (index.column() == kTypeColumn) {
                 return TypeOf(files->fileInfo(mapToSource(index)));
@@ -50,17 +54,25 @@ private:
         return suffix.isEmpty() ? QCoreApplication::translate("QFileDialog", "File")
                                 : QCoreApplication::translate("QFileDialog", "%1 File").arg(suffix);
     }
+
+    std::optional<QLocale> dates_;
 };
 
 void ListFilesAsTheProgramDoes(QFileDialog& dialog) {
     // A dialog of the system's own names types and dates in the system's language; Qt's own
-    // dialog lists them through the program's words.
-    dialog.setProxyModel(new TFileListOfTheProgram(&dialog));
-    if (DateLocale() == QLocale::system()) {
+    // dialog lists them through the program's words. Where the program's dates are not the
+    // system's, the system's own dialog is not used: Qt's is made first, since a dialog of the
+    // system's would take no list of the program's.
+    const QLocale dates = DateLocale();
+    const bool ownDates = dates != QLocale::system();
+    if (ownDates) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+    }
+    dialog.setProxyModel(
+        new TFileListOfTheProgram(ownDates ? std::optional<QLocale>(dates) : std::nullopt, &dialog));
+    if (!ownDates) {
         return;
     }
-    // The system's own dialog would show the system's dates and texts.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     // Qt sizes the date column for its own short form of a date, narrower than the program's:
     // the column is widened to hold the widest date and time whole.
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -70,7 +82,7 @@ void ListFilesAsTheProgramDoes(QFileDialog& dialog) {
     QStyleOptionViewItem widest;
     widest.initFrom(list);
     widest.features |= QStyleOptionViewItem::HasDisplay;
-    widest.text = DateLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+    widest.text = dates.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
     const int needed =
         list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &widest, QSize(), list).width();
     QHeaderView* header = list->header();
