@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <type_traits>
 
 static_assert(std::endian::native == std::endian::little, "recordings are little-endian like the host");
@@ -52,9 +53,9 @@ void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stor
         return;
     }
     if (format.storage == TOscStorage::Float) {
-        const auto narrow = static_cast<float>(value);
-        std::memcpy(stored, &narrow, sizeof narrow);
-        return;
+        // Floats are only how a column of doubles is kept while each fits one: a value is
+        // never written narrowed.
+        throw std::logic_error("a recording field written as a float");
     }
     const double scaled = format.rule == TOscWriteRule::TowardZero ? std::trunc(value / format.scale)
                                                                    : std::floor(value / format.scale + 0.5);

@@ -191,8 +191,8 @@ TEST_F(RecordingShown, AShownRecordingKeepsItsValuesAsStoredAndShowsEachAsItsDou
         ExpectShownAsDoublesShowIt(path, kRecords);
     }
 
-    // Doubles that floats hold exactly are kept as floats; the oscilloscope shows a recording so,
-    // and its cursor, search and values follow from it.
+    // Doubles that floats hold exactly are kept as floats, and the oscilloscope's window keeps a
+    // recording it opens so.
     const std::string file = Recorded(300);
     ExpectShownAsDoublesShowIt(file, 300);
     ASSERT_TRUE(view.OpenFile(file));

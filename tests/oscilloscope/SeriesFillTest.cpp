@@ -4,11 +4,13 @@
 // points a view of the chart needs are found alike whether x values are kept or not.
 
 #include "OscColumnReduction.h"
+#include "OscFieldTable.h"
 #include "TOpiekunWykresuOBD.h"
 #include "TOscSeriesData.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -316,6 +318,38 @@ TEST(SeriesFill, SeriesOfOneRecordingChangeApart) {
     EXPECT_EQ(third.Count(), 0u);
     EXPECT_TRUE(third.Xs().empty());
     EXPECT_THROW(third.Assign({1.0}, {0, 0}, 1.0, 0.0), std::invalid_argument);
+}
+
+// A double field is kept as floats while each value comes back from a float with the same bits;
+// the first one that does not, in a later part of the file, turns the column into doubles with
+// every value read before it kept as it was.
+TEST(SeriesFill, ADoubleColumnKeptAsFloatsTurnsIntoDoublesLosingNothing) {
+    TOscStoredColumn column{{0, sizeof(float), TOscStorage::Float, 1, TOscWriteRule::AsIs}, {}};
+    const TOscBoundField field{{0, sizeof(double), TOscStorage::Double, 1, TOscWriteRule::AsIs}, nullptr, nullptr,
+                               &column};
+    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+    const auto fromBits = [](std::uint64_t bits) { return std::bit_cast<double>(bits); };
+    // A float holds these exactly: -0.0, a quiet NaN, infinity, the smallest float.
+    const std::vector<double> first = {-0.0, fromBits(0x7FF8000000000000ULL),
+                                       std::numeric_limits<double>::infinity(),
+                                       static_cast<double>(std::numeric_limits<float>::denorm_min())};
+    // These it does not: 0.1, a NaN with a payload a float drops, and one beyond its range.
+    const std::vector<double> second = {0.5, 0.1, fromBits(0x7FF8000000000001ULL), 1e300};
+    const auto decode = [&field](const std::vector<double>& values) {
+        std::vector<std::uint8_t> records(values.size() * sizeof(double));
+        std::memcpy(records.data(), values.data(), records.size());
+        osc::DecodeRecords({&field, 1}, records.data(), values.size(), sizeof(double));
+    };
+    decode(first);
+    EXPECT_EQ(column.format.storage, TOscStorage::Float) << "every value so far fits a float";
+    decode(second);
+    EXPECT_EQ(column.format.storage, TOscStorage::Double);
+    std::vector<double> all = first;
+    all.insert(all.end(), second.begin(), second.end());
+    ASSERT_EQ(column.Count(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(bits(column.Value(i)), bits(all[i])) << "sample " << i;
+    }
 }
 
 } // namespace
