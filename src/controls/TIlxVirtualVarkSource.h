@@ -59,10 +59,6 @@ public:
     /// Like `Process`, but every value control redraws its current value whether it changed
     /// or not: for a window shown again after refreshes that left its controls alone.
     void RedrawAll();
-    /// Every value control redraws its current value, changed or not; containers are left
-    /// alone. The end of a binding: a value the model did not change in its last cycle would
-    /// keep what another model, or another language, drew.
-    void RedrawValues();
     /// A further `Process` would change nothing on any control: the last one found every
     /// control redrawing only on changes that are counted, nothing has been counted or looked
     /// up since, no paced value waits for its beat, and no container has per-refresh work.
@@ -90,6 +86,10 @@ public:
     [[nodiscard]] const std::vector<TIlxVarkImageSwitch*>& ImageSwitches() const { return imageSwitches_; }
 
 private:
+    /// Every value control redraws its current value, changed or not; containers are left
+    /// alone. A binding's start: a value the model did not change in its last cycle would
+    /// keep what another model, or another language, drew.
+    void RedrawValues();
     // A value control as the narrowed refresh asks it, whatever its class.
     struct TVisit {
         void* control;

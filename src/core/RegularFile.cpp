@@ -20,7 +20,8 @@ TFileRefusal RefusalOfOpenError(int error) {
     return error == ENOENT || error == ENOTDIR ? TFileRefusal::Missing : TFileRefusal::Unreadable;
 }
 
-/// A name looked at before it is opened may be opened only as a regular file within its bound.
+/// A file may be read only as a regular file within its bound: looked at by its name before it
+/// is opened, and again as opened.
 std::optional<TFileRefusal> RefusalOfNamed(const struct stat& named, std::int64_t maxBytes) {
     if (!S_ISREG(named.st_mode)) {
         return TFileRefusal::NotRegularFile;
@@ -78,11 +79,9 @@ TRegularFile TRegularFile::Checked(int fd, std::int64_t maxBytes) {
         const int error = errno;
         return {TFileRefusal::Unreadable, error};
     }
-    if (!S_ISREG(opened.st_mode)) {
-        return {TFileRefusal::NotRegularFile, 0};
-    }
-    if (opened.st_size > maxBytes) {
-        return {TFileRefusal::TooLarge, 0};
+    // What was opened is looked at again: the name may have been given to another file since.
+    if (const std::optional<TFileRefusal> refusal = RefusalOfNamed(opened, maxBytes)) {
+        return {*refusal, 0};
     }
     // A regular file never blocks; whoever takes the descriptor gets it in the usual mode.
     const int flags = ::fcntl(fd, F_GETFL);

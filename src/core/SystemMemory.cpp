@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -23,11 +24,9 @@ constexpr std::int64_t kMaxStatusFileSize = 16 * 1024 * 1024;
 /// A status file of the kernel, read whole: nothing but a regular file, opened without waiting
 /// and read no further than the bound; empty when it cannot be.
 std::istringstream StatusFile(const std::string& path) {
-    std::string content;
-    if (ReadRegularFile(path, kMaxStatusFileSize, content) != TFileRefusal::None) {
-        content.clear();
-    }
-    return std::istringstream(content);
+    std::string content; // left empty where the file cannot be read
+    (void)ReadRegularFile(path, kMaxStatusFileSize, content);
+    return std::istringstream(std::move(content));
 }
 
 /// The figure of a "Name: 1234 kB" line of a Linux status file, in bytes.

@@ -6,6 +6,7 @@
 // chart with a recording shown.
 
 #include "MainWindowRig.h"
+#include "SteadyRecording.h"
 
 #include "ProgramForms.h"
 #include "RealLogicCreatorV10.h"
@@ -440,12 +441,7 @@ TEST_F(LayoutFit, TheRecorderTabFitsInEachOfItsStates) {
 TEST_F(LayoutFit, TheRecorderTabsChartIsNotHiddenByItsButtons) {
     CreateProgramForms(*form);
     QTemporaryDir folder;
-    TOscyloskopCore recording;
-    (void)recording.Bind(shared);
-    for (int i = 0; i < 3; ++i) {
-        recording.AddSample();
-    }
-    ASSERT_TRUE(recording.LiveRecording.SaveToFile(folder.filePath("00012 A.OSC").toStdString()));
+    ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(shared, 3, folder.filePath("00012 A.OSC").toStdString()));
     rig.brandController->SetVirtualVark(shared, TBindReason::Controller);
     form->Oscilloscope()->GetGuiLogic().SetRecorderServices(
         {&initialiser, [] { return std::string(); }, [] { return std::string(); }});

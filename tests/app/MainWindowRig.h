@@ -5,12 +5,12 @@
 // correction capabilities a test chooses.
 
 #include "BrandRig.h"
+#include "SteadyRecording.h"
 #include "KontrolerVark_v2TestRig.h"
 #include "TFormMain.h"
 #include "TGuiOscyloskop.h"
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerVark_v2.h"
-#include "TOscyloskopCore.h"
 
 #include <QAction>
 #include <QMenu>
@@ -123,13 +123,8 @@ protected:
 
     /// A short recording of the connected model, saved in the test's folder and opened in `view`.
     void OpenRecording(TGuiOscyloskop& view) {
-        TOscyloskopCore recording;
-        (void)recording.Bind(shared);
-        for (int i = 0; i < 3; ++i) {
-            recording.AddSample();
-        }
         const std::string file = recordings.filePath("r.osc").toStdString();
-        ASSERT_TRUE(recording.LiveRecording.SaveToFile(file));
+        ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(shared, 3, file));
         ASSERT_TRUE(view.OpenFile(file));
     }
 

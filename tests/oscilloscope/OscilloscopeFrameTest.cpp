@@ -3,6 +3,7 @@
 // from the live samples, and what goes on while nobody sees the frame.
 
 #include "ChartLabelTexts.h"
+#include "SteadyRecording.h"
 #include "ConnectionOnlyModel.h"
 #include "FakeClock.h"
 #include "LivePace.h"
@@ -66,13 +67,8 @@ protected:
     }
     /// Shows a recording of 400 samples of the model, written into folder.
     void ShowRecording(const QTemporaryDir& folder) {
-        TOscyloskopCore recorder;
-        (void)recorder.Bind(model);
-        for (int i = 0; i < 400; ++i) {
-            recorder.AddSample();
-        }
         const std::string file = folder.filePath("r.osc").toStdString();
-        ASSERT_TRUE(recorder.LiveRecording.SaveToFile(file));
+        ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(model, 400, file));
         ASSERT_TRUE(Gui().OpenFile(file));
     }
 

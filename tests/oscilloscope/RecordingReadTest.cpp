@@ -1,10 +1,10 @@
 // Reading recordings of both generations from the checked-in fixtures (written byte by byte by
 // fixtures/make_fixtures.py, not by the program's writer).
 
+#include "DatesOfTheProgramForTest.h"
 #include "ProgramLocale.h"
 #include "RecordingRig.h"
 #include "TCzytnikPlikuOscyloskopu.h"
-#include "TScopeGuard.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 #include "TStrukturaPlikuOscyloskopu_v1_15.h"
 #include "TVirtVarkLangTranslator.h"
@@ -51,17 +51,15 @@ TEST_F(RecordingRead, TheTitlesDateIsInTheProgramsForm) {
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
     }
-    const TScopeGuard systemAgain([] {
-        SetSystemLocaleSource({});
-        FollowProgramLanguage({});
-    });
-    SetSystemLocaleSource([] { return QLocale(QLocale::C); });
-    FollowProgramLanguage("/p/Lang/Polish.lng");
-    EXPECT_EQ(Load<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>(copy.toStdString()).Description,
-              "v2_one_record.osc  (7.05.2013 10:20)");
-    FollowProgramLanguage("/p/Lang/English.lng");
-    EXPECT_EQ(Load<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>(copy.toStdString()).Description,
-              "v2_one_record.osc  (07/05/2013 10:20)");
+    DatesOfTheProgramForTest dates;
+    for (const DatesOfTheProgramForTest::Case& c :
+         {DatesOfTheProgramForTest::Case{"C", "/p/Lang/Polish.lng", "v2_one_record.osc  (7.05.2013 10:20)"},
+          DatesOfTheProgramForTest::Case{"C", "/p/Lang/English.lng",
+                                         "v2_one_record.osc  (07/05/2013 10:20)"}}) {
+        dates.Use(c);
+        EXPECT_EQ(Load<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>(copy.toStdString()).Description, c.shown)
+            << c.languageFile;
+    }
 }
 
 TEST_F(RecordingRead, VersionTwoReadsItsRecordMapsAndIgnoresTheShortTail) {

@@ -30,7 +30,8 @@ void ExpectSamePoints(const TOscSeriesData& filled, const TOscSeriesData& added)
     ASSERT_EQ(filled.Count(), added.Count());
     for (std::size_t i = 0; i < added.Count(); ++i) {
         EXPECT_TRUE(SameBits(filled.GetX(i), added.GetX(i))) << i;
-        EXPECT_TRUE(SameBits(filled.GetY(i), added.GetY(i))) << i << ": " << filled.GetY(i) << " " << added.GetY(i);
+        EXPECT_TRUE(SameBits(filled.GetY(i), added.GetY(i)))
+            << i << ": " << filled.GetY(i) << " " << added.GetY(i);
         EXPECT_EQ(filled.IsGap(i), added.IsGap(i)) << i;
         EXPECT_TRUE(SameBits(filled.Xs()[i], added.Xs()[i])) << i;
         EXPECT_EQ(filled.Gaps()[i], added.Gaps()[i]) << i;
@@ -304,9 +305,11 @@ TEST(SeriesFill, SeriesOfOneRecordingChangeApart) {
     third.Assign({9.0, 9.0, 9.0}, {}, 1.0, 0.0);
 
     EXPECT_EQ(XsOf(first), (std::vector<double>{0.0, 1.0, 2.0}));
-    EXPECT_EQ((std::vector<double>{first.GetY(0), first.GetY(1), first.GetY(2)}), (std::vector<double>{2.0, 3.0, 8.0}));
+    EXPECT_EQ((std::vector<double>{first.GetY(0), first.GetY(1), first.GetY(2)}),
+              (std::vector<double>{2.0, 3.0, 8.0}));
     EXPECT_EQ(XsOf(second), (std::vector<double>{1.0, 2.0}));
-    EXPECT_EQ(std::vector<std::uint8_t>(second.Gaps().begin(), second.Gaps().end()), (std::vector<std::uint8_t>{1, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(second.Gaps().begin(), second.Gaps().end()),
+              (std::vector<std::uint8_t>{1, 0}));
     EXPECT_EQ(XsOf(third), (std::vector<double>{0.0, 1.0, 2.0}))
         << "the x values were not changed by the series that changed";
     EXPECT_FALSE(third.IsGap(1));
@@ -325,8 +328,8 @@ TEST(SeriesFill, SeriesOfOneRecordingChangeApart) {
 // every value read before it kept as it was.
 TEST(SeriesFill, ADoubleColumnKeptAsFloatsTurnsIntoDoublesLosingNothing) {
     TOscStoredColumn column{{0, sizeof(float), TOscStorage::Float, 1, TOscWriteRule::AsIs}, {}};
-    const TOscBoundField field{{0, sizeof(double), TOscStorage::Double, 1, TOscWriteRule::AsIs}, nullptr, nullptr,
-                               &column};
+    const TOscBoundField field{
+        {0, sizeof(double), TOscStorage::Double, 1, TOscWriteRule::AsIs}, nullptr, nullptr, &column};
     const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
     const auto fromBits = [](std::uint64_t bits) { return std::bit_cast<double>(bits); };
     // A float holds these exactly: -0.0, a quiet NaN, infinity, the smallest float.

@@ -20,7 +20,9 @@ public:
 
     /// Ends the watch; called again, it does nothing.
     void Stop();
-    /// True when the pipe had to be opened for someone blocked on it.
+    /// True when the ten seconds passed before `Stop`: with `O_WRONLY`, someone was blocked
+    /// reading and was freed; an `O_RDONLY` opening always succeeds, so with it this says only
+    /// that the test was still waiting then.
     [[nodiscard]] bool Rescued() const { return rescued_; }
 
 private:
