@@ -1,6 +1,7 @@
 #include "TGuiOpcjeProgramu.h"
 
 #include "T3DViewChanger.h"
+#include "TCustomIniFile.h"
 #include "TEventHook.h"
 #include "TGuiWykresMap.h"
 #include "TKontrolerAplikacjiMarki.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalBlocker>
 
 #include <array>
@@ -208,7 +208,7 @@ QString TGuiOpcjeProgramu::KeyName(std::uint16_t key, const QKeyEvent* event) {
     return name.isEmpty() ? event->text() : name;
 }
 
-void TGuiOpcjeProgramu::LoadSettings(QSettings& ini) {
+void TGuiOpcjeProgramu::LoadSettings(TCustomIniFile& ini) {
     if (themes_ == nullptr) {
         return;
     }
@@ -229,7 +229,7 @@ void TGuiOpcjeProgramu::LoadSettings(QSettings& ini) {
     ini.endGroup();
 }
 
-void TGuiOpcjeProgramu::SaveSettings(QSettings& ini) {
+void TGuiOpcjeProgramu::SaveSettings(TCustomIniFile& ini) {
     if (themes_ == nullptr) {
         return;
     }

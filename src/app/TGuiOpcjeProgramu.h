@@ -13,7 +13,7 @@ class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSettings;
+class TCustomIniFile;
 class QWidget;
 class T3DViewChanger;
 
@@ -37,8 +37,8 @@ public:
     /// the theme list, keeping its selection.
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
 
-    void LoadSettings(QSettings& ini);
-    void SaveSettings(QSettings& ini);
+    void LoadSettings(TCustomIniFile& ini);
+    void SaveSettings(TCustomIniFile& ini);
 
     void ApplyTheme();
     void ApplyMapCursorOption();

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class QSettings;
+class TCustomIniFile;
 class TSettingsIni;
 class QWidget;
 
@@ -143,13 +143,13 @@ private:
     /// Runs a settings-file dialog; true and the path when a file was chosen, whose folder
     /// then starts both dialogs.
     [[nodiscard]] bool ChooseSettingsFile(bool save, std::string& path);
-    [[nodiscard]] QSettings& Ini();
+    [[nodiscard]] TCustomIniFile& Ini();
     /// The ini when it is a regular file of ini size, or none yet; otherwise settings kept in
     /// memory only, so the file is neither waited on, read nor written, and the refusal is
     /// kept for the user.
     [[nodiscard]] std::unique_ptr<TSettingsIni> OpenIni();
     /// The language file the ini names, if it lies in the Lang folder beside the program.
-    [[nodiscard]] std::string LanguageFileFromIni(QSettings& ini);
+    [[nodiscard]] std::string LanguageFileFromIni(TCustomIniFile& ini);
 
     std::unique_ptr<TSettingsIni> ini_;
     TVCLControlsChanger changer_;

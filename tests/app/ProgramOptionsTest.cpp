@@ -3,6 +3,7 @@
 // the brand controller, a held Shift, Ctrl or Alt by its side.
 
 #include "FakeKontrolerAplikacjiMarki.h"
+#include "TCustomIniFile.h"
 #include "TFormOpcjeProgramu.h"
 #include "TGuiWykresMap.h"
 #include "TIlxVarkBitBtn.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,8 +52,7 @@ protected:
     FakeKontrolerAplikacjiMarki brand;
     std::shared_ptr<TGuiWykresMap> chart = std::make_shared<TGuiWykresMap>();
     TFormOpcjeProgramu form{nullptr};
-    QTemporaryDir folder;
-    QSettings ini{folder.filePath("Settings.ini"), QSettings::IniFormat};
+    TCustomIniFile ini;
 };
 
 TEST_F(ProgramOptions, AnEmptySectionGivesTheDefaultsAndAppliesThem) {
