@@ -382,6 +382,12 @@ void TKontrolerAplikacjiMarkiOgolny::WaitUntilOnScreen(QWidget* window) {
 }
 
 void TKontrolerAplikacjiMarkiOgolny::OnStarted() {
+    // The single-instance lock is held by now: no other copy of the program is saving.
+    if (ini_) {
+        for (const std::string& stale : ini_->RemoveStaleSaves()) {
+            qInfo("Removed \"%s\", left by a save of the settings that was cut short.", stale.c_str());
+        }
+    }
     TKontrolerAplikacji* application = GetKontrolerAplikacji();
     const auto loadSettings = [this, application] {
         if (application != nullptr) {
@@ -640,6 +646,9 @@ std::unique_ptr<TSettingsIni> TKontrolerAplikacjiMarkiOgolny::OpenIni() {
     if (ini->Refusal() != TFileRefusal::None) {
         qWarning("%s", DescribeFileRefusal(ini->Refusal(), path, kMaxIniSize, ini->RefusalError()).c_str());
     }
+    if (!ini->LinkRefusal().empty()) {
+        qWarning("%s", ini->LinkRefusal().c_str());
+    }
     return ini;
 }
 
@@ -672,8 +681,9 @@ void TKontrolerAplikacjiMarkiOgolny::LoadSettings() {
             ShowFileRefusal(ini_->Refusal(), GetSettingsFilePath(), kMaxIniSize);
         }
     }
-    gasPetrolSwitchKey_ = static_cast<std::uint16_t>(
-        ReadInt(ini, "ProgramOptions/GasPetrolSwitchKey", gasPetrolSwitchKey_, 1, 0xFFFF));
+    // Escape (27) stored by an older run reads as no key at all.
+    SetGasPetrolSwitchKey(static_cast<std::uint16_t>(
+        ReadInt(ini, "ProgramOptions/GasPetrolSwitchKey", gasPetrolSwitchKey_, 1, 0xFFFF)));
     if (QWidget* main = MainWindow()) {
         main->setWindowState(WindowStateOf(ReadInt(ini, "Main/WindowState", 2, 0, 2)));
     }
@@ -787,7 +797,7 @@ bool TKontrolerAplikacjiMarkiOgolny::OnMainFormCloseQuery() {
 }
 
 void TKontrolerAplikacjiMarkiOgolny::OnMainFormKeyDown(std::uint16_t key) {
-    if (key != gasPetrolSwitchKey_) {
+    if (key != gasPetrolSwitchKey_ || !IsGasPetrolSwitchKeyAllowed(key)) {
         return;
     }
     const std::shared_ptr<TVark_v2> model = boundModel_.lock();

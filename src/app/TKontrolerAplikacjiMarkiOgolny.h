@@ -96,7 +96,11 @@ public:
     void ShowMainWindow() override;
     void BlockNextClose() override { blockNextClose_ = true; }
     [[nodiscard]] double GetScreenScale() override { return screenScale_; }
-    void SetGasPetrolSwitchKey(std::uint16_t key) override { gasPetrolSwitchKey_ = key; }
+    void SetGasPetrolSwitchKey(std::uint16_t key) override {
+        if (IsGasPetrolSwitchKeyAllowed(key)) {
+            gasPetrolSwitchKey_ = key;
+        }
+    }
     [[nodiscard]] std::uint16_t GetGasPetrolSwitchKey() override { return gasPetrolSwitchKey_; }
 
     [[nodiscard]] virtual bool IsMainWindowVisible();

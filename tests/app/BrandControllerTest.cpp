@@ -65,6 +65,7 @@ TEST(BrandSettings, HiddenMainWindowReadsOnlyLanguageKeyAndWindowState) {
         {"not a language file", "/x/Lang/Polish.txt", {}, {}, false, "Polish.lng", 192, Qt::WindowMaximized},
         {"odd numbers", {}, "abc", "7", false, "Polish.lng", 192, Qt::WindowMaximized},
         {"key out of range", {}, "70000", "-1", false, "Polish.lng", 192, Qt::WindowMaximized},
+        {"Escape, which closes windows", {}, "27", {}, false, "Polish.lng", 192, Qt::WindowMaximized},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);

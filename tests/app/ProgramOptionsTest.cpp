@@ -137,6 +137,37 @@ TEST_F(ProgramOptions, TheSwitchKeyIsNamedAndHandedToTheBrand) {
     }
 }
 
+TEST_F(ProgramOptions, EscapeClosesTheWindowAndIsNeverTheSwitchKey) {
+    form.show();
+    form.EditKlawiszPrzelaczeniaGazBenzyna->setFocus();
+    ASSERT_TRUE(form.isVisible());
+    Key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 9);
+    EXPECT_FALSE(form.isVisible()) << "Escape closes the window, as every other";
+    EXPECT_EQ(brand.Count("SetGasPetrolSwitchKey"), 0);
+    EXPECT_EQ(KeyText(), "` (192)");
+
+    // Nor is it taken when it comes from elsewhere.
+    form.GetGuiLogic().OnSwitchKeyDown(27, nullptr);
+    EXPECT_EQ(brand.Count("SetGasPetrolSwitchKey"), 0);
+    EXPECT_EQ(KeyText(), "` (192)");
+}
+
+TEST_F(ProgramOptions, AStoredTextNamingEscapeShowsTheDefaultKey) {
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"Esc (27)", "` (192)"},
+                 {"Escape (27)", "` (192)"},
+                 {"F5 (116)", "F5 (116)"},
+                 {"anything", "anything"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ini.setValue("ProgramOptions/GasPetrolSwitchKey_String", c.stored);
+        FindProgramWindow("TGuiOpcjeProgramu")->LoadSettings(ini);
+        EXPECT_EQ(KeyText(), c.shown);
+    }
+}
+
 TEST_F(ProgramOptions, AHeldModifierGivesItsOwnSide) {
     Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, kLeftShiftScan);
     Key(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, kAScan, "A");
