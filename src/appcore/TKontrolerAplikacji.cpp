@@ -138,7 +138,9 @@ TKontrolerAplikacji::TKontrolerAplikacji(TApplicationParts parts)
         };
         activityCounter_ = std::make_unique<TActivityCounter>(
             processingTimer_.get(), linkWaitEndTimer_.get(), processingResting_,
-            [this, isPortTimer](const QObject* timer) { return timer == liveReadTimer_.get() || isPortTimer(timer); },
+            [this, isPortTimer](const QObject* timer) {
+                return timer == liveReadTimer_.get() || isPortTimer(timer);
+            },
             isPortTimer, [this] { EndLinkWait(); });
         application->installEventFilter(activityCounter_.get());
     }
@@ -452,8 +454,10 @@ void TKontrolerAplikacji::Identify() {
             // The port by name, and why in the program's language where the cause is a common one.
             box->AddTextArg("%s", CurrentPortName());
             box->AddTextArg(
-                "%s", PortOpenReasonText(currentPort_ ? currentPort_->GetLastErrorText() : std::string(),
-                                         ::Translate("801_Dialout"), ::Translate));
+                "%s",
+                PortOpenReasonText(currentPort_ ? currentPort_->GetLastErrorText() : std::string(),
+                                   ::Translate(PermissionHintKey(currentPort_ && currentPort_ == ftdiPort_)),
+                                   ::Translate));
         }
         ShowApplicationMessage(TDialogBox::Warning, "800");
     } else if (init.IsUnknownAnswer()) {

@@ -41,6 +41,12 @@ bool IsPermissionError(const std::string& reason) {
     return false;
 }
 
+const char* PermissionHintKey(bool usbConverter) {
+    // A serial device belongs to the dialout group; a converter's USB device to root until a
+    // udev rule gives it to a group of the user's.
+    return usbConverter ? "801_FtdiRule" : "801_Dialout";
+}
+
 std::string PortOpenReasonKey(const std::string& reason) {
     // The port keeps the system's wording of the error; a text of its own is no common cause.
     static const std::pair<int, const char*> kCauses[] = {

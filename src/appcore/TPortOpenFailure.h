@@ -10,10 +10,16 @@
 struct TPortOpenFailure {
     std::string port;
     std::string reason;
+    /// An FTDI USB converter rather than a serial port.
+    bool usbConverter = false;
 };
 
 /// True when the reason is the system's refusal of access to the device.
 [[nodiscard]] bool IsPermissionError(const std::string& reason);
+
+/// The text key of the hint given with a permission error: how to get the rights to a serial
+/// port ("801_Dialout") or to an FTDI USB converter ("801_FtdiRule").
+[[nodiscard]] const char* PermissionHintKey(bool usbConverter);
 
 /// The text key that says the reason in the program's language for the common causes (no such
 /// device, access refused, port in use); empty for any other reason.
