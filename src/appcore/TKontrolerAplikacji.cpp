@@ -453,11 +453,10 @@ void TKontrolerAplikacji::Identify() {
         if (box) {
             // The port by name, and why in the program's language where the cause is a common one.
             box->AddTextArg("%s", CurrentPortName());
+            const bool converter = currentPort_ && currentPort_ == ftdiPort_;
             box->AddTextArg(
-                "%s",
-                PortOpenReasonText(currentPort_ ? currentPort_->GetLastErrorText() : std::string(),
-                                   ::Translate(PermissionHintKey(currentPort_ && currentPort_ == ftdiPort_)),
-                                   ::Translate));
+                "%s", PortOpenReasonText(currentPort_ ? currentPort_->GetLastErrorText() : std::string(),
+                                         ::Translate(PermissionHintKey(converter)), ::Translate, converter));
         }
         ShowApplicationMessage(TDialogBox::Warning, "800");
     } else if (init.IsUnknownAnswer()) {

@@ -29,9 +29,10 @@ using TTranslateKey = std::function<std::string(const std::string&)>;
 
 /// The reason as the user reads it: in the program's language for the common causes, the
 /// system's own text otherwise (and always without `translate`); for a permission error
-/// followed by `permissionHint` on a line of its own.
+/// followed by `permissionHint` on a line of its own. For an FTDI converter (`usbConverter`)
+/// a permission error in any of its driver's texts reads as the refusal of its USB device.
 [[nodiscard]] std::string PortOpenReasonText(const std::string& reason, const std::string& permissionHint,
-                                             const TTranslateKey& translate = {});
+                                             const TTranslateKey& translate = {}, bool usbConverter = false);
 
 /// The line that names the port and its reason: `lineText` with "%PORT%" and "%REASON%" filled
 /// in (the reason as `PortOpenReasonText` gives it), followed, for a permission error, by

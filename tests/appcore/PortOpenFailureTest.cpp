@@ -132,6 +132,7 @@ TEST(AConverterWithoutRights, IsNamedWithTheHintAboutTheUdevRuleInEitherLanguage
             rig.app->Process();
             ASSERT_EQ(rig.presenter->boxes.size(), 1u);
             const std::string& text = rig.presenter->boxes[0].text;
+            EXPECT_NE(text.find(language.Text("800_UsbPermission")), std::string::npos) << text;
             EXPECT_NE(text.find(language.Text("801_FtdiRule")), std::string::npos) << text;
             EXPECT_EQ(text.find(language.Text("801_Dialout")), std::string::npos) << text;
             EXPECT_NE(text.find(way.identifier == "FT0001" ? "FT0001" : "USB0"), std::string::npos) << text;
@@ -147,7 +148,7 @@ TEST(LanguageFiles, HoldTheTextsOfAPortThatWouldNotOpen) {
         EXPECT_NE(line.find("%REASON%"), std::string::npos) << file;
         EXPECT_NE(translator.Translate("801_Dialout").find("dialout"), std::string::npos) << file;
         EXPECT_NE(translator.Translate("801_FtdiRule").find("udev"), std::string::npos) << file;
-        for (const char* key : {"800_NoDevice", "800_Permission", "800_Busy"}) {
+        for (const char* key : {"800_NoDevice", "800_Permission", "800_UsbPermission", "800_Busy"}) {
             EXPECT_EQ(translator.Translate(key).find("Err in transl"), std::string::npos) << file << key;
         }
     }
