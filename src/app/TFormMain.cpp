@@ -16,6 +16,7 @@
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkParamWithString.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TCustomIniFile.h"
 #include "TDialogBox.h"
 #include "TFormAutoAdaptacja.h"
 #include "TFrameAutoKalibracja.h"
@@ -56,7 +57,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QSplitter>
 #include <QTabBar>
 #include <QUrl>
@@ -996,7 +996,7 @@ void TFormMain::RecolourProgramWindows() {
 // ---------------------------------------------------------------------------------------------
 // Settings
 
-void TFormMain::LoadSettings(QSettings& ini) {
+void TFormMain::LoadSettings(TCustomIniFile& ini) {
     // Only the shown page is laid out: the maps page takes the shown page's place for this.
     if (QWidget* shown = PageControl1->currentWidget(); shown != nullptr && shown != TabMapa) {
         TabMapa->setGeometry(shown->geometry());
@@ -1020,7 +1020,7 @@ void TFormMain::LoadSettings(QSettings& ini) {
     MainMenuAutopowiadamianieClick();
 }
 
-void TFormMain::SaveSettings(QSettings& ini) {
+void TFormMain::SaveSettings(TCustomIniFile& ini) {
     // A split never laid out on screen has no height of its own yet: the loaded one stays.
     if (mapPageShown_) {
         ini.setValue(kSplitterKey, mapTabsArea_->height());

@@ -85,8 +85,8 @@ public:
     /// change.
     [[nodiscard]] bool IsRestingSeen() const override;
     void SetLanguageFileName(const std::string& path) override { LangTranslator.SetLanguageFileName(path); }
-    void LoadSettings(QSettings& ini) override;
-    void SaveSettings(QSettings& ini) override;
+    void LoadSettings(TCustomIniFile& ini) override;
+    void SaveSettings(TCustomIniFile& ini) override;
 
     [[nodiscard]] bool AllowPageChange() const;
     [[nodiscard]] const std::vector<ETabControlMapyType>& MapTabKinds() const { return mapTabKinds_; }

@@ -1,6 +1,7 @@
 #include "TGuiOpcjeProgramu.h"
 
 #include "T3DViewChanger.h"
+#include "TCustomIniFile.h"
 #include "TEventHook.h"
 #include "TGuiWykresMap.h"
 #include "TKontrolerAplikacjiMarki.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalBlocker>
 
 #include <array>
@@ -68,6 +68,10 @@ void TGuiOpcjeProgramu::InstallHandlers() {
         }
         const bool pressed = event->type() == QEvent::KeyPress;
         TrackModifiers(key, pressed);
+        // Escape closes the window, as in every other window, and is never the switch key.
+        if (key.key() == Qt::Key_Escape) {
+            return false;
+        }
         if (pressed) {
             const std::uint16_t code = WindowsKeyCode(key);
             if (code != 0) {
@@ -169,6 +173,9 @@ void TGuiOpcjeProgramu::TrackModifiers(const QKeyEvent& event, bool pressed) {
 }
 
 void TGuiOpcjeProgramu::OnSwitchKeyDown(std::uint16_t key, const QKeyEvent* event) {
+    if (!IsGasPetrolSwitchKeyAllowed(key)) {
+        return;
+    }
     for (const std::uint16_t modifier : kSidedModifiers) {
         if (heldModifiers_.count(modifier) != 0) {
             key = modifier;
@@ -181,6 +188,21 @@ void TGuiOpcjeProgramu::OnSwitchKeyDown(std::uint16_t key, const QKeyEvent* even
     if (TKontrolerAplikacjiMarki* brand = GetKontrolerAplikacjiMarki()) {
         brand->SetGasPetrolSwitchKey(key);
     }
+}
+
+QString TGuiOpcjeProgramu::ShownSwitchKeyText(const QString& stored) {
+    // The text ends in the key's code in parentheses; one naming a key that may not switch
+    // (Escape, as an older run could store it) was never taken as the key.
+    const qsizetype open = stored.lastIndexOf(QLatin1Char('('));
+    bool isCode = false;
+    const int code = open >= 0 && stored.endsWith(QLatin1Char(')'))
+                         ? stored.sliced(open + 1).chopped(1).toInt(&isCode)
+                         : 0;
+    if (isCode &&
+        (code < 0 || code > 0xFFFF || !IsGasPetrolSwitchKeyAllowed(static_cast<std::uint16_t>(code)))) {
+        return kDefaultSwitchKeyText;
+    }
+    return stored;
 }
 
 QString TGuiOpcjeProgramu::KeyName(std::uint16_t key, const QKeyEvent* event) {
@@ -208,7 +230,7 @@ QString TGuiOpcjeProgramu::KeyName(std::uint16_t key, const QKeyEvent* event) {
     return name.isEmpty() ? event->text() : name;
 }
 
-void TGuiOpcjeProgramu::LoadSettings(QSettings& ini) {
+void TGuiOpcjeProgramu::LoadSettings(TCustomIniFile& ini) {
     if (themes_ == nullptr) {
         return;
     }
@@ -224,12 +246,12 @@ void TGuiOpcjeProgramu::LoadSettings(QSettings& ini) {
     ApplyMouseCursorOption();
     legend_->setChecked(ini.value(QStringLiteral("ShowLegend"), true).toBool());
     ApplyLegendOption();
-    switchKey_->setText(
-        ini.value(QStringLiteral("GasPetrolSwitchKey_String"), kDefaultSwitchKeyText).toString());
+    switchKey_->setText(ShownSwitchKeyText(
+        ini.value(QStringLiteral("GasPetrolSwitchKey_String"), kDefaultSwitchKeyText).toString()));
     ini.endGroup();
 }
 
-void TGuiOpcjeProgramu::SaveSettings(QSettings& ini) {
+void TGuiOpcjeProgramu::SaveSettings(TCustomIniFile& ini) {
     if (themes_ == nullptr) {
         return;
     }

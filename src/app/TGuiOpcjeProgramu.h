@@ -13,7 +13,7 @@ class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSettings;
+class TCustomIniFile;
 class QWidget;
 class T3DViewChanger;
 
@@ -37,8 +37,8 @@ public:
     /// the theme list, keeping its selection.
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
 
-    void LoadSettings(QSettings& ini);
-    void SaveSettings(QSettings& ini);
+    void LoadSettings(TCustomIniFile& ini);
+    void SaveSettings(TCustomIniFile& ini);
 
     void ApplyTheme();
     void ApplyMapCursorOption();
@@ -47,9 +47,12 @@ public:
     void OnOkClick();
     /// A key pressed in the key edit (its Windows code): a held Shift, Ctrl or Alt gives
     /// its own side's code instead; the edit names the key and the brand controller takes
-    /// the code as the switch key.
+    /// the code as the switch key. Escape is never taken (`IsGasPetrolSwitchKeyAllowed`).
     void OnSwitchKeyDown(std::uint16_t key, const QKeyEvent* event);
 
+    /// What the key edit shows for the text the ini holds: the default text in place of one
+    /// that names a key that may not switch.
+    [[nodiscard]] static QString ShownSwitchKeyText(const QString& stored);
     /// The name the edit shows for a key code; the event, when there is one, names keys
     /// other than the modifiers.
     [[nodiscard]] static QString KeyName(std::uint16_t key, const QKeyEvent* event);

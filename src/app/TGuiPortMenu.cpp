@@ -2,13 +2,13 @@
 
 #include "TCommPort_FTDI.h"
 #include "TCommPort_RS232.h"
+#include "TCustomIniFile.h"
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerAplikacji.h"
 #include "Translate.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QSettings>
 #include <QTimer>
 
 #include <exception>
@@ -239,7 +239,7 @@ void TGuiPortMenu::OnPortFound() {
     }
 }
 
-void TGuiPortMenu::LoadSettings(QSettings& ini) {
+void TGuiPortMenu::LoadSettings(TCustomIniFile& ini) {
     const bool autoSearch = ini.value(QString(kSection) + "/AutoSearch", true).toBool();
     if (!autoSearchItem_.isNull()) {
         autoSearchItem_->setChecked(autoSearch);
@@ -255,7 +255,7 @@ void TGuiPortMenu::LoadSettings(QSettings& ini) {
     }
 }
 
-void TGuiPortMenu::SaveSettings(QSettings& ini) {
+void TGuiPortMenu::SaveSettings(TCustomIniFile& ini) {
     savedPort_.SaveToIni(ini, kSection);
     ini.setValue(QString(kSection) + "/AutoSearch", IsAutoSearch());
 }

@@ -10,7 +10,7 @@
 
 class QAction;
 class QMenu;
-class QSettings;
+class TCustomIniFile;
 class QTimer;
 class TAVirtualVark;
 
@@ -54,8 +54,8 @@ public:
     /// The search found the controller on the current port: its entry is checked and saved.
     void OnPortFound();
 
-    void SaveSettings(QSettings& ini);
-    void LoadSettings(QSettings& ini);
+    void SaveSettings(TCustomIniFile& ini);
+    void LoadSettings(TCustomIniFile& ini);
 
     [[nodiscard]] const TEntries& GetEntries() const { return entries_; }
     [[nodiscard]] const TPortMenuItem& GetSavedPort() const { return savedPort_; }

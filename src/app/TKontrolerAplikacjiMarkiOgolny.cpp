@@ -4,6 +4,7 @@
 #include "ProgramActivity.h"
 #include "ProgramLocale.h"
 #include "TAVirtualVarkParamHandler.h"
+#include "TCustomIniFile.h"
 #include "TDialogBox.h"
 #include "TGuiAktualizacjaSter.h"
 #include "TGuiOscyloskop.h"
@@ -33,7 +34,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -53,7 +53,7 @@ void ProcessPendingEvents() {
 }
 
 // A whole number from the ini in the range, else the default.
-int ReadInt(QSettings& ini, const QString& key, int fallback, int lowest, int highest) {
+int ReadInt(TCustomIniFile& ini, const QString& key, int fallback, int lowest, int highest) {
     bool ok = false;
     const int value = ini.value(key).toInt(&ok);
     return ok && value >= lowest && value <= highest ? value : fallback;
@@ -290,7 +290,8 @@ void TKontrolerAplikacjiMarkiOgolny::AttachWindows() {
     changer_.RemoveControl(main);
     if (const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>()) {
         if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
-            view->SetRecorderServices({application->GetInitialiser().get(), [this] { return GetWebAddress(); },
+            view->SetRecorderServices({application->GetInitialiser().get(),
+                                       [this] { return GetWebAddress(); },
                                        [this] { return GetBrandMessageText(); }});
         }
     }
@@ -333,11 +334,13 @@ void TKontrolerAplikacjiMarkiOgolny::AddLateWindows(const std::vector<const TPro
     // one (the indicators the oscilloscope, the main window its map chart). The others keep
     // their binding: a second would, for one, warn twice of a language file's version.
     TKontrolerAplikacji* application = GetKontrolerAplikacji();
-    const std::shared_ptr<TVark_v2> model = application != nullptr ? application->GetModel() : boundModel_.lock();
+    const std::shared_ptr<TVark_v2> model =
+        application != nullptr ? application->GetModel() : boundModel_.lock();
     if (!model) {
         return;
     }
-    static const std::vector<std::string> followers = {"TFrameWskazniki", "TFrameWskaznikiCzasuWtr", kMainWindow};
+    static const std::vector<std::string> followers = {"TFrameWskazniki", "TFrameWskaznikiCzasuWtr",
+                                                       kMainWindow};
     model->RefreshAllParams();
     std::vector<std::string> failures;
     for (const std::string& name : BindOrder()) {
@@ -379,6 +382,12 @@ void TKontrolerAplikacjiMarkiOgolny::WaitUntilOnScreen(QWidget* window) {
 }
 
 void TKontrolerAplikacjiMarkiOgolny::OnStarted() {
+    // The single-instance lock is held by now: no other copy of the program is saving.
+    if (ini_) {
+        for (const std::string& stale : ini_->RemoveStaleSaves()) {
+            qInfo("Removed \"%s\", left by a save of the settings that was cut short.", stale.c_str());
+        }
+    }
     TKontrolerAplikacji* application = GetKontrolerAplikacji();
     const auto loadSettings = [this, application] {
         if (application != nullptr) {
@@ -624,7 +633,7 @@ std::string TKontrolerAplikacjiMarkiOgolny::GetWebAddress() {
 // ---------------------------------------------------------------------------------------------
 // The settings ini file
 
-QSettings& TKontrolerAplikacjiMarkiOgolny::Ini() {
+TCustomIniFile& TKontrolerAplikacjiMarkiOgolny::Ini() {
     if (!ini_) {
         ini_ = OpenIni();
     }
@@ -637,10 +646,13 @@ std::unique_ptr<TSettingsIni> TKontrolerAplikacjiMarkiOgolny::OpenIni() {
     if (ini->Refusal() != TFileRefusal::None) {
         qWarning("%s", DescribeFileRefusal(ini->Refusal(), path, kMaxIniSize, ini->RefusalError()).c_str());
     }
+    if (!ini->LinkRefusal().empty()) {
+        qWarning("%s", ini->LinkRefusal().c_str());
+    }
     return ini;
 }
 
-std::string TKontrolerAplikacjiMarkiOgolny::LanguageFileFromIni(QSettings& ini) {
+std::string TKontrolerAplikacjiMarkiOgolny::LanguageFileFromIni(TCustomIniFile& ini) {
     const QString name = FileNamePart(ini.value("Main/Language").toString());
     // Only a plain file name of a language file may name a file in the Lang folder.
     if (name.isEmpty() || name == "." || name == ".." || !name.endsWith(".lng")) {
@@ -651,7 +663,7 @@ std::string TKontrolerAplikacjiMarkiOgolny::LanguageFileFromIni(QSettings& ini) 
 }
 
 void TKontrolerAplikacjiMarkiOgolny::LoadSettings() {
-    QSettings& ini = Ini();
+    TCustomIniFile& ini = Ini();
     TKontrolerAplikacji* application = GetKontrolerAplikacji();
     if (!settingsLoadedOnce_) {
         settingsLoadedOnce_ = true;
@@ -669,8 +681,9 @@ void TKontrolerAplikacjiMarkiOgolny::LoadSettings() {
             ShowFileRefusal(ini_->Refusal(), GetSettingsFilePath(), kMaxIniSize);
         }
     }
-    gasPetrolSwitchKey_ = static_cast<std::uint16_t>(
-        ReadInt(ini, "ProgramOptions/GasPetrolSwitchKey", gasPetrolSwitchKey_, 1, 0xFFFF));
+    // Escape (27) stored by an older run reads as no key at all.
+    SetGasPetrolSwitchKey(static_cast<std::uint16_t>(
+        ReadInt(ini, "ProgramOptions/GasPetrolSwitchKey", gasPetrolSwitchKey_, 1, 0xFFFF)));
     if (QWidget* main = MainWindow()) {
         main->setWindowState(WindowStateOf(ReadInt(ini, "Main/WindowState", 2, 0, 2)));
     }
@@ -691,7 +704,7 @@ void TKontrolerAplikacjiMarkiOgolny::LoadSettings() {
 }
 
 void TKontrolerAplikacjiMarkiOgolny::SaveSettings() {
-    QSettings& ini = Ini();
+    TCustomIniFile& ini = Ini();
     std::string language;
     if (const TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
         language = application->GetLanguageFile();
@@ -784,7 +797,7 @@ bool TKontrolerAplikacjiMarkiOgolny::OnMainFormCloseQuery() {
 }
 
 void TKontrolerAplikacjiMarkiOgolny::OnMainFormKeyDown(std::uint16_t key) {
-    if (key != gasPetrolSwitchKey_) {
+    if (key != gasPetrolSwitchKey_ || !IsGasPetrolSwitchKeyAllowed(key)) {
         return;
     }
     const std::shared_ptr<TVark_v2> model = boundModel_.lock();

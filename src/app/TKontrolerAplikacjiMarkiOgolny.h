@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class QSettings;
+class TCustomIniFile;
 class TSettingsIni;
 class QWidget;
 
@@ -96,7 +96,11 @@ public:
     void ShowMainWindow() override;
     void BlockNextClose() override { blockNextClose_ = true; }
     [[nodiscard]] double GetScreenScale() override { return screenScale_; }
-    void SetGasPetrolSwitchKey(std::uint16_t key) override { gasPetrolSwitchKey_ = key; }
+    void SetGasPetrolSwitchKey(std::uint16_t key) override {
+        if (IsGasPetrolSwitchKeyAllowed(key)) {
+            gasPetrolSwitchKey_ = key;
+        }
+    }
     [[nodiscard]] std::uint16_t GetGasPetrolSwitchKey() override { return gasPetrolSwitchKey_; }
 
     [[nodiscard]] virtual bool IsMainWindowVisible();
@@ -143,13 +147,13 @@ private:
     /// Runs a settings-file dialog; true and the path when a file was chosen, whose folder
     /// then starts both dialogs.
     [[nodiscard]] bool ChooseSettingsFile(bool save, std::string& path);
-    [[nodiscard]] QSettings& Ini();
+    [[nodiscard]] TCustomIniFile& Ini();
     /// The ini when it is a regular file of ini size, or none yet; otherwise settings kept in
     /// memory only, so the file is neither waited on, read nor written, and the refusal is
     /// kept for the user.
     [[nodiscard]] std::unique_ptr<TSettingsIni> OpenIni();
     /// The language file the ini names, if it lies in the Lang folder beside the program.
-    [[nodiscard]] std::string LanguageFileFromIni(QSettings& ini);
+    [[nodiscard]] std::string LanguageFileFromIni(TCustomIniFile& ini);
 
     std::unique_ptr<TSettingsIni> ini_;
     TVCLControlsChanger changer_;

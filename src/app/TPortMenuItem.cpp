@@ -2,10 +2,10 @@
 
 #include "TCommPort_FTDI.h"
 #include "TCommPort_RS232.h"
+#include "TCustomIniFile.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QSettings>
 
 TPortMenuItem::~TPortMenuItem() {
     RemoveMenuItem();
@@ -81,7 +81,7 @@ bool TPortMenuItem::IsChecked() const {
     return !menuItem_.isNull() && menuItem_->isChecked();
 }
 
-void TPortMenuItem::SaveToIni(QSettings& ini, const QString& section) const {
+void TPortMenuItem::SaveToIni(TCustomIniFile& ini, const QString& section) const {
     ini.beginGroup(section);
     ini.setValue("portTypuCOM", comPort);
     ini.setValue("COM_Name", QString::fromStdString(comName));
@@ -92,7 +92,7 @@ void TPortMenuItem::SaveToIni(QSettings& ini, const QString& section) const {
     ini.endGroup();
 }
 
-void TPortMenuItem::LoadFromIni(QSettings& ini, const QString& section) {
+void TPortMenuItem::LoadFromIni(TCustomIniFile& ini, const QString& section) {
     ini.beginGroup(section);
     comPort = ini.value("portTypuCOM", false).toBool();
     comName = ini.value("COM_Name").toString().toStdString();

@@ -9,7 +9,7 @@
 
 class QAction;
 class QMenu;
-class QSettings;
+class TCustomIniFile;
 class TVirtualVarkCommPort;
 
 /// One port as the Port menu lists it and as the settings ini file keeps it: a serial (COM)
@@ -39,9 +39,9 @@ public:
     /// Lets go of the menu item, which stays with its menu.
     void DetachMenuItem() { menuItem_ = nullptr; }
 
-    void SaveToIni(QSettings& ini, const QString& section) const;
+    void SaveToIni(TCustomIniFile& ini, const QString& section) const;
     /// A missing key reads as false or as an empty text.
-    void LoadFromIni(QSettings& ini, const QString& section);
+    void LoadFromIni(TCustomIniFile& ini, const QString& section);
 
     bool comPort = false;
     std::string comName;

@@ -138,7 +138,9 @@ TKontrolerAplikacji::TKontrolerAplikacji(TApplicationParts parts)
         };
         activityCounter_ = std::make_unique<TActivityCounter>(
             processingTimer_.get(), linkWaitEndTimer_.get(), processingResting_,
-            [this, isPortTimer](const QObject* timer) { return timer == liveReadTimer_.get() || isPortTimer(timer); },
+            [this, isPortTimer](const QObject* timer) {
+                return timer == liveReadTimer_.get() || isPortTimer(timer);
+            },
             isPortTimer, [this] { EndLinkWait(); });
         application->installEventFilter(activityCounter_.get());
     }
@@ -451,9 +453,10 @@ void TKontrolerAplikacji::Identify() {
         if (box) {
             // The port by name, and why in the program's language where the cause is a common one.
             box->AddTextArg("%s", CurrentPortName());
+            const bool converter = currentPort_ && currentPort_ == ftdiPort_;
             box->AddTextArg(
                 "%s", PortOpenReasonText(currentPort_ ? currentPort_->GetLastErrorText() : std::string(),
-                                         ::Translate("801_Dialout"), ::Translate));
+                                         ::Translate(PermissionHintKey(converter)), ::Translate, converter));
         }
         ShowApplicationMessage(TDialogBox::Warning, "800");
     } else if (init.IsUnknownAnswer()) {

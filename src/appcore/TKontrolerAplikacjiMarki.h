@@ -9,6 +9,15 @@
 
 class TAVirtualVark;
 
+/// The Windows code of Escape, the key that closes the program's windows.
+inline constexpr std::uint16_t kEscapeKeyCode = 27;
+
+/// Whether a key may switch the car between gas and petrol: any key but Escape, which closes
+/// windows and must never switch the car as well.
+[[nodiscard]] constexpr bool IsGasPetrolSwitchKeyAllowed(std::uint16_t key) {
+    return key != 0 && key != kEscapeKeyCode;
+}
+
 /// The brand application controller: everything a brand edition of the program may decide
 /// differently, and the one place that knows every window. The application controller never
 /// touches a window itself; it asks this controller to bind a model, refresh the views, change
@@ -63,6 +72,8 @@ public:
     virtual void BlockNextClose() = 0;
     [[nodiscard]] virtual double GetScreenScale() = 0;
     virtual void SetMainWindowEnabled(bool enabled) = 0;
+    /// Takes the key that switches between gas and petrol; a key that may not do so
+    /// (`IsGasPetrolSwitchKeyAllowed`) leaves the key as it was.
     virtual void SetGasPetrolSwitchKey(std::uint16_t key) = 0;
     [[nodiscard]] virtual std::uint16_t GetGasPetrolSwitchKey() = 0;
 

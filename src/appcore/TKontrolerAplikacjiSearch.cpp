@@ -26,7 +26,8 @@ TKontrolerAplikacji::TProbeEnd TKontrolerAplikacji::ProbeCurrentPort() {
         return TProbeEnd::Aborted;
     }
     if (!portSearch_->IsFound() && !searchOpenFailure_ && initialiser_->IsOffline() && currentPort_) {
-        searchOpenFailure_ = TPortOpenFailure{CurrentPortName(), currentPort_->GetLastErrorText()};
+        searchOpenFailure_ =
+            TPortOpenFailure{CurrentPortName(), currentPort_->GetLastErrorText(), currentPort_ == ftdiPort_};
     }
     if (portSearch_->IsFound()) {
         OnPortFound.Fire(nullptr);
@@ -40,7 +41,9 @@ TKontrolerAplikacji::TProbeEnd TKontrolerAplikacji::ProbeCurrentPort() {
 
 std::string TKontrolerAplikacji::CurrentPortName() const {
     if (currentPort_ == ftdiPort_) {
-        return ftdiPort_->GetDeviceIdentifier();
+        // A converter listed without its serial number goes by its label.
+        const std::string serialNumber = ftdiPort_->GetDeviceIdentifier();
+        return serialNumber.empty() ? ftdiPort_->GetDeviceLabel() : serialNumber;
     }
     return currentPort_ == rs232Port_ ? rs232Port_->GetPortName() : std::string();
 }
@@ -124,8 +127,9 @@ void TKontrolerAplikacji::SearchPorts() {
     state_ = kStateNormal;
     std::string message = ::Translate("801");
     if (searchOpenFailure_) {
-        message += "\n" + PortOpenFailureText(*searchOpenFailure_, ::Translate("801_PortFailed"),
-                                              ::Translate("801_Dialout"), ::Translate);
+        message += "\n" + PortOpenFailureText(
+                              *searchOpenFailure_, ::Translate("801_PortFailed"),
+                              ::Translate(PermissionHintKey(searchOpenFailure_->usbConverter)), ::Translate);
     }
     ShowApplicationText(TDialogBox::Warning, message);
     OnPortProbing.Fire(nullptr);

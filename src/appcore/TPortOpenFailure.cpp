@@ -41,6 +41,12 @@ bool IsPermissionError(const std::string& reason) {
     return false;
 }
 
+const char* PermissionHintKey(bool usbConverter) {
+    // A serial device belongs to the dialout group; a converter's USB device to root until a
+    // udev rule gives it to a group of the user's.
+    return usbConverter ? "801_FtdiRule" : "801_Dialout";
+}
+
 std::string PortOpenReasonKey(const std::string& reason) {
     // The port keeps the system's wording of the error; a text of its own is no common cause.
     static const std::pair<int, const char*> kCauses[] = {
@@ -57,16 +63,19 @@ std::string PortOpenReasonKey(const std::string& reason) {
 
 namespace {
 
-std::string ShownReason(const std::string& reason, const TTranslateKey& translate) {
-    const std::string key = PortOpenReasonKey(reason);
+std::string ShownReason(const std::string& reason, const TTranslateKey& translate, bool usbConverter) {
+    // The converter's driver says more than the system's words; what the technician needs to
+    // know is that the USB device refused.
+    const std::string key =
+        usbConverter && IsPermissionError(reason) ? "800_UsbPermission" : PortOpenReasonKey(reason);
     return key.empty() || !translate ? reason : translate(key);
 }
 
 } // namespace
 
 std::string PortOpenReasonText(const std::string& reason, const std::string& permissionHint,
-                               const TTranslateKey& translate) {
-    std::string text = ShownReason(reason, translate);
+                               const TTranslateKey& translate, bool usbConverter) {
+    std::string text = ShownReason(reason, translate, usbConverter);
     if (IsPermissionError(reason)) {
         text += "\n" + permissionHint;
     }
@@ -75,7 +84,7 @@ std::string PortOpenReasonText(const std::string& reason, const std::string& per
 
 std::string PortOpenFailureText(const TPortOpenFailure& failure, const std::string& lineText,
                                 const std::string& permissionHint, const TTranslateKey& translate) {
-    std::string text = Fill(lineText, failure, ShownReason(failure.reason, translate));
+    std::string text = Fill(lineText, failure, ShownReason(failure.reason, translate, failure.usbConverter));
     if (IsPermissionError(failure.reason)) {
         text += "\n" + permissionHint;
     }

@@ -10,10 +10,16 @@
 struct TPortOpenFailure {
     std::string port;
     std::string reason;
+    /// An FTDI USB converter rather than a serial port.
+    bool usbConverter = false;
 };
 
 /// True when the reason is the system's refusal of access to the device.
 [[nodiscard]] bool IsPermissionError(const std::string& reason);
+
+/// The text key of the hint given with a permission error: how to get the rights to a serial
+/// port ("801_Dialout") or to an FTDI USB converter ("801_FtdiRule").
+[[nodiscard]] const char* PermissionHintKey(bool usbConverter);
 
 /// The text key that says the reason in the program's language for the common causes (no such
 /// device, access refused, port in use); empty for any other reason.
@@ -23,9 +29,10 @@ using TTranslateKey = std::function<std::string(const std::string&)>;
 
 /// The reason as the user reads it: in the program's language for the common causes, the
 /// system's own text otherwise (and always without `translate`); for a permission error
-/// followed by `permissionHint` on a line of its own.
+/// followed by `permissionHint` on a line of its own. For an FTDI converter (`usbConverter`)
+/// a permission error in any of its driver's texts reads as the refusal of its USB device.
 [[nodiscard]] std::string PortOpenReasonText(const std::string& reason, const std::string& permissionHint,
-                                             const TTranslateKey& translate = {});
+                                             const TTranslateKey& translate = {}, bool usbConverter = false);
 
 /// The line that names the port and its reason: `lineText` with "%PORT%" and "%REASON%" filled
 /// in (the reason as `PortOpenReasonText` gives it), followed, for a permission error, by

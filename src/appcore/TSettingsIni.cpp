@@ -2,145 +2,203 @@
 
 #include "TSerializacjaDanych.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSettings>
-#include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
+#include <QByteArray>
 
-#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <exception>
+#include <system_error>
 #include <utility>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-/// Settings that no file backs. QSettings keeps its keys for a file and, whenever they change,
-/// writes that file, taking a lock file beside it; an empty name puts both in the current
-/// folder. So the name given is one beneath /dev/null, which is no folder on any system: no
-/// file can exist or be made there, so every write fails at once and touches nothing, while
-/// the keys stay in memory. Each store gets its own name, as QSettings shares the keys of
-/// stores of one name.
-std::unique_ptr<QSettings> MemoryOnlySettings() {
-    static std::atomic<unsigned> count{0};
-    const QString name = QStringLiteral("/dev/null/zemo-settings-%1.ini").arg(count.fetch_add(1) + 1);
-    return std::make_unique<QSettings>(name, QSettings::IniFormat);
+// More links than this in a row lead nowhere a settings file would be.
+constexpr int kMaxLinks = 8;
+
+std::string FolderOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void CopyKeys(const QSettings& from, QSettings& to) {
-    const QStringList keys = from.allKeys();
-    for (const QString& key : keys) {
-        to.setValue(key, from.value(key));
+std::string NameOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// The file the name leads to, through links of the user's own alone: each link on the way
+/// must belong to the user and lie in a folder of the user's that nobody else may write, or
+/// someone else could have put it there to have the settings written over another of the
+/// user's files. False, with the reason, at the first link that is not so.
+bool FollowOwnLinks(const std::string& path, std::string& target, std::string& reason) {
+    const uid_t user = ::geteuid();
+    std::string at = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat named {};
+        if (::lstat(at.c_str(), &named) != 0 || !S_ISLNK(named.st_mode)) {
+            target = at;
+            return true;
+        }
+        const std::string folder = FolderOf(at);
+        struct stat holder {};
+        if (named.st_uid != user) {
+            reason = "The link \"" + at + "\" belongs to another user";
+        } else if (::stat(folder.c_str(), &holder) != 0) {
+            reason = "The folder of the link \"" + at + "\" cannot be looked at";
+        } else if (holder.st_uid != user) {
+            reason = "The link \"" + at + "\" lies in a folder of another user";
+        } else if ((holder.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+            reason = "The link \"" + at + "\" lies in a folder that other users may write";
+        }
+        if (!reason.empty()) {
+            reason += ": it is not followed, and the settings are kept for this run only.";
+            return false;
+        }
+        char next[PATH_MAX];
+        const ssize_t length = ::readlink(at.c_str(), next, sizeof next - 1);
+        if (length < 0) {
+            target = at;
+            return true;
+        }
+        const std::string leadsTo(next, static_cast<std::size_t>(length));
+        at = !leadsTo.empty() && leadsTo.front() == '/' ? leadsTo : folder + "/" + leadsTo;
+    }
+    reason = "\"" + path +
+             "\" leads through too many links: it is not followed, and the settings are kept for "
+             "this run only.";
+    return false;
+}
+
+/// What changed from `before` to `after` applied to `into`: keys set or changed are taken,
+/// keys gone are removed, and every other key of `into` stays as it is.
+void ApplyChanges(const TIniEntries& before, const TIniEntries& after, TIniEntries& into) {
+    for (const auto& [key, value] : after) {
+        const auto was = before.find(key);
+        if (was == before.end() || was->second.text != value.text) {
+            into[key] = value;
+        }
+    }
+    for (const auto& entry : before) {
+        if (after.count(entry.first) == 0) {
+            into.erase(entry.first);
+        }
     }
 }
-
-/// A file for QSettings' own reader and writer to work on, in a folder of the program's own
-/// that goes with it: QSettings reads and writes only files, and locks them.
-class TScratchIni {
-public:
-    TScratchIni() : path_(folder_.isValid() ? folder_.filePath(QStringLiteral("Settings.ini")) : QString()) {}
-
-    [[nodiscard]] bool IsValid() const { return folder_.isValid(); }
-    [[nodiscard]] const QString& Path() const { return path_; }
-    [[nodiscard]] QString Error() const { return folder_.errorString(); }
-
-private:
-    QTemporaryDir folder_;
-    QString path_;
-};
 
 } // namespace
 
 TSettingsIni::TSettingsIni(std::string path, std::int64_t maxBytes)
-    : path_(std::move(path)), maxBytes_(maxBytes), settings_(MemoryOnlySettings()) {
-    TRegularFile file = TRegularFile::Open(path_, maxBytes_);
-    if (!file.IsOpen()) {
-        // No file yet: the first save makes it.
-        refusal_ = file.Refusal() == TFileRefusal::Missing ? TFileRefusal::None : file.Refusal();
-        refusalError_ = file.Error();
+    : path_(std::move(path)), maxBytes_(maxBytes) {
+    std::string target;
+    if (!FollowOwnLinks(path_, target, linkRefusal_)) {
         return;
     }
+    refusal_ = ReadFile(target, base_, refusalError_);
+    if (refusal_ == TFileRefusal::Missing) {
+        // No file yet: the first save makes it.
+        refusal_ = TFileRefusal::None;
+        refusalError_ = 0;
+    }
+    if (refusal_ == TFileRefusal::None) {
+        settings_.SetEntries(base_);
+    } else {
+        base_.clear();
+    }
+}
+
+TFileRefusal TSettingsIni::ReadFile(const std::string& target, TIniEntries& entries, int& error) const {
+    entries.clear();
+    error = 0;
+    // Opened through its folder, where a link put in the file's place is not followed.
+    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        error = errno;
+        return error == ENOENT || error == ENOTDIR ? TFileRefusal::Missing : TFileRefusal::Unreadable;
+    }
+    TRegularFile file = TRegularFile::OpenIn(folder, NameOf(target), maxBytes_);
+    ::close(folder);
     std::string content;
-    refusal_ = file.ReadAll(content);
-    refusalError_ = file.Error();
-    if (refusal_ == TFileRefusal::None && !Parse(content)) {
-        refusal_ = TFileRefusal::Unreadable;
+    const TFileRefusal refusal = file.IsOpen() ? file.ReadAll(content) : file.Refusal();
+    error = file.Error();
+    if (refusal == TFileRefusal::None) {
+        // Any text gives the keys it holds.
+        entries = ParseIniText(QByteArray::fromStdString(content));
     }
+    return refusal;
 }
 
-TSettingsIni::~TSettingsIni() = default;
-
-bool TSettingsIni::Parse(const std::string& content) {
-    const TScratchIni scratch;
-    if (!scratch.IsValid()) {
-        return false;
+std::vector<std::string> TSettingsIni::RemoveStaleSaves() {
+    std::vector<std::string> removed;
+    std::string target;
+    std::string reason;
+    if (IsMemoryOnly() || !FollowOwnLinks(path_, target, reason)) {
+        return removed;
     }
-    QFile file(scratch.Path());
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(content.data(), static_cast<qint64>(content.size())) !=
-            static_cast<qint64>(content.size()) ||
-        !file.flush()) {
-        return false;
+    const std::string name = NameOf(target);
+    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return removed;
     }
-    file.close();
-    // A damaged file gives what keys it can, as QSettings reads any ini.
-    const QSettings read(scratch.Path(), QSettings::IniFormat);
-    if (read.status() == QSettings::AccessError) {
-        return false;
-    }
-    CopyKeys(read, *settings_);
-    return true;
-}
-
-bool TSettingsIni::Serialize(std::string& content, std::string& error) const {
-    content.clear();
-    const TScratchIni scratch;
-    if (!scratch.IsValid()) {
-        error = "No temporary folder for the settings: " + scratch.Error().toStdString() + ".";
-        return false;
-    }
-    {
-        QSettings written(scratch.Path(), QSettings::IniFormat);
-        CopyKeys(*settings_, written);
-        written.sync();
-        if (written.status() != QSettings::NoError) {
-            error = "The settings could not be put in the ini format.";
-            return false;
+    DIR* listing = ::fdopendir(::dup(folder));
+    if (listing != nullptr) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string fileName = entry->d_name;
+            struct stat named {};
+            // Only a file of the user's own by the name our save gives it: nothing else there
+            // is ours to remove.
+            if (TSerializacjaDanych::IsTemporaryNameFor(fileName, name) &&
+                ::fstatat(folder, fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(named.st_mode) && named.st_uid == ::geteuid() &&
+                ::unlinkat(folder, fileName.c_str(), 0) == 0) {
+                removed.push_back(FolderOf(target) + "/" + fileName);
+            }
         }
+        ::closedir(listing);
     }
-    QFile file(scratch.Path());
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "The settings could not be put in the ini format: " + file.errorString().toStdString() + ".";
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    content.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return true;
+    ::close(folder);
+    return removed;
 }
 
 bool TSettingsIni::Save(std::string& error) {
     if (IsMemoryOnly()) {
         return true;
     }
-    // Looked at again before each write: a pipe or a folder put in the file's place since the
-    // start is left as it is (a pipe would hold a writer for ever).
-    struct stat named {};
-    if (::stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    // Looked at again before each write: a link or something other than a regular file put
+    // in the file's place since the start is left as it is (a pipe would hold a writer for ever).
+    std::string target;
+    std::string reason;
+    if (!FollowOwnLinks(path_, target, reason)) {
+        error = "The settings were not saved. " + reason;
+        return false;
+    }
+    TIniEntries now;
+    int readError = 0;
+    const TFileRefusal refusal = ReadFile(target, now, readError);
+    if (refusal == TFileRefusal::Missing) {
+        // Gone meanwhile: made again from what the run knows.
+        now = base_;
+    } else if (refusal == TFileRefusal::NotRegularFile) {
         error = "The settings were not saved: \"" + path_ + "\" is no regular file now.";
         return false;
-    }
-    std::string content;
-    if (!Serialize(content, error)) {
+    } else if (refusal != TFileRefusal::None) {
+        error = "The settings were not saved. " + DescribeFileRefusal(refusal, target, maxBytes_, readError);
         return false;
     }
+    ApplyChanges(base_, settings_.Entries(), now);
+    const QByteArray text = IniTextOf(now);
     // Written beside the file and renamed over it: the old file stays whole until the new one
-    // is on disk, keeps its permission bits, and a link to it stays a link.
+    // is on disk and keeps its permission bits, and a link followed to it stays a link.
     TSerializacjaDanych out;
-    out.WriteBuffer(content.data(), static_cast<int>(content.size()));
+    out.WriteBuffer(text.constData(), static_cast<int>(text.size()));
     try {
-        if (!out.SaveToFile(path_)) {
+        if (!out.SaveToFileAtName(target)) {
             error = "The settings were not saved: \"" + path_ + "\" is read-only.";
             return false;
         }
@@ -148,5 +206,8 @@ bool TSettingsIni::Save(std::string& error) {
         error = std::string("The settings were not saved. ") + failure.what();
         return false;
     }
+    // From here on the run holds what the file holds, keys written by hand included.
+    base_ = now;
+    settings_.SetEntries(std::move(now));
     return true;
 }

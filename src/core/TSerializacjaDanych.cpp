@@ -167,6 +167,25 @@ void TSerializacjaDanych::WriteWholeFile(const std::string& path, const std::vec
     if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) {
         target = info.canonicalFilePath().toStdString();
     }
+    ReplaceFile(path, target, bytes);
+}
+
+bool TSerializacjaDanych::IsTemporaryNameFor(const std::string& fileName, const std::string& name) {
+    const std::string head = "." + name + ".";
+    const std::string tail = ".tmp";
+    constexpr std::size_t kDigits = 8;
+    if (fileName.size() != head.size() + kDigits + tail.size() ||
+        fileName.compare(0, head.size(), head) != 0 ||
+        fileName.compare(head.size() + kDigits, tail.size(), tail) != 0) {
+        return false;
+    }
+    return std::all_of(fileName.begin() + static_cast<std::ptrdiff_t>(head.size()),
+                       fileName.begin() + static_cast<std::ptrdiff_t>(head.size() + kDigits),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+void TSerializacjaDanych::ReplaceFile(const std::string& path, const std::string& target,
+                                      const std::vector<std::uint8_t>& bytes) {
     const std::string::size_type slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -187,7 +206,7 @@ void TSerializacjaDanych::WriteWholeFile(const std::string& path, const std::vec
         const int error = errno;
         struct stat existing {};
         // The user may write the file but not its folder: write it in place instead.
-        if ((error == EACCES || error == EPERM) && ::stat(target.c_str(), &existing) == 0 &&
+        if ((error == EACCES || error == EPERM) && ::lstat(target.c_str(), &existing) == 0 &&
             S_ISREG(existing.st_mode)) {
             WriteInPlace(path, target, bytes);
             return;
@@ -200,7 +219,8 @@ void TSerializacjaDanych::WriteWholeFile(const std::string& path, const std::vec
         ThrowFileError("Cannot write file", path, error);
     };
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::fchmod(fd, old.st_mode & 07777) != 0) {
         fail(errno);
     }
     std::size_t written = 0;
@@ -263,14 +283,26 @@ void TSerializacjaDanych::WriteInPlace(const std::string& path, const std::strin
 }
 
 bool TSerializacjaDanych::SaveToFile(const std::string& path) {
+    return SaveMemoryTo(path, true, "SaveToFile");
+}
+
+bool TSerializacjaDanych::SaveToFileAtName(const std::string& path) {
+    return SaveMemoryTo(path, false, "SaveToFileAtName");
+}
+
+bool TSerializacjaDanych::SaveMemoryTo(const std::string& path, bool followLink, const char* operation) {
     if (IsReadOnlyFile(path)) {
         return false;
     }
     const auto* memory = MemoryContent();
     if (memory == nullptr) {
-        ThrowIn("SaveToFile");
+        ThrowIn(operation);
     }
-    WriteWholeFile(path, *memory);
+    if (followLink) {
+        WriteWholeFile(path, *memory);
+    } else {
+        ReplaceFile(path, path, *memory);
+    }
     return true;
 }
 

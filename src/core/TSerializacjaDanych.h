@@ -30,6 +30,13 @@ public:
     /// raises `Exception` (with the system's reason) when the file cannot be written.
     /// The position is not changed.
     [[nodiscard]] virtual bool SaveToFile(const std::string& path);
+    /// As `SaveToFile`, for the name itself: a link found there is replaced by the new file,
+    /// never followed.
+    [[nodiscard]] bool SaveToFileAtName(const std::string& path);
+    /// Whether a file name in a folder is that of a temporary file a save makes for the file
+    /// of that name beside it (".<name>.<8 hex digits>.tmp"), which only a save cut short
+    /// leaves behind.
+    [[nodiscard]] static bool IsTemporaryNameFor(const std::string& fileName, const std::string& name);
     /// Replaces the content with the whole file and sets the position to 0. False when
     /// the file is missing, cannot be read, is no regular file or is larger than the file
     /// size limit; the content is then left as it was and `GetLoadRefusal` says why.
@@ -127,6 +134,12 @@ protected:
 private:
     class MemoryStore;
 
+    [[nodiscard]] bool SaveMemoryTo(const std::string& path, bool followLink, const char* operation);
+
+    /// Writes a new file beside target and renames it over target; path names the file in
+    /// the errors.
+    static void ReplaceFile(const std::string& path, const std::string& target,
+                            const std::vector<std::uint8_t>& bytes);
     static void WriteInPlace(const std::string& path, const std::string& target,
                              const std::vector<std::uint8_t>& bytes);
 

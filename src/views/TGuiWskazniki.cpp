@@ -4,6 +4,7 @@
 #include "ParamNumbers.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
+#include "TCustomIniFile.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkGroupBox.h"
 #include "TIlxVarkLabel.h"
@@ -18,8 +19,6 @@
 #include "TZmienionyCheckBox.h"
 #include "Translate.h"
 #include "ViewHelpers.h"
-
-#include <QSettings>
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +45,7 @@ constexpr int kLargestColor = 0xFFFFFF;
 
 // An integer of the section; absent, not a whole number or outside lowest..highest: the
 // fallback.
-int ReadInt(QSettings& ini, const char* key, int fallback, int lowest, int highest) {
+int ReadInt(TCustomIniFile& ini, const char* key, int fallback, int lowest, int highest) {
     return ReadIniInt(ini, QLatin1String(key), fallback, lowest, highest);
 }
 
@@ -79,7 +78,7 @@ void ColourColumn(const TGuiWskazniki::TInjectionLabels& labels, const std::vect
     }
 }
 
-void ReadColumn(QSettings& ini, const char* name, const std::array<TIlxVarkCheckBox*, 8>& boxes) {
+void ReadColumn(TCustomIniFile& ini, const char* name, const std::array<TIlxVarkCheckBox*, 8>& boxes) {
     const std::string prefix = std::string("CheckBox") + name;
     if (boxes[0] != nullptr) {
         const int state = ReadInt(ini, (prefix + "1State").c_str(), kDefaultState, 0, 2);
@@ -93,7 +92,7 @@ void ReadColumn(QSettings& ini, const char* name, const std::array<TIlxVarkCheck
     }
 }
 
-void WriteColumn(QSettings& ini, const char* name, const std::array<TIlxVarkCheckBox*, 8>& boxes) {
+void WriteColumn(TCustomIniFile& ini, const char* name, const std::array<TIlxVarkCheckBox*, 8>& boxes) {
     const std::string prefix = std::string("CheckBox") + name;
     if (boxes[0] != nullptr) {
         ini.setValue(QString::fromStdString(prefix + "1State"), StoredOf(boxes[0]->checkState()));
@@ -393,7 +392,7 @@ std::string ColourKey(std::size_t index) {
 
 } // namespace
 
-void TGuiWskazniki::SaveSettings(QSettings& ini) {
+void TGuiWskazniki::SaveSettings(TCustomIniFile& ini) {
     ini.beginGroup(QLatin1String(kSection));
     const auto colourControls = ColourControls(indicators_, petrolLabels_, gasLabels_);
     for (std::size_t i = 0; i < colourControls.size(); ++i) {
@@ -416,7 +415,7 @@ void TGuiWskazniki::SaveSettings(QSettings& ini) {
     ini.endGroup();
 }
 
-void TGuiWskazniki::LoadSettings(QSettings& ini) {
+void TGuiWskazniki::LoadSettings(TCustomIniFile& ini) {
     ini.beginGroup(QLatin1String(kSection));
     const auto colourControls = ColourControls(indicators_, petrolLabels_, gasLabels_);
     for (std::size_t i = 0; i < colourControls.size(); ++i) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 class QObject;
-class QSettings;
+class TCustomIniFile;
 class QWidget;
 class TAVirtualVarkScalarParam;
 class TChoicePresenter;
@@ -97,8 +97,8 @@ public:
     void OnPetrolLabelClick(QObject* sender);
     void OnGasLabelClick(QObject* sender);
 
-    void SaveSettings(QSettings& ini);
-    void LoadSettings(QSettings& ini);
+    void SaveSettings(TCustomIniFile& ini);
+    void LoadSettings(TCustomIniFile& ini);
 
     /// The gauge position of a load value: truncated toward zero (the gauge clamps it).
     [[nodiscard]] static int GaugeProgressOf(double value);

@@ -65,6 +65,7 @@ TEST(BrandSettings, HiddenMainWindowReadsOnlyLanguageKeyAndWindowState) {
         {"not a language file", "/x/Lang/Polish.txt", {}, {}, false, "Polish.lng", 192, Qt::WindowMaximized},
         {"odd numbers", {}, "abc", "7", false, "Polish.lng", 192, Qt::WindowMaximized},
         {"key out of range", {}, "70000", "-1", false, "Polish.lng", 192, Qt::WindowMaximized},
+        {"Escape, which closes windows", {}, "27", {}, false, "Polish.lng", 192, Qt::WindowMaximized},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,6 +185,36 @@ TEST(BrandSettings, SurviveARestartOfTheProgram) {
     EXPECT_EQ(rig.app->GetLanguageFile(), rig.LangFile("English.lng"));
     EXPECT_EQ(rig.brandController->GetGasPetrolSwitchKey(), 112);
     EXPECT_EQ(rig.mainWindow->windowState(), Qt::WindowNoState);
+}
+
+TEST(BrandSettings, KeysWrittenByHandWhileTheProgramRunsOutliveItsSave) {
+    BrandRig rig;
+    {
+        QSettings ini(rig.IniPath(), QSettings::IniFormat);
+        ini.setValue("Main/WindowState", 0);
+        ini.setValue("ProgramOptions/GasPetrolSwitchKey", 112);
+    }
+    // A save cut short by a crash of the last run left its new file beside the ini.
+    const QString leftover = QFileInfo(rig.IniPath()).path() + "/.Settings 2.5.0.1.ini.5eed0123.tmp";
+    brand::WriteFile(leftover, "[Main]\nWindowState=1\n");
+    rig.brandController->Start();
+    rig.app->LoadSettings();
+    rig.brandController->OnStarted();
+    EXPECT_FALSE(QFileInfo::exists(leftover)) << "the start removes it";
+
+    // The technician writes into the ini while the program runs.
+    {
+        QSettings ini(rig.IniPath(), QSettings::IniFormat);
+        ini.setValue("Workshop/Name", "Kowalski, Gdynia");
+        ini.setValue("ProgramOptions/GasPetrolSwitchKey", 113);
+    }
+    rig.mainWindow->setWindowState(Qt::WindowMaximized);
+    rig.app->SaveSettings();
+    const QSettings ini(rig.IniPath(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Workshop/Name").toString(), "Kowalski, Gdynia");
+    EXPECT_EQ(ini.value("ProgramOptions/GasPetrolSwitchKey").toInt(), 113)
+        << "the run did not change the key";
+    EXPECT_EQ(ini.value("Main/WindowState").toInt(), 2) << "the run changed the window's state";
 }
 
 TEST(BrandSettings, UnreadableOrMalformedIniGivesTheDefaults) {

@@ -51,8 +51,8 @@ public:
     }
     void Process() override { log_.push_back("refresh " + name_); }
     void SetLanguageFileName(const std::string& /*path*/) override { log_.push_back("language " + name_); }
-    void LoadSettings(QSettings& /*ini*/) override { log_.push_back("load " + name_); }
-    void SaveSettings(QSettings& /*ini*/) override { log_.push_back("save " + name_); }
+    void LoadSettings(TCustomIniFile& /*ini*/) override { log_.push_back("load " + name_); }
+    void SaveSettings(TCustomIniFile& /*ini*/) override { log_.push_back("save " + name_); }
 
 private:
     std::string name_;

@@ -5,6 +5,7 @@
 #include "MessageBoxFlags.h"
 #include "ProgramForms.h"
 #include "RealLogicCreatorV10.h"
+#include "TCustomIniFile.h"
 #include "TFormAboutBox.h"
 #include "TFormAktualizacjaRejestratora.h"
 #include "TFrameKorekcjaOdObrotow.h"
@@ -27,7 +28,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
 
@@ -159,8 +159,12 @@ TEST_F(MainWindow, WithItsHiddenPagesLaterItBuildsWhatShowsAtFirstAndAPageIsWhol
     form->SetVirtualVark(OfflineWith({true, true, false}));
     const char* const shown[] = {"TFrameTabParametryZemo", "TFrameWskazniki", "TFrameWskaznikiCzasuWtr",
                                  "TFrameCentralka", "TFrameStanSamochoduPanel"};
-    const char* const later[] = {"TFrameOscyloskop",           "TFrameAutoKalibracja",    "TFrameBledy",
-                                 "TFrameWykresMap",            "TFrameKorekcjaOdObrotow", "TFrameRejestrator",
+    const char* const later[] = {"TFrameOscyloskop",
+                                 "TFrameAutoKalibracja",
+                                 "TFrameBledy",
+                                 "TFrameWykresMap",
+                                 "TFrameKorekcjaOdObrotow",
+                                 "TFrameRejestrator",
                                  "TFrameKorekcjaOdTemperatury"};
     EXPECT_FALSE(form->HiddenFramesBuilt());
     for (const char* name : shown) {
@@ -184,7 +188,8 @@ TEST_F(MainWindow, WithItsHiddenPagesLaterItBuildsWhatShowsAtFirstAndAPageIsWhol
     form->TabControlMapy->setCurrentIndex(3);
     EXPECT_TRUE(HostedIn(form->RpmCorrection(), form->Panel6));
     GuiLogicOf<TGuiWykresMap>()->OnShowRequest.Fire(nullptr);
-    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabMapa) << "the map chart's request reaches the window";
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabMapa)
+        << "the map chart's request reaches the window";
     EXPECT_TRUE(HostedIn(form->MapChart(), form->Panel6));
     EXPECT_TRUE(HostedIn(form->Oscilloscope(), form->Panel9));
 }
@@ -236,8 +241,7 @@ TEST_F(MainWindow, TheSplitterTakesSeventyPercentByDefaultAndLeavesTheOscillosco
     form->show();
     form->setProperty("AllowPageChange", true);
     QApplication::processEvents();
-    QTemporaryDir folder;
-    QSettings ini(folder.filePath("s.ini"), QSettings::IniFormat);
+    TCustomIniFile ini;
     // Loaded at start-up, before the maps page was ever on screen.
     form->LoadSettings(ini);
     ASSERT_TRUE(form->SelectPage(form->TabMapa));
@@ -494,7 +498,8 @@ TEST_F(MainWindow, TheAboutBoxShowsTheVersionAndOpensItsWebAddressInTheBrowser) 
     EXPECT_EQ(about->LabelExeVersion->text().toStdString(), rig.app->GetFileVersion());
     EXPECT_EQ(about->size(), QSize(487, 300));
     EXPECT_EQ(rig.brandController->GetWebAddress(), "https://zemo.example/");
-    EXPECT_TRUE(about->Label3->text().startsWith("The Zemo project\n")) << about->Label3->text().toStdString();
+    EXPECT_TRUE(about->Label3->text().startsWith("The Zemo project\n"))
+        << about->Label3->text().toStdString();
 
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);

@@ -5,6 +5,7 @@
 #include "BrandRig.h"
 #include "ConnectionOnlyModel.h"
 #include "TAVirtualVark.h"
+#include "TCustomIniFile.h"
 #include "TFormAktualizacjaAdapteraOBD.h"
 #include "TFormAktualizacjaRejestratora.h"
 #include "TFormAktualizacjaSter.h"
@@ -33,7 +34,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTimer>
 #include <QWindow>
 
@@ -156,8 +156,8 @@ TEST(PlaceholderWindows, FanOutsReachEveryWindowOnceInTheirOrder) {
          {"TFormAktualizacjaAdapteraOBD", "TFormAktualizacjaRejestratora", "TFormAktualizacjaSter",
           "TFormAutoAdaptacja", "TFormBledyOBD", "TFormRamkaZamrozona", "TFormKorekcjeWtr",
           "TFormMsgBoxMapaNieZebrana", "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormMain",
-          "TFormOscyloskopSearch",
-          "TFrameAutoKalibracja", "TFrameKorekcjaOdTemperatury", "TFrameOscyloskop", "TFrameWykresMap"}},
+          "TFormOscyloskopSearch", "TFrameAutoKalibracja", "TFrameKorekcjaOdTemperatury", "TFrameOscyloskop",
+          "TFrameWykresMap"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,7 +302,7 @@ TEST(PlaceholderWindows, RecorderStatusTimerFollowsThePage) {
 
 TEST(PlaceholderWindows, RecorderKeepsItsDividerWhenNeverLaidOut) {
     BrandRig rig;
-    QSettings ini(rig.folder.filePath("recorder.ini"), QSettings::IniFormat);
+    TCustomIniFile ini;
     ini.setValue("DataRecorder/Splitter1Position", 234);
     TFrameRejestrator recorder(nullptr);
     recorder.LoadSettings(ini);

@@ -4,6 +4,7 @@
 
 #include "ApplicationRig.h"
 #include "PaintCount.h"
+#include "TCustomIniFile.h"
 #include "TFormAutoSearch.h"
 #include "TGuiPortMenu.h"
 #include "TIlxVarkBitBtn.h"
@@ -15,7 +16,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -134,8 +134,7 @@ TEST_F(PortMenu, ACheckedPortThatVanishesStaysSavedAndIsCheckedAgainOnItsReturn)
     logic->RebuildMenu();
     EXPECT_EQ(logic->GetSavedPort().comName, "ttyUSB0");
 
-    QTemporaryDir folder;
-    QSettings ini(folder.filePath("s.ini"), QSettings::IniFormat);
+    TCustomIniFile ini;
     logic->SaveSettings(ini);
     EXPECT_EQ(ini.value("Port/COM_Name").toString(), "ttyUSB0");
     EXPECT_TRUE(ini.value("Port/portTypuCOM").toBool());
@@ -197,8 +196,7 @@ TEST_F(PortMenu, AControllerFoundOnAPortNotYetListedIsAddedCheckedAndRemembered)
     EXPECT_EQ(Captions(), (std::vector<std::string>{"ttyNONE0 - ", "USB0 - FT232R USB UART"}));
     EXPECT_EQ(Checks(), (std::vector<bool>{false, true}));
 
-    QTemporaryDir folder;
-    QSettings ini(folder.filePath("s.ini"), QSettings::IniFormat);
+    TCustomIniFile ini;
     logic->SaveSettings(ini);
     EXPECT_TRUE(ini.value("Port/portTypuFTDI").toBool());
     EXPECT_EQ(ini.value("Port/FTDI_SN").toString(), "FT0007");
@@ -217,8 +215,7 @@ TEST_F(PortMenu, AControllerFoundOnAPortNotYetListedIsAddedCheckedAndRemembered)
 }
 
 TEST_F(PortMenu, AnIniWithoutAPortSectionSearchesAllPorts) {
-    QTemporaryDir folder;
-    QSettings ini(folder.filePath("s.ini"), QSettings::IniFormat);
+    TCustomIniFile ini;
     rig.comPorts = {"ttyS0"};
     logic->SetVirtualVark(nullptr);
     autoSearch->setChecked(false);

@@ -3,6 +3,7 @@
 // the brand controller, a held Shift, Ctrl or Alt by its side.
 
 #include "FakeKontrolerAplikacjiMarki.h"
+#include "TCustomIniFile.h"
 #include "TFormOpcjeProgramu.h"
 #include "TGuiWykresMap.h"
 #include "TIlxVarkBitBtn.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,8 +52,7 @@ protected:
     FakeKontrolerAplikacjiMarki brand;
     std::shared_ptr<TGuiWykresMap> chart = std::make_shared<TGuiWykresMap>();
     TFormOpcjeProgramu form{nullptr};
-    QTemporaryDir folder;
-    QSettings ini{folder.filePath("Settings.ini"), QSettings::IniFormat};
+    TCustomIniFile ini;
 };
 
 TEST_F(ProgramOptions, AnEmptySectionGivesTheDefaultsAndAppliesThem) {
@@ -135,6 +134,37 @@ TEST_F(ProgramOptions, TheSwitchKeyIsNamedAndHandedToTheBrand) {
         Key(QEvent::KeyRelease, c.key, Qt::NoModifier, c.scan, c.text);
         EXPECT_EQ(KeyText(), c.shown);
         EXPECT_EQ(brand.switchKey, c.code);
+    }
+}
+
+TEST_F(ProgramOptions, EscapeClosesTheWindowAndIsNeverTheSwitchKey) {
+    form.show();
+    form.EditKlawiszPrzelaczeniaGazBenzyna->setFocus();
+    ASSERT_TRUE(form.isVisible());
+    Key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 9);
+    EXPECT_FALSE(form.isVisible()) << "Escape closes the window, as every other";
+    EXPECT_EQ(brand.Count("SetGasPetrolSwitchKey"), 0);
+    EXPECT_EQ(KeyText(), "` (192)");
+
+    // Nor is it taken when it comes from elsewhere.
+    form.GetGuiLogic().OnSwitchKeyDown(27, nullptr);
+    EXPECT_EQ(brand.Count("SetGasPetrolSwitchKey"), 0);
+    EXPECT_EQ(KeyText(), "` (192)");
+}
+
+TEST_F(ProgramOptions, AStoredTextNamingEscapeShowsTheDefaultKey) {
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"Esc (27)", "` (192)"},
+                 {"Escape (27)", "` (192)"},
+                 {"F5 (116)", "F5 (116)"},
+                 {"anything", "anything"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ini.setValue("ProgramOptions/GasPetrolSwitchKey_String", c.stored);
+        FindProgramWindow("TGuiOpcjeProgramu")->LoadSettings(ini);
+        EXPECT_EQ(KeyText(), c.shown);
     }
 }
 

@@ -1,5 +1,6 @@
 // A search that finds nothing names the first port that would not open, and why, under its
-// "not connected" message; a permission error adds the hint about the dialout group.
+// "not connected" message; a permission error adds the hint about the dialout group, or for an
+// FTDI converter the user has no rights to, about the udev rule, in either language.
 
 #include "ApplicationRig.h"
 #include "TPortOpenFailure.h"
@@ -93,6 +94,52 @@ TEST_F(SearchFindingNothing, WherePortsOpenedButNothingAnsweredSaysOnlyThatNothi
     EXPECT_EQ(Search().find("801_PortFailed"), std::string::npos);
 }
 
+// The program's texts in a language, for the application controller's boxes.
+class InLanguage {
+public:
+    explicit InLanguage(const char* file) : translator_(std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file) {
+        SetTranslateHook([this](const std::string& key) { return translator_.Translate(key); });
+    }
+    [[nodiscard]] std::string Text(const char* key) { return translator_.Translate(key); }
+
+private:
+    TVirtVarkLangTranslator translator_;
+};
+
+TEST(AConverterWithoutRights, IsNamedWithTheHintAboutTheUdevRuleInEitherLanguage) {
+    for (const char* file : {"English.lng", "Polish.lng"}) {
+        SCOPED_TRACE(file);
+        const struct {
+            const char* what;
+            std::string identifier; // none: the port search
+        } ways[] = {
+            {"the port search", "-"}, {"its entry chosen", ""}, {"its serial number saved", "FT0001"}};
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.what);
+            ApplicationRig rig{Time::Fake};
+            ASSERT_FALSE(rig.Start().endNow);
+            InLanguage language(file);
+            rig.driver->converters = {{"FT0001", "FT232R USB UART", std::strerror(EACCES)}};
+            if (way.identifier == "-") {
+                rig.app->StartPortAutoSearch();
+            } else {
+                std::vector<std::string> serials, descriptions, labels;
+                rig.ftdi->GetDeviceList(serials, descriptions, labels);
+                rig.app->SelectFTDIPort();
+                rig.ftdi->SetDeviceIdentifier(way.identifier);
+                rig.app->Connect();
+            }
+            rig.app->Process();
+            ASSERT_EQ(rig.presenter->boxes.size(), 1u);
+            const std::string& text = rig.presenter->boxes[0].text;
+            EXPECT_NE(text.find(language.Text("800_UsbPermission")), std::string::npos) << text;
+            EXPECT_NE(text.find(language.Text("801_FtdiRule")), std::string::npos) << text;
+            EXPECT_EQ(text.find(language.Text("801_Dialout")), std::string::npos) << text;
+            EXPECT_NE(text.find(way.identifier == "FT0001" ? "FT0001" : "USB0"), std::string::npos) << text;
+        }
+    }
+}
+
 TEST(LanguageFiles, HoldTheTextsOfAPortThatWouldNotOpen) {
     for (const char* file : {"English.lng", "Polish.lng"}) {
         TVirtVarkLangTranslator translator(std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file);
@@ -100,7 +147,8 @@ TEST(LanguageFiles, HoldTheTextsOfAPortThatWouldNotOpen) {
         EXPECT_NE(line.find("%PORT%"), std::string::npos) << file;
         EXPECT_NE(line.find("%REASON%"), std::string::npos) << file;
         EXPECT_NE(translator.Translate("801_Dialout").find("dialout"), std::string::npos) << file;
-        for (const char* key : {"800_NoDevice", "800_Permission", "800_Busy"}) {
+        EXPECT_NE(translator.Translate("801_FtdiRule").find("udev"), std::string::npos) << file;
+        for (const char* key : {"800_NoDevice", "800_Permission", "800_UsbPermission", "800_Busy"}) {
             EXPECT_EQ(translator.Translate(key).find("Err in transl"), std::string::npos) << file << key;
         }
     }

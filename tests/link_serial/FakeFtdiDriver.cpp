@@ -44,9 +44,18 @@ TFtdiDriver::TStatus FakeFtdiDriver::OpenBySerialNumber(const std::string& seria
     if (auto status = Enter("OpenBySerialNumber", serialNumber)) {
         return *status;
     }
-    const bool attached = std::any_of(converters.begin(), converters.end(),
-                                      [&](const Converter& c) { return c.serialNumber == serialNumber; });
+    // As libftdi: a converter is found by the serial number read from it.
+    const bool attached = std::any_of(converters.begin(), converters.end(), [&](const Converter& c) {
+        return c.refusal.empty() && c.serialNumber == serialNumber;
+    });
     if (!attached || open_) {
+        for (const Converter& c : converters) {
+            if (!c.refusal.empty() && !open_) {
+                errorText = "Device not found; a converter could not be read: libusb_open() failed (" +
+                            c.refusal + ")";
+                break;
+            }
+        }
         return kFailed;
     }
     open_ = true;
@@ -181,8 +190,12 @@ TFtdiDriver::TStatus FakeFtdiDriver::ListSerialNumbers(std::vector<std::string>&
     if (auto status = Enter("ListSerialNumbers")) {
         return *status;
     }
+    listingProblem_.clear();
     for (const Converter& c : converters) {
-        serialNumbers.push_back(c.serialNumber);
+        serialNumbers.push_back(c.refusal.empty() ? c.serialNumber : std::string());
+        if (!c.refusal.empty() && listingProblem_.empty()) {
+            listingProblem_ = "libusb_open() failed (" + c.refusal + ")";
+        }
     }
     return 0;
 }
@@ -193,7 +206,7 @@ TFtdiDriver::TStatus FakeFtdiDriver::ListDescriptions(std::vector<std::string>& 
         return *status;
     }
     for (const Converter& c : converters) {
-        descriptions.push_back(c.description);
+        descriptions.push_back(c.refusal.empty() ? c.description : std::string());
     }
     return 0;
 }

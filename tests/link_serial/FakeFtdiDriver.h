@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// An FTDI driver with converters that exist only in memory. It logs every call with its
@@ -15,8 +16,15 @@
 class FakeFtdiDriver final : public TFtdiDriver {
 public:
     struct Converter {
+        Converter(std::string serial, std::string text, std::string refused = {})
+            : serialNumber(std::move(serial)), description(std::move(text)), refusal(std::move(refused)) {}
+
         std::string serialNumber;
         std::string description;
+        /// Why the system refuses the user the converter's USB device, in its own words
+        /// ("Permission denied"); empty when the user may use it. A refused converter is
+        /// listed, as libftdi lists it, without its strings, and cannot be opened.
+        std::string refusal;
     };
 
     /// The status of a failed call where no other is scripted (like "device not found").
@@ -36,6 +44,7 @@ public:
     TStatus Close() override;
     TStatus CountDevices(std::uint32_t& count) override;
     TStatus ListSerialNumbers(std::vector<std::string>& serialNumbers) override;
+    [[nodiscard]] std::string GetListingProblem() const override { return listingProblem_; }
     TStatus ListDescriptions(std::vector<std::string>& descriptions) override;
     [[nodiscard]] std::string GetErrorText() const override { return errorText; }
 
@@ -67,6 +76,7 @@ private:
 
     std::map<std::string, TStatus> statuses_;
     std::map<std::string, std::optional<std::string>> raises_;
+    std::string listingProblem_;
     bool open_ = false;
     bool unplugged_ = false;
     TBytes toPort_;

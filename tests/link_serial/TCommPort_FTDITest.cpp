@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -203,6 +205,36 @@ INSTANTIATE_TEST_SUITE_P(
                                         << "pauses also after a failed close";
                                 }}),
     [](const testing::TestParamInfo<FailureCase>& failure) { return failure.param.name; });
+
+TEST_F(FtdiPortTest, AConverterTheUserHasNoRightsToSaysSoWhenItDoesNotOpen) {
+    const std::string denied = std::strerror(EACCES);
+    driver->converters = {{kSerial, "FT232R USB UART", denied}};
+    Texts serials, descriptions, labels;
+    port->GetDeviceList(serials, descriptions, labels);
+    EXPECT_EQ(serials, Texts{""}) << "listed, as libftdi lists it, without its strings";
+    EXPECT_EQ(labels, Texts{"USB0"});
+    const struct {
+        const char* what;
+        std::string identifier;
+    } cases[] = {{"its entry in the list", ""}, {"its serial number from an earlier run", kSerial}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        port->SetDeviceIdentifier(c.identifier);
+        EXPECT_FALSE(port->Open());
+        EXPECT_NE(port->GetLastErrorText().find(denied), std::string::npos) << port->GetLastErrorText();
+    }
+    port->SetDeviceIdentifier("");
+    EXPECT_EQ(port->GetDeviceLabel(), "USB0");
+
+    // Readable again (the rule installed): nothing is said of a refusal any more.
+    driver->converters = {{kSerial, "FT232R USB UART"}, {"", "serial number unreadable"}};
+    port->GetDeviceList(serials, descriptions, labels);
+    EXPECT_FALSE(port->Open());
+    EXPECT_EQ(port->GetLastErrorText(), "No converter serial number to open");
+    port->SetDeviceIdentifier(kSerial);
+    EXPECT_EQ(port->GetDeviceLabel(), "USB0");
+    EXPECT_TRUE(port->Open());
+}
 
 TEST_F(FtdiPortTest, ListsEveryConverterAttached) {
     Texts serials, descriptions, labels;

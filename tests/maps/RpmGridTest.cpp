@@ -5,6 +5,7 @@
 #include "LivePace.h"
 #include "MessageBoxFlags.h"
 #include "RecordingDialogPresenter.h"
+#include "TCustomIniFile.h"
 #include "TDialogBox.h"
 #include "TEditableMapPoint.h"
 #include "TEditableMap_v2.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <cmath>
@@ -173,12 +173,11 @@ TEST_F(RpmGridV2, ShowsTheDefaultAxesAndTheMapsValuesInPaletteColours) {
 TEST_F(RpmGridV2, ColoursComeFromThePaletteItselfAtEveryBindWhileTheChartsSurfaceIsGreyed) {
     // The palette's own values (red, green, blue), green through near-white to red.
     const int rgb[27][3] = {
-        {0, 180, 0},     {0, 210, 0},     {0, 230, 0},     {0, 250, 0},     {25, 250, 25},
-        {50, 250, 50},   {75, 250, 75},   {100, 250, 100}, {125, 250, 125}, {150, 250, 150},
-        {175, 250, 175}, {200, 250, 200}, {225, 250, 225}, {250, 250, 250}, {250, 225, 225},
-        {250, 200, 200}, {250, 175, 175}, {250, 150, 150}, {250, 125, 125}, {250, 100, 100},
-        {250, 75, 75},   {250, 50, 50},   {250, 25, 25},   {250, 0, 0},     {230, 0, 0},
-        {210, 0, 0},     {180, 0, 0}};
+        {0, 180, 0},     {0, 210, 0},     {0, 230, 0},     {0, 250, 0},     {25, 250, 25},   {50, 250, 50},
+        {75, 250, 75},   {100, 250, 100}, {125, 250, 125}, {150, 250, 150}, {175, 250, 175}, {200, 250, 200},
+        {225, 250, 225}, {250, 250, 250}, {250, 225, 225}, {250, 200, 200}, {250, 175, 175}, {250, 150, 150},
+        {250, 125, 125}, {250, 100, 100}, {250, 75, 75},   {250, 50, 50},   {250, 25, 25},   {250, 0, 0},
+        {230, 0, 0},     {210, 0, 0},     {180, 0, 0}};
     const auto colour = [&rgb](int index) {
         return static_cast<TColor>(rgb[index][0] | rgb[index][1] << 8 | rgb[index][2] << 16);
     };
@@ -488,8 +487,7 @@ TEST_F(RpmGridV2, LabelsHaveNoEditorAndTheRightButtonNoMenu) {
 }
 
 TEST_F(RpmGridV2, BoxesAreKeptInTheSettingsFileAndHideOnlyTheNumbers) {
-    QTemporaryDir folder;
-    QSettings ini(folder.filePath("zemo.ini"), QSettings::IniFormat);
+    TCustomIniFile ini;
     frame->CheckBoxZmieniajSasiednie->setChecked(false);
     frame->CheckBoxWyswietlWartosci->setChecked(false);
     Grid().LoadSettings(ini);

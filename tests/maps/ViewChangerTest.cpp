@@ -5,11 +5,11 @@
 #include "FakeClock.h"
 #include "RecordingDialogPresenter.h"
 #include "T3DViewChanger.h"
+#include "TCustomIniFile.h"
 #include "TDialogBox.h"
 #include "TGuiWykresMap.h"
 #include "Translate.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -166,8 +166,7 @@ TEST_F(ViewChanger, OnlyTheRightButtonTurnsByMouse) {
 }
 
 TEST_F(ViewChanger, TheIniCameraIsHeldToItsRange) {
-    QTemporaryDir folder;
-    QSettings ini(folder.filePath("Settings.ini"), QSettings::IniFormat);
+    TCustomIniFile ini;
     const struct {
         int elevation;
         int rotation;

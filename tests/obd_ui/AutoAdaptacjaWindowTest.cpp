@@ -10,6 +10,7 @@
 #include "RealLogicCreatorV8.h"
 #include "RecordingDialogPresenter.h"
 #include "ScriptedChoicePresenter.h"
+#include "TCustomIniFile.h"
 #include "TDialogBox.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
 #include "TGuiAutoAdaptacja.h"
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
@@ -403,8 +403,7 @@ TEST_F(Generation7AssistantOn, MapBoxOpensByItselfOncePerConnection) {
 }
 
 TEST(AutoAdaptacjaSettings, WindowPlaceAndSizeComeBackWithinTheirLimits) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("s.ini"));
+    TCustomIniFile ini;
     TGuiAutoAdaptacja logic;
     TWindowControls controls(logic);
     controls.form.setMinimumSize(165, 100);
@@ -426,16 +425,12 @@ TEST(AutoAdaptacjaSettings, WindowPlaceAndSizeComeBackWithinTheirLimits) {
         {"off every screen", {{"Left", "-5000"}, {"Top", "20"}, {"ClientWidth", "450"}}, QPoint(-1, -1), 450},
     };
     for (const auto& c : cases) {
-        QFile::remove(path);
+        ini.clear();
         controls.form.resize(450, 300);
-        {
-            QSettings ini(path, QSettings::IniFormat);
-            for (const auto& [key, value] : c.values) {
-                ini.setValue(QStringLiteral("FormAutoAdaptacja/") + QString::fromLatin1(key),
-                             QString::fromLatin1(value));
-            }
+        for (const auto& [key, value] : c.values) {
+            ini.setValue(QStringLiteral("FormAutoAdaptacja/") + QString::fromLatin1(key),
+                         QString::fromLatin1(value));
         }
-        QSettings ini(path, QSettings::IniFormat);
         logic.LoadSettings(ini);
         const QPoint expected =
             c.place == QPoint(-1, -1) ? screen.center() - controls.form.rect().center() : c.place;
@@ -446,11 +441,8 @@ TEST(AutoAdaptacjaSettings, WindowPlaceAndSizeComeBackWithinTheirLimits) {
 
     // Saved and loaded again: place, size and the legend items' keys.
     controls.form.move(30, 40);
-    {
-        QSettings ini(path, QSettings::IniFormat);
-        logic.SaveSettings(ini);
-    }
-    QSettings ini(path, QSettings::IniFormat);
+    ini.clear();
+    logic.SaveSettings(ini);
     EXPECT_EQ(ini.value(QStringLiteral("FormAutoAdaptacja/Left")).toInt(), 30);
     EXPECT_EQ(ini.value(QStringLiteral("FormAutoAdaptacja/UVO2_OdchylkaColor")).toInt(), 0xD9006C);
     EXPECT_EQ(ini.value(QStringLiteral("FormAutoAdaptacja/UVO2_OdchylkaState")).toInt(), 0);

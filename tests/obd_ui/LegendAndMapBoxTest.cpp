@@ -5,6 +5,7 @@
 #include "OscKeeperTable.h"
 #include "ScriptedChoicePresenter.h"
 #include "TColorQt.h"
+#include "TCustomIniFile.h"
 #include "TFormMsgBoxMapaNieZebrana.h"
 #include "TGuiOscyloskop.h"
 #include "TIlxVarkBitBtn.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -154,10 +154,8 @@ TEST(LegendSeries, AnAdaptationSeriesFoundByNameIsShownHiddenAndColouredOnTheOsc
 }
 
 TEST_F(AttachedItem, IniKeysKeepColourAndStateAndRefuseWhatIsNoColour) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("a.ini"));
+    TCustomIniFile ini;
     {
-        QSettings ini(path, QSettings::IniFormat);
         // Nothing stored: the default colour, the series hidden.
         item->LoadSettings("FormAutoAdaptacja", ini);
         EXPECT_EQ(item->GetColor(), kRed);
@@ -168,7 +166,6 @@ TEST_F(AttachedItem, IniKeysKeepColourAndStateAndRefuseWhatIsNoColour) {
         item->SaveSettings("FormAutoAdaptacja", ini);
     }
     {
-        QSettings ini(path, QSettings::IniFormat);
         EXPECT_EQ(ini.value(QStringLiteral("FormAutoAdaptacja/OBD_STFT_B1Color")).toInt(), 0x11AA00);
         EXPECT_EQ(ini.value(QStringLiteral("FormAutoAdaptacja/OBD_STFT_B1State")).toString(),
                   QStringLiteral("1"));
@@ -183,11 +180,8 @@ TEST_F(AttachedItem, IniKeysKeepColourAndStateAndRefuseWhatIsNoColour) {
         {"16777216", "1", kRed, true},    {"-1", "0", kRed, false},        {"blue", "yes", kRed, false},
     };
     for (const auto& c : cases) {
-        {
-            QSettings ini(path, QSettings::IniFormat);
-            ini.setValue(QStringLiteral("FormAutoAdaptacja/OBD_STFT_B1Color"), QString::fromLatin1(c.color));
-            ini.setValue(QStringLiteral("FormAutoAdaptacja/OBD_STFT_B1State"), QString::fromLatin1(c.state));
-        }
+        ini.setValue(QStringLiteral("FormAutoAdaptacja/OBD_STFT_B1Color"), QString::fromLatin1(c.color));
+        ini.setValue(QStringLiteral("FormAutoAdaptacja/OBD_STFT_B1State"), QString::fromLatin1(c.state));
         TLegendaWykresu fresh;
         QCheckBox freshBox;
         fresh.SeriesName = "OBD_STFT_B1";
@@ -196,7 +190,6 @@ TEST_F(AttachedItem, IniKeysKeepColourAndStateAndRefuseWhatIsNoColour) {
         TGuiOscyloskop freshOscilloscope;
         TSeriaOscyloskopu freshSeries(freshOscilloscope, TGuiOscyloskop::RPM);
         fresh.SetSeries(&freshSeries);
-        QSettings ini(path, QSettings::IniFormat);
         fresh.LoadSettings("FormAutoAdaptacja", ini);
         EXPECT_EQ(fresh.GetColor(), c.expectedColor) << c.color;
         EXPECT_EQ(freshBox.isChecked(), c.shown) << c.state;

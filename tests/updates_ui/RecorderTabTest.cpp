@@ -2,6 +2,7 @@
 // recorder's errors, opening and deleting recordings, folder mode and the divider setting.
 
 #include "RecorderTabRig.h"
+#include "TCustomIniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -464,8 +465,7 @@ TEST_F(RecorderTab, SaysWhenOlderMarksAreLeftOut) {
 }
 
 TEST_F(RecorderTab, TheDividerDefaultsToHalfTheHeightAndKeepsItsMinimum) {
-    QTemporaryDir dir;
-    QSettings ini(dir.filePath("recorder.ini"), QSettings::IniFormat);
+    TCustomIniFile ini;
     const struct {
         QVariant stored;
         int expected;

@@ -8,6 +8,7 @@
 #include "LivePace.h"
 #include "TColorHls.h"
 #include "TColorQt.h"
+#include "TCustomIniFile.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkGroupBox.h"
 #include "TIlxVarkImageSwitch.h"
@@ -24,7 +25,6 @@
 #include <QImage>
 #include <QLayout>
 #include <QProxyStyle>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -191,10 +191,10 @@ TEST_F(Indicators, ClicksOnSingleBoxesShowAndHideTheirSeries) {
 
 class IndicatorSettings : public Indicators {
 protected:
-    [[nodiscard]] std::unique_ptr<QSettings> Ini(const char* name) const {
-        return std::make_unique<QSettings>(dir.filePath(QLatin1String(name)), QSettings::IniFormat);
+    /// An ini file's keys, fresh for each name.
+    [[nodiscard]] static std::unique_ptr<TCustomIniFile> Ini(const char* /*name*/) {
+        return std::make_unique<TCustomIniFile>();
     }
-    QTemporaryDir dir;
 };
 
 TEST_F(IndicatorSettings, AGreyBoxOneFromTheFileKeepsTheRememberedStatesOfTheOthers) {
@@ -290,8 +290,7 @@ TEST_F(Indicators, AColourChosenOnAnyPetrolNameBecomesTheColumnsBaseColour) {
         EXPECT_EQ(FontColorOf(*times->LabelB[k]), shades[k]) << k;
     }
     EXPECT_EQ(oscilloscope->GetWykresyCzasBenzColors(), shades);
-    QTemporaryDir dir;
-    QSettings ini(dir.filePath("s.ini"), QSettings::IniFormat);
+    TCustomIniFile ini;
     Gui().SaveSettings(ini);
     EXPECT_EQ(ini.value("Indicator/Label3Color").toUInt(), chosen);
 

@@ -13,7 +13,7 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QSettings;
+class TCustomIniFile;
 class QWidget;
 class TAVirtualVark;
 class TCalibrationLabel;
@@ -47,8 +47,8 @@ public:
     TGuiAutoKalibracja& operator=(const TGuiAutoKalibracja&) = delete;
 
     // The calibration keeps nothing in the settings ini file.
-    void SaveSettings(QSettings& /*ini*/) {}
-    void LoadSettings(QSettings& /*ini*/) {}
+    void SaveSettings(TCustomIniFile& /*ini*/) {}
+    void LoadSettings(TCustomIniFile& /*ini*/) {}
 
     void SetTranslator(TIlxVarkLangTranslator* translator) { Translator = translator; }
     void SetStatusControls(QLabel* infoLabel, QLabel* statusLabel, QProgressBar* progressBar);

@@ -9,7 +9,7 @@
 #include "TBindReason.h"
 #include "TWindowRest.h"
 
-class QSettings;
+class TCustomIniFile;
 class QWidget;
 class TAVirtualVark;
 
@@ -52,8 +52,8 @@ public:
     [[nodiscard]] virtual bool IsRestingSeen() const { return false; }
     virtual void SetLanguageFileName(const std::string& /*path*/) {}
     /// The window's own part of the settings ini file.
-    virtual void LoadSettings(QSettings& /*ini*/) {}
-    virtual void SaveSettings(QSettings& /*ini*/) {}
+    virtual void LoadSettings(TCustomIniFile& /*ini*/) {}
+    virtual void SaveSettings(TCustomIniFile& /*ini*/) {}
     /// Shows the window modally; returns its result (0 when it has none).
     virtual int ShowModal() { return 0; }
 };

@@ -17,8 +17,8 @@ public:
     TSettingsRegistration(const TSettingsRegistration&) = delete;
     TSettingsRegistration& operator=(const TSettingsRegistration&) = delete;
 
-    void LoadSettings(QSettings& ini) override { owner_.LoadSettings(ini); }
-    void SaveSettings(QSettings& ini) override { owner_.SaveSettings(ini); }
+    void LoadSettings(TCustomIniFile& ini) override { owner_.LoadSettings(ini); }
+    void SaveSettings(TCustomIniFile& ini) override { owner_.SaveSettings(ini); }
 
 private:
     std::string className_;

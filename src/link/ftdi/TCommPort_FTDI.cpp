@@ -3,7 +3,6 @@
 #include "TLibFtdiDriver.h"
 #include "TScopeGuard.h"
 
-
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -21,9 +20,7 @@ constexpr std::uint8_t kXoff = 0x13;
 
 TCommPort_FTDI::TCommPort_FTDI() : TCommPort_FTDI(std::make_unique<TLibFtdiDriver>()) {}
 
-TCommPort_FTDI::TCommPort_FTDI(std::unique_ptr<TFtdiDriver> driver)
-    : driver_(std::move(driver)) {
-}
+TCommPort_FTDI::TCommPort_FTDI(std::unique_ptr<TFtdiDriver> driver) : driver_(std::move(driver)) {}
 
 TCommPort_FTDI::~TCommPort_FTDI() {
     StopOwnTimer();
@@ -94,7 +91,10 @@ bool TCommPort_FTDI::Open() {
     const bool ran = Guarded([&] {
         (void)TVirtualVarkCommPort::Open();
         if (deviceIdentifier_.empty()) {
-            SetLastErrorText("No converter serial number to open");
+            // A converter listed without its serial number: the listing said why.
+            SetLastErrorText(listingProblem_.empty()
+                                 ? std::string("No converter serial number to open")
+                                 : "The converter's serial number could not be read: " + listingProblem_);
             return;
         }
         lastDriverStatus_ = driver_->OpenBySerialNumber(deviceIdentifier_);
@@ -222,6 +222,15 @@ std::string TCommPort_FTDI::GetDeviceIdentifier() const {
     return deviceIdentifier_;
 }
 
+std::string TCommPort_FTDI::GetDeviceLabel() const {
+    for (std::size_t i = 0; i < serialNumbers_.size() && i < labels_.size(); ++i) {
+        if (serialNumbers_[i] == deviceIdentifier_) {
+            return labels_[i];
+        }
+    }
+    return {};
+}
+
 void TCommPort_FTDI::GetDeviceList(std::vector<std::string>& serialNumbers,
                                    std::vector<std::string>& descriptions, std::vector<std::string>& labels) {
     if (driverFailed_) {
@@ -233,6 +242,7 @@ void TCommPort_FTDI::GetDeviceList(std::vector<std::string>& serialNumbers,
         if (driver_->ListSerialNumbers(listed) == 0) {
             count = static_cast<std::uint32_t>(listed.size());
         }
+        listingProblem_ = driver_->GetListingProblem();
         // A converter whose serial number could not be read gets an empty entry, which
         // cannot be opened: keeping the entry it had would name another converter.
         serialNumbers_.assign(count, std::string());

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 /// The controller link on an FTDI USB-serial converter, driven directly through its
 /// driver instead of a serial device node. A converter is opened by its USB serial number
 /// and runs 8 data bits, 1 stop bit, no parity, no flow control, at any rate. While open,
@@ -32,7 +31,8 @@ public:
     /// Opens the converter named by `SetDeviceIdentifier`, sets up its line and drops
     /// whatever was waiting. False without an identifier, when the converter cannot be
     /// opened and while the port is switched off; it shows nothing, the reason is left in
-    /// `GetLastErrorText`. A driver failure here switches the port off without a box.
+    /// `GetLastErrorText` (for a converter listed without its serial number, why that could
+    /// not be read). A driver failure here switches the port off without a box.
     [[nodiscard]] bool Open() override;
     /// Asks the converter; a converter that went away answers false.
     [[nodiscard]] bool IsOpen() override;
@@ -49,6 +49,10 @@ public:
     /// The USB serial number of the converter to open at the next Open.
     virtual void SetDeviceIdentifier(const std::string& serialNumber);
     [[nodiscard]] virtual std::string GetDeviceIdentifier() const;
+    /// The label (USB0, USB1, ...) the last listing gave the converter of that serial number;
+    /// empty when it listed none. A converter whose serial number could not be read has the
+    /// empty one.
+    [[nodiscard]] std::string GetDeviceLabel() const;
     /// The converters attached: serial numbers, descriptions and the labels USB0, USB1, ...
     /// A converter whose serial number cannot be read has an empty one. Leaves the outputs untouched while
     /// the port is switched off, and gives the previous listing when the driver cannot count the converters.
@@ -82,5 +86,6 @@ private:
     std::vector<std::string> serialNumbers_;
     std::vector<std::string> descriptions_;
     std::vector<std::string> labels_;
+    std::string listingProblem_;
     std::uint32_t lineRate_ = 9600;
 };

@@ -50,9 +50,16 @@ public:
     /// The serial numbers of all converters attached, in listing order; an entry is empty
     /// when a converter's could not be read.
     virtual TStatus ListSerialNumbers(std::vector<std::string>& serialNumbers) = 0;
+    /// Why the serial numbers that the last `ListSerialNumbers` left empty could not be read,
+    /// in words for the user; empty when every one was read. A converter is listed even where
+    /// the user has no rights to its USB device, but it cannot be read then.
+    [[nodiscard]] virtual std::string GetListingProblem() const { return {}; }
     /// The product descriptions of all converters attached, in the same order.
     virtual TStatus ListDescriptions(std::vector<std::string>& descriptions) = 0;
 
-    /// Why the last call that failed did so, in words for the user.
+    /// Why the last call that failed did so, in words for the user. Where the system refused
+    /// the user access to a converter's USB device, this text, like that of
+    /// `GetListingProblem`, holds the system's own words for it (`strerror(EACCES)`,
+    /// "Permission denied"), which is how the program tells that rights are lacking.
     [[nodiscard]] virtual std::string GetErrorText() const = 0;
 };

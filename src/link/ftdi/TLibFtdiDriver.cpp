@@ -6,8 +6,10 @@
 #include <libusb.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -52,13 +54,40 @@ template <class TUse> TFtdiDriver::TStatus WithDeviceList(std::string& errorText
     return 0;
 }
 
-// One string descriptor of a converter; empty when it cannot be read.
-std::string ReadString(ftdi_context* context, libusb_device* device, bool serialNumber) {
+/// Why the system will not open the converter's USB device; empty when it would. libftdi
+/// keeps no reason when the device refuses to open ("libusb_open() failed"); libusb, asked
+/// itself, gives it, and a refusal for lack of rights is told in the system's own words.
+std::string OpenRefusal(libusb_device* device) {
+    libusb_device_handle* handle = nullptr;
+    const int result = libusb_open(device, &handle);
+    if (result == 0) {
+        libusb_close(handle);
+        return {};
+    }
+    return result == LIBUSB_ERROR_ACCESS ? std::string(std::strerror(EACCES))
+                                         : std::string(libusb_strerror(result));
+}
+
+/// libftdi's text of a failure on the converter, with the system's reason where its USB
+/// device refused to open.
+std::string FailureText(ftdi_context* context, libusb_device* device) {
+    const std::string refusal = OpenRefusal(device);
+    const std::string text = ftdi_get_error_string(context);
+    return refusal.empty() ? text : text + " (" + refusal + ")";
+}
+
+// One string descriptor of a converter; empty, with the reason in problem, when it cannot be read.
+std::string ReadString(ftdi_context* context, libusb_device* device, bool serialNumber,
+                       std::string& problem) {
     char text[kStringSize] = {};
     const int result = serialNumber
                            ? ftdi_usb_get_strings(context, device, nullptr, 0, nullptr, 0, text, kStringSize)
                            : ftdi_usb_get_strings(context, device, nullptr, 0, text, kStringSize, nullptr, 0);
-    return result == 0 ? std::string(text) : std::string();
+    if (result != 0) {
+        problem = FailureText(context, device);
+        return {};
+    }
+    return text;
 }
 
 } // namespace
@@ -107,7 +136,7 @@ TFtdiDriver::TStatus TLibFtdiDriver::OpenBySerialNumber(const std::string& seria
     for (ftdi_device_list* entry = list; entry != nullptr && match == nullptr; entry = entry->next) {
         char text[kStringSize] = {};
         if (ftdi_usb_get_strings(context, entry->dev, nullptr, 0, nullptr, 0, text, kStringSize) != 0) {
-            unreadable = ftdi_get_error_string(context);
+            unreadable = FailureText(context, entry->dev);
         } else if (serialNumber == text) {
             match = entry->dev;
         }
@@ -115,6 +144,9 @@ TFtdiDriver::TStatus TLibFtdiDriver::OpenBySerialNumber(const std::string& seria
     TStatus status = kNotFound;
     if (match != nullptr) {
         status = Check(ftdi_usb_open_dev(context, match));
+        if (status != 0) {
+            errorText_ = FailureText(context, match);
+        }
     } else if (unreadable.empty()) {
         (void)Fail(kNotFound, "Device not found");
     } else {
@@ -301,18 +333,28 @@ TFtdiDriver::TStatus TLibFtdiDriver::CountDevices(std::uint32_t& count) {
 
 TFtdiDriver::TStatus TLibFtdiDriver::ListSerialNumbers(std::vector<std::string>& serialNumbers) {
     serialNumbers.clear();
-    return WithDeviceList(errorText_, [&serialNumbers](ftdi_context* context, ftdi_device_list* list) {
+    listingProblem_.clear();
+    return WithDeviceList(errorText_, [this, &serialNumbers](ftdi_context* context, ftdi_device_list* list) {
         for (ftdi_device_list* entry = list; entry != nullptr; entry = entry->next) {
-            serialNumbers.push_back(ReadString(context, entry->dev, true));
+            std::string problem;
+            serialNumbers.push_back(ReadString(context, entry->dev, true, problem));
+            if (listingProblem_.empty()) {
+                listingProblem_ = problem;
+            }
         }
     });
+}
+
+std::string TLibFtdiDriver::GetListingProblem() const {
+    return listingProblem_;
 }
 
 TFtdiDriver::TStatus TLibFtdiDriver::ListDescriptions(std::vector<std::string>& descriptions) {
     descriptions.clear();
     return WithDeviceList(errorText_, [&descriptions](ftdi_context* context, ftdi_device_list* list) {
         for (ftdi_device_list* entry = list; entry != nullptr; entry = entry->next) {
-            descriptions.push_back(ReadString(context, entry->dev, false));
+            std::string problem;
+            descriptions.push_back(ReadString(context, entry->dev, false, problem));
         }
     });
 }

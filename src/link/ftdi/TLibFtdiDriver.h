@@ -45,6 +45,7 @@ public:
 
     TStatus CountDevices(std::uint32_t& count) override;
     TStatus ListSerialNumbers(std::vector<std::string>& serialNumbers) override;
+    [[nodiscard]] std::string GetListingProblem() const override;
     TStatus ListDescriptions(std::vector<std::string>& descriptions) override;
 
     [[nodiscard]] std::string GetErrorText() const override;
@@ -74,6 +75,7 @@ private:
     ftdi_context* context_ = nullptr;
     bool open_ = false;
     std::string errorText_;
+    std::string listingProblem_;
 
     std::thread reader_;
     std::atomic<bool> stopReader_{false};

@@ -2,13 +2,13 @@
 
 #include "MessageBoxFlags.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TCustomIniFile.h"
 #include "TDialogBox.h"
 #include "TGuiWykresMap.h"
 #include "TextSubstitution.h"
 #include "Translate.h"
 
 #include <QAbstractButton>
-#include <QSettings>
 #include <QWidget>
 
 #include <algorithm>
@@ -655,7 +655,7 @@ void T3DViewChanger::SetShowLegend(bool show) {
     }
 }
 
-void T3DViewChanger::SaveSettings(QSettings& ini) {
+void T3DViewChanger::SaveSettings(TCustomIniFile& ini) {
     double elevation = Elevation3D;
     double rotation = Rotation3D;
     if (const TMapChart* chart = Chart();
@@ -667,7 +667,7 @@ void T3DViewChanger::SaveSettings(QSettings& ini) {
     ini.setValue(QStringLiteral("Map3D/Rotation3D"), static_cast<int>(rotation));
 }
 
-void T3DViewChanger::LoadSettings(QSettings& ini) {
+void T3DViewChanger::LoadSettings(TCustomIniFile& ini) {
     Elevation3D =
         Limited(ini.value(QStringLiteral("Map3D/Elevation3D"), static_cast<int>(Elevation3D)).toInt());
     Rotation3D = Limited(ini.value(QStringLiteral("Map3D/Rotation3D"), static_cast<int>(Rotation3D)).toInt());

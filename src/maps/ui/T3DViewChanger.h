@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-class QSettings;
+class TCustomIniFile;
 class TGuiWykresMap;
 
 /// What the map chart shows: the flat 2D maps view or one of five 3D views, which series are
@@ -71,8 +71,8 @@ public:
     [[nodiscard]] bool GetShowLegend() const { return ShowLegend; }
 
     /// Section "Map3D": the user's 3D camera.
-    void SaveSettings(QSettings& ini);
-    void LoadSettings(QSettings& ini);
+    void SaveSettings(TCustomIniFile& ini);
+    void LoadSettings(TCustomIniFile& ini);
 
     /// Turns the chart while the right button is held (x, y in chart pixels).
     void RotateByMouse(bool rightButton, int x, int y);

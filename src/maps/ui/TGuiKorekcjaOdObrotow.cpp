@@ -4,6 +4,7 @@
 #include "ScalarParamOf.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TCustomIniFile.h"
 #include "TDialogBox.h"
 #include "TEditableMapPoint.h"
 #include "TEditableMap_v2.h"
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -239,14 +239,14 @@ bool TGuiKorekcjaOdObrotow::CanRestUnseen() const {
     return !Changed(ParTimeTable) && !Changed(ParRpmTable) && !Changed(ParLockMap);
 }
 
-void TGuiKorekcjaOdObrotow::SaveSettings(QSettings& ini) {
+void TGuiKorekcjaOdObrotow::SaveSettings(TCustomIniFile& ini) {
     ini.beginGroup(QLatin1String(kSection));
     ini.setValue(QStringLiteral("ChangeNeighbour"), neighbours_ == nullptr || neighbours_->isChecked());
     ini.setValue(QStringLiteral("ShowValues"), ShowsValues());
     ini.endGroup();
 }
 
-void TGuiKorekcjaOdObrotow::LoadSettings(QSettings& ini) {
+void TGuiKorekcjaOdObrotow::LoadSettings(TCustomIniFile& ini) {
     ini.beginGroup(QLatin1String(kSection));
     const bool neighbours = ini.value(QStringLiteral("ChangeNeighbour"), true).toBool();
     const bool values = ini.value(QStringLiteral("ShowValues"), true).toBool();
@@ -727,9 +727,8 @@ void TGuiKorekcjaOdObrotow::OnClearMapClick() {
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
     if (box != nullptr && box->Show(TDialogBox::Question, ::Translate("486"),
                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
-        if (auto* logic = modelV2_ != nullptr
-                              ? LogicAs<TKontrolerVark_v2>(modelV2_->GetControllerLogic())
-                              : nullptr) {
+        if (auto* logic =
+                modelV2_ != nullptr ? LogicAs<TKontrolerVark_v2>(modelV2_->GetControllerLogic()) : nullptr) {
             logic->ClearRpmCorrectionMap();
         }
     }

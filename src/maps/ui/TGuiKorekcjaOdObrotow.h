@@ -19,7 +19,7 @@ class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSettings;
+class TCustomIniFile;
 class QTableWidget;
 class QWidget;
 class TAVirtualVarkParamHandler;
@@ -62,8 +62,8 @@ public:
         cursorPace_.Drawn();
         UpdateCursor();
     }
-    void SaveSettings(QSettings& ini);
-    void LoadSettings(QSettings& ini);
+    void SaveSettings(TCustomIniFile& ini);
+    void LoadSettings(TCustomIniFile& ini);
     void OnControllerConnected(void* sender);
 
     void ReadInjectionTimeAxis();

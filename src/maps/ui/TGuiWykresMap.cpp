@@ -4,6 +4,7 @@
 #include "ScalarParamOf.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TAVirtualVarkScalarParam.h"
+#include "TCustomIniFile.h"
 #include "TDialogBox.h"
 #include "TKontrolerVark_v2.h"
 #include "TLiveValueWatch.h"
@@ -13,7 +14,6 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QSettings>
 #include <QWidget>
 
 #include <algorithm>
@@ -761,10 +761,10 @@ void TGuiWykresMap::OnButtonClearRpmMapClick() {
     }
 }
 
-void TGuiWykresMap::SaveSettings(QSettings& ini) {
+void TGuiWykresMap::SaveSettings(TCustomIniFile& ini) {
     ViewChanger->SaveSettings(ini);
 }
 
-void TGuiWykresMap::LoadSettings(QSettings& ini) {
+void TGuiWykresMap::LoadSettings(TCustomIniFile& ini) {
     ViewChanger->LoadSettings(ini);
 }

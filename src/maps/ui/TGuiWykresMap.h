@@ -1,8 +1,8 @@
 #pragma once
 
+#include "LivePace.h"
 #include "T3DViewChanger.h"
 #include "TCorrectionMapEditor.h"
-#include "LivePace.h"
 #include "TGuiLogic.h"
 #include "TMapApproximation.h"
 #include "TMapChart.h"
@@ -22,7 +22,7 @@ class QAbstractButton;
 class QLabel;
 class QPainter;
 class QPointF;
-class QSettings;
+class TCustomIniFile;
 class QWidget;
 class TAVirtualVarkScalarParam;
 class TEditableMapPoint;
@@ -205,7 +205,8 @@ public:
     void RefreshDeviation3D();
     /// Moves the points of a whole map that arrived again, recolours its surface and tells
     /// whether it did.
-    bool RedrawMap3D(const TVVPar_template3DMap& map, const char* points, const char* surface, bool lowerAtTop);
+    bool RedrawMap3D(const TVVPar_template3DMap& map, const char* points, const char* surface,
+                     bool lowerAtTop);
     /// Moves the points of a map to its present values and recolours its surface.
     void DrawMap3D(const TVVPar_template3DMap& map, const char* points, const char* surface, bool lowerAtTop);
     /// Redraws the collection-state view (its cells and the operating point) while it is shown.
@@ -249,8 +250,8 @@ public:
     [[nodiscard]] const TMapApproximation& GetPetrolMap() const { return Petrol; }
     [[nodiscard]] const TMapApproximation& GetGasMap() const { return Gas; }
 
-    void SaveSettings(QSettings& ini);
-    void LoadSettings(QSettings& ini);
+    void SaveSettings(TCustomIniFile& ini);
+    void LoadSettings(TCustomIniFile& ini);
 
     // The editors' state that the chart's users reach through the chart.
     bool& CorrectionEchoExpected;

@@ -4,6 +4,7 @@
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TColorQt.h"
+#include "TCustomIniFile.h"
 #include "TDialogBox.h"
 #include "TIlxVarkCheckBox.h"
 #include "TIlxVarkRXSpinEdit.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSettings>
 #include <QToolButton>
 
 #include <QGroupBox>
@@ -46,8 +46,9 @@ constexpr int kDesignCaptionHeight = 13;
 
 // How much more than the design allows a group's caption and frame take in the style in use.
 int CaptionExtra(const QWidget* group) {
-    return group != nullptr ? std::max(0, group->height() - group->contentsRect().height() - kDesignCaptionHeight)
-                            : 0;
+    return group != nullptr
+               ? std::max(0, group->height() - group->contentsRect().height() - kDesignCaptionHeight)
+               : 0;
 }
 
 // The room the window keeps around its groups, which the design's heights leave out.
@@ -61,8 +62,9 @@ int WindowMargins(const QWidget* form) {
 
 // How much more than its design height the OBD data group needs for all its rows.
 int ObdDataExtra(const QWidget* group) {
-    return group != nullptr ? std::max(0, group->minimumSizeHint().height() - TLogikaAutoAdaptacji::kGroupObdData)
-                            : 0;
+    return group != nullptr
+               ? std::max(0, group->minimumSizeHint().height() - TLogikaAutoAdaptacji::kGroupObdData)
+               : 0;
 }
 
 TColor Rgb(int red, int green, int blue) {
@@ -434,8 +436,8 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
     SetShown(ShapeUVO2PetlaOtwarta, view.uvo2LoopVisible);
     SetShown(LabelOfShapeUVO2PetlaOtwarta, view.uvo2LoopVisible);
     // A label in a layout is placed by it.
-    if (LabelSTFT_UVO2 != nullptr && ShapeUVO2PetlaOtwarta != nullptr && LabelSTFT_UVO2->parentWidget() != nullptr &&
-        LabelSTFT_UVO2->parentWidget()->layout() == nullptr) {
+    if (LabelSTFT_UVO2 != nullptr && ShapeUVO2PetlaOtwarta != nullptr &&
+        LabelSTFT_UVO2->parentWidget() != nullptr && LabelSTFT_UVO2->parentWidget()->layout() == nullptr) {
         LabelSTFT_UVO2->move(ShapeUVO2PetlaOtwarta->x() - LabelSTFT_UVO2->width() - 10, LabelSTFT_UVO2->y());
     }
     for (QWidget* label :
@@ -700,7 +702,7 @@ void TGuiAutoAdaptacja::UpdateClosedLoopIndicator() {
 // ---------------------------------------------------------------------------------------------
 // Settings
 
-void TGuiAutoAdaptacja::LoadSettings(QSettings& ini) {
+void TGuiAutoAdaptacja::LoadSettings(TCustomIniFile& ini) {
     if (Form != nullptr) {
         ini.beginGroup(QLatin1String(kSection));
         const bool placed = ini.contains(QStringLiteral("Left")) && ini.contains(QStringLiteral("Top"));
@@ -736,7 +738,7 @@ void TGuiAutoAdaptacja::LoadSettings(QSettings& ini) {
     }
 }
 
-void TGuiAutoAdaptacja::SaveSettings(QSettings& ini) {
+void TGuiAutoAdaptacja::SaveSettings(TCustomIniFile& ini) {
     if (Form != nullptr) {
         ini.beginGroup(QLatin1String(kSection));
         ini.setValue(QStringLiteral("Left"), Form->x());

@@ -20,7 +20,7 @@ class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QRadioButton;
-class QSettings;
+class TCustomIniFile;
 class QToolButton;
 class QWidget;
 class TAVirtualVarkParamHandler;
@@ -109,8 +109,8 @@ public:
     /// The window was closed: by the user unless the logic closed it itself.
     void OnWindowClosed();
 
-    void LoadSettings(QSettings& ini);
-    void SaveSettings(QSettings& ini);
+    void LoadSettings(TCustomIniFile& ini);
+    void SaveSettings(TCustomIniFile& ini);
 
     [[nodiscard]] const std::vector<QPointer<TLegendaWykresu>>& GetLegends() const { return legends_; }
     [[nodiscard]] const TLogikaAutoAdaptacji& GetDecisions() const { return decisions_; }

@@ -110,7 +110,7 @@ void TLegendaWykresu::OnLegendClick() {
     OnChange.Fire(this);
 }
 
-void TLegendaWykresu::LoadSettings(const std::string& section, QSettings& ini) {
+void TLegendaWykresu::LoadSettings(const std::string& section, TCustomIniFile& ini) {
     ini.beginGroup(QString::fromStdString(section));
     color_ = static_cast<TColor>(
         ReadIniInt(ini, Key(SeriesName, "Color"), static_cast<int>(color_), 0, kLargestColor));
@@ -131,7 +131,7 @@ void TLegendaWykresu::LoadSettings(const std::string& section, QSettings& ini) {
     OnChange.Fire(this);
 }
 
-void TLegendaWykresu::SaveSettings(const std::string& section, QSettings& ini) const {
+void TLegendaWykresu::SaveSettings(const std::string& section, TCustomIniFile& ini) const {
     ini.beginGroup(QString::fromStdString(section));
     ini.setValue(Key(SeriesName, "Color"), static_cast<int>(color_));
     ini.setValue(Key(SeriesName, "State"), (box_ != nullptr ? box_->isChecked() : shown_) ? 1 : 0);

@@ -8,7 +8,7 @@
 #include <string>
 
 class QCheckBox;
-class QSettings;
+class TCustomIniFile;
 class TChoicePresenter;
 class TSeriaWykresu;
 
@@ -52,8 +52,8 @@ public:
 
     /// Keys SeriesName + "Color" (the colour, 0x00BBGGRR) and SeriesName + "State" (1 or 0)
     /// of the section; a colour that is no colour keeps the present one.
-    void LoadSettings(const std::string& section, QSettings& ini);
-    void SaveSettings(const std::string& section, QSettings& ini) const;
+    void LoadSettings(const std::string& section, TCustomIniFile& ini);
+    void SaveSettings(const std::string& section, TCustomIniFile& ini) const;
 
     /// The rectangles drawn at this size (right and bottom edges exclusive).
     [[nodiscard]] static std::vector<QRect> BoxesFor(int width, int height, bool dotted);

@@ -3,6 +3,7 @@
 #include "MessageBoxFlags.h"
 #include "RegularFile.h"
 #include "TColorQt.h"
+#include "TCustomIniFile.h"
 #include "TDialogBox.h"
 #include "TDynamicAnsiString.h"
 #include "TProgramWindow.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -383,7 +383,7 @@ void TFrameRejestrator::FrameResize() {
     PanelOscyloskop->setMinimumHeight(std::clamp(room, kSplitterMinSize, kChartRoom));
 }
 
-void TFrameRejestrator::SaveSettings(QSettings& ini) {
+void TFrameRejestrator::SaveSettings(TCustomIniFile& ini) {
     const QList<int> sizes = SplitterMapyIOsc->sizes();
     const bool laidOut = !sizes.isEmpty() && sizes.first() > 0;
     const int position = laidOut ? sizes.first() : splitterPosition_;
@@ -392,7 +392,7 @@ void TFrameRejestrator::SaveSettings(QSettings& ini) {
     }
 }
 
-void TFrameRejestrator::LoadSettings(QSettings& ini) {
+void TFrameRejestrator::LoadSettings(TCustomIniFile& ini) {
     bool ok = false;
     int position = ini.value(kSplitterKey, height() / 2).toInt(&ok);
     if (!ok || position < 0) {

@@ -65,8 +65,8 @@ public:
     void Deactivate();
     [[nodiscard]] const QTimer& GetStatusTimer() const { return *TimerRefresStatus; }
 
-    void SaveSettings(QSettings& ini) override;
-    void LoadSettings(QSettings& ini) override;
+    void SaveSettings(TCustomIniFile& ini) override;
+    void LoadSettings(TCustomIniFile& ini) override;
 
     void SetOscilloscope(TOscilloscopeSeam seam) { oscilloscope_ = std::move(seam); }
     /// What the update button does: the program shows its recorder update window. Unset, the
