@@ -473,11 +473,23 @@ bool TRecorderFolder::RewriteLines(const std::string& name, std::int64_t limit,
     // file that keeps every line is not written at all.
     std::unique_ptr<TReplacement> replacement;
     std::uint64_t lineStart = 0;
+    // Whether the last line kept ends in a lone "\r": the next kept line must not begin with
+    // the "\n" that would join the two into one line.
+    bool keptEndsInLoneCr = false;
     const auto take = [&](std::string_view line) {
         const std::uint64_t start = lineStart;
         lineStart += line.size();
         if (keep(WithoutLineEnd(line))) {
-            return !replacement || replacement->Append(line.data(), line.size(), error);
+            // Only an empty line ends in "\n" alone; after a lone "\r" it could only have
+            // come once a line between them went. The line before keeps its "\r" and gets
+            // the "\n" of a CR LF, so that both stay lines of their own.
+            const bool joins = keptEndsInLoneCr && line.front() == '\n';
+            keptEndsInLoneCr = line.back() == '\r';
+            if (!replacement) {
+                return true;
+            }
+            return (!joins || replacement->Append("\n", 1, error)) &&
+                   replacement->Append(line.data(), line.size(), error);
         }
         dropped = true;
         if (replacement) {

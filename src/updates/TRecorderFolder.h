@@ -123,8 +123,11 @@ public:
                                std::string& error) const;
     /// Rewrites the regular file as Replace does, line by line: a line (given to `keep`
     /// without its line end) stays, with its own line end, when `keep` says so; "\r\n", "\n"
-    /// and a lone "\r" each end a line. A file larger than `limit` is refused. When no line
-    /// goes, the file is left as it is; `dropped` says whether any went.
+    /// and a lone "\r" each end a line. Every kept line reads back as it read before: where a
+    /// kept line's lone "\r" would come to stand before the next kept line's "\n" (an empty
+    /// line after the lines that went), that "\r" is written as "\r\n". A file larger than
+    /// `limit` is refused. When no line goes, the file is left as it is; `dropped` says
+    /// whether any went.
     [[nodiscard]] bool RewriteLines(const std::string& name, std::int64_t limit,
                                     const std::function<bool(std::string_view line)>& keep, bool& dropped,
                                     std::string& error) const;

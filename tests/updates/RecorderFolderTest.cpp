@@ -304,6 +304,75 @@ TEST(RecorderFolder, ALoneCarriageReturnEndsALine) {
     }
 }
 
+// Every line of a text as a reader splits it, each with the line end it ends in.
+std::vector<std::pair<QByteArray, QByteArray>> LinesWithEnds(const QByteArray& text) {
+    std::vector<std::pair<QByteArray, QByteArray>> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
+            ++end;
+        }
+        qsizetype next = end;
+        if (next < text.size()) {
+            next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
+        }
+        lines.emplace_back(text.mid(start, end - start), text.mid(end, next - end));
+        start = next;
+    }
+    return lines;
+}
+
+// Around a line that goes, each kept line reads back as it read before: its text and its own
+// line end, for every end the lines may have (LF, CR LF, a lone CR, none at the end of the
+// file), whether the kept line comes before the first line that goes (and is copied as it
+// stood) or after one. A lone CR that would then stand right before the next kept line's LF
+// (an empty line) would read as one line with it: that one line is written with CR LF.
+TEST(RecorderFolder, KeptLinesKeepTheirOwnEndsAroundALineThatGoes) {
+    const QByteArray ends[] = {"\n", "\r\n", "\r"};
+    const QByteArray afterwards[] = {"", "\n", "\r\n", "\r", "k\n", "k\r\n", "k\r", "k", "\n\n", "\r\r"};
+    for (const QByteArray& earlier : {QByteArray(), QByteArray("x first\n")}) {
+        for (const QByteArray& keptEnd : ends) {
+            for (const QByteArray& droppedEnd :
+                 {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r"), QByteArray()}) {
+                for (const QByteArray& after : afterwards) {
+                    if (droppedEnd.isEmpty() && !after.isEmpty()) {
+                        continue; // a line without an end is the last one
+                    }
+                    const QByteArray text = earlier + "a" + keptEnd + "x drop" + droppedEnd + after;
+                    SCOPED_TRACE(text.toPercentEncoding().toStdString());
+                    std::vector<std::pair<QByteArray, QByteArray>> expected;
+                    bool droppedSince = false;
+                    for (const auto& line : LinesWithEnds(text)) {
+                        if (line.first.startsWith('x')) {
+                            droppedSince = true;
+                            continue;
+                        }
+                        if (droppedSince && !expected.empty() && expected.back().second == "\r" &&
+                            line == std::pair<QByteArray, QByteArray>("", "\n")) {
+                            expected.back().second = "\r\n";
+                        }
+                        expected.push_back(line);
+                        droppedSince = false;
+                    }
+                    FolderRig rig;
+                    const QString path = rig.root + "/A/B/INFO.LOG";
+                    Write(path, text);
+                    const auto folder = TRecorderFolder::Open(rig.Place());
+                    ASSERT_NE(folder, nullptr);
+                    bool dropped = false;
+                    std::string error;
+                    ASSERT_TRUE(folder->RewriteLines(
+                        "INFO.LOG", 100, [](std::string_view line) { return line.empty() || line[0] != 'x'; },
+                        dropped, error))
+                        << error;
+                    EXPECT_EQ(LinesWithEnds(Contents(path)), expected);
+                }
+            }
+        }
+    }
+}
+
 TEST(RecorderFolder, ALinkInAFilesPlaceIsNeitherReadNorWrittenThrough) {
     FolderRig rig;
     const QString link = rig.root + "/A/B/firmware.img";
