@@ -179,6 +179,11 @@ void TFrameRejestrator::BuildForm() {
         status->addWidget(caption, row, 0, Qt::AlignRight | Qt::AlignTop);
         status->addWidget(rows[row].second, row, 1, Qt::AlignTop);
     }
+    // Under the rows, what keeps the drive busy while it is listed.
+    LabelDriveBusy = MakeLabel(GroupBox1, "LabelDriveBusy", "");
+    LabelDriveBusy->setWordWrap(true);
+    LabelDriveBusy->hide();
+    status->addWidget(LabelDriveBusy, 3, 1, Qt::AlignTop);
     status->setColumnMinimumWidth(0, 135);
     status->setColumnStretch(1, 1);
     LabelStatus->setWordWrap(true);
@@ -186,7 +191,7 @@ void TFrameRejestrator::BuildForm() {
     QSizePolicy blinking = LabelStatus->sizePolicy();
     blinking.setRetainSizeWhenHidden(true);
     LabelStatus->setSizePolicy(blinking);
-    for (QLabel* value : {LabelFirmware, LabelData}) {
+    for (QLabel* value : {LabelFirmware, LabelData, LabelDriveBusy}) {
         QFont regular = value->font();
         regular.setBold(false);
         value->setFont(regular);
@@ -303,6 +308,7 @@ void TFrameRejestrator::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model
     ButtonClear->setText(Caption("568"));
     StringGrid->verticalHeader()->setDefaultSectionSize(16);
     ShowStatus();
+    ShowDriveBusy();
     BuildArrowImage();
     link_->SetRefreshNeeded(true);
 }
@@ -342,6 +348,7 @@ void TFrameRejestrator::Activate() {
     TimerRefresStatus->start();
     TimerRefresStatusTimer();
     FrameResize();
+    ShowDriveBusy();
 }
 
 void TFrameRejestrator::Deactivate() {
@@ -349,6 +356,38 @@ void TFrameRejestrator::Deactivate() {
     TimerRefresStatus->stop();
     if (chosenPlace_.held) {
         chosenPlace_.held->LetGo();
+    }
+    // A recording shown still holds its drive: the technician, who may leave the tab to
+    // eject the stick, is told so where the program's status stands.
+    ShowDriveBusy();
+}
+
+bool TFrameRejestrator::KeepsDriveBusy() const {
+    return shownFromHere_ && oscilloscope_.holdsShownFile && oscilloscope_.holdsShownFile();
+}
+
+QString TFrameRejestrator::StatusBarNotice() const {
+    return !active_ && KeepsDriveBusy() ? Caption("551_V8") : QString();
+}
+
+QString TFrameRejestrator::StatusBarNoticeHint() const {
+    return StatusBarNoticeHint(!active_);
+}
+
+QString TFrameRejestrator::StatusBarNoticeHint(bool wanted) const {
+    if (!wanted || !KeepsDriveBusy()) {
+        return {};
+    }
+    TDynamicAnsiString text(Translate("551_V7"));
+    return Text(text.ReplaceWithText("%s", Translate("566")));
+}
+
+void TFrameRejestrator::ShowDriveBusy() {
+    const bool busy = KeepsDriveBusy();
+    LabelDriveBusy->setText(busy ? StatusBarNoticeHint(true) : QString());
+    LabelDriveBusy->setVisible(busy);
+    if (noticeChanged_) {
+        noticeChanged_();
     }
 }
 
@@ -693,6 +732,8 @@ void TFrameRejestrator::ButtonOtworzClick() {
         openedRow_ = selectedRow_;
         GoToSample(*selected);
     } else if (OpenRecording(*selected->record)) {
+        shownFromHere_ = true;
+        ShowDriveBusy();
         openedRow_ = selectedRow_;
         GoToSample(*selected);
         if (StringGrid->isVisible()) {
@@ -716,6 +757,10 @@ void TFrameRejestrator::OnOscilloscopeFileClosed() {
     ButtonZamknij->setEnabled(false);
     openedRow_ = -1;
     StringGrid->viewport()->update();
+    if (shownFromHere_) {
+        shownFromHere_ = false;
+        ShowDriveBusy();
+    }
 }
 
 void TFrameRejestrator::ButtonZamknijClick() {
