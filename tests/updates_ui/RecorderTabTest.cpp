@@ -3,8 +3,10 @@
 
 #include "RecorderTabRig.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 
 #include <filesystem>
 
@@ -492,6 +494,11 @@ TEST_F(RecorderTab, ARecordingThatKeepsItsDriveBusyIsToldWhereTheTechnicianLooks
     EXPECT_TRUE(frame->LabelDriveBusy->isVisibleTo(frame.get()));
     EXPECT_EQ(frame->LabelDriveBusy->text(), "busy until closed (#566)");
     EXPECT_TRUE(frame->StatusBarNotice().isEmpty()) << "the tab is shown";
+    // Its lines come from the chart below: the status above keeps its rows whole.
+    frame->PanelOscyloskop->show();
+    frame->resize(470, 520);
+    QApplication::processEvents();
+    EXPECT_GE(frame->GroupBox1->height(), frame->GroupBox1->minimumSizeHint().height());
 
     const int toldBefore = told;
     frame->Deactivate();

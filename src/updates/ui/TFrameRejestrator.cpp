@@ -179,11 +179,6 @@ void TFrameRejestrator::BuildForm() {
         status->addWidget(caption, row, 0, Qt::AlignRight | Qt::AlignTop);
         status->addWidget(rows[row].second, row, 1, Qt::AlignTop);
     }
-    // Under the rows, what keeps the drive busy while it is listed.
-    LabelDriveBusy = MakeLabel(GroupBox1, "LabelDriveBusy", "");
-    LabelDriveBusy->setWordWrap(true);
-    LabelDriveBusy->hide();
-    status->addWidget(LabelDriveBusy, 3, 1, Qt::AlignTop);
     status->setColumnMinimumWidth(0, 135);
     status->setColumnStretch(1, 1);
     LabelStatus->setWordWrap(true);
@@ -191,7 +186,7 @@ void TFrameRejestrator::BuildForm() {
     QSizePolicy blinking = LabelStatus->sizePolicy();
     blinking.setRetainSizeWhenHidden(true);
     LabelStatus->setSizePolicy(blinking);
-    for (QLabel* value : {LabelFirmware, LabelData, LabelDriveBusy}) {
+    for (QLabel* value : {LabelFirmware, LabelData}) {
         QFont regular = value->font();
         regular.setBold(false);
         value->setFont(regular);
@@ -234,6 +229,16 @@ void TFrameRejestrator::BuildForm() {
     StringGrid->setItemDelegate(new TGridDelegate(*this));
     StringGrid->installEventFilter(this);
     panelLayout->addWidget(StringGrid, 1);
+
+    // Over the buttons, the whole width: what keeps the drive busy, beside the button that
+    // lets it go.
+    LabelDriveBusy = MakeLabel(PanelRejestrator, "LabelDriveBusy", "");
+    LabelDriveBusy->setWordWrap(true);
+    QPalette warning = LabelDriveBusy->palette();
+    warning.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    LabelDriveBusy->setPalette(warning);
+    LabelDriveBusy->hide();
+    panelLayout->addWidget(LabelDriveBusy);
 
     Panel1 = new QFrame(PanelRejestrator);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -386,6 +391,7 @@ void TFrameRejestrator::ShowDriveBusy() {
     const bool busy = KeepsDriveBusy();
     LabelDriveBusy->setText(busy ? StatusBarNoticeHint(true) : QString());
     LabelDriveBusy->setVisible(busy);
+    FrameResize();
     if (noticeChanged_) {
         noticeChanged_();
     }
@@ -416,9 +422,18 @@ void TFrameRejestrator::FrameResize() {
         StringGrid->setColumnWidth(column,
                                    std::max({widths[column], header->sectionSizeHint(column), textWidth}));
     }
+    // The notice of a drive kept busy takes its lines from the chart, never from the status.
+    int panelMinimum = kPanelMinimumHeight;
+    if (!LabelDriveBusy->isHidden()) {
+        // A wrapped text's least height is that of its lines at the width it has.
+        const QLayout* panel = PanelRejestrator->layout();
+        panelMinimum = std::max({panelMinimum, panel->minimumSize().height(),
+                                 panel->minimumHeightForWidth(PanelRejestrator->width())});
+    }
+    PanelRejestrator->setMinimumHeight(panelMinimum);
     // The oscilloscope's buttons lie over the lower part of its chart: a chart kept to the
     // divider's least room would be hidden by them in good part.
-    const int room = height() - kPanelMinimumHeight - SplitterMapyIOsc->handleWidth();
+    const int room = height() - panelMinimum - SplitterMapyIOsc->handleWidth();
     PanelOscyloskop->setMinimumHeight(std::clamp(room, kSplitterMinSize, kChartRoom));
 }
 
