@@ -5,7 +5,6 @@
 #include "MessageBoxFlags.h"
 #include "ProgramForms.h"
 #include "RealLogicCreatorV10.h"
-#include "ScriptedChoicePresenter.h"
 #include "TFormAboutBox.h"
 #include "TFormAktualizacjaRejestratora.h"
 #include "TFrameKorekcjaOdObrotow.h"
@@ -230,19 +229,8 @@ TEST_F(MainWindow, ARecorderFileShownKeepsItsDriveBusyAndTheProgramSaysSo) {
     QTemporaryDir folder;
     ASSERT_TRUE(QFile::copy(QString(ZEMO_SOURCE_DIR) + "/tests/oscilloscope/fixtures/recorder_gen2.rej",
                             folder.filePath("00012 A.OSC")));
-    rig.brandController->SetVirtualVark(shared, TBindReason::Controller);
-    TGuiOscyloskop& view = form->Oscilloscope()->GetGuiLogic();
-    view.SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
-    form->show();
-    ASSERT_TRUE(form->SelectPage(form->TabRejestrator));
-    TFrameRejestrator* tab = form->Recorder();
-    auto chooser = std::make_unique<ScriptedChoicePresenter>();
-    chooser->AnswerFile(folder.path().toStdString());
-    tab->SetChoicePresenter(std::move(chooser));
-    tab->ButtonFolderClick();
-    tab->TimerRefresStatusTimer();
-    tab->StringGridSelectCell(1);
-    tab->ButtonOtworzClick();
+    TFrameRejestrator* tab = OpenFirstRecordingOfFolder(folder.path());
+    const TGuiOscyloskop& view = form->Oscilloscope()->GetGuiLogic();
     ASSERT_TRUE(view.IsRecorderFile());
     EXPECT_TRUE(tab->LabelDriveBusy->isVisibleTo(tab));
     EXPECT_TRUE(tab->LabelDriveBusy->text().contains(QString::fromStdString(Translate("566"))));
