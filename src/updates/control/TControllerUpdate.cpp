@@ -41,6 +41,14 @@ constexpr const char* kFailOldVersion = "Upd_FailOldVersion";
 constexpr const char* kFailStillBootloader = "Upd_FailStillBootloader";
 constexpr const char* kFailError = "Upd_FailError";
 
+// A day count is a reading of a clock, with no zone: counted in UTC, where every day has its
+// 24 hours, its fields are never shifted by what a zone's offset was in 1899 or by a change
+// of the clocks since.
+const QDateTime& DayCountEpoch() {
+    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    return epoch;
+}
+
 std::string WholeText(double value) {
     return std::to_string(static_cast<long long>(std::trunc(value)));
 }
@@ -499,11 +507,10 @@ void TControllerUpdate::Restore() {
     // A serial number never programmed reads as an empty text: two such controllers are
     // not the same controller.
     if (!wanted && id && !id->serial.empty() && id->serial == logic->GetSerialNumberText()) {
-        // The time of writing is this PC's own clock reading: the moment it names here.
-        const QDateTime fields = FromDateTime(id->written);
-        const QDateTime written(fields.date(), fields.time());
+        const QDateTime written = FromDateTime(id->written);
         const QDateTime now = CurrentLocalDateTime();
-        wanted = now < written.addSecs(kRestoreWithinSeconds);
+        // The time of writing is this PC's own clock reading: the moment it names here.
+        wanted = now < QDateTime(written.date(), written.time()).addSecs(kRestoreWithinSeconds);
     }
     if (!wanted) {
         return;
@@ -780,18 +787,6 @@ std::optional<TControllerUpdate::TIdBackup> TControllerUpdate::ReadIdBackup(cons
     backup.serial.assign(bytes.constData() + 12, length);
     return backup;
 }
-
-namespace {
-
-// A day count is a reading of a clock, with no zone: counted in UTC, where every day has its
-// 24 hours, its fields are never shifted by what a zone's offset was in 1899 or by a change
-// of the clocks since.
-const QDateTime& DayCountEpoch() {
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
-    return epoch;
-}
-
-} // namespace
 
 TDateTime TControllerUpdate::ToDateTime(const QDateTime& moment) {
     const QDateTime fields(moment.date(), moment.time(), Qt::UTC);
