@@ -5,7 +5,6 @@
 // completing.
 
 #include "ControllerUpdateRig.h"
-#include "DatesOfTheProgramForTest.h"
 #include "Exception.h"
 #include "FailingWatchdogLogic.h"
 

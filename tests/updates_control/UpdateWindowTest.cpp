@@ -3,7 +3,6 @@
 // missing, the window closed during an upload, and the closed window resting.
 
 #include "ControllerUpdateRig.h"
-#include "DatesOfTheProgramForTest.h"
 #include "ScriptedChoicePresenter.h"
 #include "ShippedLanguageFit.h"
 #include "TFormAktualizacjaSter.h"

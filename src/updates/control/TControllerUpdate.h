@@ -145,10 +145,10 @@ public:
     [[nodiscard]] static std::string SettingsDigest(const QByteArray& settings);
     /// Whether the settings-backup bytes are the ones made together with the identity backup.
     [[nodiscard]] static bool BelongsTo(const QByteArray& settings, const std::optional<TIdBackup>& id);
-    /// The day count of the moment's date and time as its own clock shows them.
     [[nodiscard]] static TDateTime ToDateTime(const QDateTime& moment);
-    /// The date and time of a day count as they stand, with no zone (a UTC date and time):
-    /// shown, they are never turned into another zone's.
+    /// A day count holds a date and a time as a clock shows them, with no zone: `ToDateTime`
+    /// counts the moment's own date and time, and `FromDateTime` gives them back as a UTC date
+    /// and time, which, shown, are never turned into another zone's.
     [[nodiscard]] static QDateTime FromDateTime(TDateTime value);
 
     // For the window's tests.
