@@ -22,8 +22,9 @@ public:
         const char* shown;
     };
 
-    /// Zones whose offset in 1899 was not a whole hour, nor the one of today (local mean
-    /// times): a date counted from the end of 1899 in the PC's zone comes out shifted there.
+    /// UTC, and zones whose offset at the end of 1899 was not the one of a later date (local
+    /// mean time in Warsaw and Kolkata, no summer time in New York): a date counted from the
+    /// end of 1899 in the PC's zone comes out shifted there.
     static constexpr const char* kZonesWithHistory[] = {"UTC", "Europe/Warsaw", "America/New_York",
                                                         "Asia/Kolkata"};
 
