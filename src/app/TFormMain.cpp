@@ -571,12 +571,21 @@ void TFormMain::CreateHiddenPages() {
         TGuiOscyloskop& view = oscilloscope_->GetGuiLogic();
         recorder_->SetOscilloscope(
             {[&view](const std::string& path, const TRegularFile& file) { return view.OpenFile(path, file); },
-             [&view] { view.CloseFile(); }, [&view](double sample) { view.GoToSample(sample); }});
+             [&view] { view.CloseFile(); }, [&view](double sample) { view.GoToSample(sample); },
+             [&view] { return view.IsFileMode() && view.IsRecorderFile(); }});
         view.OnFileShown.AddSimple(recorder_.data(), &TFrameRejestrator::OnOscilloscopeFileShown);
         view.OnFileClosed.AddSimple(recorder_.data(), &TFrameRejestrator::OnOscilloscopeFileClosed);
     }
+    // What keeps the recorder's drive busy is said in the empty status panel once the tab is left.
+    recorder_->SetStatusBarNoticeChanged([this] { ShowRecorderNotice(); });
     TabRejestrator->layout()->addWidget(recorder_);
     recorder_->setVisible(true);
+}
+
+void TFormMain::ShowRecorderNotice() {
+    const bool recorder = !recorder_.isNull();
+    PanelStatus3->SetCaption(recorder ? recorder_->StatusBarNotice() : QString());
+    PanelStatus3->setToolTip(recorder ? recorder_->StatusBarNoticeHint() : QString());
 }
 
 void TFormMain::CreateIndicatorColumn() {
@@ -678,7 +687,8 @@ void TFormMain::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBin
     ButtonAutoAdaptacja->setHidden(!model_ || !(model_->HasParam(Par_Sterownik_StanAdaptacji_Wlaczony) ||
                                                 model_->HasParam(Par_Mapa_Adaptacja3dWlaczona)));
     TranslateMenu();
-    PanelStatus3->SetCaption({});
+    // Empty but for what keeps the recorder's drive busy.
+    ShowRecorderNotice();
 
     portMenu_->SetVirtualVark(model_);
     versionPanel_->SetVirtualVark(model_);

@@ -210,6 +210,8 @@ private:
     void CreateIndicatorColumn();
     void CreateErrorsTab();
     void HookMapChart();
+    /// `PanelStatus3` shows what the recorder tab says keeps its drive busy, or nothing.
+    void ShowRecorderNotice();
     /// The hidden pages' frames are built before one of them is handed out.
     void EnsureHiddenFrames() const;
     void TranslateMenu();

@@ -160,7 +160,8 @@ public:
     virtual void UpdateConnectionRecord();
     /// Year, month and day are all non-zero.
     [[nodiscard]] virtual bool IsTimeAreaSet(int number);
-    /// The moment a time area holds. Fields that form no valid date and time give the zero of
+    /// The reading of the PC's clock a time area holds, as a UTC date and time with its fields
+    /// (the register keeps no zone). Fields that form no valid date and time give the zero of
     /// the date count, 1899-12-30 00:00, without a message; never raises.
     [[nodiscard]] virtual QDateTime TimeAreaToDateTime(int number);
     /// Whether the fields of a time area form a valid date and time (year 1 to 9999).

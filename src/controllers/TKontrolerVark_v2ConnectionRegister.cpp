@@ -75,6 +75,18 @@ void PutFields(TVVPar_ObszarCzas& area, const TAreaFields& f) {
     }
 }
 
+// The register keeps readings of the PC's clock, with no zone, and they are compared as
+// such readings: carried as UTC, whose days all have 24 hours, an hour that the PC's clocks
+// skip or go through twice is still the hour it reads, and no reading turns into another.
+QDateTime Reading(const QDate& date, const QTime& time) {
+    return {date, time, Qt::UTC};
+}
+
+QDateTime PcClockReading() {
+    const QDateTime now = CurrentLocalDateTime();
+    return Reading(now.date(), now.time());
+}
+
 bool IsValidMoment(const TAreaFields& f) {
     return f.year >= 1 && f.year <= 9999 && QDate::isValid(f.year, f.month, f.day) &&
            QTime::isValid(f.hour, f.minute, f.second);
@@ -114,10 +126,10 @@ QDateTime TKontrolerVark_v2::TimeAreaToDateTime(int number) {
     if (area != nullptr) {
         const TAreaFields f = FieldsOf(*area);
         if (IsValidMoment(f)) {
-            return {QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second)};
+            return Reading(QDate(f.year, f.month, f.day), QTime(f.hour, f.minute, f.second));
         }
     }
-    return {QDate(1899, 12, 30), QTime(0, 0)};
+    return Reading(QDate(1899, 12, 30), QTime(0, 0));
 }
 
 std::uint32_t TKontrolerVark_v2::TimeAreaPcCode(int number) {
@@ -223,7 +235,7 @@ void TKontrolerVark_v2::UpdateConnectionRecord() {
         return;
     }
     connectionRecorded_ = true;
-    const QDateTime now = CurrentLocalDateTime();
+    const QDateTime now = PcClockReading();
     if (gas && gasLast) {
         gasLast->SetValue(gas->GetValue());
     }
@@ -287,7 +299,7 @@ void TKontrolerVark_v2::RecordSettingsModification() {
     if (!writingAllowed_ || model_ == nullptr || !infoAreaFromController_) {
         return;
     }
-    const QDateTime now = CurrentLocalDateTime();
+    const QDateTime now = PcClockReading();
     if (stampPending_ && stampTimer_.IsElapsed()) {
         stampPending_ = false;
     }

@@ -1,6 +1,7 @@
 #include "TCzytnikPlikuOscyloskopu.h"
 
 #include "Exception.h"
+#include "FileWriteTime.h"
 #include "MessageBoxFlags.h"
 #include "ProgramLocale.h"
 #include "RecordingMessages.h"
@@ -84,16 +85,13 @@ std::string Description(const std::string& fileName, const QDateTime& modified) 
 } // namespace
 
 std::string TCzytnikPlikuOscyloskopu::DescribeFile(const std::string& fileName) {
-    return Description(fileName, QFileInfo(QString::fromStdString(fileName)).lastModified());
+    return Description(fileName, LastWriteAsWritten(fileName));
 }
 
 std::string TCzytnikPlikuOscyloskopu::DescribeFile(const std::string& fileName, const TRegularFile& file) {
-    struct stat status {};
-    if (!file.IsOpen() || ::fstat(file.Descriptor(), &status) != 0) {
-        return DescribeFile(fileName);
-    }
-    const qint64 ms = static_cast<qint64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
-    return Description(fileName, QDateTime::fromMSecsSinceEpoch(ms));
+    // A recording on the recorder's stick keeps the recorder's clock reading.
+    const QDateTime modified = file.IsOpen() ? LastWriteAsWritten(file.Descriptor()) : QDateTime();
+    return Description(fileName, modified.isValid() ? modified : LastWriteAsWritten(fileName));
 }
 
 TCzytnikPlikuOscyloskopu::TCzytnikPlikuOscyloskopu() = default;

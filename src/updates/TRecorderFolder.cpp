@@ -1,5 +1,6 @@
 #include "TRecorderFolder.h"
 
+#include "MountTable.h"
 #include "RegularFile.h"
 #include "TFd.h"
 #include "TRecorderFiles.h"
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -123,6 +125,78 @@ TFolderPlace TFolderPlace::Held(const std::string& folder) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Where a folder lies
+
+namespace {
+
+std::function<TFolderWhereabouts(int)>& WhereaboutsSource() {
+    static std::function<TFolderWhereabouts(int)> source;
+    return source;
+}
+
+TFolderWhereabouts WhereaboutsOf(int folder) {
+    return WhereaboutsSource() ? WhereaboutsSource()(folder) : SystemFolderWhereabouts(folder);
+}
+
+/// The name in `folder` of the block device `device` ("" when none is there).
+std::string DiskName(const std::string& folder, std::uint64_t device) {
+    std::string name;
+    DIR* names = ::opendir(folder.c_str());
+    if (names == nullptr) {
+        return name;
+    }
+    while (const dirent* entry = ::readdir(names)) {
+        const std::string candidate = entry->d_name;
+        struct stat status {};
+        if (candidate != "." && candidate != ".." &&
+            ::stat((folder + "/" + candidate).c_str(), &status) == 0 && S_ISBLK(status.st_mode) &&
+            static_cast<std::uint64_t>(status.st_rdev) == device) {
+            name = candidate;
+            break;
+        }
+    }
+    ::closedir(names);
+    return name;
+}
+
+} // namespace
+
+TFolderWhereabouts SystemFolderWhereabouts(int folder, const std::string& disks) {
+    TFolderWhereabouts whereabouts;
+    struct stat status {};
+    if (::fstat(folder, &status) != 0) {
+        return whereabouts;
+    }
+    const auto device = static_cast<std::uint64_t>(status.st_dev);
+    const std::string path = PathOfOpenFile(folder);
+    whereabouts.place = path;
+    if (const std::optional<TMountEntry> mount = MountOf(folder)) {
+        const std::string& point = mount->mountPoint;
+        if (point == "/" || path.compare(0, point.size(), point) == 0) {
+            const std::string inside = point == "/" ? path : path.substr(point.size());
+            whereabouts.place = mount->root == "/" ? (inside.empty() ? "/" : inside) : mount->root + inside;
+        }
+        whereabouts.inodesKept =
+            mount->fileSystem != "vfat" && mount->fileSystem != "msdos" && mount->fileSystem != "exfat";
+    }
+    if (const std::string uuid = DiskName(disks + "/by-uuid", device); !uuid.empty()) {
+        whereabouts.volume = "uuid " + uuid;
+    } else if (const std::string label = DiskName(disks + "/by-label", device); !label.empty()) {
+        struct statvfs volume {};
+        if (::fstatvfs(folder, &volume) == 0) {
+            whereabouts.volume =
+                "label " + label + " of " +
+                std::to_string(static_cast<std::uint64_t>(volume.f_blocks) * volume.f_frsize) + " bytes";
+        }
+    }
+    return whereabouts;
+}
+
+void SetFolderWhereaboutsSource(std::function<TFolderWhereabouts(int folder)> source) {
+    WhereaboutsSource() = std::move(source);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The folder picked
 
 THeldFolder::THeldFolder(std::string path) : path_(std::move(path)) {
@@ -154,16 +228,35 @@ THeldFolder::TState THeldFolder::Retake() {
     }
     const auto device = static_cast<std::uint64_t>(status.st_dev);
     const auto inode = static_cast<std::uint64_t>(status.st_ino);
+    bool same = false;
     if (!known_ && state_ == TState::LetGo) {
         // The first opening, when it was picked: this is the folder.
         known_ = true;
         device_ = device;
         inode_ = inode;
+        whereabouts_ = WhereaboutsOf(folder.fd);
+        same = true;
+    } else if (known_) {
+        // A stick mounted anew gets another device number, and FAT makes its inode numbers up
+        // at every mount (another stick's folder may get the number this one had): on a volume
+        // that tells itself apart, the same place on the same volume is the same folder, and
+        // the same inode too where the file system keeps inode numbers.
+        const TFolderWhereabouts now = WhereaboutsOf(folder.fd);
+        const bool samePlace = !whereabouts_.volume.empty() && now.volume == whereabouts_.volume &&
+                               now.place == whereabouts_.place;
+        const bool sameNumbers = device == device_ && inode == inode_;
+        if (whereabouts_.inodesKept) {
+            same = sameNumbers || (samePlace && inode == inode_);
+        } else {
+            same = whereabouts_.volume.empty() ? sameNumbers : samePlace;
+        }
     }
-    if (!known_ || device != device_ || inode != inode_) {
+    if (!same) {
         state_ = known_ ? TState::Another : TState::Gone;
         return state_;
     }
+    device_ = device;
+    inode_ = inode;
     folder_.reset(new TRecorderFolder(folder.Release()));
     state_ = TState::Held;
     return state_;
@@ -473,11 +566,23 @@ bool TRecorderFolder::RewriteLines(const std::string& name, std::int64_t limit,
     // file that keeps every line is not written at all.
     std::unique_ptr<TReplacement> replacement;
     std::uint64_t lineStart = 0;
+    // Whether the last line kept ends in a lone "\r": the next kept line must not begin with
+    // the "\n" that would join the two into one line.
+    bool keptEndsInLoneCr = false;
     const auto take = [&](std::string_view line) {
         const std::uint64_t start = lineStart;
         lineStart += line.size();
         if (keep(WithoutLineEnd(line))) {
-            return !replacement || replacement->Append(line.data(), line.size(), error);
+            // Only an empty line ends in "\n" alone; after a lone "\r" it could only have
+            // come once a line between them went. The line before keeps its "\r" and gets
+            // the "\n" of a CR LF, so that both stay lines of their own.
+            const bool joins = keptEndsInLoneCr && line.front() == '\n';
+            keptEndsInLoneCr = line.back() == '\r';
+            if (!replacement) {
+                return true;
+            }
+            return (!joins || replacement->Append("\n", 1, error)) &&
+                   replacement->Append(line.data(), line.size(), error);
         }
         dropped = true;
         if (replacement) {

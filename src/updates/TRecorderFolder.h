@@ -11,11 +11,34 @@
 class TRecorderFolder;
 class TRegularFile;
 
+/// Where a folder lies as its volume tells it: what tells the same folder of the same stick
+/// again once the stick is mounted anew, under another device number.
+struct TFolderWhereabouts {
+    /// The volume's own identity (its file system's UUID, or its label and size); "" when it
+    /// has none that outlasts a mount.
+    std::string volume;
+    /// The folder's path inside the volume.
+    std::string place;
+    /// Whether the file system keeps its files' inode numbers on the volume (FAT makes them
+    /// up at every mount).
+    bool inodesKept = true;
+};
+
+/// Where an open folder lies: the volume's identity from the system's names of its disks
+/// (`disks`/by-uuid, else `disks`/by-label and the volume's size), its place from the table
+/// of mounts.
+[[nodiscard]] TFolderWhereabouts SystemFolderWhereabouts(int folder, const std::string& disks = "/dev/disk");
+/// Where a held folder's whereabouts are asked: `SystemFolderWhereabouts` unless replaced
+/// (tests); an empty function gives the system's back.
+void SetFolderWhereaboutsSource(std::function<TFolderWhereabouts(int folder)> source);
+
 /// A folder the technician picked, opened when picked and from then on reached through that
 /// opening, never by its path: whatever is later put in its place (a link included) is not
 /// followed. It is held only while it is used (an open folder keeps its volume from being
 /// unmounted): let go, it is opened anew by its path when it is wanted again, and taken
-/// again only when that is still the folder picked (the same device and inode).
+/// again only when that is still the folder picked: the same device and inode, or, on a
+/// stick mounted anew, the same place on the same volume (and, where the file system keeps
+/// inode numbers, the same inode).
 class THeldFolder {
 public:
     enum class TState {
@@ -48,6 +71,7 @@ private:
     bool known_ = false;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
+    TFolderWhereabouts whereabouts_;
 };
 
 /// Where a folder of the recorder lies: a root taken as it is (the mount point of a volume,
@@ -123,8 +147,11 @@ public:
                                std::string& error) const;
     /// Rewrites the regular file as Replace does, line by line: a line (given to `keep`
     /// without its line end) stays, with its own line end, when `keep` says so; "\r\n", "\n"
-    /// and a lone "\r" each end a line. A file larger than `limit` is refused. When no line
-    /// goes, the file is left as it is; `dropped` says whether any went.
+    /// and a lone "\r" each end a line. Every kept line reads back as it read before: where a
+    /// kept line's lone "\r" would come to stand before the next kept line's "\n" (an empty
+    /// line after the lines that went), that "\r" is written as "\r\n". A file larger than
+    /// `limit` is refused. When no line goes, the file is left as it is; `dropped` says
+    /// whether any went.
     [[nodiscard]] bool RewriteLines(const std::string& name, std::int64_t limit,
                                     const std::function<bool(std::string_view line)>& keep, bool& dropped,
                                     std::string& error) const;

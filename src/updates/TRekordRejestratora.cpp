@@ -1,10 +1,10 @@
 #include "TRekordRejestratora.h"
 
+#include "FileWriteTime.h"
 #include "TDynamicAnsiString.h"
 #include "Translate.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 #include <array>
 #include <optional>
@@ -12,7 +12,8 @@
 void TRekordRejestratora::BuildEventTexts() {
     if (events.empty()) {
         auto event = std::make_unique<TZdarzenieRekordu>(this);
-        const QDateTime modified = QFileInfo(QString::fromStdString(path)).lastModified();
+        // The recorder's stick keeps the recorder's own clock reading.
+        const QDateTime modified = LastWriteAsWritten(path);
         if (modified.isValid()) {
             const QDate date = modified.date();
             const QTime time = modified.time();

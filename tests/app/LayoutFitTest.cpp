@@ -442,19 +442,7 @@ TEST_F(LayoutFit, TheRecorderTabsChartIsNotHiddenByItsButtons) {
     CreateProgramForms(*form);
     QTemporaryDir folder;
     ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(shared, 3, folder.filePath("00012 A.OSC").toStdString()));
-    rig.brandController->SetVirtualVark(shared, TBindReason::Controller);
-    form->Oscilloscope()->GetGuiLogic().SetRecorderServices(
-        {&initialiser, [] { return std::string(); }, [] { return std::string(); }});
-    form->show();
-    ASSERT_TRUE(form->SelectPage(form->TabRejestrator));
-    TFrameRejestrator* tab = form->Recorder();
-    auto chooser = std::make_unique<ScriptedChoicePresenter>();
-    chooser->AnswerFile(folder.path().toStdString());
-    tab->SetChoicePresenter(std::move(chooser));
-    tab->ButtonFolderClick();
-    tab->TimerRefresStatusTimer();
-    tab->StringGridSelectCell(1);
-    tab->ButtonOtworzClick();
+    TFrameRejestrator* tab = OpenFirstRecordingOfFolder(folder.path());
     Settle();
     ASSERT_EQ(tab->StringGrid->rowCount(), 1);
     ASSERT_EQ(tab->GetOpenedRow(), 1);

@@ -5,9 +5,12 @@
 // correction capabilities a test chooses.
 
 #include "BrandRig.h"
-#include "SteadyRecording.h"
 #include "KontrolerVark_v2TestRig.h"
+#include "ScriptedChoicePresenter.h"
+#include "SteadyRecording.h"
 #include "TFormMain.h"
+#include "TFrameOscyloskop.h"
+#include "TFrameRejestrator.h"
 #include "TGuiOscyloskop.h"
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerVark_v2.h"
@@ -126,6 +129,25 @@ protected:
         const std::string file = recordings.filePath("r.osc").toStdString();
         ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(shared, 3, file));
         ASSERT_TRUE(view.OpenFile(file));
+    }
+
+    /// The recorder tab shown in folder mode on `folder`, with the recording of its first row
+    /// opened in the oscilloscope, which reads recorder files too.
+    TFrameRejestrator* OpenFirstRecordingOfFolder(const QString& folder) {
+        rig.brandController->SetVirtualVark(shared, TBindReason::Controller);
+        form->Oscilloscope()->GetGuiLogic().SetRecorderServices(
+            {&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+        form->show();
+        EXPECT_TRUE(form->SelectPage(form->TabRejestrator));
+        TFrameRejestrator* tab = form->Recorder();
+        auto chooser = std::make_unique<ScriptedChoicePresenter>();
+        chooser->AnswerFile(folder.toStdString());
+        tab->SetChoicePresenter(std::move(chooser));
+        tab->ButtonFolderClick();
+        tab->TimerRefresStatusTimer();
+        tab->StringGridSelectCell(1);
+        tab->ButtonOtworzClick();
+        return tab;
     }
 
     brand::BrandRig rig;

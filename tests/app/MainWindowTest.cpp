@@ -226,6 +226,41 @@ TEST_F(MainWindow, TheRecorderTabFollowsTheRecordingTheOscilloscopeShowsAndClose
     EXPECT_FALSE(close->isEnabled());
 }
 
+// A recorder file opened from the tab is read while it is shown, so its drive cannot be
+// ejected: the tab says so beside its status, and once the tab is left the status bar does,
+// in the language in use, until the recording is closed.
+TEST_F(MainWindow, ARecorderFileShownKeepsItsDriveBusyAndTheProgramSaysSo) {
+    CreateProgramForms(*form);
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(QString(ZEMO_SOURCE_DIR) + "/tests/oscilloscope/fixtures/recorder_gen2.rej",
+                            folder.filePath("00012 A.OSC")));
+    TFrameRejestrator* tab = OpenFirstRecordingOfFolder(folder.path());
+    const TGuiOscyloskop& view = form->Oscilloscope()->GetGuiLogic();
+    ASSERT_TRUE(view.IsRecorderFile());
+    EXPECT_TRUE(tab->LabelDriveBusy->isVisibleTo(tab));
+    EXPECT_TRUE(tab->LabelDriveBusy->text().contains(QString::fromStdString(Translate("566"))));
+    EXPECT_TRUE(form->PanelStatus3->GetCaption().isEmpty()) << "the tab itself says it";
+
+    for (const char* language : {"English.lng", "Polish.lng"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(form->SelectPage(form->TabParametry));
+        rig.brandController->SetLanguageFile(rig.LangFile(language));
+        rig.brandController->SetVirtualVark(shared, TBindReason::SameModel);
+        EXPECT_EQ(form->PanelStatus3->GetCaption().toStdString(), Translate("551_V8"));
+        EXPECT_FALSE(form->PanelStatus3->toolTip().isEmpty());
+        ASSERT_TRUE(form->SelectPage(form->TabRejestrator));
+        EXPECT_TRUE(form->PanelStatus3->GetCaption().isEmpty());
+    }
+
+    ASSERT_TRUE(form->SelectPage(form->TabParametry));
+    ASSERT_TRUE(form->SelectPage(form->TabRejestrator));
+    tab->ButtonZamknijClick();
+    EXPECT_FALSE(view.IsFileMode());
+    EXPECT_FALSE(tab->LabelDriveBusy->isVisibleTo(tab));
+    ASSERT_TRUE(form->SelectPage(form->TabParametry));
+    EXPECT_TRUE(form->PanelStatus3->GetCaption().isEmpty()) << "nothing holds the drive any more";
+}
+
 // The update window is handed the main window's recorder tab, not left to look for one.
 TEST_F(MainWindow, TheRecorderUpdateWindowFollowsTheRecorderTab) {
     CreateProgramForms(*form);

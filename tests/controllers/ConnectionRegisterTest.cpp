@@ -2,6 +2,7 @@
 // connection, the modification stamps and their list, the foreign-PC check that decides the
 // write permission, the connection code and the rebuilding of a corrupt area.
 
+#include "DatesOfTheProgramForTest.h"
 #include "RegisterTestRig.h"
 
 #include "TVirtualVarkHardParameter.h"
@@ -92,14 +93,14 @@ TEST_F(ConnectionRegister, StampsComeAtMostEveryTenSecondsAndRefreshTheNewestEnt
     RecordConnection();
     const QDateTime first = wallNow;
     Write();
-    EXPECT_EQ(Logic().TimeAreaToDateTime(620), first);
+    EXPECT_EQ(Logic().TimeAreaToDateTime(620), Reading(first));
     EXPECT_EQ(Area(614), AreaBytes(first, kOurPc)) << "the first modification";
     Wait(5);
     Write();
-    EXPECT_EQ(Logic().TimeAreaToDateTime(620), first) << "no stamp 5 s later";
+    EXPECT_EQ(Logic().TimeAreaToDateTime(620), Reading(first)) << "no stamp 5 s later";
     Wait(6);
     Write();
-    EXPECT_EQ(Logic().TimeAreaToDateTime(620), first.addSecs(11)) << "rewritten in place";
+    EXPECT_EQ(Logic().TimeAreaToDateTime(620), Reading(first.addSecs(11))) << "rewritten in place";
     EXPECT_FALSE(Logic().IsTimeAreaSet(621));
     EXPECT_EQ(Area(620), AreaBytes(first.addSecs(11), kOurPc)) << "and sent";
 }
@@ -117,7 +118,7 @@ TEST_F(ConnectionRegister, AWriteElevenHoursLaterOpensANewEntryAndTheOldestIsDro
     // The newest five, newest first; the two oldest are gone.
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(Logic().TimeAreaToDateTime(620 + k),
-                  stamps[stamps.size() - 1 - static_cast<std::size_t>(k)])
+                  Reading(stamps[stamps.size() - 1 - static_cast<std::size_t>(k)]))
             << "entry " << 620 + k;
         EXPECT_EQ(Logic().TimeAreaPcCode(620 + k), kOurPc);
     }
@@ -130,14 +131,60 @@ TEST_F(ConnectionRegister, ANewestEntryInTheFutureIsNotedOnceAndLeftAlone) {
     RecordConnection();
     const QDateTime first = wallNow;
     Write();
-    EXPECT_EQ(Logic().TimeAreaToDateTime(615), first);
-    EXPECT_EQ(Logic().TimeAreaToDateTime(620), future);
+    EXPECT_EQ(Logic().TimeAreaToDateTime(615), Reading(first));
+    EXPECT_EQ(Logic().TimeAreaToDateTime(620), Reading(future));
     EXPECT_FALSE(Logic().IsTimeAreaSet(621));
     Wait(11);
     Write();
-    EXPECT_EQ(Logic().TimeAreaToDateTime(615), first) << "stamped once";
-    EXPECT_EQ(Logic().TimeAreaToDateTime(620), future);
+    EXPECT_EQ(Logic().TimeAreaToDateTime(615), Reading(first)) << "stamped once";
+    EXPECT_EQ(Logic().TimeAreaToDateTime(620), Reading(future));
 }
+
+// The register's moments are readings of the PC's clock, compared as they read: a reading
+// in the hour the clocks go through twice, or in the hour they skip (left by this PC while
+// it kept another zone), is still the newest entry of this PC, refreshed in place.
+struct ClockReadingCase {
+    const char* what;
+    /// The newest entry's reading.
+    QDateTime newest;
+    /// The moment of the write, in UTC.
+    QDateTime now;
+};
+
+void PrintTo(const ClockReadingCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class RegisterInWarsaw : public ConnectionRegister, public testing::WithParamInterface<ClockReadingCase> {
+protected:
+    void SetUp() override {
+        dates.UseZone("Europe/Warsaw");
+        ConnectionRegister::SetUp();
+    }
+    DatesOfTheProgramForTest dates;
+};
+
+TEST_P(RegisterInWarsaw, TheNewestEntryIsComparedAsTheClockReadIt) {
+    const ClockReadingCase& c = GetParam();
+    wallNow = c.now.toLocalTime();
+    SetArea(620, c.newest, kOurPc);
+    ReadImage();
+    RecordConnection();
+    Write();
+    EXPECT_EQ(Logic().TimeAreaToDateTime(620), Reading(wallNow));
+    EXPECT_EQ(Area(620), AreaBytes(wallNow, kOurPc));
+    EXPECT_FALSE(Logic().IsTimeAreaSet(621)) << "no new entry pushed the newest down";
+}
+
+// 02:30 read at the hour's first pass, the write at 02:50 of that pass; 02:30 of the hour
+// skipped, the write at 03:10.
+INSTANTIATE_TEST_SUITE_P(
+    ConnectionRegister, RegisterInWarsaw,
+    testing::Values(ClockReadingCase{"the hour gone through twice",
+                                     QDateTime(QDate(2024, 10, 27), QTime(2, 30), Qt::UTC),
+                                     QDateTime(QDate(2024, 10, 27), QTime(0, 50), Qt::UTC)},
+                    ClockReadingCase{"the hour skipped", QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC),
+                                     QDateTime(QDate(2024, 3, 31), QTime(1, 10), Qt::UTC)}));
 
 class ForeignPc : public ConnectionRegister {
 protected:
@@ -170,7 +217,7 @@ TEST_F(ForeignPc, AllowedTheWriteGoesOutAndThisPcTakesTheTop) {
     EXPECT_EQ(FramesOfCommand(0x0F), 1) << "the edit went out";
     EXPECT_EQ(sim.ImageByte(kReducerThreshold), model->GetHardParam(105)->GetByte(0));
     EXPECT_EQ(Logic().TimeAreaPcCode(621), kForeignPc);
-    EXPECT_EQ(Logic().TimeAreaToDateTime(620), wallNow);
+    EXPECT_EQ(Logic().TimeAreaToDateTime(620), Reading(wallNow));
     EXPECT_EQ(Logic().TimeAreaPcCode(620), kOurPc);
 }
 
@@ -253,7 +300,7 @@ TEST(TimeArea, AnInvalidDateGivesTheZeroOfTheDateCount) {
     TKontrolerVark_v2& logic = LogicOf(offline);
     EXPECT_TRUE(logic.IsTimeAreaSet(611));
     EXPECT_FALSE(logic.IsTimeAreaValid(611));
-    EXPECT_EQ(logic.TimeAreaToDateTime(611), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(logic.TimeAreaToDateTime(611), QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC));
 }
 
 TEST(PcCode, IsAKeyedHashOfTheMachineIdentityNeverTheIdentityItself) {

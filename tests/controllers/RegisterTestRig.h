@@ -35,6 +35,11 @@ constexpr std::size_t AreaOffset(int number) {
                          : 62 + 11 * static_cast<std::size_t>(number - 610);
 }
 
+/// A moment as the register keeps it: the reading of its clock, with no zone.
+inline QDateTime Reading(const QDateTime& moment) {
+    return {moment.date(), moment.time(), Qt::UTC};
+}
+
 inline TBytes AreaBytes(const QDateTime& moment, std::uint32_t code) {
     const QDate d = moment.date();
     const QTime t = moment.time();

@@ -2,9 +2,9 @@
 // device names, serial number, production date and the firmware information, each with the
 // fallbacks for bytes that form no number or date. Identity bytes are set here explicitly.
 
+#include "DatesOfTheProgramForTest.h"
 #include "KontrolerVark_v2TestRig.h"
 #include "ProgramLocale.h"
-#include "TScopeGuard.h"
 #include "TimeWithoutZone.h"
 
 #include <QDateTime>
@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include <ctime>
 
 namespace {
 
@@ -138,20 +136,9 @@ TEST_F(Identity, FirmwareInformationNamesDeviceVersionHardwareAndBuildMoment) {
 // The controller's clock keeps no zone: a build moment in the hour the PC's clocks skip, or in
 // the hour they go through twice, is shown as the controller gives it.
 TEST_F(Identity, ABuildMomentIsShownAsTheControllerGivesItWhateverThePcsZoneMakesOfIt) {
-    const QByteArray zoneBefore = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    const TScopeGuard back([&] {
-        if (hadZone) {
-            qputenv("TZ", zoneBefore);
-        } else {
-            qunsetenv("TZ");
-        }
-        ::tzset();
-        SetSystemLocaleSource({});
-    });
-    qputenv("TZ", "Europe/Warsaw");
-    ::tzset();
-    SetSystemLocaleSource([] { return QLocale(QStringLiteral("pl_PL")); });
+    DatesOfTheProgramForTest dates;
+    dates.UseZone("Europe/Warsaw");
+    dates.UseSystemLocale("pl_PL");
     ShowBootloaderIdentity(3, 0, 0, 6);
     const std::string firmware = model->Translate("710");
     const struct {

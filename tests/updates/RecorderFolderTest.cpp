@@ -7,12 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -176,6 +179,94 @@ TEST(RecorderFolder, AHeldFolderLetGoIsTakenAgainOnlyWhenItIsTheOnePicked) {
     EXPECT_EQ(folder->ListRegularFiles(".osc"), std::vector<std::string>{"own.osc"});
 }
 
+// A stick mounted anew gives its folders other device and (on FAT) other inode numbers: a
+// folder at the path picked is the one picked when it lies at the same place on the same
+// volume and, where the file system keeps inode numbers, is the same inode. Anything else at
+// the path is another folder, as is everything on a volume without an identity of its own.
+TEST(RecorderFolder, AFolderOfAStickMountedAnewIsTheOnePickedWhenItIsTheSamePlaceOfTheSameVolume) {
+    using TState = THeldFolder::TState;
+    const TFolderWhereabouts picked{"uuid 1A2B-3C4D", "/Rejestrator/Dane rejestracji", false};
+    const struct {
+        const char* what;
+        TFolderWhereabouts before;
+        TFolderWhereabouts after;
+        TState state;
+    } cases[] = {
+        {"the same place of the same FAT volume", picked, picked, TState::Held},
+        {"another volume", picked, {"uuid 5E6F-7A8B", picked.place, false}, TState::Another},
+        {"another place of the volume", picked, {picked.volume, "/Rejestrator", false}, TState::Another},
+        {"a volume without an identity",
+         {"", picked.place, false},
+         {"", picked.place, false},
+         TState::Another},
+        {"a file system that keeps inode numbers, another inode",
+         {picked.volume, picked.place, true},
+         {picked.volume, picked.place, true},
+         TState::Another},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderRig rig;
+        TFolderWhereabouts now = c.before;
+        SetFolderWhereaboutsSource([&now](int) { return now; });
+        const TFolderPlace held = TFolderPlace::Held(rig.root.toStdString());
+        ASSERT_EQ(held.held->GetState(), TState::Held);
+        held.held->LetGo();
+        // Mounted anew: the same files, under other numbers.
+        ASSERT_TRUE(QDir().rename(rig.root, rig.temp.path() + "/before"));
+        ASSERT_TRUE(QDir().mkpath(rig.root));
+        Write(rig.root + "/own.osc", "own");
+        now = c.after;
+        EXPECT_EQ(held.held->Retake(), c.state);
+        const auto folder = TRecorderFolder::Open(held);
+        EXPECT_EQ(folder != nullptr, c.state == TState::Held);
+        if (folder != nullptr) {
+            EXPECT_EQ(folder->ListRegularFiles(".osc"), std::vector<std::string>{"own.osc"});
+        }
+        SetFolderWhereaboutsSource({});
+    }
+}
+
+// The system tells a volume by its UUID, or else by its label and size, among the names of
+// its disks, and a folder's place by the table of mounts.
+TEST(RecorderFolder, TheSystemTellsAVolumeByItsDisksNamesAndAFolderByItsPlace) {
+    FolderRig rig;
+    const QString disks = rig.temp.path() + "/disk";
+    ASSERT_TRUE(QDir().mkpath(disks + "/by-uuid"));
+    ASSERT_TRUE(QDir().mkpath(disks + "/by-label"));
+    const int fd = ::open((rig.root + "/A/B").toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat status {};
+    ASSERT_EQ(::fstat(fd, &status), 0);
+    const std::string path = QFileInfo(rig.root + "/A/B").canonicalFilePath().toStdString();
+
+    TFolderWhereabouts whereabouts = SystemFolderWhereabouts(fd, disks.toStdString());
+    EXPECT_EQ(whereabouts.volume, "") << "no name of its disk";
+    EXPECT_TRUE(path.size() >= whereabouts.place.size() &&
+                path.compare(path.size() - whereabouts.place.size(), std::string::npos, whereabouts.place) ==
+                    0)
+        << whereabouts.place;
+    EXPECT_NE(whereabouts.place.find("/volume/A/B"), std::string::npos) << whereabouts.place;
+
+    // The names udev gives: nodes of the volume's device.
+    const auto node = [&](const QString& name) {
+        return ::mknod(name.toLocal8Bit().constData(), S_IFBLK | 0600, status.st_dev) == 0;
+    };
+    if (!node(disks + "/by-label/VARK-REJ")) {
+        ::close(fd);
+        GTEST_SKIP() << "no device nodes can be made here";
+    }
+    whereabouts = SystemFolderWhereabouts(fd, disks.toStdString());
+    EXPECT_EQ(whereabouts.volume.rfind("label VARK-REJ of ", 0), 0u) << whereabouts.volume;
+    ASSERT_TRUE(node(disks + "/by-uuid/1A2B-3C4D"));
+    ASSERT_EQ(
+        ::mknod((disks + "/by-uuid/0000-0000").toLocal8Bit().constData(), S_IFBLK | 0600, status.st_dev + 1),
+        0);
+    whereabouts = SystemFolderWhereabouts(fd, disks.toStdString());
+    EXPECT_EQ(whereabouts.volume, "uuid 1A2B-3C4D");
+    ::close(fd);
+}
+
 // A recording is opened for reading through its folder alone: a link in its place is not
 // followed, and anything but a regular file is refused with its reason.
 TEST(RecorderFolder, AFileIsOpenedForReadingThroughTheFolderAlone) {
@@ -300,6 +391,75 @@ TEST(RecorderFolder, ALoneCarriageReturnEndsALine) {
         EXPECT_EQ(Contents(path), c.kept);
         for (const std::string& line : seen) {
             EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a line holds a line end";
+        }
+    }
+}
+
+// Every line of a text as a reader splits it, each with the line end it ends in.
+std::vector<std::pair<QByteArray, QByteArray>> LinesWithEnds(const QByteArray& text) {
+    std::vector<std::pair<QByteArray, QByteArray>> lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
+            ++end;
+        }
+        qsizetype next = end;
+        if (next < text.size()) {
+            next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
+        }
+        lines.emplace_back(text.mid(start, end - start), text.mid(end, next - end));
+        start = next;
+    }
+    return lines;
+}
+
+// Around a line that goes, each kept line reads back as it read before: its text and its own
+// line end, for every end the lines may have (LF, CR LF, a lone CR, none at the end of the
+// file), whether the kept line comes before the first line that goes (and is copied as it
+// stood) or after one. A lone CR that would then stand right before the next kept line's LF
+// (an empty line) would read as one line with it: that one line is written with CR LF.
+TEST(RecorderFolder, KeptLinesKeepTheirOwnEndsAroundALineThatGoes) {
+    const QByteArray ends[] = {"\n", "\r\n", "\r"};
+    const QByteArray afterwards[] = {"", "\n", "\r\n", "\r", "k\n", "k\r\n", "k\r", "k", "\n\n", "\r\r"};
+    for (const QByteArray& earlier : {QByteArray(), QByteArray("x first\n")}) {
+        for (const QByteArray& keptEnd : ends) {
+            for (const QByteArray& droppedEnd :
+                 {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r"), QByteArray()}) {
+                for (const QByteArray& after : afterwards) {
+                    if (droppedEnd.isEmpty() && !after.isEmpty()) {
+                        continue; // a line without an end is the last one
+                    }
+                    const QByteArray text = earlier + "a" + keptEnd + "x drop" + droppedEnd + after;
+                    SCOPED_TRACE(text.toPercentEncoding().toStdString());
+                    std::vector<std::pair<QByteArray, QByteArray>> expected;
+                    bool droppedSince = false;
+                    for (const auto& line : LinesWithEnds(text)) {
+                        if (line.first.startsWith('x')) {
+                            droppedSince = true;
+                            continue;
+                        }
+                        if (droppedSince && !expected.empty() && expected.back().second == "\r" &&
+                            line == std::pair<QByteArray, QByteArray>("", "\n")) {
+                            expected.back().second = "\r\n";
+                        }
+                        expected.push_back(line);
+                        droppedSince = false;
+                    }
+                    FolderRig rig;
+                    const QString path = rig.root + "/A/B/INFO.LOG";
+                    Write(path, text);
+                    const auto folder = TRecorderFolder::Open(rig.Place());
+                    ASSERT_NE(folder, nullptr);
+                    bool dropped = false;
+                    std::string error;
+                    ASSERT_TRUE(folder->RewriteLines(
+                        "INFO.LOG", 100, [](std::string_view line) { return line.empty() || line[0] != 'x'; },
+                        dropped, error))
+                        << error;
+                    EXPECT_EQ(LinesWithEnds(Contents(path)), expected);
+                }
+            }
         }
     }
 }

@@ -273,6 +273,40 @@ TEST(RecordingsList, AnIndexWithLoneCarriageReturnsIsReadAndRewrittenByLine) {
     EXPECT_EQ(rig.IndexText(), other);
 }
 
+// A line of another recording ending in a lone CR, a line of the recording deleted, then an
+// empty line: after the deletion the empty line is still a line of its own, and every later
+// line is where it was, less the line that went.
+TEST(RecordingsList, ADeletionJoinsNoLoneCarriageReturnToTheNextEmptyLine) {
+    ListRig rig;
+    rig.File("00012 A.OSC");
+    rig.File("00013 B.OSC");
+    rig.Index("#08.05.2013 10:00:00;/a/00013 B.OSC;1;0;x\r"
+              "#07.05.2013 09:03:12;/a/00012 A.OSC;1;0;x\r\n"
+              "\n"
+              "#08.05.2013 10:01:00;/a/00013 B.OSC;4;20;x\r\n");
+    rig.Reload();
+    ASSERT_EQ(rig.list.GetRecords().size(), 2u);
+    const auto find = [&rig](const std::string& key) {
+        for (const auto& record : rig.list.GetRecords()) {
+            if (record->key == key) {
+                return record;
+            }
+        }
+        return std::shared_ptr<TRekordRejestratora>();
+    };
+    ASSERT_EQ(find("00013")->events.size(), 2u);
+    EXPECT_EQ(find("00013")->events[1]->lineIndex, 3);
+
+    EXPECT_TRUE(rig.list.DeleteRecording(*find("00012"), rig.folder.toStdString()).ok);
+    EXPECT_EQ(rig.IndexText(), "#08.05.2013 10:00:00;/a/00013 B.OSC;1;0;x\r\n"
+                               "\n"
+                               "#08.05.2013 10:01:00;/a/00013 B.OSC;4;20;x\r\n");
+    rig.Reload();
+    ASSERT_EQ(rig.list.GetRecords().size(), 1u);
+    ASSERT_EQ(rig.list.GetRecords()[0]->events.size(), 2u);
+    EXPECT_EQ(rig.list.GetRecords()[0]->events[1]->lineIndex, 2);
+}
+
 // Two recordings whose names differ only in case, in a folder on a disk that tells them
 // apart, and an index line naming neither exactly: the line is listed under one of them
 // and goes with that one, whichever is deleted first and whatever order the list has.

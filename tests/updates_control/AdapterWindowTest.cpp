@@ -4,6 +4,7 @@
 // notice the controller asks for, also while the closed window rests.
 
 #include "AdapterV4Rig.h"
+#include "DatesOfTheProgramForTest.h"
 #include "MessageBoxFlags.h"
 #include "PackageTestSupport.h"
 #include "RecordingDialogPresenter.h"
@@ -213,6 +214,14 @@ TEST_F(AdapterWindow, TheSearchFindsTheAdapterOrGivesUp) {
     EXPECT_EQ(Cell(Gui().PackageTable(), 0, 1), "0.5");
     EXPECT_EQ(Cell(Gui().PackageTable(), 0, 3), "2.11");
     EXPECT_TRUE(form->ButtonAktualizuj->isEnabled());
+    // The package's build as it gives it, whatever the PC's zone.
+    DatesOfTheProgramForTest dates;
+    for (const char* zone : DatesOfTheProgramForTest::kZonesWithHistory) {
+        SCOPED_TRACE(zone);
+        dates.UseZone(zone);
+        Gui().RefreshGrids();
+        EXPECT_EQ(Cell(Gui().PackageTable(), 0, 2), "12.03.2015 10:20:30");
+    }
 }
 
 // The key is looked for at every opening: missing at the first, installed before the

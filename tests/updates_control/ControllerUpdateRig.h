@@ -3,6 +3,7 @@
 // The controller update against the simulated controller on the in-memory port and fake
 // time, with an application that connects and disconnects as the program's does.
 
+#include "DatesOfTheProgramForTest.h"
 #include "FakeClock.h"
 #include "InMemoryPort.h"
 #include "PackageTestSupport.h"

@@ -187,6 +187,9 @@ struct RestoreCase {
     bool restored;
     /// The controller's serial number was never programmed: it reads as an empty text.
     bool noSerial;
+    /// The PC's zone; and whether the update starts an hour before its clocks go forward.
+    const char* zone = nullptr;
+    bool beforeTheClocksGoForward = false;
 };
 
 void PrintTo(const RestoreCase& c, std::ostream* os) {
@@ -197,6 +200,14 @@ class RestoreWindow : public ControllerUpdate, public testing::WithParamInterfac
 
 TEST_P(RestoreWindow, OnlyTheSameControllerWithinTheHourGetsItsSettingsBack) {
     const RestoreCase& c = GetParam();
+    DatesOfTheProgramForTest dates;
+    if (c.zone != nullptr) {
+        dates.UseZone(c.zone);
+        now = QDateTime(now.date(), now.time());
+    }
+    if (c.beforeTheClocksGoForward) {
+        now = QDateTime(QDate(2024, 3, 31), QTime(1, 30));
+    }
     const FirmwareObjectFields fields = ImageFields(2, 7);
     AddPackage(fields);
     ChangeSettings();
@@ -224,12 +235,15 @@ TEST_P(RestoreWindow, OnlyTheSameControllerWithinTheHourGetsItsSettingsBack) {
     EXPECT_EQ(BackupsExist(), !c.restored) << "a backup not written back stays";
 }
 
-INSTANTIATE_TEST_SUITE_P(ControllerUpdate, RestoreWindow,
-                         testing::Values(RestoreCase{"59 minutes later", 59, false, true, false},
-                                         RestoreCase{"61 minutes later", 61, false, false, false},
-                                         RestoreCase{"another serial number", 1, true, false, false},
-                                         RestoreCase{"no serial number, like the next one without", 1, false,
-                                                     false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    ControllerUpdate, RestoreWindow,
+    testing::Values(RestoreCase{"59 minutes later", 59, false, true, false},
+                    RestoreCase{"61 minutes later", 61, false, false, false},
+                    RestoreCase{"another serial number", 1, true, false, false},
+                    RestoreCase{"no serial number, like the next one without", 1, false, false, true},
+                    RestoreCase{"61 minutes later in Warsaw", 61, false, false, false, "Europe/Warsaw"},
+                    RestoreCase{"59 minutes later, across the clocks going forward", 59, false, true, false,
+                                "Europe/Warsaw", true}));
 
 // A settings backup that was not made together with the identity backup of this update,
 // whether left on disk from an earlier update (another controller, or this one before its

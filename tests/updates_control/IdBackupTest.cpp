@@ -1,5 +1,6 @@
 // The controller-id backup: its layout, and the files that count as no backup.
 
+#include "DatesOfTheProgramForTest.h"
 #include "TControllerUpdate.h"
 #include "UnreadableFiles.h"
 
@@ -139,10 +140,28 @@ TEST(IdBackup, APipeADeviceAFolderOrAnOversizedFileIsNoBackupAndNothingWaits) {
     EXPECT_TRUE(U::ReadIdBackup(path));
 }
 
-TEST(IdBackup, TimesCountDaysFromTheEndOf1899) {
-    const QDateTime noon(QDate(1900, 1, 1), QTime(12, 0));
-    EXPECT_DOUBLE_EQ(U::ToDateTime(noon), 2.5);
-    EXPECT_EQ(U::FromDateTime(2.5), noon);
+// A day count holds a date and a time as a clock shows them: in every zone of the PC, the
+// same fields give the same count and come back from it unchanged.
+TEST(IdBackup, TimesCountDaysFromTheEndOf1899AsTheClockShowsThem) {
+    const struct {
+        QDate date;
+        QTime time;
+        double days;
+    } cases[] = {{QDate(1900, 1, 1), QTime(12, 0), 2.5},
+                 {QDate(2009, 1, 20), QTime(9, 15, 30), 39833 + (9 * 3600 + 15 * 60 + 30) / 86400.0},
+                 {QDate(2017, 6, 1), QTime(8, 0), 42887 + 8 / 24.0}};
+    DatesOfTheProgramForTest dates;
+    for (const char* zone : DatesOfTheProgramForTest::kZonesWithHistory) {
+        SCOPED_TRACE(zone);
+        dates.UseZone(zone);
+        for (const auto& c : cases) {
+            EXPECT_NEAR(U::ToDateTime(QDateTime(c.date, c.time)), c.days, 1e-9);
+            EXPECT_NEAR(U::ToDateTime(QDateTime(c.date, c.time, Qt::UTC)), c.days, 1e-9);
+            const QDateTime back = U::FromDateTime(c.days);
+            EXPECT_EQ(back.date(), c.date);
+            EXPECT_EQ(back.time(), c.time);
+        }
+    }
 }
 
 } // namespace

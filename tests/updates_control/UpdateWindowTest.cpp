@@ -68,6 +68,34 @@ TEST_F(UpdateWindow, TheTablesShowTheControllerAndEveryImageForIt) {
     EXPECT_TRUE(form->ButtonAktualizuj->isEnabled());
 }
 
+// The controller's build and the package's are shown as their fields give them, whatever
+// the PC's zone made of 1899, when the day count of such dates begins.
+TEST_F(UpdateWindow, BuildDatesAreShownAsTheControllerAndThePackageGiveThem) {
+    // Firmware 2.5 built 20.01.2009 09:15:30.
+    sim.SetImageBytes(0, {2, 5, 20, 1, 0x07, 0xD9, 9, 15, 30, 3, 0, 1});
+    FirmwareObjectFields fields = ImageFields(2, 7);
+    fields.day = 1;
+    fields.month = 6;
+    fields.year = 2017;
+    fields.hour = 8;
+    fields.minute = 0;
+    fields.second = 0;
+    AddPackage(fields);
+    DatesOfTheProgramForTest dates;
+    for (const char* zone : DatesOfTheProgramForTest::kZonesWithHistory) {
+        SCOPED_TRACE(zone);
+        dates.UseZone(zone);
+        if (app->model) {
+            form->SetVirtualVark(app->model);
+        } else {
+            ConnectAndBind();
+        }
+        EXPECT_EQ(Cell(Logic().ControllerTable(), 0, 2), "20.01.2009 09:15:30");
+        ASSERT_EQ(Logic().PackageTable().rowCount(), 1);
+        EXPECT_EQ(Cell(Logic().PackageTable(), 0, 2), "01.06.2017 08:00:00");
+    }
+}
+
 // Filled for a connected controller, in each shipped language, at its own size and larger.
 TEST_F(UpdateWindow, EveryTextIsWholeAndNothingOverlapsInEachLanguageAtEverySize) {
     AddPackage(ImageFields(2, 7));

@@ -63,7 +63,8 @@ protected:
                                     openedBytes.push_back(BytesOf(file));
                                     return openSucceeds;
                                 },
-                                [this] { ++closed; }, [this](double sample) { samples.push_back(sample); }});
+                                [this] { ++closed; }, [this](double sample) { samples.push_back(sample); },
+                                [this] { return holdsShownFile; }});
     }
     void TearDown() override {
         frame.reset();
@@ -140,6 +141,8 @@ protected:
     Counter lost;
     int closed = 0;
     bool openSucceeds = true;
+    /// The oscilloscope keeps the file it shows open, as it does a recorder file.
+    bool holdsShownFile = true;
     std::vector<std::string> opened;
     std::vector<std::string> openedBytes;
     std::vector<double> samples;

@@ -4,8 +4,10 @@
 #include "RecorderTabRig.h"
 #include "TCustomIniFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 
 #include <filesystem>
 
@@ -435,6 +437,93 @@ TEST_F(RecorderTab, FolderModeHoldsItsFolderOnlyWhileTheTabIsShown) {
     EXPECT_EQ(frame->StringGrid->rowCount(), 1);
     EXPECT_EQ(frame->LabelStatus->text(), "#551_V2");
     EXPECT_TRUE(HoldsOpen(chosen));
+}
+
+// The folder picked on a stick that was pulled and plugged in again, which the system mounts
+// anew under another device number: the same folder of the same stick is listed again; a
+// folder of another stick at the same path is another folder.
+TEST_F(RecorderTab, AStickMountedAgainKeepsItsFolderAndAnotherStickIsToldApart) {
+    SetTranslateHook(
+        [](const std::string& key) { return key == "551_V6" ? std::string("another: %s") : "#" + key; });
+    QTemporaryDir temp;
+    const QString chosen = temp.path() + "/VARK-REJ/Rejestrator/Dane rejestracji";
+    TFolderWhereabouts stick{"uuid 1A2B-3C4D", "/Rejestrator/Dane rejestracji", false};
+    SetFolderWhereaboutsSource([&stick](int) { return stick; });
+    const auto mount = [&](const char* name) {
+        ASSERT_TRUE(QDir(temp.path() + "/VARK-REJ").removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        QFile out(chosen + "/" + name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    };
+    mount("00020 C.osc");
+    ShowPickedFolder(chosen);
+    ASSERT_EQ(frame->StringGrid->rowCount(), 1);
+
+    frame->Deactivate();
+    mount("00020 C.osc"); // the same stick, mounted anew: new numbers for every folder
+    frame->Activate();
+    EXPECT_TRUE(link->IsPresent());
+    EXPECT_EQ(frame->LabelStatus->text(), "#551_V2");
+    EXPECT_EQ(frame->StringGrid->rowCount(), 1);
+
+    frame->Deactivate();
+    mount("00030 D.osc");
+    stick.volume = "uuid 5E6F-7A8B"; // another stick with the same label and layout
+    frame->Activate();
+    EXPECT_FALSE(link->IsPresent());
+    EXPECT_EQ(frame->StringGrid->rowCount(), 0);
+    EXPECT_EQ(frame->LabelStatus->text().toStdString(), "another: " + chosen.toStdString() + "/");
+    SetFolderWhereaboutsSource({});
+}
+
+// A recording read while it is shown (a recorder file) keeps its drive busy: the tab says so
+// while it is shown, and says it for the status bar once the tab is left; a recording read
+// whole at its opening, or one closed again, leaves the drive free.
+TEST_F(RecorderTab, ARecordingThatKeepsItsDriveBusyIsToldWhereTheTechnicianLooks) {
+    SetTranslateHook([](const std::string& key) {
+        return key == "551_V7" ? std::string("busy until closed (%s)") : "#" + key;
+    });
+    int told = 0;
+    frame->SetStatusBarNoticeChanged([&told] { ++told; });
+    TwoRecordingsWithIndex();
+    Plug();
+    EXPECT_FALSE(frame->LabelDriveBusy->isVisibleTo(frame.get()));
+    frame->StringGridSelectCell(1);
+    frame->ButtonOtworzClick();
+    frame->OnOscilloscopeFileShown();
+    EXPECT_TRUE(frame->KeepsDriveBusy());
+    EXPECT_TRUE(frame->LabelDriveBusy->isVisibleTo(frame.get()));
+    EXPECT_EQ(frame->LabelDriveBusy->text(), "busy until closed (#566)");
+    EXPECT_TRUE(frame->StatusBarNotice().isEmpty()) << "the tab is shown";
+    // Its lines come from the chart below: the status above keeps its rows whole.
+    frame->PanelOscyloskop->show();
+    frame->resize(470, 520);
+    QApplication::processEvents();
+    EXPECT_GE(frame->GroupBox1->height(), frame->GroupBox1->minimumSizeHint().height());
+
+    const int toldBefore = told;
+    frame->Deactivate();
+    EXPECT_GT(told, toldBefore);
+    EXPECT_EQ(frame->StatusBarNotice(), "#551_V8");
+    EXPECT_EQ(frame->StatusBarNoticeHint(), "busy until closed (#566)");
+    frame->Activate();
+    EXPECT_TRUE(frame->StatusBarNotice().isEmpty());
+
+    frame->ButtonZamknijClick();
+    frame->OnOscilloscopeFileClosed();
+    EXPECT_FALSE(frame->KeepsDriveBusy());
+    EXPECT_FALSE(frame->LabelDriveBusy->isVisibleTo(frame.get()));
+    frame->Deactivate();
+    EXPECT_TRUE(frame->StatusBarNotice().isEmpty());
+
+    // A recording the view read whole: nothing holds the drive.
+    frame->Activate();
+    holdsShownFile = false;
+    frame->StringGridSelectCell(3);
+    frame->ButtonOtworzClick();
+    frame->OnOscilloscopeFileShown();
+    EXPECT_FALSE(frame->KeepsDriveBusy());
+    EXPECT_FALSE(frame->LabelDriveBusy->isVisibleTo(frame.get()));
 }
 
 // More marks than the list shows: the newest are listed, and the tab says that older ones

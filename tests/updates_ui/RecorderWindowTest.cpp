@@ -2,6 +2,7 @@
 // its lists, the question before writing, the countdown it follows, and the outcome it
 // reports only once the recorder came back, also while the closed window rests.
 
+#include "DatesOfTheProgramForTest.h"
 #include "PackageTestSupport.h"
 #include "RecorderTabRig.h"
 #include "ShippedLanguageFit.h"
@@ -106,6 +107,17 @@ TEST_F(RecorderWindow, TheListsFollowTheRecorderTab) {
     EXPECT_EQ(Cell(images, 1, 2), "4.2.30");
     EXPECT_EQ(Cell(images, 2, 1), "01.06.2013 08:00:00");
     EXPECT_TRUE(form->ButtonAktualizuj->isEnabled());
+    // The images' builds as they give them, whatever the PC's zone.
+    {
+        DatesOfTheProgramForTest dates;
+        for (const char* zone : DatesOfTheProgramForTest::kZonesWithHistory) {
+            SCOPED_TRACE(zone);
+            dates.UseZone(zone);
+            Logic().RefreshLists();
+            EXPECT_EQ(Cell(images, 0, 1), "01.06.2013");
+            EXPECT_EQ(Cell(images, 2, 1), "01.06.2013 08:00:00");
+        }
+    }
 
     volumes->volumes.clear();
     frame->TimerRefresStatusTimer();

@@ -41,6 +41,14 @@ constexpr const char* kFailOldVersion = "Upd_FailOldVersion";
 constexpr const char* kFailStillBootloader = "Upd_FailStillBootloader";
 constexpr const char* kFailError = "Upd_FailError";
 
+// A day count is a reading of a clock, with no zone: counted in UTC, where every day has its
+// 24 hours, its fields are never shifted by what a zone's offset was in 1899 or by a change
+// of the clocks since.
+const QDateTime& DayCountEpoch() {
+    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    return epoch;
+}
+
 std::string WholeText(double value) {
     return std::to_string(static_cast<long long>(std::trunc(value)));
 }
@@ -501,7 +509,8 @@ void TControllerUpdate::Restore() {
     if (!wanted && id && !id->serial.empty() && id->serial == logic->GetSerialNumberText()) {
         const QDateTime written = FromDateTime(id->written);
         const QDateTime now = CurrentLocalDateTime();
-        wanted = now < written.addSecs(kRestoreWithinSeconds);
+        // The time of writing is this PC's own clock reading: the moment it names here.
+        wanted = now < QDateTime(written.date(), written.time()).addSecs(kRestoreWithinSeconds);
     }
     if (!wanted) {
         return;
@@ -780,11 +789,10 @@ std::optional<TControllerUpdate::TIdBackup> TControllerUpdate::ReadIdBackup(cons
 }
 
 TDateTime TControllerUpdate::ToDateTime(const QDateTime& moment) {
-    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), moment.timeSpec());
-    return static_cast<double>(epoch.msecsTo(moment)) / 86400000.0;
+    const QDateTime fields(moment.date(), moment.time(), Qt::UTC);
+    return static_cast<double>(DayCountEpoch().msecsTo(fields)) / 86400000.0;
 }
 
 QDateTime TControllerUpdate::FromDateTime(TDateTime value) {
-    const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    return epoch.addMSecs(static_cast<qint64>(std::llround(value * 86400000.0)));
+    return DayCountEpoch().addMSecs(static_cast<qint64>(std::llround(value * 86400000.0)));
 }

@@ -146,6 +146,9 @@ public:
     /// Whether the settings-backup bytes are the ones made together with the identity backup.
     [[nodiscard]] static bool BelongsTo(const QByteArray& settings, const std::optional<TIdBackup>& id);
     [[nodiscard]] static TDateTime ToDateTime(const QDateTime& moment);
+    /// A day count holds a date and a time as a clock shows them, with no zone: `ToDateTime`
+    /// counts the moment's own date and time, and `FromDateTime` gives them back as a UTC date
+    /// and time, which, shown, are never turned into another zone's.
     [[nodiscard]] static QDateTime FromDateTime(TDateTime value);
 
     // For the window's tests.

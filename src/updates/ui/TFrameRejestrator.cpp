@@ -230,6 +230,16 @@ void TFrameRejestrator::BuildForm() {
     StringGrid->installEventFilter(this);
     panelLayout->addWidget(StringGrid, 1);
 
+    // Over the buttons, the whole width: what keeps the drive busy, beside the button that
+    // lets it go.
+    LabelDriveBusy = MakeLabel(PanelRejestrator, "LabelDriveBusy", "");
+    LabelDriveBusy->setWordWrap(true);
+    QPalette warning = LabelDriveBusy->palette();
+    warning.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    LabelDriveBusy->setPalette(warning);
+    LabelDriveBusy->hide();
+    panelLayout->addWidget(LabelDriveBusy);
+
     Panel1 = new QFrame(PanelRejestrator);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* buttons = new QHBoxLayout(Panel1);
@@ -303,6 +313,7 @@ void TFrameRejestrator::BindWindow(const std::shared_ptr<TAVirtualVark>& /*model
     ButtonClear->setText(Caption("568"));
     StringGrid->verticalHeader()->setDefaultSectionSize(16);
     ShowStatus();
+    ShowDriveBusy();
     BuildArrowImage();
     link_->SetRefreshNeeded(true);
 }
@@ -342,6 +353,7 @@ void TFrameRejestrator::Activate() {
     TimerRefresStatus->start();
     TimerRefresStatusTimer();
     FrameResize();
+    ShowDriveBusy();
 }
 
 void TFrameRejestrator::Deactivate() {
@@ -349,6 +361,39 @@ void TFrameRejestrator::Deactivate() {
     TimerRefresStatus->stop();
     if (chosenPlace_.held) {
         chosenPlace_.held->LetGo();
+    }
+    // A recording shown still holds its drive: the technician, who may leave the tab to
+    // eject the stick, is told so where the program's status stands.
+    ShowDriveBusy();
+}
+
+bool TFrameRejestrator::KeepsDriveBusy() const {
+    return shownFromHere_ && oscilloscope_.holdsShownFile && oscilloscope_.holdsShownFile();
+}
+
+QString TFrameRejestrator::StatusBarNotice() const {
+    return !active_ && KeepsDriveBusy() ? Caption("551_V8") : QString();
+}
+
+QString TFrameRejestrator::StatusBarNoticeHint() const {
+    return StatusBarNoticeHint(!active_);
+}
+
+QString TFrameRejestrator::StatusBarNoticeHint(bool wanted) const {
+    if (!wanted || !KeepsDriveBusy()) {
+        return {};
+    }
+    TDynamicAnsiString text(Translate("551_V7"));
+    return Text(text.ReplaceWithText("%s", Translate("566")));
+}
+
+void TFrameRejestrator::ShowDriveBusy() {
+    const bool busy = KeepsDriveBusy();
+    LabelDriveBusy->setText(busy ? StatusBarNoticeHint(true) : QString());
+    LabelDriveBusy->setVisible(busy);
+    FrameResize();
+    if (noticeChanged_) {
+        noticeChanged_();
     }
 }
 
@@ -377,9 +422,18 @@ void TFrameRejestrator::FrameResize() {
         StringGrid->setColumnWidth(column,
                                    std::max({widths[column], header->sectionSizeHint(column), textWidth}));
     }
+    // The notice of a drive kept busy takes its lines from the chart, never from the status.
+    int panelMinimum = kPanelMinimumHeight;
+    if (!LabelDriveBusy->isHidden()) {
+        // A wrapped text's least height is that of its lines at the width it has.
+        const QLayout* panel = PanelRejestrator->layout();
+        panelMinimum = std::max({panelMinimum, panel->minimumSize().height(),
+                                 panel->minimumHeightForWidth(PanelRejestrator->width())});
+    }
+    PanelRejestrator->setMinimumHeight(panelMinimum);
     // The oscilloscope's buttons lie over the lower part of its chart: a chart kept to the
     // divider's least room would be hidden by them in good part.
-    const int room = height() - kPanelMinimumHeight - SplitterMapyIOsc->handleWidth();
+    const int room = height() - panelMinimum - SplitterMapyIOsc->handleWidth();
     PanelOscyloskop->setMinimumHeight(std::clamp(room, kSplitterMinSize, kChartRoom));
 }
 
@@ -693,6 +747,8 @@ void TFrameRejestrator::ButtonOtworzClick() {
         openedRow_ = selectedRow_;
         GoToSample(*selected);
     } else if (OpenRecording(*selected->record)) {
+        shownFromHere_ = true;
+        ShowDriveBusy();
         openedRow_ = selectedRow_;
         GoToSample(*selected);
         if (StringGrid->isVisible()) {
@@ -716,6 +772,10 @@ void TFrameRejestrator::OnOscilloscopeFileClosed() {
     ButtonZamknij->setEnabled(false);
     openedRow_ = -1;
     StringGrid->viewport()->update();
+    if (shownFromHere_) {
+        shownFromHere_ = false;
+        ShowDriveBusy();
+    }
 }
 
 void TFrameRejestrator::ButtonZamknijClick() {

@@ -51,6 +51,9 @@ public:
         std::function<bool(const std::string& path, const TRegularFile& file)> openFile;
         std::function<void()> closeFile;
         std::function<void(double sample)> goToSample;
+        /// Whether the view keeps the file of the recording it shows open (a recorder file is
+        /// read while it is shown), so that its drive cannot be unmounted meanwhile.
+        std::function<bool()> holdsShownFile;
     };
 
     /// `link` talks to the recorder; by default the system's volumes, sleeping between polls.
@@ -77,6 +80,14 @@ public:
     void OnOscilloscopeFileClosed();
     /// Where the folder of folder mode is asked for (Qt's folder dialog unless replaced).
     void SetChoicePresenter(std::unique_ptr<TChoicePresenter> chooser);
+    /// Told whenever `StatusBarNotice` may have changed: the program shows it in its status bar.
+    void SetStatusBarNoticeChanged(std::function<void()> changed) { noticeChanged_ = std::move(changed); }
+    /// While the tab is not shown and a recording it opened keeps its drive busy (it cannot be
+    /// ejected): a short notice saying so, with the whole of it in `StatusBarNoticeHint`; else "".
+    [[nodiscard]] QString StatusBarNotice() const;
+    [[nodiscard]] QString StatusBarNoticeHint() const;
+    /// A recording this tab opened is shown and keeps its drive busy.
+    [[nodiscard]] bool KeepsDriveBusy() const;
 
     // The form's events.
     void TimerRefresStatusTimer();
@@ -141,6 +152,8 @@ public:
     QFrame* Panel1;
     /// Says that the oldest marks got no row.
     QLabel* LabelMarksLeftOut;
+    /// Says that the recording shown keeps the drive busy.
+    QLabel* LabelDriveBusy;
     QPushButton* ButtonClear;
     QPushButton* ButtonOtworz;
     QPushButton* ButtonZamknij;
@@ -175,12 +188,20 @@ private:
     void ShowRecorderError();
     void SetFolderMode(bool folderMode);
     void RetakeFolder();
+    /// Says, on the tab and through the program's status bar, whether a recording shown keeps
+    /// the drive busy.
+    void ShowDriveBusy();
+    /// The whole notice of a drive kept busy, when it is wanted and the drive is busy.
+    [[nodiscard]] QString StatusBarNoticeHint(bool wanted) const;
 
     std::shared_ptr<TRecorderLink> link_;
     std::unique_ptr<TChoicePresenter> chooser_;
     TRecordingsList recordings_;
     TOscilloscopeSeam oscilloscope_;
     std::function<void()> showUpdateWindow_;
+    std::function<void()> noticeChanged_;
+    /// The recording shown was opened by this tab, from the drive or folder it lists.
+    bool shownFromHere_ = false;
     TTimeCounter blink_;
     bool blinkWaits_ = false;
     std::shared_ptr<TRecorderFirmwareApply> firmware_;
