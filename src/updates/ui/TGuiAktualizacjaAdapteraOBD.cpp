@@ -14,6 +14,7 @@
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
 #include "TPackageFolders.h"
+#include "TScopeGuard.h"
 #include "TUpdateApplication.h"
 #include "TVark_v2.h"
 #include "Translate.h"
@@ -58,8 +59,14 @@ void ShowBox(unsigned char type, const std::string& key, int flags = MB_OK) {
 void ShowFailure(const std::string& reasonKey) {
     if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
         box->AddTextArg("%s", Translate(reasonKey));
+        // The adapter's update keeps no backup: the box tells only how to try again.
+        (void)box->Show(TDialogBox::Error, Translate("1031_4") + "\n" + Translate("AdUpd_Retry"), MB_OK);
     }
-    ShowBox(TDialogBox::Error, "1031_4");
+}
+
+int Ask(const std::string& key) {
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    return box ? box->Show(TDialogBox::Question, Translate(key), MB_YESNO | MB_DEFBUTTON2) : IDNO;
 }
 
 } // namespace
@@ -153,6 +160,13 @@ void TGuiAktualizacjaAdapteraOBD::WatchLinkLost(TKontrolerVark_v2* logic) {
 }
 
 void TGuiAktualizacjaAdapteraOBD::OnLinkLost() {
+    // Without the link the updated adapter cannot be found again, whether or not the window
+    // is still open for the search.
+    if (TAKontrolerVark_v4* logic = LogicV4(); logic != nullptr && phase_ == TPhase::Verifying) {
+        (void)logic->SearchAdapter(false);
+        Finish(false, "AdUpd_FailNotBack");
+        return;
+    }
     CloseWindow();
 }
 
@@ -216,8 +230,30 @@ void TGuiAktualizacjaAdapteraOBD::CloseWindow() {
     if (TProgramWindowShell* window = Window(); window != nullptr && window->isVisible()) {
         // Closed once the handler that asked has returned.
         QMetaObject::invokeMethod(
-            window, [window] { window->close(); }, Qt::QueuedConnection);
+            window,
+            [this, window] {
+                const auto itself = SetForScope(closingItself_, true);
+                window->close();
+            },
+            Qt::QueuedConnection);
     }
+}
+
+bool TGuiAktualizacjaAdapteraOBD::MayClose() {
+    if (closingItself_ || phase_ == TPhase::Idle) {
+        return true;
+    }
+    if (phase_ == TPhase::Updating) {
+        if (Ask("AdUpd_AskAbort") != IDYES) {
+            return false;
+        }
+        // The transfer went on while the question was open: it may have ended meanwhile.
+        if (phase_ != TPhase::Verifying) {
+            return true;
+        }
+    }
+    // Every segment was taken: the search for the adapter goes on behind the window.
+    return Ask("AdUpd_AskCloseWaiting") == IDYES;
 }
 
 void TGuiAktualizacjaAdapteraOBD::OnFormShow() {
@@ -483,10 +519,8 @@ void TGuiAktualizacjaAdapteraOBD::OnFormClose() {
         OnUpdateTimer();
         aborted_ = false;
         SetGaugeValue(std::clamp(static_cast<int>(std::trunc(logic->GetAdapterUpdateProgress())), 0, 100));
-    } else if (phase_ == TPhase::Verifying) {
-        (void)logic->SearchAdapter(false);
-        Finish(false, "AdUpd_FailNotBack");
     }
+    // A search for the updated adapter goes on behind the closed window and is reported.
 }
 
 void TGuiAktualizacjaAdapteraOBD::OnLoadClick() {
