@@ -142,7 +142,7 @@ TEST_P(NotTaken, WritesNothingAtTheReconnectionAndKeepsBothBackups) {
         const std::vector<TBytes> heard = HeardSince(atStart);
         EXPECT_TRUE(std::none_of(heard.begin(), heard.end(), WritesSettings)) << "a setting went in";
     }
-    EXPECT_NE(failure.find(c.how == TNotTaken::SegmentsRefused ? "Upd_FailSegment" : "Upd_FailOldVersion"),
+    EXPECT_NE(failure.find(c.how == TNotTaken::SegmentsRefused ? "Upd_FailSegment" : "Upd_FailSameFirmware"),
               std::string::npos)
         << failure;
     const std::optional<TControllerUpdate::TIdBackup> id =

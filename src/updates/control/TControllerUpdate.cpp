@@ -40,6 +40,7 @@ constexpr double kLambdaAfterUpdate = 4;
 constexpr const char* kFailBackup = "Upd_FailBackup";
 constexpr const char* kFailNotBack = "Upd_FailNotBack";
 constexpr const char* kFailOldVersion = "Upd_FailOldVersion";
+constexpr const char* kFailSameFirmware = "Upd_FailSameFirmware";
 constexpr const char* kFailStillBootloader = "Upd_FailStillBootloader";
 constexpr const char* kFailError = "Upd_FailError";
 
@@ -441,10 +442,11 @@ void TControllerUpdate::EndUpload() {
 void TControllerUpdate::CheckReturn() {
     if (model_ && model_->IsConnected() && Logic() != nullptr && !Logic()->IsBootloaderMode() &&
         app_->IsNormalWork()) {
-        if (CameBackUpdated(CurrentFirmware())) {
+        const TFirmwareIdentity current = CurrentFirmware();
+        if (CameBackUpdated(current)) {
             Succeed();
         } else {
-            Fail(kFailOldVersion);
+            Fail(recordedBefore_ == current ? kFailSameFirmware : kFailOldVersion);
         }
         return;
     }
