@@ -380,7 +380,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"1031_5", "Upd_AskCloseWaiting", "1031_3", "Upd_RestoredFactory"}}));
 
 // The transfer goes on while the question is open: when the last segment is taken before the
-// technician answers Yes, nothing is left to stop, and the upload ends as the controller says.
+// technician answers Yes, nothing is left to stop; the window closes, and the upload ends as
+// the controller says.
 TEST_F(UpdateWindow, AYesThatComesAfterTheLastSegmentStopsNothing) {
     const FirmwareObjectFields fields = ImageFields(2, 7, 10);
     AddPackage(fields);
@@ -392,20 +393,13 @@ TEST_F(UpdateWindow, AYesThatComesAfterTheLastSegmentStopsNothing) {
     RunTimerUntil([this] { return form->CGauge1->value() >= 60; });
     TKontrolerVark_v2& logic = ControllerUpdateRig::Logic();
     presenter->Answer(kYes); // stop the update
-    presenter->Answer(kNo);  // keep the window while the return is awaited
-    bool first = true;
-    presenter->whileShown = [&] {
-        if (std::exchange(first, false)) {
-            RunTimerUntil([&] { return logic.IsFirmwareUpdateSucceeded(); });
-        }
-    };
+    presenter->whileShown = [&] { RunTimerUntil([&] { return logic.IsFirmwareUpdateSucceeded(); }); };
     form->close();
     presenter->whileShown = nullptr;
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isVisible());
     RunTimer();
     RunApplication(500);
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "Upd_AskAbort", "Upd_AskCloseWaiting", "1031_3",
-                                                "Upd_RestoredFactory"}));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "Upd_AskAbort", "1031_3", "Upd_RestoredFactory"}));
     EXPECT_EQ(sim.CapturedImage(), fields.image);
 }
 

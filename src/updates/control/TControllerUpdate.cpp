@@ -540,14 +540,9 @@ bool TControllerUpdate::IsSending() const {
 
 bool TControllerUpdate::MayCloseWindow() {
     if (IsSending()) {
-        if (Ask(TDialogBox::Question, "Upd_AskAbort", kYesNo | MB_DEFBUTTON2) != kYes) {
-            return false;
-        }
-        // The transfer went on while the question was open: what is left to stop is
-        // decided now.
-        if (!IsBusy() || IsSending()) {
-            return true;
-        }
+        // The transfer goes on while the question is open: what is left to stop is decided
+        // by the window's close, and once every segment was taken that is nothing.
+        return Ask(TDialogBox::Question, "Upd_AskAbort", kYesNo | MB_DEFBUTTON2) == kYes;
     }
     TKontrolerVark_v2* logic = Logic();
     const bool everySegmentTaken =

@@ -111,7 +111,8 @@ public:
     [[nodiscard]] bool IsSending() const;
     /// Whether the window may close now. While segments go out it asks whether to stop the
     /// update; once every segment was taken it asks whether to close while the controller's
-    /// return is awaited, which goes on behind the window. The transfer goes on meanwhile.
+    /// return is awaited, which goes on behind the window. The transfer goes on meanwhile,
+    /// and a Yes that comes after its last segment closes the window without stopping it.
     [[nodiscard]] bool MayCloseWindow();
     /// The window closes: an upload still sending is aborted and the link closed; anything
     /// later goes on and is reported.

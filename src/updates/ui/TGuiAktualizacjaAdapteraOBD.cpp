@@ -243,16 +243,11 @@ bool TGuiAktualizacjaAdapteraOBD::MayClose() {
     if (closingItself_ || phase_ == TPhase::Idle) {
         return true;
     }
+    // The transfer goes on while the question is open; once it has ended, the close stops
+    // nothing and the search for the adapter goes on behind the window.
     if (phase_ == TPhase::Updating) {
-        if (Ask("AdUpd_AskAbort") != IDYES) {
-            return false;
-        }
-        // The transfer went on while the question was open: it may have ended meanwhile.
-        if (phase_ != TPhase::Verifying) {
-            return true;
-        }
+        return Ask("AdUpd_AskAbort") == IDYES;
     }
-    // Every segment was taken: the search for the adapter goes on behind the window.
     return Ask("AdUpd_AskCloseWaiting") == IDYES;
 }
 
