@@ -5,7 +5,8 @@
 //       [year month day hour minute second] [adapter]
 // The image is made for model 3, type 0, board 1, the simulated controller's; segments (of
 // 272 bytes, 3 unless given) must be as many as sim_on_pty expects for it to restart. With
-// "adapter" last the package holds an OBD-adapter image for the simulated adapter (board 5).
+// "adapter" last the package holds an OBD-adapter image for the simulated adapter (board 1),
+// which keeps reporting its firmware 2.3.
 // A key file already in the folder is left as it is.
 
 #include "PackageTestSupport.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         fields.tag = "IlxOBDFirmwareObraz";
         fields.hardware[0] = 0;
         fields.hardware[1] = 0;
-        fields.hardware[2] = 5;
+        fields.hardware[2] = 1;
     } else {
         fields.hardware[0] = 3;
         fields.hardware[1] = 0;

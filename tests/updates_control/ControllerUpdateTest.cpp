@@ -7,6 +7,7 @@
 #include "ControllerUpdateRig.h"
 #include "Exception.h"
 #include "FailingWatchdogLogic.h"
+#include "TVark_v8.h"
 
 #include <QDir>
 
@@ -338,6 +339,35 @@ TEST_F(ControllerUpdate, AReturnAfterTheBoundWritesNothingAsTheFailureSaid) {
         EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
         EXPECT_TRUE(QFile::exists(QString::fromStdString(update->SettingsBackupPath())));
     }
+}
+
+// While the return is awaited the program may bind its unconnected model of another
+// generation: the failure's box still speaks of the controller that was updated, a
+// generation 2 without learnt 3D maps.
+TEST_F(ControllerUpdate, TheFailureBoxSpeaksOfTheControllerUpdatedNotOfTheModelBoundSince) {
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ConnectNow();
+    ExpectImage(fields);
+    const int last = sim.SegmentsHeard() + 3;
+    cutAfter = [this, last](const TBytes& frame) { return frame.size() == 273 && sim.SegmentsHeard() == last; };
+    presenter->Answer(kNo);
+    ASSERT_TRUE(update->StartUpdate(0));
+    for (int i = 0; i < 3000 && update->IsUploading(); ++i) {
+        clock.Advance(50);
+        update->Tick();
+        app->Tick();
+    }
+    ASSERT_TRUE(update->IsBusy()) << "the return is awaited";
+    auto unconnected = std::make_shared<TVark_v8>(nullptr, "");
+    unconnected->Initialize(nullptr);
+    update->SetModel(unconnected);
+    RunUpdate();
+    ASSERT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    const std::string& failure = presenter->boxes.back().text;
+    EXPECT_NE(failure.find("Upd_KeptIdentity"), std::string::npos) << failure;
+    EXPECT_EQ(failure.find("Upd_FactoryClearsMaps"), std::string::npos) << failure;
+    update->SetModel(app->model);
 }
 
 // From its bootloader the controller tells no serial number: no identity backup is written

@@ -345,6 +345,8 @@ bool TControllerUpdate::StartUpdate(unsigned index) {
     newMajor_ = reader_.GetVersionMajor(index);
     newMinor_ = reader_.GetVersionMinor(index);
     newDate_ = reader_.GetDate(index);
+    // The model bound while the controller's return is awaited need not be its own.
+    mapsAtStart_ = HasLearntMaps();
     bool newSettingsBackup = false;
     if (!DecideBackups(index, newSettingsBackup)) {
         return false;
@@ -479,7 +481,7 @@ std::string TControllerUpdate::KeptText() const {
     }
     if (id && !IsUnknownSerial(id->serial)) {
         return Lines({Translate("Upd_KeptIdentity"),
-                      HasLearntMaps() ? Translate("Upd_FactoryClearsMaps") : std::string()});
+                      mapsAtStart_ ? Translate("Upd_FactoryClearsMaps") : std::string()});
     }
     return {};
 }

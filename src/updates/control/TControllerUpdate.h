@@ -228,6 +228,8 @@ private:
     TDateTime newDate_ = 0;
     /// The firmware the controller ran before the upload, when known.
     std::optional<TFirmwareIdentity> recordedBefore_;
+    /// The controller being updated has learnt 3D maps.
+    bool mapsAtStart_ = false;
 
     bool restoreConfirmed_ = false;
     /// The controller came back with the new firmware after this program's upload.
