@@ -494,6 +494,37 @@ TEST_F(AdapterWindow, NoKeyOrUnansweredCloseEndsTheUpdate) {
     }
 }
 
+// The update goes on while the close's question is open, to the search for the adapter and
+// its end; the outcome is told only once the question is answered, never over it.
+TEST_F(AdapterWindow, TheOutcomeWaitsForTheQuestionOfTheClose) {
+    AddPackage(AdapterImage(2, 11, 5, 20), "a.fpg");
+    OpenAndFind();
+    sim.Adapter().SetIdentity(2, 11, 5);
+    Gui().OnUpdateClick();
+    ASSERT_TRUE(StepUntil([this] { return form->CGauge1->value() >= 50; }, 20000));
+    presenter->Answer(IDNO);
+    std::size_t asked = 0;
+    bool inside = false;
+    presenter->whileShown = [&] {
+        if (std::exchange(inside, true)) {
+            return;
+        }
+        asked = presenter->boxes.size();
+        for (int i = 0; i < 4000; ++i) {
+            Step();
+        }
+        EXPECT_FALSE(LogicV4().IsAdapterUpdateRunning()) << "the transfer went on";
+        EXPECT_EQ(presenter->boxes.size(), asked) << "a box stood over the question";
+        inside = false;
+    };
+    form->close();
+    presenter->whileShown = nullptr;
+    ASSERT_NE(asked, 0U);
+    (void)StepUntil([this] { return !Gui().IsUpdateTimerEnabled(); }, 20000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"#AdUpd_AskAbort", "#AdUpd_Succeeded"}));
+}
+
 TEST_F(AdapterWindow, TheControllersRequestIsShownOncePerConnection) {
     auto setRequired = [this](bool on) {
         sim.SetLiveByte(69, on ? 0x20 : 0x00);

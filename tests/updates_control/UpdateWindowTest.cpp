@@ -403,6 +403,47 @@ TEST_F(UpdateWindow, AYesThatComesAfterTheLastSegmentStopsNothing) {
     EXPECT_EQ(sim.CapturedImage(), fields.image);
 }
 
+// The upload goes on while the close's question is open, to its end and the controller's
+// return; its outcome is told only once the question is answered, never over it.
+TEST_F(UpdateWindow, TheOutcomeWaitsForTheQuestionOfTheClose) {
+    const FirmwareObjectFields fields = ImageFields(2, 7, 10);
+    AddPackage(fields);
+    ExpectImage(fields);
+    ConnectAndBind();
+    form->show();
+    presenter->Answer(kNo);
+    Logic().OnUpdateClick();
+    RunTimerUntil([this] { return form->CGauge1->value() >= 60; });
+    presenter->Answer(kNo); // go on
+    std::size_t asked = 0;
+    bool inside = false;
+    presenter->whileShown = [&] {
+        if (std::exchange(inside, true)) {
+            return;
+        }
+        asked = presenter->boxes.size();
+        // Up to the controller's return; the rig reads no live values, so a longer wait would
+        // see its link time out.
+        int after = 20;
+        for (int i = 0; i < 400 && after > 0; ++i) {
+            clock.Advance(50);
+            Logic().OnUpdateTimer();
+            app->Tick();
+            after -= !update->IsUploading() && app->model->IsConnected() ? 1 : 0;
+        }
+        EXPECT_EQ(after, 0) << "the controller is back meanwhile";
+        EXPECT_EQ(presenter->boxes.size(), asked) << "a box stood over the question";
+        inside = false;
+    };
+    form->close();
+    presenter->whileShown = nullptr;
+    ASSERT_NE(asked, 0U);
+    RunTimer();
+    RunApplication(500);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "Upd_AskAbort", "1031_3", "Upd_RestoredFactory"}));
+    EXPECT_EQ(sim.CapturedImage(), fields.image);
+}
+
 TEST_F(UpdateWindow, AControllerLeftInItsBootloaderFindsTheWindowFilledForAnotherTry) {
     AddPackage(ImageFields(2, 7, 2));
     ConnectAndBind();

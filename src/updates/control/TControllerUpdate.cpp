@@ -84,6 +84,13 @@ void AddArg(const std::string& placeholder, const std::string& value) {
     }
 }
 
+// A box is open: the question of the window's close, or any other. The update's outcome
+// waits for it, so that its box never stands over a question that is still to be answered.
+bool BoxOpen() {
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    return box && box->IsShowing();
+}
+
 bool Exists(const std::string& path) {
     return QFile::exists(QString::fromStdString(path));
 }
@@ -404,11 +411,19 @@ bool TControllerUpdate::StartUpdate(unsigned index) {
 
 void TControllerUpdate::Tick() {
     if (phase_ == TPhase::Verifying) {
-        CheckReturn();
+        if (!BoxOpen()) {
+            CheckReturn();
+        }
         return;
     }
     TKontrolerVark_v2* logic = Logic();
     if (phase_ != TPhase::Uploading || logic == nullptr) {
+        return;
+    }
+    if (!failureToTell_.empty()) {
+        if (!BoxOpen()) {
+            Fail(std::exchange(failureToTell_, std::string()));
+        }
         return;
     }
     try {
@@ -438,7 +453,9 @@ void TControllerUpdate::EndUpload() {
     app_->Disconnect();
     app_->ResumeProcessing();
     const std::string reason = logic->GetFirmwareFailureKey();
-    Fail(reason.empty() ? std::string("Upd_FailAborted") : reason);
+    // Told at this tick, or once the box open now (the close's question) is answered.
+    failureToTell_ = reason.empty() ? std::string("Upd_FailAborted") : reason;
+    Tick();
 }
 
 void TControllerUpdate::CheckReturn() {

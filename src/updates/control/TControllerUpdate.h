@@ -226,6 +226,8 @@ private:
     int newMajor_ = 0;
     int newMinor_ = 0;
     TDateTime newDate_ = 0;
+    /// The failure of an upload that has ended, told once no box is open.
+    std::string failureToTell_;
     /// The firmware the controller ran before the upload, when known.
     std::optional<TFirmwareIdentity> recordedBefore_;
     /// The controller being updated has learnt 3D maps.

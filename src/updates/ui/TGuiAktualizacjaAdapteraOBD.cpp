@@ -435,18 +435,25 @@ void TGuiAktualizacjaAdapteraOBD::OnUpdateTimer() {
         Finish(false, "Upd_FailError");
         return;
     }
+    // The outcome waits while a box is open (the question of the window's close among them),
+    // so that its box never stands over a question still to be answered.
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    const bool boxOpen = box && box->IsShowing();
     if (phase_ == TPhase::Updating) {
         SetGaugeValue(std::clamp(static_cast<int>(std::trunc(logic->GetAdapterUpdateProgress())), 0, 100));
         if (logic->IsAdapterUpdateFinished()) {
             if (logic->IsAdapterUpdateSucceeded()) {
                 StartVerifying();
-            } else {
+            } else if (!boxOpen || aborted_) {
                 Finish(false, aborted_ ? "Upd_FailAborted" : "AdUpd_FailTransfer");
+            } else if (TUpdateApplication* app = App()) {
+                // The link goes back to the live reads while the failure waits to be told.
+                app->ResumeProcessing();
             }
         }
         return;
     }
-    if (!logic->IsAdapterSessionOpen()) {
+    if (!logic->IsAdapterSessionOpen() && !boxOpen) {
         const bool found = logic->IsAdapterFound();
         const bool current = static_cast<int>(std::trunc(Value(kMajor))) == expectedMajor_ &&
                              static_cast<int>(std::trunc(Value(kMinor))) == expectedMinor_;
