@@ -444,6 +444,40 @@ TEST_F(UpdateWindow, TheOutcomeWaitsForTheQuestionOfTheClose) {
     EXPECT_EQ(sim.CapturedImage(), fields.image);
 }
 
+// The program reconnects only once a box is answered: a question left open longer than the
+// bound of the controller's return does not make its return late.
+TEST_F(UpdateWindow, TheBoundOfTheReturnCountsFromTheAnswer) {
+    const FirmwareObjectFields fields = ImageFields(2, 7, 3);
+    AddPackage(fields);
+    ExpectImage(fields);
+    ConnectAndBind();
+    form->show();
+    presenter->Answer(kNo);
+    Logic().OnUpdateClick();
+    RunTimerUntil(
+        [this] { return update->IsBusy() && ControllerUpdateRig::Logic().IsFirmwareUpdateSucceeded(); });
+    // The upload ends; the reconnection it asks for has not run yet.
+    for (int i = 0; i < 200 && update->IsUploading(); ++i) {
+        clock.Advance(50);
+        Logic().OnUpdateTimer();
+    }
+    ASSERT_TRUE(update->IsBusy());
+    presenter->Answer(kNo); // keep the window while the return is awaited
+    presenter->whileShown = [&] {
+        // A minute passes, and the program does not tick its application meanwhile.
+        for (int i = 0; i < 1200; ++i) {
+            clock.Advance(50);
+            Logic().OnUpdateTimer();
+        }
+    };
+    form->close();
+    presenter->whileShown = nullptr;
+    RunTimer();
+    RunApplication(500);
+    EXPECT_EQ(Keys(),
+              (std::vector<std::string>{"1031_5", "Upd_AskCloseWaiting", "1031_3", "Upd_RestoredFactory"}));
+}
+
 TEST_F(UpdateWindow, AControllerLeftInItsBootloaderFindsTheWindowFilledForAnotherTry) {
     AddPackage(ImageFields(2, 7, 2));
     ConnectAndBind();

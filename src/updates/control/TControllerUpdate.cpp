@@ -411,7 +411,11 @@ bool TControllerUpdate::StartUpdate(unsigned index) {
 
 void TControllerUpdate::Tick() {
     if (phase_ == TPhase::Verifying) {
-        if (!BoxOpen()) {
+        if (BoxOpen()) {
+            // The program may reconnect only once the box is answered: the bound counts from
+            // then.
+            verifyDeadline_ = std::max(verifyDeadline_, NowMs() + kVerifyBoundMs);
+        } else {
             CheckReturn();
         }
         return;
