@@ -16,12 +16,12 @@
 #include "TIlxVarkGroupBox.h"
 #include "TNotifyEventList.h"
 #include "TUpdateApplication.h"
+#include "TechnicianActs.h"
 #include "TVark_v2.h"
 #include "TVirtualVarkHardParameter.h"
 #include "Translate.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QProgressBar>
 #include <QTableView>
 
@@ -423,7 +423,6 @@ TEST_F(AdapterWindow, AnInterruptedUpdateIsReportedAndARetryCompletes) {
 // sixty segments) or once it has taken every segment and is searched for again. Escape does
 // nothing; the close asks first, and only Yes while segments still go out stops the update.
 TEST_F(AdapterWindow, NoKeyOrUnansweredCloseEndsTheUpdate) {
-    enum class TAct { Escape, CloseAnsweredNo, CloseAnsweredYes };
     const struct {
         const char* name;
         bool searchedAgain;
@@ -465,13 +464,10 @@ TEST_F(AdapterWindow, NoKeyOrUnansweredCloseEndsTheUpdate) {
         };
         ASSERT_TRUE(StepUntil(reached, 20000));
         const std::size_t segments = sim.Adapter().Segments().size();
+        Act(c.act, *form, *presenter);
         if (c.act == TAct::Escape) {
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(form.get(), &escape);
             EXPECT_TRUE(form->isVisible()) << "Escape closed the window";
         } else {
-            presenter->Answer(c.act == TAct::CloseAnsweredYes ? IDYES : IDNO);
-            form->close();
             ASSERT_FALSE(presenter->boxes.empty());
             EXPECT_EQ(presenter->boxes.front().flags & 0xF0F, MB_YESNO | MB_DEFBUTTON2);
             EXPECT_EQ(form->isVisible(), c.act == TAct::CloseAnsweredNo);
@@ -502,24 +498,12 @@ TEST_F(AdapterWindow, TheOutcomeWaitsForTheQuestionOfTheClose) {
     sim.Adapter().SetIdentity(2, 11, 5);
     Gui().OnUpdateClick();
     ASSERT_TRUE(StepUntil([this] { return form->CGauge1->value() >= 50; }, 20000));
-    presenter->Answer(IDNO);
-    std::size_t asked = 0;
-    bool inside = false;
-    presenter->whileShown = [&] {
-        if (std::exchange(inside, true)) {
-            return;
-        }
-        asked = presenter->boxes.size();
+    EXPECT_TRUE(CloseAnsweringAfter(TAct::CloseAnsweredNo, *form, *presenter, [this] {
         for (int i = 0; i < 4000; ++i) {
             Step();
         }
-        EXPECT_FALSE(LogicV4().IsAdapterUpdateRunning()) << "the transfer went on";
-        EXPECT_EQ(presenter->boxes.size(), asked) << "a box stood over the question";
-        inside = false;
-    };
-    form->close();
-    presenter->whileShown = nullptr;
-    ASSERT_NE(asked, 0U);
+    })) << "a box stood over the question";
+    EXPECT_FALSE(LogicV4().IsAdapterUpdateRunning()) << "the transfer went on meanwhile";
     (void)StepUntil([this] { return !Gui().IsUpdateTimerEnabled(); }, 20000);
     QCoreApplication::processEvents();
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"#AdUpd_AskAbort", "#AdUpd_Succeeded"}));

@@ -3,14 +3,13 @@
 // missing, the window closed during an upload, and the closed window resting.
 
 #include "ControllerUpdateRig.h"
-#include "MessageBoxFlags.h"
 #include "ScriptedChoicePresenter.h"
 #include "ShippedLanguageFit.h"
+#include "TechnicianActs.h"
 #include "TFormAktualizacjaSter.h"
 #include "TIlxVarkBitBtn.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QProgressBar>
 #include <QTableView>
 
@@ -44,6 +43,18 @@ protected:
             Logic().OnUpdateTimer();
             app->Tick();
         }
+    }
+    // The connected controller's update to an image of this many segments, which it takes,
+    // started from the shown window without a settings backup.
+    FirmwareObjectFields StartUpdateThatTakes(std::size_t segments) {
+        const FirmwareObjectFields fields = ImageFields(2, 7, segments);
+        AddPackage(fields);
+        ExpectImage(fields);
+        ConnectAndBind();
+        form->show();
+        presenter->Answer(kNo);
+        Logic().OnUpdateClick();
+        return fields;
     }
     [[nodiscard]] std::string Cell(const TTextTableModel& table, int row, int column) const {
         return table.Text(row, column).toStdString();
@@ -241,7 +252,6 @@ TEST_F(UpdateWindow, AMissingKeyIsToldWhenTheWindowOpensNotAtBinding) {
 // the update runs; the close asks first, and only Yes while segments still go out stops the
 // upload. An upload whose every segment was taken ends as the controller reports it.
 enum class TWhen { At20Percent, At60Percent, InTheEndDelay, WhileAwaitingTheReturn };
-enum class TAct { Escape, CloseAnsweredNo, CloseAnsweredYes };
 
 struct KeyOrCloseCase {
     const char* what;
@@ -290,13 +300,10 @@ TEST_P(KeyOrClose, EndsNothingUnaskedAndNoUploadTakenWholeIsReportedInterrupted)
     }
     ASSERT_TRUE(reached[static_cast<int>(c.when)]());
     const int segmentsBefore = sim.SegmentsHeard();
+    Act(c.act, *form, *presenter);
     if (c.act == TAct::Escape) {
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.get(), &escape);
         EXPECT_TRUE(form->isVisible()) << "Escape closed the window";
     } else {
-        presenter->Answer(c.act == TAct::CloseAnsweredYes ? kYes : kNo);
-        form->close();
         // The question is asked with No as its default.
         EXPECT_EQ(presenter->boxes.back().flags & 0xF0F, MB_YESNO | MB_DEFBUTTON2);
         EXPECT_EQ(form->isVisible(), c.act == TAct::CloseAnsweredNo);
@@ -383,19 +390,12 @@ INSTANTIATE_TEST_SUITE_P(
 // technician answers Yes, nothing is left to stop; the window closes, and the upload ends as
 // the controller says.
 TEST_F(UpdateWindow, AYesThatComesAfterTheLastSegmentStopsNothing) {
-    const FirmwareObjectFields fields = ImageFields(2, 7, 10);
-    AddPackage(fields);
-    ExpectImage(fields);
-    ConnectAndBind();
-    form->show();
-    presenter->Answer(kNo);
-    Logic().OnUpdateClick();
+    const FirmwareObjectFields fields = StartUpdateThatTakes(10);
     RunTimerUntil([this] { return form->CGauge1->value() >= 60; });
     TKontrolerVark_v2& logic = ControllerUpdateRig::Logic();
-    presenter->Answer(kYes); // stop the update
-    presenter->whileShown = [&] { RunTimerUntil([&] { return logic.IsFirmwareUpdateSucceeded(); }); };
-    form->close();
-    presenter->whileShown = nullptr;
+    // Yes, stop the update.
+    EXPECT_TRUE(CloseAnsweringAfter(TAct::CloseAnsweredYes, *form, *presenter,
+                                    [&] { RunTimerUntil([&] { return logic.IsFirmwareUpdateSucceeded(); }); }));
     EXPECT_FALSE(form->isVisible());
     RunTimer();
     RunApplication(500);
@@ -406,38 +406,20 @@ TEST_F(UpdateWindow, AYesThatComesAfterTheLastSegmentStopsNothing) {
 // The upload goes on while the close's question is open, to its end and the controller's
 // return; its outcome is told only once the question is answered, never over it.
 TEST_F(UpdateWindow, TheOutcomeWaitsForTheQuestionOfTheClose) {
-    const FirmwareObjectFields fields = ImageFields(2, 7, 10);
-    AddPackage(fields);
-    ExpectImage(fields);
-    ConnectAndBind();
-    form->show();
-    presenter->Answer(kNo);
-    Logic().OnUpdateClick();
+    const FirmwareObjectFields fields = StartUpdateThatTakes(10);
     RunTimerUntil([this] { return form->CGauge1->value() >= 60; });
-    presenter->Answer(kNo); // go on
-    std::size_t asked = 0;
-    bool inside = false;
-    presenter->whileShown = [&] {
-        if (std::exchange(inside, true)) {
-            return;
-        }
-        asked = presenter->boxes.size();
+    int after = 20;
+    EXPECT_TRUE(CloseAnsweringAfter(TAct::CloseAnsweredNo, *form, *presenter, [&] {
         // Up to the controller's return; the rig reads no live values, so a longer wait would
         // see its link time out.
-        int after = 20;
         for (int i = 0; i < 400 && after > 0; ++i) {
             clock.Advance(50);
             Logic().OnUpdateTimer();
             app->Tick();
             after -= !update->IsUploading() && app->model->IsConnected() ? 1 : 0;
         }
-        EXPECT_EQ(after, 0) << "the controller is back meanwhile";
-        EXPECT_EQ(presenter->boxes.size(), asked) << "a box stood over the question";
-        inside = false;
-    };
-    form->close();
-    presenter->whileShown = nullptr;
-    ASSERT_NE(asked, 0U);
+    })) << "a box stood over the question";
+    EXPECT_EQ(after, 0) << "the controller is back meanwhile";
     RunTimer();
     RunApplication(500);
     EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "Upd_AskAbort", "1031_3", "Upd_RestoredFactory"}));
@@ -447,13 +429,7 @@ TEST_F(UpdateWindow, TheOutcomeWaitsForTheQuestionOfTheClose) {
 // The program reconnects only once a box is answered: a question left open longer than the
 // bound of the controller's return does not make its return late.
 TEST_F(UpdateWindow, TheBoundOfTheReturnCountsFromTheAnswer) {
-    const FirmwareObjectFields fields = ImageFields(2, 7, 3);
-    AddPackage(fields);
-    ExpectImage(fields);
-    ConnectAndBind();
-    form->show();
-    presenter->Answer(kNo);
-    Logic().OnUpdateClick();
+    const FirmwareObjectFields fields = StartUpdateThatTakes(3);
     RunTimerUntil(
         [this] { return update->IsBusy() && ControllerUpdateRig::Logic().IsFirmwareUpdateSucceeded(); });
     // The upload ends; the reconnection it asks for has not run yet.
@@ -462,16 +438,14 @@ TEST_F(UpdateWindow, TheBoundOfTheReturnCountsFromTheAnswer) {
         Logic().OnUpdateTimer();
     }
     ASSERT_TRUE(update->IsBusy());
-    presenter->Answer(kNo); // keep the window while the return is awaited
-    presenter->whileShown = [&] {
-        // A minute passes, and the program does not tick its application meanwhile.
+    // No, keep the window while the return is awaited, answered once a minute has passed in
+    // which the program does not tick its application.
+    EXPECT_TRUE(CloseAnsweringAfter(TAct::CloseAnsweredNo, *form, *presenter, [this] {
         for (int i = 0; i < 1200; ++i) {
             clock.Advance(50);
             Logic().OnUpdateTimer();
         }
-    };
-    form->close();
-    presenter->whileShown = nullptr;
+    }));
     RunTimer();
     RunApplication(500);
     EXPECT_EQ(Keys(),
