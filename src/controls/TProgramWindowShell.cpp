@@ -55,7 +55,9 @@ void TProgramWindowShell::keyPressEvent(QKeyEvent* event) {
     // The key comes here only when the focused control had no use for it.
     if (kind_ == TKind::Form && event->matches(QKeySequence::Cancel)) {
         event->accept();
-        (void)close();
+        if (ClosesOnEscape()) {
+            (void)close();
+        }
         return;
     }
     TVarkWindowShell::keyPressEvent(event);

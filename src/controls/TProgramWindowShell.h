@@ -48,8 +48,11 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
-    /// A form closes on Escape, as through its title bar's close button.
+    /// A form closes on Escape, as through its title bar's close button, unless
+    /// `ClosesOnEscape` says no.
     void keyPressEvent(QKeyEvent* event) override;
+    /// A form with work running in it that the key must not end takes Escape for nothing.
+    [[nodiscard]] virtual bool ClosesOnEscape() const { return true; }
 
 private:
     std::string className_;

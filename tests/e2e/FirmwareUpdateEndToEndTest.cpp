@@ -68,7 +68,7 @@ TEST(FirmwareUpdateEndToEnd, TheImageArrivesAndTheSettingsComeBack) {
     for (const RecordingDialogPresenter::Box& box : presenter.boxes) {
         texts.push_back(box.text);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"[1031_5]", "[1031_3]"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"[1031_5]", "[1031_3]", "[Upd_RestoredBackup]"}));
 
     app.model.reset();
     SetPcCodeSource({});

@@ -200,6 +200,10 @@ public:
     /// bytes were accepted the controller restarts its application with this version.
     /// Without it the bootloader never restarts.
     void ExpectFirmware(std::size_t length, std::uint8_t major, std::uint8_t minor);
+    /// The build time the application of the expected image reports once it has started, as
+    /// the image's package gives it; without it the controller keeps the build time it had.
+    void ExpectFirmwareBuilt(int year, std::uint8_t month, std::uint8_t day, std::uint8_t hour,
+                             std::uint8_t minute, std::uint8_t second);
     /// The bytes of the accepted segments since the bootloader began to receive.
     [[nodiscard]] TBytes CapturedImage() const;
     /// Frames taken as segments, accepted or not.
@@ -257,6 +261,8 @@ private:
     std::size_t expectedLength_ = 0;
     std::uint8_t newMajor_ = 0;
     std::uint8_t newMinor_ = 0;
+    /// Day, month, year (high byte first), hour, minute and second of the expected image.
+    std::optional<TBytes> newBuild_;
     TBytes captured_;
     int segmentsHeard_ = 0;
     SimulatedObdAdapter adapter_;

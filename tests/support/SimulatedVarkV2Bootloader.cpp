@@ -44,6 +44,14 @@ void SimulatedVarkV2::ExpectFirmware(std::size_t length, std::uint8_t major, std
     newMinor_ = minor;
 }
 
+void SimulatedVarkV2::ExpectFirmwareBuilt(int year, std::uint8_t month, std::uint8_t day, std::uint8_t hour,
+                                          std::uint8_t minute, std::uint8_t second) {
+    const std::lock_guard lock(mutex_);
+    newBuild_ = TBytes{
+        day,    month, static_cast<std::uint8_t>(year >> 8), static_cast<std::uint8_t>(year & 0xFF), hour,
+        minute, second};
+}
+
 TBytes SimulatedVarkV2::CapturedImage() const {
     const std::lock_guard lock(mutex_);
     return captured_;
@@ -115,6 +123,9 @@ std::optional<TBytes> SimulatedVarkV2::TakeSegment(const TBytes& segment) {
         std::copy(factorySettings_.begin(), factorySettings_.end(), image_.begin() + kSettingsStart);
         image_[kFirmwareInfoStart] = newMajor_;
         image_[kFirmwareInfoStart + 1] = newMinor_;
+        if (newBuild_) {
+            std::copy(newBuild_->begin(), newBuild_->end(), image_.begin() + kFirmwareInfoStart + 2);
+        }
     }
     return TBytes{0x00};
 }

@@ -1,6 +1,6 @@
 // A viewing tool: the simulated controller of one generation on a pseudo-terminal, for looking
 // at the program's windows by hand. It prints the device and answers until it is ended:
-//   build/tests/tools/sim_on_pty [generation] [corrections] [obd] [state] &
+//   build/tests/tools/sim_on_pty [generation] [corrections] [obd] [state] [segments] &
 //   ZEMO_SERIAL_PORTS=/dev/pts/N build/src/app/zemo
 // With a second argument of 1 the controller is the variant with the temperature and rpm
 // corrections. With a third argument of 1 (generation 4 and later) the car's OBD link is up,
@@ -11,7 +11,8 @@
 // A fourth argument tells the controller's state: 0 (the default) the engine runs; 1 the
 // controller waits in its bootloader, as after an update that broke off, and an upload of three
 // segments (816 bytes) starts it again with firmware <generation>.12 and its factory settings;
-// 2 the ignition is on and the engine stopped, as for a firmware update.
+// 2 the ignition is on and the engine stopped, as for a firmware update, which restarts it the
+// same way. A fifth argument gives the segments of that upload in place of three.
 // SIGUSR1 silences the controller (a controller that stops answering) and a second SIGUSR1
 // lets it answer again; SIGUSR2 pulls the cable (the line hangs up for good); SIGINT or SIGTERM
 // ends the tool.
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     const bool corrections = argc > 2 && std::atoi(argv[2]) != 0;
     const bool obd = argc > 3 && std::atoi(argv[3]) != 0;
     const int state = argc > 4 ? std::atoi(argv[4]) : 0;
+    const int segments = argc > 5 ? std::atoi(argv[5]) : 3;
     const bool bootloader = state == 1;
     const bool engineStopped = state == 2;
     if (generation < 2 || generation > 10) {
@@ -126,7 +128,10 @@ int main(int argc, char** argv) {
     }
     if (bootloader) {
         sim.EnterBootloader();
-        sim.ExpectFirmware(3 * SimulatedVarkV2::kSegmentLength, static_cast<std::uint8_t>(generation), 12);
+    }
+    if ((bootloader || engineStopped) && segments > 0) {
+        sim.ExpectFirmware(static_cast<std::size_t>(segments) * SimulatedVarkV2::kSegmentLength,
+                           static_cast<std::uint8_t>(generation), 12);
     }
     PtySimulator pty(sim);
     // About the pace of a 9600-baud line: 12 bytes every 12 ms.

@@ -2,7 +2,7 @@
 # Starts the program as a technician sees it, for looking at its windows by hand: an X server of
 # 1920 x 1080 with a window manager, the simulated controller of a generation on a
 # pseudo-terminal, and the program in a fresh home with the language and window state chosen.
-#   tests/tools/look.sh start [generation] [pl|en] [normal|max] [corrections 0|1] [obd 0|1] [state 0|1|2]
+#   tests/tools/look.sh start [generation] [pl|en] [normal|max] [corrections 0|1] [obd 0|1] [state 0|1|2] [segments]
 # prints the display and the folder of this look (its log, the controller's pid); then
 #   DISPLAY=:N import -window root shot.png      a screenshot of the whole screen
 #   DISPLAY=:N xdotool ...                        clicks and keys
@@ -10,7 +10,9 @@
 #   kill -USR2 <sim pid>   the cable is pulled
 #   tests/tools/look.sh stop :N
 # The state: 0 the engine runs; 1 the controller waits in its bootloader, and an upload of three
-# segments restarts it with firmware <generation>.12; 2 the ignition is on, the engine stopped.
+# segments (or as many as given) restarts it with firmware <generation>.12; 2 the ignition is on,
+# the engine stopped, and such an upload restarts it the same way. An update package for the
+# simulated controller: build/tests/tools/write_package (see its first lines).
 # ZEMO_BUILD names the build folder (default: build beside this checkout).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -32,6 +34,7 @@ size="${4:-normal}"
 corrections="${5:-0}"
 obd="${6:-0}"
 state="${7:-0}"
+segments="${8:-3}"
 # The X server picks a free display itself and says which once it listens, so that two looks
 # started at once never share a screen.
 tmp="$(mktemp -d /tmp/zemo-look.XXXXXX)"
@@ -60,7 +63,7 @@ chmod 700 "$dir/home/runtime"
 DISPLAY="$display" openbox >"$dir/wm.log" 2>&1 &
 echo $! >"$dir/wm.pid"
 
-"$build/tests/tools/sim_on_pty" "$generation" "$corrections" "$obd" "$state" >"$dir/sim.out" 2>&1 &
+"$build/tests/tools/sim_on_pty" "$generation" "$corrections" "$obd" "$state" "$segments" >"$dir/sim.out" 2>&1 &
 echo $! >"$dir/sim.pid"
 for _ in $(seq 50); do [ -s "$dir/sim.out" ] && break; sleep 0.1; done
 device="$(head -n 1 "$dir/sim.out")"

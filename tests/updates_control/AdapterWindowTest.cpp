@@ -17,6 +17,7 @@
 #include "TIlxVarkGroupBox.h"
 #include "TNotifyEventList.h"
 #include "TUpdateApplication.h"
+#include "TechnicianActs.h"
 #include "TVark_v2.h"
 #include "TVirtualVarkHardParameter.h"
 #include "Translate.h"
@@ -357,7 +358,11 @@ TEST_F(AdapterWindow, AnInterruptedUpdateIsReportedAndARetryCompletes) {
                                                  TReply::Silent, TReply::Silent});
          },
          nullptr},
-        {"by closing the window", nullptr, [this] { form->close(); }},
+        {"by closing the window, answered Yes", nullptr,
+         [this] {
+             presenter->Answer(IDYES);
+             form->close();
+         }},
         {"by a lost link", nullptr, [this] { Logic().HandleLinkLost(); }},
     };
     for (const auto& c : cases) {
@@ -381,8 +386,15 @@ TEST_F(AdapterWindow, AnInterruptedUpdateIsReportedAndARetryCompletes) {
         }
         (void)StepUntil([this] { return !Gui().IsUpdateTimerEnabled(); }, 20000);
         QCoreApplication::processEvents();
-        ASSERT_EQ(presenter->boxes.size(), 1u);
-        EXPECT_EQ(presenter->boxes[0].text.rfind("#1031_4 ", 0), 0u) << presenter->boxes[0].text;
+        ASSERT_FALSE(presenter->boxes.empty());
+        const std::string& failure = presenter->boxes.back().text;
+        // Closing by hand asks first.
+        EXPECT_EQ(presenter->boxes.size(),
+                  std::string(c.name).find("closing") != std::string::npos ? 2u : 1u);
+        EXPECT_EQ(failure.rfind("#1031_4 ", 0), 0u) << failure;
+        // The adapter's update keeps no backup, and the box says none.
+        EXPECT_NE(failure.find("#AdUpd_Retry"), std::string::npos) << failure;
+        EXPECT_EQ(failure.find("Kept"), std::string::npos) << failure;
         EXPECT_TRUE(application->processing) << "processing resumed";
         EXPECT_FALSE(form->isVisible());
 
@@ -414,6 +426,96 @@ TEST_F(AdapterWindow, AnInterruptedUpdateIsReportedAndARetryCompletes) {
         ASSERT_GE(segments.size(), 3u);
         EXPECT_EQ(std::vector<TBytes>(segments.end() - 3, segments.end()), SegmentsOf(image.image));
     }
+}
+
+// Escape, or the close answered as given, while the image goes to the adapter (at 70 % of
+// sixty segments) or once it has taken every segment and is searched for again. Escape does
+// nothing; the close asks first, and only Yes while segments still go out stops the update.
+TEST_F(AdapterWindow, NoKeyOrUnansweredCloseEndsTheUpdate) {
+    const struct {
+        const char* name;
+        bool searchedAgain;
+        TAct act;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"Escape at 70 %", false, TAct::Escape, {"#AdUpd_Succeeded"}},
+        {"Escape while searched again", true, TAct::Escape, {"#AdUpd_Succeeded"}},
+        {"closed at 70 %, No", false, TAct::CloseAnsweredNo, {"#AdUpd_AskAbort", "#AdUpd_Succeeded"}},
+        {"closed at 70 %, Yes",
+         false,
+         TAct::CloseAnsweredYes,
+         {"#AdUpd_AskAbort", "#1031_4 #Upd_FailAborted\n#AdUpd_Retry"}},
+        {"closed while searched again, No",
+         true,
+         TAct::CloseAnsweredNo,
+         {"#AdUpd_AskCloseWaiting", "#AdUpd_Succeeded"}},
+        {"closed while searched again, Yes: the search goes on behind it",
+         true,
+         TAct::CloseAnsweredYes,
+         {"#AdUpd_AskCloseWaiting", "#AdUpd_Succeeded"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        presenter = nullptr;
+        SetUp();
+        const FirmwareObjectFields image = AdapterImage(2, 11, 5, 60);
+        AddPackage(image, "a.fpg");
+        OpenAndFind();
+        ASSERT_TRUE(form->isVisible());
+        sim.Adapter().SetIdentity(2, 11, 5);
+        const auto before = static_cast<std::ptrdiff_t>(sim.Adapter().Segments().size());
+        Gui().OnUpdateClick();
+        ASSERT_TRUE(Gui().IsUpdateTimerEnabled());
+        const auto reached = [&] {
+            return c.searchedAgain ? !LogicV4().IsAdapterUpdateRunning() && form->CGauge1->value() == 100
+                                   : form->CGauge1->value() >= 70;
+        };
+        ASSERT_TRUE(StepUntil(reached, 20000));
+        const std::size_t segments = sim.Adapter().Segments().size();
+        Act(c.act, *form, *presenter);
+        if (c.act == TAct::Escape) {
+            EXPECT_TRUE(form->isVisible()) << "Escape closed the window";
+        } else {
+            ASSERT_FALSE(presenter->boxes.empty());
+            EXPECT_EQ(presenter->boxes.front().flags & 0xF0F, MB_YESNO | MB_DEFBUTTON2);
+            EXPECT_EQ(form->isVisible(), c.act == TAct::CloseAnsweredNo);
+        }
+        EXPECT_EQ(sim.Adapter().Segments().size(), segments) << "nothing was sent meanwhile";
+        (void)StepUntil([this] { return !Gui().IsUpdateTimerEnabled(); }, 20000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Boxes(), c.boxes);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(application->processing);
+        // A segment may go twice where its reply could not be told from the other channel's.
+        const std::vector<TBytes> all = sim.Adapter().Segments();
+        const std::vector<TBytes> whole = SegmentsOf(image.image);
+        const auto taken = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(all.size()) - before);
+        EXPECT_EQ(taken >= whole.size(), c.boxes.back() == "#AdUpd_Succeeded") << taken;
+        if (taken >= whole.size()) {
+            EXPECT_EQ(std::vector<TBytes>(all.end() - 3, all.end()),
+                      std::vector<TBytes>(whole.end() - 3, whole.end()));
+        }
+    }
+}
+
+// The update goes on while the close's question is open, to the search for the adapter and
+// its end; the outcome is told only once the question is answered, never over it.
+TEST_F(AdapterWindow, TheOutcomeWaitsForTheQuestionOfTheClose) {
+    AddPackage(AdapterImage(2, 11, 5, 20), "a.fpg");
+    OpenAndFind();
+    sim.Adapter().SetIdentity(2, 11, 5);
+    Gui().OnUpdateClick();
+    ASSERT_TRUE(StepUntil([this] { return form->CGauge1->value() >= 50; }, 20000));
+    EXPECT_TRUE(CloseAnsweringAfter(TAct::CloseAnsweredNo, *form, *presenter, [this] {
+        for (int i = 0; i < 4000; ++i) {
+            Step();
+        }
+    })) << "a box stood over the question";
+    EXPECT_FALSE(LogicV4().IsAdapterUpdateRunning()) << "the transfer went on meanwhile";
+    (void)StepUntil([this] { return !Gui().IsUpdateTimerEnabled(); }, 20000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"#AdUpd_AskAbort", "#AdUpd_Succeeded"}));
 }
 
 TEST_F(AdapterWindow, TheControllersRequestIsShownOncePerConnection) {
@@ -503,7 +605,7 @@ TEST_F(AdapterWindowBroken, AFailingTickEndsTheUpdateAndTheProgramRunsOn) {
     Gui().OnUpdateTimer();
     BreakingAdapterLogic::armed = false;
     QCoreApplication::processEvents();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"#1031_4 #Upd_FailError"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"#1031_4 #Upd_FailError\n#AdUpd_Retry"});
     EXPECT_FALSE(Gui().IsUpdateTimerEnabled());
     EXPECT_TRUE(application->processing);
     EXPECT_FALSE(form->isVisible());

@@ -196,13 +196,22 @@ protected:
             return answer;
         });
         ASSERT_TRUE(port->Open());
-        auto owning =
-            std::make_unique<SimulatedApplication>(port, folder, std::make_shared<recognition::FakePump>(clock));
+        StartProgram();
+        AfterSetUp();
+    }
+    // The program starts with the data folder as the last run left it.
+    void StartProgram() {
+        auto owning = std::make_unique<SimulatedApplication>(port, folder,
+                                                             std::make_shared<recognition::FakePump>(clock));
         app = owning.get();
         owned = std::make_unique<TControllerUpdate>(std::move(owning));
         update = owned.get();
         app->update = update;
-        AfterSetUp();
+    }
+    // The program ends and starts again: nothing but the data folder is kept.
+    void RestartProgram() {
+        owned.reset();
+        StartProgram();
     }
     /// A derived rig takes the update over here.
     virtual void AfterSetUp() {}
@@ -240,11 +249,18 @@ protected:
             app->Tick();
         }
     }
+    // The controller takes the package's image and starts it: it reports the image's version
+    // and build time.
+    void ExpectImage(const FirmwareObjectFields& fields) {
+        sim.ExpectFirmware(fields.image.size(), fields.major, fields.minor);
+        sim.ExpectFirmwareBuilt(fields.year, fields.month, fields.day, fields.hour, fields.minute,
+                                fields.second);
+    }
     // An update to the package's firmware that the controller takes, the settings backup
     // answered as given, then the ticks of its return and the restore; called within
     // ASSERT_NO_FATAL_FAILURE.
     void UpdateThatTakes(const FirmwareObjectFields& fields, int answer) {
-        sim.ExpectFirmware(fields.image.size(), fields.major, fields.minor);
+        ExpectImage(fields);
         presenter->Answer(answer);
         ASSERT_TRUE(update->StartUpdate(0));
         RunUpdate();

@@ -7,6 +7,7 @@
 #include "ControllerUpdateRig.h"
 #include "Exception.h"
 #include "FailingWatchdogLogic.h"
+#include "TVark_v8.h"
 
 #include <QDir>
 
@@ -59,7 +60,7 @@ TEST_F(ControllerUpdate, WithoutASettingsBackupTheFactorySettingsAreRestored) {
 // its settings as they were. Nothing is written into it at the reconnection, neither the
 // backup nor the factory settings, and both backups stay for the next try, as the failure's
 // box says; the next try that takes writes them back as always.
-enum class TNotTaken { SegmentsRefused, OldFirmwareRestarted };
+enum class TNotTaken { SegmentsRefused, OldFirmwareRestarted, SameVersionOfAnotherBuildRestarted };
 
 struct NotTakenCase {
     const char* what;
@@ -76,6 +77,13 @@ bool IsFactoryRequest(const TBytes& frame) {
     return frame.size() == 3 && frame[1] == 0x26;
 }
 
+// The factory settings, the clear of a learnt 3D map, of the adaptation and of the error flags,
+// or a settings upload: nothing a controller whose update did not take may be sent.
+bool WritesSettings(const TBytes& frame) {
+    return frame.size() >= 2 && frame[0] == 0xF0 &&
+           (frame[1] == 0x26 || frame[1] == 0x2A || frame[1] == 0x4F || frame[1] == 0x10 || frame[1] == 0x1A);
+}
+
 class NotTaken : public ControllerUpdate, public testing::WithParamInterface<NotTakenCase> {
 protected:
     NotTaken() : ControllerUpdate(GetParam().generation) {}
@@ -88,19 +96,26 @@ protected:
 
 TEST_P(NotTaken, WritesNothingAtTheReconnectionAndKeepsBothBackups) {
     const NotTakenCase& c = GetParam();
-    // Firmware 8.9 updated to 8.12, or 2.5 to 2.7.
+    // Firmware 8.9 updated to 8.12, or 2.5 to 2.7; or 8.12 built in 2010 to the 8.12 built in
+    // 2017.
     const bool eight = c.generation == 8;
+    const bool sameVersion = c.how == TNotTaken::SameVersionOfAnotherBuildRestarted;
     if (eight) {
-        sim.SetImageByte(1, 9);
+        sim.SetImageByte(1, sameVersion ? 12 : 9);
+        sim.SetImageBytes(4, {0x07, 0xDA});
     } else {
         ChangeSettings();
     }
-    const FirmwareObjectFields fields = ImageFields(eight ? 8 : 2, eight ? 12 : 7);
+    FirmwareObjectFields fields = ImageFields(eight ? 8 : 2, eight ? 12 : 7);
+    fields.year = 2017;
     AddPackage(fields);
     ConnectNow();
     const TBytes settings = sim.Settings();
     if (c.how == TNotTaken::SegmentsRefused) {
         sim.ScriptSegmentAnswers({0x01, 0x01, 0x01, 0x01});
+    } else if (sameVersion) {
+        // Every segment taken; the controller starts the 8.12 it had, built in 2010.
+        sim.ExpectFirmware(fields.image.size(), 8, 12);
     } else {
         // Every segment taken, yet the bootloader starts the application it had.
         onAnswered = [this](const TBytes&) {
@@ -110,20 +125,34 @@ TEST_P(NotTaken, WritesNothingAtTheReconnectionAndKeepsBothBackups) {
         };
     }
     presenter->Answer(c.answer);
+    const std::size_t atStart = sim.Requests().size();
     ASSERT_TRUE(update->StartUpdate(0));
     RunUpdate();
     RunApplication(100);
     ASSERT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
-    EXPECT_NE(presenter->boxes.back().text.find(c.how == TNotTaken::SegmentsRefused ? "Upd_FailSegment"
-                                                                                    : "Upd_FailOldVersion"),
+    // Each box says what is true for this controller and this answer.
+    EXPECT_EQ(presenter->boxes[0].text.find("Upd_FactoryClearsMaps") != std::string::npos, eight);
+    const std::string& failure = presenter->boxes[1].text;
+    EXPECT_NE(failure.find(c.answer == kYes ? "Upd_KeptBackup" : "Upd_KeptIdentity"), std::string::npos)
+        << failure;
+    EXPECT_EQ(failure.find(c.answer == kYes ? "Upd_KeptIdentity" : "Upd_KeptBackup"), std::string::npos)
+        << failure;
+    EXPECT_EQ(failure.find("Upd_FactoryClearsMaps") != std::string::npos, eight && c.answer == kNo)
+        << failure;
+    {
+        const std::vector<TBytes> heard = HeardSince(atStart);
+        EXPECT_TRUE(std::none_of(heard.begin(), heard.end(), WritesSettings)) << "a setting went in";
+    }
+    EXPECT_NE(failure.find(c.how == TNotTaken::SegmentsRefused ? "Upd_FailSegment" : "Upd_FailSameFirmware"),
               std::string::npos)
-        << presenter->boxes.back().text;
+        << failure;
     const std::optional<TControllerUpdate::TIdBackup> id =
         TControllerUpdate::ReadIdBackup(update->IdBackupPath());
     ASSERT_TRUE(id);
     ASSERT_TRUE(id->firmwareBefore);
     EXPECT_EQ((*id->firmwareBefore)[0], eight ? 8 : 2);
-    EXPECT_EQ((*id->firmwareBefore)[1], eight ? 9 : 5);
+    EXPECT_EQ((*id->firmwareBefore)[1], eight ? (sameVersion ? 12 : 9) : 5);
+    EXPECT_TRUE(id->updateFailed);
 
     // The technician connects again, within the hour.
     onAnswered = nullptr;
@@ -133,7 +162,7 @@ TEST_P(NotTaken, WritesNothingAtTheReconnectionAndKeepsBothBackups) {
     RunApplication(500);
     ASSERT_TRUE(app->normal);
     const std::vector<TBytes> heard = HeardSince(before);
-    EXPECT_TRUE(std::none_of(heard.begin(), heard.end(), IsFactoryRequest)) << "the factory settings went in";
+    EXPECT_TRUE(std::none_of(heard.begin(), heard.end(), WritesSettings)) << "a setting went in";
     EXPECT_EQ(sim.Settings(), settings) << "the controller's settings were written";
     EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
     EXPECT_TRUE(IdBackupExists());
@@ -146,7 +175,13 @@ TEST_P(NotTaken, WritesNothingAtTheReconnectionAndKeepsBothBackups) {
     sim.ScriptSegmentAnswers({});
     const std::size_t beforeRetry = sim.Requests().size();
     ASSERT_NO_FATAL_FAILURE(UpdateThatTakes(fields, c.answer));
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3"}));
+    // The technician is told what went in: the backup, or the factory settings, which clear
+    // the learnt 3D maps of generation 8.
+    const std::string restored = c.answer == kYes ? "Upd_RestoredBackup" : "Upd_RestoredFactory";
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3", restored}));
+    const std::string maps = c.answer == kYes ? "Upd_RestoredBackupMaps" : "Upd_RestoredFactoryMaps";
+    EXPECT_EQ(presenter->boxes.back().text.find(maps) != std::string::npos, eight)
+        << presenter->boxes.back().text;
     const std::vector<TBytes> retry = HeardSince(beforeRetry);
     if (c.answer == kNo) {
         EXPECT_TRUE(std::any_of(retry.begin(), retry.end(), IsFactoryRequest));
@@ -165,7 +200,224 @@ INSTANTIATE_TEST_SUITE_P(ControllerUpdate, NotTaken,
                                          NotTakenCase{"generation 2, old firmware restarted, no backup", 2,
                                                       kNo, TNotTaken::OldFirmwareRestarted},
                                          NotTakenCase{"generation 8, old firmware restarted, a backup", 8,
-                                                      kYes, TNotTaken::OldFirmwareRestarted}));
+                                                      kYes, TNotTaken::OldFirmwareRestarted},
+                                         NotTakenCase{"8.12 of 2010 back after the 8.12 of 2017, no backup",
+                                                      8, kNo, TNotTaken::SameVersionOfAnotherBuildRestarted},
+                                         NotTakenCase{"8.12 of 2010 back after the 8.12 of 2017, a backup", 8,
+                                                      kYes, TNotTaken::SameVersionOfAnotherBuildRestarted}));
+
+// A connected update with a settings backup breaks off and leaves the controller in its
+// bootloader; the program is restarted, the restore of the backup confirmed, and that update
+// fails too. Until an update succeeds nothing is written into the controller, at any
+// connection and across another restart; both backups stay. The update that takes writes the
+// backup back and says so.
+class OnGeneration8 : public ControllerUpdate {
+protected:
+    OnGeneration8() : ControllerUpdate(8) {}
+};
+
+TEST_F(OnGeneration8, AfterAFailedUpdateNothingIsWrittenUntilOneSucceeds) {
+    sim.SetImageByte(1, 9);
+    const FirmwareObjectFields fields = ImageFields(8, 12, 6);
+    AddPackage(fields);
+    ConnectNow();
+    const TBytes settings = sim.Settings();
+    cutAfter = [this](const TBytes& frame) { return frame.size() == 273 && sim.SegmentsHeard() == 3; };
+    presenter->Answer(kYes);
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    ASSERT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    ASSERT_TRUE(sim.InBootloader());
+    sim.SetSilent(false);
+
+    const auto nothingWritten = [this](std::size_t from, const char* when) {
+        const std::vector<TBytes> heard = sim.Requests();
+        for (std::size_t i = from; i < heard.size(); ++i) {
+            EXPECT_FALSE(WritesSettings(heard[i])) << when << ": frame " << int(heard[i][1]);
+        }
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(update->SettingsBackupPath()))) << when;
+        EXPECT_TRUE(IdBackupExists()) << when;
+    };
+    for (const bool segmentsRefused : {true, false}) {
+        SCOPED_TRACE(segmentsRefused ? "the retry's segments refused" : "a retry given up by closing");
+        RestartProgram();
+        presenter->boxes.clear();
+        app->Connect();
+        app->Tick();
+        ASSERT_FALSE(app->normal) << "in its bootloader";
+        ASSERT_TRUE(update->MayShowWindow());
+        presenter->Answer(kYes); // write the backup back after this update
+        if (segmentsRefused) {
+            sim.ScriptSegmentAnswers({0x01, 0x01, 0x01, 0x01});
+        }
+        ASSERT_TRUE(update->StartUpdate(0));
+        if (!segmentsRefused) {
+            const int heard = sim.SegmentsHeard();
+            for (int i = 0; i < 100 && sim.SegmentsHeard() < heard + 2; ++i) {
+                clock.Advance(50);
+                update->Tick();
+            }
+            ASSERT_TRUE(update->IsSending());
+            presenter->Answer(kYes);
+            ASSERT_TRUE(update->MayCloseWindow());
+            update->OnWindowClosed();
+        }
+        RunUpdate();
+        const std::vector<std::string> failed =
+            segmentsRefused ? std::vector<std::string>{"1031_6", "1031_4"}
+                            : std::vector<std::string>{"1031_6", "Upd_AskAbort", "1031_4"};
+        ASSERT_EQ(Keys(), failed);
+        EXPECT_NE(presenter->boxes.back().text.find("Upd_KeptBackup"), std::string::npos)
+            << presenter->boxes.back().text;
+
+        // The controller starts the firmware it had; the technician connects again, and later
+        // restarts the program and connects once more.
+        sim.RestartOldApplication();
+        for (const bool restarted : {false, true}) {
+            if (restarted) {
+                RestartProgram();
+            }
+            const std::size_t before = sim.Requests().size();
+            ConnectNow();
+            RunApplication(500);
+            nothingWritten(before, restarted ? "after a restart" : "at the reconnection");
+            EXPECT_EQ(sim.Settings(), settings);
+            EXPECT_EQ(Keys(), failed) << "nothing told of a restore";
+        }
+        sim.EnterBootloader();
+    }
+
+    // From the bootloader again: this update takes, and the backup goes back.
+    RestartProgram();
+    presenter->boxes.clear();
+    app->Connect();
+    app->Tick();
+    ExpectImage(fields);
+    presenter->Answer(kYes);
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    RunApplication(500);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_6", "1031_3", "Upd_RestoredBackup"}));
+    EXPECT_NE(presenter->boxes.back().text.find("Upd_RestoredBackupMaps"), std::string::npos);
+    EXPECT_FALSE(BackupsExist());
+}
+
+// The controller is back with the new firmware only after the bound, when the failure was
+// told already: what that box said holds, in this run of the program and in the next.
+TEST_F(ControllerUpdate, AReturnAfterTheBoundWritesNothingAsTheFailureSaid) {
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ChangeSettings();
+    for (const bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "the program restarted" : "the same run");
+        sim.RestartOldApplication();
+        sim.SetImageByte(1, 5);
+        ConnectNow();
+        presenter->boxes.clear();
+        ExpectImage(fields);
+        // The line goes once the last segment was taken.
+        const int last = sim.SegmentsHeard() + 3;
+        cutAfter = [this, last](const TBytes& frame) {
+            return frame.size() == 273 && sim.SegmentsHeard() == last;
+        };
+        presenter->Answer(kYes);
+        ASSERT_TRUE(update->StartUpdate(0));
+        RunUpdate();
+        ASSERT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+        ASSERT_NE(presenter->boxes.back().text.find("Upd_FailNotBack"), std::string::npos);
+        sim.SetSilent(false);
+        if (restarted) {
+            RestartProgram();
+        }
+        const std::size_t before = sim.Requests().size();
+        ConnectNow();
+        RunApplication(500);
+        ASSERT_EQ(Value(42), 7) << "the new firmware is back";
+        const std::vector<TBytes> heard = sim.Requests();
+        EXPECT_TRUE(
+            std::none_of(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end(), WritesSettings));
+        EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(update->SettingsBackupPath())));
+    }
+}
+
+// While the return is awaited the program may bind its unconnected model of another
+// generation: the failure's box still speaks of the controller that was updated, a
+// generation 2 without learnt 3D maps.
+TEST_F(ControllerUpdate, TheFailureBoxSpeaksOfTheControllerUpdatedNotOfTheModelBoundSince) {
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ConnectNow();
+    ExpectImage(fields);
+    const int last = sim.SegmentsHeard() + 3;
+    cutAfter = [this, last](const TBytes& frame) { return frame.size() == 273 && sim.SegmentsHeard() == last; };
+    presenter->Answer(kNo);
+    ASSERT_TRUE(update->StartUpdate(0));
+    for (int i = 0; i < 3000 && update->IsUploading(); ++i) {
+        clock.Advance(50);
+        update->Tick();
+        app->Tick();
+    }
+    ASSERT_TRUE(update->IsBusy()) << "the return is awaited";
+    auto unconnected = std::make_shared<TVark_v8>(nullptr, "");
+    unconnected->Initialize(nullptr);
+    update->SetModel(unconnected);
+    RunUpdate();
+    ASSERT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    const std::string& failure = presenter->boxes.back().text;
+    EXPECT_NE(failure.find("Upd_KeptIdentity"), std::string::npos) << failure;
+    EXPECT_EQ(failure.find("Upd_FactoryClearsMaps"), std::string::npos) << failure;
+    update->SetModel(app->model);
+}
+
+// From its bootloader the controller tells no serial number: no identity backup is written
+// that no controller could match, and one such left by an earlier build goes at the next
+// connection, while one that a settings backup was made with stays.
+TEST_F(ControllerUpdate, NoIdentityBackupIsKeptThatNoControllerCanMatch) {
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    sim.EnterBootloader();
+    app->Connect();
+    app->Tick();
+    ASSERT_TRUE(update->MayShowWindow());
+    ExpectImage(fields);
+    ASSERT_TRUE(update->StartUpdate(0));
+    EXPECT_FALSE(BackupsExist()) << "nothing to write back, no serial number to match";
+    const std::size_t before = sim.Requests().size();
+    RunUpdate();
+    RunApplication(500);
+    ASSERT_TRUE(app->normal);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_3"}));
+    const std::vector<TBytes> heard = sim.Requests();
+    EXPECT_TRUE(
+        std::none_of(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end(), WritesSettings));
+    EXPECT_FALSE(BackupsExist());
+
+    const std::string zeros(32, '0');
+    const struct {
+        const char* what;
+        TControllerUpdate::TIdBackup id;
+        bool kept;
+    } cases[] = {
+        {"the bootloader's zeros, of an earlier build", {TControllerUpdate::ToDateTime(now), zeros}, false},
+        {"no serial number, no settings backup",
+         {TControllerUpdate::ToDateTime(now), "", TControllerUpdate::TIdBackup::kNoSettings},
+         false},
+        {"the zeros, with the settings backup made with them",
+         {TControllerUpdate::ToDateTime(now), zeros, TControllerUpdate::TIdBackup::kSettingsWritten,
+          TControllerUpdate::SettingsDigest("settings")},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TControllerUpdate::WriteIdBackup(update->IdBackupPath(), c.id));
+        app->Disconnect();
+        ConnectNow();
+        RunApplication(20);
+        EXPECT_EQ(IdBackupExists(), c.kept);
+        (void)QFile::remove(QString::fromStdString(update->IdBackupPath()));
+    }
+}
 
 // The same image again: the firmware the controller comes back with is the one it ran, but
 // the program saw its upload take, so the restore goes as always once that is confirmed.
@@ -175,7 +427,7 @@ TEST_F(ControllerUpdate, TheSameFirmwareAgainIsRestoredOnceItsReturnIsConfirmed)
     ChangeSettings();
     ConnectNow();
     ASSERT_NO_FATAL_FAILURE(UpdateThatTakes(fields, kYes));
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3"}));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3", "Upd_RestoredBackup"}));
     EXPECT_TRUE(SettingsKept()) << "the backup went back into the controller";
     EXPECT_FALSE(BackupsExist());
 }
@@ -295,11 +547,13 @@ TEST_P(ForeignBackup, IsSetAsideAndNeverWrittenIn) {
     }
     RunUpdate();
     RunApplication(500);
-    // The technician learns where it went: before the upload when it was there before, after
-    // the restore (which was asked for) when it came later.
+    // The technician learns where it went: before the upload when it was there before, at
+    // the restore (which waits for the update's outcome) when it came later.
     EXPECT_EQ(Keys(), c.placedAfterTheStart
-                          ? (std::vector<std::string>{"1031_5", "Upd_BackupSetAside", "1031_3"})
-                          : (std::vector<std::string>{"1031_5", "Upd_BackupSetAsideBefore", "1031_3"}));
+                          ? (std::vector<std::string>{"1031_5", "1031_3", "Upd_BackupSetAside",
+                                                      "Upd_RestoredFactory"})
+                          : (std::vector<std::string>{"1031_5", "Upd_BackupSetAsideBefore", "1031_3",
+                                                      "Upd_RestoredFactory"}));
     EXPECT_NE(sim.ImageByte(340), 6) << "the other controller's settings went in";
     EXPECT_EQ(sim.Settings(), sim.FactorySettings());
     EXPECT_FALSE(BackupsExist());
@@ -307,8 +561,9 @@ TEST_P(ForeignBackup, IsSetAsideAndNeverWrittenIn) {
     const QStringList aside = data.entryList({"settingsBackup-*.ust"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1) << "the backup is kept under another name";
     EXPECT_EQ(TControllerUpdate::ReadSettingsBackup(data.filePath(aside[0]).toStdString()), foreign);
-    EXPECT_NE(presenter->boxes[1].text.find(data.filePath(aside[0]).toStdString()), std::string::npos)
-        << presenter->boxes[1].text;
+    const std::size_t told = c.placedAfterTheStart ? 2 : 1;
+    EXPECT_NE(presenter->boxes[told].text.find(data.filePath(aside[0]).toStdString()), std::string::npos)
+        << presenter->boxes[told].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(ControllerUpdate, ForeignBackup,
@@ -433,7 +688,7 @@ TEST_P(Interruptions, EndWithoutSuccessKeepTheBackupsAndASecondTryCompletes) {
     ASSERT_TRUE(update->StartUpdate(0));
     RunUpdate();
     RunApplication(500);
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_6", "1031_3"}));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_6", "1031_3", "Upd_RestoredBackup"}));
     EXPECT_EQ(sim.CapturedImage(), fields.image);
     EXPECT_TRUE(SettingsKept());
     EXPECT_FALSE(BackupsExist());

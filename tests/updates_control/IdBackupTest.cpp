@@ -89,6 +89,48 @@ TEST(IdBackup, RecordsTheFirmwareBeforeTheUpdate) {
     EXPECT_FALSE(without->firmwareBefore);
 }
 
+// An update seen to fail marks the backup last, with or without the firmware record before
+// it; a backup without the mark tells of no failure.
+TEST(IdBackup, MarksAnUpdateSeenToFail) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("controllerIdBackup.ust").toStdString();
+    const U::TFirmwareIdentity firmware{8, 9, 2012, 11, 30, 23, 59, 58};
+    const struct {
+        std::optional<U::TFirmwareIdentity> firmware;
+        bool failed;
+        qsizetype size;
+    } cases[] = {
+        {firmware, true, 16 + 37 + 20 + 4},
+        {std::nullopt, true, 16 + 37 + 4},
+        {firmware, false, 16 + 37 + 20},
+    };
+    for (const auto& c : cases) {
+        U::TIdBackup backup{45000.5, "0102", U::TIdBackup::kSettingsWritten, std::string(32, 'd'),
+                            c.firmware};
+        backup.updateFailed = c.failed;
+        ASSERT_TRUE(U::WriteIdBackup(path, backup));
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_EQ(bytes.size(), c.size);
+        EXPECT_EQ(bytes.endsWith("FAIL"), c.failed);
+        const std::optional<U::TIdBackup> back = U::ReadIdBackup(path);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->updateFailed, c.failed);
+        EXPECT_EQ(back->firmwareBefore, c.firmware);
+        EXPECT_EQ(back->settingsDigest, std::string(32, 'd'));
+    }
+}
+
+TEST(IdBackup, ASerialNeverProgrammedOrNeverReadMatchesNoController) {
+    for (const char* serial : {"", "00000000000000000000000000000000", "0"}) {
+        EXPECT_TRUE(U::IsUnknownSerial(serial)) << serial;
+    }
+    for (const char* serial : {"1005120309000042", "00000000000000000000000000000001"}) {
+        EXPECT_FALSE(U::IsUnknownSerial(serial)) << serial;
+    }
+}
+
 TEST(IdBackup, AMissingShortOrOversizedFileIsNoBackup) {
     QTemporaryDir dir;
     const auto write = [&](const char* name, const QByteArray& bytes) {
@@ -116,6 +158,13 @@ TEST(IdBackup, AMissingShortOrOversizedFileIsNoBackup) {
          eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST1\x00", 10) + QByteArray(32, 'd') + "FWB2" + QByteArray(16, '\x01')},
         {"a firmware record cut short",
          eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST1\x00", 10) + QByteArray(32, 'd') + "FWB1" + QByteArray(15, '\x01')},
+        {"a failure's mark of another tag",
+         eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST1\x00", 10) + QByteArray(32, 'd') + "FAIX"},
+        {"a failure's mark before the firmware record",
+         eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST1\x00", 10) + QByteArray(32, 'd') + "FAIL" + "FWB1" +
+             QByteArray(16, '\x01')},
+        {"bytes after the failure's mark",
+         eightBytes + QByteArray("\x01\x00\x00\x00" "A" "UST1\x00", 10) + QByteArray(32, 'd') + "FAILx"},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(U::ReadIdBackup(write(c.name, c.bytes))) << c.name;
@@ -133,9 +182,11 @@ TEST(IdBackup, APipeADeviceAFolderOrAnOversizedFileIsNoBackupAndNothingWaits) {
     // The largest backup the fields make is read.
     QTemporaryDir dir;
     const std::string path = dir.filePath("controllerIdBackup.ust").toStdString();
-    ASSERT_TRUE(U::WriteIdBackup(path, {1.0, std::string(U::kMaxSerialTextLength, 'A'),
-                                        U::TIdBackup::kSettingsWritten, std::string(32, 'd'),
-                                        U::TFirmwareIdentity{65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535}}));
+    U::TIdBackup largest{1.0, std::string(U::kMaxSerialTextLength, 'A'), U::TIdBackup::kSettingsWritten,
+                         std::string(32, 'd'),
+                         U::TFirmwareIdentity{65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535}};
+    largest.updateFailed = true;
+    ASSERT_TRUE(U::WriteIdBackup(path, largest));
     EXPECT_EQ(QFileInfo(QString::fromStdString(path)).size(), U::kMaxIdBackupSize);
     EXPECT_TRUE(U::ReadIdBackup(path));
 }

@@ -5,6 +5,7 @@
 #include "ControllerUpdateRig.h"
 #include "ScriptedChoicePresenter.h"
 #include "ShippedLanguageFit.h"
+#include "TechnicianActs.h"
 #include "TFormAktualizacjaSter.h"
 #include "TIlxVarkBitBtn.h"
 
@@ -34,11 +35,26 @@ protected:
     void ConnectAndBind() { ConnectNow(); }
     // The window's 50 ms timer with the application's ticks, as long as it runs.
     void RunTimer(int maxSteps = 3000) {
-        for (int i = 0; i < maxSteps && Logic().IsUpdateTimerEnabled(); ++i) {
+        RunTimerUntil([this] { return !Logic().IsUpdateTimerEnabled(); }, maxSteps);
+    }
+    void RunTimerUntil(const std::function<bool()>& done, int maxSteps = 3000) {
+        for (int i = 0; i < maxSteps && !done(); ++i) {
             clock.Advance(50);
             Logic().OnUpdateTimer();
             app->Tick();
         }
+    }
+    // The connected controller's update to an image of this many segments, which it takes,
+    // started from the shown window without a settings backup.
+    FirmwareObjectFields StartUpdateThatTakes(std::size_t segments) {
+        const FirmwareObjectFields fields = ImageFields(2, 7, segments);
+        AddPackage(fields);
+        ExpectImage(fields);
+        ConnectAndBind();
+        form->show();
+        presenter->Answer(kNo);
+        Logic().OnUpdateClick();
+        return fields;
     }
     [[nodiscard]] std::string Cell(const TTextTableModel& table, int row, int column) const {
         return table.Text(row, column).toStdString();
@@ -144,7 +160,7 @@ TEST_F(UpdateWindow, TheChosenRowIsUploadedWithItsProgressShownAndTheWindowClose
         app->Tick();
     }
     EXPECT_EQ(sim.CapturedImage(), older.image);
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3"}));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3", "Upd_RestoredFactory"}));
     EXPECT_GE(highest, 50);
     QCoreApplication::processEvents();
     EXPECT_FALSE(form->isVisible()) << "the window closes after the box";
@@ -259,23 +275,209 @@ TEST_F(UpdateWindow, AMissingKeyIsToldWhenTheWindowOpensNotAtBinding) {
     EXPECT_EQ(Keys(), (std::vector<std::string>{"1030_3"}));
 }
 
-TEST_F(UpdateWindow, ClosingTheWindowDuringTheUploadEndsItAsFailed) {
-    AddPackage(ImageFields(2, 7, 6));
-    ConnectAndBind();
+// Escape, or the title bar's close answered as given, at a point of an update of ten
+// segments, from the connected controller or from its bootloader. Escape does nothing while
+// the update runs; the close asks first, and only Yes while segments still go out stops the
+// upload. An upload whose every segment was taken ends as the controller reports it.
+enum class TWhen { At20Percent, At60Percent, InTheEndDelay, WhileAwaitingTheReturn };
+
+struct KeyOrCloseCase {
+    const char* what;
+    bool bootloader;
+    TWhen when;
+    TAct act;
+    /// The boxes after the click.
+    std::vector<std::string> keys;
+};
+
+void PrintTo(const KeyOrCloseCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class KeyOrClose : public UpdateWindow, public testing::WithParamInterface<KeyOrCloseCase> {};
+
+TEST_P(KeyOrClose, EndsNothingUnaskedAndNoUploadTakenWholeIsReportedInterrupted) {
+    const KeyOrCloseCase& c = GetParam();
+    const FirmwareObjectFields fields = ImageFields(2, 7, 10);
+    AddPackage(fields);
+    ExpectImage(fields);
+    if (c.bootloader) {
+        sim.EnterBootloader();
+        app->Connect();
+        app->Tick();
+        ASSERT_FALSE(app->normal);
+    } else {
+        ConnectAndBind();
+        presenter->Answer(kNo); // no settings backup
+    }
     form->show();
-    presenter->Answer(kNo);
+    QCoreApplication::processEvents();
     Logic().OnUpdateClick();
     ASSERT_TRUE(Logic().IsUpdateTimerEnabled());
-    for (int i = 0; i < 20; ++i) {
+    TKontrolerVark_v2& logic = ControllerUpdateRig::Logic();
+    const std::function<bool()> reached[] = {
+        [&] { return form->CGauge1->value() >= 20; },
+        [&] { return form->CGauge1->value() >= 60; },
+        [&] { return logic.IsFirmwareUpdateRunning() && logic.IsFirmwareUpdateSucceeded(); },
+        [&] { return update->IsBusy() && !update->IsUploading(); },
+    };
+    for (int i = 0; i < 3000 && !reached[static_cast<int>(c.when)](); ++i) {
+        clock.Advance(50);
+        Logic().OnUpdateTimer();
+        app->Tick();
+    }
+    ASSERT_TRUE(reached[static_cast<int>(c.when)]());
+    const int segmentsBefore = sim.SegmentsHeard();
+    Act(c.act, *form, *presenter);
+    if (c.act == TAct::Escape) {
+        EXPECT_TRUE(form->isVisible()) << "Escape closed the window";
+    } else {
+        // The question is asked with No as its default.
+        EXPECT_EQ(presenter->boxes.back().flags & 0xF0F, MB_YESNO | MB_DEFBUTTON2);
+        EXPECT_EQ(form->isVisible(), c.act == TAct::CloseAnsweredNo);
+    }
+    EXPECT_EQ(sim.SegmentsHeard(), segmentsBefore) << "nothing was sent meanwhile: the test stands still";
+    RunTimer();
+    RunApplication(500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Keys(), c.keys);
+    const bool stopped = c.keys.back() == "1031_4";
+    if (stopped) {
+        EXPECT_NE(presenter->boxes.back().text.find("Upd_FailAborted"), std::string::npos);
+        EXPECT_NE(sim.CapturedImage(), fields.image);
+        EXPECT_TRUE(sim.InBootloader());
+    } else {
+        EXPECT_EQ(sim.CapturedImage(), fields.image);
+        EXPECT_FALSE(sim.InBootloader());
+        EXPECT_EQ(sim.ImageBytes(0, 2), (TBytes{2, 7}));
+    }
+    EXPECT_FALSE(form->isVisible()) << "the window closes once the update has ended";
+    EXPECT_TRUE(app->processing);
+    EXPECT_FALSE(update->IsBusy());
+}
+
+const std::vector<std::string> kTookConnected{"1031_5", "1031_3", "Upd_RestoredFactory"};
+const std::vector<std::string> kTookFromBootloader{"1031_3"};
+
+INSTANTIATE_TEST_SUITE_P(
+    UpdateWindow, KeyOrClose,
+    testing::Values(KeyOrCloseCase{"Escape at 20 %", false, TWhen::At20Percent, TAct::Escape, kTookConnected},
+                    KeyOrCloseCase{"Escape at 60 %", false, TWhen::At60Percent, TAct::Escape, kTookConnected},
+                    KeyOrCloseCase{"Escape in the end delay", false, TWhen::InTheEndDelay, TAct::Escape,
+                                   kTookConnected},
+                    KeyOrCloseCase{"Escape while the return is awaited", false, TWhen::WhileAwaitingTheReturn,
+                                   TAct::Escape, kTookConnected},
+                    KeyOrCloseCase{"Escape at 20 % from the bootloader", true, TWhen::At20Percent,
+                                   TAct::Escape, kTookFromBootloader},
+                    KeyOrCloseCase{"Escape at 60 % from the bootloader", true, TWhen::At60Percent,
+                                   TAct::Escape, kTookFromBootloader},
+                    KeyOrCloseCase{"Escape in the end delay from the bootloader", true, TWhen::InTheEndDelay,
+                                   TAct::Escape, kTookFromBootloader},
+                    KeyOrCloseCase{"closed at 60 %, No",
+                                   false,
+                                   TWhen::At60Percent,
+                                   TAct::CloseAnsweredNo,
+                                   {"1031_5", "Upd_AskAbort", "1031_3", "Upd_RestoredFactory"}},
+                    KeyOrCloseCase{"closed at 60 %, Yes",
+                                   false,
+                                   TWhen::At60Percent,
+                                   TAct::CloseAnsweredYes,
+                                   {"1031_5", "Upd_AskAbort", "1031_4"}},
+                    KeyOrCloseCase{"closed at 60 % from the bootloader, No",
+                                   true,
+                                   TWhen::At60Percent,
+                                   TAct::CloseAnsweredNo,
+                                   {"Upd_AskAbort", "1031_3"}},
+                    KeyOrCloseCase{"closed at 60 % from the bootloader, Yes",
+                                   true,
+                                   TWhen::At60Percent,
+                                   TAct::CloseAnsweredYes,
+                                   {"Upd_AskAbort", "1031_4"}},
+                    KeyOrCloseCase{"closed in the end delay, No",
+                                   false,
+                                   TWhen::InTheEndDelay,
+                                   TAct::CloseAnsweredNo,
+                                   {"1031_5", "Upd_AskCloseWaiting", "1031_3", "Upd_RestoredFactory"}},
+                    KeyOrCloseCase{"closed in the end delay, Yes: the return is awaited behind it",
+                                   false,
+                                   TWhen::InTheEndDelay,
+                                   TAct::CloseAnsweredYes,
+                                   {"1031_5", "Upd_AskCloseWaiting", "1031_3", "Upd_RestoredFactory"}},
+                    KeyOrCloseCase{"closed in the end delay from the bootloader, Yes",
+                                   true,
+                                   TWhen::InTheEndDelay,
+                                   TAct::CloseAnsweredYes,
+                                   {"Upd_AskCloseWaiting", "1031_3"}},
+                    KeyOrCloseCase{"closed while the return is awaited, Yes",
+                                   false,
+                                   TWhen::WhileAwaitingTheReturn,
+                                   TAct::CloseAnsweredYes,
+                                   {"1031_5", "Upd_AskCloseWaiting", "1031_3", "Upd_RestoredFactory"}}));
+
+// The transfer goes on while the question is open: when the last segment is taken before the
+// technician answers Yes, nothing is left to stop; the window closes, and the upload ends as
+// the controller says.
+TEST_F(UpdateWindow, AYesThatComesAfterTheLastSegmentStopsNothing) {
+    const FirmwareObjectFields fields = StartUpdateThatTakes(10);
+    RunTimerUntil([this] { return form->CGauge1->value() >= 60; });
+    TKontrolerVark_v2& logic = ControllerUpdateRig::Logic();
+    // Yes, stop the update.
+    EXPECT_TRUE(CloseAnsweringAfter(TAct::CloseAnsweredYes, *form, *presenter,
+                                    [&] { RunTimerUntil([&] { return logic.IsFirmwareUpdateSucceeded(); }); }));
+    EXPECT_FALSE(form->isVisible());
+    RunTimer();
+    RunApplication(500);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "Upd_AskAbort", "1031_3", "Upd_RestoredFactory"}));
+    EXPECT_EQ(sim.CapturedImage(), fields.image);
+}
+
+// The upload goes on while the close's question is open, to its end and the controller's
+// return; its outcome is told only once the question is answered, never over it.
+TEST_F(UpdateWindow, TheOutcomeWaitsForTheQuestionOfTheClose) {
+    const FirmwareObjectFields fields = StartUpdateThatTakes(10);
+    RunTimerUntil([this] { return form->CGauge1->value() >= 60; });
+    int after = 20;
+    EXPECT_TRUE(CloseAnsweringAfter(TAct::CloseAnsweredNo, *form, *presenter, [&] {
+        // Up to the controller's return; the rig reads no live values, so a longer wait would
+        // see its link time out.
+        for (int i = 0; i < 400 && after > 0; ++i) {
+            clock.Advance(50);
+            Logic().OnUpdateTimer();
+            app->Tick();
+            after -= !update->IsUploading() && app->model->IsConnected() ? 1 : 0;
+        }
+    })) << "a box stood over the question";
+    EXPECT_EQ(after, 0) << "the controller is back meanwhile";
+    RunTimer();
+    RunApplication(500);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "Upd_AskAbort", "1031_3", "Upd_RestoredFactory"}));
+    EXPECT_EQ(sim.CapturedImage(), fields.image);
+}
+
+// The program reconnects only once a box is answered: a question left open longer than the
+// bound of the controller's return does not make its return late.
+TEST_F(UpdateWindow, TheBoundOfTheReturnCountsFromTheAnswer) {
+    const FirmwareObjectFields fields = StartUpdateThatTakes(3);
+    RunTimerUntil(
+        [this] { return update->IsBusy() && ControllerUpdateRig::Logic().IsFirmwareUpdateSucceeded(); });
+    // The upload ends; the reconnection it asks for has not run yet.
+    for (int i = 0; i < 200 && update->IsUploading(); ++i) {
         clock.Advance(50);
         Logic().OnUpdateTimer();
     }
-    form->close();
+    ASSERT_TRUE(update->IsBusy());
+    // No, keep the window while the return is awaited, answered once a minute has passed in
+    // which the program does not tick its application.
+    EXPECT_TRUE(CloseAnsweringAfter(TAct::CloseAnsweredNo, *form, *presenter, [this] {
+        for (int i = 0; i < 1200; ++i) {
+            clock.Advance(50);
+            Logic().OnUpdateTimer();
+        }
+    }));
     RunTimer();
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
-    EXPECT_NE(presenter->boxes.back().text.find("Upd_FailAborted"), std::string::npos);
-    EXPECT_TRUE(app->processing);
-    EXPECT_TRUE(IdBackupExists());
+    RunApplication(500);
+    EXPECT_EQ(Keys(),
+              (std::vector<std::string>{"1031_5", "Upd_AskCloseWaiting", "1031_3", "Upd_RestoredFactory"}));
 }
 
 TEST_F(UpdateWindow, AControllerLeftInItsBootloaderFindsTheWindowFilledForAnotherTry) {
@@ -298,7 +500,10 @@ TEST_F(UpdateWindow, AControllerLeftInItsBootloaderFindsTheWindowFilledForAnothe
     presenter->boxes.clear();
     Logic().OnUpdateClick();
     RunTimer();
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_3"})) << "no settings backup: no question";
+    RunApplication(500);
+    // The identity kept from the first try: the factory settings, as "1031_5" said.
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_3", "Upd_RestoredFactory"}))
+        << "no settings backup: no question";
     EXPECT_FALSE(sim.InBootloader());
 }
 

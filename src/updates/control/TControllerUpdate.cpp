@@ -1,5 +1,6 @@
 #include "TControllerUpdate.h"
 
+#include "MessageBoxFlags.h"
 #include "ParamNumbers.h"
 #include "PcIdentity.h"
 #include "RegularFile.h"
@@ -13,6 +14,7 @@
 #include "TKontrolerVark_v2.h"
 #include "TPackageFolders.h"
 #include "TSerializacjaDanych.h"
+#include "TVark_v7.h"
 #include "TVark_v8.h"
 #include "TVirtualVarkInternalParam.h"
 #include "Translate.h"
@@ -38,6 +40,7 @@ constexpr double kLambdaAfterUpdate = 4;
 constexpr const char* kFailBackup = "Upd_FailBackup";
 constexpr const char* kFailNotBack = "Upd_FailNotBack";
 constexpr const char* kFailOldVersion = "Upd_FailOldVersion";
+constexpr const char* kFailSameFirmware = "Upd_FailSameFirmware";
 constexpr const char* kFailStillBootloader = "Upd_FailStillBootloader";
 constexpr const char* kFailError = "Upd_FailError";
 
@@ -53,21 +56,47 @@ std::string WholeText(double value) {
     return std::to_string(static_cast<long long>(std::trunc(value)));
 }
 
-void Show(unsigned char type, const std::string& key, int flags = 0) {
+void ShowText(unsigned char type, const std::string& text, int flags = 0) {
     if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
-        (void)box->Show(type, Translate(key), flags);
+        (void)box->Show(type, text, flags);
     }
 }
 
-int Ask(unsigned char type, const std::string& key, int flags) {
+void Show(unsigned char type, const std::string& key, int flags = 0) {
+    ShowText(type, Translate(key), flags);
+}
+
+int AskText(unsigned char type, const std::string& text, int flags) {
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
-    return box ? box->Show(type, Translate(key), flags) : 0;
+    return box ? box->Show(type, text, flags) : 0;
+}
+
+int Ask(unsigned char type, const std::string& key, int flags) {
+    return AskText(type, Translate(key), flags);
+}
+
+// Texts of one box, each on a line of its own; an empty one adds nothing.
+std::string Lines(std::initializer_list<std::string> texts) {
+    std::string joined;
+    for (const std::string& text : texts) {
+        if (!text.empty()) {
+            joined += (joined.empty() ? "" : "\n") + text;
+        }
+    }
+    return joined;
 }
 
 void AddArg(const std::string& placeholder, const std::string& value) {
     if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
         box->AddTextArg(placeholder, value);
     }
+}
+
+// A box is open: the question of the window's close, or any other. The update's outcome
+// waits for it, so that its box never stands over a question that is still to be answered.
+bool BoxOpen() {
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    return box && box->IsShowing();
 }
 
 bool Exists(const std::string& path) {
@@ -84,17 +113,21 @@ constexpr qsizetype kSettingsRecordLength = 4 + 1 + kDigestLength;
 constexpr const char* kFirmwareRecordTag = "FWB1";
 constexpr qsizetype kFirmwareRecordLength =
     4 + 2 * static_cast<qsizetype>(std::tuple_size_v<TControllerUpdate::TFirmwareIdentity>);
-static_assert(TControllerUpdate::kMaxIdBackupSize ==
-              12 + TControllerUpdate::kMaxSerialTextLength + kSettingsRecordLength + kFirmwareRecordLength);
+// Last, the tag alone when the update was seen to fail.
+constexpr const char* kFailedRecordTag = "FAIL";
+constexpr qsizetype kFailedRecordLength = 4;
+static_assert(TControllerUpdate::kMaxIdBackupSize == 12 + TControllerUpdate::kMaxSerialTextLength +
+                                                         kSettingsRecordLength + kFirmwareRecordLength +
+                                                         kFailedRecordLength);
 // A settings file of the largest generation is a few kilobytes.
 constexpr qint64 kMaxSettingsBackupSize = 1024 * 1024;
 // Settings backups set aside within the same second.
 constexpr int kMaxSetAside = 100;
 
-constexpr int kYes = 6;
-constexpr int kNo = 7;
-constexpr int kYesNo = 4;
-constexpr int kYesNoCancel = 3;
+constexpr int kYes = IDYES;
+constexpr int kNo = IDNO;
+constexpr int kYesNo = MB_YESNO;
+constexpr int kYesNoCancel = MB_YESNOCANCEL;
 
 } // namespace
 
@@ -166,9 +199,7 @@ void TControllerUpdate::SetModel(std::shared_ptr<TAVirtualVark> model) {
     // ends now, and the window, filled for this controller, is there for another try.
     if (phase_ == TPhase::Verifying && Logic() != nullptr && Logic()->IsBootloaderMode() &&
         Logic()->IsFirmwareUpdateAvailable()) {
-        phase_ = TPhase::Idle;
-        AddArg("%s", Translate(kFailStillBootloader));
-        Show(TDialogBox::Error, "1031_4");
+        Fail(kFailStillBootloader, false);
     }
 }
 
@@ -253,7 +284,9 @@ bool TControllerUpdate::DecideBackups(unsigned index, bool& newSettingsBackup) {
         }
         // The controller is at hand: its identity is written anew, and no backup confirmed
         // for an earlier try from its bootloader is written back any more.
-        switch (Ask(TDialogBox::Question, "1031_5", kYesNoCancel)) {
+        const std::string question = Lines(
+            {Translate("1031_5"), HasLearntMaps() ? Translate("Upd_FactoryClearsMaps") : std::string()});
+        switch (AskText(TDialogBox::Question, question, kYesNoCancel)) {
         case kYes:
             newSettingsBackup = true;
             restoreConfirmed_ = false;
@@ -269,6 +302,7 @@ bool TControllerUpdate::DecideBackups(unsigned index, bool& newSettingsBackup) {
     // backup from before may be written back; both backups stay on disk until then. Only a
     // settings backup made with the identity backup beside it is offered: any other may
     // come from another controller or be older than the controller's settings.
+    DeleteUselessIdBackup();
     if (!Exists(SettingsBackupPath())) {
         return true;
     }
@@ -319,12 +353,15 @@ bool TControllerUpdate::StartUpdate(unsigned index) {
         Show(TDialogBox::Error, "1031_4");
         return false;
     }
-    // What the controller runs is known only from its application: from its bootloader (or
-    // a firmware that can only be updated) no firmware before the update is recorded.
+    // What the controller runs, and its serial number, are known only from its application:
+    // from its bootloader (or a firmware that can only be updated) neither is read.
     const bool fromApplication = model_->IsConnected() && !logic->IsUpdateOnlyMode();
     oldMajor_ = static_cast<int>(std::trunc(Value(majorNumber_)));
     newMajor_ = reader_.GetVersionMajor(index);
     newMinor_ = reader_.GetVersionMinor(index);
+    newDate_ = reader_.GetDate(index);
+    // The model bound while the controller's return is awaited need not be its own.
+    mapsAtStart_ = HasLearntMaps();
     bool newSettingsBackup = false;
     if (!DecideBackups(index, newSettingsBackup)) {
         return false;
@@ -349,22 +386,29 @@ bool TControllerUpdate::StartUpdate(unsigned index) {
         // the way so that it is never written into this controller.
         SetSettingsBackupAsideBefore();
     }
-    if (!restoreConfirmed_) {
+    if (fromApplication) {
         id.written = ToDateTime(CurrentLocalDateTime());
         id.serial = logic->GetSerialNumberText();
-        if (fromApplication) {
-            id.firmwareBefore = CurrentFirmware();
-        }
-        if (!WriteIdBackup(IdBackupPath(), id)) {
+        id.firmwareBefore = CurrentFirmware();
+        recordedBefore_ = id.firmwareBefore;
+        // A controller without a serial number matches no identity: without settings to go
+        // with it the file would never be of use, and one from before belongs to no update.
+        if (id.settings != TIdBackup::kSettingsWritten && IsUnknownSerial(id.serial)) {
+            (void)QFile::remove(QString::fromStdString(IdBackupPath()));
+        } else if (!WriteIdBackup(IdBackupPath(), id)) {
             AddArg("%s", Translate(kFailBackup));
             Show(TDialogBox::Error, "1031_4");
             return false;
         }
     } else {
-        ForgetFirmwareBefore();
+        // The bootloader tells neither the serial number nor the firmware: an identity
+        // backup from before stays as it is, and what it recorded of the firmware is what
+        // this upload is judged against.
+        const std::optional<TIdBackup> before = ReadIdBackup(IdBackupPath());
+        recordedBefore_ = before ? before->firmwareBefore : std::nullopt;
     }
     updateTook_ = false;
-    restoreHeldBack_ = false;
+    failureSeen_ = false;
     lambdaPending_ = oldMajor_ < kFirstNewLambdaMajor && newMajor_ >= kFirstNewLambdaMajor &&
                      model_->IsConnected() && Value(Par_Sonda_LambdaRodzaj) == 0.0;
     app_->SuspendProcessing();
@@ -375,11 +419,23 @@ bool TControllerUpdate::StartUpdate(unsigned index) {
 
 void TControllerUpdate::Tick() {
     if (phase_ == TPhase::Verifying) {
-        CheckReturn();
+        if (BoxOpen()) {
+            // The program may reconnect only once the box is answered: the bound counts from
+            // then.
+            verifyDeadline_ = std::max(verifyDeadline_, NowMs() + kVerifyBoundMs);
+        } else {
+            CheckReturn();
+        }
         return;
     }
     TKontrolerVark_v2* logic = Logic();
     if (phase_ != TPhase::Uploading || logic == nullptr) {
+        return;
+    }
+    if (!failureToTell_.empty()) {
+        if (!BoxOpen()) {
+            Fail(std::exchange(failureToTell_, std::string()));
+        }
         return;
     }
     try {
@@ -409,17 +465,19 @@ void TControllerUpdate::EndUpload() {
     app_->Disconnect();
     app_->ResumeProcessing();
     const std::string reason = logic->GetFirmwareFailureKey();
-    Fail(reason.empty() ? std::string("Upd_FailAborted") : reason);
+    // Told at this tick, or once the box open now (the close's question) is answered.
+    failureToTell_ = reason.empty() ? std::string("Upd_FailAborted") : reason;
+    Tick();
 }
 
 void TControllerUpdate::CheckReturn() {
     if (model_ && model_->IsConnected() && Logic() != nullptr && !Logic()->IsBootloaderMode() &&
         app_->IsNormalWork()) {
-        if (static_cast<int>(Value(Par_InfoOFirmware_MajorFirmwareVersion)) == newMajor_ &&
-            static_cast<int>(Value(Par_InfoOFirmware_MinorFirmwareVersion)) == newMinor_) {
+        const TFirmwareIdentity current = CurrentFirmware();
+        if (CameBackUpdated(current)) {
             Succeed();
         } else {
-            Fail(kFailOldVersion);
+            Fail(recordedBefore_ == current ? kFailSameFirmware : kFailOldVersion);
         }
         return;
     }
@@ -428,11 +486,57 @@ void TControllerUpdate::CheckReturn() {
     }
 }
 
-void TControllerUpdate::Fail(const std::string& reasonKey) {
+bool TControllerUpdate::CameBackUpdated(const TFirmwareIdentity& current) const {
+    const std::optional<TDateTime> built =
+        TryEncodeDateTime(current[2], current[3], current[4], current[5], current[6], current[7]);
+    if (current[0] == newMajor_ && current[1] == newMinor_ && built && *built == newDate_) {
+        return true;
+    }
+    if (recordedBefore_) {
+        return current != *recordedBefore_;
+    }
+    // Nothing is known of the firmware before (an update from the bootloader without an
+    // identity backup): the image's version is all there is to go by.
+    return current[0] == newMajor_ && current[1] == newMinor_;
+}
+
+std::string TControllerUpdate::KeptText() const {
+    const std::optional<TIdBackup> id = ReadIdBackup(IdBackupPath());
+    if (Exists(SettingsBackupPath())) {
+        const std::optional<QByteArray> settings = ReadSettingsBackup(SettingsBackupPath());
+        if (settings && BelongsTo(*settings, id)) {
+            return Translate("Upd_KeptBackup");
+        }
+    }
+    if (id && !IsUnknownSerial(id->serial)) {
+        return Lines({Translate("Upd_KeptIdentity"),
+                      mapsAtStart_ ? Translate("Upd_FactoryClearsMaps") : std::string()});
+    }
+    return {};
+}
+
+bool TControllerUpdate::HasLearntMaps() const {
+    return ModelAs<TVark_v7>(vark_) != nullptr;
+}
+
+void TControllerUpdate::RecordOutcome(bool failed) const {
+    std::optional<TIdBackup> id = ReadIdBackup(IdBackupPath());
+    // A file of an earlier build, without the settings record, has no room for the mark.
+    if (id && id->settings != TIdBackup::kSettingsUnknown && id->updateFailed != failed) {
+        id->updateFailed = failed;
+        (void)WriteIdBackup(IdBackupPath(), *id);
+    }
+}
+
+void TControllerUpdate::Fail(const std::string& reasonKey, bool endWindow) {
     phase_ = TPhase::Idle;
+    failureSeen_ = true;
+    RecordOutcome(true);
     AddArg("%s", Translate(reasonKey));
-    Show(TDialogBox::Error, "1031_4");
-    if (OnEnded) {
+    // The window stays for another try when the controller waits in its bootloader.
+    ShowText(TDialogBox::Error,
+             Lines({Translate("1031_4"), KeptText(), endWindow ? Translate("Upd_Retry") : std::string()}));
+    if (endWindow && OnEnded) {
         OnEnded();
     }
 }
@@ -440,12 +544,10 @@ void TControllerUpdate::Fail(const std::string& reasonKey) {
 void TControllerUpdate::Succeed() {
     phase_ = TPhase::Idle;
     // The new firmware may be the one the controller ran before (the same image again): the
-    // restore held back for that is due now.
+    // restore waits for this.
     updateTook_ = true;
-    if (restoreHeldBack_) {
-        restoreHeldBack_ = false;
-        restoreCheckPending_ = true;
-    }
+    failureSeen_ = false;
+    RecordOutcome(false);
     Show(TDialogBox::Information, "1031_3");
     if (OnEnded) {
         OnEnded();
@@ -460,9 +562,33 @@ double TControllerUpdate::GetProgress() const {
     return logic != nullptr && phase_ == TPhase::Uploading ? logic->GetFirmwareUpdateProgress() : 0.0;
 }
 
+bool TControllerUpdate::IsSending() const {
+    TKontrolerVark_v2* logic = Logic();
+    // The end delay follows the last segment taken, or the transfer's failure.
+    return phase_ == TPhase::Uploading && logic != nullptr && logic->IsFirmwareUpdateRunning() &&
+           !logic->IsFirmwareEndDelayRunning();
+}
+
+bool TControllerUpdate::MayCloseWindow() {
+    if (IsSending()) {
+        // The transfer goes on while the question is open: what is left to stop is decided
+        // by the window's close, and once every segment was taken that is nothing.
+        return Ask(TDialogBox::Question, "Upd_AskAbort", kYesNo | MB_DEFBUTTON2) == kYes;
+    }
+    TKontrolerVark_v2* logic = Logic();
+    const bool everySegmentTaken =
+        phase_ == TPhase::Verifying ||
+        (phase_ == TPhase::Uploading && logic != nullptr && logic->IsFirmwareUpdateSucceeded());
+    if (!everySegmentTaken) {
+        // Idle, or a failed transfer's end delay: its box follows by itself.
+        return true;
+    }
+    return Ask(TDialogBox::Question, "Upd_AskCloseWaiting", kYesNo | MB_DEFBUTTON2) == kYes;
+}
+
 void TControllerUpdate::OnWindowClosed() {
     TKontrolerVark_v2* logic = Logic();
-    if (phase_ != TPhase::Uploading || logic == nullptr || !logic->IsFirmwareUpdateRunning()) {
+    if (!IsSending()) {
         return;
     }
     logic->AbortFirmwareUpdate();
@@ -487,26 +613,42 @@ void TControllerUpdate::OnControllerConnected() {
 }
 
 void TControllerUpdate::Process() {
-    if (restoreCheckPending_ && phase_ != TPhase::Uploading && restoring_ == nullptr) {
+    // A connection during an update waits for its outcome.
+    if (restoreCheckPending_ && phase_ == TPhase::Idle && restoring_ == nullptr) {
         restoreCheckPending_ = false;
-        if (model_ && model_->IsConnected() && Logic() != nullptr && (Exists(IdBackupPath()) || restoreConfirmed_)) {
-            Restore();
+        if (model_ && model_->IsConnected() && Logic() != nullptr) {
+            DeleteUselessIdBackup();
+            if (Exists(IdBackupPath()) || restoreConfirmed_) {
+                Restore();
+            }
         }
     }
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    if (!restoreNotice_.empty() && box && !box->IsShowing()) {
+        ShowText(TDialogBox::Information, std::exchange(restoreNotice_, std::string()));
+    }
     if (oldSettingsNotice_ && box && !box->IsShowing()) {
         oldSettingsNotice_ = false;
         Show(TDialogBox::Information, "1829");
     }
 }
 
+void TControllerUpdate::DeleteUselessIdBackup() const {
+    const std::optional<TIdBackup> id = ReadIdBackup(IdBackupPath());
+    if (!id || !IsUnknownSerial(id->serial) || id->settings == TIdBackup::kSettingsWritten) {
+        return;
+    }
+    // Neither a controller nor a settings backup can ever be matched with it.
+    (void)QFile::remove(QString::fromStdString(IdBackupPath()));
+}
+
 void TControllerUpdate::Restore() {
     TKontrolerVark_v2* logic = Logic();
     const std::optional<TIdBackup> id = ReadIdBackup(IdBackupPath());
     bool wanted = restoreConfirmed_;
-    // A serial number never programmed reads as an empty text: two such controllers are
-    // not the same controller.
-    if (!wanted && id && !id->serial.empty() && id->serial == logic->GetSerialNumberText()) {
+    // A serial number never programmed reads as an empty text, one never read as zeros: two
+    // such controllers are not the same controller.
+    if (!wanted && id && !IsUnknownSerial(id->serial) && id->serial == logic->GetSerialNumberText()) {
         const QDateTime written = FromDateTime(id->written);
         const QDateTime now = CurrentLocalDateTime();
         // The time of writing is this PC's own clock reading: the moment it names here.
@@ -517,8 +659,7 @@ void TControllerUpdate::Restore() {
     }
     if (DidNotTake(id)) {
         // The controller runs its old firmware with its settings as they were: nothing is
-        // written, and both backups stay for the next try, as the failure's box said.
-        restoreHeldBack_ = true;
+        // written, and both backups stay until an update takes, as the failure's box said.
         return;
     }
     std::optional<QByteArray> bytes;
@@ -542,6 +683,8 @@ void TControllerUpdate::Restore() {
         settings.WriteBuffer(bytes->constData(), static_cast<int>(bytes->size()));
         settings.SetPosition(0);
         restoring_ = logic;
+        restoreText_ = Lines({Translate("Upd_RestoredBackup"),
+                              HasLearntMaps() ? Translate("Upd_RestoredBackupMaps") : std::string()});
         logic->OnSettingsUploaded.Add(this, &TControllerUpdate::FinishRestore);
         logic->OnSettingsUploadFailed.Add(this, &TControllerUpdate::OnRestoreFailed);
         logic->AllowVariantMismatchOnce();
@@ -551,6 +694,8 @@ void TControllerUpdate::Restore() {
             return;
         }
     } else if (vark_->RestoreFactorySettings()) {
+        restoreText_ = Lines({Translate("Upd_RestoredFactory"),
+                              HasLearntMaps() ? Translate("Upd_RestoredFactoryMaps") : std::string()});
         FinishRestore();
         if (oldMajor_ < kFirstNewLambdaMajor && newMajor_ >= kFirstNewLambdaMajor) {
             oldSettingsNotice_ = true;
@@ -563,17 +708,16 @@ void TControllerUpdate::Restore() {
 }
 
 bool TControllerUpdate::DidNotTake(const std::optional<TIdBackup>& id) const {
-    // From the bootloader the firmware before is not known: the restore goes as it always did.
-    return !restoreConfirmed_ && !updateTook_ && id && id->firmwareBefore &&
-           *id->firmwareBefore == CurrentFirmware();
-}
-
-void TControllerUpdate::ForgetFirmwareBefore() const {
-    std::optional<TIdBackup> id = ReadIdBackup(IdBackupPath());
-    if (id && id->firmwareBefore) {
-        id->firmwareBefore.reset();
-        (void)WriteIdBackup(IdBackupPath(), *id);
+    if (updateTook_) {
+        return false;
     }
+    // Seen to fail, by this run of the program or by one before it.
+    if (failureSeen_ || (id && id->updateFailed)) {
+        return true;
+    }
+    // An update from the bootloader, or an identity backup of an earlier build, may have
+    // recorded no firmware: then the restore goes as it always did.
+    return id && id->firmwareBefore && *id->firmwareBefore == CurrentFirmware();
 }
 
 void TControllerUpdate::StopWatchingRestore() {
@@ -589,6 +733,8 @@ void TControllerUpdate::FinishRestore() {
     DeleteBackups();
     restoreConfirmed_ = false;
     updateTook_ = false;
+    // Told at the next refresh without a box open: this may run inside the link's work.
+    restoreNotice_ = std::exchange(restoreText_, std::string());
     if (lambdaPending_) {
         lambdaPending_ = false;
         TAVirtualVarkScalarParam* lambda = nullptr;
@@ -601,6 +747,7 @@ void TControllerUpdate::FinishRestore() {
 void TControllerUpdate::OnRestoreFailed() {
     // The backups stay for another try; the user learns that the settings did not go back.
     StopWatchingRestore();
+    restoreText_.clear();
     AddArg("%s", SettingsBackupPath());
     Show(TDialogBox::Error, "Upd_RestoreFailed");
 }
@@ -725,6 +872,9 @@ bool TControllerUpdate::WriteIdBackup(const std::string& path, const TIdBackup& 
                 bytes.append(static_cast<char>(number >> 8U));
             }
         }
+        if (backup.updateFailed) {
+            bytes.append(kFailedRecordTag, 4);
+        }
     }
     (void)QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     QSaveFile file(QString::fromStdString(path));
@@ -756,7 +906,7 @@ std::optional<TControllerUpdate::TIdBackup> TControllerUpdate::ReadIdBackup(cons
     const auto textEnd = static_cast<qsizetype>(12 + length);
     TIdBackup backup;
     const qsizetype settingsEnd = textEnd + kSettingsRecordLength;
-    if (bytes.size() == settingsEnd || bytes.size() == settingsEnd + kFirmwareRecordLength) {
+    if (bytes.size() >= settingsEnd) {
         const char flag = bytes[textEnd + 4];
         if (bytes.mid(textEnd, 4) != QByteArray(kSettingsRecordTag, 4) || (flag != 0 && flag != 1)) {
             return std::nullopt;
@@ -765,17 +915,25 @@ std::optional<TControllerUpdate::TIdBackup> TControllerUpdate::ReadIdBackup(cons
         if (flag == 1) {
             backup.settingsDigest = bytes.mid(textEnd + 5, kDigestLength).toStdString();
         }
-        if (bytes.size() > settingsEnd) {
-            if (bytes.mid(settingsEnd, 4) != QByteArray(kFirmwareRecordTag, 4)) {
-                return std::nullopt;
-            }
+        // Then the firmware record and the failure's mark, each where it is kept, in this order.
+        qsizetype at = settingsEnd;
+        if (bytes.size() >= at + kFirmwareRecordLength &&
+            bytes.mid(at, 4) == QByteArray(kFirmwareRecordTag, 4)) {
             TFirmwareIdentity firmware{};
             for (std::size_t i = 0; i < firmware.size(); ++i) {
-                const qsizetype at = settingsEnd + 4 + 2 * static_cast<qsizetype>(i);
-                firmware[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
-                                                         static_cast<std::uint8_t>(bytes[at + 1]) << 8U);
+                const qsizetype number = at + 4 + 2 * static_cast<qsizetype>(i);
+                firmware[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[number]) |
+                                                         static_cast<std::uint8_t>(bytes[number + 1]) << 8U);
             }
             backup.firmwareBefore = firmware;
+            at += kFirmwareRecordLength;
+        }
+        if (bytes.size() == at + kFailedRecordLength && bytes.mid(at, 4) == QByteArray(kFailedRecordTag, 4)) {
+            backup.updateFailed = true;
+            at += kFailedRecordLength;
+        }
+        if (bytes.size() != at) {
+            return std::nullopt;
         }
     } else if (bytes.size() != textEnd) {
         return std::nullopt;
@@ -786,6 +944,10 @@ std::optional<TControllerUpdate::TIdBackup> TControllerUpdate::ReadIdBackup(cons
     }
     backup.serial.assign(bytes.constData() + 12, length);
     return backup;
+}
+
+bool TControllerUpdate::IsUnknownSerial(const std::string& serial) {
+    return serial.find_first_not_of('0') == std::string::npos;
 }
 
 TDateTime TControllerUpdate::ToDateTime(const QDateTime& moment) {

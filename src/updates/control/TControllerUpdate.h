@@ -32,9 +32,9 @@ public:
     static constexpr const char* kIdBackupName = "controllerIdBackup.ust";
     /// The id backup holds a time, a length and at most this many serial-number bytes.
     static constexpr std::int32_t kMaxSerialTextLength = 64;
-    /// The time, the length, the longest text, the record of the settings backup and the
-    /// record of the firmware before the update.
-    static constexpr std::int64_t kMaxIdBackupSize = 8 + 4 + kMaxSerialTextLength + 4 + 1 + 32 + 4 + 16;
+    /// The time, the length, the longest text, the record of the settings backup, the
+    /// record of the firmware before the update and the mark of a failed update.
+    static constexpr std::int64_t kMaxIdBackupSize = 8 + 4 + kMaxSerialTextLength + 4 + 1 + 32 + 4 + 16 + 4;
     static constexpr TMillis kUpdateTickMs = 50;
     static constexpr TMillis kNotifyTickMs = 500;
     /// How long the controller has to come back with the new firmware.
@@ -66,6 +66,9 @@ public:
         /// started from its bootloader, where it is not known. Recorded only together with
         /// the settings record.
         std::optional<TFirmwareIdentity> firmwareBefore{};
+        /// An update with these backups was seen to fail: nothing is written back until an
+        /// update succeeds. Recorded only together with the settings record.
+        bool updateFailed = false;
     };
 
     explicit TControllerUpdate(std::unique_ptr<TUpdateApplication> app);
@@ -104,7 +107,15 @@ public:
     [[nodiscard]] bool IsBusy() const { return phase_ != TPhase::Idle; }
     [[nodiscard]] bool IsUploading() const { return phase_ == TPhase::Uploading; }
     [[nodiscard]] double GetProgress() const;
-    /// The window closes while an upload runs: the upload is aborted, the link closed.
+    /// Segments still go out: the upload may yet be stopped.
+    [[nodiscard]] bool IsSending() const;
+    /// Whether the window may close now. While segments go out it asks whether to stop the
+    /// update; once every segment was taken it asks whether to close while the controller's
+    /// return is awaited, which goes on behind the window. The transfer goes on meanwhile,
+    /// and a Yes that comes after its last segment closes the window without stopping it.
+    [[nodiscard]] bool MayCloseWindow();
+    /// The window closes: an upload still sending is aborted and the link closed; anything
+    /// later goes on and is reported.
     void OnWindowClosed();
     /// Fired when the update has ended and its box was shown; the window closes then.
     std::function<void()> OnEnded;
@@ -113,7 +124,9 @@ public:
     /// The restore of the backed-up settings and the notice "1829"; run on every refresh.
     void Process();
     /// A restore check or the notice waits for `Process`.
-    [[nodiscard]] bool HasProcessWork() const { return restoreCheckPending_ || oldSettingsNotice_; }
+    [[nodiscard]] bool HasProcessWork() const {
+        return restoreCheckPending_ || oldSettingsNotice_ || !restoreNotice_.empty();
+    }
     void OnConnectionChanged();
     void OnControllerConnected();
 
@@ -145,6 +158,9 @@ public:
     [[nodiscard]] static std::string SettingsDigest(const QByteArray& settings);
     /// Whether the settings-backup bytes are the ones made together with the identity backup.
     [[nodiscard]] static bool BelongsTo(const QByteArray& settings, const std::optional<TIdBackup>& id);
+    /// An identity backup of this serial text can never be matched by a controller: a
+    /// serial never programmed (empty) or never read (the bootloader's zeros).
+    [[nodiscard]] static bool IsUnknownSerial(const std::string& serial);
     [[nodiscard]] static TDateTime ToDateTime(const QDateTime& moment);
     /// A day count holds a date and a time as a clock shows them, with no zone: `ToDateTime`
     /// counts the moment's own date and time, and `FromDateTime` gives them back as a UTC date
@@ -166,15 +182,26 @@ private:
     [[nodiscard]] bool DecideBackups(unsigned index, bool& newSettingsBackup);
     void EndUpload();
     void CheckReturn();
-    void Fail(const std::string& reasonKey);
+    /// The controller came back with the image's own identity, or with one other than the
+    /// firmware recorded before the update.
+    [[nodiscard]] bool CameBackUpdated(const TFirmwareIdentity& current) const;
+    /// The failure's box, with what the backups now hold; the window closes after it unless
+    /// it stays for another try.
+    void Fail(const std::string& reasonKey, bool endWindow = true);
     void Succeed();
+    /// Marks the identity backup with the outcome of the update that made or kept it.
+    void RecordOutcome(bool failed) const;
+    /// The sentence of the failure's box that says what the backups now hold.
+    [[nodiscard]] std::string KeptText() const;
+    /// The controller has the learnt 3D maps that its factory settings clear.
+    [[nodiscard]] bool HasLearntMaps() const;
+    /// An identity backup that no controller can match, and with no settings backup made
+    /// with it, is of no use: it is deleted.
+    void DeleteUselessIdBackup() const;
     void Restore();
-    /// The update whose backups these are did not take: the controller came back with the
-    /// firmware it ran when the update started.
+    /// The update whose backups these are did not take: it was seen to fail, or the
+    /// controller came back with the firmware it ran when the update started.
     [[nodiscard]] bool DidNotTake(const std::optional<TIdBackup>& id) const;
-    /// A confirmed restore from the bootloader keeps the identity backup from before, but not
-    /// what it says of the firmware then: that was not the firmware this update started from.
-    void ForgetFirmwareBefore() const;
     void FinishRestore();
     void OnRestoreFailed();
     void OnSettingsSent();
@@ -201,13 +228,23 @@ private:
     int oldMajor_ = 0;
     int newMajor_ = 0;
     int newMinor_ = 0;
+    TDateTime newDate_ = 0;
+    /// The failure of an upload that has ended, told once no box is open.
+    std::string failureToTell_;
+    /// The firmware the controller ran before the upload, when known.
+    std::optional<TFirmwareIdentity> recordedBefore_;
+    /// The controller being updated has learnt 3D maps.
+    bool mapsAtStart_ = false;
 
     bool restoreConfirmed_ = false;
     /// The controller came back with the new firmware after this program's upload.
     bool updateTook_ = false;
-    /// A restore check found the old firmware back: the check runs again should the update
-    /// still be confirmed.
-    bool restoreHeldBack_ = false;
+    /// This program's last update failed: nothing is written back until one succeeds.
+    bool failureSeen_ = false;
+    /// What the last restore wrote, told once no box is open; empty when nothing waits.
+    std::string restoreNotice_;
+    /// What the restore running now writes.
+    std::string restoreText_;
     bool lambdaPending_ = false;
     bool oldSettingsNotice_ = false;
     bool restoreCheckPending_ = false;

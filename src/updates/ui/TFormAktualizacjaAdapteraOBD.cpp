@@ -4,6 +4,7 @@
 #include "TIlxVarkGroupBox.h"
 #include "TUpdateFormParts.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -70,6 +71,10 @@ void TFormAktualizacjaAdapteraOBD::showEvent(QShowEvent* event) {
 }
 
 void TFormAktualizacjaAdapteraOBD::closeEvent(QCloseEvent* event) {
+    if (!GetGuiLogic().MayClose()) {
+        event->ignore();
+        return;
+    }
     GetGuiLogic().OnFormClose();
     TLogicWindowShell::closeEvent(event);
 }

@@ -31,6 +31,9 @@ protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     void showEvent(QShowEvent* event) override;
     [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().CanRestUnseen(); }
+    /// Escape never ends an update or the search for the updated adapter.
+    [[nodiscard]] bool ClosesOnEscape() const override { return !GetGuiLogic().IsWorkRunning(); }
+    /// While an update runs the close asks first; the answer No keeps the window.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 };

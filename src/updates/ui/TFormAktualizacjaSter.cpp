@@ -4,6 +4,7 @@
 #include "TIlxVarkGroupBox.h"
 #include "TUpdateFormParts.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QProgressBar>
@@ -70,6 +71,10 @@ void TFormAktualizacjaSter::resizeEvent(QResizeEvent* event) {
 }
 
 void TFormAktualizacjaSter::closeEvent(QCloseEvent* event) {
+    if (!GetGuiLogic().MayClose()) {
+        event->ignore();
+        return;
+    }
     GetGuiLogic().OnFormClose();
     TLogicWindowShell::closeEvent(event);
 }

@@ -27,6 +27,9 @@ protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     void showEvent(QShowEvent* event) override;
     [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().CanRestUnseen(); }
+    /// Escape never ends an upload or the wait for the controller's return.
+    [[nodiscard]] bool ClosesOnEscape() const override { return !GetGuiLogic().IsWorkRunning(); }
+    /// While an upload runs the close asks first; the answer No keeps the window.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 };

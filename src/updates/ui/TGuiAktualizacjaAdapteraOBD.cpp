@@ -14,6 +14,7 @@
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
 #include "TPackageFolders.h"
+#include "TScopeGuard.h"
 #include "TUpdateApplication.h"
 #include "TVark_v2.h"
 #include "Translate.h"
@@ -58,8 +59,14 @@ void ShowBox(unsigned char type, const std::string& key, int flags = MB_OK) {
 void ShowFailure(const std::string& reasonKey) {
     if (const std::shared_ptr<TDialogBox> box = GetDialogBox()) {
         box->AddTextArg("%s", Translate(reasonKey));
+        // The adapter's update keeps no backup: the box tells only how to try again.
+        (void)box->Show(TDialogBox::Error, Translate("1031_4") + "\n" + Translate("AdUpd_Retry"), MB_OK);
     }
-    ShowBox(TDialogBox::Error, "1031_4");
+}
+
+int Ask(const std::string& key) {
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    return box ? box->Show(TDialogBox::Question, Translate(key), MB_YESNO | MB_DEFBUTTON2) : IDNO;
 }
 
 } // namespace
@@ -153,6 +160,13 @@ void TGuiAktualizacjaAdapteraOBD::WatchLinkLost(TKontrolerVark_v2* logic) {
 }
 
 void TGuiAktualizacjaAdapteraOBD::OnLinkLost() {
+    // Without the link the updated adapter cannot be found again, whether or not the window
+    // is still open for the search.
+    if (TAKontrolerVark_v4* logic = LogicV4(); logic != nullptr && phase_ == TPhase::Verifying) {
+        (void)logic->SearchAdapter(false);
+        Finish(false, "AdUpd_FailNotBack");
+        return;
+    }
     CloseWindow();
 }
 
@@ -216,8 +230,25 @@ void TGuiAktualizacjaAdapteraOBD::CloseWindow() {
     if (TProgramWindowShell* window = Window(); window != nullptr && window->isVisible()) {
         // Closed once the handler that asked has returned.
         QMetaObject::invokeMethod(
-            window, [window] { window->close(); }, Qt::QueuedConnection);
+            window,
+            [this, window] {
+                const auto itself = SetForScope(closingItself_, true);
+                window->close();
+            },
+            Qt::QueuedConnection);
     }
+}
+
+bool TGuiAktualizacjaAdapteraOBD::MayClose() {
+    if (closingItself_ || phase_ == TPhase::Idle) {
+        return true;
+    }
+    // The transfer goes on while the question is open; once it has ended, the close stops
+    // nothing and the search for the adapter goes on behind the window.
+    if (phase_ == TPhase::Updating) {
+        return Ask("AdUpd_AskAbort") == IDYES;
+    }
+    return Ask("AdUpd_AskCloseWaiting") == IDYES;
 }
 
 void TGuiAktualizacjaAdapteraOBD::OnFormShow() {
@@ -404,18 +435,25 @@ void TGuiAktualizacjaAdapteraOBD::OnUpdateTimer() {
         Finish(false, "Upd_FailError");
         return;
     }
+    // The outcome waits while a box is open (the question of the window's close among them),
+    // so that its box never stands over a question still to be answered.
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    const bool boxOpen = box && box->IsShowing();
     if (phase_ == TPhase::Updating) {
         SetGaugeValue(std::clamp(static_cast<int>(std::trunc(logic->GetAdapterUpdateProgress())), 0, 100));
         if (logic->IsAdapterUpdateFinished()) {
             if (logic->IsAdapterUpdateSucceeded()) {
                 StartVerifying();
-            } else {
+            } else if (!boxOpen || aborted_) {
                 Finish(false, aborted_ ? "Upd_FailAborted" : "AdUpd_FailTransfer");
+            } else if (TUpdateApplication* app = App()) {
+                // The link goes back to the live reads while the failure waits to be told.
+                app->ResumeProcessing();
             }
         }
         return;
     }
-    if (!logic->IsAdapterSessionOpen()) {
+    if (!logic->IsAdapterSessionOpen() && !boxOpen) {
         const bool found = logic->IsAdapterFound();
         const bool current = static_cast<int>(std::trunc(Value(kMajor))) == expectedMajor_ &&
                              static_cast<int>(std::trunc(Value(kMinor))) == expectedMinor_;
@@ -483,10 +521,8 @@ void TGuiAktualizacjaAdapteraOBD::OnFormClose() {
         OnUpdateTimer();
         aborted_ = false;
         SetGaugeValue(std::clamp(static_cast<int>(std::trunc(logic->GetAdapterUpdateProgress())), 0, 100));
-    } else if (phase_ == TPhase::Verifying) {
-        (void)logic->SearchAdapter(false);
-        Finish(false, "AdUpd_FailNotBack");
     }
+    // A search for the updated adapter goes on behind the closed window and is reported.
 }
 
 void TGuiAktualizacjaAdapteraOBD::OnLoadClick() {

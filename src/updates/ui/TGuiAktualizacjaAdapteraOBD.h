@@ -51,6 +51,9 @@ public:
     // Handlers.
     void OnControllerConnected();
     void OnFormShow();
+    /// Whether the window may close now: while an update runs the user is asked first, unless
+    /// the window closes itself (the link lost, the update ended).
+    [[nodiscard]] bool MayClose();
     void OnFormClose();
     void OnUpdateClick();
     void OnLoadClick();
@@ -62,6 +65,8 @@ public:
     [[nodiscard]] bool IsUpdateTimerEnabled() const { return updateTimer_.GetEnabled(); }
     [[nodiscard]] bool IsOpenTimerEnabled() const { return openTimer_.GetEnabled(); }
     [[nodiscard]] bool IsSearching() const { return searching_; }
+    /// An update or the search for the updated adapter runs.
+    [[nodiscard]] bool IsWorkRunning() const { return phase_ != TPhase::Idle; }
     /// Nothing for a refresh to do: the controller's request was told (or there is no
     /// connection to look for it in), and no search, update, blink or opening runs.
     [[nodiscard]] bool CanRestUnseen() const;
@@ -100,6 +105,8 @@ private:
     TKontrolerVark_v2* watchedLogic_ = nullptr;
     bool searching_ = false;
     bool aborted_ = false;
+    /// The window closes itself, not at the user's request.
+    bool closingItself_ = false;
     bool updateMessageShown_ = true;
     /// The request as it was last looked at: while the watch holds, it has not changed since.
     TParamChangeWatch requestLookedAt_;

@@ -263,6 +263,15 @@ void TGuiAktualizacjaSter::OnFormShow() {
     }
 }
 
+bool TGuiAktualizacjaSter::IsWorkRunning() const {
+    return update_ && update_->IsBusy();
+}
+
+bool TGuiAktualizacjaSter::MayClose() {
+    TControllerUpdate* update = GetUpdate();
+    return update == nullptr || update->MayCloseWindow();
+}
+
 void TGuiAktualizacjaSter::OnFormClose() {
     if (TControllerUpdate* update = GetUpdate()) {
         update->OnWindowClosed();

@@ -48,7 +48,11 @@ public:
     void OnUpdateTimer();
     void OnNotifyTimer();
     void OnFormShow();
+    /// Whether the window may close now: while an upload runs the user is asked first.
+    [[nodiscard]] bool MayClose();
     void OnFormClose();
+    /// An upload, its end or the wait for the controller's return runs.
+    [[nodiscard]] bool IsWorkRunning() const;
 
     /// Puts the deciding part in place (tests; the program's is made on first use).
     void SetUpdate(std::unique_ptr<TControllerUpdate> update);
