@@ -231,7 +231,8 @@ TEST_F(MapChartEditing, AControllerChangeReloadsTheCellsAndAGreyedSurfaceStaysGr
 }
 
 // The binding's reason says whether an edit on its way is kept: the same model again (a change
-// of language or theme) and a recording shown or left keep it; another controller's model
+// of language or theme) and a recording shown or left keep it, with the cells and the curve as
+// edited, although the binding has every parameter report a change; another controller's model
 // starts anew, without the edit meant for the one before.
 TEST_F(MapChartEditing, APendingWriteIsKeptUnlessAnotherControllerIsBound) {
     const struct {
@@ -243,14 +244,25 @@ TEST_F(MapChartEditing, APendingWriteIsKeptUnlessAnotherControllerIsBound) {
         SCOPED_TRACE(static_cast<int>(c.reason));
         port->ClearLog();
         EditCell(7, value);
-        value += 5.0;
         Key(kRight);
+        Key(kUp);
+        const double curve = Curve().GetValue(110);
         RunFor(300);
+        // As the application binds every window.
+        model->RefreshAllParams();
         frame->SetVirtualVark(Shared(), c.reason);
-        RunFor(900);
+        model->RefreshAllParams();
+        RunFor(100);
+        if (c.frames > 0) {
+            EXPECT_NEAR(Chart().GetCorrectionMapPoints()[7]->GetValue(), value, 0.5) << "the cell as edited";
+            EXPECT_DOUBLE_EQ(Curve().GetValue(110), curve) << "the curve as edited";
+        }
+        RunFor(800);
         EXPECT_EQ(FramesOfCommand(kCorrectionRequest), c.frames);
         EXPECT_EQ(FramesOfCommand(kPointsRequest), c.frames);
+        EXPECT_EQ(FramesOfCommand(kMultiplierRequest), c.frames);
         RunFor(1300);
+        value += 5.0;
     }
 }
 
@@ -295,7 +307,7 @@ TEST_F(MapChartEditing, TheSelectionOutlineIsDrawnAsLinesAroundTheSelectedCells)
     const auto colourAt = [&surface](double ms, double rpm) {
         const QRectF area = TQtSurfaceSeries::TextureRect();
         return surface.PaintTexture().pixelColor(static_cast<int>(ms / 25.0 * area.width()),
-                                             static_cast<int>((6000.0 - rpm) / 6000.0 * area.height()));
+                                                 static_cast<int>((6000.0 - rpm) / 6000.0 * area.height()));
     };
     const QColor line(0, 0, 255);
     Chart().SetEditMode(TGuiWykresMap::emCells);
@@ -310,7 +322,7 @@ TEST_F(MapChartEditing, TheSelectionOutlineIsDrawnAsLinesAroundTheSelectedCells)
         double rpm;
         bool onLine;
     } cases[] = {
-        {11.0, 3000.0, true},  {11.0, 3500.0, true},  {10.0, 3250.0, true}, {12.0, 3250.0, true},
+        {11.0, 3000.0, true},  {11.0, 3500.0, true},  {10.0, 3250.0, true},  {12.0, 3250.0, true},
         {10.0, 3000.0, true},  {12.0, 3500.0, true},  {11.0, 3250.0, false}, {14.0, 3250.0, false},
         {11.0, 4000.0, false}, {11.0, 2500.0, false},
     };

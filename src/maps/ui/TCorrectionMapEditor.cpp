@@ -182,7 +182,9 @@ std::vector<double> TCorrectionMapEditor::CorrectionRpmAxis() const {
 void TCorrectionMapEditor::BindCorrectionMap() {
     TAVirtualVark* model = host_.BoundModel();
     if (!host_.IsRebindingSameModel()) {
+        // Another controller's model: an edit meant for the one before is not written to it.
         CorrectionEchoExpected = false;
+        CorrectionWriteTimer.SetEnabled(false);
     }
     ParCursorTime = ScalarParamOf(model, 1001);
     ParCursorRpm = ScalarParamOf(model, 1030);
@@ -227,6 +229,9 @@ void TCorrectionMapEditor::LoadCorrectionMapFromModel(bool values) {
             LoadCell(*cell, static_cast<unsigned>(index));
         }
     }
+    if (values) {
+        SeenCorrectionMap.Take({ParCorrectionMap});
+    }
     PlaceRpmAxisLabels();
 }
 
@@ -234,6 +239,7 @@ void TCorrectionMapEditor::LoadCorrectionCells() {
     for (int index = 0; index < kCells && index < ParCorrectionMap->GetCount(); ++index) {
         LoadCell(*CorrectionMapPoints[static_cast<std::size_t>(index)], static_cast<unsigned>(index));
     }
+    SeenCorrectionMap.Take({ParCorrectionMap});
     CorrectionMap->NotifyAll();
 }
 
@@ -271,7 +277,11 @@ void TCorrectionMapEditor::OnReferenceCurveChanged() {
 
 void TCorrectionMapEditor::ProcessCorrectionMap() {
     if (Changed(ParCorrectionMap)) {
-        if (!CorrectionEchoExpected) {
+        if (CorrectionEchoExpected) {
+            // The echo of the chart's own write: what the cells wrote, as the model holds it.
+            SeenCorrectionMap.Take({ParCorrectionMap});
+        } else if (SeenCorrectionMap.Moved({ParCorrectionMap})) {
+            // Only another value is news: a binding has the map report a change of what it held.
             LoadCorrectionCells();
             RecolourKeepingGreying();
             // Stops also the write the reload's own notification started.

@@ -3,6 +3,7 @@
 #include "T3DChartSeriesObiektSzarujacyPrzezValueColor.h"
 #include "TGfxRefreshTimer.h"
 #include "TImprovedVCLTimer.h"
+#include "TSeenParamValues.h"
 
 #include <limits>
 #include <memory>
@@ -103,6 +104,8 @@ public:
 
     // Echo flag of the write-back.
     bool CorrectionEchoExpected = false;
+    /// The map's values as the cells last took them from the model or wrote them into it.
+    TSeenParamValues SeenCorrectionMap;
     TImprovedVCLTimer CorrectionWriteTimer;
 
     TAVirtualVarkScalarParam* ParCorrectionTimeAxis = nullptr;
