@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,7 +35,18 @@ public:
     static constexpr std::size_t kLiveWindow = 200;
 
     /// The series other windows show, hide and colour one by one.
-    enum TSeries { CisnGazu, CisnMAP, Lambda1, Lambda2, Zasilanie, RPM, Obciazenie, TempGazu, TempReduktora, SeriesCount };
+    enum TSeries {
+        CisnGazu,
+        CisnMAP,
+        Lambda1,
+        Lambda2,
+        Zasilanie,
+        RPM,
+        Obciazenie,
+        TempGazu,
+        TempReduktora,
+        SeriesCount
+    };
 
     TOscyloskopCore();
     TOscyloskopCore(const TOscyloskopCore&) = delete;
@@ -43,8 +55,9 @@ public:
 
     /// Makes the model the source of every keeper: numbers, gates, names and parameters
     /// anew, the live recording started once; a shown recording's title is composed anew in
-    /// the language of now. An empty model changes nothing (false): the view keeps what it
-    /// was bound to.
+    /// the language of now. The program binds the view to the live model, and to a shown
+    /// recorder file's own model (`GetRecorderModel`) while it is shown. An empty model changes
+    /// nothing (false): the view keeps what it was bound to.
     bool Bind(std::shared_ptr<TAVirtualVark> model);
     /// The injection-time series shown in shades of green (gas) and blue (petrol), unless
     /// the indicators have already chosen theirs.
@@ -76,13 +89,19 @@ public:
     void SetWykresyCzasBenz(const std::vector<bool>& active, TColor color);
     void SetWykresyCzasGaz(const std::vector<bool>& active, TColor color);
     /// The colours of the eight series, always eight.
-    [[nodiscard]] std::vector<TColor> GetWykresyCzasBenzColors() const { return ColorsOf(osckeeper::kCzasBenz1); }
-    [[nodiscard]] std::vector<TColor> GetWykresyCzasGazColors() const { return ColorsOf(osckeeper::kCzasGaz1); }
+    [[nodiscard]] std::vector<TColor> GetWykresyCzasBenzColors() const {
+        return ColorsOf(osckeeper::kCzasBenz1);
+    }
+    [[nodiscard]] std::vector<TColor> GetWykresyCzasGazColors() const {
+        return ColorsOf(osckeeper::kCzasGaz1);
+    }
 
     // What the chart shows: a single series, and which injection-time series.
     [[nodiscard]] bool IsWykresActive(TSeries series) const { return SeriesOf(series).IsActive(); }
     [[nodiscard]] TColor GetWykresColor(TSeries series) const { return SeriesOf(series).GetColor(); }
-    [[nodiscard]] std::vector<bool> GetWykresyCzasBenzActive() const { return ActiveOf(osckeeper::kCzasBenz1); }
+    [[nodiscard]] std::vector<bool> GetWykresyCzasBenzActive() const {
+        return ActiveOf(osckeeper::kCzasBenz1);
+    }
     [[nodiscard]] std::vector<bool> GetWykresyCzasGazActive() const { return ActiveOf(osckeeper::kCzasGaz1); }
 
     [[nodiscard]] static std::uint16_t LightnessOf(TColor color);
@@ -94,6 +113,15 @@ public:
     void SetRecorderServices(TRecorderFileServices services) { services_ = std::move(services); }
     /// The dialogs that choose a file to open or to save into (not owned).
     void SetChooser(TChoicePresenter* chooser) { chooser_ = chooser; }
+    /// Whoever binds the program's windows, told when a recording has been shown (after
+    /// `OnFileShown`, before `OnAdaptationDataShown`) and when it has been left (after
+    /// `OnFileClosed`): it binds the windows that show a recording, this view among them, to
+    /// the recording's model or to the live model again.
+    struct TRecordingBinder {
+        std::function<void()> shown;
+        std::function<void()> left;
+    };
+    void SetRecordingBinder(TRecordingBinder binder) { binder_ = std::move(binder); }
     /// Shows the recording (a recorder file or an oscilloscope file, recognised by content).
     /// False, leaving what is shown as it was, when another open runs, the file is missing
     /// or a reader refused it (the reader has said why). The file shown before is left only
@@ -155,7 +183,9 @@ public:
     /// loaded into it (a search), and its windows are told (a shown recording only).
     void ShowCursorValues();
     /// The mouse moved over the chart: the cursor to x, and whether it is in an edge zone.
-    void MouseMoved(double x, bool leftEdge, bool rightEdge) { navigation_.MouseMoved(x, leftEdge, rightEdge); }
+    void MouseMoved(double x, bool leftEdge, bool rightEdge) {
+        navigation_.MouseMoved(x, leftEdge, rightEdge);
+    }
     void MousePressed() { TimerAutoScroll.SetEnabled(EdgeScrollArmed); }
     void MouseReleased() { TimerAutoScroll.SetEnabled(false); }
     void AutoScrollStep() { navigation_.AutoScrollStep(); }
@@ -165,13 +195,25 @@ public:
 
     /// The model built for the recording on show; null while live data is shown.
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetFileModel() const { return FileVark; }
+    /// The model is the one of the recording on show.
+    [[nodiscard]] bool IsShownRecording(const TAVirtualVark* model) const {
+        return model != nullptr && model == FileVark.get();
+    }
+    /// A shown recorder file's own model, through which the keepers read it by its
+    /// controller's generation; null otherwise (an oscilloscope file is read through the live
+    /// model's keepers).
+    [[nodiscard]] std::shared_ptr<TAVirtualVark> GetRecorderModel() const {
+        return RecorderLayout != nullptr ? FileVark : nullptr;
+    }
     void SetFileModel(std::shared_ptr<TAVirtualVark> model) { FileVark = std::move(model); }
     /// The file of the recording shown; empty while live data are shown.
     [[nodiscard]] const std::string& GetShownFileName() const { return ShownFileName; }
     void SetShownFileName(std::string fileName) { ShownFileName = std::move(fileName); }
 
     /// The series drawn by the keeper at that position of `Keepers`.
-    [[nodiscard]] TOscSeriesData& SeriesAt(int keeper) { return series_.at(static_cast<std::size_t>(keeper)); }
+    [[nodiscard]] TOscSeriesData& SeriesAt(int keeper) {
+        return series_.at(static_cast<std::size_t>(keeper));
+    }
     [[nodiscard]] const TOscSeriesData& SeriesAt(int keeper) const {
         return series_.at(static_cast<std::size_t>(keeper));
     }
@@ -217,7 +259,7 @@ public:
     TStrukturaPlikuRejestratora_v1_0* RecorderLayout = nullptr;
 
 protected:
-    /// The steps of a bind, whoever binds: the application or a shown recorder file.
+    /// The steps of a bind.
     virtual void BindModel(const std::shared_ptr<TAVirtualVark>& model);
     /// The chart shows `View` anew.
     virtual void ViewChanged() {}
@@ -228,7 +270,7 @@ protected:
     virtual void ShowLiveMaps() {}
     /// The map chart copies its maps into the live recording before it is saved.
     virtual void SaveMapsInto(TStrukturaPlikuOscyloskopu& /*layout*/) {}
-    /// The search window follows the shown recording, or is closed.
+    /// The search window starts without results for a recording newly shown, or is closed.
     virtual void SearchFollowsFile() {}
     virtual void CloseSearch() {}
     /// The points of the series changed: the chart redraws once.
@@ -265,8 +307,7 @@ private:
     std::unique_ptr<TRecorderChannels> recorderChannels_;
     TRecorderFileServices services_;
     TChoicePresenter* chooser_ = nullptr;
-    /// The model the application bound last: the one live data come back to.
-    std::shared_ptr<TAVirtualVark> liveVark_;
+    TRecordingBinder binder_;
     bool liveTraceCurrent_ = true;
     /// Where the last recording was chosen.
     std::string folder_;

@@ -181,10 +181,8 @@ std::vector<double> TCorrectionMapEditor::CorrectionRpmAxis() const {
 
 void TCorrectionMapEditor::BindCorrectionMap() {
     TAVirtualVark* model = host_.BoundModel();
-    if (!host_.IsRebindingSameModel()) {
-        // Another controller's model: an edit meant for the one before is not written to it.
+    if (!host_.IsKeepingState()) {
         CorrectionEchoExpected = false;
-        CorrectionWriteTimer.SetEnabled(false);
     }
     ParCursorTime = ScalarParamOf(model, 1001);
     ParCursorRpm = ScalarParamOf(model, 1030);
@@ -200,7 +198,7 @@ void TCorrectionMapEditor::BindCorrectionMap() {
         }
     }
     // The cells keep an edit whose write is still pending on a re-bind to the same model.
-    LoadCorrectionMapFromModel(!(host_.IsRebindingSameModel() && CorrectionWriteTimer.GetEnabled()));
+    LoadCorrectionMapFromModel(!(host_.IsKeepingState() && CorrectionWriteTimer.GetEnabled()));
     CorrectionMap->SetCursorAt(10.0, 3000.0);
     RecolourKeepingGreying();
 }

@@ -68,7 +68,8 @@ void TGuiWykresMap::UpdateViewButtons() {
         return;
     }
     const bool maps = ParPetrolMap3D != nullptr && ParGasMap3D != nullptr;
-    for (QAbstractButton* button : {c.ButtonShowMapa, c.ButtonShowBenz, c.ButtonShowGaz, c.ButtonShowOdchylka}) {
+    for (QAbstractButton* button :
+         {c.ButtonShowMapa, c.ButtonShowBenz, c.ButtonShowGaz, c.ButtonShowOdchylka}) {
         SetShown(button, maps);
     }
     SetShown(c.ButtonShowStan, maps && ParAdaptation3DOn != nullptr);
@@ -116,8 +117,8 @@ void TGuiWykresMap::LayOutViewButtons() {
         }
         view.button->setToolTip(Text(view.hint));
     }
-    const QFontMetrics metrics = c.LebelPozycjaWskX != nullptr ? c.LebelPozycjaWskX->fontMetrics()
-                                                              : QFontMetrics(QFont());
+    const QFontMetrics metrics =
+        c.LebelPozycjaWskX != nullptr ? c.LebelPozycjaWskX->fontMetrics() : QFontMetrics(QFont());
     // A tool button needs room for its frame beyond the text.
     const auto fit = [&metrics](QAbstractButton* button, int spare) {
         button->setFixedWidth(
@@ -397,11 +398,8 @@ void TGuiWykresMap::ShowLiveMaps() {
     if (!model_) {
         return;
     }
-    BindFor(model_, TBindReason::Recording);
-    model_->RefreshAllParams();
-    Process();
-    // The binding took the live points; they are drawn now, not at the controller's next
-    // map update.
+    RedrawAnew();
+    // The live points taken anew are drawn now, not at the controller's next map update.
     DrawMap(Petrol, WykresMapaBenz, WykresMapaBenzAproksymacja, true);
     DrawMap(Gas, WykresMapaGaz, WykresMapaGazAproksymacja, false);
     UpdateLiveCursor();

@@ -114,7 +114,7 @@ void TMultiplierCurveEditor::BindMultiplierParams() {
     (void)MultiplierPoint(1)->MoveTo(25.5);
     // A binding that keeps the chart's state keeps a pending write and the echo it waits for;
     // another controller's model has its curve and points taken whatever they hold.
-    if (!host_.IsRebindingSameModel()) {
+    if (!host_.IsKeepingState()) {
         CurveWriteTimer.SetEnabled(false);
         PointsWriteTimer.SetEnabled(false);
         CurveWritten = false;

@@ -12,19 +12,18 @@
 #include "TIlxVarkLabelValue.h"
 #include "TIlxVarkPanel.h"
 #include "TIlxVarkRXSpinEdit.h"
-#include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
 #include "TLiveValueWatch.h"
 #include "TQtSpeaker.h"
 #include "TShape.h"
-#include "TVark_v2.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
+#include "TVark_v2.h"
 #include "TVark_v4.h"
 #include "Translate.h"
 
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -267,10 +266,14 @@ void TFormAutoAdaptacja::BuildObdPanel(QVBoxLayout* column) {
     list->setSpacing(0);
 
     const TValueRow trims[] = {
-        {"PanelSTFT_B1", "LabelSTFT_B1", "1911", "1911_H", "IlxVarkLabelValue1", 800, kPercent, "Label1", "STFT_B1"},
-        {"PanelLTFT_B1", "LabelLTFT_B1", "1912", "1912_H", "IlxVarkLabelValue2", 801, kPercent, "Label2", "LTFT_B1"},
-        {"PanelSTFT_B2", "LabelSTFT_B2", "1911", "1911_H", "IlxVarkLabelValue3", 803, kPercent, "Label3", "STFT_B2"},
-        {"PanelLTFT_B2", "LabelLTFT_B2", "1912", "1912_H", "IlxVarkLabelValue4", 804, kPercent, "Label4", "LTFT_B2"},
+        {"PanelSTFT_B1", "LabelSTFT_B1", "1911", "1911_H", "IlxVarkLabelValue1", 800, kPercent, "Label1",
+         "STFT_B1"},
+        {"PanelLTFT_B1", "LabelLTFT_B1", "1912", "1912_H", "IlxVarkLabelValue2", 801, kPercent, "Label2",
+         "LTFT_B1"},
+        {"PanelSTFT_B2", "LabelSTFT_B2", "1911", "1911_H", "IlxVarkLabelValue3", 803, kPercent, "Label3",
+         "STFT_B2"},
+        {"PanelLTFT_B2", "LabelLTFT_B2", "1912", "1912_H", "IlxVarkLabelValue4", 804, kPercent, "Label4",
+         "LTFT_B2"},
     };
     std::array<TIlxVarkLabel*, 4> labels{};
     std::array<TIlxVarkLabelValue*, 4> values{};
@@ -513,10 +516,10 @@ void TFormAutoAdaptacja::BuildObdData(QVBoxLayout* column) {
          "OBD_LTFT_B1"},
         {"IlxVarkPanel4", "LabelOBDObroty", "1913", nullptr, "IlxVarkLabelValue10", 655, "0;-0;0", nullptr,
          "OBDObroty"},
-        {"IlxVarkPanel9", "LabelOBD_STFT_B2", "1911", "1911_H", "IlxVarkLabelValue11", 660, kPercent, "Label7",
-         "OBD_STFT_B2"},
-        {"IlxVarkPanel10", "LabelOBD_LTFT_B2", "1912", "1912_H", "IlxVarkLabelValue6", 661, kPercent, "Label8",
-         "OBD_LTFT_B2"},
+        {"IlxVarkPanel9", "LabelOBD_STFT_B2", "1911", "1911_H", "IlxVarkLabelValue11", 660, kPercent,
+         "Label7", "OBD_STFT_B2"},
+        {"IlxVarkPanel10", "LabelOBD_LTFT_B2", "1912", "1912_H", "IlxVarkLabelValue6", 661, kPercent,
+         "Label8", "OBD_LTFT_B2"},
         {"IlxVarkPanel11", "IlxVarkLabel2", "1914", nullptr, "IlxVarkLabelValue5", 665, kPercent, "Label9",
          nullptr},
         {"IlxVarkPanel13", "IlxVarkLabel3", "1914", nullptr, "IlxVarkLabelValue12", 666, kPercent, "Label10",
@@ -533,7 +536,9 @@ void TFormAutoAdaptacja::BuildObdData(QVBoxLayout* column) {
             LegendBox(row, r.item);
         }
     }
-    const auto label = [this](const char* name) { return findChild<TIlxVarkLabel*>(QString::fromLatin1(name)); };
+    const auto label = [this](const char* name) {
+        return findChild<TIlxVarkLabel*>(QString::fromLatin1(name));
+    };
     const auto value = [this](const char* name) {
         return findChild<TIlxVarkLabelValue*>(QString::fromLatin1(name));
     };
@@ -587,7 +592,8 @@ void TFormAutoAdaptacja::HandOverControls() {
     logic.RadioButtonAdaptacjaOBD = RadioButtonAdaptacjaOBD;
     logic.RadioButtonAdaptacjaUVO2 = RadioButtonAdaptacjaUVO2;
     logic.ButtonZaawansowane = ButtonZaawansowane;
-    logic.CheckBoxAsystentAdaptacji = findChild<TIlxVarkCheckBox*>(QStringLiteral("CheckBoxAsystentAdaptacji"));
+    logic.CheckBoxAsystentAdaptacji =
+        findChild<TIlxVarkCheckBox*>(QStringLiteral("CheckBoxAsystentAdaptacji"));
     logic.ButtonPokazStanZebraniaMapyBenz = ButtonPokazStanZebraniaMapyBenz;
     logic.RxSpinEditProgWlaczeniaAdaptacjiOBD =
         findChild<TIlxVarkRXSpinEdit*>(QStringLiteral("RxSpinEditProgWlaczeniaAdaptacjiOBD"));
@@ -605,26 +611,80 @@ void TFormAutoAdaptacja::HandOverControls() {
     logic.EditProgMieszankiSondyLambda = find("EditProgMieszankiSondyLambda");
 
     std::vector<QWidget*> obdData;
-    for (const char* name :
-         {"LabelOBDLiczbaBledow", "ButtonPokarzBledyOBD", "LabelOBDPetlaOtwarta", "LabelOfShapeOBDPetlaOtwarta",
-          "IlxVarkLabelValue7", "LabelOBD_STFT_B1", "IlxVarkLabelValue8", "LabelOBD_LTFT_B1", "IlxVarkLabelValue9",
-          "LabelOBD_STFT_B2", "IlxVarkLabelValue11", "LabelOBD_LTFT_B2", "IlxVarkLabelValue6", "LabelOBDObroty",
-          "IlxVarkLabelValue10", "LabelSTFT_B1", "IlxVarkLabelValue1", "LabelLTFT_B1", "IlxVarkLabelValue2",
-          "LabelSTFT_B2", "IlxVarkLabelValue3", "LabelLTFT_B2", "IlxVarkLabelValue4", "Label1", "Label2", "Label3",
-          "Label4", "Label5", "Label6", "Label7", "Label8", "IlxVarkLabel2", "IlxVarkLabelValue5", "Label9",
-          "IlxVarkLabel3", "IlxVarkLabelValue12", "Label10"}) {
+    for (const char* name : {"LabelOBDLiczbaBledow",
+                             "ButtonPokarzBledyOBD",
+                             "LabelOBDPetlaOtwarta",
+                             "LabelOfShapeOBDPetlaOtwarta",
+                             "IlxVarkLabelValue7",
+                             "LabelOBD_STFT_B1",
+                             "IlxVarkLabelValue8",
+                             "LabelOBD_LTFT_B1",
+                             "IlxVarkLabelValue9",
+                             "LabelOBD_STFT_B2",
+                             "IlxVarkLabelValue11",
+                             "LabelOBD_LTFT_B2",
+                             "IlxVarkLabelValue6",
+                             "LabelOBDObroty",
+                             "IlxVarkLabelValue10",
+                             "LabelSTFT_B1",
+                             "IlxVarkLabelValue1",
+                             "LabelLTFT_B1",
+                             "IlxVarkLabelValue2",
+                             "LabelSTFT_B2",
+                             "IlxVarkLabelValue3",
+                             "LabelLTFT_B2",
+                             "IlxVarkLabelValue4",
+                             "Label1",
+                             "Label2",
+                             "Label3",
+                             "Label4",
+                             "Label5",
+                             "Label6",
+                             "Label7",
+                             "Label8",
+                             "IlxVarkLabel2",
+                             "IlxVarkLabelValue5",
+                             "Label9",
+                             "IlxVarkLabel3",
+                             "IlxVarkLabelValue12",
+                             "Label10"}) {
         obdData.push_back(find(name));
     }
     std::vector<QWidget*> adaptation;
-    for (const char* name :
-         {"LabelOBDPetlaOtwarta", "LabelOfShapeOBDPetlaOtwarta", "IlxVarkLabelS2_0",
-          "RxSpinEditProgWlaczeniaAdaptacjiOBD", "LabelS2_1", "IlxVarkLabelS3_0",
-          "RXSpinEditZadanaKorekcjaWypadkowa1", "LabelS3_1", "IlxVarkLabelS4_0", "RXSpinEditZadanaKorekcjaWypadkowa2",
-          "LabelS4_1", "IlxVarkLabelS5_0", "IlxVarkLabelValueS5_1", "LabelS5_2", "IlxVarkLabelValueS5_3", "LabelS5_4",
-          "IlxVarkLabelS6_0", "IlxVarkLabelValueS6_1", "LabelS6_2", "IlxVarkLabelValueS6_3", "LabelS6_4",
-          "LabelSTFT_B1", "IlxVarkLabelValue1", "LabelLTFT_B1", "IlxVarkLabelValue2", "LabelSTFT_B2",
-          "IlxVarkLabelValue3", "LabelLTFT_B2", "IlxVarkLabelValue4", "Label1", "Label2", "Label3", "Label4",
-          "BitBtnKasujAdaptacje"}) {
+    for (const char* name : {"LabelOBDPetlaOtwarta",
+                             "LabelOfShapeOBDPetlaOtwarta",
+                             "IlxVarkLabelS2_0",
+                             "RxSpinEditProgWlaczeniaAdaptacjiOBD",
+                             "LabelS2_1",
+                             "IlxVarkLabelS3_0",
+                             "RXSpinEditZadanaKorekcjaWypadkowa1",
+                             "LabelS3_1",
+                             "IlxVarkLabelS4_0",
+                             "RXSpinEditZadanaKorekcjaWypadkowa2",
+                             "LabelS4_1",
+                             "IlxVarkLabelS5_0",
+                             "IlxVarkLabelValueS5_1",
+                             "LabelS5_2",
+                             "IlxVarkLabelValueS5_3",
+                             "LabelS5_4",
+                             "IlxVarkLabelS6_0",
+                             "IlxVarkLabelValueS6_1",
+                             "LabelS6_2",
+                             "IlxVarkLabelValueS6_3",
+                             "LabelS6_4",
+                             "LabelSTFT_B1",
+                             "IlxVarkLabelValue1",
+                             "LabelLTFT_B1",
+                             "IlxVarkLabelValue2",
+                             "LabelSTFT_B2",
+                             "IlxVarkLabelValue3",
+                             "LabelLTFT_B2",
+                             "IlxVarkLabelValue4",
+                             "Label1",
+                             "Label2",
+                             "Label3",
+                             "Label4",
+                             "BitBtnKasujAdaptacje"}) {
         adaptation.push_back(find(name));
     }
     std::vector<QWidget*> settings;
@@ -655,14 +715,7 @@ TSeriaWykresu* TFormAutoAdaptacja::FindSeries(const std::string& name) {
     return found.series.get();
 }
 
-TFormAutoAdaptacja::~TFormAutoAdaptacja() {
-    if (const std::shared_ptr<TOscyloskopCore> oscilloscope =
-            oscilloscopeHooked_ ? Oscilloscope() : nullptr) {
-        oscilloscope->OnFileShown.RemoveSimple(this, &TFormAutoAdaptacja::OnFileShown);
-        oscilloscope->OnFileClosed.RemoveSimple(this, &TFormAutoAdaptacja::OnFileClosed);
-        oscilloscope->OnCursorValues.RemoveSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
-    }
-}
+TFormAutoAdaptacja::~TFormAutoAdaptacja() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Binding
@@ -672,30 +725,28 @@ void TFormAutoAdaptacja::SetOscilloscope(const TOscilloscopeSource& source) {
     GetGuiLogic().SetOscilloscope(source);
 }
 
-void TFormAutoAdaptacja::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) {
-    // A recording shown keeps its model: for the window that is the same model again.
-    if (recordingBound_) {
-        TLogicWindowShell::SetVirtualVark(GetKeptModel(), TBindReason::SameModel);
-    } else {
-        TLogicWindowShell::SetVirtualVark(model, reason);
-    }
-    // After the logic's own subscriptions, so that its handlers run first.
-    if (const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope()) {
-        oscilloscope->OnFileShown.AddSimple(this, &TFormAutoAdaptacja::OnFileShown);
-        oscilloscope->OnFileClosed.AddSimple(this, &TFormAutoAdaptacja::OnFileClosed);
-        oscilloscopeHooked_ = true;
-    }
-    ComposeCaptions();
-}
-
 void TFormAutoAdaptacja::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
     model_ = model;
 }
 
+void TFormAutoAdaptacja::FinishBinding() {
+    ComposeCaptions();
+    if (!EntersOrLeavesRecording(BindReason())) {
+        return;
+    }
+    // The logic has heard of the recording before this binding.
+    if (ShowsRecording()) {
+        Process();
+        GetGuiLogic().ApplyMode();
+    } else {
+        GetGuiLogic().OnFileClosed();
+        GetGuiLogic().RedrawAll();
+        ProcessWindow();
+    }
+}
+
 void TFormAutoAdaptacja::ProcessWindow() {
-    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
-    const bool recording = model_ && oscilloscope != nullptr && oscilloscope->GetFileModel() == model_;
-    live_->Bind(model_, recording);
+    live_->Bind(model_, ShowsRecording());
     if (live_->Update()) {
         TLiveValueWatch::ShowCurrent(this, live_->IsCurrent());
         // After the value rows: the deviation row has no parameter of its own, the logic writes it.
@@ -742,14 +793,13 @@ void TFormAutoAdaptacja::ComposeCaptions() {
     QString variant;
     // A recording does not name the controller it came from: its model's variant would only
     // read as an unknown one.
-    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
-    const bool recording = oscilloscope != nullptr && model_ != nullptr && oscilloscope->GetFileModel() == model_;
-    if (auto* v2 = recording ? nullptr : ModelAs<TVark_v2>(model_.get())) {
+    if (auto* v2 = ShowsRecording() ? nullptr : ModelAs<TVark_v2>(model_.get())) {
         if (auto* logic = LogicAs<TKontrolerVark_v2>(v2->GetControllerLogic())) {
             variant = QString::fromStdString(logic->GetVariantName());
         }
     }
-    GroupBoxAdaptacja->setTitle(variant.isEmpty() ? text("1815") : text("1815") + QStringLiteral(" ") + variant);
+    GroupBoxAdaptacja->setTitle(variant.isEmpty() ? text("1815")
+                                                  : text("1815") + QStringLiteral(" ") + variant);
     setWindowTitle(text("1800"));
     GroupBoxWybor->setTitle(text("1800"));
     CheckBoxAdaptacjaWlaczona->setText(text("1810"));
@@ -779,44 +829,11 @@ void TFormAutoAdaptacja::DopasujCaptionDoRozmiaru(QLabel* label) {
     label->setFixedWidth(QFontMetrics(font).horizontalAdvance(label->text()));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Recordings
-
-void TFormAutoAdaptacja::OnFileShown() {
-    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
-    if (oscilloscope == nullptr) {
-        return;
-    }
-    recordingBound_ = false;
-    SetVirtualVark(oscilloscope->GetFileModel(), TBindReason::Recording);
-    Process();
-    oscilloscope->OnCursorValues.AddSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
-    GetGuiLogic().ApplyMode();
-    recordingBound_ = true;
-}
-
 void TFormAutoAdaptacja::closeEvent(QCloseEvent* event) {
     TLogicWindowShell::closeEvent(event);
     if (event->isAccepted()) {
         GetGuiLogic().OnWindowClosed();
     }
-}
-
-void TFormAutoAdaptacja::OnFileClosed() {
-    recordingBound_ = false;
-    std::shared_ptr<TAVirtualVark> live;
-    if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
-        live = application->GetModel();
-    }
-    SetVirtualVark(live, TBindReason::Recording);
-    if (const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope()) {
-        oscilloscope->OnCursorValues.RemoveSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
-    }
-    GetGuiLogic().OnFileClosed();
-    if (live) {
-        live->RefreshAllParams();
-    }
-    Process();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -846,7 +863,7 @@ void TFormAutoAdaptacja::ButtonPokarzBledyOBDClick() {
 
 void TFormAutoAdaptacja::BitBtnKasujAdaptacjeClick() {
     // A shown recording's model reaches no controller.
-    if (recordingBound_) {
+    if (ShowsRecording()) {
         return;
     }
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
@@ -865,5 +882,6 @@ void TFormAutoAdaptacja::SayPrompt(QToolButton* button, const char* key) {
     if (speaker_ && speaker_->Say(text, Translate("SpeechLocale"))) {
         return;
     }
-    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), QString::fromStdString(text), button);
+    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), QString::fromStdString(text),
+                       button);
 }
