@@ -13,10 +13,16 @@
 #include "RecognitionRig.h"
 #include "RecordingDialogPresenter.h"
 #include "SimulatedVarkV2.h"
+#include "SimulatorOnFtdi.h"
 #include "TDialogBox.h"
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
+#include "TLockFileInstanceGuard.h"
+#include "TModelFactoryTable.h"
+#include "TQtRecognitionPump.h"
+#include "TSerialPortEnumerator.h"
+#include "TVark_v10.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
 #include "TVark_v5.h"
@@ -24,11 +30,6 @@
 #include "TVark_v7.h"
 #include "TVark_v8.h"
 #include "TVark_v9.h"
-#include "TVark_v10.h"
-#include "TLockFileInstanceGuard.h"
-#include "TModelFactoryTable.h"
-#include "TQtRecognitionPump.h"
-#include "TSerialPortEnumerator.h"
 #include "Translate.h"
 
 #include <QDir>
@@ -145,31 +146,7 @@ public:
 
     /// Answers, as the simulated controller behind the FTDI converter, every whole request
     /// the FTDI port has written so far.
-    void ServeFtdi() {
-        const TBytes written = driver->FarEndReceives();
-        ftdiPending.insert(ftdiPending.end(), written.begin(), written.end());
-        while (ftdiPending.size() >= 2) {
-            const std::optional<std::size_t> length = sim.RequestLengthOf(ftdiPending);
-            if (ftdiPending[0] != SimulatedVarkV2::kStartByte || !length) {
-                if (ftdiPending[0] == SimulatedVarkV2::kStartByte && ftdiPending.size() < 4 &&
-                    ftdiPending[1] == SimulatedVarkV2::kAdapterTunnel && sim.Generation() >= 4) {
-                    break; // the tunnel's length is still on its way
-                }
-                ftdiPending.erase(ftdiPending.begin());
-                continue;
-            }
-            if (ftdiPending.size() < *length) {
-                break;
-            }
-            const TBytes frame(ftdiPending.begin(),
-                               ftdiPending.begin() + static_cast<std::ptrdiff_t>(*length));
-            ftdiPending.erase(ftdiPending.begin(),
-                              ftdiPending.begin() + static_cast<std::ptrdiff_t>(*length));
-            if (const std::optional<TBytes> answer = sim.Answer(frame)) {
-                driver->FarEndSends(*answer);
-            }
-        }
-    }
+    void ServeFtdi() { ServeFtdiFarEnd(*driver, sim, ftdiPending); }
 
     /// Connects to the simulated controller behind the one FTDI converter (fake time).
     void ConnectOverFtdi() {

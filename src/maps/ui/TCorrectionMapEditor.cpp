@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -241,6 +242,19 @@ void TCorrectionMapEditor::LoadCorrectionCells() {
     CorrectionMap->NotifyAll();
 }
 
+void TCorrectionMapEditor::LoadUneditedCells() {
+    for (int index = 0; index < kCells && index < ParCorrectionMap->GetCount(); ++index) {
+        TEditableMapPoint& cell = *CorrectionMapPoints[static_cast<std::size_t>(index)];
+        const std::optional<double> seen = SeenCorrectionMap.ValueAt(static_cast<std::size_t>(index));
+        if (seen && cell.GetValue() == ParCorrectionMap->HeldValueOf(*seen)) {
+            LoadCell(cell, static_cast<unsigned>(index));
+        }
+    }
+    SeenCorrectionMap.Take({ParCorrectionMap});
+    // The map's user redraws; the write waits a second from now.
+    CorrectionMap->NotifyAll();
+}
+
 void TCorrectionMapEditor::LoadCell(TEditableMapPoint& cell, unsigned index) const {
     // Held as the controller holds it, beyond the cells' range too: the write-back then
     // sends its byte back as it came. A value written but not yet read back is what its
@@ -278,8 +292,14 @@ void TCorrectionMapEditor::ProcessCorrectionMap() {
         if (CorrectionEchoExpected) {
             // The echo of the chart's own write: what the cells wrote, as the model holds it.
             SeenCorrectionMap.Take({ParCorrectionMap});
-        } else if (SeenCorrectionMap.Moved({ParCorrectionMap})) {
-            // Only another value is news: a binding has the map report a change of what it held.
+        } else if (!SeenCorrectionMap.Moved({ParCorrectionMap})) {
+            // No news: a binding has the map report a change of what it held.
+        } else if (CorrectionWriteTimer.GetEnabled()) {
+            // Another value (a loaded settings file) while an edit waits: the cells the edit
+            // changed keep it, the others take the model's values, and the write carries both.
+            LoadUneditedCells();
+            RecolourKeepingGreying();
+        } else {
             LoadCorrectionCells();
             RecolourKeepingGreying();
             // Stops also the write the reload's own notification started.

@@ -133,6 +133,9 @@ public:
 
 private:
     void LoadCorrectionCells();
+    /// The cells whose value is still the one last taken from the model take its value now;
+    /// those an edit changed keep theirs.
+    void LoadUneditedCells();
     void LoadCell(TEditableMapPoint& cell, unsigned index) const;
     /// Some cell holds another value than the model's table.
     [[nodiscard]] bool CellsDifferFromModel() const;

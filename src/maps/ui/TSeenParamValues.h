@@ -2,6 +2,7 @@
 
 #include "TAVirtualVarkScalarParam.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -23,6 +24,14 @@ public:
     }
     template <class TParams> [[nodiscard]] bool Moved(const TParams& params) const {
         return !values_ || ValuesOf(params) != *values_;
+    }
+    /// The value at that place of the values last taken (the parameters' values one after
+    /// another); none when nothing was taken or it held fewer.
+    [[nodiscard]] std::optional<double> ValueAt(std::size_t index) const {
+        if (!values_ || index >= values_->size()) {
+            return std::nullopt;
+        }
+        return (*values_)[index];
     }
 
 private:

@@ -1,0 +1,144 @@
+// The whole program on the simulated controller, as a technician works it: what a window holds
+// outlives the program's bindings that keep it (a change of language, a loaded settings file,
+// a recording shown and left) and goes with another controller. An rpm correction edited on the
+// grid and still waiting to be written reaches the controller, with its cells as shown; the
+// indicators and the adaptation window keep showing a recording through the program's
+// bindings and come back to live data when it is left.
+
+#include "ProgramRig.h"
+#include "SteadyRecording.h"
+#include "TFrameKorekcjaOdObrotow.h"
+#include "TFrameOscyloskop.h"
+#include "TGuiKorekcjaOdObrotow.h"
+#include "TGuiOscyloskop.h"
+#include "TVVTransmissionCombinedPacket_v2.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include <functional>
+
+namespace program {
+namespace {
+
+constexpr std::size_t kCorrectionAt = 647; // 1210, 338 cells, the column running fastest
+constexpr std::uint8_t kCorrectionRequest = 0x3E;
+
+/// The rpm correction grid of the program's maps page, as the technician reaches it.
+class RpmGridOfTheProgram : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(rig.StartAndConnect());
+        ASSERT_TRUE(rig.form->SelectPage(rig.form->TabMapa));
+        const std::vector<TFormMain::ETabControlMapyType>& kinds = rig.form->MapTabKinds();
+        const auto rpm = std::find(kinds.begin(), kinds.end(), TFormMain::tcmKorekcjaOdObrotow);
+        ASSERT_NE(rpm, kinds.end()) << "the controller has the rpm correction";
+        rig.form->TabControlMapy->setCurrentIndex(static_cast<int>(rpm - kinds.begin()));
+        ASSERT_TRUE(Grid().isVisible());
+        Grid().CheckBoxZmieniajSasiednie->setChecked(false);
+        recording = rig.DataFile("steady.osc");
+        ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(rig.Model(), 3, recording));
+        settings = rig.DataFile("car.ust");
+        rig.chooser->AnswerFile(settings);
+        rig.brand->SaveSettingsFileWithDialog();
+        rig.presenter->boxes.clear();
+        rig.sim.ClearRequests();
+    }
+
+    [[nodiscard]] TFrameKorekcjaOdObrotow& Grid() const { return *rig.form->RpmCorrection(); }
+    [[nodiscard]] TGuiOscyloskop& Oscilloscope() const { return rig.form->Oscilloscope()->GetGuiLogic(); }
+    [[nodiscard]] QString Text(int c, int r) const { return Grid().StringGrid->item(r, c)->text(); }
+    /// The controller's byte of a grid cell.
+    [[nodiscard]] std::uint8_t Byte(int c, int r) const {
+        return rig.sim.ImageByte(kCorrectionAt + static_cast<std::size_t>((13 - r) * 26 + c - 1));
+    }
+    void CtrlUp() {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier);
+        QApplication::sendEvent(Grid().StringGrid, &key);
+    }
+    void ReadTheControllerAgain() {
+        (void)rig.Model()->GetSettingsReadPacket()->Enqueue();
+        rig.RunFor(1000);
+    }
+
+    ProgramRig rig{GetParam()};
+    std::string recording;
+    std::string settings;
+};
+
+// Ctrl+Up twice on a cell, then within the write's second something binds the windows again.
+TEST_P(RpmGridOfTheProgram, AnEditWaitingToBeWrittenReachesTheControllerThroughEveryBindingThatKeepsIt) {
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> inside;
+    } cases[] = {
+        {"a change of language", [] {}, [this] { rig.ChooseLanguage("English"); }},
+        {"a settings file loaded", [] {},
+         [this] {
+             rig.chooser->AnswerFile(settings);
+             rig.brand->LoadSettingsFileWithDialog();
+         }},
+        {"a recording shown", [] {}, [this] { ASSERT_TRUE(Oscilloscope().OpenFile(recording)); }},
+        {"a recording left", [this] { ASSERT_TRUE(Oscilloscope().OpenFile(recording)); },
+         [this] { Oscilloscope().CloseFile(); }},
+    };
+    int row = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        ++row;
+        Grid().GetGuiLogic().SetSelection({10, row, 10, row});
+        const QString before = Text(10, row);
+        const std::uint8_t byte = Byte(10, row);
+        CtrlUp();
+        CtrlUp();
+        const QString edited = Text(10, row);
+        ASSERT_NE(edited, before);
+        rig.RunFor(400);
+        rig.sim.ClearRequests();
+        ASSERT_NO_FATAL_FAILURE(c.inside());
+        rig.RunFor(100);
+        EXPECT_EQ(Text(10, row), edited) << "the cell as edited";
+        rig.RunFor(1500);
+        EXPECT_GE(rig.RequestsOf(kCorrectionRequest), 1) << "the map is written";
+        EXPECT_NE(Byte(10, row), byte) << "the controller holds the edit";
+        ReadTheControllerAgain();
+        EXPECT_EQ(Text(10, row), edited) << "the cell shows what the controller holds";
+        if (Oscilloscope().IsFileMode()) {
+            Oscilloscope().CloseFile();
+        }
+    }
+    EXPECT_TRUE(rig.presenter->boxes.empty());
+}
+
+// Another controller's model starts anew: the edit meant for the controller before is not
+// written to it, and the cells show what the controller holds.
+TEST_P(RpmGridOfTheProgram, AnEditWaitingToBeWrittenGoesWithTheControllerItWasMeantFor) {
+    Grid().GetGuiLogic().SetSelection({10, 4, 10, 4});
+    const QString before = Text(10, 4);
+    const std::uint8_t byte = Byte(10, 4);
+    CtrlUp();
+    CtrlUp();
+    rig.RunFor(400);
+    rig.app->Disconnect();
+    rig.RunFor(100);
+    rig.sim.ClearRequests();
+    rig.app->Connect();
+    rig.RunFor(3000);
+    ASSERT_TRUE(rig.Model()->IsConnected());
+    EXPECT_EQ(rig.RequestsOf(kCorrectionRequest), 0);
+    EXPECT_EQ(Byte(10, 4), byte);
+    EXPECT_EQ(Text(10, 4), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, RpmGridOfTheProgram, testing::Values(2, 4),
+                         [](const testing::TestParamInfo<int>& generation) {
+                             return "Generation" + std::to_string(generation.param);
+                         });
+
+} // namespace
+} // namespace program
