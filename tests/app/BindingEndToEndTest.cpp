@@ -7,10 +7,14 @@
 
 #include "ProgramRig.h"
 #include "SteadyRecording.h"
+#include "TFormAutoAdaptacja.h"
 #include "TFrameKorekcjaOdObrotow.h"
 #include "TFrameOscyloskop.h"
+#include "TFrameWskazniki.h"
+#include "TFrameWskaznikiCzasuWtr.h"
 #include "TGuiKorekcjaOdObrotow.h"
 #include "TGuiOscyloskop.h"
+#include "TIlxVarkLabelValue.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 
 #include <QApplication>
@@ -26,6 +30,24 @@ namespace {
 
 constexpr std::size_t kCorrectionAt = 647; // 1210, 338 cells, the column running fastest
 constexpr std::uint8_t kCorrectionRequest = 0x3E;
+constexpr std::size_t kGasPressureAt = 40; // live, high byte first, 0.01 bar
+
+/// The program's own bindings that come while a window shows what it shows: a change of
+/// language, a loaded settings file (saved before as `settings`), another controller's model.
+void BindAsTheProgramDoes(ProgramRig& rig, const char* what, const std::string& settings) {
+    const std::string binding = what;
+    if (binding == "language") {
+        rig.ChooseLanguage(Translate("Language") == "Polski" ? "English" : "Polski");
+    } else if (binding == "settings file") {
+        rig.chooser->AnswerFile(settings);
+        rig.brand->LoadSettingsFileWithDialog();
+    } else {
+        rig.app->Disconnect();
+        rig.RunFor(100);
+        rig.app->Connect();
+    }
+    rig.RunFor(2000);
+}
 
 /// The rpm correction grid of the program's maps page, as the technician reaches it.
 class RpmGridOfTheProgram : public testing::TestWithParam<int> {
@@ -139,6 +161,87 @@ INSTANTIATE_TEST_SUITE_P(Generations, RpmGridOfTheProgram, testing::Values(2, 4)
                          [](const testing::TestParamInfo<int>& generation) {
                              return "Generation" + std::to_string(generation.param);
                          });
+
+// The program shows a recording: the indicators and the injection times show its values at the
+// chart's cursor and keep them through every binding of the program (for them the same model
+// again); left, they show the live values again.
+TEST(IndicatorsOfTheProgram, KeepARecordingsValuesThroughTheProgramsBindingsUntilItIsLeft) {
+    ProgramRig rig(2);
+    ASSERT_NO_FATAL_FAILURE(rig.StartAndConnect());
+    auto* indicators = dynamic_cast<TFrameWskazniki*>(FindProgramWindow("TFrameWskazniki"));
+    auto* times = dynamic_cast<TFrameWskaznikiCzasuWtr*>(FindProgramWindow("TFrameWskaznikiCzasuWtr"));
+    ASSERT_NE(indicators, nullptr);
+    ASSERT_NE(times, nullptr);
+    const auto pressure = [&] { return indicators->LabelValueCisnienieGazu->text().toStdString(); };
+    rig.sim.SetLiveBytes(kGasPressureAt, {0, 111});
+    rig.RunFor(1000);
+    ASSERT_EQ(pressure(), "1,11");
+    const std::string recording = rig.DataFile("steady.osc");
+    ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(rig.Model(), 3, recording));
+    const std::string settings = rig.DataFile("car.ust");
+    rig.chooser->AnswerFile(settings);
+    rig.brand->SaveSettingsFileWithDialog();
+    rig.sim.SetLiveBytes(kGasPressureAt, {0, 150});
+    rig.RunFor(1000);
+    ASSERT_EQ(pressure(), "1,50");
+
+    TGuiOscyloskop& oscilloscope = rig.form->Oscilloscope()->GetGuiLogic();
+    ASSERT_TRUE(oscilloscope.OpenFile(recording));
+    rig.RunFor(200);
+    EXPECT_EQ(pressure(), "1,11") << "the recording's value at the cursor";
+    for (const char* binding : {"language", "settings file", "another controller"}) {
+        SCOPED_TRACE(binding);
+        BindAsTheProgramDoes(rig, binding, settings);
+        EXPECT_TRUE(indicators->ShowsRecording());
+        EXPECT_TRUE(times->ShowsRecording());
+        EXPECT_EQ(pressure(), "1,11");
+    }
+    ASSERT_TRUE(rig.Model()->IsConnected());
+    oscilloscope.CloseFile();
+    rig.RunFor(1000);
+    EXPECT_FALSE(indicators->ShowsRecording());
+    EXPECT_FALSE(times->ShowsRecording());
+    EXPECT_EQ(pressure(), "1,50") << "live again";
+}
+
+// The adaptation window: the same model again keeps it open; a recording shown binds it to the
+// recording, which it keeps through the program's bindings; left, it shows the live controller
+// again; another controller's model with both adaptations hides it until its OBD link shows it.
+TEST(AdaptationWindowOfTheProgram, FollowsEveryReasonOfItsBindings) {
+    ProgramRig rig(7);
+    ASSERT_NO_FATAL_FAILURE(rig.StartAndConnect());
+    auto* window = dynamic_cast<TFormAutoAdaptacja*>(FindProgramWindow("TFormAutoAdaptacja"));
+    ASSERT_NE(window, nullptr);
+    const std::string recording = rig.DataFile("steady.osc");
+    ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(rig.Model(), 3, recording));
+    const std::string settings = rig.DataFile("car.ust");
+    rig.chooser->AnswerFile(settings);
+    rig.brand->SaveSettingsFileWithDialog();
+
+    window->ShowNormal();
+    for (const char* binding : {"language", "settings file"}) {
+        SCOPED_TRACE(binding);
+        BindAsTheProgramDoes(rig, binding, settings);
+        EXPECT_TRUE(window->isVisible()) << "the same model again";
+        EXPECT_EQ(window->GetKeptModel(), std::shared_ptr<TAVirtualVark>(rig.Model()));
+    }
+
+    TGuiOscyloskop& oscilloscope = rig.form->Oscilloscope()->GetGuiLogic();
+    ASSERT_TRUE(oscilloscope.OpenFile(recording));
+    EXPECT_TRUE(window->ShowsRecording());
+    for (const char* binding : {"language", "settings file", "another controller"}) {
+        SCOPED_TRACE(binding);
+        BindAsTheProgramDoes(rig, binding, settings);
+        EXPECT_TRUE(window->ShowsRecording());
+    }
+    oscilloscope.CloseFile();
+    EXPECT_FALSE(window->ShowsRecording());
+    EXPECT_EQ(window->GetKeptModel(), std::shared_ptr<TAVirtualVark>(rig.Model()));
+
+    window->ShowNormal();
+    BindAsTheProgramDoes(rig, "another controller", settings);
+    EXPECT_FALSE(window->isVisible()) << "another controller's model with both adaptations";
+}
 
 } // namespace
 } // namespace program
