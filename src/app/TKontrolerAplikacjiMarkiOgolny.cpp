@@ -292,8 +292,7 @@ void TKontrolerAplikacjiMarkiOgolny::AttachWindows() {
     const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>();
     if (view) {
         if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
-            view->SetRecorderServices({application->GetInitialiser().get(),
-                                       [this] { return GetWebAddress(); },
+            view->SetRecorderServices({application->GetInitialiser().get(), [this] { return GetWebAddress(); },
                                        [this] { return GetBrandMessageText(); }});
         }
     }
@@ -337,13 +336,11 @@ void TKontrolerAplikacjiMarkiOgolny::AddLateWindows(const std::vector<const TPro
     // one (the indicators the oscilloscope, the main window its map chart). The others keep
     // their binding: a second would, for one, warn twice of a language file's version.
     TKontrolerAplikacji* application = GetKontrolerAplikacji();
-    const std::shared_ptr<TVark_v2> model =
-        application != nullptr ? application->GetModel() : boundModel_.lock();
+    const std::shared_ptr<TVark_v2> model = application != nullptr ? application->GetModel() : boundModel_.lock();
     if (!model) {
         return;
     }
-    static const std::vector<std::string> followers = {"TFrameWskazniki", "TFrameWskaznikiCzasuWtr",
-                                                       kMainWindow};
+    static const std::vector<std::string> followers = {"TFrameWskazniki", "TFrameWskaznikiCzasuWtr", kMainWindow};
     model->RefreshAllParams();
     std::vector<std::string> failures;
     for (const std::string& name : BindOrder()) {

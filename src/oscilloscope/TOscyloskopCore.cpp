@@ -33,9 +33,9 @@ constexpr TColor clBlue = 0xFF0000;
 
 /// The keeper position of each series other windows set one by one.
 constexpr std::array<int, TOscyloskopCore::SeriesCount> kSingleSeries = {
-    osckeeper::kCisnGazu,   osckeeper::kCisnMAP,   osckeeper::kLambda1,
-    osckeeper::kLambda2,    osckeeper::kZasilanie, osckeeper::kRPM,
-    osckeeper::kObciazenie, osckeeper::kTempGazu,  osckeeper::kTempReduktora};
+    osckeeper::kCisnGazu, osckeeper::kCisnMAP,   osckeeper::kLambda1,  osckeeper::kLambda2,
+    osckeeper::kZasilanie, osckeeper::kRPM,      osckeeper::kObciazenie, osckeeper::kTempGazu,
+    osckeeper::kTempReduktora};
 
 /// Where a recorded channel takes its value: the raw value of a keeper, as a double...
 struct TDoubleChannel {

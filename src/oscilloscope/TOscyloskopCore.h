@@ -35,18 +35,7 @@ public:
     static constexpr std::size_t kLiveWindow = 200;
 
     /// The series other windows show, hide and colour one by one.
-    enum TSeries {
-        CisnGazu,
-        CisnMAP,
-        Lambda1,
-        Lambda2,
-        Zasilanie,
-        RPM,
-        Obciazenie,
-        TempGazu,
-        TempReduktora,
-        SeriesCount
-    };
+    enum TSeries { CisnGazu, CisnMAP, Lambda1, Lambda2, Zasilanie, RPM, Obciazenie, TempGazu, TempReduktora, SeriesCount };
 
     TOscyloskopCore();
     TOscyloskopCore(const TOscyloskopCore&) = delete;
@@ -89,19 +78,13 @@ public:
     void SetWykresyCzasBenz(const std::vector<bool>& active, TColor color);
     void SetWykresyCzasGaz(const std::vector<bool>& active, TColor color);
     /// The colours of the eight series, always eight.
-    [[nodiscard]] std::vector<TColor> GetWykresyCzasBenzColors() const {
-        return ColorsOf(osckeeper::kCzasBenz1);
-    }
-    [[nodiscard]] std::vector<TColor> GetWykresyCzasGazColors() const {
-        return ColorsOf(osckeeper::kCzasGaz1);
-    }
+    [[nodiscard]] std::vector<TColor> GetWykresyCzasBenzColors() const { return ColorsOf(osckeeper::kCzasBenz1); }
+    [[nodiscard]] std::vector<TColor> GetWykresyCzasGazColors() const { return ColorsOf(osckeeper::kCzasGaz1); }
 
     // What the chart shows: a single series, and which injection-time series.
     [[nodiscard]] bool IsWykresActive(TSeries series) const { return SeriesOf(series).IsActive(); }
     [[nodiscard]] TColor GetWykresColor(TSeries series) const { return SeriesOf(series).GetColor(); }
-    [[nodiscard]] std::vector<bool> GetWykresyCzasBenzActive() const {
-        return ActiveOf(osckeeper::kCzasBenz1);
-    }
+    [[nodiscard]] std::vector<bool> GetWykresyCzasBenzActive() const { return ActiveOf(osckeeper::kCzasBenz1); }
     [[nodiscard]] std::vector<bool> GetWykresyCzasGazActive() const { return ActiveOf(osckeeper::kCzasGaz1); }
 
     [[nodiscard]] static std::uint16_t LightnessOf(TColor color);
@@ -183,9 +166,7 @@ public:
     /// loaded into it (a search), and its windows are told (a shown recording only).
     void ShowCursorValues();
     /// The mouse moved over the chart: the cursor to x, and whether it is in an edge zone.
-    void MouseMoved(double x, bool leftEdge, bool rightEdge) {
-        navigation_.MouseMoved(x, leftEdge, rightEdge);
-    }
+    void MouseMoved(double x, bool leftEdge, bool rightEdge) { navigation_.MouseMoved(x, leftEdge, rightEdge); }
     void MousePressed() { TimerAutoScroll.SetEnabled(EdgeScrollArmed); }
     void MouseReleased() { TimerAutoScroll.SetEnabled(false); }
     void AutoScrollStep() { navigation_.AutoScrollStep(); }
@@ -211,9 +192,7 @@ public:
     void SetShownFileName(std::string fileName) { ShownFileName = std::move(fileName); }
 
     /// The series drawn by the keeper at that position of `Keepers`.
-    [[nodiscard]] TOscSeriesData& SeriesAt(int keeper) {
-        return series_.at(static_cast<std::size_t>(keeper));
-    }
+    [[nodiscard]] TOscSeriesData& SeriesAt(int keeper) { return series_.at(static_cast<std::size_t>(keeper)); }
     [[nodiscard]] const TOscSeriesData& SeriesAt(int keeper) const {
         return series_.at(static_cast<std::size_t>(keeper));
     }

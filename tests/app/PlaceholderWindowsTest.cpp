@@ -157,8 +157,8 @@ TEST(PlaceholderWindows, FanOutsReachEveryWindowOnceInTheirOrder) {
          {"TFormAktualizacjaAdapteraOBD", "TFormAktualizacjaRejestratora", "TFormAktualizacjaSter",
           "TFormAutoAdaptacja", "TFormBledyOBD", "TFormRamkaZamrozona", "TFormKorekcjeWtr",
           "TFormMsgBoxMapaNieZebrana", "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormMain",
-          "TFormOscyloskopSearch", "TFrameAutoKalibracja", "TFrameKorekcjaOdTemperatury", "TFrameOscyloskop",
-          "TFrameWykresMap"}},
+          "TFormOscyloskopSearch",
+          "TFrameAutoKalibracja", "TFrameKorekcjaOdTemperatury", "TFrameOscyloskop", "TFrameWykresMap"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -290,7 +290,8 @@ TEST_F(UnseenWindow, SleepsUntilShownOnlyWhileItsRestCannotEndUnseen) {
         form.canRestUntilShown = c.untilShown;
         form.setVisible(c.seen);
         form.wokenAfter_ = form.windowRefreshes;
-        EXPECT_EQ(form.ProcessLeavingUnseenControls(), c.sleeps) << c.rests << c.untilShown << c.seen;
+        EXPECT_EQ(form.ProcessLeavingUnseenControls(), c.sleeps)
+            << c.rests << c.untilShown << c.seen;
     }
 
     std::uint64_t shown = TVarkWindowShell::WindowRestEndCount();

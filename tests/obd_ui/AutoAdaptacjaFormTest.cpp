@@ -140,8 +140,8 @@ protected:
     // bound to the window. Each of the `rows` that `blank` looks at stays blank until the new
     // model's first live answer.
     void ExpectBlankUntilTheFirstLiveAnswerOnceConnectedAgain(TFormAutoAdaptacja& window,
-                                                              const std::function<std::vector<bool>()>& blank,
-                                                              std::size_t rows) {
+                                                             const std::function<std::vector<bool>()>& blank,
+                                                             std::size_t rows) {
         const std::unique_ptr<TVark_v2> lost = std::move(this->model);
         this->port = std::make_shared<InMemoryPort>();
         this->model = ConnectedModel<TModel>(this->port, this->sim);
@@ -241,14 +241,9 @@ TEST_F(Form7, CaptionsAndHintsAreComposedAgainNotAppendedOnEachBinding) {
 TEST(AutoAdaptacjaForm, RangeSeparatorFollowsTheLanguageFileName) {
     TFormAutoAdaptacja window(nullptr);
     const std::pair<const char*, const char*> cases[] = {
-        {"/x/Chinese.lng", "-"},
-        {"/x/Greek.lng", "-"},
-        {"/x/Russian.lng", "-"},
-        {"/x/Thai.lng", "-"},
-        {"/x/Polish.lng", "÷"},
-        {"/x/English.lng", "÷"},
-        {"/Thai.lng.old/English.lng", "-"},
-        {"/x/thai.lng", "÷"},
+        {"/x/Chinese.lng", "-"},  {"/x/Greek.lng", "-"},   {"/x/Russian.lng", "-"},
+        {"/x/Thai.lng", "-"},     {"/x/Polish.lng", "÷"},  {"/x/English.lng", "÷"},
+        {"/Thai.lng.old/English.lng", "-"}, {"/x/thai.lng", "÷"},
     };
     for (const auto& [path, separator] : cases) {
         window.SetLanguageFileName(path);
@@ -610,13 +605,11 @@ TEST_F(Form7, WhileARecordingIsShownNothingThatWouldWriteIsEnabled) {
             std::vector<const char*> writing;
         } modes[] = {
             {window.RadioButtonAdaptacjaOBD,
-             {"BitBtnKasujAdaptacje", "RxSpinEditProgWlaczeniaAdaptacjiOBD",
-              "RXSpinEditZadanaKorekcjaWypadkowa1", "RXSpinEditZadanaKorekcjaWypadkowa2",
-              "RXSpinEditProgRPMWlaczeniaAdaptacji", "IlxVarkCheckBoxOdwrotnaKorekcjaOBD", "IlxVarkCheckBox1",
-              "IlxVarkCheckBox2"}},
+             {"BitBtnKasujAdaptacje", "RxSpinEditProgWlaczeniaAdaptacjiOBD", "RXSpinEditZadanaKorekcjaWypadkowa1",
+              "RXSpinEditZadanaKorekcjaWypadkowa2", "RXSpinEditProgRPMWlaczeniaAdaptacji",
+              "IlxVarkCheckBoxOdwrotnaKorekcjaOBD", "IlxVarkCheckBox1", "IlxVarkCheckBox2"}},
             {window.RadioButtonAdaptacjaUVO2,
-             {"EditProgMieszankiSondyLambda", "CheckBoxAutoStop", "IlxVarkRXSpinEdit1",
-              "CheckBoxAsystentAdaptacji"}},
+             {"EditProgMieszankiSondyLambda", "CheckBoxAutoStop", "IlxVarkRXSpinEdit1", "CheckBoxAsystentAdaptacji"}},
         };
         for (const auto& m : modes) {
             SCOPED_TRACE(m.writing.front());

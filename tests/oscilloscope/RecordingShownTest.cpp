@@ -52,10 +52,8 @@ struct EventLog {
     };
     explicit EventLog(TOscyloskopCore& view) {
         const std::pair<TNotifyEventList*, const char*> lists[] = {
-            {&view.OnFileShown, "shown"},
-            {&view.OnRecorderFileShown, "recorder"},
-            {&view.OnAdaptationDataShown, "adaptation"},
-            {&view.OnFileClosed, "closed"},
+            {&view.OnFileShown, "shown"},          {&view.OnRecorderFileShown, "recorder"},
+            {&view.OnAdaptationDataShown, "adaptation"}, {&view.OnFileClosed, "closed"},
             {&view.OnCursorValues, "cursor"}};
         for (std::size_t i = 0; i < std::size(lists); ++i) {
             handlers[i] = {&log, lists[i].second};
@@ -369,8 +367,7 @@ TEST_F(RecordingShown, AMovingWindowOfARecorderFileShowsEachRecordInItsPlace) {
         ASSERT_EQ(Series(7).Count(), 200u) << position;
         for (std::size_t i = 0; i < 200; i += 13) {
             EXPECT_DOUBLE_EQ(Series(7).GetX(i), position + static_cast<double>(i));
-            EXPECT_NEAR(Series(7).GetY(i), (1000.0 + position + static_cast<double>(i)) * 0.001, 1e-9)
-                << position;
+            EXPECT_NEAR(Series(7).GetY(i), (1000.0 + position + static_cast<double>(i)) * 0.001, 1e-9) << position;
         }
     }
     view.WidenView();
@@ -410,8 +407,8 @@ TEST_F(RecordingShown, TheCursorShowsTheRecordedResultantCorrectionsOfAReverseCo
         view.MouseMoved(sample, false, false);
         std::size_t k = 0;
         for (const int number : {653, 654, 665, 660, 661, 666}) {
-            EXPECT_NEAR(Param(*view.FileVark, number).GetValue(),
-                        recorded[static_cast<std::size_t>(sample)][k++], 0.05)
+            EXPECT_NEAR(Param(*view.FileVark, number).GetValue(), recorded[static_cast<std::size_t>(sample)][k++],
+                        0.05)
                 << "parameter " << number << " at sample " << sample;
         }
     }
@@ -504,8 +501,7 @@ TEST_F(RecordingShown, BothReadersReadTheOneOpeningNotWhateverIsLaterAtItsName) 
 
 TEST_F(RecordingShown, AFailedOpenLeavesTheShownRecorderFileAsItWas) {
     ASSERT_TRUE(view.OpenFile(Fixture("recorder_gen2.rej")));
-    osctest::WriteFile(Path("junk.osc"),
-                       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+    osctest::WriteFile(Path("junk.osc"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
     EventLog events(view);
     EXPECT_FALSE(view.OpenFile(Path("junk.osc")));
     EXPECT_FALSE(Boxes().empty()) << "the reader said why";
@@ -559,8 +555,8 @@ TEST_F(RecordingShown, ARecordingTheFreeMemoryCannotHoldIsRefusedBeforeItIsDecod
         ASSERT_EQ(Boxes().size(), 1u);
         const std::string said = Boxes()[0].text;
         EXPECT_EQ(said.rfind("[1550_3 ", 0), 0u) << said;
-        const std::int64_t records =
-            (kReaderLimit - static_cast<std::int64_t>(header.size())) / static_cast<std::int64_t>(c.record);
+        const std::int64_t records = (kReaderLimit - static_cast<std::int64_t>(header.size())) /
+                                     static_cast<std::int64_t>(c.record);
         const std::int64_t needed = std::stoll(said.substr(8)) * 1024 * 1024;
         EXPECT_GE(needed, records * c.channelBytes) << "at least what the channels would take";
         EXPECT_NE(said.find(FormatFileSizeBound(kFree)), std::string::npos) << said;
@@ -656,8 +652,7 @@ TEST_F(RecordingShown, RecCopiesTheShownRecorderFileButNeverOntoItself) {
     chooser.AnswerFile(Path("copy.rej"));
     view.ButtonRecClick();
     EXPECT_EQ(std::filesystem::file_size(Path("copy.rej")), size);
-    EXPECT_EQ(std::filesystem::last_write_time(Path("copy.rej")),
-              std::filesystem::last_write_time(Path("shown.rej")));
+    EXPECT_EQ(std::filesystem::last_write_time(Path("copy.rej")), std::filesystem::last_write_time(Path("shown.rej")));
 }
 
 TEST_F(RecordingShown, PlayFromARecordingKeepsTheUnsavedLiveRecording) {

@@ -208,8 +208,7 @@ public:
     void RefreshDeviation3D();
     /// Moves the points of a whole map that arrived again, recolours its surface and tells
     /// whether it did.
-    bool RedrawMap3D(const TVVPar_template3DMap& map, const char* points, const char* surface,
-                     bool lowerAtTop);
+    bool RedrawMap3D(const TVVPar_template3DMap& map, const char* points, const char* surface, bool lowerAtTop);
     /// Moves the points of a map to its present values and recolours its surface.
     void DrawMap3D(const TVVPar_template3DMap& map, const char* points, const char* surface, bool lowerAtTop);
     /// Redraws the collection-state view (its cells and the operating point) while it is shown.

@@ -68,8 +68,7 @@ void TGuiWykresMap::UpdateViewButtons() {
         return;
     }
     const bool maps = ParPetrolMap3D != nullptr && ParGasMap3D != nullptr;
-    for (QAbstractButton* button :
-         {c.ButtonShowMapa, c.ButtonShowBenz, c.ButtonShowGaz, c.ButtonShowOdchylka}) {
+    for (QAbstractButton* button : {c.ButtonShowMapa, c.ButtonShowBenz, c.ButtonShowGaz, c.ButtonShowOdchylka}) {
         SetShown(button, maps);
     }
     SetShown(c.ButtonShowStan, maps && ParAdaptation3DOn != nullptr);
@@ -117,8 +116,8 @@ void TGuiWykresMap::LayOutViewButtons() {
         }
         view.button->setToolTip(Text(view.hint));
     }
-    const QFontMetrics metrics =
-        c.LebelPozycjaWskX != nullptr ? c.LebelPozycjaWskX->fontMetrics() : QFontMetrics(QFont());
+    const QFontMetrics metrics = c.LebelPozycjaWskX != nullptr ? c.LebelPozycjaWskX->fontMetrics()
+                                                              : QFontMetrics(QFont());
     // A tool button needs room for its frame beyond the text.
     const auto fit = [&metrics](QAbstractButton* button, int spare) {
         button->setFixedWidth(

@@ -266,14 +266,10 @@ void TFormAutoAdaptacja::BuildObdPanel(QVBoxLayout* column) {
     list->setSpacing(0);
 
     const TValueRow trims[] = {
-        {"PanelSTFT_B1", "LabelSTFT_B1", "1911", "1911_H", "IlxVarkLabelValue1", 800, kPercent, "Label1",
-         "STFT_B1"},
-        {"PanelLTFT_B1", "LabelLTFT_B1", "1912", "1912_H", "IlxVarkLabelValue2", 801, kPercent, "Label2",
-         "LTFT_B1"},
-        {"PanelSTFT_B2", "LabelSTFT_B2", "1911", "1911_H", "IlxVarkLabelValue3", 803, kPercent, "Label3",
-         "STFT_B2"},
-        {"PanelLTFT_B2", "LabelLTFT_B2", "1912", "1912_H", "IlxVarkLabelValue4", 804, kPercent, "Label4",
-         "LTFT_B2"},
+        {"PanelSTFT_B1", "LabelSTFT_B1", "1911", "1911_H", "IlxVarkLabelValue1", 800, kPercent, "Label1", "STFT_B1"},
+        {"PanelLTFT_B1", "LabelLTFT_B1", "1912", "1912_H", "IlxVarkLabelValue2", 801, kPercent, "Label2", "LTFT_B1"},
+        {"PanelSTFT_B2", "LabelSTFT_B2", "1911", "1911_H", "IlxVarkLabelValue3", 803, kPercent, "Label3", "STFT_B2"},
+        {"PanelLTFT_B2", "LabelLTFT_B2", "1912", "1912_H", "IlxVarkLabelValue4", 804, kPercent, "Label4", "LTFT_B2"},
     };
     std::array<TIlxVarkLabel*, 4> labels{};
     std::array<TIlxVarkLabelValue*, 4> values{};
@@ -516,10 +512,10 @@ void TFormAutoAdaptacja::BuildObdData(QVBoxLayout* column) {
          "OBD_LTFT_B1"},
         {"IlxVarkPanel4", "LabelOBDObroty", "1913", nullptr, "IlxVarkLabelValue10", 655, "0;-0;0", nullptr,
          "OBDObroty"},
-        {"IlxVarkPanel9", "LabelOBD_STFT_B2", "1911", "1911_H", "IlxVarkLabelValue11", 660, kPercent,
-         "Label7", "OBD_STFT_B2"},
-        {"IlxVarkPanel10", "LabelOBD_LTFT_B2", "1912", "1912_H", "IlxVarkLabelValue6", 661, kPercent,
-         "Label8", "OBD_LTFT_B2"},
+        {"IlxVarkPanel9", "LabelOBD_STFT_B2", "1911", "1911_H", "IlxVarkLabelValue11", 660, kPercent, "Label7",
+         "OBD_STFT_B2"},
+        {"IlxVarkPanel10", "LabelOBD_LTFT_B2", "1912", "1912_H", "IlxVarkLabelValue6", 661, kPercent, "Label8",
+         "OBD_LTFT_B2"},
         {"IlxVarkPanel11", "IlxVarkLabel2", "1914", nullptr, "IlxVarkLabelValue5", 665, kPercent, "Label9",
          nullptr},
         {"IlxVarkPanel13", "IlxVarkLabel3", "1914", nullptr, "IlxVarkLabelValue12", 666, kPercent, "Label10",
@@ -536,9 +532,7 @@ void TFormAutoAdaptacja::BuildObdData(QVBoxLayout* column) {
             LegendBox(row, r.item);
         }
     }
-    const auto label = [this](const char* name) {
-        return findChild<TIlxVarkLabel*>(QString::fromLatin1(name));
-    };
+    const auto label = [this](const char* name) { return findChild<TIlxVarkLabel*>(QString::fromLatin1(name)); };
     const auto value = [this](const char* name) {
         return findChild<TIlxVarkLabelValue*>(QString::fromLatin1(name));
     };
@@ -592,8 +586,7 @@ void TFormAutoAdaptacja::HandOverControls() {
     logic.RadioButtonAdaptacjaOBD = RadioButtonAdaptacjaOBD;
     logic.RadioButtonAdaptacjaUVO2 = RadioButtonAdaptacjaUVO2;
     logic.ButtonZaawansowane = ButtonZaawansowane;
-    logic.CheckBoxAsystentAdaptacji =
-        findChild<TIlxVarkCheckBox*>(QStringLiteral("CheckBoxAsystentAdaptacji"));
+    logic.CheckBoxAsystentAdaptacji = findChild<TIlxVarkCheckBox*>(QStringLiteral("CheckBoxAsystentAdaptacji"));
     logic.ButtonPokazStanZebraniaMapyBenz = ButtonPokazStanZebraniaMapyBenz;
     logic.RxSpinEditProgWlaczeniaAdaptacjiOBD =
         findChild<TIlxVarkRXSpinEdit*>(QStringLiteral("RxSpinEditProgWlaczeniaAdaptacjiOBD"));
@@ -611,80 +604,26 @@ void TFormAutoAdaptacja::HandOverControls() {
     logic.EditProgMieszankiSondyLambda = find("EditProgMieszankiSondyLambda");
 
     std::vector<QWidget*> obdData;
-    for (const char* name : {"LabelOBDLiczbaBledow",
-                             "ButtonPokarzBledyOBD",
-                             "LabelOBDPetlaOtwarta",
-                             "LabelOfShapeOBDPetlaOtwarta",
-                             "IlxVarkLabelValue7",
-                             "LabelOBD_STFT_B1",
-                             "IlxVarkLabelValue8",
-                             "LabelOBD_LTFT_B1",
-                             "IlxVarkLabelValue9",
-                             "LabelOBD_STFT_B2",
-                             "IlxVarkLabelValue11",
-                             "LabelOBD_LTFT_B2",
-                             "IlxVarkLabelValue6",
-                             "LabelOBDObroty",
-                             "IlxVarkLabelValue10",
-                             "LabelSTFT_B1",
-                             "IlxVarkLabelValue1",
-                             "LabelLTFT_B1",
-                             "IlxVarkLabelValue2",
-                             "LabelSTFT_B2",
-                             "IlxVarkLabelValue3",
-                             "LabelLTFT_B2",
-                             "IlxVarkLabelValue4",
-                             "Label1",
-                             "Label2",
-                             "Label3",
-                             "Label4",
-                             "Label5",
-                             "Label6",
-                             "Label7",
-                             "Label8",
-                             "IlxVarkLabel2",
-                             "IlxVarkLabelValue5",
-                             "Label9",
-                             "IlxVarkLabel3",
-                             "IlxVarkLabelValue12",
-                             "Label10"}) {
+    for (const char* name :
+         {"LabelOBDLiczbaBledow", "ButtonPokarzBledyOBD", "LabelOBDPetlaOtwarta", "LabelOfShapeOBDPetlaOtwarta",
+          "IlxVarkLabelValue7", "LabelOBD_STFT_B1", "IlxVarkLabelValue8", "LabelOBD_LTFT_B1", "IlxVarkLabelValue9",
+          "LabelOBD_STFT_B2", "IlxVarkLabelValue11", "LabelOBD_LTFT_B2", "IlxVarkLabelValue6", "LabelOBDObroty",
+          "IlxVarkLabelValue10", "LabelSTFT_B1", "IlxVarkLabelValue1", "LabelLTFT_B1", "IlxVarkLabelValue2",
+          "LabelSTFT_B2", "IlxVarkLabelValue3", "LabelLTFT_B2", "IlxVarkLabelValue4", "Label1", "Label2", "Label3",
+          "Label4", "Label5", "Label6", "Label7", "Label8", "IlxVarkLabel2", "IlxVarkLabelValue5", "Label9",
+          "IlxVarkLabel3", "IlxVarkLabelValue12", "Label10"}) {
         obdData.push_back(find(name));
     }
     std::vector<QWidget*> adaptation;
-    for (const char* name : {"LabelOBDPetlaOtwarta",
-                             "LabelOfShapeOBDPetlaOtwarta",
-                             "IlxVarkLabelS2_0",
-                             "RxSpinEditProgWlaczeniaAdaptacjiOBD",
-                             "LabelS2_1",
-                             "IlxVarkLabelS3_0",
-                             "RXSpinEditZadanaKorekcjaWypadkowa1",
-                             "LabelS3_1",
-                             "IlxVarkLabelS4_0",
-                             "RXSpinEditZadanaKorekcjaWypadkowa2",
-                             "LabelS4_1",
-                             "IlxVarkLabelS5_0",
-                             "IlxVarkLabelValueS5_1",
-                             "LabelS5_2",
-                             "IlxVarkLabelValueS5_3",
-                             "LabelS5_4",
-                             "IlxVarkLabelS6_0",
-                             "IlxVarkLabelValueS6_1",
-                             "LabelS6_2",
-                             "IlxVarkLabelValueS6_3",
-                             "LabelS6_4",
-                             "LabelSTFT_B1",
-                             "IlxVarkLabelValue1",
-                             "LabelLTFT_B1",
-                             "IlxVarkLabelValue2",
-                             "LabelSTFT_B2",
-                             "IlxVarkLabelValue3",
-                             "LabelLTFT_B2",
-                             "IlxVarkLabelValue4",
-                             "Label1",
-                             "Label2",
-                             "Label3",
-                             "Label4",
-                             "BitBtnKasujAdaptacje"}) {
+    for (const char* name :
+         {"LabelOBDPetlaOtwarta", "LabelOfShapeOBDPetlaOtwarta", "IlxVarkLabelS2_0",
+          "RxSpinEditProgWlaczeniaAdaptacjiOBD", "LabelS2_1", "IlxVarkLabelS3_0",
+          "RXSpinEditZadanaKorekcjaWypadkowa1", "LabelS3_1", "IlxVarkLabelS4_0", "RXSpinEditZadanaKorekcjaWypadkowa2",
+          "LabelS4_1", "IlxVarkLabelS5_0", "IlxVarkLabelValueS5_1", "LabelS5_2", "IlxVarkLabelValueS5_3", "LabelS5_4",
+          "IlxVarkLabelS6_0", "IlxVarkLabelValueS6_1", "LabelS6_2", "IlxVarkLabelValueS6_3", "LabelS6_4",
+          "LabelSTFT_B1", "IlxVarkLabelValue1", "LabelLTFT_B1", "IlxVarkLabelValue2", "LabelSTFT_B2",
+          "IlxVarkLabelValue3", "LabelLTFT_B2", "IlxVarkLabelValue4", "Label1", "Label2", "Label3", "Label4",
+          "BitBtnKasujAdaptacje"}) {
         adaptation.push_back(find(name));
     }
     std::vector<QWidget*> settings;
@@ -798,8 +737,7 @@ void TFormAutoAdaptacja::ComposeCaptions() {
             variant = QString::fromStdString(logic->GetVariantName());
         }
     }
-    GroupBoxAdaptacja->setTitle(variant.isEmpty() ? text("1815")
-                                                  : text("1815") + QStringLiteral(" ") + variant);
+    GroupBoxAdaptacja->setTitle(variant.isEmpty() ? text("1815") : text("1815") + QStringLiteral(" ") + variant);
     setWindowTitle(text("1800"));
     GroupBoxWybor->setTitle(text("1800"));
     CheckBoxAdaptacjaWlaczona->setText(text("1810"));
@@ -882,6 +820,5 @@ void TFormAutoAdaptacja::SayPrompt(QToolButton* button, const char* key) {
     if (speaker_ && speaker_->Say(text, Translate("SpeechLocale"))) {
         return;
     }
-    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), QString::fromStdString(text),
-                       button);
+    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), QString::fromStdString(text), button);
 }

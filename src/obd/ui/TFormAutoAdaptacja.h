@@ -144,8 +144,7 @@ private:
     // Building the layout: a row of the column, and the controls a row is made of.
     QHBoxLayout* Row(QBoxLayout* column, const char* name, int shownWith = 0, const char* hintKey = nullptr,
                      QFrame** panel = nullptr);
-    TIlxVarkLabel* Caption(QHBoxLayout* row, const char* name, const char* key,
-                           const char* hintKey = nullptr);
+    TIlxVarkLabel* Caption(QHBoxLayout* row, const char* name, const char* key, const char* hintKey = nullptr);
     TIlxVarkLabelValue* Value(QHBoxLayout* row, const char* name, int number, const char* format);
     QLabel* Unit(QHBoxLayout* row, const char* text, const char* name = nullptr);
     void LegendBox(QHBoxLayout* row, const char* item);

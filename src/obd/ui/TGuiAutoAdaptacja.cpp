@@ -46,9 +46,8 @@ constexpr int kDesignCaptionHeight = 13;
 
 // How much more than the design allows a group's caption and frame take in the style in use.
 int CaptionExtra(const QWidget* group) {
-    return group != nullptr
-               ? std::max(0, group->height() - group->contentsRect().height() - kDesignCaptionHeight)
-               : 0;
+    return group != nullptr ? std::max(0, group->height() - group->contentsRect().height() - kDesignCaptionHeight)
+                            : 0;
 }
 
 // The room the window keeps around its groups, which the design's heights leave out.
@@ -62,9 +61,8 @@ int WindowMargins(const QWidget* form) {
 
 // How much more than its design height the OBD data group needs for all its rows.
 int ObdDataExtra(const QWidget* group) {
-    return group != nullptr
-               ? std::max(0, group->minimumSizeHint().height() - TLogikaAutoAdaptacji::kGroupObdData)
-               : 0;
+    return group != nullptr ? std::max(0, group->minimumSizeHint().height() - TLogikaAutoAdaptacji::kGroupObdData)
+                            : 0;
 }
 
 TColor Rgb(int red, int green, int blue) {
@@ -432,8 +430,8 @@ void TGuiAutoAdaptacja::ApplyView(const L::TView& view) {
     SetShown(ShapeUVO2PetlaOtwarta, view.uvo2LoopVisible);
     SetShown(LabelOfShapeUVO2PetlaOtwarta, view.uvo2LoopVisible);
     // A label in a layout is placed by it.
-    if (LabelSTFT_UVO2 != nullptr && ShapeUVO2PetlaOtwarta != nullptr &&
-        LabelSTFT_UVO2->parentWidget() != nullptr && LabelSTFT_UVO2->parentWidget()->layout() == nullptr) {
+    if (LabelSTFT_UVO2 != nullptr && ShapeUVO2PetlaOtwarta != nullptr && LabelSTFT_UVO2->parentWidget() != nullptr &&
+        LabelSTFT_UVO2->parentWidget()->layout() == nullptr) {
         LabelSTFT_UVO2->move(ShapeUVO2PetlaOtwarta->x() - LabelSTFT_UVO2->width() - 10, LabelSTFT_UVO2->y());
     }
     for (QWidget* label :

@@ -141,14 +141,13 @@ void TGuiOscyloskop::HookControls() {
     }
     ApplyInjectionDefaults();
     const std::pair<TIlxVarkBitBtn*, void (TOscyloskopCore::*)()> clicks[] = {
-        {ButtonPlay, &TOscyloskopCore::ButtonPlayClick}, {ButtonStop, &TOscyloskopCore::ButtonStopClick},
-        {ButtonRec, &TOscyloskopCore::ButtonRecClick},   {ButtonEject, &TOscyloskopCore::ButtonEjectClick},
-        {ButtonZmniejsz, &TOscyloskopCore::NarrowView},  {ButtonZwieksz, &TOscyloskopCore::WidenView},
+        {ButtonPlay, &TOscyloskopCore::ButtonPlayClick},   {ButtonStop, &TOscyloskopCore::ButtonStopClick},
+        {ButtonRec, &TOscyloskopCore::ButtonRecClick},     {ButtonEject, &TOscyloskopCore::ButtonEjectClick},
+        {ButtonZmniejsz, &TOscyloskopCore::NarrowView},    {ButtonZwieksz, &TOscyloskopCore::WidenView},
     };
     for (const auto& [button, click] : clicks) {
         if (button != nullptr) {
-            QObject::connect(button, &QPushButton::clicked, button,
-                             [this, click = click] { (this->*click)(); });
+            QObject::connect(button, &QPushButton::clicked, button, [this, click = click] { (this->*click)(); });
         }
     }
     const std::pair<TIlxVarkBitBtn*, void (*)(TFormOscyloskopSearch&)> searches[] = {
@@ -169,10 +168,8 @@ void TGuiOscyloskop::HookControls() {
                                                                       {ButtonZwieksz, &TimerZwieksz}};
     for (const auto& [button, timer] : repeats) {
         if (button != nullptr) {
-            QObject::connect(button, &QPushButton::pressed, button,
-                             [timer = timer] { timer->SetEnabled(true); });
-            QObject::connect(button, &QPushButton::released, button,
-                             [timer = timer] { timer->SetEnabled(false); });
+            QObject::connect(button, &QPushButton::pressed, button, [timer = timer] { timer->SetEnabled(true); });
+            QObject::connect(button, &QPushButton::released, button, [timer = timer] { timer->SetEnabled(false); });
         }
     }
     if (ScrollBar != nullptr) {
@@ -248,8 +245,7 @@ void TGuiOscyloskop::PlaceCursor() {
     }
     const QRectF plot = ChartOscyloskop->chart()->plotArea();
     const double width = View.bottomMax - View.bottomMin;
-    const double x =
-        width > 0.0 ? plot.left() + (View.cursorX - View.bottomMin) * plot.width() / width : plot.left();
+    const double x = width > 0.0 ? plot.left() + (View.cursorX - View.bottomMin) * plot.width() / width : plot.left();
     KursorOscyloskopu->setLine(x, plot.top(), x, plot.bottom());
 }
 
@@ -293,8 +289,7 @@ void TGuiOscyloskop::ChartOscyloskopClick() {
         return;
     }
     toolbarFolded_ = !toolbarFolded_;
-    for (TIlxVarkBitBtn* button :
-         {ButtonPlay, ButtonStop, ButtonRec, ButtonEject, ButtonZmniejsz, ButtonZwieksz}) {
+    for (TIlxVarkBitBtn* button : {ButtonPlay, ButtonStop, ButtonRec, ButtonEject, ButtonZmniejsz, ButtonZwieksz}) {
         button->setVisible(!toolbarFolded_);
     }
     ShowSearchButtons(!toolbarFolded_ && IsFileMode());
@@ -302,8 +297,7 @@ void TGuiOscyloskop::ChartOscyloskopClick() {
 
 double TGuiOscyloskop::BottomAt(double pixel) const {
     const QRectF plot = ChartOscyloskop->chart()->plotArea();
-    return View.bottomMin +
-           (pixel - plot.left()) * (View.bottomMax - View.bottomMin) / std::max(1.0, plot.width());
+    return View.bottomMin + (pixel - plot.left()) * (View.bottomMax - View.bottomMin) / std::max(1.0, plot.width());
 }
 
 double TGuiOscyloskop::LeftAt(double pixel) const {

@@ -207,8 +207,9 @@ void TGuiInfoOSter::Process() {
     }
     connected_ = false;
     auto* generation2 = ModelAs<TVark_v2>(model_.get());
-    if (auto* logic = generation2 != nullptr ? LogicAs<TKontrolerVark_v2>(generation2->GetControllerLogic())
-                                             : nullptr) {
+    if (auto* logic = generation2 != nullptr
+                          ? LogicAs<TKontrolerVark_v2>(generation2->GetControllerLogic())
+                          : nullptr) {
         std::int32_t h = 0;
         std::int32_t m = 0;
         std::int32_t s = 0;
