@@ -22,15 +22,7 @@
 #include "TLockFileInstanceGuard.h"
 #include "TModelFactoryTable.h"
 #include "TSerialPortEnumerator.h"
-#include "TVark_v10.h"
 #include "TVark_v2.h"
-#include "TVark_v3.h"
-#include "TVark_v4.h"
-#include "TVark_v5.h"
-#include "TVark_v6.h"
-#include "TVark_v7.h"
-#include "TVark_v8.h"
-#include "TVark_v9.h"
 #include "Translate.h"
 
 #include <QAction>
@@ -114,15 +106,7 @@ public:
         form.reset();
         app.reset();
         SetTranslateHook({});
-        SetKontrolerVark_v2Creator({});
-        SetKontrolerVark_v3Creator({});
-        SetKontrolerVark_v4Creator({});
-        SetKontrolerVark_v5Creator({});
-        SetKontrolerVark_v6Creator({});
-        SetKontrolerVark_v7Creator({});
-        SetKontrolerVark_v8Creator({});
-        SetKontrolerVark_v9Creator({});
-        SetKontrolerVark_v10Creator({});
+        UninstallLogicCreators();
         qputenv("HOME", oldHome_);
     }
     ProgramRig(const ProgramRig&) = delete;
@@ -136,14 +120,7 @@ public:
         app->LoadSettings();
         form->show();
         brand->LoadSettings();
-        driver->converters = {{"FT0001", "FT232R USB UART"}};
-        app->SelectFTDIPort();
-        ftdi->SetDeviceIdentifier("FT0001");
-        // Heard at the third write of the probe only, as on a real line.
-        sim.AnswerOnlyOnTry(3);
-        app->Connect();
-        app->Process();
-        sim.AnswerNormally();
+        ConnectOverFtdi(*app, *driver, *ftdi, sim);
         ASSERT_TRUE(app->GetModel() && app->GetModel()->IsConnected());
         RunFor(3000);
     }

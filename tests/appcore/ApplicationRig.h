@@ -130,15 +130,7 @@ public:
         app.reset();
         SetTranslateHook({});
         SetDialogBox(nullptr);
-        SetKontrolerVark_v2Creator({});
-        SetKontrolerVark_v3Creator({});
-        SetKontrolerVark_v4Creator({});
-        SetKontrolerVark_v5Creator({});
-        SetKontrolerVark_v6Creator({});
-        SetKontrolerVark_v7Creator({});
-        SetKontrolerVark_v8Creator({});
-        SetKontrolerVark_v9Creator({});
-        SetKontrolerVark_v10Creator({});
+        UninstallLogicCreators();
     }
 
     ApplicationRig(const ApplicationRig&) = delete;
@@ -149,17 +141,7 @@ public:
     void ServeFtdi() { ServeFtdiFarEnd(*driver, sim, ftdiPending); }
 
     /// Connects to the simulated controller behind the one FTDI converter (fake time).
-    void ConnectOverFtdi() {
-        driver->converters = {{"FT0001", "FT232R USB UART"}};
-        app->SelectFTDIPort();
-        ftdi->SetDeviceIdentifier("FT0001");
-        // Heard at the third write of the probe only, as on a real line: three answers would
-        // leave two images for the model's first exchanges to meet.
-        sim.AnswerOnlyOnTry(3);
-        app->Connect();
-        app->Process();
-        sim.AnswerNormally();
-    }
+    void ConnectOverFtdi() { ::ConnectOverFtdi(*app, *driver, *ftdi, sim); }
 
     /// Ticks as the program does, the controller answering between ticks, `ms` apart.
     void Tick(int count, TMillis ms = TKontrolerAplikacji::kProcessingIntervalMs) {

@@ -1,10 +1,12 @@
 #pragma once
 
 // The simulated controller at the far end of a converter on the fake FTDI driver: it answers
-// every whole request the port has written so far.
+// every whole request the port has written so far, and the application connects to it.
 
 #include "FakeFtdiDriver.h"
 #include "SimulatedVarkV2.h"
+#include "TCommPort_FTDI.h"
+#include "TKontrolerAplikacji.h"
 
 #include <cstddef>
 #include <optional>
@@ -31,4 +33,19 @@ inline void ServeFtdiFarEnd(FakeFtdiDriver& driver, SimulatedVarkV2& sim, TBytes
             driver.FarEndSends(*answer);
         }
     }
+}
+
+/// The application connects to the simulated controller behind the one converter "FT0001" and
+/// identifies it, within the tick that starts it.
+inline void ConnectOverFtdi(TKontrolerAplikacji& app, FakeFtdiDriver& driver, TCommPort_FTDI& ftdi,
+                            SimulatedVarkV2& sim) {
+    driver.converters = {{"FT0001", "FT232R USB UART"}};
+    app.SelectFTDIPort();
+    ftdi.SetDeviceIdentifier("FT0001");
+    // Heard at the third write of the probe only, as on a real line: three answers would leave
+    // two images for the model's first exchanges to meet.
+    sim.AnswerOnlyOnTry(3);
+    app.Connect();
+    app.Process();
+    sim.AnswerNormally();
 }
