@@ -204,6 +204,25 @@ TEST(IndicatorsOfTheProgram, KeepARecordingsValuesThroughTheProgramsBindingsUnti
     EXPECT_EQ(pressure(), "1,50") << "live again";
 }
 
+// A recorder file is read through its own controller's model: the program binds the
+// oscilloscope and the search window to it while it is shown, hands it to them again through
+// its own bindings, and binds the oscilloscope to the live model again when it is left.
+TEST(OscilloscopeOfTheProgram, ReadsARecorderFileThroughItsModelUntilItIsLeft) {
+    ProgramRig rig(2);
+    ASSERT_NO_FATAL_FAILURE(rig.StartAndConnect());
+    TGuiOscyloskop& oscilloscope = rig.form->Oscilloscope()->GetGuiLogic();
+    const std::shared_ptr<TAVirtualVark> live = rig.Model();
+    ASSERT_EQ(oscilloscope.VirtualVark, live);
+    ASSERT_TRUE(oscilloscope.OpenFile(std::string(ZEMO_SOURCE_DIR) +
+                                      "/tests/oscilloscope/fixtures/recorder_gen7.rej"));
+    ASSERT_TRUE(oscilloscope.IsRecorderFile());
+    EXPECT_EQ(oscilloscope.VirtualVark, oscilloscope.GetFileModel());
+    rig.ChooseLanguage("English");
+    EXPECT_EQ(oscilloscope.VirtualVark, oscilloscope.GetFileModel()) << "the same model again";
+    oscilloscope.CloseFile();
+    EXPECT_EQ(oscilloscope.VirtualVark, live);
+}
+
 // The adaptation window: the same model again keeps it open; a recording shown binds it to the
 // recording, which it keeps through the program's bindings; left, it shows the live controller
 // again; another controller's model with both adaptations hides it until its OBD link shows it.
