@@ -93,7 +93,7 @@ void TWindowBinder::Bind(const std::vector<std::string>& names, const std::share
         const auto showing = std::find(showingRecording_.begin(), showingRecording_.end(), name);
         // A window that shows the recording is handed it again, whatever the program binds the
         // others for.
-        const bool recording = model && model != live && RecordingWindowNamed(name) != nullptr;
+        const bool recording = model && model != live;
         if (recording && showing == showingRecording_.end()) {
             showingRecording_.push_back(name);
         } else if (!recording && showing != showingRecording_.end()) {
@@ -131,8 +131,8 @@ void TWindowBinder::BindRecordingWindows(bool recordingShown) {
         if (shows) {
             showing.push_back(name);
         }
-        // A window that shows the live model before and after (the oscilloscope for a file of
-        // its own) is left as it is.
+        // A window that shows the live model before and after (the oscilloscope while an
+        // oscilloscope file is shown) is left as it is.
         if (shows || showed) {
             BindWindow(*window, model, TBindReason::Recording, failures);
         }
