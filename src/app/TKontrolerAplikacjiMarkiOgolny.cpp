@@ -126,6 +126,7 @@ const std::vector<std::string>& TKontrolerAplikacjiMarkiOgolny::BindOrder() {
         "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji",
         "TFormInfoOSter",
         "TFormOpcjeProgramu",
+        "TFormOscyloskopSearch",
         "TFormOstrzezenieNieuprawnienia",
         "TFormRamkaZamrozona",
         "TFormUstawCzas",
@@ -288,13 +289,15 @@ void TKontrolerAplikacjiMarkiOgolny::AttachWindows() {
     changer_.AddControls(windows);
     QWidget* main = MainWindow();
     changer_.RemoveControl(main);
-    if (const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>()) {
+    const std::shared_ptr<TGuiOscyloskop> view = GuiLogicOf<TGuiOscyloskop>();
+    if (view) {
         if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
             view->SetRecorderServices({application->GetInitialiser().get(),
                                        [this] { return GetWebAddress(); },
                                        [this] { return GetBrandMessageText(); }});
         }
     }
+    binder_.FollowRecordings(view);
     if (QWidget* oscilloscope = FindBuiltProgramWidget("TFrameOscyloskop")) {
         for (const char* button :
              {"ButtonEject", "ButtonPlay", "ButtonRec", "ButtonStop", "ButtonZmniejsz", "ButtonZwieksz"}) {
@@ -346,11 +349,11 @@ void TKontrolerAplikacjiMarkiOgolny::AddLateWindows(const std::vector<const TPro
     for (const std::string& name : BindOrder()) {
         TProgramWindow* window = FindBuiltProgramWindow(name);
         if (isNew(window)) {
-            BindWindow(*window, model, TBindReason::Controller, failures);
+            binder_.Bind({name}, model, TBindReason::Controller, failures);
         } else if (window != nullptr &&
                    std::find(followers.begin(), followers.end(), name) != followers.end()) {
             // Bound already: it keeps all it shows and takes its new neighbour.
-            BindWindow(*window, model, TBindReason::SameModel, failures);
+            binder_.Bind({name}, model, TBindReason::SameModel, failures);
         }
     }
     for (const std::string& failure : failures) {
@@ -431,27 +434,12 @@ void TKontrolerAplikacjiMarkiOgolny::SetVirtualVark(std::shared_ptr<TAVirtualVar
     // A window that cannot take the model must not leave the others unbound, nor end the
     // start-up or the connection: its failure is shown once the rest are bound.
     std::vector<std::string> failures;
-    for (const std::string& name : BindOrder()) {
-        if (TProgramWindow* window = FindBuiltProgramWindow(name)) {
-            BindWindow(*window, model, reason, failures);
-        }
-    }
-    BindEditionWindows(model, reason, failures);
+    // The oscilloscope may have come or been replaced since the last binding.
+    binder_.FollowRecordings(GuiLogicOf<TGuiOscyloskop>());
+    binder_.Bind(BindOrder(), model, reason, failures);
+    binder_.Bind(EditionBindOrder(), model, reason, failures);
     for (const std::string& failure : failures) {
         OnApplicationException(failure);
-    }
-}
-
-void TKontrolerAplikacjiMarkiOgolny::BindWindow(TProgramWindow& window,
-                                                const std::shared_ptr<TAVirtualVark>& model,
-                                                TBindReason reason, std::vector<std::string>& failures) {
-    try {
-        window.SetVirtualVark(model, reason);
-    } catch (const std::exception& failure) {
-        // The same failure of several windows is shown once.
-        if (std::find(failures.begin(), failures.end(), failure.what()) == failures.end()) {
-            failures.emplace_back(failure.what());
-        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "TProgramWindow.h"
 #include "TQtTranslations.h"
 #include "TVCLControlsChanger.h"
+#include "TWindowBinder.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,7 +29,8 @@ class TVark_v2;
 
 /// The brand controller of every edition: it walks the program's windows (looked up by
 /// name in the window register, absent ones skipped) to bind, refresh and translate them,
-/// keeps the settings ini file, and hooks the main window's close and key handling. An
+/// keeps the settings ini file, and hooks the main window's close and key handling. Its
+/// window binder binds every window, those that show the oscilloscope's recordings too. An
 /// edition supplies its data sub-folder, default language file, name and main-window
 /// enabling.
 class TKontrolerAplikacjiMarkiOgolny : public QObject, public TKontrolerAplikacjiMarki {
@@ -123,13 +125,8 @@ public:
     [[nodiscard]] const TVCLControlsChanger& GetChanger() const { return changer_; }
 
 protected:
-    /// Binds one window; a failure is added to `failures` (each text once) instead of ending
-    /// the bind of the other windows.
-    static void BindWindow(TProgramWindow& window, const std::shared_ptr<TAVirtualVark>& model,
-                           TBindReason reason, std::vector<std::string>& failures);
     /// The windows an edition adds, bound after the common ones.
-    virtual void BindEditionWindows(const std::shared_ptr<TAVirtualVark>& /*model*/, TBindReason /*reason*/,
-                                    std::vector<std::string>& /*failures*/) {}
+    [[nodiscard]] virtual std::vector<std::string> EditionBindOrder() const { return {}; }
     /// The windows an edition adds, refreshed after the common ones.
     [[nodiscard]] virtual std::vector<std::string> EditionRefreshOrder() const { return {}; }
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -157,6 +154,7 @@ private:
 
     std::unique_ptr<TSettingsIni> ini_;
     TVCLControlsChanger changer_;
+    TWindowBinder binder_{&TKontrolerAplikacjiMarkiOgolny::OnApplicationException};
     std::shared_ptr<TIlxVarkLangTranslator> translator_;
     std::weak_ptr<TVark_v2> boundModel_;
     bool blockNextClose_ = false;

@@ -4,14 +4,6 @@
 
 #include <QWidget>
 
-void TKontrolerAplikacjiMarkiZemo::BindEditionWindows(const std::shared_ptr<TAVirtualVark>& model,
-                                                      TBindReason reason,
-                                                      std::vector<std::string>& failures) {
-    if (TProgramWindow* tab = FindBuiltProgramWindow(kParametersTab)) {
-        BindWindow(*tab, model, reason, failures);
-    }
-}
-
 std::string TKontrolerAplikacjiMarkiZemo::GetDefaultLanguageFile() {
     return ProgramFolder() + "/Lang/Polish.lng";
 }

@@ -17,8 +17,7 @@ public:
     void SetMainWindowEnabled(bool enabled) override;
 
 protected:
-    void BindEditionWindows(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason,
-                            std::vector<std::string>& failures) override;
+    [[nodiscard]] std::vector<std::string> EditionBindOrder() const override { return {kParametersTab}; }
     [[nodiscard]] std::vector<std::string> EditionRefreshOrder() const override { return {kParametersTab}; }
 
 private:

@@ -23,18 +23,18 @@ public:
         SetVirtualVark(std::move(model));
     }
     /// Takes its own copy of the model's pointer (null allowed). Called without `BindFor`, it binds
-    /// another controller's model.
+    /// for `kUnnamedBindReason`.
     virtual void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) { model_ = std::move(model); }
     virtual void Process() {}
 
 protected:
-    /// Why the binding under way happens; outside `BindFor`, another controller's model.
+    /// Why the binding under way happens; outside `BindFor`, `kUnnamedBindReason`.
     [[nodiscard]] TBindReason BindReason() const { return bindReason_; }
 
     std::shared_ptr<TAVirtualVark> model_;
 
 private:
-    TBindReason bindReason_ = TBindReason::Controller;
+    TBindReason bindReason_ = kUnnamedBindReason;
 };
 
 /// The one logic object of a logic class, shared by everything that needs to reach it: the

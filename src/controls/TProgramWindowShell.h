@@ -21,12 +21,9 @@ public:
     TProgramWindowShell& operator=(const TProgramWindowShell&) = delete;
 
     [[nodiscard]] QWidget* Widget() override { return this; }
+    using TProgramWindow::SetVirtualVark;
     void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) override {
         TVarkWindowShell::SetVirtualVark(model, reason);
-    }
-    /// A binding that names no reason binds another controller's model.
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
-        SetVirtualVark(model, TBindReason::Controller);
     }
     void Process() override { TVarkWindowShell::Process(); }
     /// The window's own `Process`, with the value controls left alone while nobody sees them.

@@ -25,6 +25,7 @@ void TVarkWindowShell::SetVirtualVark(std::shared_ptr<TAVirtualVark> model, TBin
     if (TGuiLogic* logic = GetLogic()) {
         logic->BindFor(std::move(model), reason);
     }
+    FinishBinding();
 }
 
 void TVarkWindowShell::Process() {

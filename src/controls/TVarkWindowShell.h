@@ -16,7 +16,8 @@ class TIlxVirtualVarkSource;
 /// source `IlxVirtualVarkSource1` and translator `LangTranslator`, and runs the window's two
 /// operations in their fixed order. Bind: the source (its controls look their parameters up
 /// and translate their keys, then every value control redraws its value, whatever the reason
-/// of the binding), then the window's own work, then the logic object. Refresh:
+/// of the binding), then the window's own work, then the logic object, then what the window
+/// finishes with its logic bound. No window binds itself: the program binds them all. Refresh:
 /// the source (its controls redraw what changed), then the logic object and the window's own
 /// periodic work. The program's periodic refresh lets a window nobody sees leave its value
 /// controls alone (its containers' work, its logic and its own work still run); such a
@@ -34,10 +35,6 @@ public:
     /// Binds the window to the model (null allowed) for the reason given; may be repeated any
     /// number of times.
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model, TBindReason reason);
-    /// A binding that names no reason binds another controller's model.
-    void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
-        SetVirtualVark(std::move(model), TBindReason::Controller);
-    }
     /// Refreshes the window.
     void Process();
 
@@ -71,12 +68,18 @@ protected:
     bool leaveUnseenControls_ = false;
     /// A window whose own code uses the model outside binding keeps a copy of its pointer.
     void SetKeepsModel(bool keeps) { keepsModel_ = keeps; }
+    /// Controls built after the window was bound join the binding it was given: the binding
+    /// runs again for the model it keeps, which for it is the same model again. The window
+    /// chooses no model of its own.
+    void ExtendBindingToNewControls() { SetVirtualVark(keptModel_, TBindReason::SameModel); }
     /// The window's logic object, or null for a window without one.
     [[nodiscard]] virtual TGuiLogic* GetLogic() const { return nullptr; }
     /// The window's own work in binding, after the source and before the logic; it reads the
     /// binding's reason as `BindReason`.
     virtual void BindWindow(const std::shared_ptr<TAVirtualVark>& model) { (void)model; }
-    /// Why the binding under way happens; outside a binding, another controller's model.
+    /// The window's own work in binding once its logic is bound (`BindReason` still answers).
+    virtual void FinishBinding() {}
+    /// Why the binding under way happens; outside a binding, `kUnnamedBindReason`.
     [[nodiscard]] TBindReason BindReason() const { return bindReason_; }
     /// The window's own periodic work, after the source and the logic.
     virtual void ProcessWindow() {}
@@ -112,7 +115,7 @@ private:
     void RefreshControls();
 
     bool keepsModel_ = false;
-    TBindReason bindReason_ = TBindReason::Controller;
+    TBindReason bindReason_ = kUnnamedBindReason;
     bool controlsToRedraw_ = false;
     bool resting_ = false;
     std::shared_ptr<TAVirtualVark> keptModel_;

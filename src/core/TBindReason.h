@@ -2,28 +2,44 @@
 
 #include <cstdint>
 
-/// Why a window is bound, and so what of its own state it keeps. Whoever binds says why; no
-/// window works it out from the model it is handed. Whatever the reason, a binding redraws
-/// everything the window shows: its values, captions and drawings are taken anew.
+/// Why a window is bound, and so what of its own state it keeps. The program's bindings are
+/// all made in one place, which hands every window the model it is to show and says why; a
+/// window reads the reason only through the predicates below and never works it out from the
+/// model it is handed. Whatever the reason, a binding redraws everything the window shows: its
+/// values, captions and drawings are taken anew.
 enum class TBindReason : std::uint8_t {
     /// Another controller's model (the first one, one identified, the offline model after a
-    /// lost link): the window starts anew, nothing of the model before is kept.
+    /// lost link): the window starts anew; nothing it held for the model before is kept, an
+    /// edit meant for that controller included.
     Controller,
-    /// A recording shown, or left for the live model again: what the technician chose on the
-    /// window (its views, what is open, an edit on its way) stays.
+    /// Given only to the windows that show a recording: the recording's model when the
+    /// oscilloscope shows one, the live model again when it is left. Another model, but what
+    /// the technician chose on the window (its views, what is open, an edit on its way) stays.
     Recording,
-    /// The same model again: after a change of language, or with the values a settings file
-    /// brought. The window stays exactly as the technician left it.
+    /// The model the window shows already, again: after a change of language or a loaded
+    /// settings file, and for a window that shows a recording while the program binds the
+    /// others to the live model. The window stays as the technician left it; values its model
+    /// holds may have changed meanwhile (a loaded file), and are drawn as they are now.
     SameModel,
 };
 
+/// A binding that names no reason binds another controller's model.
+inline constexpr TBindReason kUnnamedBindReason = TBindReason::Controller;
+
 /// The window's state belongs to the controller before and goes with it: views, pending
-/// writes, what the window waits for.
+/// writes, what the window waits for. False for every other reason: that state stays.
 [[nodiscard]] constexpr bool StartsAnew(TBindReason reason) {
     return reason == TBindReason::Controller;
 }
 
-/// The window may be handed another model than the one it shows.
+/// The model handed may be another than the one the window shows: what the window looked up
+/// in the model or subscribed to there is taken anew. False only for the same model again.
 [[nodiscard]] constexpr bool MayChangeModel(TBindReason reason) {
     return reason != TBindReason::SameModel;
+}
+
+/// The window takes a recording just shown, or the live model after one was left: what it
+/// does on entering or leaving a recording follows the binding.
+[[nodiscard]] constexpr bool EntersOrLeavesRecording(TBindReason reason) {
+    return reason == TBindReason::Recording;
 }

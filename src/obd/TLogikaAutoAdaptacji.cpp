@@ -38,13 +38,13 @@ void TLogikaAutoAdaptacji::NewFrameFrom(const TInput& in) {
     view_.newFrame = newFrameBlink_ ? TKolor::Red : TKolor::Off;
 }
 
-void TLogikaAutoAdaptacji::Bind(const TInput& in, bool sameModel) {
+void TLogikaAutoAdaptacji::Bind(const TInput& in, bool keepsWindow) {
     firstBindingDone_ = true;
     if (!bindingFrozen_) {
         if (Has(in, P681)) {
             NewFrameFrom(in);
         }
-        if (Has(in, P720) && Has(in, P1232) && !sameModel) {
+        if (Has(in, P720) && Has(in, P1232) && !keepsWindow) {
             effects_.window = TWindow::Hide;
         }
         UpdateEnabledState(in);

@@ -167,10 +167,10 @@ public:
     TLogikaAutoAdaptacji();
 
     /// Binding to a model (also to a recording's model). While the binding is frozen only
-    /// the parts that do not take the model over run. A new model with both adaptations hides
-    /// the window until its OBD link shows it; bound again to the same model (`sameModel`) the
-    /// window stays shown or hidden.
-    void Bind(const TInput& in, bool sameModel = false);
+    /// the parts that do not take the model over run. Another controller's model with both
+    /// adaptations hides the window until its OBD link shows it; a binding that keeps the
+    /// window's state (`keepsWindow`) leaves it shown or hidden.
+    void Bind(const TInput& in, bool keepsWindow = false);
     /// The periodic refresh.
     void Process(const TInput& in);
     /// A refresh that finds no parameter changed would write, tell and show nothing and leave

@@ -1,16 +1,17 @@
 #include "TOscyloskopCore.h"
 
-#include "TAVirtualVark.h"
-#include "TAVirtualVarkScalarParam.h"
 #include "MessageBoxFlags.h"
 #include "OscFileChannels.h"
 #include "ParamNumbers.h"
-#include "TCzytnikPlikuOscyloskopu.h"
+#include "TAVirtualVark.h"
+#include "TAVirtualVarkScalarParam.h"
 #include "TChoicePresenter.h"
+#include "TCzytnikPlikuOscyloskopu.h"
 #include "TDialogBox.h"
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerVark_v2.h"
 #include "TOpiekunWykresuUVO2.h"
+#include "TOscilloscopeSource.h"
 #include "TScopeGuard.h"
 #include "TVark_v2.h"
 #include "Translate.h"
@@ -172,7 +173,6 @@ bool TOscyloskopCore::Bind(std::shared_ptr<TAVirtualVark> model) {
     if (!model) {
         return false;
     }
-    liveVark_ = model;
     BindModel(model);
     if (FileMode) {
         // Bound again after a change of language: the recording's title speaks the new one.
@@ -224,11 +224,12 @@ void TOscyloskopCore::ApplyInjectionDefaults() {
 }
 
 bool TOscyloskopCore::FollowLink() {
-    if (!liveTraceCurrent_ || (liveVark_ && liveVark_->IsConnected())) {
+    // A recording is always current; the live model is looked at again once it is left.
+    if (FileMode || !liveTraceCurrent_ || (VirtualVark && VirtualVark->IsConnected())) {
         return false;
     }
     liveTraceCurrent_ = false;
-    return !FileMode;
+    return true;
 }
 
 void TOscyloskopCore::AddSample() {
@@ -293,7 +294,9 @@ void TOscyloskopCore::SetKeeperSeriesLook(int keeper, bool active, TColor color)
     LookChanged();
 }
 
-int TOscyloskopCore::KeeperOfSeries(TSeries series) { return kSingleSeries[series]; }
+int TOscyloskopCore::KeeperOfSeries(TSeries series) {
+    return kSingleSeries[series];
+}
 
 void TOscyloskopCore::Set(TSeries series, bool active, TColor color) {
     TOscSeriesData& data = series_[static_cast<std::size_t>(kSingleSeries[series])];
@@ -433,6 +436,9 @@ bool TOscyloskopCore::OpenFile(const std::string& fileName, const TRegularFile& 
 void TOscyloskopCore::LeaveShownFile() {
     if (FileMode) {
         OnFileClosed.Fire(nullptr);
+        if (binder_.left) {
+            binder_.left();
+        }
     }
     RecorderLayout = nullptr;
     recorderChannels_.reset();
@@ -468,8 +474,6 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
         const std::shared_ptr<TVark_v2> model = RecorderLayout->GetModel();
         auto* logic = LogicAs<TKontrolerVark_v2>(model->GetControllerLogic());
         adaptationData = logic != nullptr && logic->IsVariantSix();
-        // The keepers read the recorded controller's parameters by its own generation.
-        BindModel(model);
         MaxPoints = static_cast<int>(RecorderLayout->GetRecordCount());
         FileVark = model;
     } else {
@@ -481,7 +485,8 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
     }
     // The time base's values are all 0: a byte each holds them as well as a double each, at an
     // eighth of the memory of a long recording.
-    Keepers[osckeeper::kFakeLine]->FillFromBytes(std::vector<std::uint8_t>(static_cast<std::size_t>(MaxPoints), 0));
+    Keepers[osckeeper::kFakeLine]->FillFromBytes(
+        std::vector<std::uint8_t>(static_cast<std::size_t>(MaxPoints), 0));
     View.scrollVisible = true;
     navigation_.SetScrollMax(std::max(0, MaxPoints - VisiblePoints));
     for (TOpiekunWykresu* keeper : Keepers) {
@@ -499,6 +504,11 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
     SeriesChanged();
     SearchFollowsFile();
     OnFileShown.Fire(nullptr);
+    // The program binds this view to a recorder file's model now: from then on the keepers
+    // read the recorded controller's parameters by its own generation.
+    if (binder_.shown) {
+        binder_.shown();
+    }
     if (adaptationData) {
         OnAdaptationDataShown.Fire(nullptr);
     }
@@ -536,11 +546,11 @@ void TOscyloskopCore::ReturnToLive() {
     FileVark.reset();
     ShownFileName.clear();
     ClearAllSeries();
-    if (liveVark_) {
-        BindModel(liveVark_);
-    }
     ViewChanged();
     OnFileClosed.Fire(nullptr);
+    if (binder_.left) {
+        binder_.left();
+    }
 }
 
 int TOscyloskopCore::GetSampleCount() const {
@@ -740,4 +750,9 @@ bool TOscyloskopCore::AppendRecords(int from, int count) {
         AppendKeeperSamples(record);
     }
     return true;
+}
+
+bool IsShownRecording(const TOscilloscopeSource& source, const TAVirtualVark* model) {
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = source ? source() : nullptr;
+    return oscilloscope != nullptr && oscilloscope->IsShownRecording(model);
 }

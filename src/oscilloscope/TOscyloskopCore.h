@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,8 +44,9 @@ public:
 
     /// Makes the model the source of every keeper: numbers, gates, names and parameters
     /// anew, the live recording started once; a shown recording's title is composed anew in
-    /// the language of now. An empty model changes nothing (false): the view keeps what it
-    /// was bound to.
+    /// the language of now. The program binds the view to the live model, and to a shown
+    /// recorder file's own model (`GetRecorderModel`) while it is shown. An empty model changes
+    /// nothing (false): the view keeps what it was bound to.
     bool Bind(std::shared_ptr<TAVirtualVark> model);
     /// The injection-time series shown in shades of green (gas) and blue (petrol), unless
     /// the indicators have already chosen theirs.
@@ -94,6 +96,15 @@ public:
     void SetRecorderServices(TRecorderFileServices services) { services_ = std::move(services); }
     /// The dialogs that choose a file to open or to save into (not owned).
     void SetChooser(TChoicePresenter* chooser) { chooser_ = chooser; }
+    /// Whoever binds the program's windows, told when a recording has been shown (after
+    /// `OnFileShown`, before `OnAdaptationDataShown`) and when it has been left (after
+    /// `OnFileClosed`): it binds the windows that show a recording, this view among them, to
+    /// the recording's model or to the live model again.
+    struct TRecordingBinder {
+        std::function<void()> shown;
+        std::function<void()> left;
+    };
+    void SetRecordingBinder(TRecordingBinder binder) { binder_ = std::move(binder); }
     /// Shows the recording (a recorder file or an oscilloscope file, recognised by content).
     /// False, leaving what is shown as it was, when another open runs, the file is missing
     /// or a reader refused it (the reader has said why). The file shown before is left only
@@ -165,6 +176,16 @@ public:
 
     /// The model built for the recording on show; null while live data is shown.
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetFileModel() const { return FileVark; }
+    /// The model is the one of the recording on show.
+    [[nodiscard]] bool IsShownRecording(const TAVirtualVark* model) const {
+        return model != nullptr && model == FileVark.get();
+    }
+    /// A shown recorder file's own model, through which the keepers read it by its
+    /// controller's generation; null otherwise (an oscilloscope file is read through the live
+    /// model's keepers).
+    [[nodiscard]] std::shared_ptr<TAVirtualVark> GetRecorderModel() const {
+        return RecorderLayout != nullptr ? FileVark : nullptr;
+    }
     void SetFileModel(std::shared_ptr<TAVirtualVark> model) { FileVark = std::move(model); }
     /// The file of the recording shown; empty while live data are shown.
     [[nodiscard]] const std::string& GetShownFileName() const { return ShownFileName; }
@@ -217,7 +238,7 @@ public:
     TStrukturaPlikuRejestratora_v1_0* RecorderLayout = nullptr;
 
 protected:
-    /// The steps of a bind, whoever binds: the application or a shown recorder file.
+    /// The steps of a bind.
     virtual void BindModel(const std::shared_ptr<TAVirtualVark>& model);
     /// The chart shows `View` anew.
     virtual void ViewChanged() {}
@@ -228,7 +249,7 @@ protected:
     virtual void ShowLiveMaps() {}
     /// The map chart copies its maps into the live recording before it is saved.
     virtual void SaveMapsInto(TStrukturaPlikuOscyloskopu& /*layout*/) {}
-    /// The search window follows the shown recording, or is closed.
+    /// The search window starts without results for a recording newly shown, or is closed.
     virtual void SearchFollowsFile() {}
     virtual void CloseSearch() {}
     /// The points of the series changed: the chart redraws once.
@@ -265,8 +286,7 @@ private:
     std::unique_ptr<TRecorderChannels> recorderChannels_;
     TRecorderFileServices services_;
     TChoicePresenter* chooser_ = nullptr;
-    /// The model the application bound last: the one live data come back to.
-    std::shared_ptr<TAVirtualVark> liveVark_;
+    TRecordingBinder binder_;
     bool liveTraceCurrent_ = true;
     /// Where the last recording was chosen.
     std::string folder_;

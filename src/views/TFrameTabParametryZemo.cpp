@@ -231,8 +231,8 @@ void TFrameTabParametryZemo::BuildHiddenPages() {
     };
     if (controlsHanded_) {
         HandControlsToLogic();
-        // Bound before its pages were built: bound again, so that the new pages show what
-        // pages built with the frame show. As at start-up: the logic's own source has no model
+        // Bound before its pages were built: the binding takes the new pages in, so that they
+        // show what pages built with the frame show. As at start-up: the logic's own source has no model
         // while the logic sets its edits up, every parameter is announced first, and the
         // logic's refresh (which unbinds the edits of a switched-off option, so that they
         // never show a value) comes before anything is drawn; then all is drawn anew.
@@ -244,7 +244,7 @@ void TFrameTabParametryZemo::BuildHiddenPages() {
             if (model) {
                 model->RefreshAllParams();
             }
-            SetVirtualVark(model, TBindReason::SameModel);
+            ExtendBindingToNewControls();
             GetGuiLogic().Process();
             IlxVirtualVarkSource1->RedrawAll();
         }

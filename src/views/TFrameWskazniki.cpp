@@ -1,6 +1,5 @@
 #include "TFrameWskazniki.h"
 
-#include "ApplicationModel.h"
 #include "FormatFloat.h"
 #include "PaintedPictures.h"
 #include "ParamNumbers.h"
@@ -303,28 +302,18 @@ void TFrameWskazniki::BuildInjectorSwitches() {
 }
 
 void TFrameWskazniki::SetOscilloscope(const TOscilloscopeSource& source) {
-    oscilloscope_.SetSource(source);
+    oscilloscope_ = source;
     GetGuiLogic().SetOscilloscope(source);
     switches_->SetOscilloscope(source);
 }
 
-void TFrameWskazniki::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) {
-    oscilloscope_.Renew();
-    // While a recording is shown the column keeps its model (for it the same model again),
-    // but a bind still takes the captions anew: a language chosen meanwhile reaches the
-    // column at once.
-    if (frozen_) {
-        reason = TBindReason::SameModel;
-    } else {
-        model_ = model;
-    }
-    IlxVirtualVarkSource1->SetVirtualVark(model_.get());
-    // Whatever the reason, every value is drawn anew: one the model did not change in its
-    // last cycle (a steady temperature, the zeros of a recording just left) would keep what
-    // was drawn before.
-    IlxVirtualVarkSource1->Initialize();
-    GetGuiLogic().BindFor(model_, reason);
-    switches_->BindFor(model_, reason);
+void TFrameWskazniki::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
+    model_ = model;
+    PaceValues(!ShowsRecording());
+}
+
+void TFrameWskazniki::FinishBinding() {
+    switches_->BindFor(model_, BindReason());
     GetGuiLogic().RedrawAtNextRefresh();
 }
 
@@ -333,23 +322,6 @@ void TFrameWskazniki::Process() {
         return;
     }
     const auto running = SetForScope(processing_, true);
-    if (fileClosedPending_) {
-        fileClosedPending_ = false;
-        frozen_ = false;
-        PaceValues(true);
-        SetVirtualVark(ApplicationModel(), TBindReason::Recording);
-        oscilloscope_.FollowCursor(false);
-    }
-    if (fileShownPending_) {
-        fileShownPending_ = false;
-        frozen_ = false;
-        if (const std::shared_ptr<TOscyloskopCore> oscilloscope = oscilloscope_.Get()) {
-            PaceValues(false);
-            SetVirtualVark(oscilloscope->GetFileModel(), TBindReason::Recording);
-            oscilloscope_.FollowCursor(true);
-        }
-        frozen_ = true;
-    }
     TLogicWindowShell::Process();
 }
 
@@ -366,15 +338,14 @@ void TFrameWskazniki::PaceValues(bool live) {
 
 void TFrameWskazniki::ProcessWindow() {
     switches_->Process();
-    live_.Bind(model_, frozen_);
+    live_.Bind(model_, ShowsRecording());
     if (live_.Update()) {
         TLiveValueWatch::ShowCurrent(this, live_.IsCurrent());
     }
 }
 
 bool TFrameWskazniki::CanRestSeen() const {
-    return !fileShownPending_ && !fileClosedPending_ && switches_->CanRestSeen() &&
-           GetGuiLogic().CanRestSeen();
+    return switches_->CanRestSeen() && GetGuiLogic().CanRestSeen();
 }
 
 void TFrameWskazniki::EndRest() {

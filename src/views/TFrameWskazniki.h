@@ -4,7 +4,7 @@
 #include "TGuiWskazniki.h"
 #include "TLiveValueWatch.h"
 #include "TLogicWindowShell.h"
-#include "TOscilloscopeFollower.h"
+#include "TOscilloscopeSource.h"
 
 #include <array>
 #include <memory>
@@ -20,35 +20,23 @@ class TNiceGauge;
 
 /// The indicators column at the left of the main window: live pressures, temperatures,
 /// voltages, engine speed and load with their oscilloscope check boxes, the injection-time
-/// frame's place (`PanelCzasWtr`) and the gas-injector switches. While the oscilloscope shows
-/// a recording the column shows the recording's values at the chart cursor; it switches at
-/// its next refresh after the oscilloscope says so.
+/// frame's place (`PanelCzasWtr`) and the gas-injector switches. Bound to the recording the
+/// oscilloscope shows, the column shows the recording's values at the chart cursor.
 class TFrameWskazniki : public TLogicWindowShell<TGuiWskazniki> {
 public:
     explicit TFrameWskazniki(QWidget* owner);
     ~TFrameWskazniki() override;
 
-    /// The oscilloscope the column, its logic and the injector switches follow and feed.
+    /// The oscilloscope whose series the column and its logic show, and whose recording the
+    /// column and the injector switches may be bound to.
     void SetOscilloscope(const TOscilloscopeSource& source);
-    /// Renews the subscriptions to the oscilloscope; unless a recording is shown, binds the
-    /// column and both logic objects to the model.
-    using TProgramWindowShell::SetVirtualVark;
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) override;
-    /// Takes a pending switch between live data and a recording, then refreshes (unseen, the
-    /// program's refresh rests after the switch); a call made while one runs returns at once.
+    /// Refreshes; a call made while one runs (a cursor move of the recording shown) returns
+    /// at once.
     void Process() override;
-    void OnOscFileShown() {
-        fileShownPending_ = true;
-        EndWindowRests();
-    }
-    void OnOscFileClosed() {
-        fileClosedPending_ = true;
-        EndWindowRests();
-    }
 
     [[nodiscard]] TGuiPrzelacznikiWtryskiwaczy& GetPrzelaczniki() const { return *switches_; }
-    /// A recording is shown.
-    [[nodiscard]] bool IsFrozen() const { return frozen_; }
+    /// The column is bound to the recording the oscilloscope shows.
+    [[nodiscard]] bool ShowsRecording() const { return IsShownRecording(oscilloscope_, model_.get()); }
 
     QFrame* PanelMain;
     TIlxVarkGroupBox* IlxVarkGroupBox1;
@@ -93,18 +81,20 @@ public:
     TIlxVarkImageSwitch* SwitchWtrOproznianieWzor;
 
 protected:
+    /// Keeps the model; a recording's values follow the cursor at once, live ones at the
+    /// program's pace.
+    void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    /// The injector switches, for the same reason, and everything drawn anew at the next
+    /// refresh.
+    void FinishBinding() override;
     /// The injector switches, then the blanking of live values that are not current.
     void ProcessWindow() override;
     /// The column only shows values: the injector switches blink only while they are seen,
-    /// and whether the values are current is asked anew at every refresh. Unseen it rests,
-    /// once a pending switch between live data and a recording is taken.
-    [[nodiscard]] bool CanRestUntilShown() const override {
-        return !fileShownPending_ && !fileClosedPending_;
-    }
+    /// and whether the values are current is asked anew at every refresh. Unseen it rests.
+    [[nodiscard]] bool CanRestUntilShown() const override { return true; }
     /// The gauge, the second lambda row and the injector columns are drawn on a change only.
     void EndRest() override;
-    /// Seen, it rests while nothing blinks and no switch between live data and a recording
-    /// is pending.
+    /// Seen, it rests while nothing blinks.
     [[nodiscard]] bool CanRestSeen() const override;
 
 private:
@@ -125,10 +115,6 @@ private:
     std::shared_ptr<TGuiPrzelacznikiWtryskiwaczy> switches_;
     std::shared_ptr<TAVirtualVark> model_;
     TLiveValueWatch live_;
-    bool fileShownPending_ = false;
-    bool fileClosedPending_ = false;
-    bool frozen_ = false;
     bool processing_ = false;
-    TOscilloscopeFollower<TFrameWskazniki> oscilloscope_{
-        this, &TFrameWskazniki::OnOscFileShown, &TFrameWskazniki::OnOscFileClosed, &TFrameWskazniki::Process};
+    TOscilloscopeSource oscilloscope_;
 };

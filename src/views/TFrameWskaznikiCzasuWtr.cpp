@@ -1,6 +1,5 @@
 #include "TFrameWskaznikiCzasuWtr.h"
 
-#include "ApplicationModel.h"
 #include "FormatFloat.h"
 #include "ParamNumbers.h"
 #include "TCaptionOnLineStyle.h"
@@ -12,7 +11,6 @@
 #include "TIlxVarkLabelValue.h"
 #include "TIlxVarkPanel.h"
 #include "TIlxVirtualVarkSource.h"
-#include "TOscyloskopCore.h"
 #include "Translate.h"
 #include "ViewHelpers.h"
 
@@ -199,48 +197,22 @@ void TFrameWskaznikiCzasuWtr::HandControlsTo(TGuiWskazniki& indicators) {
     indicators.SetInjectionTimeLabels(petrolLabels, gasLabels);
 }
 
-void TFrameWskaznikiCzasuWtr::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model,
-                                             TBindReason /*reason*/) {
-    oscilloscope_.Renew();
-    // While a recording is shown the times keep its model.
-    if (!fileMode_) {
-        model_ = model;
-        IlxVirtualVarkSource1->SetVirtualVark(model_.get());
-    }
+void TFrameWskaznikiCzasuWtr::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
+    model_ = model;
     const QString petrolHint = QString::fromStdString(Translate("611_H1"));
     const QString gasHint = QString::fromStdString(Translate("612_H1"));
     for (std::size_t i = 0; i < kCylinders; ++i) {
         LabelValueBenz[i]->setToolTip(petrolHint);
         LabelValueGaz[i]->setToolTip(gasHint);
     }
-    // Whatever the reason, every time is drawn anew: one the model did not change in its last
-    // cycle would keep what was drawn before.
-    IlxVirtualVarkSource1->Initialize();
+    PaceValues(!ShowsRecording());
 }
 
 void TFrameWskaznikiCzasuWtr::ProcessWindow() {
-    live_.Bind(model_, fileMode_);
+    live_.Bind(model_, ShowsRecording());
     if (live_.Update()) {
         TLiveValueWatch::ShowCurrent(this, live_.IsCurrent());
     }
-}
-
-void TFrameWskaznikiCzasuWtr::OnOscFileShown() {
-    const std::shared_ptr<TOscyloskopCore> oscilloscope = oscilloscope_.Get();
-    if (oscilloscope == nullptr) {
-        return;
-    }
-    PaceValues(false);
-    SetVirtualVark(oscilloscope->GetFileModel(), TBindReason::Recording);
-    oscilloscope_.FollowCursor(true);
-    fileMode_ = true;
-}
-
-void TFrameWskaznikiCzasuWtr::OnOscFileClosed() {
-    fileMode_ = false;
-    PaceValues(true);
-    SetVirtualVark(ApplicationModel(), TBindReason::Recording);
-    oscilloscope_.FollowCursor(false);
 }
 
 void TFrameWskaznikiCzasuWtr::PaceValues(bool live) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TLiveValueWatch.h"
-#include "TOscilloscopeFollower.h"
+#include "TOscilloscopeSource.h"
 #include "TProgramWindowShell.h"
 
 #include <array>
@@ -17,7 +17,8 @@ class TIlxVarkPanel;
 
 /// The injection time of every cylinder, petrol beside gas, inside the indicators column.
 /// Its check boxes and names belong to the indicators logic, to which the main window has
-/// them handed; the frame binds the values and follows the oscilloscope into a recording at once.
+/// them handed. Bound to the recording the oscilloscope shows, the values are the recording's
+/// at the chart cursor.
 class TFrameWskaznikiCzasuWtr : public TProgramWindowShell {
 public:
     static constexpr int kCylinders = 8;
@@ -27,17 +28,10 @@ public:
     /// Hands the check boxes and names to the indicators logic, before anything is bound;
     /// without it the check boxes stay plain ones.
     void HandControlsTo(TGuiWskazniki& indicators);
-    /// The oscilloscope whose recordings the values follow.
-    void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_.SetSource(std::move(source)); }
-    /// Renews the subscriptions to the oscilloscope; the values take the model unless a
-    /// recording is shown.
-    using TProgramWindowShell::SetVirtualVark;
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) override;
-    /// At once: the values show the recording at the chart cursor, and follow the cursor.
-    void OnOscFileShown();
-    /// At once: the values return to the live model.
-    void OnOscFileClosed();
-    [[nodiscard]] bool IsFileMode() const { return fileMode_; }
+    /// The oscilloscope whose recording the values may be bound to.
+    void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_ = std::move(source); }
+    /// The values are bound to the recording the oscilloscope shows.
+    [[nodiscard]] bool ShowsRecording() const { return IsShownRecording(oscilloscope_, model_.get()); }
 
     TIlxVarkGroupBox* GroupBoxPanelWtr;
     QFrame* PanelNapisy;
@@ -53,6 +47,9 @@ public:
     std::array<TIlxVarkLabelValue*, kCylinders> LabelValueGaz{};
 
 protected:
+    /// Keeps the model, the hints in the language of now; a recording's times follow the
+    /// cursor at once, live ones at the program's pace.
+    void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
     /// The values' displays blank while the live values are not current.
     void ProcessWindow() override;
     /// The frame only shows values, and whether they are current is asked anew at every
@@ -65,10 +62,7 @@ private:
     /// Live times at the program's pace, a recording's at once.
     void PaceValues(bool live);
 
-    bool fileMode_ = false;
     std::shared_ptr<TAVirtualVark> model_;
     TLiveValueWatch live_;
-    TOscilloscopeFollower<TFrameWskaznikiCzasuWtr> oscilloscope_{
-        this, &TFrameWskaznikiCzasuWtr::OnOscFileShown, &TFrameWskaznikiCzasuWtr::OnOscFileClosed,
-        &TFrameWskaznikiCzasuWtr::Process};
+    TOscilloscopeSource oscilloscope_;
 };

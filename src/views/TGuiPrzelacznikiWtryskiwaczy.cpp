@@ -34,7 +34,6 @@ void TGuiPrzelacznikiWtryskiwaczy::SetVirtualVark(std::shared_ptr<TAVirtualVark>
     heater_ = ScalarParamOf(model_.get(), kHeaterWorking);
     cylinders_ = ScalarParamOf(model_.get(), Par_Silnik_IloscCylindrow);
     emptying_ = ScalarParamOf(model_.get(), kPressureEmptying);
-    oscilloscope_.Renew();
     UpdateVisibility();
     if (!blinking_) {
         blinking_ = true;
@@ -56,8 +55,9 @@ void TGuiPrzelacznikiWtryskiwaczy::Process() {
 }
 
 void TGuiPrzelacznikiWtryskiwaczy::UpdateVisibility() {
+    // The injectors of live data only: none while bound to a recording.
     int shown = 0;
-    if (!fileMode_ && cylinders_ != nullptr) {
+    if (cylinders_ != nullptr && !IsShownRecording(oscilloscope_, model_.get())) {
         const double count = cylinders_->GetValue();
         shown =
             std::isnan(count) ? 0 : static_cast<int>(std::trunc(std::clamp(count, 0.0, double(kCylinders))));
@@ -124,14 +124,4 @@ void TGuiPrzelacznikiWtryskiwaczy::UpdatePictures() {
     } else {
         SetFontColor(*group_, display_ == Heater ? kHeaterColor : kEmptyingColor);
     }
-}
-
-void TGuiPrzelacznikiWtryskiwaczy::OnOscFileShown() {
-    fileMode_ = true;
-    UpdateVisibility();
-}
-
-void TGuiPrzelacznikiWtryskiwaczy::OnOscFileClosed() {
-    fileMode_ = false;
-    UpdateVisibility();
 }

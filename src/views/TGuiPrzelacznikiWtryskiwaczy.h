@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TGuiLogic.h"
 #include "Clock.h"
-#include "TOscilloscopeFollower.h"
+#include "TGuiLogic.h"
+#include "TOscilloscopeSource.h"
 
 #include <QPalette>
 
@@ -16,7 +16,7 @@ class TIlxVarkImageSwitch;
 class TIlxVarkPanel;
 
 /// The gas-injector switches of the indicators column: one column per cylinder of the engine
-/// (none while the oscilloscope shows a recording), and every 700 ms the group may flash the
+/// (none while bound to the recording the oscilloscope shows), and every 700 ms the group may flash the
 /// state of the injector heater (bold red) or of the reducer's pressure emptying (bold blue).
 class TGuiPrzelacznikiWtryskiwaczy : public TGuiLogic {
 public:
@@ -42,15 +42,13 @@ public:
                      const std::array<TIlxVarkImageSwitch*, kCylinders>& switches,
                      TIlxVarkImageSwitch* heaterPattern, TIlxVarkImageSwitch* emptyingPattern);
 
-    /// The oscilloscope whose recordings the switches follow.
-    void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_.SetSource(std::move(source)); }
+    /// The oscilloscope whose recording the switches may be bound to.
+    void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_ = std::move(source); }
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     /// The blink tick when its period is over, then the columns when the cylinder count
     /// changed.
     void Process() override;
 
-    void OnOscFileShown();
-    void OnOscFileClosed();
     void UpdateVisibility();
     void UpdatePictures();
     void OnBlinkTimer();
@@ -70,13 +68,11 @@ private:
     TAVirtualVarkScalarParam* heater_ = nullptr;
     TAVirtualVarkScalarParam* emptying_ = nullptr;
     TAVirtualVarkScalarParam* cylinders_ = nullptr;
-    bool fileMode_ = false;
     TIlxVarkGroupBox* group_ = nullptr;
     QPalette groupPalette_;
     std::array<TIlxVarkPanel*, kCylinders> columns_{};
     std::array<TIlxVarkImageSwitch*, kCylinders> switches_{};
     TIlxVarkImageSwitch* heaterPattern_ = nullptr;
     TIlxVarkImageSwitch* emptyingPattern_ = nullptr;
-    TOscilloscopeFollower<TGuiPrzelacznikiWtryskiwaczy> oscilloscope_{
-        this, &TGuiPrzelacznikiWtryskiwaczy::OnOscFileShown, &TGuiPrzelacznikiWtryskiwaczy::OnOscFileClosed};
+    TOscilloscopeSource oscilloscope_;
 };

@@ -412,7 +412,8 @@ TEST(BrandFanOuts, VisitTheExistingWindowsInTheirOrder) {
     } cases[] = {
         {"bind",
          {"bind TGuiLanguageMenu", "bind TFormAboutBox", "bind TFormAutoSearch", "bind TFormBledyOBD",
-          "bind TFormOpcjeProgramu", "bind TFormMain", "bind TFrameTabParametryZemo"}},
+          "bind TFormOpcjeProgramu", "bind TFormOscyloskopSearch", "bind TFormMain",
+          "bind TFrameTabParametryZemo"}},
         {"refresh",
          {"refresh TFormAboutBox", "refresh TFormBledyOBD", "refresh TFormMain", "refresh TFormOpcjeProgramu",
           "refresh TFrameTabParametryZemo"}},

@@ -133,9 +133,10 @@ TEST(PlaceholderWindows, FanOutsReachEveryWindowOnceInTheirOrder) {
          [&] { rig.brandController->SetVirtualVark(nullptr, TBindReason::Controller); },
          {"TFormAktualizacjaAdapteraOBD", "TFormAktualizacjaRejestratora", "TFormAktualizacjaSter",
           "TFormAutoAdaptacja", "TFormBledyOBD", "TFormKorekcjeWtr", "TFormMsgBoxMapaNieZebrana",
-          "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormRamkaZamrozona", "TFrameAutoKalibracja",
-          "TFrameKorekcjaOdCisnienia", "TFrameKorekcjaOdTemperatury", "TFrameKorekcjaOdObrotow",
-          "TFrameOscyloskop", "TFrameRejestrator", "TFrameWykresMap", "TFormMain"}},
+          "TFormMsgBoxWyborOpcjiUVOPoAutoKalibracji", "TFormOscyloskopSearch", "TFormRamkaZamrozona",
+          "TFrameAutoKalibracja", "TFrameKorekcjaOdCisnienia", "TFrameKorekcjaOdTemperatury",
+          "TFrameKorekcjaOdObrotow", "TFrameOscyloskop", "TFrameRejestrator", "TFrameWykresMap",
+          "TFormMain"}},
         {"refresh",
          [&] {
              // The oscilloscope has the search window to refresh only while that is shown.

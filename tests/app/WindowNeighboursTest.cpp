@@ -56,12 +56,12 @@ TEST_F(MainWindow, ARecordingTheOscilloscopeOpensReachesTheWindowsHandedIt) {
 
     ASSERT_NO_FATAL_FAILURE(OpenRecording(view));
     const std::shared_ptr<TAVirtualVark> shown = view.GetFileModel();
-    EXPECT_TRUE(times->IsFileMode()) << "the injection times show the recording";
+    EXPECT_TRUE(times->ShowsRecording()) << "the injection times show the recording";
     EXPECT_TRUE(maps.FileMode) << "the map chart shows the recording's maps";
     EXPECT_EQ(adaptation->GetKeptModel(), shown) << "the adaptation window shows the recording";
 
     view.CloseFile();
-    EXPECT_FALSE(times->IsFileMode());
+    EXPECT_FALSE(times->ShowsRecording());
     EXPECT_FALSE(maps.FileMode);
     EXPECT_NE(adaptation->GetKeptModel(), shown);
 }

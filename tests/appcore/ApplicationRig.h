@@ -13,10 +13,16 @@
 #include "RecognitionRig.h"
 #include "RecordingDialogPresenter.h"
 #include "SimulatedVarkV2.h"
+#include "SimulatorOnFtdi.h"
 #include "TDialogBox.h"
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
+#include "TLockFileInstanceGuard.h"
+#include "TModelFactoryTable.h"
+#include "TQtRecognitionPump.h"
+#include "TSerialPortEnumerator.h"
+#include "TVark_v10.h"
 #include "TVark_v3.h"
 #include "TVark_v4.h"
 #include "TVark_v5.h"
@@ -24,11 +30,6 @@
 #include "TVark_v7.h"
 #include "TVark_v8.h"
 #include "TVark_v9.h"
-#include "TVark_v10.h"
-#include "TLockFileInstanceGuard.h"
-#include "TModelFactoryTable.h"
-#include "TQtRecognitionPump.h"
-#include "TSerialPortEnumerator.h"
 #include "Translate.h"
 
 #include <QDir>
@@ -129,15 +130,7 @@ public:
         app.reset();
         SetTranslateHook({});
         SetDialogBox(nullptr);
-        SetKontrolerVark_v2Creator({});
-        SetKontrolerVark_v3Creator({});
-        SetKontrolerVark_v4Creator({});
-        SetKontrolerVark_v5Creator({});
-        SetKontrolerVark_v6Creator({});
-        SetKontrolerVark_v7Creator({});
-        SetKontrolerVark_v8Creator({});
-        SetKontrolerVark_v9Creator({});
-        SetKontrolerVark_v10Creator({});
+        UninstallLogicCreators();
     }
 
     ApplicationRig(const ApplicationRig&) = delete;
@@ -145,44 +138,10 @@ public:
 
     /// Answers, as the simulated controller behind the FTDI converter, every whole request
     /// the FTDI port has written so far.
-    void ServeFtdi() {
-        const TBytes written = driver->FarEndReceives();
-        ftdiPending.insert(ftdiPending.end(), written.begin(), written.end());
-        while (ftdiPending.size() >= 2) {
-            const std::optional<std::size_t> length = sim.RequestLengthOf(ftdiPending);
-            if (ftdiPending[0] != SimulatedVarkV2::kStartByte || !length) {
-                if (ftdiPending[0] == SimulatedVarkV2::kStartByte && ftdiPending.size() < 4 &&
-                    ftdiPending[1] == SimulatedVarkV2::kAdapterTunnel && sim.Generation() >= 4) {
-                    break; // the tunnel's length is still on its way
-                }
-                ftdiPending.erase(ftdiPending.begin());
-                continue;
-            }
-            if (ftdiPending.size() < *length) {
-                break;
-            }
-            const TBytes frame(ftdiPending.begin(),
-                               ftdiPending.begin() + static_cast<std::ptrdiff_t>(*length));
-            ftdiPending.erase(ftdiPending.begin(),
-                              ftdiPending.begin() + static_cast<std::ptrdiff_t>(*length));
-            if (const std::optional<TBytes> answer = sim.Answer(frame)) {
-                driver->FarEndSends(*answer);
-            }
-        }
-    }
+    void ServeFtdi() { ServeFtdiFarEnd(*driver, sim, ftdiPending); }
 
     /// Connects to the simulated controller behind the one FTDI converter (fake time).
-    void ConnectOverFtdi() {
-        driver->converters = {{"FT0001", "FT232R USB UART"}};
-        app->SelectFTDIPort();
-        ftdi->SetDeviceIdentifier("FT0001");
-        // Heard at the third write of the probe only, as on a real line: three answers would
-        // leave two images for the model's first exchanges to meet.
-        sim.AnswerOnlyOnTry(3);
-        app->Connect();
-        app->Process();
-        sim.AnswerNormally();
-    }
+    void ConnectOverFtdi() { ::ConnectOverFtdi(*app, *driver, *ftdi, sim); }
 
     /// Ticks as the program does, the controller answering between ticks, `ms` apart.
     void Tick(int count, TMillis ms = TKontrolerAplikacji::kProcessingIntervalMs) {

@@ -195,15 +195,7 @@ TEST(LogicCreators, EveryGenerationBuiltCreatesTheLogicOfItsOwnGeneration) {
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v9*>(logic) != nullptr, row.majorVersion >= 9);
         EXPECT_EQ(dynamic_cast<TKontrolerVark_v10*>(logic) != nullptr, row.majorVersion >= 10);
     }
-    SetKontrolerVark_v2Creator({});
-    SetKontrolerVark_v3Creator({});
-    SetKontrolerVark_v4Creator({});
-    SetKontrolerVark_v5Creator({});
-    SetKontrolerVark_v6Creator({});
-    SetKontrolerVark_v7Creator({});
-    SetKontrolerVark_v8Creator({});
-    SetKontrolerVark_v9Creator({});
-    SetKontrolerVark_v10Creator({});
+    UninstallLogicCreators();
 }
 
 } // namespace

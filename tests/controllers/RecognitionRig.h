@@ -11,7 +11,15 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TModelFactoryTable.h"
 #include "TRecognitionPump.h"
+#include "TVark_v10.h"
 #include "TVark_v2.h"
+#include "TVark_v3.h"
+#include "TVark_v4.h"
+#include "TVark_v5.h"
+#include "TVark_v6.h"
+#include "TVark_v7.h"
+#include "TVark_v8.h"
+#include "TVark_v9.h"
 #include "TrackedKontrolerVark_v2.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +30,19 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+/// Takes away the logic creators of every generation that `InstallLogicCreators` installed.
+inline void UninstallLogicCreators() {
+    SetKontrolerVark_v2Creator({});
+    SetKontrolerVark_v3Creator({});
+    SetKontrolerVark_v4Creator({});
+    SetKontrolerVark_v5Creator({});
+    SetKontrolerVark_v6Creator({});
+    SetKontrolerVark_v7Creator({});
+    SetKontrolerVark_v8Creator({});
+    SetKontrolerVark_v9Creator({});
+    SetKontrolerVark_v10Creator({});
+}
 
 namespace recognition {
 

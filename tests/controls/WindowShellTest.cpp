@@ -54,6 +54,7 @@ public:
 protected:
     [[nodiscard]] TGuiLogic* GetLogic() const override { return GuiLogicOf<TGuiSample>().get(); }
     void BindWindow(const std::shared_ptr<TAVirtualVark>&) override { calls.push_back("window bind"); }
+    void FinishBinding() override { calls.push_back("window finish"); }
     void ProcessWindow() override { calls.push_back("window refresh"); }
 };
 
@@ -65,9 +66,10 @@ std::shared_ptr<TAVirtualVark> Shared(TVark_v2& model) {
 TEST_F(BoundControls, BindAndRefreshRunSourceWindowAndLogicInOrder) {
     TFrameSample frame(false);
     calls.clear();
-    frame.SetVirtualVark(Shared(*model));
+    frame.SetVirtualVark(Shared(*model), TBindReason::Controller);
     // The source looks up, then draws every value anew.
-    EXPECT_EQ(calls, (std::vector<std::string>{"control", "control", "window bind", "logic bind"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"control", "control", "window bind", "logic bind", "window finish"}));
 
     model->RefreshAllParams();
     calls.clear();
@@ -75,9 +77,10 @@ TEST_F(BoundControls, BindAndRefreshRunSourceWindowAndLogicInOrder) {
     EXPECT_EQ(calls, (std::vector<std::string>{"control", "logic refresh", "window refresh"}));
 
     calls.clear();
-    frame.SetVirtualVark(nullptr);
+    frame.SetVirtualVark(nullptr, TBindReason::Controller);
     // Nothing to draw once bound to nothing.
-    EXPECT_EQ(calls, (std::vector<std::string>{"control", "window bind", "logic bind to nothing"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"control", "window bind", "logic bind to nothing", "window finish"}));
     EXPECT_FALSE(frame.combo->IsBound());
 }
 
@@ -117,11 +120,11 @@ TEST_F(BoundControls, TheNewestWindowOwnsTheLogicAndAKeptModelStaysAlive) {
     auto offline = std::make_shared<TVark_v2>(nullptr, "");
     offline->Initialize(nullptr);
     const std::weak_ptr<TAVirtualVark> watch = offline;
-    first.SetVirtualVark(offline);
+    first.SetVirtualVark(offline, TBindReason::Controller);
     GuiLogicOf<TGuiSample>()->SetVirtualVark(nullptr);
     offline.reset();
     EXPECT_FALSE(watch.expired()) << "the window that keeps the model";
-    first.SetVirtualVark(nullptr);
+    first.SetVirtualVark(nullptr, TBindReason::Controller);
     EXPECT_TRUE(watch.expired());
     GuiLogicOf<TGuiSample>().reset();
 }

@@ -152,6 +152,9 @@ TFtdiDriver::TStatus FakeFtdiDriver::Write(const std::uint8_t* buffer, std::uint
     }
     fromPort_.insert(fromPort_.end(), buffer, buffer + count);
     written = count;
+    if (onWritten) {
+        onWritten();
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "Bytes.h"
 #include "TFtdiDriver.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -68,6 +69,9 @@ public:
     std::string errorText = "Device not found";
     /// The rate the open converter runs at.
     std::uint32_t lineRate = 0;
+    /// Called once the port's bytes are written: a far end that answers at once (also while
+    /// the program holds its thread in a blocking read) takes them here.
+    std::function<void()> onWritten;
 
 private:
     /// Logs the call, raises when asked, and gives a scripted status if there is one.

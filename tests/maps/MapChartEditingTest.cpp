@@ -230,8 +230,28 @@ TEST_F(MapChartEditing, AControllerChangeReloadsTheCellsAndAGreyedSurfaceStaysGr
     EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 0) << "a reload is no edit";
 }
 
+// The controller's map changed elsewhere (a loaded settings file) while an edit waits: the
+// edited cell keeps the edit, every other cell takes the new value, and the write carries both.
+TEST_F(MapChartEditing, AChangeOfTheMapWhileAnEditWaitsKeepsTheEditedCells) {
+    EditCell(7, 10.0);
+    RunFor(300);
+    TBytes cells(338, 128);
+    cells[5] = 160; // +25 %
+    ControllerSettings(kCorrectionAt, cells);
+    EXPECT_NEAR(Chart().GetCorrectionMapPoints()[5]->GetValue(), 25.0, 0.5);
+    EXPECT_NEAR(Chart().GetCorrectionMapPoints()[7]->GetValue(), 10.0, 0.5) << "the edit stays";
+    RunFor(1200);
+    EXPECT_EQ(FramesOfCommand(kCorrectionRequest), 1);
+    EXPECT_EQ(sim.ImageByte(kCorrectionAt + 5), 160);
+    EXPECT_NE(sim.ImageByte(kCorrectionAt + 7), 128) << "the edit reached the controller";
+    (void)model->GetSettingsReadPacket()->Enqueue();
+    RunFor(500);
+    EXPECT_NEAR(Chart().GetCorrectionMapPoints()[7]->GetValue(), 10.0, 0.5);
+}
+
 // The binding's reason says whether an edit on its way is kept: the same model again (a change
-// of language or theme) and a recording shown or left keep it; another controller's model
+// of language or theme) and a recording shown or left keep it, with the cells and the curve as
+// edited, although the binding has every parameter report a change; another controller's model
 // starts anew, without the edit meant for the one before.
 TEST_F(MapChartEditing, APendingWriteIsKeptUnlessAnotherControllerIsBound) {
     const struct {
@@ -243,14 +263,25 @@ TEST_F(MapChartEditing, APendingWriteIsKeptUnlessAnotherControllerIsBound) {
         SCOPED_TRACE(static_cast<int>(c.reason));
         port->ClearLog();
         EditCell(7, value);
-        value += 5.0;
         Key(kRight);
+        Key(kUp);
+        const double curve = Curve().GetValue(110);
         RunFor(300);
+        // As the application binds every window.
+        model->RefreshAllParams();
         frame->SetVirtualVark(Shared(), c.reason);
-        RunFor(900);
+        model->RefreshAllParams();
+        RunFor(100);
+        if (c.frames > 0) {
+            EXPECT_NEAR(Chart().GetCorrectionMapPoints()[7]->GetValue(), value, 0.5) << "the cell as edited";
+            EXPECT_DOUBLE_EQ(Curve().GetValue(110), curve) << "the curve as edited";
+        }
+        RunFor(800);
         EXPECT_EQ(FramesOfCommand(kCorrectionRequest), c.frames);
         EXPECT_EQ(FramesOfCommand(kPointsRequest), c.frames);
+        EXPECT_EQ(FramesOfCommand(kMultiplierRequest), c.frames);
         RunFor(1300);
+        value += 5.0;
     }
 }
 

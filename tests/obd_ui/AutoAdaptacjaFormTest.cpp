@@ -163,6 +163,25 @@ using Form4 = FormOn<TVark_v4, 4, RealLogicCreatorV4>;
 using Form6 = FormOn<TVark_v6, 6, RealLogicCreatorV6>;
 using Form7 = FormOn<TVark_v7, 7, RealLogicCreatorV7>;
 
+// The oscilloscope shows a recording: its windows are told (the logic hears of it first), then
+// the program binds the window to the recording's model, for a recording.
+void ShowRecording(TGuiOscyloskop& oscilloscope, TFormAutoAdaptacja& window,
+                   const std::shared_ptr<TAVirtualVark>& recording) {
+    oscilloscope.SetFileModel(recording);
+    oscilloscope.OnFileShown.Fire(&oscilloscope);
+    window.SetVirtualVark(recording, TBindReason::Recording);
+}
+
+// Live data again: the windows are told, then the program binds the window to the live model
+// again, for a recording.
+void LeaveRecording(TGuiOscyloskop& oscilloscope, TFormAutoAdaptacja& window,
+                    const std::shared_ptr<TAVirtualVark>& live) {
+    oscilloscope.SetFileModel({});
+    oscilloscope.SetShownFileName({});
+    oscilloscope.OnFileClosed.Fire(&oscilloscope);
+    window.SetVirtualVark(live, TBindReason::Recording);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The window
 
@@ -339,10 +358,11 @@ TEST(AutoAdaptacjaForm, SoundButtonsSayTheirPromptsInTheProgramsLanguage) {
         std::vector<std::pair<std::string, std::string>> said;
         TFormAutoAdaptacja window(nullptr);
         window.SetSpeaker(std::make_unique<RecordingSpeaker>(said, true));
-        const std::pair<QToolButton*, const char*> buttons[] = {{window.ButtonAudio1, "ID_SOUND_mapa_zebrana"},
-                                                                {window.ButtonAudio2, "ID_SOUND_zbieranie_mapy"},
-                                                                {window.ButtonAudio3, "ID_SOUND_zmniejsz_obroty"},
-                                                                {window.ButtonAudio4, "ID_SOUND_zwieksz_obroty"}};
+        const std::pair<QToolButton*, const char*> buttons[] = {
+            {window.ButtonAudio1, "ID_SOUND_mapa_zebrana"},
+            {window.ButtonAudio2, "ID_SOUND_zbieranie_mapy"},
+            {window.ButtonAudio3, "ID_SOUND_zmniejsz_obroty"},
+            {window.ButtonAudio4, "ID_SOUND_zwieksz_obroty"}};
         for (const auto& [button, key] : buttons) {
             button->click();
             ASSERT_FALSE(said.empty());
@@ -476,7 +496,8 @@ TEST_F(Form7, WithTheControllerGoneTheLampsTellNoStateAndTheLoopKeepsItsLabel) {
 
 // The binding says what the window keeps: the same model again (a change of language) leaves it
 // open, another controller's model with both adaptations hides it until its OBD link shows it.
-// A recording shown keeps its model, and so the window, whatever binds the others.
+// While a recording is shown the program hands the window the recording again, as the same
+// model, whatever it binds the others for; a recording shown or left keeps it as it is too.
 TEST_F(Form7, ABindingAgainToTheSameModelLeavesTheWindowOpen) {
     KeysShown keys;
     auto oscilloscope = std::make_shared<TGuiOscyloskop>();
@@ -491,25 +512,29 @@ TEST_F(Form7, ABindingAgainToTheSameModelLeavesTheWindowOpen) {
         for (const bool recordingShown : {false, true}) {
             SCOPED_TRACE(recordingShown ? "a recording shown" : "live data");
             if (recordingShown) {
-                oscilloscope->SetFileModel(recording);
-                oscilloscope->OnFileShown.Fire(oscilloscope.get());
+                ShowRecording(*oscilloscope, window, recording);
             }
             for (const TBindReason reason : {TBindReason::SameModel, TBindReason::Controller}) {
                 SCOPED_TRACE(static_cast<int>(reason));
                 window.ShowNormal();
                 window.SetLanguageFileName(kLang + "English.lng");
-                window.SetVirtualVark(live, reason);
+                if (recordingShown) {
+                    window.SetVirtualVark(recording, TBindReason::SameModel);
+                } else {
+                    window.SetVirtualVark(live, reason);
+                }
                 window.Process();
                 EXPECT_EQ(window.isVisible(), recordingShown || reason == TBindReason::SameModel);
             }
         }
-        oscilloscope->SetFileModel({});
-        oscilloscope->OnFileClosed.Fire(oscilloscope.get());
+        LeaveRecording(*oscilloscope, window, live);
         window.hide();
     }
 }
 
-TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {
+// Bound to a recording the window shows the recording's rows; the program's bindings meanwhile
+// hand it the recording again; left, it shows the live controller's rows.
+TEST_F(Form7, TheWindowShowsTheRecordingUntilItIsLeft) {
     KeysShown keys;
     auto oscilloscope = std::make_shared<TGuiOscyloskop>();
     TKontrolerAplikacji application;
@@ -521,21 +546,17 @@ TEST_F(Form7, ShownRecordingStaysBoundThroughABrandRebindUntilClosed) {
         ASSERT_TRUE(window.IlxVarkLabelValue1->IsBound());
 
         const auto recording = std::make_shared<ConnectionOnlyModel>(false);
-        oscilloscope->SetFileModel(recording);
-        oscilloscope->OnFileShown.Fire(oscilloscope.get());
-        EXPECT_EQ(window.GetKeptModel(), recording);
+        ShowRecording(*oscilloscope, window, recording);
+        EXPECT_TRUE(window.ShowsRecording());
         EXPECT_FALSE(window.IlxVarkLabelValue1->IsBound()) << "the recording has no controller trims";
 
-        // A reconnection binds every window again: this one stays on the recording.
-        window.SetVirtualVark(live);
-        EXPECT_EQ(window.GetKeptModel(), recording);
+        // A reconnection binds every window again: this one is handed the recording again.
+        window.SetVirtualVark(recording, TBindReason::SameModel);
+        EXPECT_TRUE(window.ShowsRecording());
         EXPECT_FALSE(window.IlxVarkLabelValue1->IsBound());
 
-        oscilloscope->SetFileModel({});
-        oscilloscope->OnFileClosed.Fire(oscilloscope.get());
-        EXPECT_EQ(window.GetKeptModel(), std::shared_ptr<TAVirtualVark>(application.GetModel()));
-        // The next binding is the brand controller's again.
-        window.SetVirtualVark(live);
+        LeaveRecording(*oscilloscope, window, live);
+        EXPECT_FALSE(window.ShowsRecording());
         EXPECT_EQ(window.GetKeptModel(), live);
         EXPECT_TRUE(window.IlxVarkLabelValue1->IsBound());
     }
@@ -554,13 +575,10 @@ TEST_F(Form7, TheAdaptationBoxNamesTheLiveControllerButNotARecordingsOne) {
         EXPECT_EQ(window.GroupBoxAdaptacja->title(), named);
 
         // A recording's model knows no hardware of its own; its variant would read "???".
-        oscilloscope->SetFileModel(Shared(model.get()));
-        oscilloscope->OnFileShown.Fire(oscilloscope.get());
+        ShowRecording(*oscilloscope, window, Shared(model.get()));
         EXPECT_EQ(window.GroupBoxAdaptacja->title(), language.Q("1815"));
 
-        oscilloscope->SetFileModel({});
-        oscilloscope->OnFileClosed.Fire(oscilloscope.get());
-        window.SetVirtualVark(live);
+        LeaveRecording(*oscilloscope, window, live);
         EXPECT_EQ(window.GroupBoxAdaptacja->title(), named);
     }
 }
@@ -604,17 +622,14 @@ TEST_F(Form7, WhileARecordingIsShownNothingThatWouldWriteIsEnabled) {
             }
             EXPECT_GE(enabledConnected, 2) << "the connected controller's settings can be changed";
 
-            oscilloscope->SetFileModel(recording);
-            oscilloscope->OnFileShown.Fire(oscilloscope.get());
+            ShowRecording(*oscilloscope, window, recording);
             ASSERT_EQ(window.GetKeptModel(), recording);
             m.mode->click();
             for (const char* name : m.writing) {
                 EXPECT_FALSE(enabled(name)) << name;
             }
 
-            oscilloscope->SetFileModel({});
-            oscilloscope->OnFileClosed.Fire(oscilloscope.get());
-            window.SetVirtualVark(live);
+            LeaveRecording(*oscilloscope, window, live);
             m.mode->click();
             for (const char* name : m.writing) {
                 EXPECT_EQ(enabled(name), connected[name]) << name << " as before the recording";
@@ -622,8 +637,7 @@ TEST_F(Form7, WhileARecordingIsShownNothingThatWouldWriteIsEnabled) {
         }
 
         // Neither the reset nor a setting reaches anything while the recording is shown.
-        oscilloscope->SetFileModel(recording);
-        oscilloscope->OnFileShown.Fire(oscilloscope.get());
+        ShowRecording(*oscilloscope, window, recording);
         window.RadioButtonAdaptacjaOBD->click();
         port->ClearLog();
         presenter->Answer(IDYES);
@@ -635,8 +649,7 @@ TEST_F(Form7, WhileARecordingIsShownNothingThatWouldWriteIsEnabled) {
         EXPECT_TRUE(presenter->boxes.empty()) << "no question that leads nowhere";
         EXPECT_TRUE(FramesOf(79).empty());
         EXPECT_EQ(ScalarOf(*recording, 1336).GetValue(), reverse);
-        oscilloscope->SetFileModel({});
-        oscilloscope->OnFileClosed.Fire(oscilloscope.get());
+        LeaveRecording(*oscilloscope, window, live);
     }
 }
 
@@ -649,21 +662,17 @@ TEST_F(Form7, ClosedForARecordingTheWindowStaysClosedForIt) {
     {
         TFormAutoAdaptacja window(nullptr);
         window.SetOscilloscope([oscilloscope] { return oscilloscope; });
-        window.SetVirtualVark(Shared(model.get()));
+        const std::shared_ptr<TAVirtualVark> live = Shared(model.get());
+        window.SetVirtualVark(live);
         auto recording = std::make_shared<TVark_v7>(nullptr, "");
         recording->Initialize(nullptr);
         const auto showRecording = [&](const char* file) {
-            oscilloscope->SetFileModel(recording);
             oscilloscope->SetShownFileName(file);
-            oscilloscope->OnFileShown.Fire(oscilloscope.get());
+            ShowRecording(*oscilloscope, window, recording);
             oscilloscope->OnAdaptationDataShown.Fire(oscilloscope.get());
             return window.isVisible();
         };
-        const auto closeRecording = [&] {
-            oscilloscope->SetFileModel({});
-            oscilloscope->SetShownFileName({});
-            oscilloscope->OnFileClosed.Fire(oscilloscope.get());
-        };
+        const auto closeRecording = [&] { LeaveRecording(*oscilloscope, window, live); };
         EXPECT_TRUE(showRecording("/records/a.rej"));
         window.RadioButtonAdaptacjaUVO2->click();
         EXPECT_TRUE(window.RadioButtonAdaptacjaUVO2->isChecked());

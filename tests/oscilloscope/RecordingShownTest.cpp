@@ -5,6 +5,7 @@
 #include "LiveOscRig.h"
 #include "OscFileChannels.h"
 #include "OscKeeperTable.h"
+#include "ProgramBinding.h"
 #include "ProgramLocale.h"
 #include "RecordingRig.h"
 #include "RegularFile.h"
@@ -68,9 +69,13 @@ protected:
     void SetUp() override {
         RecordingRig::SetUp();
         InstallLogicCreators();
-        view.SetRecorderServices({&initialiser, [] { return std::string("www"); }, [] { return std::string("brand"); }});
+        view.SetRecorderServices(
+            {&initialiser, [] { return std::string("www"); }, [] { return std::string("brand"); }});
         view.SetChooser(&chooser);
         ASSERT_TRUE(view.Bind(live));
+        osctest::BindAsTheProgram(
+            view, live,
+            [this](const std::shared_ptr<TAVirtualVark>& model, TBindReason) { (void)view.Bind(model); });
     }
     /// A version-14 recording of n live samples (engine speed 1000 + i, OBD active on odd
     /// samples) saved under name.

@@ -3,6 +3,7 @@
 // through them moves the chart.
 
 #include "LiveOscRig.h"
+#include "ProgramBinding.h"
 #include "TFormOscyloskopSearch.h"
 #include "TFrameOscyloskop.h"
 #include "TIlxVarkBitBtn.h"
@@ -41,8 +42,17 @@ protected:
         View().SetSearchWindow(
             [] { return dynamic_cast<TFormOscyloskopSearch*>(FindProgramWindow("TFormOscyloskopSearch")); });
         search.SetOscilloscope([] { return GuiLogicOf<TGuiOscyloskop>(); });
-        frame.GetGuiLogic().SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+        frame.GetGuiLogic().SetRecorderServices(
+            {&initialiser, [] { return std::string(); }, [] { return std::string(); }});
         frame.SetVirtualVark(live);
+        osctest::BindAsTheProgram(
+            View(), live,
+            [this](const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) {
+                frame.SetVirtualVark(model, reason);
+            },
+            [this](const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) {
+                search.SetVirtualVark(model, reason);
+            });
         // Engine speed 1000 .. 1099, with 1080 and more from sample 80 on, and 3000 at 30.
         TOscyloskopCore recorder;
         (void)recorder.Bind(live);

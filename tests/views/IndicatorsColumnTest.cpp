@@ -443,61 +443,68 @@ TEST_F(Indicators, TheFirstBindBeforeTheRowsAreHandedOverFails) {
     EXPECT_THROW(alone.SetVirtualVark(Shared()), Exception);
 }
 
-// A recording's model: an offline generation-2 model whose values a test sets.
+// A recording's model: an offline generation-2 model whose values a test sets, shown by the
+// oscilloscope. The program binds the column and the injection times to it when it is shown,
+// for a recording, and to the live model again when it is left; its own bindings meanwhile
+// hand them the recording again, as the same model. A cursor move has them redraw.
 class IndicatorsAndRecording : public Indicators {
 protected:
     void SetUp() override {
         Indicators::SetUp();
         recording->Initialize(nullptr);
-        oscilloscope->SetFileModel(std::shared_ptr<TAVirtualVark>(std::shared_ptr<void>(), recording.get()));
     }
     void TearDown() override {
         Indicators::TearDown();
         recording.reset();
+    }
+    [[nodiscard]] std::shared_ptr<TAVirtualVark> Recording() const {
+        return {std::shared_ptr<void>(), recording.get()};
+    }
+    void ShowRecording() {
+        oscilloscope->SetFileModel(Recording());
+        Bind(Recording(), TBindReason::Recording);
+    }
+    void LeaveRecording() {
+        oscilloscope->SetFileModel({});
+        Bind(Shared(), TBindReason::Recording);
     }
     // The oscilloscope's chart cursor moves onto a sample with these values.
     void CursorAt(double pressure, double petrolTime) {
         ScalarOf(*recording, 1050).SetValue(pressure);
         ScalarOf(*recording, 1001).SetValue(petrolTime);
         recording->Process();
-        oscilloscope->OnCursorValues.Fire(nullptr);
+        ProcessWindows();
     }
 
     std::unique_ptr<TVark_v2> recording = std::make_unique<TVark_v2>(nullptr, "");
 };
 
-TEST_F(IndicatorsAndRecording, ARecordingIsShownAtTheCursorUntilItIsClosed) {
+TEST_F(IndicatorsAndRecording, ARecordingIsShownAtTheCursorUntilItIsLeft) {
     Live(kGasPressureAt, {0, 111});
     Live(kPetrolTime1At, {22, 0});
     ASSERT_EQ(frame->LabelValueCisnienieGazu->text(), "1,11");
 
-    oscilloscope->OnFileShown.Fire(nullptr);
-    EXPECT_TRUE(times->IsFileMode()) << "the injection times switch at once";
-    EXPECT_FALSE(frame->IsFrozen()) << "the column switches at its next refresh";
+    ShowRecording();
+    EXPECT_TRUE(frame->ShowsRecording());
+    EXPECT_TRUE(times->ShowsRecording());
     CursorAt(2.5, 7.5);
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "2,50") << "the recording's value follows at once";
     EXPECT_EQ(times->LabelValueBenz[0]->text(), "7,5");
-    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,11");
-    frame->Process();
-    EXPECT_TRUE(frame->IsFrozen());
-    CursorAt(3.0, 8.0);
-    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "3,00");
-    EXPECT_EQ(times->LabelValueBenz[0]->text(), "8,0");
 
-    // The application binds its live model meanwhile: nothing changes.
-    Bind(Shared());
+    // The program binds the others to the live model meanwhile, and these to the recording.
+    Bind(Recording(), TBindReason::SameModel);
     Live(kGasPressureAt, {0, 150});
     Live(kPetrolTime1At, {44, 0});
-    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "3,00");
-    EXPECT_EQ(times->LabelValueBenz[0]->text(), "8,0");
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "2,50");
+    EXPECT_EQ(times->LabelValueBenz[0]->text(), "7,5");
 
-    oscilloscope->OnFileClosed.Fire(nullptr);
-    EXPECT_FALSE(times->IsFileMode());
+    LeaveRecording();
+    EXPECT_FALSE(frame->ShowsRecording());
     Live(kGasPressureAt, {0, 160});
     Live(kPetrolTime1At, {55, 0});
-    EXPECT_FALSE(frame->IsFrozen());
     EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,60");
     EXPECT_EQ(times->LabelValueBenz[0]->text(), "5,5");
-    // The cursor no longer reaches the column.
+    // The recording's values no longer reach the column.
     CursorAt(4.0, 9.0);
     EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,60");
     EXPECT_EQ(times->LabelValueBenz[0]->text(), "5,5");
@@ -514,37 +521,35 @@ TEST_F(IndicatorsAndRecording, EveryValueOfTheModelSwitchedToIsShownAtOnce) {
     recording->Process();
     recording->Process();
 
-    oscilloscope->OnFileShown.Fire(nullptr);
-    frame->Process();
+    ShowRecording();
     EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "2,50");
     EXPECT_EQ(times->LabelValueBenz[0]->text(), "7,5");
 
     // Leaving the recording puts 0 into its model first, and the column is told.
     CursorAt(0.0, 0.0);
     ASSERT_EQ(frame->LabelValueCisnienieGazu->text(), "0,00");
-    oscilloscope->OnFileClosed.Fire(nullptr);
+    LeaveRecording();
     Refresh();
     EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,11");
     EXPECT_EQ(times->LabelValueBenz[0]->text(), "2,2");
 }
 
-// The language menu sets the language, then binds the live model to every window: the column
-// showing a recording takes the new captions at once and keeps showing the recording.
+// The language menu sets the language, then the program binds every window again: the column
+// showing a recording, handed the recording again, takes the new captions at once and keeps
+// showing the recording's values.
 TEST_F(IndicatorsAndRecording, ALanguageChosenWhileARecordingIsShownReachesTheColumnAtOnce) {
     const auto language = [this](const char* file) {
         const std::string path = std::string(ZEMO_SOURCE_DIR) + "/Lang/" + file;
         frame->GetLangTranslator().SetLanguageFileName(path);
         times->GetLangTranslator().SetLanguageFileName(path);
-        Bind(Shared());
+        Bind(frame->ShowsRecording() ? Recording() : Shared(), TBindReason::SameModel);
         frame->Process();
         TIlxVarkLangTranslator texts;
         texts.SetLanguageFileName(path);
         return texts;
     };
     TIlxVarkLangTranslator english = language("English.lng");
-    oscilloscope->OnFileShown.Fire(nullptr);
-    frame->Process();
-    ASSERT_TRUE(frame->IsFrozen());
+    ShowRecording();
     CursorAt(3.0, 8.0);
 
     TIlxVarkLangTranslator polish = language("Polish.lng");
@@ -552,26 +557,24 @@ TEST_F(IndicatorsAndRecording, ALanguageChosenWhileARecordingIsShownReachesTheCo
     EXPECT_EQ(frame->LabelCisnienieGazu->text().toStdString(), polish.Translate("602"));
     EXPECT_EQ(frame->IlxVarkGroupBox1->title().toStdString(), polish.Translate("601"));
     EXPECT_EQ(times->LabelB0->text().toStdString(), polish.Translate("611_V0"));
-    EXPECT_TRUE(frame->IsFrozen());
+    EXPECT_TRUE(frame->ShowsRecording());
     EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "3,00") << "still the recording's value";
 }
 
-// Nobody sees the column: the program's refresh leaves it out until it is shown, but a switch
-// to or from a recording wakes it and is taken unseen.
-TEST_F(IndicatorsAndRecording, UnseenTheColumnWakesToTakeASwitchAndSleepsAgain) {
+// Nobody sees the column: the program's refresh leaves it out until it is shown, also across a
+// switch to a recording and back, whose binding draws the values itself.
+TEST_F(IndicatorsAndRecording, UnseenTheColumnRestsWhileItIsSwitchedToARecordingAndBack) {
+    Live(kGasPressureAt, {0, 111});
+    ScalarOf(*recording, 1050).SetValue(2.5);
+    recording->Process();
     ASSERT_FALSE(frame->isVisible());
     EXPECT_TRUE(frame->ProcessLeavingUnseenControls());
-    std::uint64_t wakes = TVarkWindowShell::WindowRestEndCount();
-    oscilloscope->OnFileShown.Fire(nullptr);
-    EXPECT_GT(TVarkWindowShell::WindowRestEndCount(), wakes);
+    ShowRecording();
     EXPECT_TRUE(frame->ProcessLeavingUnseenControls());
-    EXPECT_TRUE(frame->IsFrozen());
-
-    wakes = TVarkWindowShell::WindowRestEndCount();
-    oscilloscope->OnFileClosed.Fire(nullptr);
-    EXPECT_GT(TVarkWindowShell::WindowRestEndCount(), wakes);
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "2,50");
+    LeaveRecording();
     EXPECT_TRUE(frame->ProcessLeavingUnseenControls());
-    EXPECT_FALSE(frame->IsFrozen());
+    EXPECT_EQ(frame->LabelValueCisnienieGazu->text(), "1,11");
 }
 
 TEST(IndicatorsLanguage, EveryKeyOfTheColumnAndThePanelHasATextInEachLanguage) {

@@ -6,7 +6,6 @@
 // model runs. Texts translate to "T" and the key.
 
 #include "../controllers/KontrolerVark_v2TestRig.h"
-#include "ApplicationModel.h"
 #include "ScriptedChoicePresenter.h"
 #include "TFrameWskazniki.h"
 #include "TFrameWskaznikiCzasuWtr.h"
@@ -31,7 +30,6 @@ protected:
         this->RunUntilIdle();
         this->port->ClearLog();
         SetTranslateHook([](const std::string& key) { return "T" + key; });
-        SetApplicationModelSource([this] { return Shared(); });
         frame = std::make_unique<TFrameWskazniki>(nullptr);
         times = new TFrameWskaznikiCzasuWtr(frame->PanelCzasWtr);
         // As the main window hands the column the injection times' controls, and both the
@@ -47,7 +45,6 @@ protected:
     }
     void TearDown() override {
         frame.reset();
-        SetApplicationModelSource({});
         SetTranslateHook({});
     }
 
@@ -55,10 +52,10 @@ protected:
     [[nodiscard]] std::shared_ptr<TAVirtualVark> Shared() const {
         return {std::shared_ptr<void>(), this->model.get()};
     }
-    // The application binds every frame.
-    void Bind(const std::shared_ptr<TAVirtualVark>& bound) {
-        frame->SetVirtualVark(bound);
-        times->SetVirtualVark(bound);
+    // The program binds both frames, as it binds every window.
+    void Bind(const std::shared_ptr<TAVirtualVark>& bound, TBindReason reason = TBindReason::Controller) {
+        frame->SetVirtualVark(bound, reason);
+        times->SetVirtualVark(bound, reason);
     }
     void ProcessWindows() {
         frame->Process();

@@ -1,5 +1,5 @@
 // The gas-injector switches of the indicators column: the columns shown by the cylinder
-// count and hidden while a recording is shown, the heater's flashing every 700 ms of the
+// count and hidden while bound to a recording, the heater's flashing every 700 ms of the
 // program's clock, and a click that switches an injector at the controller.
 
 #include "IndicatorsRig.h"
@@ -88,11 +88,15 @@ TEST_F(Switches, AnUnseenColumnRestsAndFollowsTheCylinderCountWhenSeenAgain) {
     EXPECT_EQ(Columns(*frame), (std::vector<bool>{true, true, true, true, true, true, false, false}));
 }
 
-TEST_F(Switches, ARecordingHidesEveryColumnUntilItIsClosed) {
+// Bound to the recording the oscilloscope shows, the column has no injector to show; bound to
+// the live model again, it has the controller's.
+TEST_F(Switches, ARecordingHidesEveryColumnUntilItIsLeft) {
     Cylinders(3);
-    oscilloscope->OnFileShown.Fire(nullptr);
+    oscilloscope->SetFileModel(Shared());
+    Bind(Shared(), TBindReason::Recording);
     EXPECT_EQ(Columns(*frame), std::vector<bool>(8, false));
-    oscilloscope->OnFileClosed.Fire(nullptr);
+    oscilloscope->SetFileModel({});
+    Bind(Shared(), TBindReason::Recording);
     EXPECT_EQ(Columns(*frame), (std::vector<bool>{true, true, true, true, false, false, false, false}));
 }
 

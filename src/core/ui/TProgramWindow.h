@@ -27,9 +27,9 @@ public:
     /// Binds the window to the model for the reason given (binding source first, then its
     /// logic object); the reason, never the model, says what of its state the window keeps.
     virtual void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& /*model*/, TBindReason /*reason*/) {}
-    /// A binding that names no reason binds another controller's model.
+    /// A binding that names no reason (`kUnnamedBindReason`).
     void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model) {
-        SetVirtualVark(model, TBindReason::Controller);
+        SetVirtualVark(model, kUnnamedBindReason);
     }
     /// Redraws what changed in the bound model.
     virtual void Process() {}

@@ -625,7 +625,7 @@ bool T3DViewChanger::LoadTheme(const std::string& name) {
         Take3DCameraFromChart();
         ApplyTheme(Theme3D.get());
         chart->SetCamera(Get3DCamera());
-        Owner->BindFor(Owner->GetVirtualVark(), TBindReason::SameModel);
+        Owner->RedrawAnew();
         Owner->OnShowCorrectionMapClick();
     }
     return true;

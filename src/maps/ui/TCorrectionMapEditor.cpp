@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -181,7 +182,7 @@ std::vector<double> TCorrectionMapEditor::CorrectionRpmAxis() const {
 
 void TCorrectionMapEditor::BindCorrectionMap() {
     TAVirtualVark* model = host_.BoundModel();
-    if (!host_.IsRebindingSameModel()) {
+    if (!host_.IsKeepingState()) {
         CorrectionEchoExpected = false;
     }
     ParCursorTime = ScalarParamOf(model, 1001);
@@ -198,7 +199,7 @@ void TCorrectionMapEditor::BindCorrectionMap() {
         }
     }
     // The cells keep an edit whose write is still pending on a re-bind to the same model.
-    LoadCorrectionMapFromModel(!(host_.IsRebindingSameModel() && CorrectionWriteTimer.GetEnabled()));
+    LoadCorrectionMapFromModel(!(host_.IsKeepingState() && CorrectionWriteTimer.GetEnabled()));
     CorrectionMap->SetCursorAt(10.0, 3000.0);
     RecolourKeepingGreying();
 }
@@ -227,6 +228,9 @@ void TCorrectionMapEditor::LoadCorrectionMapFromModel(bool values) {
             LoadCell(*cell, static_cast<unsigned>(index));
         }
     }
+    if (values) {
+        SeenCorrectionMap.Take({ParCorrectionMap});
+    }
     PlaceRpmAxisLabels();
 }
 
@@ -234,6 +238,20 @@ void TCorrectionMapEditor::LoadCorrectionCells() {
     for (int index = 0; index < kCells && index < ParCorrectionMap->GetCount(); ++index) {
         LoadCell(*CorrectionMapPoints[static_cast<std::size_t>(index)], static_cast<unsigned>(index));
     }
+    SeenCorrectionMap.Take({ParCorrectionMap});
+    CorrectionMap->NotifyAll();
+}
+
+void TCorrectionMapEditor::LoadUneditedCells() {
+    for (int index = 0; index < kCells && index < ParCorrectionMap->GetCount(); ++index) {
+        TEditableMapPoint& cell = *CorrectionMapPoints[static_cast<std::size_t>(index)];
+        const std::optional<double> seen = SeenCorrectionMap.ValueAt(static_cast<std::size_t>(index));
+        if (seen && cell.GetValue() == ParCorrectionMap->HeldValueOf(*seen)) {
+            LoadCell(cell, static_cast<unsigned>(index));
+        }
+    }
+    SeenCorrectionMap.Take({ParCorrectionMap});
+    // The map's user redraws; the write waits a second from now.
     CorrectionMap->NotifyAll();
 }
 
@@ -271,7 +289,17 @@ void TCorrectionMapEditor::OnReferenceCurveChanged() {
 
 void TCorrectionMapEditor::ProcessCorrectionMap() {
     if (Changed(ParCorrectionMap)) {
-        if (!CorrectionEchoExpected) {
+        if (CorrectionEchoExpected) {
+            // The echo of the chart's own write: what the cells wrote, as the model holds it.
+            SeenCorrectionMap.Take({ParCorrectionMap});
+        } else if (!SeenCorrectionMap.Moved({ParCorrectionMap})) {
+            // No news: a binding has the map report a change of what it held.
+        } else if (CorrectionWriteTimer.GetEnabled()) {
+            // Another value (a loaded settings file) while an edit waits: the cells the edit
+            // changed keep it, the others take the model's values, and the write carries both.
+            LoadUneditedCells();
+            RecolourKeepingGreying();
+        } else {
             LoadCorrectionCells();
             RecolourKeepingGreying();
             // Stops also the write the reload's own notification started.

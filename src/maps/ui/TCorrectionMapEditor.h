@@ -3,6 +3,7 @@
 #include "T3DChartSeriesObiektSzarujacyPrzezValueColor.h"
 #include "TGfxRefreshTimer.h"
 #include "TImprovedVCLTimer.h"
+#include "TSeenParamValues.h"
 
 #include <limits>
 #include <memory>
@@ -103,6 +104,8 @@ public:
 
     // Echo flag of the write-back.
     bool CorrectionEchoExpected = false;
+    /// The map's values as the cells last took them from the model or wrote them into it.
+    TSeenParamValues SeenCorrectionMap;
     TImprovedVCLTimer CorrectionWriteTimer;
 
     TAVirtualVarkScalarParam* ParCorrectionTimeAxis = nullptr;
@@ -130,6 +133,9 @@ public:
 
 private:
     void LoadCorrectionCells();
+    /// The cells whose value is still the one last taken from the model take its value now;
+    /// those an edit changed keep theirs.
+    void LoadUneditedCells();
     void LoadCell(TEditableMapPoint& cell, unsigned index) const;
     /// Some cell holds another value than the model's table.
     [[nodiscard]] bool CellsDifferFromModel() const;

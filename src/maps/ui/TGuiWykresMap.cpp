@@ -176,6 +176,17 @@ void TGuiWykresMap::AttachSeries() {
 }
 
 void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
+    keepingState_ = !StartsAnew(BindReason());
+    TGuiLogic::SetVirtualVark(std::move(model));
+    LayOut();
+}
+
+void TGuiWykresMap::RedrawAnew() {
+    const auto keeping = SetForScope(keepingState_, true);
+    LayOut();
+}
+
+void TGuiWykresMap::LayOut() {
     if (!SeriesAttached) {
         SeriesAttached = true;
         if (Controls.ButtonShowBenz != nullptr) {
@@ -186,8 +197,6 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     // A new binding (a change of language among them) lays the axes and the flat view out
     // anew: the deviation view stays what the main window's tab says it is.
     const bool deviationShown = IsDeviationView();
-    rebindingSameModel_ = !StartsAnew(BindReason());
-    TGuiLogic::SetVirtualVark(std::move(model));
     ModelV2 = ModelAs<TVark_v2>(model_.get());
 
     for (TAVirtualVarkScalarParam** param :
@@ -263,7 +272,7 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     // Whatever the reason of the binding, the maps are drawn whole: those that arrived before
     // would otherwise wait for the controller's next whole map.
     DrawMaps3DAnew();
-    if (!rebindingSameModel_) {
+    if (!keepingState_) {
         correction_->CorrectionWriteTimer.SetEnabled(false);
     }
     WatchMapClears();

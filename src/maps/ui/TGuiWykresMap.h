@@ -71,6 +71,9 @@ public:
 
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     [[nodiscard]] const std::shared_ptr<TAVirtualVark>& GetVirtualVark() const { return model_; }
+    /// The chart laid out and drawn anew for the model it shows, as its binding lays it out,
+    /// keeping what it holds (an edit on its way): after a recording's maps, or in a new look.
+    void RedrawAnew();
     void Process() override;
     /// Nothing waits to be written, echoed or stepped, the chart shows no recording, and
     /// nothing other windows take from it has news (the multiplier curve and its points for the
@@ -322,13 +325,16 @@ private:
     [[nodiscard]] const TMapChart& Chart() const override { return *ChartMap; }
     [[nodiscard]] TAVirtualVark* BoundModel() const override { return model_.get(); }
     [[nodiscard]] TVark_v2* BoundModelV2() const override { return ModelV2; }
-    [[nodiscard]] bool IsRebindingSameModel() const override { return rebindingSameModel_; }
+    [[nodiscard]] bool IsKeepingState() const override { return keepingState_; }
     [[nodiscard]] bool IsFileMode() const override { return FileMode; }
     [[nodiscard]] const T3DViewChanger& View() const override { return *ViewChanger; }
     [[nodiscard]] const TMapChartControls& FrameControls() const override { return Controls; }
     void OnMultiplierCurveRedrawn() override { correction_->OnReferenceCurveChanged(); }
 
     void AttachSeries();
+    /// The parameters of the bound model looked up, the axes, series, views and maps laid out
+    /// for it; `keepingState_` says what the editors keep.
+    void LayOut();
     [[nodiscard]] TKontrolerVark_v2* Logic() const;
     void InitMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
     void RefreshMap(TMapApproximation& map, TMapChartSeries* points, TMapChartSeries* fitted, bool petrol);
@@ -349,8 +355,9 @@ private:
     std::shared_ptr<TVirtualVarkTransmissionPacket> petrolClear_;
     std::shared_ptr<TVirtualVarkTransmissionPacket> gasClear_;
     std::unique_ptr<TMapChart> ownChart_;
-    /// The last binding kept the chart's state (`StartsAnew` false): pending writes stay.
-    bool rebindingSameModel_ = false;
+    /// The lay-out under way keeps the chart's state (a binding for which `StartsAnew` is
+    /// false, or a redraw): pending writes stay.
+    bool keepingState_ = false;
     TMapChart* ChartMap = nullptr;
     std::shared_ptr<T3DViewChanger> ViewChanger;
     std::array<bool, 4> keyEdits_{};

@@ -397,11 +397,8 @@ void TGuiWykresMap::ShowLiveMaps() {
     if (!model_) {
         return;
     }
-    BindFor(model_, TBindReason::Recording);
-    model_->RefreshAllParams();
-    Process();
-    // The binding took the live points; they are drawn now, not at the controller's next
-    // map update.
+    RedrawAnew();
+    // The live points taken anew are drawn now, not at the controller's next map update.
     DrawMap(Petrol, WykresMapaBenz, WykresMapaBenzAproksymacja, true);
     DrawMap(Gas, WykresMapaGaz, WykresMapaGazAproksymacja, false);
     UpdateLiveCursor();

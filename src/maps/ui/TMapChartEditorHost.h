@@ -52,9 +52,9 @@ public:
     [[nodiscard]] virtual TAVirtualVark* BoundModel() const = 0;
     /// The bound model as a generation-2 or later one; null for none.
     [[nodiscard]] virtual TVark_v2* BoundModelV2() const = 0;
-    /// The binding under way keeps the chart's state (the same model after a theme or language
-    /// change, a recording shown or left): a pending write stays.
-    [[nodiscard]] virtual bool IsRebindingSameModel() const = 0;
+    /// The binding or redraw under way keeps the chart's state (unless another controller's
+    /// model comes): a pending write stays, with the echo it waits for.
+    [[nodiscard]] virtual bool IsKeepingState() const = 0;
     /// The chart shows a recording's maps, read-only.
     [[nodiscard]] virtual bool IsFileMode() const = 0;
     [[nodiscard]] virtual const T3DViewChanger& View() const = 0;

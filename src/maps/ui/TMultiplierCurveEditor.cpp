@@ -112,27 +112,36 @@ void TMultiplierCurveEditor::BindMultiplierParams() {
     ParMultiplierMap = ScalarParamOf(model, kMultiplierParam);
     (void)MultiplierPoint(0)->MoveTo(0.0);
     (void)MultiplierPoint(1)->MoveTo(25.5);
-    // A re-bind to the same controller (a theme or language change) keeps a pending write.
-    if (!host_.IsRebindingSameModel()) {
+    // A binding that keeps the chart's state keeps a pending write and the echo it waits for;
+    // another controller's model has its curve and points taken whatever they hold.
+    if (!host_.IsKeepingState()) {
+        CurveWriteTimer.SetEnabled(false);
         PointsWriteTimer.SetEnabled(false);
+        CurveWritten = false;
+        PointsWritten = false;
+        SeenCurve.Forget();
+        SeenPoints.Forget();
     }
     for (int k = 0; k < kMovablePoints; ++k) {
         ParMultiplierPoints[static_cast<std::size_t>(k)] = ScalarParamOf(model, kFirstPointParam + k);
     }
     RedrawMultiplierPoints();
-    CurveWritten = false;
-    PointsWritten = false;
 }
 
 void TMultiplierCurveEditor::RefreshMultiplierFromParams() {
     if (ParMultiplierMap != nullptr && ParMultiplierMap->IsChanged()) {
-        if (!CurveWritten) {
+        if (CurveWritten) {
+            // The echo of the chart's own write: what the curve wrote, as the model holds it.
+            SeenCurve.Take({ParMultiplierMap});
+        } else if (SeenCurve.Moved({ParMultiplierMap})) {
+            // Only another value is news: a binding has the curve report a change of what it held.
             std::vector<double> values(MultiplierCurve->GetCount());
             for (unsigned i = 0; i < values.size() && static_cast<int>(i) < ParMultiplierMap->GetCount();
                  ++i) {
                 values[i] = ParMultiplierMap->GetValueAt(i);
             }
             MultiplierCurve->SetValues(values);
+            SeenCurve.Take({ParMultiplierMap});
             // Cancels a pending write, and the one the load itself started.
             CurveWriteTimer.SetEnabled(false);
         }
@@ -148,7 +157,10 @@ void TMultiplierCurveEditor::RefreshMultiplierFromParams() {
         pointsChanged = pointsChanged || (param != nullptr && param->IsChanged());
     }
     if (pointsChanged) {
-        if (!PointsWritten) {
+        if (PointsWritten) {
+            SeenPoints.Take(ParMultiplierPoints);
+        } else if (SeenPoints.Moved(ParMultiplierPoints)) {
+            SeenPoints.Take(ParMultiplierPoints);
             for (int k = 0; k < kMovablePoints; ++k) {
                 const TAVirtualVarkScalarParam* param = ParMultiplierPoints[static_cast<std::size_t>(k)];
                 TLibPunktNaLinii* point = MultiplierPoint(2 + k);

@@ -2,6 +2,7 @@
 
 #include "T3DChartSeriesObiektSzarujacy.h"
 #include "TImprovedVCLTimer.h"
+#include "TSeenParamValues.h"
 
 #include <array>
 #include <memory>
@@ -60,6 +61,9 @@ public:
     // Echo flags of the write-backs.
     bool CurveWritten = false;
     bool PointsWritten = false;
+    /// The curve's and the points' values as last taken from the model or written into it.
+    TSeenParamValues SeenCurve;
+    TSeenParamValues SeenPoints;
     TImprovedVCLTimer CurveWriteTimer;
     TImprovedVCLTimer PointsWriteTimer;
 

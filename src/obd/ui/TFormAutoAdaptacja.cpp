@@ -12,19 +12,18 @@
 #include "TIlxVarkLabelValue.h"
 #include "TIlxVarkPanel.h"
 #include "TIlxVarkRXSpinEdit.h"
-#include "TKontrolerAplikacji.h"
 #include "TKontrolerVark_v2.h"
 #include "TLiveValueWatch.h"
 #include "TQtSpeaker.h"
 #include "TShape.h"
-#include "TVark_v2.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
+#include "TVark_v2.h"
 #include "TVark_v4.h"
 #include "Translate.h"
 
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -655,14 +654,7 @@ TSeriaWykresu* TFormAutoAdaptacja::FindSeries(const std::string& name) {
     return found.series.get();
 }
 
-TFormAutoAdaptacja::~TFormAutoAdaptacja() {
-    if (const std::shared_ptr<TOscyloskopCore> oscilloscope =
-            oscilloscopeHooked_ ? Oscilloscope() : nullptr) {
-        oscilloscope->OnFileShown.RemoveSimple(this, &TFormAutoAdaptacja::OnFileShown);
-        oscilloscope->OnFileClosed.RemoveSimple(this, &TFormAutoAdaptacja::OnFileClosed);
-        oscilloscope->OnCursorValues.RemoveSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
-    }
-}
+TFormAutoAdaptacja::~TFormAutoAdaptacja() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Binding
@@ -672,30 +664,28 @@ void TFormAutoAdaptacja::SetOscilloscope(const TOscilloscopeSource& source) {
     GetGuiLogic().SetOscilloscope(source);
 }
 
-void TFormAutoAdaptacja::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) {
-    // A recording shown keeps its model: for the window that is the same model again.
-    if (recordingBound_) {
-        TLogicWindowShell::SetVirtualVark(GetKeptModel(), TBindReason::SameModel);
-    } else {
-        TLogicWindowShell::SetVirtualVark(model, reason);
-    }
-    // After the logic's own subscriptions, so that its handlers run first.
-    if (const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope()) {
-        oscilloscope->OnFileShown.AddSimple(this, &TFormAutoAdaptacja::OnFileShown);
-        oscilloscope->OnFileClosed.AddSimple(this, &TFormAutoAdaptacja::OnFileClosed);
-        oscilloscopeHooked_ = true;
-    }
-    ComposeCaptions();
-}
-
 void TFormAutoAdaptacja::BindWindow(const std::shared_ptr<TAVirtualVark>& model) {
     model_ = model;
 }
 
+void TFormAutoAdaptacja::FinishBinding() {
+    ComposeCaptions();
+    if (!EntersOrLeavesRecording(BindReason())) {
+        return;
+    }
+    // The logic has heard of the recording before this binding.
+    if (ShowsRecording()) {
+        Process();
+        GetGuiLogic().ApplyMode();
+    } else {
+        GetGuiLogic().OnFileClosed();
+        GetGuiLogic().RedrawAll();
+        ProcessWindow();
+    }
+}
+
 void TFormAutoAdaptacja::ProcessWindow() {
-    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
-    const bool recording = model_ && oscilloscope != nullptr && oscilloscope->GetFileModel() == model_;
-    live_->Bind(model_, recording);
+    live_->Bind(model_, ShowsRecording());
     if (live_->Update()) {
         TLiveValueWatch::ShowCurrent(this, live_->IsCurrent());
         // After the value rows: the deviation row has no parameter of its own, the logic writes it.
@@ -742,9 +732,7 @@ void TFormAutoAdaptacja::ComposeCaptions() {
     QString variant;
     // A recording does not name the controller it came from: its model's variant would only
     // read as an unknown one.
-    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
-    const bool recording = oscilloscope != nullptr && model_ != nullptr && oscilloscope->GetFileModel() == model_;
-    if (auto* v2 = recording ? nullptr : ModelAs<TVark_v2>(model_.get())) {
+    if (auto* v2 = ShowsRecording() ? nullptr : ModelAs<TVark_v2>(model_.get())) {
         if (auto* logic = LogicAs<TKontrolerVark_v2>(v2->GetControllerLogic())) {
             variant = QString::fromStdString(logic->GetVariantName());
         }
@@ -779,44 +767,11 @@ void TFormAutoAdaptacja::DopasujCaptionDoRozmiaru(QLabel* label) {
     label->setFixedWidth(QFontMetrics(font).horizontalAdvance(label->text()));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Recordings
-
-void TFormAutoAdaptacja::OnFileShown() {
-    const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope();
-    if (oscilloscope == nullptr) {
-        return;
-    }
-    recordingBound_ = false;
-    SetVirtualVark(oscilloscope->GetFileModel(), TBindReason::Recording);
-    Process();
-    oscilloscope->OnCursorValues.AddSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
-    GetGuiLogic().ApplyMode();
-    recordingBound_ = true;
-}
-
 void TFormAutoAdaptacja::closeEvent(QCloseEvent* event) {
     TLogicWindowShell::closeEvent(event);
     if (event->isAccepted()) {
         GetGuiLogic().OnWindowClosed();
     }
-}
-
-void TFormAutoAdaptacja::OnFileClosed() {
-    recordingBound_ = false;
-    std::shared_ptr<TAVirtualVark> live;
-    if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
-        live = application->GetModel();
-    }
-    SetVirtualVark(live, TBindReason::Recording);
-    if (const std::shared_ptr<TOscyloskopCore> oscilloscope = Oscilloscope()) {
-        oscilloscope->OnCursorValues.RemoveSimple(this, &TFormAutoAdaptacja::RedrawAtCursor);
-    }
-    GetGuiLogic().OnFileClosed();
-    if (live) {
-        live->RefreshAllParams();
-    }
-    Process();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -846,7 +801,7 @@ void TFormAutoAdaptacja::ButtonPokarzBledyOBDClick() {
 
 void TFormAutoAdaptacja::BitBtnKasujAdaptacjeClick() {
     // A shown recording's model reaches no controller.
-    if (recordingBound_) {
+    if (ShowsRecording()) {
         return;
     }
     const std::shared_ptr<TDialogBox> box = GetDialogBox();

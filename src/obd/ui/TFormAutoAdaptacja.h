@@ -54,18 +54,13 @@ public:
         std::function<void()> show;
     };
     void SetTroubleCodeWindow(TTroubleCodeWindow window) { troubleCodes_ = std::move(window); }
-    /// Binds to the model; while a recording is shown the recording's model stays bound.
-    using TProgramWindowShell::SetVirtualVark;
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) override;
     /// Shows the window without blocking, in its normal state.
     void ShowNormal();
     /// The window's translator and those of its child windows take the language file.
     void SetLanguageFileName(const std::string& path) override;
 
-    /// The oscilloscope shows a recording: the window shows its values, following the cursor.
-    void OnFileShown();
-    /// Live data again: the window returns to the application's model.
-    void OnFileClosed();
+    /// The window is bound to the recording the oscilloscope shows.
+    [[nodiscard]] bool ShowsRecording() const { return IsShownRecording(oscilloscope_, model_.get()); }
 
     void ButtonPokarzBledyOBDClick();
     /// Asks before clearing the controller's learnt adaptation (generation 4 and later).
@@ -132,6 +127,9 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    /// The captions in the language of now; bound to a recording just shown, the window shows
+    /// its values at once; bound to the live model after one, it decides everything anew.
+    void FinishBinding() override;
     /// The live rows go blank from a lost link until the next live answer.
     void ProcessWindow() override;
     /// Unseen, the window has work only while its logic has: its own work runs on clicks.
@@ -139,7 +137,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void RedrawAtCursor() { Process(); }
     void ComposeCaptions();
     /// Says the prompt; without a voice for it, its text shows at its button instead.
     void SayPrompt(QToolButton* button, const char* key);
@@ -173,7 +170,5 @@ private:
     std::map<std::string, TLegendSeries> legendSeries_;
     std::shared_ptr<TAVirtualVark> model_;
     std::unique_ptr<TSpeaker> speaker_;
-    bool recordingBound_ = false;
     std::unique_ptr<TLiveValueWatch> live_;
-    bool oscilloscopeHooked_ = false;
 };

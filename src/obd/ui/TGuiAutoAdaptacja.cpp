@@ -234,61 +234,57 @@ void TGuiAutoAdaptacja::LeaveModel() {
 }
 
 void TGuiAutoAdaptacja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
-    // Bound again to the same model (a change of language, a loaded settings file), the
-    // window stays as the technician left it.
-    const bool sameModel = !MayChangeModel(BindReason());
+    // Unless another controller's model comes, the window stays shown or hidden as it is.
+    const bool keepsWindow = !StartsAnew(BindReason());
     if (!firstBindingDone_) {
         firstBindingDone_ = true;
         HookOnce();
     }
-    if (!decisions_.IsBindingFrozen()) {
-        if (Form != nullptr) {
-            offColor_ = Form->palette().color(QPalette::Window);
-        }
-        for (std::size_t i = 0; i < legends_.size(); ++i) {
-            if (legends_[i]) {
-                legends_[i]->SetSeries(seriesFinder_ ? seriesFinder_(kLegendRows[i].series) : nullptr);
-            }
-        }
-        if (legends_[L::kClosedLoopLegend]) {
-            legends_[L::kClosedLoopLegend]->OnChange.AddSimple(this,
-                                                               &TGuiAutoAdaptacja::UpdateClosedLoopIndicator);
-        }
-        LeaveModel();
-        model_ = std::move(model);
-        if (model_) {
-            for (std::size_t p = 0; p < params_.size(); ++p) {
-                TAVirtualVarkScalarParam* param = nullptr;
-                params_[p] = model_->GetScalarParam(L::kNumbers[p], param) ? param : nullptr;
-            }
-            TAVirtualVarkParamHandler* handler = nullptr;
-            petrolMap3D_ = model_->GetParamHandler(Par_Mapa_Benz3D, handler)
-                               ? dynamic_cast<TVVPar_template3DMap*>(handler)
-                               : nullptr;
-            if (auto* v2 = ModelAs<TVark_v2>(model_.get())) {
-                logicV2_ = LogicAs<TKontrolerVark_v2>(v2->GetControllerLogic());
-            }
-            if (auto* v7 = ModelAs<TVark_v7>(model_.get())) {
-                logicV7_ = dynamic_cast<TKontrolerVark_v7*>(v7->GetKontrolerVark_v7());
-            }
-        }
-        if (logicV2_ != nullptr) {
-            logicV2_->OnLiveDataUpdated.Add(this, &TGuiAutoAdaptacja::OnLiveData);
-        }
-        lambdaType_ = params_[L::P120];
-        if (lambdaType_ != nullptr) {
-            lambdaType_->OnValueChanged.Add(this, &TGuiAutoAdaptacja::OnLambdaTypeChanged);
-        }
-        if (logicV7_ != nullptr) {
-            logicV7_->OnAdaptationReady.Add(this, &TGuiAutoAdaptacja::OnAdaptationReady);
-        }
-        allCounted_ =
-            std::all_of(params_.cbegin(), params_.cend(), [](const TAVirtualVarkScalarParam* param) {
-                return param == nullptr || param->CountsItsChanges();
-            });
-        quiet_.Forget();
+    if (Form != nullptr) {
+        offColor_ = Form->palette().color(QPalette::Window);
     }
-    decisions_.Bind(Input(), sameModel);
+    for (std::size_t i = 0; i < legends_.size(); ++i) {
+        if (legends_[i]) {
+            legends_[i]->SetSeries(seriesFinder_ ? seriesFinder_(kLegendRows[i].series) : nullptr);
+        }
+    }
+    if (legends_[L::kClosedLoopLegend]) {
+        legends_[L::kClosedLoopLegend]->OnChange.AddSimple(this,
+                                                           &TGuiAutoAdaptacja::UpdateClosedLoopIndicator);
+    }
+    LeaveModel();
+    model_ = std::move(model);
+    if (model_) {
+        for (std::size_t p = 0; p < params_.size(); ++p) {
+            TAVirtualVarkScalarParam* param = nullptr;
+            params_[p] = model_->GetScalarParam(L::kNumbers[p], param) ? param : nullptr;
+        }
+        TAVirtualVarkParamHandler* handler = nullptr;
+        petrolMap3D_ = model_->GetParamHandler(Par_Mapa_Benz3D, handler)
+                           ? dynamic_cast<TVVPar_template3DMap*>(handler)
+                           : nullptr;
+        if (auto* v2 = ModelAs<TVark_v2>(model_.get())) {
+            logicV2_ = LogicAs<TKontrolerVark_v2>(v2->GetControllerLogic());
+        }
+        if (auto* v7 = ModelAs<TVark_v7>(model_.get())) {
+            logicV7_ = dynamic_cast<TKontrolerVark_v7*>(v7->GetKontrolerVark_v7());
+        }
+    }
+    if (logicV2_ != nullptr) {
+        logicV2_->OnLiveDataUpdated.Add(this, &TGuiAutoAdaptacja::OnLiveData);
+    }
+    lambdaType_ = params_[L::P120];
+    if (lambdaType_ != nullptr) {
+        lambdaType_->OnValueChanged.Add(this, &TGuiAutoAdaptacja::OnLambdaTypeChanged);
+    }
+    if (logicV7_ != nullptr) {
+        logicV7_->OnAdaptationReady.Add(this, &TGuiAutoAdaptacja::OnAdaptationReady);
+    }
+    allCounted_ = std::all_of(params_.cbegin(), params_.cend(), [](const TAVirtualVarkScalarParam* param) {
+        return param == nullptr || param->CountsItsChanges();
+    });
+    quiet_.Forget();
+    decisions_.Bind(Input(), keepsWindow);
     if (RxSpinEditProgWlaczeniaAdaptacjiOBD != nullptr && decisions_.View().thresholdNumber != 0) {
         RxSpinEditProgWlaczeniaAdaptacjiOBD->SetParameterNumber(decisions_.View().thresholdNumber);
     }
@@ -296,15 +292,15 @@ void TGuiAutoAdaptacja::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     Apply();
 }
 
-TLogikaAutoAdaptacji::TInput TGuiAutoAdaptacja::Input() const {
+TLogikaAutoAdaptacji::TInput TGuiAutoAdaptacja::Input(bool allChanged) const {
     L::TInput in;
     for (std::size_t p = 0; p < params_.size(); ++p) {
         if (const TAVirtualVarkScalarParam* param = params_[p]) {
-            in.params[p] = {true, param->GetValue(), param->IsChanged()};
+            in.params[p] = {true, param->GetValue(), allChanged || param->IsChanged()};
         }
     }
     if (petrolMap3D_ != nullptr) {
-        in.petrolMap = {true, petrolMap3D_->IsChanged(), petrolMap3D_->GetStatusA(),
+        in.petrolMap = {true, allChanged || petrolMap3D_->IsChanged(), petrolMap3D_->GetStatusA(),
                         petrolMap3D_->GetStatusB()};
     }
     in.connected = model_ && model_->IsConnected();
@@ -582,6 +578,12 @@ void TGuiAutoAdaptacja::ApplyEffects(L::TEffects effects) {
 
 void TGuiAutoAdaptacja::Process() {
     decisions_.Process(Input());
+    Apply();
+}
+
+void TGuiAutoAdaptacja::RedrawAll() {
+    decisions_.Process(Input(true));
+    viewShown_ = false;
     Apply();
 }
 

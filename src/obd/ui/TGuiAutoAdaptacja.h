@@ -81,6 +81,9 @@ public:
 
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
     void Process() override;
+    /// A refresh that takes every value the model holds as just come: everything the
+    /// refresh decides is decided anew.
+    void RedrawAll();
     void ApplyMode();
     /// A refresh now would do nothing: no adaptation parameter or the petrol map changed in
     /// this cycle and the decisions have nothing waiting. Refreshes may then be left out
@@ -160,7 +163,8 @@ private:
     }
     void HookApplication(bool hook);
     void LeaveModel();
-    [[nodiscard]] L::TInput Input() const;
+    /// What the decisions are made of; `allChanged` takes every value as just come.
+    [[nodiscard]] L::TInput Input(bool allChanged = false) const;
     /// The view on the controls when it changed, then the effects.
     void Apply();
     void ApplyView(const L::TView& view);

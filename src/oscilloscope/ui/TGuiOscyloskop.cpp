@@ -94,9 +94,6 @@ void TGuiOscyloskop::BindModel(const std::shared_ptr<TAVirtualVark>& model) {
     if (ChartOscyloskop != nullptr) {
         ChartOscyloskop->setToolTip(QString::fromStdString(Translate("1500")));
     }
-    if (TFormOscyloskopSearch* search = SearchWindow()) {
-        search->SetVirtualVark(FileVark);
-    }
 }
 
 void TGuiOscyloskop::ForgetControls() {
@@ -389,7 +386,6 @@ void TGuiOscyloskop::SaveMapsInto(TStrukturaPlikuOscyloskopu& layout) {
 
 void TGuiOscyloskop::SearchFollowsFile() {
     if (TFormOscyloskopSearch* search = SearchWindow()) {
-        search->SetVirtualVark(FileVark);
         search->ClearResults();
     }
 }

@@ -156,11 +156,10 @@ TFormInfoOSter::TFormInfoOSter(QWidget* owner) : TLogicWindowShell("TFormInfoOSt
     SetKeepsModel(true);
 }
 
-void TFormInfoOSter::SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) {
-    TLogicWindowShell::SetVirtualVark(model, reason);
+void TFormInfoOSter::FinishBinding() {
     if (FitTexts()) {
-        // The register lays its columns out by its width at binding.
-        GetGuiLogic().BindFor(model, TBindReason::SameModel);
+        // The register lays its columns out by its width.
+        GetGuiLogic().LayOutRegister();
     }
     FitRegister();
 }
@@ -184,8 +183,9 @@ void TFormInfoOSter::FitRegister() {
         line->setGeometry(line->x(), top, i < 2 ? line->width() : valueWidth, line->height());
     }
     const int right = LabelNumerSeryjnySter->geometry().right() + 1 + kIdentityGap;
-    setFixedSize(std::max(width(), right),
-                 std::max(kDesignSize.height(), below + kIdentityStep + LabelKodKomputera->height() + kIdentityGap));
+    setFixedSize(
+        std::max(width(), right),
+        std::max(kDesignSize.height(), below + kIdentityStep + LabelKodKomputera->height() + kIdentityGap));
 }
 
 bool TFormInfoOSter::FitTexts() {

@@ -25,8 +25,6 @@ public:
 
     /// Binds, then widens the window where the texts of the language in use need more room
     /// than the design gives (the design size is the least).
-    using TProgramWindowShell::SetVirtualVark;
-    void SetVirtualVark(const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) override;
 
     /// Shows the window modally while the kept model is connected; 0 without showing otherwise.
     int ShowModal() override;
@@ -62,6 +60,8 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    /// The captions and the register fitted to the texts of the binding.
+    void FinishBinding() override;
     void ProcessWindow() override;
     [[nodiscard]] bool CanRestUnseen() const override { return GetGuiLogic().CanRestUnseen(); }
     void EndRest() override;

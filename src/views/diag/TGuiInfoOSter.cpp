@@ -150,33 +150,37 @@ void TGuiInfoOSter::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
         serialNumber_->setText(serial);
     }
 
-    if (grid_ != nullptr) {
-        const double scale = designWidth_ > 0 ? static_cast<double>(grid_->width()) / designWidth_ : 1.0;
-        grid_->verticalHeader()->setDefaultSectionSize(
-            Whole(designRowHeight_ * scale * grid_->logicalDpiY() / 96.0));
-        int used = 0;
-        const double shares[] = {0.46, 0.2, 0.16};
-        for (int column = 0; column < 3; ++column) {
-            const int width = Whole(scale * shares[column] * designWidth_ - 2);
-            grid_->setColumnWidth(column, width);
-            used += width;
-        }
-        grid_->setColumnWidth(3, grid_->width() - used - 7);
-        for (int column = 0; column < kColumns; ++column) {
-            grid_->setItem(kFixedRow, column,
-                           new QTableWidgetItem(QString::fromStdString(::Translate(kHeaderKeys[column]))));
-        }
-        for (int row = 1; row < kRows; ++row) {
-            grid_->setItem(row, 0,
-                           new QTableWidgetItem(QString::fromStdString(::Translate(kRowKeys[row - 1]))));
-        }
-    }
+    LayOutRegister();
 
     if (model_ && ModelAs<TVark_v2>(model_.get()) == nullptr) {
         throw Exception(kBindFailure);
     }
     if (pcCode_ != nullptr) {
         pcCode_->setText(QString::fromStdString(PcCodeText(GetSystemVolumeCode())));
+    }
+}
+
+void TGuiInfoOSter::LayOutRegister() {
+    if (grid_ == nullptr) {
+        return;
+    }
+    const double scale = designWidth_ > 0 ? static_cast<double>(grid_->width()) / designWidth_ : 1.0;
+    grid_->verticalHeader()->setDefaultSectionSize(
+        Whole(designRowHeight_ * scale * grid_->logicalDpiY() / 96.0));
+    int used = 0;
+    const double shares[] = {0.46, 0.2, 0.16};
+    for (int column = 0; column < 3; ++column) {
+        const int width = Whole(scale * shares[column] * designWidth_ - 2);
+        grid_->setColumnWidth(column, width);
+        used += width;
+    }
+    grid_->setColumnWidth(3, grid_->width() - used - 7);
+    for (int column = 0; column < kColumns; ++column) {
+        grid_->setItem(kFixedRow, column,
+                       new QTableWidgetItem(QString::fromStdString(::Translate(kHeaderKeys[column]))));
+    }
+    for (int row = 1; row < kRows; ++row) {
+        grid_->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(::Translate(kRowKeys[row - 1]))));
     }
 }
 

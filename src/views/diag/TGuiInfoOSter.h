@@ -44,6 +44,8 @@ public:
     /// code. Raises `Exception` with `kBindFailure` for a model outside the generation-2
     /// family, after the grid and serial number are set up.
     void SetVirtualVark(std::shared_ptr<TAVirtualVark> model) override;
+    /// The register's rows and columns laid out by its width, with their captions.
+    void LayOutRegister();
     /// The service time when it changed; the times since the last connection and the
     /// register once after each connection.
     void Process() override;

@@ -1,0 +1,266 @@
+// The whole program on the simulated controller, as a technician works it: what a window holds
+// outlives the program's bindings that keep it (a change of language, a loaded settings file,
+// a recording shown and left) and goes with another controller. An rpm correction edited on the
+// grid and still waiting to be written reaches the controller, with its cells as shown; the
+// indicators and the adaptation window keep showing a recording through the program's
+// bindings and come back to live data when it is left.
+
+#include "ProgramRig.h"
+#include "SteadyRecording.h"
+#include "TFormAutoAdaptacja.h"
+#include "TFrameKorekcjaOdObrotow.h"
+#include "TFrameOscyloskop.h"
+#include "TFrameWskazniki.h"
+#include "TFrameWskaznikiCzasuWtr.h"
+#include "TGuiKorekcjaOdObrotow.h"
+#include "TGuiOscyloskop.h"
+#include "TIlxVarkLabelValue.h"
+#include "TVVTransmissionCombinedPacket_v2.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include <functional>
+
+namespace program {
+namespace {
+
+constexpr std::size_t kCorrectionAt = 647; // 1210, 338 cells, the column running fastest
+constexpr std::uint8_t kCorrectionRequest = 0x3E;
+constexpr std::size_t kGasPressureAt = 40; // live, high byte first, 0.01 bar
+
+/// The program's own bindings that come while a window shows what it shows: a change of
+/// language, a loaded settings file (saved before as `settings`), another controller's model.
+void BindAsTheProgramDoes(ProgramRig& rig, const char* what, const std::string& settings) {
+    const std::string binding = what;
+    if (binding == "language") {
+        rig.ChooseLanguage(Translate("Language") == "Polski" ? "English" : "Polski");
+    } else if (binding == "settings file") {
+        rig.chooser->AnswerFile(settings);
+        rig.brand->LoadSettingsFileWithDialog();
+    } else {
+        rig.app->Disconnect();
+        rig.RunFor(100);
+        rig.app->Connect();
+    }
+    rig.RunFor(2000);
+}
+
+/// The rpm correction grid of the program's maps page, as the technician reaches it.
+class RpmGridOfTheProgram : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(rig.StartAndConnect());
+        ASSERT_TRUE(rig.form->SelectPage(rig.form->TabMapa));
+        const std::vector<TFormMain::ETabControlMapyType>& kinds = rig.form->MapTabKinds();
+        const auto rpm = std::find(kinds.begin(), kinds.end(), TFormMain::tcmKorekcjaOdObrotow);
+        ASSERT_NE(rpm, kinds.end()) << "the controller has the rpm correction";
+        rig.form->TabControlMapy->setCurrentIndex(static_cast<int>(rpm - kinds.begin()));
+        ASSERT_TRUE(Grid().isVisible());
+        Grid().CheckBoxZmieniajSasiednie->setChecked(false);
+        recording = rig.DataFile("steady.osc");
+        ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(rig.Model(), 3, recording));
+        settings = rig.DataFile("car.ust");
+        rig.chooser->AnswerFile(settings);
+        rig.brand->SaveSettingsFileWithDialog();
+        rig.presenter->boxes.clear();
+        rig.sim.ClearRequests();
+    }
+
+    [[nodiscard]] TFrameKorekcjaOdObrotow& Grid() const { return *rig.form->RpmCorrection(); }
+    [[nodiscard]] TGuiOscyloskop& Oscilloscope() const { return rig.form->Oscilloscope()->GetGuiLogic(); }
+    [[nodiscard]] QString Text(int c, int r) const { return Grid().StringGrid->item(r, c)->text(); }
+    /// The controller's byte of a grid cell.
+    [[nodiscard]] std::uint8_t Byte(int c, int r) const {
+        return rig.sim.ImageByte(kCorrectionAt + static_cast<std::size_t>((13 - r) * 26 + c - 1));
+    }
+    void CtrlUp() {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier);
+        QApplication::sendEvent(Grid().StringGrid, &key);
+    }
+    void ReadTheControllerAgain() {
+        (void)rig.Model()->GetSettingsReadPacket()->Enqueue();
+        rig.RunFor(1000);
+    }
+
+    ProgramRig rig{GetParam()};
+    std::string recording;
+    std::string settings;
+};
+
+// Ctrl+Up twice on a cell, then within the write's second something binds the windows again.
+TEST_P(RpmGridOfTheProgram, AnEditWaitingToBeWrittenReachesTheControllerThroughEveryBindingThatKeepsIt) {
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> inside;
+    } cases[] = {
+        {"a change of language", [] {}, [this] { rig.ChooseLanguage("English"); }},
+        {"a settings file loaded", [] {},
+         [this] {
+             rig.chooser->AnswerFile(settings);
+             rig.brand->LoadSettingsFileWithDialog();
+         }},
+        {"a recording shown", [] {}, [this] { ASSERT_TRUE(Oscilloscope().OpenFile(recording)); }},
+        {"a recording left", [this] { ASSERT_TRUE(Oscilloscope().OpenFile(recording)); },
+         [this] { Oscilloscope().CloseFile(); }},
+    };
+    int row = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        ++row;
+        Grid().GetGuiLogic().SetSelection({10, row, 10, row});
+        const QString before = Text(10, row);
+        const std::uint8_t byte = Byte(10, row);
+        CtrlUp();
+        CtrlUp();
+        const QString edited = Text(10, row);
+        ASSERT_NE(edited, before);
+        rig.RunFor(400);
+        rig.sim.ClearRequests();
+        ASSERT_NO_FATAL_FAILURE(c.inside());
+        rig.RunFor(100);
+        EXPECT_EQ(Text(10, row), edited) << "the cell as edited";
+        rig.RunFor(1500);
+        EXPECT_GE(rig.RequestsOf(kCorrectionRequest), 1) << "the map is written";
+        EXPECT_NE(Byte(10, row), byte) << "the controller holds the edit";
+        ReadTheControllerAgain();
+        EXPECT_EQ(Text(10, row), edited) << "the cell shows what the controller holds";
+        if (Oscilloscope().IsFileMode()) {
+            Oscilloscope().CloseFile();
+        }
+    }
+    EXPECT_TRUE(rig.presenter->boxes.empty());
+}
+
+// Another controller's model starts anew: the edit meant for the controller before is not
+// written to it, and the cells show what the controller holds.
+TEST_P(RpmGridOfTheProgram, AnEditWaitingToBeWrittenGoesWithTheControllerItWasMeantFor) {
+    Grid().GetGuiLogic().SetSelection({10, 4, 10, 4});
+    const QString before = Text(10, 4);
+    const std::uint8_t byte = Byte(10, 4);
+    CtrlUp();
+    CtrlUp();
+    rig.RunFor(400);
+    rig.app->Disconnect();
+    rig.RunFor(100);
+    rig.sim.ClearRequests();
+    rig.app->Connect();
+    rig.RunFor(3000);
+    ASSERT_TRUE(rig.Model()->IsConnected());
+    EXPECT_EQ(rig.RequestsOf(kCorrectionRequest), 0);
+    EXPECT_EQ(Byte(10, 4), byte);
+    EXPECT_EQ(Text(10, 4), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, RpmGridOfTheProgram, testing::Values(2, 4),
+                         [](const testing::TestParamInfo<int>& generation) {
+                             return "Generation" + std::to_string(generation.param);
+                         });
+
+// The program shows a recording: the indicators and the injection times show its values at the
+// chart's cursor and keep them through every binding of the program (for them the same model
+// again); left, they show the live values again.
+TEST(IndicatorsOfTheProgram, KeepARecordingsValuesThroughTheProgramsBindingsUntilItIsLeft) {
+    ProgramRig rig(2);
+    ASSERT_NO_FATAL_FAILURE(rig.StartAndConnect());
+    auto* indicators = dynamic_cast<TFrameWskazniki*>(FindProgramWindow("TFrameWskazniki"));
+    auto* times = dynamic_cast<TFrameWskaznikiCzasuWtr*>(FindProgramWindow("TFrameWskaznikiCzasuWtr"));
+    ASSERT_NE(indicators, nullptr);
+    ASSERT_NE(times, nullptr);
+    const auto pressure = [&] { return indicators->LabelValueCisnienieGazu->text().toStdString(); };
+    rig.sim.SetLiveBytes(kGasPressureAt, {0, 111});
+    rig.RunFor(1000);
+    ASSERT_EQ(pressure(), "1,11");
+    const std::string recording = rig.DataFile("steady.osc");
+    ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(rig.Model(), 3, recording));
+    const std::string settings = rig.DataFile("car.ust");
+    rig.chooser->AnswerFile(settings);
+    rig.brand->SaveSettingsFileWithDialog();
+    rig.sim.SetLiveBytes(kGasPressureAt, {0, 150});
+    rig.RunFor(1000);
+    ASSERT_EQ(pressure(), "1,50");
+
+    TGuiOscyloskop& oscilloscope = rig.form->Oscilloscope()->GetGuiLogic();
+    ASSERT_TRUE(oscilloscope.OpenFile(recording));
+    rig.RunFor(200);
+    EXPECT_EQ(pressure(), "1,11") << "the recording's value at the cursor";
+    for (const char* binding : {"language", "settings file", "another controller"}) {
+        SCOPED_TRACE(binding);
+        BindAsTheProgramDoes(rig, binding, settings);
+        EXPECT_TRUE(indicators->ShowsRecording());
+        EXPECT_TRUE(times->ShowsRecording());
+        EXPECT_EQ(pressure(), "1,11");
+    }
+    ASSERT_TRUE(rig.Model()->IsConnected());
+    oscilloscope.CloseFile();
+    rig.RunFor(1000);
+    EXPECT_FALSE(indicators->ShowsRecording());
+    EXPECT_FALSE(times->ShowsRecording());
+    EXPECT_EQ(pressure(), "1,50") << "live again";
+}
+
+// A recorder file is read through its own controller's model: the program binds the
+// oscilloscope and the search window to it while it is shown, hands it to them again through
+// its own bindings, and binds the oscilloscope to the live model again when it is left.
+TEST(OscilloscopeOfTheProgram, ReadsARecorderFileThroughItsModelUntilItIsLeft) {
+    ProgramRig rig(2);
+    ASSERT_NO_FATAL_FAILURE(rig.StartAndConnect());
+    TGuiOscyloskop& oscilloscope = rig.form->Oscilloscope()->GetGuiLogic();
+    const std::shared_ptr<TAVirtualVark> live = rig.Model();
+    ASSERT_EQ(oscilloscope.VirtualVark, live);
+    ASSERT_TRUE(oscilloscope.OpenFile(std::string(ZEMO_SOURCE_DIR) +
+                                      "/tests/oscilloscope/fixtures/recorder_gen7.rej"));
+    ASSERT_TRUE(oscilloscope.IsRecorderFile());
+    EXPECT_EQ(oscilloscope.VirtualVark, oscilloscope.GetFileModel());
+    rig.ChooseLanguage("English");
+    EXPECT_EQ(oscilloscope.VirtualVark, oscilloscope.GetFileModel()) << "the same model again";
+    oscilloscope.CloseFile();
+    EXPECT_EQ(oscilloscope.VirtualVark, live);
+}
+
+// The adaptation window: the same model again keeps it open; a recording shown binds it to the
+// recording, which it keeps through the program's bindings; left, it shows the live controller
+// again; another controller's model with both adaptations hides it until its OBD link shows it.
+TEST(AdaptationWindowOfTheProgram, FollowsEveryReasonOfItsBindings) {
+    ProgramRig rig(7);
+    ASSERT_NO_FATAL_FAILURE(rig.StartAndConnect());
+    auto* window = dynamic_cast<TFormAutoAdaptacja*>(FindProgramWindow("TFormAutoAdaptacja"));
+    ASSERT_NE(window, nullptr);
+    const std::string recording = rig.DataFile("steady.osc");
+    ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(rig.Model(), 3, recording));
+    const std::string settings = rig.DataFile("car.ust");
+    rig.chooser->AnswerFile(settings);
+    rig.brand->SaveSettingsFileWithDialog();
+
+    window->ShowNormal();
+    for (const char* binding : {"language", "settings file"}) {
+        SCOPED_TRACE(binding);
+        BindAsTheProgramDoes(rig, binding, settings);
+        EXPECT_TRUE(window->isVisible()) << "the same model again";
+        EXPECT_EQ(window->GetKeptModel(), std::shared_ptr<TAVirtualVark>(rig.Model()));
+    }
+
+    TGuiOscyloskop& oscilloscope = rig.form->Oscilloscope()->GetGuiLogic();
+    ASSERT_TRUE(oscilloscope.OpenFile(recording));
+    EXPECT_TRUE(window->ShowsRecording());
+    for (const char* binding : {"language", "settings file", "another controller"}) {
+        SCOPED_TRACE(binding);
+        BindAsTheProgramDoes(rig, binding, settings);
+        EXPECT_TRUE(window->ShowsRecording());
+    }
+    oscilloscope.CloseFile();
+    EXPECT_FALSE(window->ShowsRecording());
+    EXPECT_EQ(window->GetKeptModel(), std::shared_ptr<TAVirtualVark>(rig.Model()));
+
+    window->ShowNormal();
+    BindAsTheProgramDoes(rig, "another controller", settings);
+    EXPECT_FALSE(window->isVisible()) << "another controller's model with both adaptations";
+}
+
+} // namespace
+} // namespace program
