@@ -475,6 +475,52 @@ TEST_F(LayoutFit, TheRecorderTabsChartIsNotHiddenByItsButtons) {
                            << " to " << buttons.bottom() << ", plot to " << plot.bottom();
 }
 
+// Every option of every list on the parameter pages is shown whole once chosen, as the style
+// draws it closed: at the program's own size, for a controller of every generation (the
+// injector types of generation 2 include "... ILX KOVEN 7 (3 Ohm)" beside its 1 and 2 Ohm
+// kin), in each shipped language.
+TEST_F(LayoutFit, EveryOptionOfTheParameterPagesListsIsShownWhole) {
+    const QSize ownSize = form->size();
+    std::vector<std::string> faults;
+    ForEveryGenerationAndLanguage([&](int generation, const char* language) {
+        form->resize(ownSize);
+        form->show();
+        (void)form->SelectPage(form->TabParametry);
+        Settle();
+        auto* frame = form->findChild<QWidget*>("TFrameTabParametryZemo");
+        ASSERT_NE(frame, nullptr);
+        auto* pages = frame->findChild<QTabWidget*>("PageControl1");
+        ASSERT_NE(pages, nullptr);
+        const int shown = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i) {
+            if (!pages->isTabVisible(i)) {
+                continue;
+            }
+            pages->setCurrentIndex(i);
+            Settle();
+            for (const QComboBox* list : pages->widget(i)->findChildren<QComboBox*>()) {
+                if (!list->isVisibleTo(pages->widget(i))) {
+                    continue;
+                }
+                for (int option = 0; option < list->count(); ++option) {
+                    const QString text = list->itemText(option);
+                    if (const int cut = TextPixelsCut(list, text); cut > 0) {
+                        faults.push_back("generation " + std::to_string(generation) + " " + language + " " +
+                                         list->objectName().toStdString() + " \"" + text.toStdString() +
+                                         "\": " + std::to_string(cut) + " pixels cut at " +
+                                         std::to_string(list->width()) + " wide");
+                    }
+                }
+            }
+        }
+        pages->setCurrentIndex(shown);
+        form->hide();
+    });
+    for (const std::string& line : faults) {
+        ADD_FAILURE() << line;
+    }
+}
+
 // The parameter pages scroll downwards where a page holds more rows than the window shows,
 // never sideways: at the program's own size every row is whole across, for a controller of
 // every generation, in each shipped language.
