@@ -4,10 +4,10 @@
 // controller, which streams its collected 3D maps a chunk per live block.
 
 #include "../controllers/KontrolerVark_v2TestRig.h"
+#include "MapChartFrameOpening.h"
 #include "RealLogicCreatorV4.h"
 #include "RealLogicCreatorV7.h"
 #include "RealLogicCreatorV8.h"
-#include "MapChartFrameOpening.h"
 #include "RecordingDialogPresenter.h"
 #include "SimulatedVarkV7Part.h"
 #include "TDialogBox.h"
@@ -103,6 +103,23 @@ public:
     using TRig::sim;
     using TRig::Tick;
 
+    // The lower eight of the twelve rows learnt as the simulated controller of the look tool has
+    // them: the injection time rising with rpm and pressure, gas a little above petrol (the map
+    // stands high at its far corner, in front of what lies behind it there).
+    void CollectEightRisingRows() {
+        constexpr std::size_t kColumns = 19;
+        for (const int which : {SimulatedVarkV7Part::kPetrol, SimulatedVarkV7Part::kGas}) {
+            TBytes image(SimulatedVarkV7Part::kMapImageSize, 0);
+            for (std::size_t cell = 0; cell < 8 * kColumns; ++cell) {
+                image[cell / 8] = static_cast<std::uint8_t>(image[cell / 8] | (1U << (cell % 8)));
+                const std::size_t raw = 30 + 6 * (cell / kColumns) + 4 * (cell % kColumns);
+                image[29 + cell] =
+                    static_cast<std::uint8_t>(which == SimulatedVarkV7Part::kGas ? raw + raw / 10 : raw);
+            }
+            this->sim.SetMap3D(which, image);
+        }
+        this->StreamWholeMapsTwice();
+    }
     // Petrol: the first six rows filled with raw 50; gas: the same cells with raw 60.
     void CollectSixRows() {
         const auto sixRows = [](std::size_t cell) { return cell < 6 * 19; };
@@ -111,6 +128,5 @@ public:
         this->StreamWholeMapsTwice();
     }
 };
-
 
 using CollectedGenerations = ::testing::Types<MapChartOn<TVark_v7, 7>, MapChartOn<TVark_v8, 8>>;
