@@ -66,4 +66,30 @@ TEST(GraphScreen, ASurfaceCoversOnlyTheTextsBehindIt) {
     EXPECT_FALSE(front.Covers(wall, beside, front.Depth({12.5f, 1.25f, 6000.0f}))) << "beside the surface";
 }
 
+// A large flat surface seen through the lens, as the plot's floor is drawn with two triangles
+// only, hides every text standing just under it where it lies over the text on the screen: its
+// depth there is the depth of the point of it seen there, however far that lies from its corners.
+TEST(GraphScreen, ALargeSurfaceHidesATextJustUnderItWhereverItLiesOverIt) {
+    const TGraphScreen screen(Looking(-60.0, 20.0, false));
+    TGraphScreen::TSurface floor;
+    floor.columns = 2;
+    for (const float z : {0.0f, 6000.0f}) {
+        for (const float x : {0.0f, 25.0f}) {
+            floor.points.emplace_back(x, 0.2f, z);
+        }
+    }
+    for (const float z : {1000.0f, 3000.0f, 5000.0f}) {
+        for (const float x : {5.0f, 12.5f, 20.0f}) {
+            SCOPED_TRACE(testing::Message() << "at " << x << ", " << z);
+            const auto box = [&screen](const QVector3D& at) {
+                return QRectF(screen.Screen(at) - QPointF(4.0, 2.0), QSizeF(8.0, 4.0));
+            };
+            const QVector3D under(x, 0.1f, z);
+            const QVector3D over(x, 0.3f, z);
+            EXPECT_TRUE(screen.Covers(floor, box(under), screen.Depth(under)));
+            EXPECT_FALSE(screen.Covers(floor, box(over), screen.Depth(over))) << "just over it";
+        }
+    }
+}
+
 } // namespace
