@@ -183,7 +183,7 @@ struct TCameraCase {
     double elevation, rotation;
 };
 // The default camera first, then as far as the technician can turn it.
-const TCameraCase kCameras[] = {{315.0, 335.0}, {350.0, 355.0}, {330.0, 340.0}, {300.0, 320.0},
+const TCameraCase kCameras[] = {{310.0, 335.0}, {350.0, 355.0}, {330.0, 340.0}, {300.0, 320.0},
                                 {275.0, 275.0}, {359.0, 359.0}, {275.0, 359.0}, {359.0, 275.0}};
 
 // A text's name in the messages of these tests.
@@ -395,7 +395,7 @@ TEST(GraphFit, NoTextStandsBehindTheMap) {
 // A point's sign stands on a plate that hides every text behind it: a mark whose plate would
 // meet an axis label, a title or an rpm label shown is left out, and every other is shown.
 TEST(GraphFit, AMarkOnATextIsLeftOut) {
-    TAsked asked = SceneOf(kViews[1], 0, kPlaces[0], 315.0, 335.0);
+    TAsked asked = SceneOf(kViews[1], 0, kPlaces[0], 310.0, 335.0);
     const TGraphFit::TScene fitted = TGraphFit::Seen(
         asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
     TGraphFit::TScene seen = fitted;

@@ -210,8 +210,8 @@ TEST_F(MapChart3D, TheSwingEndsOnThe3DCameraOfTheGraph) {
         SwingTick();
     }
     EXPECT_TRUE(frame->Button3DView->isEnabled());
-    // Elevation 315 and rotation 335 of the chart: 45 degrees up, 25 to the left.
-    EXPECT_FLOAT_EQ(Camera()->yRotation(), 45.0f);
+    // Elevation 310 and rotation 335 of the chart: 50 degrees up, 25 to the left.
+    EXPECT_FLOAT_EQ(Camera()->yRotation(), 50.0f);
     EXPECT_FLOAT_EQ(Camera()->xRotation(), -25.0f);
     // The chart's zoom 80, on Qt's scale where the graph leaves room around it.
     EXPECT_GE(Camera()->zoomLevel(), 150.0f);
@@ -863,7 +863,7 @@ TEST_F(MapChart3D, TheTextsAreLaidOutOnceWhenTheGraphIsMadeOnceForAResizeAndForA
     EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), 3) << "a point raised";
 }
 
-// The rpm labels along the depth axis stand clear of each other at the default camera (45
+// The rpm labels along the depth axis stand clear of each other at the default camera (50
 // degrees up) and when the technician turns the chart, at a small window, the program's own
 // size and a large screen: at least the two ends are shown, no two shown labels overlap, and
 // none lies on the axes' labels and titles; and no title shown lies on or beside an axis label.
@@ -872,7 +872,7 @@ TEST_F(MapChart3D, TheRpmLabelsAlongTheDepthAxisDoNotOverlap) {
     for (const QSize size : {QSize(640, 420), QSize(800, 600), QSize(1100, 860)}) {
         frame->resize(size);
         static const TMapCamera kCameras[] = {
-            {315.0, 335.0, 80.0, 100.0}, {350.0, 355.0, 80.0, 100.0}, {300.0, 320.0, 80.0, 100.0}};
+            {310.0, 335.0, 80.0, 100.0}, {350.0, 355.0, 80.0, 100.0}, {300.0, 320.0, 80.0, 100.0}};
         for (const TMapCamera& camera : kCameras) {
             SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", elevation "
                                             << camera.Elevation << ", rotation " << camera.Rotation);

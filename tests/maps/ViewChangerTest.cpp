@@ -80,18 +80,18 @@ TEST_F(ViewChanger, TheSwingTo3DTakesSevenTicksAndASecondRequestIsIgnored) {
         elevations.push_back(Chart().GetCamera().Elevation);
         EXPECT_TRUE(View().IsAnimating()) << "tick " << i;
     }
-    // Whole degrees on the way: 360 - 45 x k / 6, truncated.
-    EXPECT_EQ(elevations, (std::vector<double>{352, 345, 337, 330, 322, 315}));
+    // Whole degrees on the way: 360 - 50 x k / 6, truncated.
+    EXPECT_EQ(elevations, (std::vector<double>{351, 343, 335, 326, 318, 310}));
     Tick();
     EXPECT_FALSE(View().IsAnimating());
     EXPECT_TRUE(Chart().IsView3D());
-    ExpectCamera(Chart().GetCamera(), 315, 335, 80, 100);
+    ExpectCamera(Chart().GetCamera(), 310, 335, 80, 100);
     EXPECT_TRUE(Active("Wykres3DMapaKorekcji"));
     EXPECT_FALSE(Active("WykresMapaBenz"));
     EXPECT_EQ(View().GetViewMode(), T3DViewChanger::vmCorrection);
     EXPECT_TRUE(chart.IsKeyEditEnabled(TGuiWykresMap::keRotation));
     Ticks(3);
-    ExpectCamera(Chart().GetCamera(), 315, 335, 80, 100);
+    ExpectCamera(Chart().GetCamera(), 310, 335, 80, 100);
 }
 
 TEST_F(ViewChanger, AnImmediateSwitchTo2DDuringASwingIsFlatAtOnce) {
@@ -111,12 +111,12 @@ TEST_F(ViewChanger, TheSwingBackRemembersTheUsersCamera) {
     ASSERT_TRUE(Chart().IsView3D());
     View().RotateByKey(T3DViewChanger::kKeyRight); // 335 - 3
     Tick();
-    ExpectCamera(Chart().GetCamera(), 315, 332, 80, 100);
+    ExpectCamera(Chart().GetCamera(), 310, 332, 80, 100);
     View().SwitchTo2D(false);
     Ticks(7);
     EXPECT_FALSE(Chart().IsView3D());
     View().SwitchTo3D(true);
-    ExpectCamera(Chart().GetCamera(), 315, 332, 80, 100);
+    ExpectCamera(Chart().GetCamera(), 310, 332, 80, 100);
 }
 
 TEST_F(ViewChanger, KeysTurnWithinTheirRangeAndAStepOutsideIsDropped) {
@@ -127,11 +127,11 @@ TEST_F(ViewChanger, KeysTurnWithinTheirRangeAndAStepOutsideIsDropped) {
         double elevation;
         double rotation;
     } cases[] = {
-        {T3DViewChanger::kKeyLeft, 8, 315, 359},  // 335 + 3 x 8
-        {T3DViewChanger::kKeyLeft, 1, 315, 359},  // 362 would leave the range: dropped
-        {T3DViewChanger::kKeyDown, 23, 359, 359}, // 315 + 2 x 22; 361 is outside
-        {T3DViewChanger::kKeyUp, 1, 357, 359},
-        {T3DViewChanger::kKeyRight, 30, 357, 272}, // down to 272; 269 is dropped
+        {T3DViewChanger::kKeyLeft, 8, 310, 359},  // 335 + 3 x 8
+        {T3DViewChanger::kKeyLeft, 1, 310, 359},  // 362 would leave the range: dropped
+        {T3DViewChanger::kKeyDown, 25, 358, 359}, // 310 + 2 x 24; 360 is outside
+        {T3DViewChanger::kKeyUp, 1, 356, 359},
+        {T3DViewChanger::kKeyRight, 30, 356, 272}, // down to 272; 269 is dropped
     };
     for (const auto& c : cases) {
         for (int i = 0; i < c.presses; ++i) {
@@ -152,7 +152,7 @@ TEST_F(ViewChanger, KeysWithinOneTickReachTheChartTogether) {
     EXPECT_EQ(Chart().GetCamera().Rotation, 335) << "nothing before the tick";
     Tick();
     EXPECT_EQ(Chart().GetCamera().Rotation, 329);
-    EXPECT_EQ(Chart().GetCamera().Elevation, 313);
+    EXPECT_EQ(Chart().GetCamera().Elevation, 308);
 }
 
 TEST_F(ViewChanger, OnlyTheRightButtonTurnsByMouse) {
@@ -160,11 +160,11 @@ TEST_F(ViewChanger, OnlyTheRightButtonTurnsByMouse) {
     View().RotateByMouse(false, 100, 100);
     View().RotateByMouse(false, 40, 40);
     Tick();
-    ExpectCamera(Chart().GetCamera(), 315, 335, 80, 100);
+    ExpectCamera(Chart().GetCamera(), 310, 335, 80, 100);
     View().RotateByMouse(true, 31, 36); // dx 9, dy 4 from the last position
     Tick();
     EXPECT_EQ(Chart().GetCamera().Rotation, 338);
-    EXPECT_EQ(Chart().GetCamera().Elevation, 316);
+    EXPECT_EQ(Chart().GetCamera().Elevation, 311);
 }
 
 TEST_F(ViewChanger, TheIniCameraIsHeldToItsRange) {

@@ -453,10 +453,10 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
     TLayout layout;
     const TGraphScreen screen(scene.setup);
     // The graph's floor and walls hide what lies behind them as a surface does.
-    const std::vector<TGraphScreen::TSeenSurface> box = [&screen] {
-        std::vector<TGraphScreen::TSeenSurface> walls = screen.SeeWalls();
-        walls.push_back(screen.SeeFloor());
-        return walls;
+    const std::vector<TGraphScreen::TSeenSurface> walls = [&screen] {
+        std::vector<TGraphScreen::TSeenSurface> seen = screen.SeeWalls();
+        seen.push_back(screen.SeeFloor());
+        return seen;
     }();
     std::vector<TGraphScreen::TSeenSurface> surfaces;
     for (const TGraphScreen::TSurface& surface : scene.surfaces) {
@@ -466,7 +466,7 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
     // of it. A surface is dark beside a text: it keeps a pixel or two clear of it.
     const auto hidden = [&](const QRectF& text, double depth) {
         const QRectF outer = text.adjusted(-kEdge, -kEdge, kEdge, kEdge);
-        return std::any_of(box.begin(), box.end(),
+        return std::any_of(walls.begin(), walls.end(),
                            [&](const TGraphScreen::TSeenSurface& wall) {
                                return screen.Covers(wall, text, depth);
                            }) ||
@@ -645,11 +645,21 @@ std::vector<bool> TGraphFit::MarksShown(const TScene& scene, const std::vector<Q
     std::vector<bool> shown;
     shown.reserve(scene.marks.size());
     const TGraphScreen screen(scene.setup);
+    const QSizeF plate =
+        TGraphScreen::PlateHalfSize(scene.markSign, scene.rpmFont, TQt3DPointSeries::kSignScale);
+    // The texts with the room kept around them, once for every mark.
+    std::vector<QRectF> texts;
+    for (const QRectF& text : shownBoxes) {
+        if (Visible(text)) {
+            texts.push_back(WithRoom(text));
+        }
+    }
     for (const QVector3D& mark : scene.marks) {
-        const QRectF box =
-            screen.FacingPlateBox(mark, scene.markSign, scene.rpmFont, TQt3DPointSeries::kSignScale, false);
-        shown.push_back(std::none_of(shownBoxes.begin(), shownBoxes.end(),
-                                     [&box](const QRectF& text) { return Meet(box, text); }));
+        const QRectF box = screen.FacingPlateBox(mark, plate);
+        const QRectF sign = WithRoom(box);
+        shown.push_back(!Visible(box) ||
+                        std::none_of(texts.begin(), texts.end(),
+                                     [&sign](const QRectF& text) { return sign.intersects(text); }));
     }
     return shown;
 }

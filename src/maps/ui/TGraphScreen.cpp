@@ -301,6 +301,21 @@ QRectF TGraphScreen::TextBox(const QVector3D& at, const QQuaternion& turn, QPoin
     if (wholePlate) {
         plate.ink = QRectF(-1.0, -1.0, 2.0, 2.0);
     }
+    return PlateBox(at, turn, shift, plate.halfWidth, plate.halfHeight, plate.ink);
+}
+
+QRectF TGraphScreen::FacingPlateBox(const QVector3D& at, const QSizeF& plateHalfSize) const {
+    return PlateBox(Scene(at), facing_, {}, static_cast<float>(plateHalfSize.width()),
+                    static_cast<float>(plateHalfSize.height()), QRectF(-1.0, -1.0, 2.0, 2.0));
+}
+
+QRectF TGraphScreen::PlateBox(const QVector3D& at, const QQuaternion& turn, QPointF shift, float halfWidth,
+                              float halfHeight, const QRectF& ink) const {
+    struct TPlate {
+        float halfWidth;
+        float halfHeight;
+        QRectF ink;
+    } plate{halfWidth, halfHeight, ink};
     if (plate.halfHeight <= 0.0f) {
         return {};
     }

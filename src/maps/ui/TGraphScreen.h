@@ -109,6 +109,9 @@ public:
     /// The screen box of the whole plate of such a label (centred on `at`, or beside it).
     [[nodiscard]] QRectF FacingPlateBox(const QVector3D& at, const QString& text, const QFont& font,
                                         float scale, bool beside, bool left = false) const;
+    /// The same for a plate of that half size (scene units) centred on `at`: for many plates of one
+    /// text, measured once.
+    [[nodiscard]] QRectF FacingPlateBox(const QVector3D& at, const QSizeF& plateHalfSize) const;
     /// Where such a label stands beside `at`, in the graph's absolute coordinates: it may stand
     /// beyond the axes, as the text beside an edge point does.
     [[nodiscard]] QVector3D AbsoluteBeside(const QVector3D& at, const QString& text, const QFont& font,
@@ -129,6 +132,10 @@ public:
                                                 double min, double max);
 
 private:
+    /// The screen box of a plate of that half size turned by `turn` about `at` (scene units) and
+    /// shifted on it by `shift` of its half size: of the part `ink` of it (-1 to 1 across and up).
+    [[nodiscard]] QRectF PlateBox(const QVector3D& at, const QQuaternion& turn, QPointF shift,
+                                  float halfWidth, float halfHeight, const QRectF& ink) const;
     /// Points given in the scene, `columns` a row, as this screen shows them.
     [[nodiscard]] TSeenSurface SeeInScene(const std::vector<QVector3D>& scene, int columns) const;
 

@@ -404,6 +404,7 @@ void TQtMapChart::Destroy3D() {
         surface->SetGraph(nullptr);
     }
     marksLeftOut_.clear();
+    marksDue_.clear();
     chartTexts_.Clear();
     for (const auto& mirror : mirrors_) {
         if (mirror->points) {
@@ -514,8 +515,11 @@ TGraphFit::TScene TQtMapChart::Scene() const {
     return scene;
 }
 
-void TQtMapChart::MarksInto(TGraphFit::TScene& scene) const {
+void TQtMapChart::MarksInto(TGraphFit::TScene& scene, const TMarkingSet* only) const {
     for (const TQt3DPointSeries* series : MarkingSeries()) {
+        if (only != nullptr && only->count(series) == 0) {
+            continue;
+        }
         scene.markSign = QString::fromStdString(series->Sign);
         for (const int i : MarkedPoints(*series)) {
             scene.marks.emplace_back(static_cast<float>(series->GetX(i)), static_cast<float>(series->GetY(i)),
@@ -576,7 +580,7 @@ void TQtMapChart::LayOutMarksOf(TQt3DPointSeries& series) {
     };
     // Moved points may stand on a text, or leave one: they are weighed against the texts laid
     // out before the graph is next drawn. The texts do not give way to them.
-    series.Prepare = [this] { LayOutMarksAnew(); };
+    series.Prepare = [this, &series] { LayOutMarksAnew(series); };
 }
 
 void TQtMapChart::QueueLayOut() {
@@ -601,29 +605,31 @@ void TQtMapChart::LayOutTextsAnew() {
     QueueLayOut();
 }
 
-void TQtMapChart::LayOutMarksAnew() {
+void TQtMapChart::LayOutMarksAnew(const TQt3DPointSeries& series) {
     if (graph_ == nullptr || layingOutTexts_) {
         return;
     }
-    marksDue_ = true;
+    marksDue_.insert(&series);
     QueueLayOut();
 }
 
 void TQtMapChart::LayOutTexts() {
     // Asked before every render: the texts are looked up only when they are due.
-    if (graph_ == nullptr || !(textsDue_ || marksDue_)) {
+    if (graph_ == nullptr || !(textsDue_ || !marksDue_.empty())) {
         return;
     }
     if (!textsDue_) {
         // Only marks moved (the operating point with a running engine): the texts stay where they
-        // are, and the marks are weighed against them.
-        marksDue_ = false;
+        // are, and the moved marks alone are weighed against them.
+        const TMarkingSet moved = std::move(marksDue_);
+        marksDue_.clear();
         laidOut_.marks.clear();
-        MarksInto(laidOut_);
-        ShowMarks(TGraphFit::MarksShown(laidOut_, shownBoxes_));
+        MarksInto(laidOut_, &moved);
+        ShowMarks(TGraphFit::MarksShown(laidOut_, shownBoxes_), &moved);
         return;
     }
-    textsDue_ = marksDue_ = false;
+    textsDue_ = false;
+    marksDue_.clear();
     // One copy of what the graph draws with: the camera is fitted and the texts laid out on
     // it, and the graph is given the outcome once.
     TGraphFit::TScene scene = Scene();
@@ -672,10 +678,13 @@ void TQtMapChart::LayOutTexts() {
     ShowMarks(layout.marksShown);
 }
 
-void TQtMapChart::ShowMarks(const std::vector<bool>& shown) {
+void TQtMapChart::ShowMarks(const std::vector<bool>& shown, const TMarkingSet* only) {
     const auto laying = SetForScope(layingOutTexts_, true);
     std::size_t mark = 0;
     for (TQt3DPointSeries* series : MarkingSeries()) {
+        if (only != nullptr && only->count(series) == 0) {
+            continue;
+        }
         std::vector<bool>& leftOut = marksLeftOut_[series];
         const std::vector<bool> before = leftOut;
         leftOut.assign(static_cast<std::size_t>(series->GetCount()), false);

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,19 +108,24 @@ private:
     /// A copy of what the graph draws with: its set-up, its axes' texts, the rpm labels, its
     /// surfaces and marks.
     [[nodiscard]] TGraphFit::TScene Scene() const;
-    /// The marks of the point series that mark their points by a sign, added to `scene`.
-    void MarksInto(TGraphFit::TScene& scene) const;
+    /// Point series that mark their points by a sign.
+    using TMarkingSet = std::set<const TQt3DPointSeries*>;
+    /// The marks of the point series that mark their points by a sign (`only` those where given),
+    /// added to `scene`.
+    void MarksInto(TGraphFit::TScene& scene, const TMarkingSet* only = nullptr) const;
     /// The camera is to be fitted and the texts shown anew for the present camera, size, font,
     /// axes and surfaces: once, after every change that comes with this one, and before the
     /// graph is next drawn.
     void LayOutTextsAnew();
-    /// Marks moved: they are to be weighed anew against the texts as they were laid out.
-    void LayOutMarksAnew();
+    /// The series' marks moved: they are to be weighed anew against the texts as they were laid
+    /// out.
+    void LayOutMarksAnew(const TQt3DPointSeries& series);
     void QueueLayOut();
     /// Fits the camera if it is due, and shows the texts anew if they are due, or only the marks.
     void LayOutTexts();
-    /// Has each marking series show the signs `shown` lets stand, in the order of the scene's marks.
-    void ShowMarks(const std::vector<bool>& shown);
+    /// Has each marking series (`only` those where given) show the signs `shown` lets stand, in the
+    /// order of the scene's marks.
+    void ShowMarks(const std::vector<bool>& shown, const TMarkingSet* only = nullptr);
     void ApplyAxis(TMapAxis axis);
     void ApplyCamera();
     /// The part of the place the graph draws in: all of it less a little at the edges.
@@ -154,7 +160,7 @@ private:
     // Where each rpm label shown beside its point stands (absolute coordinates of the graph).
     std::vector<QVector3D> rpmLabelBeside_;
     bool textsDue_ = false;
-    bool marksDue_ = false;
+    TMarkingSet marksDue_;
     // The set-up the texts were last laid out at, and the boxes of the texts shown then: moved
     // marks are weighed against them.
     TGraphFit::TScene laidOut_;
