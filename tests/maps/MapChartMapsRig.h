@@ -107,16 +107,8 @@ public:
     // them: the injection time rising with rpm and pressure, gas a little above petrol (the map
     // stands high at its far corner, in front of what lies behind it there).
     void CollectEightRisingRows() {
-        constexpr std::size_t kColumns = 19;
         for (const int which : {SimulatedVarkV7Part::kPetrol, SimulatedVarkV7Part::kGas}) {
-            TBytes image(SimulatedVarkV7Part::kMapImageSize, 0);
-            for (std::size_t cell = 0; cell < 8 * kColumns; ++cell) {
-                image[cell / 8] = static_cast<std::uint8_t>(image[cell / 8] | (1U << (cell % 8)));
-                const std::size_t raw = 30 + 6 * (cell / kColumns) + 4 * (cell % kColumns);
-                image[29 + cell] =
-                    static_cast<std::uint8_t>(which == SimulatedVarkV7Part::kGas ? raw + raw / 10 : raw);
-            }
-            this->sim.SetMap3D(which, image);
+            this->sim.SetMap3D(which, SimulatedVarkV7Part::LearntMapImage(which));
         }
         this->StreamWholeMapsTwice();
     }
