@@ -527,7 +527,9 @@ void TFrameTabParametryZemo::BuildGasControllerPage() {
     Combo(Row(sensors, "IlxVarkPanel43", "514", "Cz. temp. gazu", "514_H"), "ComboBoxCzTempGazu", 162)
         ->SetDropDownCount(20);
 
-    TIlxVarkGroupBox* injectors = Group(right, "IlxVarkGroupBox7", "61", "Typ wtryskiwacza");
+    // The injector types' names are long ("... ILX KOVEN 7 (3 Ohm)"): their list takes the
+    // page's width below both columns, which the program's own size could not give a column.
+    TIlxVarkGroupBox* injectors = Group(page, "IlxVarkGroupBox7", "61", "Typ wtryskiwacza");
     injectors->SetHintTranslate("61_H");
     ComboBoxRodzajWtr = Attach(new TInjectorTypeList(injectors));
     ComboBoxRodzajWtr->setObjectName(QStringLiteral("ComboBoxRodzajWtr"));
@@ -537,6 +539,7 @@ void TFrameTabParametryZemo::BuildGasControllerPage() {
     ComboBoxRodzajWtr->SetDropDownCount(30);
     ComboBoxRodzajWtr->SetItemHeight(15);
     KeepEmptyListWidth(ComboBoxRodzajWtr);
+    KeepOptionsWhole(ComboBoxRodzajWtr);
     ComboBoxRodzajWtr->SetParameterNumber(112);
     AddTo(injectors, ComboBoxRodzajWtr);
     PanelPodgrzewanieWtr =
@@ -549,17 +552,26 @@ void TFrameTabParametryZemo::BuildGasControllerPage() {
     edit->SetIncrementByVark(true);
     edit->SetEditorEnabled(true);
 
+    // The two buttons below the groups, side by side.
+    auto* buttons = new QWidget(page);
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
     for (auto [button, name, key, caption] :
          {std::tuple{&ButtonKorekcjeWtr, "ButtonKorekcjeWtr", "70", "Ustawienia wtr. gazowych"},
           std::tuple{&ButtonWskaznikPoziomuGazu, "ButtonWskaznikPoziomuGazu", "80",
                      "Wskaźnik poziomu gazu"}}) {
-        *button = Attach(new TIlxVarkBitBtn(right));
+        *button = Attach(new TIlxVarkBitBtn(buttons));
         (*button)->setObjectName(QString::fromLatin1(name));
         (*button)->setText(QString::fromUtf8(caption));
         (*button)->SetCaptionTranslate(key);
         (*button)->SetSendCommandOnClick(false);
-        AddTo(right, *button);
+        buttonRow->addWidget(*button, 1);
     }
+    AddTo(page, buttons);
+    // The columns take the height they need, the free space stays below the buttons.
+    auto* pageLayout = qobject_cast<QBoxLayout*>(page->layout());
+    pageLayout->setStretch(pageLayout->indexOf(injectors) - 1, 0);
+    pageLayout->addStretch(1);
     FinishPage(TabUstSterownikaGazu, page, columns);
 }
 

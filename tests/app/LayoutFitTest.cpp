@@ -132,6 +132,32 @@ protected:
     std::vector<std::shared_ptr<TVark_v2>> models;
 
     /// Every sub-tab of the maps page, each in turn, checked with `check`.
+    /// Each shown page of the parameters tab at the program's own size, for a controller of every
+    /// generation, in each shipped language.
+    void ForEveryParameterPage(const std::function<void(const std::string& at, QWidget& page)>& check) {
+        const QSize ownSize = form->size();
+        ForEveryGenerationAndLanguage([&](int generation, const char* language) {
+            form->resize(ownSize);
+            form->show();
+            (void)form->SelectPage(form->TabParametry);
+            Settle();
+            auto* frame = form->findChild<QWidget*>("TFrameTabParametryZemo");
+            ASSERT_NE(frame, nullptr);
+            auto* pages = frame->findChild<QTabWidget*>("PageControl1");
+            ASSERT_NE(pages, nullptr);
+            const int shown = pages->currentIndex();
+            for (int i = 0; i < pages->count(); ++i) {
+                if (!pages->isTabVisible(i)) {
+                    continue;
+                }
+                pages->setCurrentIndex(i);
+                Settle();
+                check("generation " + std::to_string(generation) + " " + language + " ", *pages->widget(i));
+            }
+            pages->setCurrentIndex(shown);
+            form->hide();
+        });
+    }
     void WalkMapTabs(QWidget* window, std::vector<std::string>& found, const TScopeCheck& check) {
         QTabBar* tabs = form->TabControlMapy;
         const int shown = tabs->currentIndex();
@@ -463,37 +489,43 @@ TEST_F(LayoutFit, TheRecorderTabsChartIsNotHiddenByItsButtons) {
                            << " to " << buttons.bottom() << ", plot to " << plot.bottom();
 }
 
+// Every option of every list on the parameter pages is shown whole once chosen, as the style
+// draws it closed: at the program's own size, for a controller of every generation (the
+// injector types of generation 2 include "... ILX KOVEN 7 (3 Ohm)" beside its 1 and 2 Ohm
+// kin), in each shipped language.
+TEST_F(LayoutFit, EveryOptionOfTheParameterPagesListsIsShownWhole) {
+    std::vector<std::string> faults;
+    ForEveryParameterPage([&](const std::string& at, QWidget& page) {
+        for (const QComboBox* list : page.findChildren<QComboBox*>()) {
+            if (!list->isVisibleTo(&page)) {
+                continue;
+            }
+            for (int option = 0; option < list->count(); ++option) {
+                const QString text = list->itemText(option);
+                if (const int cut = TextPixelsCut(list, text); cut > 0) {
+                    faults.push_back(at + list->objectName().toStdString() + " \"" + text.toStdString() +
+                                     "\": " + std::to_string(cut) + " pixels cut at " +
+                                     std::to_string(list->width()) + " wide");
+                }
+            }
+        }
+    });
+    for (const std::string& line : faults) {
+        ADD_FAILURE() << line;
+    }
+}
+
 // The parameter pages scroll downwards where a page holds more rows than the window shows,
 // never sideways: at the program's own size every row is whole across, for a controller of
 // every generation, in each shipped language.
 TEST_F(LayoutFit, TheParameterPagesNeverScrollSidewaysAtTheProgramsSize) {
-    const QSize ownSize = form->size();
-    ForEveryGenerationAndLanguage([&](int generation, const char* language) {
-        form->resize(ownSize);
-        form->show();
-        (void)form->SelectPage(form->TabParametry);
-        Settle();
-        auto* frame = form->findChild<QWidget*>("TFrameTabParametryZemo");
-        ASSERT_NE(frame, nullptr);
-        auto* pages = frame->findChild<QTabWidget*>("PageControl1");
-        ASSERT_NE(pages, nullptr);
-        const int shown = pages->currentIndex();
-        for (int i = 0; i < pages->count(); ++i) {
-            if (!pages->isTabVisible(i)) {
-                continue;
-            }
-            pages->setCurrentIndex(i);
-            Settle();
-            for (QScrollArea* scroll : pages->widget(i)->findChildren<QScrollArea*>()) {
-                const QScrollBar* across = scroll->horizontalScrollBar();
-                EXPECT_EQ(across->maximum(), 0) << "generation " << generation << " " << language << " "
-                                                << scroll->objectName().toStdString() << ": "
-                                                << scroll->widget()->minimumSizeHint().width()
-                                                << " pixels wide in " << scroll->viewport()->width();
-            }
+    ForEveryParameterPage([](const std::string& at, QWidget& page) {
+        for (QScrollArea* scroll : page.findChildren<QScrollArea*>()) {
+            const QScrollBar* across = scroll->horizontalScrollBar();
+            EXPECT_EQ(across->maximum(), 0) << at << scroll->objectName().toStdString() << ": "
+                                            << scroll->widget()->minimumSizeHint().width()
+                                            << " pixels wide in " << scroll->viewport()->width();
         }
-        pages->setCurrentIndex(shown);
-        form->hide();
     });
 }
 

@@ -14,8 +14,10 @@
 #include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -48,6 +50,47 @@ inline int TextWidth(const QFontMetrics& metrics, const QString& text) {
         widest = std::max(widest, metrics.horizontalAdvance(QString(line).remove('&')));
     }
     return widest;
+}
+
+/// The list drawn by its style as it draws itself closed, showing `text`, `width` pixels wide.
+inline QImage DrawnList(const QComboBox* list, const QString& text, int width) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.rect = QRect(0, 0, width, list->height());
+    option.editable = list->isEditable();
+    option.frame = list->hasFrame();
+    option.currentText = text;
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    list->style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, list);
+    list->style()->drawControl(QStyle::CE_ComboBoxLabel, &option, &painter, list);
+    return image;
+}
+
+/// How many pixels of `text` a closed list cuts off where it shows that text: the list drawn at
+/// its width against it drawn with room to spare, over the columns the text's ink takes there.
+inline int TextPixelsCut(const QComboBox* list, const QString& text) {
+    constexpr int kRoom = 1000;
+    const QImage wide = DrawnList(list, text, list->width() + kRoom);
+    const QImage bare = DrawnList(list, QString(), list->width() + kRoom);
+    int last = -1;
+    for (int y = 0; y < wide.height(); ++y) {
+        for (int x = 0; x < wide.width(); ++x) {
+            if (wide.pixel(x, y) != bare.pixel(x, y)) {
+                last = std::max(last, x);
+            }
+        }
+    }
+    const QImage shown = DrawnList(list, text, list->width());
+    int cut = 0;
+    for (int y = 0; y < wide.height(); ++y) {
+        for (int x = 0; x <= last; ++x) {
+            const bool ink = wide.pixel(x, y) != bare.pixel(x, y);
+            cut += ink && (x >= shown.width() || shown.pixel(x, y) != wide.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return cut;
 }
 
 // What the widgets under `scope` of one shown window cannot show whole, one line each.
@@ -105,9 +148,10 @@ inline std::vector<std::string> Clipped(QWidget* window, QWidget* scope) {
             if (combo->isEditable() && item.size() > combo->lineEdit()->maxLength()) {
                 report(combo, item, static_cast<int>(item.size()), combo->lineEdit()->maxLength());
             }
-            const int need = TextWidth(combo->fontMetrics(), combo->currentText());
-            if (need > room) {
-                report(combo, combo->currentText(), need, room);
+            // The text as the style draws it, not as wide as a formula says it is.
+            if (const int cut = TextPixelsCut(combo, combo->currentText()); cut > 0) {
+                report(combo, combo->currentText(), TextWidth(combo->fontMetrics(), combo->currentText()),
+                       room);
             }
         } else if (auto* panel = qobject_cast<TPanel*>(widget)) {
             const int need = TextWidth(panel->fontMetrics(), panel->GetCaption());
@@ -226,11 +270,13 @@ inline std::vector<std::string> Overlapping(QWidget* window, QWidget* scope,
     std::vector<std::string> found;
     // A widget of a pixel or less (one that only takes the keyboard) shows nothing.
     const auto shown = [window](const QWidget* widget) {
-        return !widget->isWindow() && widget->isVisibleTo(window) && widget->width() > 1 && widget->height() > 1;
+        return !widget->isWindow() && widget->isVisibleTo(window) && widget->width() > 1 &&
+               widget->height() > 1;
     };
     const auto name = [window](const QWidget* widget) {
         const QRect at(widget->mapTo(window, QPoint(0, 0)), widget->size());
-        return PathOf(widget) + QString(" [%1,%2 %3x%4]").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+        return PathOf(widget) +
+               QString(" [%1,%2 %3x%4]").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
     };
     const auto report = [&found, window](const QString& line) {
         found.push_back((window->objectName() + ": " + line).toStdString());
@@ -251,7 +297,8 @@ inline std::vector<std::string> Overlapping(QWidget* window, QWidget* scope,
         const bool scrolls = qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) != nullptr &&
                              static_cast<QAbstractScrollArea*>(parent->parentWidget())->viewport() == parent;
         for (std::size_t i = 0; i < children.size(); ++i) {
-            if (!scrolls && !(onPurpose && onPurpose(parent)) && !parent->rect().contains(children[i]->geometry())) {
+            if (!scrolls && !(onPurpose && onPurpose(parent)) &&
+                !parent->rect().contains(children[i]->geometry())) {
                 report(name(children[i]) + " reaches out of " + name(parent));
             }
             for (std::size_t j = i + 1; j < children.size(); ++j) {
@@ -259,7 +306,8 @@ inline std::vector<std::string> Overlapping(QWidget* window, QWidget* scope,
                 const auto* area = qobject_cast<const QAbstractScrollArea*>(parent);
                 const bool overlay =
                     area != nullptr && (children[i] == area->viewport() || children[j] == area->viewport());
-                if (!overlay && !(onPurpose && onPurpose(parent)) && children[i]->geometry().intersects(children[j]->geometry())) {
+                if (!overlay && !(onPurpose && onPurpose(parent)) &&
+                    children[i]->geometry().intersects(children[j]->geometry())) {
                     report(name(children[i]) + " overlaps " + name(children[j]));
                 }
             }
@@ -278,9 +326,9 @@ inline std::vector<std::string> Overlapping(QWidget* window, QWidget* scope,
         if (auto* bar = qobject_cast<QTabBar*>(parent)) {
             for (int i = 0; i < bar->count(); ++i) {
                 const QRect tab = bar->tabRect(i);
-                const bool across = bar->shape() == QTabBar::RoundedNorth || bar->shape() == QTabBar::RoundedSouth ||
-                                    bar->shape() == QTabBar::TriangularNorth ||
-                                    bar->shape() == QTabBar::TriangularSouth;
+                const bool across =
+                    bar->shape() == QTabBar::RoundedNorth || bar->shape() == QTabBar::RoundedSouth ||
+                    bar->shape() == QTabBar::TriangularNorth || bar->shape() == QTabBar::TriangularSouth;
                 const int room = across ? tab.width() : tab.height();
                 if (bar->isTabVisible(i) && (!bar->rect().contains(tab) ||
                                              TextWidth(bar->fontMetrics(), bar->tabText(i)) + 8 > room)) {

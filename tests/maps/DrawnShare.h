@@ -146,35 +146,27 @@ inline QImage ChangedPixels(const QImage& a, const QImage& b) {
 }
 
 /// The box of what the 3D graph draws of an axis's title at the chart's place: the graph as
-/// rendered (`with`) against the graph rendered without the title (the graph's own for the
-/// bottom axis, the chart's label for the others). Empty when the title is not to be seen.
+/// rendered (`with`) against the graph rendered without the chart's label of that title. Empty
+/// when the title is not to be seen.
 inline QRect TitleInk(TQtMapChart& chart, TGraphAxis3D which, const QImage& with) {
     Q3DSurface* graph = chart.Graph3D();
     if (graph == nullptr) {
         return {};
     }
-    if (which != TGraphAxis3D::Bottom) {
-        const QString title = QString::fromStdString(
-            chart.GetAxisTitle(which == TGraphAxis3D::Left ? TMapAxis::Left : TMapAxis::Depth));
-        for (QCustom3DItem* item : graph->customItems()) {
-            auto* label = qobject_cast<QCustom3DLabel*>(item);
-            if (label != nullptr && label->isVisible() && label->text() == title) {
-                label->setVisible(false);
-                const QImage without = graph->renderToImage(0, chart.currentWidget()->size());
-                label->setVisible(true);
-                return ChangedBox(with, without);
-            }
+    const TMapAxis axis = which == TGraphAxis3D::Bottom ? TMapAxis::Bottom
+                          : which == TGraphAxis3D::Left ? TMapAxis::Left
+                                                        : TMapAxis::Depth;
+    const QString title = QString::fromStdString(chart.GetAxisTitle(axis));
+    for (QCustom3DItem* item : graph->customItems()) {
+        auto* label = qobject_cast<QCustom3DLabel*>(item);
+        if (label != nullptr && label->isVisible() && label->text() == title) {
+            label->setVisible(false);
+            const QImage without = graph->renderToImage(0, chart.currentWidget()->size());
+            label->setVisible(true);
+            return ChangedBox(with, without);
         }
-        return {};
     }
-    QAbstract3DAxis* axis = which == TGraphAxis3D::Bottom ? static_cast<QAbstract3DAxis*>(graph->axisX())
-                            : which == TGraphAxis3D::Left ? static_cast<QAbstract3DAxis*>(graph->axisY())
-                                                          : static_cast<QAbstract3DAxis*>(graph->axisZ());
-    const QSize size = chart.currentWidget()->size();
-    axis->setTitleVisible(false);
-    const QImage without = graph->renderToImage(0, size);
-    axis->setTitleVisible(true);
-    return ChangedBox(with, without);
+    return {};
 }
 
 /// Sizes the frame so that its chart takes the given place, whatever the frame lays beside it.
@@ -186,126 +178,144 @@ inline void PlaceChart(QWidget& frame, TQtMapChart& chart, const QSize& place) {
     }
 }
 
-// The pixels of the graph's axis titles shown that lie on or beside a pixel of its axis labels,
-// found by rendering the graph (without its custom labels) with its titles, without them, and
-// with no text at all.
-inline int TitlePixelsOnAxisLabels(Q3DSurface& graph, const QSize& size) {
-    const THiddenWhileHeld<QCustom3DItem> items(graph.customItems());
-    std::vector<QAbstract3DAxis*> titled;
-    for (QAbstract3DAxis* axis :
-         {static_cast<QAbstract3DAxis*>(graph.axisX()), static_cast<QAbstract3DAxis*>(graph.axisY()),
-          static_cast<QAbstract3DAxis*>(graph.axisZ())}) {
-        if (axis->isTitleVisible()) {
-            titled.push_back(axis);
+/// The custom labels shown with a text (a point's sign is one character).
+inline std::vector<QCustom3DLabel*> ShownTexts(Q3DSurface& graph) {
+    std::vector<QCustom3DLabel*> texts;
+    for (QCustom3DItem* item : graph.customItems()) {
+        auto* label = qobject_cast<QCustom3DLabel*>(item);
+        if (label != nullptr && label->isVisible() && !label->text().trimmed().isEmpty() &&
+            label->text().size() > 1) {
+            texts.push_back(label);
         }
     }
-    const QImage all = graph.renderToImage(0, size);
-    for (QAbstract3DAxis* axis : titled) {
-        axis->setTitleVisible(false);
+    return texts;
+}
+
+/// The pixels `labels` draw, set in a one-bit image: the graph rendered with only them shown
+/// (no surface, no other item) against it with none of them.
+inline QImage InkOf(Q3DSurface& graph, const QSize& size, const std::vector<QCustom3DLabel*>& labels) {
+    const THiddenWhileHeld<QSurface3DSeries> surfaces(graph.seriesList());
+    const THiddenWhileHeld<QCustom3DItem> items(graph.customItems());
+    const QImage bare = graph.renderToImage(0, size);
+    for (QCustom3DLabel* label : labels) {
+        label->setVisible(true);
     }
-    const QImage labels = graph.renderToImage(0, size);
-    Q3DTheme* theme = graph.activeTheme();
-    const QColor text = theme->labelTextColor();
-    theme->setLabelTextColor(QColor(0, 0, 0, 0));
-    const QImage none = graph.renderToImage(0, size);
-    theme->setLabelTextColor(text);
-    for (QAbstract3DAxis* axis : titled) {
-        axis->setTitleVisible(true);
+    const QImage with = graph.renderToImage(0, size);
+    for (QCustom3DLabel* label : labels) {
+        label->setVisible(false);
     }
-    const QImage label = ChangedPixels(labels, none);
+    return ChangedPixels(with, bare);
+}
+
+/// The pixels set in `a` that lie on or beside a pixel set in `b`.
+inline int PixelsOnOrBeside(const QImage& a, const QImage& b) {
     int meeting = 0;
-    for (int y = 1; y + 1 < all.height(); ++y) {
-        for (int x = 1; x + 1 < all.width(); ++x) {
-            if (all.pixel(x, y) == labels.pixel(x, y)) {
-                continue; // no title here
+    for (int y = 1; y + 1 < a.height(); ++y) {
+        for (int x = 1; x + 1 < a.width(); ++x) {
+            if (a.pixelIndex(x, y) == 0) {
+                continue;
             }
-            bool besideLabel = false;
-            for (int dy = -1; dy <= 1 && !besideLabel; ++dy) {
-                for (int dx = -1; dx <= 1 && !besideLabel; ++dx) {
-                    besideLabel = label.pixelIndex(x + dx, y + dy) == 1;
+            bool beside = false;
+            for (int dy = -1; dy <= 1 && !beside; ++dy) {
+                for (int dx = -1; dx <= 1 && !beside; ++dx) {
+                    beside = b.pixelIndex(x + dx, y + dy) == 1;
                 }
             }
-            meeting += besideLabel ? 1 : 0;
+            meeting += beside ? 1 : 0;
         }
     }
     return meeting;
 }
 
-/// The pixels the graph draws of its own axis labels and titles: the graph rendered as it
-/// stands against it rendered with their text made clear.
-inline QImage AxisTextPixels(Q3DSurface& graph, const QSize& size) {
-    Q3DTheme* theme = graph.activeTheme();
-    const QColor text = theme->labelTextColor();
-    const QImage with = graph.renderToImage(0, size);
-    theme->setLabelTextColor(QColor(0, 0, 0, 0));
-    const QImage without = graph.renderToImage(0, size);
-    theme->setLabelTextColor(text);
-    return ChangedPixels(with, without);
-}
-
-/// The pixels set in `alone` that are not set in `with`.
-inline int PixelsLost(const QImage& alone, const QImage& with) {
-    int lost = 0;
-    for (int y = 0; y < alone.height(); ++y) {
-        for (int x = 0; x < alone.width(); ++x) {
-            lost += alone.pixelIndex(x, y) == 1 && with.pixelIndex(x, y) == 0 ? 1 : 0;
-        }
+/// The pixels of the chart's axis titles shown on the graph that lie on or beside a pixel of
+/// its other texts (the axes' labels, the rpm labels).
+inline int TitlePixelsOnAxisLabels(TQtMapChart& chart, const QSize& size) {
+    Q3DSurface& graph = *chart.Graph3D();
+    std::vector<QString> titles;
+    for (const TMapAxis axis : {TMapAxis::Left, TMapAxis::Bottom, TMapAxis::Depth}) {
+        titles.push_back(QString::fromStdString(chart.GetAxisTitle(axis)));
     }
-    return lost;
+    std::vector<QCustom3DLabel*> shownTitles;
+    std::vector<QCustom3DLabel*> labels;
+    for (QCustom3DLabel* label : ShownTexts(graph)) {
+        const bool title = std::find(titles.begin(), titles.end(), label->text()) != titles.end();
+        (title ? shownTitles : labels).push_back(label);
+    }
+    return PixelsOnOrBeside(InkOf(graph, size, shownTitles), InkOf(graph, size, labels));
 }
 
-/// The pixels of the graph's own axis labels and titles drawn without its custom labels that
-/// are not drawn with them: those the custom labels hide (a label's whole plate hides what
-/// lies behind it, its clear part too).
-inline int AxisTextPixelsHiddenByLabels(Q3DSurface& graph, const QSize& size) {
-    const QImage withLabels = AxisTextPixels(graph, size);
-    const THiddenWhileHeld<QCustom3DItem> labels(graph.customItems());
-    return PixelsLost(AxisTextPixels(graph, size), withLabels);
-}
-
-/// The pixels of the graph's own axis labels and titles drawn without its surfaces and custom
-/// labels that are not drawn with the surfaces: those a surface nearer the camera hides.
-inline int AxisTextPixelsHiddenBySurfaces(Q3DSurface& graph, const QSize& size) {
-    const THiddenWhileHeld<QCustom3DItem> labels(graph.customItems());
-    const QImage withSurfaces = AxisTextPixels(graph, size);
-    const THiddenWhileHeld<QSurface3DSeries> surfaces(graph.seriesList());
-    return PixelsLost(AxisTextPixels(graph, size), withSurfaces);
-}
-
-/// Per custom label with text shown, its text and how the box of what it adds to the graph
-/// differs from the box of its text drawn on the graph without surfaces or other labels: in
-/// the whole scene the box is the same where nothing hides the label and it hides nothing
-/// beside its text (a box drawn smaller: the label is partly hidden; larger: its plate hides
-/// what lies behind it).
+/// Per custom label with text shown, its text, the box of its ink drawn alone on the graph (no
+/// surface or other label) and the box of what it adds to the whole scene, and how many of its
+/// ink's pixels the scene does not show (something nearer the camera hides them) and how many
+/// pixels it changes in the scene beyond its ink and a pixel around it (its whole plate hides
+/// what lies behind it, its clear part too). Where nothing hides the label and it hides nothing
+/// beside its text, both boxes are the same and both counts nought.
 struct TLabelInk {
     QString text;
     QRect alone, inScene;
+    int hiddenPixels = 0;
+    int hidingPixels = 0;
 };
-inline std::vector<TLabelInk> LabelInks(Q3DSurface& graph, const QSize& size) {
-    std::vector<QCustom3DLabel*> labels;
-    for (QCustom3DItem* item : graph.customItems()) {
-        auto* label = qobject_cast<QCustom3DLabel*>(item);
-        if (label != nullptr && label->isVisible() && !label->text().trimmed().isEmpty() &&
-            label->text().size() > 1) {
-            labels.push_back(label);
+inline QRect BoxOfSet(const QImage& pixels) {
+    QRect box;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (pixels.pixelIndex(x, y) == 1) {
+                box |= QRect(x, y, 1, 1);
+            }
         }
     }
+    return box;
+}
+/// Whether a pixel set in `pixels` lies at (x, y) or beside it.
+inline bool SetAtOrBeside(const QImage& pixels, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint at(x + dx, y + dy);
+            if (pixels.rect().contains(at) && pixels.pixelIndex(at) == 1) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+inline std::vector<TLabelInk> LabelInks(Q3DSurface& graph, const QSize& size) {
+    const std::vector<QCustom3DLabel*> labels = ShownTexts(graph);
     std::vector<TLabelInk> inks;
+    std::vector<QImage> changes;
+    const QImage with = graph.renderToImage(0, size);
     for (QCustom3DLabel* label : labels) {
         TLabelInk& ink = inks.emplace_back();
         ink.text = label->text();
-        const QImage with = graph.renderToImage(0, size);
         label->setVisible(false);
-        ink.inScene = ChangedBox(with, graph.renderToImage(0, size));
+        changes.push_back(ChangedPixels(with, graph.renderToImage(0, size)));
         label->setVisible(true);
+        ink.inScene = BoxOfSet(changes.back());
     }
+    // Alone: without surfaces, other labels, the floor and the walls (the graph's background);
+    // the grid's lines, drawn through whatever they cross, stay.
     const THiddenWhileHeld<QSurface3DSeries> surfaces(graph.seriesList());
     const THiddenWhileHeld<QCustom3DItem> items(graph.customItems());
+    Q3DTheme* theme = graph.activeTheme();
+    const bool background = theme->isBackgroundEnabled();
+    theme->setBackgroundEnabled(false);
     const QImage bare = graph.renderToImage(0, size);
     for (std::size_t i = 0; i < labels.size(); ++i) {
         labels[i]->setVisible(true);
-        inks[i].alone = ChangedBox(graph.renderToImage(0, size), bare);
+        const QImage alone = ChangedPixels(graph.renderToImage(0, size), bare);
         labels[i]->setVisible(false);
+        inks[i].alone = BoxOfSet(alone);
+        const QImage& change = changes[i];
+        for (int y = 0; y < alone.height(); ++y) {
+            for (int x = 0; x < alone.width(); ++x) {
+                if (alone.pixelIndex(x, y) == 1) {
+                    inks[i].hiddenPixels += change.pixelIndex(x, y) == 0 ? 1 : 0;
+                } else if (change.pixelIndex(x, y) == 1 && !SetAtOrBeside(alone, x, y)) {
+                    ++inks[i].hidingPixels;
+                }
+            }
+        }
     }
+    theme->setBackgroundEnabled(background);
     return inks;
 }

@@ -1,7 +1,7 @@
 // The 3D graph's camera fit and the layout of its texts (the value axis's labels, the titles and
-// the rpm labels), worked out on a copy of the graph's set-up without a graph: for each view of the map chart, at the program's own size
-// and maximised, in both languages, at the default camera and turned as far as the technician
-// can turn it. (That the boxes match what the graph draws is checked on a real graph in
+// the rpm labels), worked out on a copy of the graph's set-up without a graph: for each view of the map
+// chart, at the program's own size and maximised, in both languages, at the default camera and turned as far
+// as the technician can turn it. (That the boxes match what the graph draws is checked on a real graph in
 // MapChart3DTest and MapChartViewButtonsTest.)
 
 #include "TGraphFit.h"
@@ -19,8 +19,9 @@
 
 namespace {
 
-// The chart's place in the map frame at the program's own size and maximised.
-const QSizeF kPlaces[] = {QSizeF(735.0, 410.0), QSizeF(1680.0, 880.0)};
+// The chart's place in the map frame at the program's own size (975 x 592) and maximised on a
+// 1920 x 1080 screen.
+const QSizeF kPlaces[] = {QSizeF(340.0, 311.0), QSizeF(1285.0, 642.0)};
 
 struct TView {
     const char* name;
@@ -37,7 +38,7 @@ const TView kViews[] = {
      {{"Mnożnik", "Czas wtrysku [ms]", "Obroty silnika [obr/min]"},
       {"Multiplier", "Injection time [ms]", "Engine speed [rpm]"}},
      25.0,
-     1.05,
+     1.3,
      false},
     {"petrol map",
      {10.0, 100.0},
@@ -139,25 +140,83 @@ TGraphScreen::TSurface PetrolMap() {
     return map;
 }
 
+// Boxes of texts 10 px high along a line, one place each unless said otherwise.
+std::vector<std::vector<QRectF>> Column(const std::vector<double>& tops) {
+    std::vector<std::vector<QRectF>> places;
+    for (const double top : tops) {
+        places.push_back({QRectF(100.0, top, 40.0, 10.0)});
+    }
+    return places;
+}
+
+TEST(GraphFit, TextsThatWouldMeetAnotherTextAreLeftOutOrMovedAside) {
+    const struct {
+        const char* what;
+        std::vector<std::vector<QRectF>> places;
+        std::vector<QRectF> obstacles;
+        std::vector<int> chosen;
+    } cases[] = {
+        {"all stand clear", Column({0, 30, 60}), {}, {0, 0, 0}},
+        {"crowded: the two ends, and of those between the ones clear of both",
+         Column({0, 12, 30, 48, 60}),
+         {},
+         {0, -1, 0, -1, 0}},
+        {"an end on an axis label: the next text stands in for it",
+         Column({0, 30, 60, 90}),
+         {QRectF(100.0, 95.0, 40.0, 10.0)},
+         {0, 0, 0, -1}},
+        {"an empty place is no place", {{QRectF()}, {QRectF(100.0, 30.0, 40.0, 10.0)}}, {}, {-1, 0}},
+        {"the first place meets an axis label: the next one is taken",
+         {{QRectF(100.0, 0.0, 40.0, 10.0)},
+          {QRectF(100.0, 30.0, 40.0, 10.0), QRectF(160.0, 30.0, 40.0, 10.0)}},
+         {QRectF(120.0, 32.0, 30.0, 6.0)},
+         {0, 1}},
+        {"nowhere to go", Column({0}), {QRectF(90.0, 0.0, 60.0, 10.0)}, {-1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TGraphFit::ChooseClear(c.places, c.obstacles), c.chosen);
+    }
+}
+
 struct TCameraCase {
     double elevation, rotation;
 };
 // The default camera first, then as far as the technician can turn it.
-const TCameraCase kCameras[] = {{350.0, 355.0}, {330.0, 340.0}, {300.0, 320.0}, {275.0, 275.0},
-                                {359.0, 359.0}, {275.0, 359.0}, {359.0, 275.0}};
+const TCameraCase kCameras[] = {{310.0, 335.0}, {350.0, 355.0}, {330.0, 340.0}, {300.0, 320.0},
+                                {275.0, 275.0}, {359.0, 359.0}, {275.0, 359.0}, {359.0, 275.0}};
 
-std::string Describe(const std::vector<std::pair<QString, QString>>& pairs) {
+// A text's name in the messages of these tests.
+std::string Name(const TGraphFit::TTextId& id) {
+    using K = TGraphFit::TTextKind;
+    const char* kinds[] = {"bottom label", "value label", "bottom title",
+                           "value title",  "depth title", "rpm label"};
+    std::string name = kinds[static_cast<int>(id.kind)];
+    if (id.kind == K::BottomLabel || id.kind == K::ValueLabel || id.kind == K::RpmLabel) {
+        name += " " + std::to_string(id.index);
+    }
+    if (id.side != 0) {
+        name += id.side < 0 ? " (left)" : " (right)";
+    }
+    return name;
+}
+
+std::string Describe(const std::vector<std::pair<TGraphFit::TTextId, TGraphFit::TTextId>>& pairs) {
     std::string text;
     for (const auto& [a, b] : pairs) {
-        text += (a + QStringLiteral(" / ") + b).toStdString() + "; ";
+        text += Name(a) + " / " + Name(b) + "; ";
     }
     return text;
 }
 
+bool IsRpmLabel(const TGraphFit::TShownText& text) {
+    return text.id.kind == TGraphFit::TTextKind::RpmLabel;
+}
+
 // At every view, size, language and camera the graph is fitted into its room, no two texts
 // it draws meet, and the rpm labels shown each stand at their own row with their own number.
-// At the default camera every title is shown, and the correction map has at least the two
-// ends of its rpm axis labelled.
+// At the default camera every title is shown, every value of the value and bottom axes is told,
+// and every rpm row is labelled.
 TEST(GraphFit, EveryTextStandsWithinTheRoomAndClearOfEveryOther) {
     for (const TView& view : kViews) {
         for (const QSizeF& place : kPlaces) {
@@ -184,16 +243,15 @@ TEST(GraphFit, EveryTextStandsWithinTheRoomAndClearOfEveryOther) {
                     const std::vector<TGraphFit::TShownText> texts = TGraphFit::ShownTexts(seen, layout);
                     EXPECT_EQ(Describe(TGraphFit::Overlaps(texts)), "");
                     const QRectF within = asked.scene.room.adjusted(-1.0, -1.0, 1.0, 1.0);
-                    std::set<QString> rpms;
+                    std::set<int> rpms;
                     for (const TGraphFit::TShownText& text : texts) {
-                        EXPECT_TRUE(within.contains(text.box))
-                            << text.what.toStdString() << " outside the room";
-                        if (text.what.startsWith(QLatin1String("rpm label "))) {
-                            EXPECT_TRUE(rpms.insert(text.what).second) << text.what.toStdString() << " twice";
+                        EXPECT_TRUE(within.contains(text.box)) << Name(text.id) << " outside the room";
+                        if (IsRpmLabel(text)) {
+                            EXPECT_TRUE(rpms.insert(text.id.index).second) << Name(text.id) << " twice";
                         }
                     }
-                    if (defaultCamera && std::string(view.name) == "correction map") {
-                        EXPECT_GE(rpms.size(), 2u) << "at least the two ends of the rpm axis";
+                    if (defaultCamera) {
+                        EXPECT_EQ(rpms.size(), 6u) << "every rpm row is labelled at the default camera";
                     }
                     for (std::size_t i = 0; i < layout.rpmPlaces.size(); ++i) {
                         if (layout.rpmPlaces[i] >= 0) {
@@ -203,23 +261,29 @@ TEST(GraphFit, EveryTextStandsWithinTheRoomAndClearOfEveryOther) {
                             for (const TGraphFit::TShownText& text : texts) {
                                 // The graph draws its rpm labels farthest first, its axes' texts
                                 // after them: a plate hides those behind it.
-                                EXPECT_TRUE(text.what.startsWith(QLatin1String("rpm label ")) ||
+                                EXPECT_TRUE(IsRpmLabel(text) ||
                                             !PlateOf(seen, i, layout.rpmPlaces[i]).intersects(text.box))
                                     << seen.rpmLabels[i].text.toStdString() << "'s plate hides "
-                                    << text.what.toStdString();
+                                    << Name(text.id);
                             }
                         }
                     }
                     if (defaultCamera && !view.fromAbove) {
                         EXPECT_TRUE(layout.valueTitle && layout.bottomTitle && layout.depthTitle)
                             << "every title at the default camera";
-                        for (const QString& value : seen.valueTexts) {
-                            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                                                    [&value](const TGraphFit::TShownText& text) {
-                                                        return text.what.startsWith(
-                                                            QStringLiteral("value label ") + value + QLatin1Char(' '));
-                                                    }))
-                                << "the value " << value.toStdString() << " is told at the default camera";
+                        // Every value of the value and bottom axes is told.
+                        for (const auto& [kind, labels] :
+                             {std::pair{TGraphFit::TTextKind::ValueLabel, seen.valueTexts},
+                              std::pair{TGraphFit::TTextKind::BottomLabel, seen.bottomTexts}}) {
+                            for (std::size_t i = 0; i < labels.size(); ++i) {
+                                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                                        [&](const TGraphFit::TShownText& text) {
+                                                            return text.id.kind == kind &&
+                                                                   text.id.index == static_cast<int>(i);
+                                                        }))
+                                    << Name({kind, static_cast<int>(i), 0}) << " (" << labels[i].toStdString()
+                                    << ") is told at the default camera";
+                            }
                         }
                     }
                     // Fitted again from what it chose, the camera stays: one fit per change.
@@ -246,13 +310,14 @@ TEST(GraphFit, ATitleWithoutAClearPlaceIsLeftOut) {
     EXPECT_EQ(Describe(TGraphFit::Overlaps(TGraphFit::ShownTexts(seen, layout))), "");
 }
 
-// A map as the correction view shows it untouched: 1.30 everywhere, over 0 to 25.5 ms.
+// A map as the correction view shows it untouched: 1.30 everywhere (the multiplier's), over its
+// 26 columns from 0 to 25 ms and its 13 rows from 0 to 6000 rpm.
 TGraphScreen::TSurface CorrectionMap() {
     TGraphScreen::TSurface map;
-    map.columns = 11;
-    for (int row = 0; row < 12; ++row) {
+    map.columns = 26;
+    for (int row = 0; row < 13; ++row) {
         for (int column = 0; column < map.columns; ++column) {
-            map.points.emplace_back(2.55f * static_cast<float>(column), 1.3f, 500.0f + 500.0f * static_cast<float>(row));
+            map.points.emplace_back(static_cast<float>(column), 1.3f, 500.0f * static_cast<float>(row));
         }
     }
     return map;
@@ -277,20 +342,22 @@ TEST(GraphFit, NoTextStandsBehindTheMap) {
                                  << turn.elevation << ", rotation " << turn.rotation);
                     TAsked asked = SceneOf(*view, language, place, turn.elevation, turn.rotation);
                     asked.scene.surfaces.push_back(map);
-                    const TGraphFit::TScene seen = TGraphFit::Seen(
-                        asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
+                    const TGraphFit::TScene seen =
+                        TGraphFit::Seen(asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation,
+                                                                    asked.yRotation, asked.zoom));
                     const TGraphScreen screen(seen.setup);
                     // A pixel or two of a text's edge blends with what lies beside it.
                     const auto covered = [&](const QRectF& box, double depth) {
                         return screen.Covers(seen.surfaces[0], box.adjusted(1.5, 1.5, -1.5, -1.5), depth);
                     };
                     const auto hidden = [&](const TGraphFit::TLayout& layout) {
-                        std::vector<QString> behind;
+                        std::vector<std::string> behind;
                         for (std::size_t i = 0; i < layout.rpmPlaces.size(); ++i) {
                             if (layout.rpmPlaces[i] < 0) {
                                 continue;
                             }
-                            const TQt3DPointSeries::TTextPlace at = TGraphFit::kRpmLabelPlaces[layout.rpmPlaces[i]];
+                            const TQt3DPointSeries::TTextPlace at =
+                                TGraphFit::kRpmLabelPlaces[layout.rpmPlaces[i]];
                             const QVector3D point = TQt3DPointSeries::PlacedPosition(
                                 seen.rpmLabels[i].point, seen.rpmFont, at, seen.setup.aspectRatio,
                                 seen.setup.y.min, seen.setup.y.max);
@@ -301,22 +368,23 @@ TEST(GraphFit, NoTextStandsBehindTheMap) {
                                           : screen.FacingLabelBox(point, text, seen.rpmFont,
                                                                   TQt3DPointSeries::kTextScale);
                             if (covered(box, screen.Depth(point))) {
-                                behind.push_back(text);
+                                behind.push_back(text.toStdString());
                             }
                         }
                         for (const TGraphFit::TChartText& text : layout.texts) {
                             if (text.shown && covered(text.placed.box, text.placed.depth)) {
-                                behind.push_back(text.what);
+                                behind.push_back(Name(text.id));
                             }
                         }
                         return behind;
                     };
-                    EXPECT_EQ(hidden(TGraphFit::LayOut(seen)), std::vector<QString>());
-                    if (view == &kViews[1] && &turn == &kCameras[0] && place == kPlaces[1]) {
-                        // Without the map in the scene the labels would stand behind it.
+                    EXPECT_EQ(hidden(TGraphFit::LayOut(seen)), std::vector<std::string>());
+                    if (view == &kViews[1] && &turn == &kCameras[1] && place == kPlaces[1]) {
+                        // Seen from low, without the map in the scene the labels would stand
+                        // behind it.
                         TGraphFit::TScene bare = seen;
                         bare.surfaces.clear();
-                        EXPECT_NE(hidden(TGraphFit::LayOut(bare)), std::vector<QString>());
+                        EXPECT_NE(hidden(TGraphFit::LayOut(bare)), std::vector<std::string>());
                     }
                 }
             }
@@ -327,7 +395,7 @@ TEST(GraphFit, NoTextStandsBehindTheMap) {
 // A point's sign stands on a plate that hides every text behind it: a mark whose plate would
 // meet an axis label, a title or an rpm label shown is left out, and every other is shown.
 TEST(GraphFit, AMarkOnATextIsLeftOut) {
-    TAsked asked = SceneOf(kViews[1], 0, kPlaces[0], 350.0, 355.0);
+    TAsked asked = SceneOf(kViews[1], 0, kPlaces[0], 310.0, 335.0);
     const TGraphFit::TScene fitted = TGraphFit::Seen(
         asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
     TGraphFit::TScene seen = fitted;
@@ -358,6 +426,16 @@ TEST(GraphFit, AMarkOnATextIsLeftOut) {
     }
     EXPECT_GT(leftOut, 0) << "some marks stand on texts here";
     EXPECT_LT(leftOut, static_cast<int>(seen.marks.size()) / 4) << "the map's own marks stay";
+    // The texts do not give way to the marks: marks that moved (the operating point) are weighed
+    // against the texts as they were laid out, as a whole new layout would weigh them.
+    TGraphFit::TScene moved = seen;
+    for (QVector3D& mark : moved.marks) {
+        mark += QVector3D(3.0f, 0.0f, 250.0f);
+    }
+    const TGraphFit::TLayout again = TGraphFit::LayOut(moved);
+    EXPECT_EQ(again.shownBoxes, layout.shownBoxes);
+    EXPECT_EQ(TGraphFit::MarksShown(moved, layout.shownBoxes), again.marksShown);
+    EXPECT_NE(again.marksShown, layout.marksShown) << "the moved marks stand elsewhere";
 }
 
 } // namespace

@@ -1,7 +1,6 @@
-// Where the 3D graph draws its texts, worked out without rendering: the camera's projection of
-// the plot, and the choice of which texts along a line to show and where, clear of the graph's
-// own labels and of each other. (That the boxes match what the graph draws is checked on a
-// real graph in MapChart3DTest.)
+// Where the 3D graph draws what it shows, worked out without rendering: the camera's projection
+// of the plot and the surfaces that hide what lies behind them. (That the boxes match what the
+// graph draws is checked on a real graph in MapChart3DTest.)
 
 #include "TGraphScreen.h"
 
@@ -67,42 +66,29 @@ TEST(GraphScreen, ASurfaceCoversOnlyTheTextsBehindIt) {
     EXPECT_FALSE(front.Covers(wall, beside, front.Depth({12.5f, 1.25f, 6000.0f}))) << "beside the surface";
 }
 
-// Boxes of texts 10 px high along a line, one place each unless said otherwise.
-std::vector<std::vector<QRectF>> Column(const std::vector<double>& tops) {
-    std::vector<std::vector<QRectF>> places;
-    for (const double top : tops) {
-        places.push_back({QRectF(100.0, top, 40.0, 10.0)});
+// A large flat surface seen through the lens, as the plot's floor is drawn with two triangles
+// only, hides every text standing just under it where it lies over the text on the screen: its
+// depth there is the depth of the point of it seen there, however far that lies from its corners.
+TEST(GraphScreen, ALargeSurfaceHidesATextJustUnderItWhereverItLiesOverIt) {
+    const TGraphScreen screen(Looking(-60.0, 20.0, false));
+    TGraphScreen::TSurface floor;
+    floor.columns = 2;
+    for (const float z : {0.0f, 6000.0f}) {
+        for (const float x : {0.0f, 25.0f}) {
+            floor.points.emplace_back(x, 0.2f, z);
+        }
     }
-    return places;
-}
-
-TEST(GraphScreen, TextsThatWouldMeetAnotherTextAreLeftOutOrMovedAside) {
-    const struct {
-        const char* what;
-        std::vector<std::vector<QRectF>> places;
-        std::vector<QRectF> obstacles;
-        std::vector<int> chosen;
-    } cases[] = {
-        {"all stand clear", Column({0, 30, 60}), {}, {0, 0, 0}},
-        {"crowded: the two ends, and of those between the ones clear of both",
-         Column({0, 12, 30, 48, 60}),
-         {},
-         {0, -1, 0, -1, 0}},
-        {"an end on an axis label: the next text stands in for it",
-         Column({0, 30, 60, 90}),
-         {QRectF(100.0, 95.0, 40.0, 10.0)},
-         {0, 0, 0, -1}},
-        {"an empty place is no place", {{QRectF()}, {QRectF(100.0, 30.0, 40.0, 10.0)}}, {}, {-1, 0}},
-        {"the first place meets an axis label: the next one is taken",
-         {{QRectF(100.0, 0.0, 40.0, 10.0)},
-          {QRectF(100.0, 30.0, 40.0, 10.0), QRectF(160.0, 30.0, 40.0, 10.0)}},
-         {QRectF(120.0, 32.0, 30.0, 6.0)},
-         {0, 1}},
-        {"nowhere to go", Column({0}), {QRectF(90.0, 0.0, 60.0, 10.0)}, {-1}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(TGraphScreen::ChooseClear(c.places, c.obstacles), c.chosen);
+    for (const float z : {1000.0f, 3000.0f, 5000.0f}) {
+        for (const float x : {5.0f, 12.5f, 20.0f}) {
+            SCOPED_TRACE(testing::Message() << "at " << x << ", " << z);
+            const auto box = [&screen](const QVector3D& at) {
+                return QRectF(screen.Screen(at) - QPointF(4.0, 2.0), QSizeF(8.0, 4.0));
+            };
+            const QVector3D under(x, 0.1f, z);
+            const QVector3D over(x, 0.3f, z);
+            EXPECT_TRUE(screen.Covers(floor, box(under), screen.Depth(under)));
+            EXPECT_FALSE(screen.Covers(floor, box(over), screen.Depth(over))) << "just over it";
+        }
     }
 }
 

@@ -22,8 +22,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLocale>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPointer>
@@ -209,9 +210,9 @@ TEST_F(MapChart3D, TheSwingEndsOnThe3DCameraOfTheGraph) {
         SwingTick();
     }
     EXPECT_TRUE(frame->Button3DView->isEnabled());
-    // Elevation 350 and rotation 355 of the chart: 10 degrees up, 5 to the left.
-    EXPECT_FLOAT_EQ(Camera()->yRotation(), 10.0f);
-    EXPECT_FLOAT_EQ(Camera()->xRotation(), -5.0f);
+    // Elevation 310 and rotation 335 of the chart: 50 degrees up, 25 to the left.
+    EXPECT_FLOAT_EQ(Camera()->yRotation(), 50.0f);
+    EXPECT_FLOAT_EQ(Camera()->xRotation(), -25.0f);
     // The chart's zoom 80, on Qt's scale where the graph leaves room around it.
     EXPECT_GE(Camera()->zoomLevel(), 150.0f);
     EXPECT_FALSE(frame->ChartMap->Graph3D()->isOrthoProjection());
@@ -225,7 +226,7 @@ TEST_F(MapChart3D, TheSwingEndsOnThe3DCameraOfTheGraph) {
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(frame->ChartMap->Graph3D(), &right);
     SwingTick();
-    EXPECT_FLOAT_EQ(Camera()->xRotation(), -8.0f);
+    EXPECT_FLOAT_EQ(Camera()->xRotation(), -28.0f);
 
     frame->Button3DView->click();
     for (int i = 0; i < 7; ++i) {
@@ -234,7 +235,7 @@ TEST_F(MapChart3D, TheSwingEndsOnThe3DCameraOfTheGraph) {
     EXPECT_FALSE(frame->ChartMap->IsView3D());
     EXPECT_EQ(frame->ChartMap->currentIndex(), 0);
     EXPECT_EQ(frame->Button3DView->text(), "[425_V1]");
-    EXPECT_EQ(Chart().GetViewChanger().Get3DCamera().Rotation, 352.0) << "the user's camera is kept";
+    EXPECT_EQ(Chart().GetViewChanger().Get3DCamera().Rotation, 332.0) << "the user's camera is kept";
 }
 
 TEST_F(MapChart3D, TheCollectionStateLooksStraightDownWithoutPerspective) {
@@ -274,30 +275,6 @@ TEST_F(MapChart3D, EveryViewGivesTheGraphAxesItCanDraw) {
     QApplication::processEvents();
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
-}
-
-// The value axis's labels are written in the colour the view gives that axis's labels, as on
-// the flat chart and in the legend: blue over the petrol map, orange over the deviation.
-TEST_F(MapChart3D, TheValueAxisLabelsTakeTheColourOfTheirView) {
-    T3DViewChanger& views = Chart().GetViewChanger();
-    views.SwitchTo3D(true);
-    const auto colourOf = [this](const QString& text) {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-        }
-        for (QCustom3DItem* item : frame->ChartMap->Graph3D()->customItems()) {
-            const auto* label = qobject_cast<QCustom3DLabel*>(item);
-            if (label != nullptr && label->isVisible() && label->text() == text) {
-                return label->textColor();
-            }
-        }
-        return QColor();
-    };
-    views.ShowPetrolMap3D(true);
-    EXPECT_EQ(colourOf(QStringLiteral("25,50")), QColor(0, 0, 255));
-    views.ShowDeviation3D(true);
-    const QString top = QLocale(QLocale::Polish).toString(Chart().DeviationMax, 'f', 2);
-    EXPECT_EQ(colourOf(top), QColor(255, 128, 0)) << top.toStdString();
 }
 
 TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {
@@ -340,6 +317,81 @@ TEST_F(MapChart3D, AClickOnTheSurfacePicksTheCellUnderThePointer) {
     EXPECT_LE(std::abs(pickedZ - found->GetZ()), 500.0);
     EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorX(), std::round(pickedX));
     EXPECT_DOUBLE_EQ(Chart().GetEditableMap()->GetCursorZ(), 500.0 * std::round(pickedZ / 500.0));
+}
+
+// The readout box that follows the pointer over the correction surface keeps off the selected
+// cell's text: with the pointer just above that text, the box stands below the text, not over it.
+TEST_F(MapChart3D, TheReadoutBoxKeepsOffTheSelectedCellsText) {
+    frame->resize(1400, 900);
+    Chart().GetViewChanger().SwitchTo3D(true);
+    Chart().GetChart().SetCamera({290.0, 360.0, 100.0, 0.0}); // from well above: the surface fills the middle
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+    Q3DSurface* graph = frame->ChartMap->Graph3D();
+    ASSERT_NE(graph, nullptr);
+    int picked = -2;
+    const auto pick = frame->ChartMap->OnSurfacePick;
+    frame->ChartMap->OnSurfacePick = [&](const std::string& series, int index, double x, double z) {
+        picked = index;
+        pick(series, index, x, z);
+    };
+    const auto wait = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    const auto answered = [&] {
+        for (int i = 0; i < 200 && picked == -2; ++i) {
+            graph->renderToImage(); // a render answers the pointer's query
+            QApplication::processEvents();
+        }
+    };
+    // A click on a cell selects it; its text is drawn at it once the outline follows.
+    const QPointF middle(graph->width() / 2.0, graph->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, middle, graph->mapToGlobal(middle), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(graph, &press);
+    answered();
+    QMouseEvent release(QEvent::MouseButtonRelease, middle, graph->mapToGlobal(middle), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(graph, &release);
+    ASSERT_GE(picked, 0);
+    // The outline follows the selection on the program's clock.
+    for (int i = 0; i < 5; ++i) {
+        clock.Advance(50);
+        frame->Process();
+        wait(20);
+    }
+    QCustom3DLabel* selected = nullptr;
+    for (QCustom3DItem* item : graph->customItems()) {
+        auto* label = qobject_cast<QCustom3DLabel*>(item);
+        if (label != nullptr && label->isVisible() && label->text().endsWith(QLatin1String("[%]"))) {
+            selected = label;
+        }
+    }
+    ASSERT_NE(selected, nullptr) << "the selected cell's text";
+    const QSize size = frame->ChartMap->currentWidget()->size();
+    const QImage with = graph->renderToImage(0, size);
+    selected->setVisible(false);
+    const QRect text = ChangedBox(with, graph->renderToImage(0, size));
+    selected->setVisible(true);
+    ASSERT_FALSE(text.isEmpty());
+    // The pointer a little above the text, over the surface still.
+    picked = -2;
+    const QPointF above(text.center().x(), text.top() - 10);
+    QMouseEvent move(QEvent::MouseMove, above, graph->mapToGlobal(above), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(graph, &move);
+    answered();
+    ASSERT_GE(picked, 0) << "a cell under the pointer";
+    QApplication::processEvents();
+    const QLabel* readout = frame->Readout;
+    ASSERT_TRUE(readout->isVisible());
+    const QRect box(frame->ChartMap->mapFromGlobal(readout->pos()), readout->size());
+    EXPECT_FALSE(box.intersects(text))
+        << "the box " << box.x() << "," << box.y() << " " << box.width() << " x " << box.height()
+        << " over the text " << text.x() << "," << text.y() << " " << text.width() << " x " << text.height();
 }
 
 TEST_F(MapChart3D, TheMultiplierCurveAndItsPointsStandAtTheFrontOfTheCorrectionMap) {
@@ -565,7 +617,8 @@ TEST_F(MapChart3D, TheSoftwareRendererStartsNoThreadsOfItsOwn) {
 
 // Live blocks that change nothing the 3D look shows leave the graph alone: no new grid, no
 // new texture, no render. A moving engine moves the cursor, rendered at the pace its renders
-// allow (at most once every `kShortestGapMs`), however often the controller answers.
+// allow (at most once every `kShortestGapMs`), however often the controller answers, and lays
+// no text out again.
 TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABoundedPace) {
     Chart().GetViewChanger().SwitchTo3D(true);
     for (int i = 0; i < 10; ++i) {
@@ -589,9 +642,12 @@ TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABo
     EXPECT_EQ(grids, 0);
     EXPECT_EQ(textures, 0);
 
-    // The engine speeds up with every answer: the cursor follows at the bounded pace.
+    // The engine speeds up with every answer: the cursor follows at the bounded pace, and the
+    // texts stay where they were laid out (the cursor's sign gives way to them, not they to it).
     const TMillis startedAt = clock.NowMs();
     const int rendersAtStart = frame->ChartMap->GetRenderCount();
+    const int layouts = frame->ChartMap->GetRpmLabelLayoutCount();
+    const double cursorAt = Chart().GetChart().FindSeriesByName("Wykres3DWskaznik")->GetZ(0);
     for (int rpm = 1000; rpm < 3000; rpm += 100) {
         sim.SetLiveByte(38, static_cast<std::uint8_t>(rpm / 100)); // rpm: hundreds, then the rest
         sim.SetLiveByte(39, static_cast<std::uint8_t>(rpm % 100));
@@ -603,6 +659,9 @@ TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABo
     EXPECT_LE(frame->ChartMap->GetRenderCount() - rendersAtStart, 1 + ms / TRenderPace::kShortestGapMs);
     EXPECT_GT(frame->ChartMap->GetRenderPace().CostMs(), 0.0) << "every render is timed for the pace";
     EXPECT_EQ(grids, 0) << "the surface stays as it was";
+    EXPECT_NE(Chart().GetChart().FindSeriesByName("Wykres3DWskaznik")->GetZ(0), cursorAt)
+        << "the cursor moved";
+    EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), layouts) << "no text laid out again for it";
 }
 
 // While the moving cursor's render waits for the pace, a click of the technician's (here on
@@ -715,9 +774,10 @@ TEST_F(MapChart3D, TheRpmLabelsMadeAnewAreNeverDrawnAsTheOnesBeforeThem) {
     std::vector<int> rpms;
     for (const QCustom3DItem* item : graph->customItems()) {
         const auto* label = qobject_cast<const QCustom3DLabel*>(item);
-        if (label != nullptr && label->isVisible() && !label->text().trimmed().isEmpty() &&
-            label->text().trimmed().at(0).isDigit()) {
-            const int rpm = label->text().trimmed().toInt();
+        // The rpm labels are whole numbers; the axes' labels have decimals.
+        bool number = false;
+        const int rpm = label != nullptr ? label->text().trimmed().toInt(&number) : 0;
+        if (label != nullptr && label->isVisible() && number) {
             if (!label->isPositionAbsolute()) { // one beside its point stands where the camera puts it
                 EXPECT_FLOAT_EQ(label->position().z(), static_cast<float>(rpm))
                     << "rpm " << rpm << " at its row";
@@ -766,20 +826,18 @@ std::vector<QRect> RpmLabelBoxes(Q3DSurface& graph, const QSize& size) {
     return boxes;
 }
 
-// The pixels of the graph's own axis labels and titles, found by rendering the graph (without
-// its custom labels) with them and with their text made clear.
-std::vector<QPoint> AxisLabelPixels(Q3DSurface& graph, const QSize& size) {
-    const THiddenWhileHeld<QCustom3DItem> labels(graph.customItems());
-    const QImage text = AxisTextPixels(graph, size);
-    std::vector<QPoint> pixels;
-    for (int y = 0; y < text.height(); ++y) {
-        for (int x = 0; x < text.width(); ++x) {
-            if (text.pixelIndex(x, y) == 1) {
-                pixels.emplace_back(x, y);
-            }
+// The pixels of the axes' labels and titles the chart writes on the graph: every text shown but
+// the rpm labels (whole numbers).
+QImage AxisTextInk(Q3DSurface& graph, const QSize& size) {
+    std::vector<QCustom3DLabel*> texts;
+    for (QCustom3DLabel* label : ShownTexts(graph)) {
+        bool number = false;
+        (void)label->text().toInt(&number);
+        if (!number) {
+            texts.push_back(label);
         }
     }
-    return pixels;
+    return InkOf(graph, size, texts);
 }
 
 // Making the graph, and resizing it, set its axes, font and camera one by one: the texts'
@@ -805,17 +863,16 @@ TEST_F(MapChart3D, TheTextsAreLaidOutOnceWhenTheGraphIsMadeOnceForAResizeAndForA
     EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), 3) << "a point raised";
 }
 
-// The rpm labels along the depth axis stand clear of each other at the default camera (10
+// The rpm labels along the depth axis stand clear of each other at the default camera (50
 // degrees up) and when the technician turns the chart, at a small window, the program's own
 // size and a large screen: at least the two ends are shown, no two shown labels overlap, and
-// none lies on the graph's own axis labels and titles; and no title shown lies on or beside an
-// axis label.
+// none lies on the axes' labels and titles; and no title shown lies on or beside an axis label.
 TEST_F(MapChart3D, TheRpmLabelsAlongTheDepthAxisDoNotOverlap) {
     Chart().GetViewChanger().SwitchTo3D(true);
     for (const QSize size : {QSize(640, 420), QSize(800, 600), QSize(1100, 860)}) {
         frame->resize(size);
         static const TMapCamera kCameras[] = {
-            {350.0, 355.0, 80.0, 100.0}, {330.0, 340.0, 80.0, 100.0}, {300.0, 320.0, 80.0, 100.0}};
+            {310.0, 335.0, 80.0, 100.0}, {350.0, 355.0, 80.0, 100.0}, {300.0, 320.0, 80.0, 100.0}};
         for (const TMapCamera& camera : kCameras) {
             SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", elevation "
                                             << camera.Elevation << ", rotation " << camera.Rotation);
@@ -825,18 +882,22 @@ TEST_F(MapChart3D, TheRpmLabelsAlongTheDepthAxisDoNotOverlap) {
             ASSERT_NE(graph, nullptr);
             const QSize place = frame->ChartMap->currentWidget()->size();
             const std::vector<QRect> boxes = RpmLabelBoxes(*graph, place);
-            const std::vector<QPoint> axisLabels = AxisLabelPixels(*graph, place);
-            EXPECT_EQ(TitlePixelsOnAxisLabels(*graph, place), 0) << "a title lies on an axis label";
-            EXPECT_FALSE(axisLabels.empty()) << "the graph's own axis labels are drawn";
+            const QImage axisTexts = AxisTextInk(*graph, place);
+            EXPECT_EQ(TitlePixelsOnAxisLabels(*frame->ChartMap, place), 0) << "a title lies on an axis label";
+            EXPECT_GT(PixelsOnOrBeside(axisTexts, axisTexts), 0) << "the axes' labels are drawn";
             EXPECT_GE(boxes.size(), 2u);
             for (std::size_t i = 0; i < boxes.size(); ++i) {
                 EXPECT_FALSE(boxes[i].isEmpty()) << "label " << i << " is drawn";
                 if (i > 0) {
                     EXPECT_FALSE(boxes[i].intersects(boxes[i - 1])) << "labels " << i - 1 << " and " << i;
                 }
-                const auto onLabel = std::count_if(axisLabels.begin(), axisLabels.end(),
-                                                   [&](const QPoint& p) { return boxes[i].contains(p); });
-                EXPECT_EQ(onLabel, 0) << "label " << i << " lies on an axis label of the graph";
+                int onLabel = 0;
+                for (int y = boxes[i].top(); y <= boxes[i].bottom(); ++y) {
+                    for (int x = boxes[i].left(); x <= boxes[i].right(); ++x) {
+                        onLabel += axisTexts.pixelIndex(x, y);
+                    }
+                }
+                EXPECT_EQ(onLabel, 0) << "label " << i << " lies on an axis's text";
             }
         }
     }

@@ -326,7 +326,7 @@ TEST_F(MapChartEditing, TheSelectionOutlineIsDrawnAsLinesAroundTheSelectedCells)
     const auto colourAt = [&surface](double ms, double rpm) {
         const QRectF area = TQtSurfaceSeries::TextureRect();
         return surface.PaintTexture().pixelColor(static_cast<int>(ms / 25.0 * area.width()),
-                                             static_cast<int>((6000.0 - rpm) / 6000.0 * area.height()));
+                                                 static_cast<int>((6000.0 - rpm) / 6000.0 * area.height()));
     };
     const QColor line(0, 0, 255);
     Chart().SetEditMode(TGuiWykresMap::emCells);
@@ -341,7 +341,7 @@ TEST_F(MapChartEditing, TheSelectionOutlineIsDrawnAsLinesAroundTheSelectedCells)
         double rpm;
         bool onLine;
     } cases[] = {
-        {11.0, 3000.0, true},  {11.0, 3500.0, true},  {10.0, 3250.0, true}, {12.0, 3250.0, true},
+        {11.0, 3000.0, true},  {11.0, 3500.0, true},  {10.0, 3250.0, true},  {12.0, 3250.0, true},
         {10.0, 3000.0, true},  {12.0, 3500.0, true},  {11.0, 3250.0, false}, {14.0, 3250.0, false},
         {11.0, 4000.0, false}, {11.0, 2500.0, false},
     };

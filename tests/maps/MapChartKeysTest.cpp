@@ -222,13 +222,13 @@ TEST_F(MapChartKeys, APickTakesTheCellNearestToThePlaceOnTheSurface) {
         double rpm;
         int cell;
     } cases[] = {
-        {4.2, 600.0, 30},               // nearest to the found point itself
-        {4.6, 600.0, 31},               // the next column
-        {3.4, 300.0, 29},               // the column before
-        {4.1, 800.0, 30 + 26},          // the next row
-        {3.3, 100.0, 3},                // the row before and the column before
-        {9.0, 2000.0, 30 + 26 + 1},     // far off: the farthest corner around the found point
-        {4.5, 750.0, 30},               // halfway both ways: the lower row and column
+        {4.2, 600.0, 30},           // nearest to the found point itself
+        {4.6, 600.0, 31},           // the next column
+        {3.4, 300.0, 29},           // the column before
+        {4.1, 800.0, 30 + 26},      // the next row
+        {3.3, 100.0, 3},            // the row before and the column before
+        {9.0, 2000.0, 30 + 26 + 1}, // far off: the farthest corner around the found point
+        {4.5, 750.0, 30},           // halfway both ways: the lower row and column
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ms << " ms " << c.rpm << " rpm");

@@ -4,10 +4,10 @@
 // controller, which streams its collected 3D maps a chunk per live block.
 
 #include "../controllers/KontrolerVark_v2TestRig.h"
+#include "MapChartFrameOpening.h"
 #include "RealLogicCreatorV4.h"
 #include "RealLogicCreatorV7.h"
 #include "RealLogicCreatorV8.h"
-#include "MapChartFrameOpening.h"
 #include "RecordingDialogPresenter.h"
 #include "SimulatedVarkV7Part.h"
 #include "TDialogBox.h"
@@ -103,6 +103,15 @@ public:
     using TRig::sim;
     using TRig::Tick;
 
+    // The lower eight of the twelve rows learnt as the simulated controller of the look tool has
+    // them: the injection time rising with rpm and pressure, gas a little above petrol (the map
+    // stands high at its far corner, in front of what lies behind it there).
+    void CollectEightRisingRows() {
+        for (const int which : {SimulatedVarkV7Part::kPetrol, SimulatedVarkV7Part::kGas}) {
+            this->sim.SetMap3D(which, SimulatedVarkV7Part::LearntMapImage(which));
+        }
+        this->StreamWholeMapsTwice();
+    }
     // Petrol: the first six rows filled with raw 50; gas: the same cells with raw 60.
     void CollectSixRows() {
         const auto sixRows = [](std::size_t cell) { return cell < 6 * 19; };
@@ -111,6 +120,5 @@ public:
         this->StreamWholeMapsTwice();
     }
 };
-
 
 using CollectedGenerations = ::testing::Types<MapChartOn<TVark_v7, 7>, MapChartOn<TVark_v8, 8>>;

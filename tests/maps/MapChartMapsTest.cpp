@@ -4,9 +4,9 @@
 
 #include "MapChartMapsRig.h"
 
+#include "FakeKontrolerAplikacjiMarki.h"
 #include "MessageBoxFlags.h"
 #include "TAVirtualVarkScalarParam.h"
-#include "FakeKontrolerAplikacjiMarki.h"
 #include "TKontrolerAplikacji.h"
 #include "TQtMapChart.h"
 
@@ -26,13 +26,13 @@ struct CollectionCase {
 
 TEST(CollectionCells, ACellQualifiesWhenALimitFallsInItsColumnOrItLiesBetweenThem) {
     const CollectionCase cases[] = {
-        {20, 10, 25, 80, true},   // the lower limit inside the cell's column
-        {60, 10, 20, 65, true},   // the upper limit inside it (and the cell between them)
-        {70, 10, 20, 65, false},  // above the upper limit, which lies in the column before
-        {30, 10, 20, 40, true},   // between the limits
-        {40, 10, 41, 60, true},   // the lower limit just right of the cell's start
-        {10, 10, 20, 40, false},  // the column ends before the lower limit
-        {50, 10, 20, 40, false},  // beyond the upper limit
+        {20, 10, 25, 80, true},    // the lower limit inside the cell's column
+        {60, 10, 20, 65, true},    // the upper limit inside it (and the cell between them)
+        {70, 10, 20, 65, false},   // above the upper limit, which lies in the column before
+        {30, 10, 20, 40, true},    // between the limits
+        {40, 10, 41, 60, true},    // the lower limit just right of the cell's start
+        {10, 10, 20, 40, false},   // the column ends before the lower limit
+        {50, 10, 20, 40, false},   // beyond the upper limit
         {40.0005, 10, 0, 40, true} // the edge taken with a thousandth of slack
     };
     for (const CollectionCase& c : cases) {
@@ -63,8 +63,6 @@ TEST(MapChartLegend, ItsRowsAreAThirdOfTheHeightLessTenApartInWholePixels) {
 
 TYPED_TEST_SUITE(CollectedMaps, CollectedGenerations);
 
-
-
 TYPED_TEST(CollectedMaps, TheViewButtonsCarryOneCharacterOrWithAChineseFileTheirWholeTextsWider) {
     TFrameWykresMap& f = *this->frame;
     EXPECT_EQ(f.ButtonShowBenz->text(), "[");
@@ -75,9 +73,9 @@ TYPED_TEST(CollectedMaps, TheViewButtonsCarryOneCharacterOrWithAChineseFileTheir
     application.SetBrandController(std::make_unique<FakeKontrolerAplikacjiMarki>());
     application.SetLanguageFile("/opt/zemo/Lang/Chinese.lng");
     this->frame->SetVirtualVark(this->Shared());
-    for (const auto& [button, text] : {std::pair{f.ButtonShowBenz, "[430]"}, std::pair{f.ButtonShowGaz, "[431]"},
-                                       std::pair{f.ButtonShowOdchylka, "[432]"},
-                                       std::pair{f.ButtonShowMapa, "[433]"}}) {
+    for (const auto& [button, text] :
+         {std::pair{f.ButtonShowBenz, "[430]"}, std::pair{f.ButtonShowGaz, "[431]"},
+          std::pair{f.ButtonShowOdchylka, "[432]"}, std::pair{f.ButtonShowMapa, "[433]"}}) {
         EXPECT_EQ(button->text(), text);
         EXPECT_EQ(button->width(), 41) << "23 x 1.8, truncated";
     }
@@ -128,7 +126,8 @@ TYPED_TEST(CollectedMaps, OnlyEmptyCellsBetweenTheirRowsLimitsAreAllowedOnTheSur
     this->CollectSixRows();
     TGuiWykresMap& chart = this->Chart();
     const TVVPar_template3DMap& map = *chart.ParPetrolMap3D;
-    auto& bottom = dynamic_cast<TValueColorSeries&>(this->Series("WykresMapaWarunkowZebraniaBottom_3Dsurface"));
+    auto& bottom =
+        dynamic_cast<TValueColorSeries&>(this->Series("WykresMapaWarunkowZebraniaBottom_3Dsurface"));
     auto& top = dynamic_cast<TValueColorSeries&>(this->Series("WykresMapaWarunkowZebraniaTop_3Dsurface"));
     const double limit = chart.ParCollectRowLimit->GetValue();
     int allowed = 0;

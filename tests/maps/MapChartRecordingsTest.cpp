@@ -88,8 +88,9 @@ TEST_F(MapChartRecordings, EachSeriesTakesTheRecordingsPointsInOneChange) {
 TEST_F(MapChartRecordings, ARecordingWithoutPointsShowsNoMapAndRefusesTheDeviation) {
     const auto layout = Recording({});
     Chart().ShowMapsFromOscFile(layout.get());
-    for (const TMapChartSeries* series : {Chart().WykresMapaBenz, Chart().WykresMapaGaz,
-                                          Chart().WykresMapaBenzAproksymacja, Chart().WykresMapaGazAproksymacja}) {
+    for (const TMapChartSeries* series :
+         {Chart().WykresMapaBenz, Chart().WykresMapaGaz, Chart().WykresMapaBenzAproksymacja,
+          Chart().WykresMapaGazAproksymacja}) {
         EXPECT_EQ(series->GetCount(), 0);
     }
     EXPECT_FALSE(Chart().ShowDeviationView());

@@ -4,11 +4,13 @@
 #include "DrawnShare.h"
 #include "MapChartMapsRig.h"
 
+#include "TMapChartLegend.h"
 #include "TQtMapChart.h"
 
 #include <QApplication>
 
 #include <QImage>
+#include <QLocale>
 #include <QToolButton>
 #include <array>
 #include <map>
@@ -27,21 +29,17 @@ protected:
         views.SwitchTo3D(true);
         return views;
     }
-    /// Shows one view of the 3D look, by the name the tests give it.
+    /// Shows one view of the 3D look, by the name the tests give it, through its button as the
+    /// technician does.
     void ShowView(const std::string& view) {
-        T3DViewChanger& views = this->Chart().GetViewChanger();
-        if (view == "correction map") {
-            views.ShowCorrectionMap3D();
-        } else if (view == "petrol") {
-            views.ShowPetrolMap3D(true);
-        } else if (view == "gas") {
-            views.ShowGasMap3D(true);
-        } else if (view == "deviation") {
-            views.ShowDeviation3D(true);
-        } else {
-            ASSERT_EQ(view, "collection state");
-            this->Chart().ShowCollectionState();
-        }
+        TFrameWykresMap& f = *this->frame;
+        QToolButton* button = view == "correction map" ? f.ButtonShowMapa
+                              : view == "petrol"       ? f.ButtonShowBenz
+                              : view == "gas"          ? f.ButtonShowGaz
+                              : view == "deviation"    ? f.ButtonShowOdchylka
+                                                       : f.ButtonShowStan;
+        ASSERT_TRUE(view == "collection state" || button != f.ButtonShowStan) << view;
+        button->click();
     }
 };
 const std::vector<TGraphAxis3D> kAllTitles = {TGraphAxis3D::Bottom, TGraphAxis3D::Left, TGraphAxis3D::Depth};
@@ -135,6 +133,66 @@ TYPED_TEST(ViewButtons, TheCollectionStateHatchesTheAllowedCellsAndMarksTheOpera
     EXPECT_GT(bottom.count(collected) ? bottom.at(collected) : 0, 0) << "the cells the map holds";
     EXPECT_FALSE(this->Series("WykresMapaBenz_3Dsurface").IsActive()) << "painted with the cells instead";
     EXPECT_TRUE(this->frame->ButtonShowStan->isChecked());
+}
+
+// The collection state's range bars stand beside the first column while the controller has not
+// reported a half of its collection range (here the upper half, the map collected in part), each
+// only where its surface has a cell in which collection is allowed: no yellow bar marks the top
+// rows while the limits allow no cell there.
+TYPED_TEST(ViewButtons, ARangeBarStandsOnlyWhereItsSurfaceHasAnAllowedCell) {
+    this->frame->show();
+    this->sim.SetMap3DStatus(SimulatedVarkV7Part::kPetrol, true, false);
+    this->CollectSixRows();
+    this->Chart().ShowCollectionState();
+    ASSERT_TRUE(this->Chart().ParPetrolMap3D->GetStatusA());
+    ASSERT_FALSE(this->Chart().ParPetrolMap3D->GetStatusB());
+    TMapChartSeries& bottom = this->Series("WykresMapaWarunkowZebraniaBottom_3Dsurface");
+    const auto& top =
+        dynamic_cast<const TValueColorSeries&>(this->Series("WykresMapaWarunkowZebraniaTop_3Dsurface"));
+    // The operating point's lines well away from the first column and the bar's rows.
+    TMapChartSeries& marker = this->Series("WykresMapaBenz_3Dwskaznik");
+    marker.SetXYZ(0, 80.0, marker.GetY(0), 1000.0);
+    const int columns = this->Chart().ParPetrolMap3D->GetColumnCount();
+    // The share of the yellow bar's place (first column, rows 6 to 9) drawn yellow.
+    const auto yellowBar = [&] {
+        this->Chart().RedrawCollectionState();
+        const QImage texture = dynamic_cast<TQtSurfaceSeries&>(bottom).GetQtSeries()->texture();
+        const QRectF all = TQtSurfaceSeries::TextureRect();
+        const double x0 = bottom.GetX(0);
+        const double x1 = bottom.GetX(columns - 1);
+        const double z0 = bottom.GetZ(0);
+        const double z1 = bottom.GetZ(bottom.GetCount() - 1);
+        const double dx = (bottom.GetX(1) - x0) / (x1 - x0) * all.width();
+        const auto py = [&](double z) { return (z1 - z) / (z1 - z0) * all.height(); };
+        const QRect place = QRectF(QPointF(0.0, py(bottom.GetZ(9 * columns))),
+                                   QPointF(0.1 * dx, py(bottom.GetZ(6 * columns))))
+                                .toAlignedRect()
+                                .adjusted(0, 1, 0, -1);
+        int yellow = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x) {
+                const QColor c = texture.pixelColor(x, y);
+                yellow += c.red() > 200 && c.green() > 200 && c.blue() < 80 ? 1 : 0;
+            }
+        }
+        return static_cast<double>(yellow) / (place.width() * place.height());
+    };
+    const auto anyTop = [&] {
+        for (int k = 0; k < top.GetCount(); ++k) {
+            if (top.GetValueColor(k) != kColorNone) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The row limit keeps every row among the lower ones: no top cell is allowed.
+    ASSERT_FALSE(anyTop());
+    EXPECT_EQ(yellowBar(), 0.0);
+    // A row limit below every row: the allowed cells are all top ones, and the bar stands.
+    this->Chart().ParCollectRowLimit->SetValue(0.0);
+    this->Chart().RefreshCollectionCells();
+    ASSERT_TRUE(anyTop());
+    EXPECT_GT(yellowBar(), 0.9);
 }
 
 // A change of language binds the chart to its model again: the collection state seen from
@@ -254,19 +312,174 @@ TYPED_TEST(ViewButtons, NoTitleLiesOnAnAxisLabelAtAnyCamera) {
                 chart.SetCamera(camera);
                 QApplication::processEvents();
                 ASSERT_NE(chart.Graph3D(), nullptr);
-                EXPECT_EQ(TitlePixelsOnAxisLabels(*chart.Graph3D(), chart.currentWidget()->size()), 0);
+                EXPECT_EQ(TitlePixelsOnAxisLabels(chart, chart.currentWidget()->size()), 0);
             }
         }
     }
 }
 
-// At the default camera of every view, at the program's own size and maximised, with the
-// axis titles of either language, every text is drawn whole: no label hides anything beside
-// its text (a label's whole plate hides what lies behind it, the plate of a point's sign too),
-// no label is hidden in part behind a surface or the floor, and no label hides a pixel of the
-// graph's own axis labels and title.
-TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
+// The colour the graph draws a text in: of the pixels the label alone draws, the one that differs
+// most from what lies behind it.
+QColor InkColour(Q3DSurface& graph, const QSize& size, QCustom3DLabel* label) {
+    const QImage ink = InkOf(graph, size, {label});
+    const THiddenWhileHeld<QSurface3DSeries> surfaces(graph.seriesList());
+    const THiddenWhileHeld<QCustom3DItem> items(graph.customItems());
+    const QImage bare = graph.renderToImage(0, size);
+    label->setVisible(true);
+    const QImage with = graph.renderToImage(0, size);
+    label->setVisible(false);
+    QRgb strongest = 0;
+    int most = -1;
+    for (int y = 0; y < ink.height(); ++y) {
+        for (int x = 0; x < ink.width(); ++x) {
+            if (ink.pixelIndex(x, y) == 1) {
+                const QRgb drawn = with.pixel(x, y);
+                const QRgb behind = bare.pixel(x, y);
+                const int differs = std::abs(qRed(drawn) - qRed(behind)) +
+                                    std::abs(qGreen(drawn) - qGreen(behind)) +
+                                    std::abs(qBlue(drawn) - qBlue(behind));
+                if (differs > most) {
+                    most = differs;
+                    strongest = drawn;
+                }
+            }
+        }
+    }
+    return QColor(strongest);
+}
+
+// Which of the colours a text may be written in a colour drawn is nearest to: the graph blends
+// the pixels of small texts with what lies behind them.
+QColor NearestOf(const QColor& drawn, const std::vector<QColor>& colours) {
+    const auto distance = [&drawn](const QColor& colour) {
+        return std::abs(drawn.red() - colour.red()) + std::abs(drawn.green() - colour.green()) +
+               std::abs(drawn.blue() - colour.blue());
+    };
+    return *std::min_element(colours.begin(), colours.end(),
+                             [&](const QColor& a, const QColor& b) { return distance(a) < distance(b); });
+}
+
+// Every view writes the value axis's labels in its own colour, whatever view came before, as
+// the flat chart and the legend show it: black over the correction map, blue over the petrol and
+// gas maps, orange over the deviation; so does the legend's row of that axis. The colours are
+// those the graph draws, at the default camera and turned so that both outer edges carry labels.
+TYPED_TEST(ViewButtons, EveryViewWritesTheValueAxisInItsOwnColourWhateverCameBefore) {
     this->ShownIn3D();
+    TQtMapChart& chart = *this->frame->ChartMap;
+    PlaceChart(*this->frame, chart, kChartPlaces[2]);
+    auto* legend = this->frame->template findChild<TMapChartLegend*>(QStringLiteral("Wykres3DLegenda"));
+    ASSERT_NE(legend, nullptr);
+    const QColor black(0, 0, 0);
+    const QColor blue(0, 0, 255);
+    const QColor orange(255, 128, 0);
+    const struct {
+        const char* view;
+        QColor colour;
+    } sequence[] = {
+        {"deviation", orange}, {"correction map", black}, {"petrol", blue}, {"correction map", black},
+        {"gas", blue},         {"deviation", orange},     {"petrol", blue}};
+    for (const TMapCamera& camera : {chart.GetCamera(), TMapCamera{330.0, 290.0, 80.0, 100.0}}) {
+        chart.SetCamera(camera);
+        for (const auto& [view, colour] : sequence) {
+            SCOPED_TRACE(testing::Message()
+                         << view << " at elevation " << camera.Elevation << ", rotation " << camera.Rotation);
+            this->ShowView(view);
+            if (chart.GetCamera().Rotation != camera.Rotation) {
+                chart.SetCamera(camera);
+            }
+            for (int i = 0; i < 3; ++i) {
+                QApplication::processEvents();
+            }
+            Q3DSurface* graph = chart.Graph3D();
+            ASSERT_NE(graph, nullptr);
+            const QSize size = chart.currentWidget()->size();
+            // The value axis's labels are the texts with a decimal comma that do not stand below
+            // the plot with the bottom axis's.
+            const std::vector<QString> values = [&] {
+                std::vector<QString> texts;
+                const double min = chart.GetAxisMinimum(TMapAxis::Left);
+                const double max = chart.GetAxisMaximum(TMapAxis::Left);
+                for (int i = 0; i <= 5; ++i) {
+                    texts.push_back(QLocale(QLocale::Polish).toString(min + (max - min) * i / 5, 'f', 2));
+                }
+                return texts;
+            }();
+            int checked = 0;
+            for (QCustom3DLabel* label : ShownTexts(*graph)) {
+                if (std::find(values.begin(), values.end(), label->text()) == values.end() ||
+                    label->position().y() < -1.0f) {
+                    continue;
+                }
+                const QColor drawn = InkColour(*graph, size, label);
+                EXPECT_EQ(NearestOf(drawn, {black, blue, orange}), colour)
+                    << label->text().toStdString() << " drawn in " << drawn.name().toStdString();
+                ++checked;
+            }
+            EXPECT_GE(checked, 6) << "every value told";
+            // The legend's row of the value axis: its line in the axis's colour.
+            const QImage drawnLegend = legend->grab().toImage();
+            const int top = TMapChartLegend::RowTops(5, legend->height())[0] + 7;
+            EXPECT_EQ(drawnLegend.pixelColor(15, top * drawnLegend.height() / legend->height()), colour)
+                << "the legend's value row";
+        }
+    }
+}
+
+// The operating point moving over the petrol map with a running engine lays no text out again:
+// its marker and guide lines move, and the marker's sign is weighed against the texts as they
+// were laid out; a turn of the camera lays them out again.
+TYPED_TEST(ViewButtons, AMovingOperatingPointLaysNoTextOutAgain) {
+    this->ShownIn3D();
+    this->ShowView("petrol");
+    TQtMapChart& chart = *this->frame->ChartMap;
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+    }
+    const TMapChartSeries& marker = this->Series("WykresMapaBenz_3Dwskaznik");
+    const double from = marker.GetZ(0);
+    const int layouts = chart.GetRpmLabelLayoutCount();
+    for (int rpm = 1000; rpm < 3000; rpm += 150) {
+        this->sim.SetLiveByte(38, static_cast<std::uint8_t>(rpm / 100)); // rpm: hundreds, then the rest
+        this->sim.SetLiveByte(39, static_cast<std::uint8_t>(rpm % 100));
+        ASSERT_TRUE(this->model->RequestLiveData());
+        this->Refresh();
+        QApplication::processEvents();
+    }
+    EXPECT_NE(marker.GetZ(0), from) << "the operating point moved";
+    EXPECT_EQ(chart.GetRpmLabelLayoutCount(), layouts);
+    chart.SetCamera({330.0, 340.0, 80.0, 100.0});
+    QApplication::processEvents();
+    EXPECT_EQ(chart.GetRpmLabelLayoutCount(), layouts + 1) << "a new camera";
+}
+
+// The rpm labels shown on the graph (its whole numbers), smallest first.
+std::string RpmLabelsShown(Q3DSurface& graph) {
+    std::vector<int> rpms;
+    for (const QCustom3DLabel* label : ShownTexts(graph)) {
+        bool number = false;
+        const int rpm = label->text().toInt(&number);
+        if (number) {
+            rpms.push_back(rpm);
+        }
+    }
+    std::sort(rpms.begin(), rpms.end());
+    std::string shown;
+    for (const int rpm : rpms) {
+        shown += (shown.empty() ? "" : " ") + std::to_string(rpm);
+    }
+    return shown;
+}
+
+// At the default camera of every view, at the program's own size and maximised, with the
+// axis titles of either language, whatever view came before, every rpm row is labelled and every
+// text is drawn whole: no label hides anything beside its text (a label's whole plate hides what
+// lies behind it, the plate of a point's sign too), no label is hidden in part behind a surface
+// or the floor, and no two texts meet.
+TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
+    // Maps that stand high at their far corner, as the simulated controller has them.
+    this->frame->show();
+    this->CollectEightRisingRows();
+    this->Chart().GetViewChanger().SwitchTo3D(true);
     // The value, bottom and depth axes' titles, Polish and English.
     using TTitles = std::array<const char*, 3>;
     const TTitles petrol[2] = {
@@ -288,35 +501,43 @@ TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
     };
     TQtMapChart& chart = *this->frame->ChartMap;
     for (const QSize place : {kChartPlaces[0], kChartPlaces[2]}) {
-        for (const auto& [view, titles] : shows) {
-            for (int language = 0; language < 2; ++language) {
-                SCOPED_TRACE(testing::Message() << view << " at " << place.width() << " x " << place.height()
-                                                << (language == 0 ? ", Polish" : ", English"));
-                this->ShowView(view);
-                PlaceChart(*this->frame, chart, place);
-                chart.SetAxisTitle(TMapAxis::Left, titles[language][0]);
-                chart.SetAxisTitle(TMapAxis::Bottom, titles[language][1]);
-                chart.SetAxisTitle(TMapAxis::Depth, titles[language][2]);
-                chart.SetCamera(chart.GetCamera()); // fitted anew for these titles
-                // The legend beside the chart takes the titles' width: the chart's texts are
-                // laid out again for the chart's new size.
-                for (int i = 0; i < 3; ++i) {
-                    QApplication::processEvents();
-                }
-                Q3DSurface* graph = chart.Graph3D();
-                ASSERT_NE(graph, nullptr);
-                const QSize size = chart.currentWidget()->size();
-                EXPECT_EQ(AxisTextPixelsHiddenByLabels(*graph, size), 0);
-                EXPECT_EQ(AxisTextPixelsHiddenBySurfaces(*graph, size), 0);
-                for (const TLabelInk& ink : LabelInks(*graph, size)) {
-                    EXPECT_FALSE(ink.alone.isEmpty()) << ink.text.toStdString();
-                    // A pixel or two of the text's edge blends with what lies behind it.
-                    EXPECT_TRUE(ink.alone.adjusted(-2, -2, 2, 2).contains(ink.inScene) &&
-                                ink.inScene.adjusted(-2, -2, 2, 2).contains(ink.alone))
-                        << ink.text.toStdString() << ": alone " << ink.alone.x() << "," << ink.alone.y()
-                        << " " << ink.alone.width() << " x " << ink.alone.height() << ", in the scene "
-                        << ink.inScene.x() << "," << ink.inScene.y() << " " << ink.inScene.width() << " x "
-                        << ink.inScene.height();
+        // Each view after the one before it in the list, and after the one after it.
+        for (const bool backwards : {false, true}) {
+            for (std::size_t v = 0; v < std::size(shows); ++v) {
+                const auto& [view, titles] = shows[backwards ? std::size(shows) - 1 - v : v];
+                for (int language = 0; language < 2; ++language) {
+                    SCOPED_TRACE(testing::Message()
+                                 << view << " at " << place.width() << " x " << place.height()
+                                 << (language == 0 ? ", Polish" : ", English")
+                                 << (backwards ? ", the views backwards" : ""));
+                    this->ShowView(view);
+                    chart.SetAxisTitle(TMapAxis::Left, titles[language][0]);
+                    chart.SetAxisTitle(TMapAxis::Bottom, titles[language][1]);
+                    chart.SetAxisTitle(TMapAxis::Depth, titles[language][2]);
+                    // The legend beside the chart takes the titles' width: the chart is given its
+                    // place with them, and its texts are laid out for that place.
+                    PlaceChart(*this->frame, chart, place);
+                    ASSERT_EQ(chart.size(), place);
+                    for (int i = 0; i < 3; ++i) {
+                        QApplication::processEvents();
+                    }
+                    Q3DSurface* graph = chart.Graph3D();
+                    ASSERT_NE(graph, nullptr);
+                    const QSize size = chart.currentWidget()->size();
+                    EXPECT_EQ(RpmLabelsShown(*graph), "500 1500 2500 3500 4500 5500");
+                    const std::vector<TLabelInk> inks = LabelInks(*graph, size);
+                    for (std::size_t i = 0; i < inks.size(); ++i) {
+                        for (std::size_t k = i + 1; k < inks.size(); ++k) {
+                            EXPECT_FALSE(inks[i].alone.intersects(inks[k].alone))
+                                << inks[i].text.toStdString() << " meets " << inks[k].text.toStdString();
+                        }
+                    }
+                    for (const TLabelInk& ink : inks) {
+                        EXPECT_FALSE(ink.alone.isEmpty()) << ink.text.toStdString();
+                        EXPECT_EQ(ink.hiddenPixels, 0) << ink.text.toStdString() << " is hidden in part";
+                        EXPECT_EQ(ink.hidingPixels, 0)
+                            << ink.text.toStdString() << " hides what lies beside it";
+                    }
                 }
             }
         }

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -78,18 +80,18 @@ TEST_F(ViewChanger, TheSwingTo3DTakesSevenTicksAndASecondRequestIsIgnored) {
         elevations.push_back(Chart().GetCamera().Elevation);
         EXPECT_TRUE(View().IsAnimating()) << "tick " << i;
     }
-    // Whole degrees on the way: 360 - 10 x k / 6, truncated.
-    EXPECT_EQ(elevations, (std::vector<double>{358, 356, 355, 353, 351, 350}));
+    // Whole degrees on the way: 360 - 50 x k / 6, truncated.
+    EXPECT_EQ(elevations, (std::vector<double>{351, 343, 335, 326, 318, 310}));
     Tick();
     EXPECT_FALSE(View().IsAnimating());
     EXPECT_TRUE(Chart().IsView3D());
-    ExpectCamera(Chart().GetCamera(), 350, 355, 80, 100);
+    ExpectCamera(Chart().GetCamera(), 310, 335, 80, 100);
     EXPECT_TRUE(Active("Wykres3DMapaKorekcji"));
     EXPECT_FALSE(Active("WykresMapaBenz"));
     EXPECT_EQ(View().GetViewMode(), T3DViewChanger::vmCorrection);
     EXPECT_TRUE(chart.IsKeyEditEnabled(TGuiWykresMap::keRotation));
     Ticks(3);
-    ExpectCamera(Chart().GetCamera(), 350, 355, 80, 100);
+    ExpectCamera(Chart().GetCamera(), 310, 335, 80, 100);
 }
 
 TEST_F(ViewChanger, AnImmediateSwitchTo2DDuringASwingIsFlatAtOnce) {
@@ -107,14 +109,14 @@ TEST_F(ViewChanger, AnImmediateSwitchTo2DDuringASwingIsFlatAtOnce) {
 TEST_F(ViewChanger, TheSwingBackRemembersTheUsersCamera) {
     View().SwitchTo3D(true);
     ASSERT_TRUE(Chart().IsView3D());
-    View().RotateByKey(T3DViewChanger::kKeyRight); // 355 - 3
+    View().RotateByKey(T3DViewChanger::kKeyRight); // 335 - 3
     Tick();
-    ExpectCamera(Chart().GetCamera(), 350, 352, 80, 100);
+    ExpectCamera(Chart().GetCamera(), 310, 332, 80, 100);
     View().SwitchTo2D(false);
     Ticks(7);
     EXPECT_FALSE(Chart().IsView3D());
     View().SwitchTo3D(true);
-    ExpectCamera(Chart().GetCamera(), 350, 352, 80, 100);
+    ExpectCamera(Chart().GetCamera(), 310, 332, 80, 100);
 }
 
 TEST_F(ViewChanger, KeysTurnWithinTheirRangeAndAStepOutsideIsDropped) {
@@ -125,11 +127,11 @@ TEST_F(ViewChanger, KeysTurnWithinTheirRangeAndAStepOutsideIsDropped) {
         double elevation;
         double rotation;
     } cases[] = {
-        {T3DViewChanger::kKeyLeft, 1, 350, 358}, // 355 + 3
-        {T3DViewChanger::kKeyLeft, 1, 350, 358}, // 361 would leave the range: dropped
-        {T3DViewChanger::kKeyDown, 4, 358, 358}, // 350 + 2 x 4; 360 is outside
-        {T3DViewChanger::kKeyUp, 1, 356, 358},
-        {T3DViewChanger::kKeyRight, 29, 356, 271}, // down to 271; 268 is dropped
+        {T3DViewChanger::kKeyLeft, 8, 310, 359},  // 335 + 3 x 8
+        {T3DViewChanger::kKeyLeft, 1, 310, 359},  // 362 would leave the range: dropped
+        {T3DViewChanger::kKeyDown, 25, 358, 359}, // 310 + 2 x 24; 360 is outside
+        {T3DViewChanger::kKeyUp, 1, 356, 359},
+        {T3DViewChanger::kKeyRight, 30, 356, 272}, // down to 272; 269 is dropped
     };
     for (const auto& c : cases) {
         for (int i = 0; i < c.presses; ++i) {
@@ -147,10 +149,10 @@ TEST_F(ViewChanger, KeysWithinOneTickReachTheChartTogether) {
     View().RotateByKey(T3DViewChanger::kKeyRight);
     View().RotateByKey(T3DViewChanger::kKeyRight);
     View().RotateByKey(T3DViewChanger::kKeyUp);
-    EXPECT_EQ(Chart().GetCamera().Rotation, 355) << "nothing before the tick";
+    EXPECT_EQ(Chart().GetCamera().Rotation, 335) << "nothing before the tick";
     Tick();
-    EXPECT_EQ(Chart().GetCamera().Rotation, 349);
-    EXPECT_EQ(Chart().GetCamera().Elevation, 348);
+    EXPECT_EQ(Chart().GetCamera().Rotation, 329);
+    EXPECT_EQ(Chart().GetCamera().Elevation, 308);
 }
 
 TEST_F(ViewChanger, OnlyTheRightButtonTurnsByMouse) {
@@ -158,11 +160,11 @@ TEST_F(ViewChanger, OnlyTheRightButtonTurnsByMouse) {
     View().RotateByMouse(false, 100, 100);
     View().RotateByMouse(false, 40, 40);
     Tick();
-    ExpectCamera(Chart().GetCamera(), 350, 355, 80, 100);
+    ExpectCamera(Chart().GetCamera(), 310, 335, 80, 100);
     View().RotateByMouse(true, 31, 36); // dx 9, dy 4 from the last position
     Tick();
-    EXPECT_EQ(Chart().GetCamera().Rotation, 358);
-    EXPECT_EQ(Chart().GetCamera().Elevation, 351);
+    EXPECT_EQ(Chart().GetCamera().Rotation, 338);
+    EXPECT_EQ(Chart().GetCamera().Elevation, 311);
 }
 
 TEST_F(ViewChanger, TheIniCameraIsHeldToItsRange) {
@@ -249,6 +251,26 @@ TEST_F(ViewChanger, TheCollectionStateLooksStraightDownAndIgnoresTurning) {
     View().SwitchTo2D(true);
     EXPECT_FALSE(Chart().IsView3D());
     EXPECT_EQ(View().GetViewMode(), T3DViewChanger::vmMaps2D);
+}
+
+// The camera that looks straight down on the collection state is not the user's: whichever
+// view comes after it, the chart looks from the user's 3D camera again.
+TEST_F(ViewChanger, TheCollectionStateLeavesTheUsersCameraAsItWas) {
+    for (const auto& show : std::vector<std::function<void(T3DViewChanger&)>>{
+             [](T3DViewChanger& view) { view.ShowCorrectionMap3D(); },
+             [](T3DViewChanger& view) { view.ShowPetrolMap3D(true); },
+             [](T3DViewChanger& view) { view.ShowDeviation3D(true); }}) {
+        View().SwitchTo3D(true);
+        View().RotateByKey(T3DViewChanger::kKeyRight);
+        Tick();
+        const TMapCamera turned = Chart().GetCamera();
+        ASSERT_LT(turned.Rotation, 335) << "turned by the user";
+        View().ShowCollectionStateView();
+        ExpectCamera(Chart().GetCamera(), 270, 360, 80, 0);
+        show(View());
+        ExpectCamera(Chart().GetCamera(), turned.Elevation, turned.Rotation, 80, 100);
+        View().SwitchTo2D(true);
+    }
 }
 
 // Every binding lays the axes out anew (a change of language among them): seen from straight

@@ -188,6 +188,17 @@ void SimulatedVarkV7Part::StreamChunk(TBytes& live) {
     nextChunk_ = static_cast<std::uint8_t>((index + 1) % kChunks);
 }
 
+TBytes SimulatedVarkV7Part::LearntMapImage(int which) {
+    constexpr std::size_t kColumns = 19;
+    TBytes image(kMapImageSize, 0);
+    for (std::size_t cell = 0; cell < 8 * kColumns; ++cell) {
+        image[cell / 8] = static_cast<std::uint8_t>(image[cell / 8] | (1U << (cell % 8)));
+        const std::size_t raw = 30 + 6 * (cell / kColumns) + 4 * (cell % kColumns);
+        image[29 + cell] = static_cast<std::uint8_t>(which == kGas ? raw + raw / 10 : raw);
+    }
+    return image;
+}
+
 void SimulatedVarkV7Part::ClearMap(int which) {
     maps_.at(static_cast<std::size_t>(which)).assign(kMapImageSize, 0);
 }

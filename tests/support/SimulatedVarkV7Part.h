@@ -36,6 +36,9 @@ public:
     [[nodiscard]] static bool TakesData(const TCommandInfo& info, const TBytes& data);
     /// One of the requests generation 7 adds (90 to 95, 97 to 110); none for another command.
     [[nodiscard]] static std::optional<TCommandInfo> Command(std::uint8_t command);
+    /// A map image as a controller that has learnt the lower eight of its twelve rows holds it:
+    /// the injection time rising with rpm and pressure, gas (`which`) a little above petrol.
+    [[nodiscard]] static TBytes LearntMapImage(int which);
     /// The generation-7 part of a default image and live block of the generation-7 sizes.
     static void FillImage(TBytes& image);
     static void FillLive(TBytes& live);

@@ -62,16 +62,8 @@ void ReportMapWindow(SimulatedVarkV2& sim, int step) {
 
 // The 3D maps: the lower eight of the twelve rows learnt, gas a little above petrol.
 void Learn3DMaps(SimulatedVarkV2& sim) {
-    constexpr std::size_t kColumns = 19;
     for (const int which : {SimulatedVarkV7Part::kPetrol, SimulatedVarkV7Part::kGas}) {
-        TBytes image(SimulatedVarkV7Part::kMapImageSize, 0);
-        for (std::size_t cell = 0; cell < 8 * kColumns; ++cell) {
-            image[cell / 8] = static_cast<std::uint8_t>(image[cell / 8] | (1U << (cell % 8)));
-            const std::size_t raw = 30 + 6 * (cell / kColumns) + 4 * (cell % kColumns);
-            image[29 + cell] =
-                static_cast<std::uint8_t>(which == SimulatedVarkV7Part::kGas ? raw + raw / 10 : raw);
-        }
-        sim.SetMap3D(which, image);
+        sim.SetMap3D(which, SimulatedVarkV7Part::LearntMapImage(which));
         sim.SetMap3DStatus(which, true, true);
     }
     sim.SetAdaptationMapLimits(TBytes(SimulatedVarkV7Part::kLimitsSize, 0x40));

@@ -413,10 +413,12 @@ void T3DViewChanger::ShowCorrectionMap3D() {
     if (Locked || InFileMode || chart == nullptr) {
         return;
     }
+    // The camera that looks straight down on the collection state is not the user's.
+    const bool usersCamera = !Animating && ViewMode != vmCollectionState;
     ViewMode = vmCorrection;
     TGuiWykresMap::TControls& c = Owner->Controls;
     SetVisible(c.ButtonKasujMapeOdObrotow, true);
-    if (!Animating) {
+    if (usersCamera) {
         Take3DCameraFromChart();
     }
     ApplyTheme(Theme3D.get());
@@ -540,7 +542,9 @@ void T3DViewChanger::UpdateAxes() {
             chart->SetAxisMaximum(TMapAxis::Right, turbo->GetValue() != 0.0 ? 255.0 : 100.0);
         }
     } else if (IsCorrectionSurfaceShown()) {
+        // The multiplier's labels are black, as in the flat view, whatever map view came before.
         chart->SetAxisTitle(TMapAxis::Left, ::Translate("411"));
+        chart->SetAxisLabelColor(TMapAxis::Left, kBlack);
         chart->SetAxisMaximum(TMapAxis::Left, 2.55);
         chart->SetAxisTitle(TMapAxis::Bottom, ::Translate("412"));
         chart->SetAxisMinimum(TMapAxis::Bottom, 0.0);

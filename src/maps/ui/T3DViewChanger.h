@@ -130,11 +130,14 @@ private:
     double CurrentZoom = 100.0;
     double CurrentPerspective = 0.0;
     double Elevation2D = 360.0;
-    double Elevation3D = 350.0;
-    double DefaultElevation3D = 350.0;
+    // The 3D camera the chart starts with: 50 degrees up and 25 to the left, from where the
+    // depth axis runs far enough up the screen for every rpm row's label to stand clear of the
+    // next at the chart's smallest place, and the value axis's labels clear of each other too.
+    double Elevation3D = 310.0;
+    double DefaultElevation3D = 310.0;
     double Rotation2D = 360.0;
-    double Rotation3D = 355.0;
-    double DefaultRotation3D = 355.0;
+    double Rotation3D = 335.0;
+    double DefaultRotation3D = 335.0;
     double Zoom2D = 100.0;
     double Zoom3D = 80.0;
     double Perspective2D = 0.0;

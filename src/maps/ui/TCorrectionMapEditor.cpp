@@ -420,6 +420,10 @@ void TCorrectionMapEditor::RedrawSelectionOutline(void* /*sender*/) {
                         cell->GetZ());
     }
     outline->Commit();
+    // The selected cell's text moved: the readout keeps off it.
+    if (const QLabel* readout = host_.FrameControls().Readout; readout != nullptr && readout->isVisible()) {
+        DrawMouseReadout(readoutIndex_);
+    }
 }
 
 void TCorrectionMapEditor::PlaceRpmAxisLabels() {
@@ -667,8 +671,20 @@ void TCorrectionMapEditor::DrawMouseReadout(int index) {
     }
     box->setText(QString::fromStdString(text));
     box->adjustSize();
+    readoutIndex_ = index;
     if (const QWidget* anchor = box->parentWidget()) {
-        box->move(anchor->mapToGlobal(QPoint(pointerX_, pointerY_ + ReadoutOffsetY)));
+        // Below the pointer, or below the selected cell's text where it would cover it (above it
+        // where the chart ends below).
+        QRect at(QPoint(pointerX_, pointerY_ + ReadoutOffsetY), box->size());
+        for (const QRect& label : host_.Chart().ShownTextBoxes("Wykres3DZaznaczenie")) {
+            if (at.intersects(label.adjusted(-2, -2, 2, 2))) {
+                at.moveTop(label.bottom() + 4);
+                if (at.bottom() > anchor->height()) {
+                    at.moveBottom(label.top() - 4);
+                }
+            }
+        }
+        box->move(anchor->mapToGlobal(at.topLeft()));
     }
     box->show();
 }

@@ -152,4 +152,6 @@ private:
     bool pickPending_ = false;
     int pointerX_ = -1;
     int pointerY_ = -1;
+    // The cell the readout tells of.
+    int readoutIndex_ = -1;
 };

@@ -4,10 +4,12 @@
 #include "TQt3DPointSeries.h"
 
 #include <QFont>
+#include <QQuaternion>
 #include <QRectF>
 #include <QString>
 #include <QVector3D>
 
+#include <utility>
 #include <vector>
 
 /// The texts of the 3D graph and the camera that shows them, worked out on a copy of what
@@ -15,9 +17,8 @@
 /// axis), without the graph: where the camera stands so that the plot and every text lie
 /// within the place, which texts are shown and where each stands, all clear of each other and
 /// of the surfaces nearer the camera. Each camera tried is a few matrices; the graph is given
-/// the one chosen. The graph writes the bottom axis's labels and title itself, flat on its
-/// floor; the value axis's labels and title and the depth axis's title are the chart's own,
-/// facing the camera beside the plot's outer edges, where the chart's rpm labels stand too.
+/// the one chosen. The graph draws no text of its own: the axes' labels and titles are the
+/// chart's, facing the camera beside the plot's edges, where the chart's rpm labels stand too.
 class TGraphFit {
 public:
     /// An rpm label: the point it belongs to (axis values) and its text (empty: none).
@@ -48,20 +49,42 @@ public:
         float zoom = 100.0f;
         QVector3D target;
     };
-    /// A text of the chart's own: what it says, what it is (for telling which two meet), where
-    /// it stands and whether it is shown.
-    enum class TChartTextKind { ValueLabel, ValueTitle, DepthTitle };
+    /// What a text of the graph is: which axis's label or title, or an rpm label.
+    enum class TTextKind { BottomLabel, ValueLabel, BottomTitle, ValueTitle, DepthTitle, RpmLabel };
+    struct TTextId {
+        TTextKind kind = TTextKind::ValueLabel;
+        /// Which of its kind: an axis label's place from the axis's minimum on, an rpm label's
+        /// in the labels; 0 for a title.
+        int index = 0;
+        /// The side of the plot a value label stands on (-1 left, 1 right); 0 for the others.
+        int side = 0;
+        friend bool operator==(const TTextId&, const TTextId&) = default;
+    };
+    /// A text of the chart's at a place: where it stands in the graph's absolute coordinates
+    /// (beyond the axes too), whether it reads upwards (else along the screen, facing the
+    /// camera), the turn that stands it so at this camera, the screen boxes of its ink and of its
+    /// whole plate (which hides what lies behind it, its clear part too), and how far in front of
+    /// the camera it stands.
+    struct TPlacedText {
+        QVector3D absolute;
+        bool upright = false;
+        QQuaternion turn;
+        QRectF box;
+        QRectF plate;
+        double depth = 0.0;
+    };
+    /// A text of the chart's own: what it says and is, where it stands and whether it is shown.
     struct TChartText {
         QString text;
-        QString what;
-        TGraphScreen::TPlacedText placed;
+        TTextId id;
+        TPlacedText placed;
         bool shown = false;
-        TChartTextKind kind = TChartTextKind::ValueLabel;
     };
-    /// The titles shown; the chart's own texts, always these, in this order: the value axis's
-    /// labels beside the left outer edge and then the right, the value axis's title and the
-    /// depth axis's title; per rpm label the index of its place in `kRpmLabelPlaces` (-1: left
-    /// out); and per mark whether it is shown.
+    /// The titles shown; the chart's own texts, always these, in this order: the bottom axis's
+    /// labels, the value axis's labels beside the left outer edge and then the right, the
+    /// bottom axis's title, the value axis's title and the depth axis's title; per rpm label the
+    /// index of its place in `kRpmLabelPlaces` (-1: left out); per mark whether it is shown; and
+    /// the screen boxes of every text shown, which a mark's sign keeps off.
     struct TLayout {
         bool valueTitle = true;
         bool bottomTitle = true;
@@ -69,19 +92,32 @@ public:
         std::vector<TChartText> texts;
         std::vector<int> rpmPlaces;
         std::vector<bool> marksShown;
+        std::vector<QRectF> shownBoxes;
     };
-    /// A text as drawn: its screen box and what it is (for telling which two meet).
+    /// A text as drawn: its screen box and what it is.
     struct TShownText {
         QRectF box;
-        QString what;
+        TTextId id;
     };
 
+    /// The chart's texts stand this many times an axis label's size, as its rpm labels do.
+    static constexpr float kChartTextScale = TQt3DPointSeries::kTextScale;
     /// An rpm label stands on its point and beside it, clear of the surface whose edge runs
     /// through the point; where that would meet another text, across the point or centred on
     /// it (nearer the surface, but still mostly clear of it); where the surface would hide it
-    /// there too, on the point over the surface, on its other side.
-    static constexpr TQt3DPointSeries::TTextPlace kRpmLabelPlaces[] = {
-        {1.0f, true}, {0.0f, true}, {1.0f, false}, {0.0f, false}, {1.0f, true, true}};
+    /// there too, on the point over the surface, on its other side. Where a surface in front hides
+    /// them at their points' height (a map raised at its edge, seen from above), the labels stand
+    /// all at the top of the value axis instead, beside the plot's edge at their rows: hanging
+    /// from it, or across it.
+    static constexpr TQt3DPointSeries::TTextPlace kRpmLabelPlaces[] = {{1.0f, true},
+                                                                       {0.0f, true},
+                                                                       {1.0f, false},
+                                                                       {0.0f, false},
+                                                                       {1.0f, true, true},
+                                                                       {-1.0f, true, false, true},
+                                                                       {0.0f, true, false, true}};
+    /// The first of those places at the top of the value axis.
+    static constexpr int kFirstTopPlace = 5;
 
     /// Where the camera looks before the graph is fitted into its place.
     [[nodiscard]] static QVector3D StartTarget(float yRotation);
@@ -93,13 +129,19 @@ public:
     [[nodiscard]] static TScene Seen(const TScene& scene, const TCamera& camera);
     /// Which texts and marks are shown at the scene's camera, each within the room, where no
     /// surface or floor nearer the camera hides it in part, clear of the texts chosen before it (a
-    /// label's whole plate hides what lies behind it, its clear part too): the value axis's
-    /// labels beside the left outer edge (the two ends first, then each other that is clear),
-    /// its title beyond them or else beyond the right edge, the depth axis's title at the first
-    /// of its places that is clear, the value axis's labels beside the right outer edge where
-    /// all of them are clear, the bottom axis's title, the rpm labels each at the first place
-    /// it can have, and the marks whose sign meets none of those texts.
+    /// label's whole plate hides what lies behind it, its clear part too): the bottom axis's
+    /// labels below the floor's front edge and the value axis's beside the left outer edge (the
+    /// two ends of each first, then each other that is clear), the value axis's title beyond its
+    /// labels or else beyond the right edge, the depth axis's title at the first of its places
+    /// that is clear, the value axis's labels beside the right outer edge where all of them are
+    /// clear, the bottom axis's title below its labels, the rpm labels each at the first place it
+    /// can have, and the marks whose sign meets none of those texts.
     [[nodiscard]] static TLayout LayOut(const TScene& scene);
+    /// Which of the scene's marks are shown beside texts shown at `shownBoxes` (a layout's):
+    /// those whose sign meets none of them. The texts do not give way to the marks, so marks
+    /// that move need only this.
+    [[nodiscard]] static std::vector<bool> MarksShown(const TScene& scene,
+                                                      const std::vector<QRectF>& shownBoxes);
     /// Every text the graph draws at the scene's camera with that layout (axis labels, titles
     /// and rpm labels shown), each with its screen box; texts edge-on to the camera left out.
     [[nodiscard]] static std::vector<TShownText> ShownTexts(const TScene& scene, const TLayout& layout);
@@ -107,10 +149,19 @@ public:
     /// coordinates, at the scene's camera.
     [[nodiscard]] static QVector3D RpmLabelBeside(const TScene& scene, std::size_t index,
                                                   TQt3DPointSeries::TTextPlace place);
-    /// The pairs of shown texts that meet (each pair once, with a little room around each
-    /// text); the graph's own bottom axis labels and title are not weighed against each other.
-    [[nodiscard]] static std::vector<std::pair<QString, QString>>
+    /// The pairs of shown texts that meet (each pair once, with a little room around each text).
+    [[nodiscard]] static std::vector<std::pair<TTextId, TTextId>>
     Overlaps(const std::vector<TShownText>& texts);
+
+    /// Where to show texts standing in order along one line, each with the screen boxes of
+    /// the places it may take, best first: the index of the place each takes, -1 for a text
+    /// left out. No text meets an obstacle or another shown text. The two texts farthest
+    /// apart along the line that can both be shown come first, then each other text in order
+    /// at the first of its places that is clear. Where `plates` gives the box of each place's
+    /// whole plate too (it hides the obstacles behind it), no plate lies on an obstacle either.
+    [[nodiscard]] static std::vector<int> ChooseClear(const std::vector<std::vector<QRectF>>& places,
+                                                      const std::vector<QRectF>& obstacles,
+                                                      const std::vector<std::vector<QRectF>>& plates = {});
 
 private:
     /// Whether a point lies below a surface drawn at its depth: a text standing there over the
@@ -125,11 +176,16 @@ private:
                                             bool wholePlate = false);
     /// The place of the depth axis's title reading upwards beyond the rpm labels, where the fit
     /// keeps room for it.
-    [[nodiscard]] static TGraphScreen::TPlacedText UprightDepthTitle(const TScene& scene,
-                                                                     const TGraphScreen& screen);
+    [[nodiscard]] static TPlacedText UprightDepthTitle(const TScene& scene, const TGraphScreen& screen);
     /// The places the depth axis's title may take, best first.
-    [[nodiscard]] static std::vector<TGraphScreen::TPlacedText> DepthTitlePlaces(const TScene& scene,
-                                                                                 const TGraphScreen& screen);
+    [[nodiscard]] static std::vector<TPlacedText> DepthTitlePlaces(const TScene& scene,
+                                                                   const TGraphScreen& screen);
+    /// The places the bottom axis's labels may take by the floor's nearer edge, best first per
+    /// label, and its title below them.
+    [[nodiscard]] static std::vector<std::vector<TPlacedText>> BottomLabels(const TScene& scene,
+                                                                            const TGraphScreen& screen);
+    [[nodiscard]] static TPlacedText BottomTitle(const TScene& scene, const TGraphScreen& screen,
+                                                 const std::vector<std::vector<TPlacedText>>& labels);
     /// The box around the plot and every text at the scene's camera.
     [[nodiscard]] static QRectF DrawnBox(const TScene& scene, const TGraphScreen& screen);
 };

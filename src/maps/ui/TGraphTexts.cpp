@@ -1,6 +1,6 @@
 #include "TGraphTexts.h"
 
-#include "TGraphScreen.h"
+#include "TGraphFit.h"
 
 #include <algorithm>
 
@@ -26,17 +26,15 @@ void TGraphTexts::Show(TMapGraph3D* graph, const std::vector<TText>& texts, cons
         }
         const TText& text = texts[i];
         const QColor& colour = text.colour.isValid() ? text.colour : textColour;
-        // The graph makes a label's picture from its text and font only when the label comes in
-        // (a new text would be drawn on the former picture, squeezed or stretched), and a label
-        // once turned no longer faces the camera: such a label is put in anew.
-        if (!was.label || was.text.text != text.text || was.font != font ||
-            was.text.upright != text.upright) {
+        // A label once turned no longer faces the camera: one that is to face it again is put in
+        // anew.
+        if (!was.label || was.text.upright != text.upright) {
             was = TShown{};
             was.label = graph->AddLabel();
             was.label->SetText(text.text);
             was.label->SetFont(font);
             was.label->SetTextColor(colour);
-            was.label->SetScale(TGraphScreen::kChartTextScale);
+            was.label->SetScale(TGraphFit::kChartTextScale);
             was.label->SetBackground(false);
             was.label->SetPositionAbsolute(true);
             was.label->SetPosition(text.at);
@@ -48,6 +46,14 @@ void TGraphTexts::Show(TMapGraph3D* graph, const std::vector<TText>& texts, cons
             was.colour = colour;
             was.visible = true;
             continue;
+        }
+        if (was.text.text != text.text) {
+            was.label->SetText(text.text);
+            was.text.text = text.text;
+        }
+        if (was.font != font) {
+            was.label->SetFont(font);
+            was.font = font;
         }
         if (was.colour != colour) {
             was.label->SetTextColor(colour);

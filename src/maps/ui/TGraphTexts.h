@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-/// Texts the chart writes on the 3D graph as its own labels (the value axis's labels and title,
-/// the depth axis's title): each at a place in the graph's absolute coordinates, facing the
+/// Texts the chart writes on the 3D graph as its own labels (the axes' labels and titles): each at
+/// a place in the graph's absolute coordinates, facing the
 /// camera or turned to read upwards. Every change of a label has the graph render again: only
 /// what differs from what is shown is handed to it.
 class TGraphTexts {

@@ -100,7 +100,8 @@ void TGuiWykresMap::BuildMap3DSeries() {
     TMapChartSeries* markers[] = {Series("WykresMapaBenz_3Dwskaznik"), Series("WykresMapaGaz_3Dwskaznik")};
     TMapChartSeries* lines[] = {Series("WykresMapa_3DwskaznikX"), Series("WykresMapa_3DwskaznikY"),
                                 Series("WykresMapa_3DwskaznikZ")};
-    for (TMapChartSeries* series : {petrolPoints, petrolSurface, bottom, top, gasPoints, gasSurface, deviation}) {
+    for (TMapChartSeries* series :
+         {petrolPoints, petrolSurface, bottom, top, gasPoints, gasSurface, deviation}) {
         ClearSeries(series);
     }
     // The markers and guide lines, empty while the live values are not current.
@@ -148,13 +149,12 @@ void TGuiWykresMap::BuildMap3DSeries() {
             SetColour(deviation, i, kColorNone);
         }
     }
-    for (TMapChartSeries* series : {petrolPoints, petrolSurface, bottom, top, gasPoints, gasSurface, deviation,
-                                    markers[0], markers[1], lines[0], lines[1], lines[2]}) {
+    for (TMapChartSeries* series : {petrolPoints, petrolSurface, bottom, top, gasPoints, gasSurface,
+                                    deviation, markers[0], markers[1], lines[0], lines[1], lines[2]}) {
         CommitSeries(series);
     }
     UpdateLiveCursor3D();
 }
-
 
 namespace {
 
@@ -165,8 +165,8 @@ bool WholeMapArrived(const TVVPar_template3DMap& map) {
 
 } // namespace
 
-bool TGuiWykresMap::RedrawMap3D(const TVVPar_template3DMap& map, const char* pointsName, const char* surfaceName,
-                                bool lowerAtTop) {
+bool TGuiWykresMap::RedrawMap3D(const TVVPar_template3DMap& map, const char* pointsName,
+                                const char* surfaceName, bool lowerAtTop) {
     if (!WholeMapArrived(map)) {
         return false;
     }
@@ -209,8 +209,8 @@ void TGuiWykresMap::RefreshPetrolMap3D() {
     }
     const TVVPar_template3DMap& map = *ParPetrolMap3D;
     (void)RedrawMap3D(map, "WykresMapaBenz_3Dpoint", "WykresMapaBenz_3Dsurface", true);
-    if (ParCollectMinPressure != nullptr && ParCollectMaxPressure != nullptr && ParCollectRowLimit != nullptr &&
-        map.IsChanged() && map.GetChunkStart() == 0) {
+    if (ParCollectMinPressure != nullptr && ParCollectMaxPressure != nullptr &&
+        ParCollectRowLimit != nullptr && map.IsChanged() && map.GetChunkStart() == 0) {
         RefreshCollectionCells();
     }
 }
@@ -236,7 +236,8 @@ void TGuiWykresMap::RefreshCollectionCells() {
         }
         const double max = ParCollectMaxPressure->GetValueAt(static_cast<unsigned>(k));
         const double min = ParCollectMinPressure->GetValueAt(static_cast<unsigned>(k));
-        if (max == 0.0 || !(min < max + 0.001) || !IsCollectionAllowed(map->GetX(cell), map->GetXStep(), min, max)) {
+        if (max == 0.0 || !(min < max + 0.001) ||
+            !IsCollectionAllowed(map->GetX(cell), map->GetXStep(), min, max)) {
             continue;
         }
         SetColour(IsTopCollectionRow(k, rowLimit) ? top : bottom, i, kColorAuto);
@@ -278,9 +279,10 @@ void TGuiWykresMap::RefreshDeviation3D() {
         }
         const auto cell = static_cast<unsigned>(i);
         SetColour(deviation, i, kColorNone);
-        deviation->SetXYZ(i, deviation->GetX(i),
-                          CellDeviation(petrol.GetCellValue(cell), gas.GetCellValue(cell), DeviationMin, DeviationMax),
-                          deviation->GetZ(i));
+        deviation->SetXYZ(
+            i, deviation->GetX(i),
+            CellDeviation(petrol.GetCellValue(cell), gas.GetCellValue(cell), DeviationMin, DeviationMax),
+            deviation->GetZ(i));
     }
     ColourSquares(deviation, gas.GetColumnCount(), gas.GetCellCount(), both);
     deviation->Commit();
@@ -296,7 +298,8 @@ void TGuiWykresMap::RedrawCollectionState() {
     }
 }
 
-void TGuiWykresMap::PaintCollectionState(QPainter& painter, const std::function<QPointF(double, double)>& at) {
+void TGuiWykresMap::PaintCollectionState(QPainter& painter,
+                                         const std::function<QPointF(double, double)>& at) {
     const TVVPar_template3DMap* map = ParPetrolMap3D;
     const TMapChartSeries* bottom = Series("WykresMapaWarunkowZebraniaBottom_3Dsurface");
     TMapChartSeries* top = Series("WykresMapaWarunkowZebraniaTop_3Dsurface");
@@ -307,7 +310,8 @@ void TGuiWykresMap::PaintCollectionState(QPainter& painter, const std::function<
     const int columns = map->GetColumnCount();
     const int count = bottom->GetCount();
     const auto cell = [&](int k) {
-        return QRectF(at(bottom->GetX(k), bottom->GetZ(k)), at(bottom->GetX(k + 1), bottom->GetZ(k + columns)))
+        return QRectF(at(bottom->GetX(k), bottom->GetZ(k)),
+                      at(bottom->GetX(k + 1), bottom->GetZ(k + columns)))
             .normalized();
     };
     // The cells the map holds already, and the top rows' allowed cells hatched in yellow.
@@ -324,17 +328,28 @@ void TGuiWykresMap::PaintCollectionState(QPainter& painter, const std::function<
     }
 
     // The range bars beside the first column: the controller has not yet reported that half
-    // of its collection range.
+    // of its collection range. A surface without a cell where collection is allowed is not
+    // drawn, nor its bar: it would mark a range where no cell may be collected.
     const double x0 = bottom->GetX(0);
     const double dx = at(bottom->GetX(1), bottom->GetZ(0)).x() - at(x0, bottom->GetZ(0)).x();
+    const auto anyAllowed = [count](const TMapChartSeries* surface) {
+        const auto* colours = dynamic_cast<const TValueColorSeries*>(surface);
+        for (int k = 0; colours != nullptr && k < count; ++k) {
+            if (colours->GetValueColor(k) != kColorNone) {
+                return true;
+            }
+        }
+        return false;
+    };
     const struct {
         bool reported;
+        const TMapChartSeries* surface;
         int firstRow;
         int lastRow;
         QColor colour;
-    } bars[] = {{map->GetStatusA(), 1, 6, Qt::red}, {map->GetStatusB(), 6, 9, Qt::yellow}};
+    } bars[] = {{map->GetStatusA(), bottom, 1, 6, Qt::red}, {map->GetStatusB(), top, 6, 9, Qt::yellow}};
     for (const auto& bar : bars) {
-        if (bar.reported || bar.lastRow * columns >= count) {
+        if (bar.reported || bar.lastRow * columns >= count || !anyAllowed(bar.surface)) {
             continue;
         }
         const double left = at(x0, 0.0).x() - 0.01 * dx;

@@ -3,6 +3,8 @@
 #include "TColorHls.h"
 #include "TMapChartTheme.h"
 
+#include <QRect>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -152,6 +154,11 @@ public:
     virtual void ApplyTheme(const TMapChartTheme& theme) { themeName_ = theme.Name; }
     [[nodiscard]] const std::string& GetAppliedThemeName() const { return themeName_; }
     [[nodiscard]] virtual int GetWidth() const { return 800; }
+    /// The boxes, in pixels of the chart, of the texts the chart shows at the points of the named
+    /// series (their whole plates); none where it draws no such text.
+    [[nodiscard]] virtual std::vector<QRect> ShownTextBoxes(const std::string& /*series*/) const {
+        return {};
+    }
 
 protected:
     /// Takes a series under its name (a second one of the same name is never found).

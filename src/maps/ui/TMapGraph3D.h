@@ -51,7 +51,7 @@ public:
 };
 
 /// A text or sign at a place in the 3D graph, facing the camera; letting it go takes it out
-/// of its graph.
+/// of its graph. Every change shows, its text, font and colours among them.
 class TGraphLabel3D {
 public:
     TGraphLabel3D() = default;
@@ -108,11 +108,9 @@ public:
     /// caller).
     [[nodiscard]] virtual TGraphScreen::TSetup GetScreenSetup() const = 0;
     /// The texts of the axis's labels, from its minimum up, in the graph's label format (the
-    /// graph writes only the bottom axis's: the others are the chart's to write).
+    /// graph writes neither the axes' labels nor their titles: they are the chart's to write).
     [[nodiscard]] virtual std::vector<QString> GetAxisLabelTexts(TGraphAxis3D axis) const = 0;
-    /// Shows or hides the axis's title (hidden until shown).
-    virtual void SetAxisTitleVisible(TGraphAxis3D axis, bool visible) = 0;
-    /// The font of the axis labels and titles.
+    /// The font after which the chart's texts on the graph are sized.
     virtual void SetFont(const QFont& font) = 0;
     /// The colours of the graph's look; labels plain, without boxes.
     virtual void SetColors(const QColor& window, const QColor& background, const QColor& text,

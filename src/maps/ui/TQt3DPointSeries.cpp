@@ -64,13 +64,6 @@ void TQt3DPointSeries::Commit() {
         const bool absolute = !mark.isEmpty() && place.beside && Beside;
         const QVector3D position =
             absolute ? Beside(i) : TextPosition(i, mark.isEmpty() ? TTextPlace{} : place);
-        if (was.set && (text != was.text || font_ != was.font)) {
-            // The graph makes a label's picture from its text and font only when the label
-            // comes in (a new text would be drawn on the former picture, squeezed or
-            // stretched): the label is put in anew.
-            label = graph_->AddLabel();
-            was = TLabelState{};
-        }
         if (!was.set || text != was.text) {
             label->SetText(text);
             was.text = text;
@@ -107,6 +100,18 @@ void TQt3DPointSeries::Commit() {
     }
 }
 
+std::vector<QRectF> TQt3DPointSeries::ShownTextBoxes(const TGraphScreen& screen) const {
+    std::vector<QRectF> boxes;
+    for (std::size_t i = 0; i < shown_.size() && i < labels_.size(); ++i) {
+        const TLabelState& label = shown_[i];
+        if (label.set && label.visible && !label.absolute && label.scale == kTextScale) {
+            boxes.push_back(
+                screen.FacingPlateBox(label.position, label.text, label.font, label.scale, false));
+        }
+    }
+    return boxes;
+}
+
 QString TQt3DPointSeries::LabelText(int index) const {
     return GetMarksVisible() && MarkText ? QString::fromStdString(MarkText(index)).trimmed() : QString();
 }
@@ -124,7 +129,7 @@ QVector3D TQt3DPointSeries::TextPosition(int index, TTextPlace place) const {
 
 QVector3D TQt3DPointSeries::PlacedPosition(const QVector3D& point, const QFont& font, TTextPlace place,
                                            double aspectRatio, double valueMin, double valueMax) {
-    double y = point.y();
+    double y = place.top ? valueMax : point.y();
     if (place.rise != 0.0f) {
         y += place.rise * TGraphScreen::LabelHalfHeight(font, kTextScale, aspectRatio, valueMin, valueMax);
     }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "TGraphScreen.h"
 #include "TMapChart.h"
 #include "TMapGraph3D.h"
 
 #include <QColor>
 #include <QFont>
+#include <QRectF>
 #include <QString>
 #include <QVector3D>
 
@@ -42,10 +44,13 @@ public:
     /// the graph places a label, centred on it. The graph has no other alignment, and a label's
     /// whole plate hides what lies behind it, its clear part too: a text beside its point is
     /// not led by spaces but stands there, where `Beside` tells.
+    /// Where `top`, the text stands at the top of the value axis instead of at its point's height
+    /// (over whatever the graph draws beside the point).
     struct TTextPlace {
         float rise = 0.0f;
         bool beside = false;
         bool left = false;
+        bool top = false;
     };
     /// Where set, where the text of point `index` stands; without it, centred on the point.
     std::function<TTextPlace(int index)> Place;
@@ -71,6 +76,9 @@ public:
     /// Where the label of point `index` stands in the graph (axis values) at `place`; a sign
     /// stands on its point.
     [[nodiscard]] QVector3D TextPosition(int index, TTextPlace place) const;
+    /// The screen boxes of the whole plates of the texts shown at their points; a text standing
+    /// beside its point, where the chart's layout puts it, is left out.
+    [[nodiscard]] std::vector<QRectF> ShownTextBoxes(const TGraphScreen& screen) const;
     /// Where a text of a point stands at `place` (axis values), on a graph of that aspect
     /// ratio and value axis.
     [[nodiscard]] static QVector3D PlacedPosition(const QVector3D& point, const QFont& font, TTextPlace place,

@@ -404,6 +404,7 @@ void TQtMapChart::Destroy3D() {
         surface->SetGraph(nullptr);
     }
     marksLeftOut_.clear();
+    marksDue_.clear();
     chartTexts_.Clear();
     for (const auto& mirror : mirrors_) {
         if (mirror->points) {
@@ -510,14 +511,35 @@ TGraphFit::TScene TQtMapChart::Scene() const {
             scene.surfaces.push_back(mirror->drawn);
         }
     }
+    MarksInto(scene);
+    return scene;
+}
+
+void TQtMapChart::MarksInto(TGraphFit::TScene& scene, const TMarkingSet* only) const {
     for (const TQt3DPointSeries* series : MarkingSeries()) {
+        if (only != nullptr && only->count(series) == 0) {
+            continue;
+        }
         scene.markSign = QString::fromStdString(series->Sign);
         for (const int i : MarkedPoints(*series)) {
             scene.marks.emplace_back(static_cast<float>(series->GetX(i)), static_cast<float>(series->GetY(i)),
                                      static_cast<float>(series->GetZ(i)));
         }
     }
-    return scene;
+}
+
+std::vector<QRect> TQtMapChart::ShownTextBoxes(const std::string& series) const {
+    const auto* points = dynamic_cast<const TQt3DPointSeries*>(FindSeriesByName(series));
+    if (graph_ == nullptr || points == nullptr) {
+        return {};
+    }
+    TGraphScreen::TSetup setup = graph_->GetScreenSetup();
+    setup.place = QSizeF(size());
+    std::vector<QRect> boxes;
+    for (const QRectF& box : points->ShownTextBoxes(TGraphScreen(setup))) {
+        boxes.push_back(box.toAlignedRect());
+    }
+    return boxes;
 }
 
 std::vector<TQt3DPointSeries*> TQtMapChart::MarkingSeries() const {
@@ -556,17 +578,12 @@ void TQtMapChart::LayOutMarksOf(TQt3DPointSeries& series) {
         return found == marksLeftOut_.end() || index < 0 || index >= static_cast<int>(found->second.size()) ||
                !found->second[static_cast<std::size_t>(index)];
     };
-    // Moved points may stand on a text, or leave one: the layout takes them in before the
-    // graph is next drawn.
-    series.Prepare = [this] { LayOutTextsAnew(); };
+    // Moved points may stand on a text, or leave one: they are weighed against the texts laid
+    // out before the graph is next drawn. The texts do not give way to them.
+    series.Prepare = [this, &series] { LayOutMarksAnew(series); };
 }
 
-void TQtMapChart::LayOutTextsAnew() {
-    // What the layout itself commits to the graph asks for no other.
-    if (graph_ == nullptr || layingOutTexts_) {
-        return;
-    }
-    textsDue_ = true;
+void TQtMapChart::QueueLayOut() {
     if (!textsQueued_) {
         textsQueued_ = true;
         QMetaObject::invokeMethod(
@@ -579,12 +596,40 @@ void TQtMapChart::LayOutTextsAnew() {
     }
 }
 
+void TQtMapChart::LayOutTextsAnew() {
+    // What the layout itself commits to the graph asks for no other.
+    if (graph_ == nullptr || layingOutTexts_) {
+        return;
+    }
+    textsDue_ = true;
+    QueueLayOut();
+}
+
+void TQtMapChart::LayOutMarksAnew(const TQt3DPointSeries& series) {
+    if (graph_ == nullptr || layingOutTexts_) {
+        return;
+    }
+    marksDue_.insert(&series);
+    QueueLayOut();
+}
+
 void TQtMapChart::LayOutTexts() {
-    // Asked before every render: the labels are looked up only when they are due.
-    if (!textsDue_ || graph_ == nullptr) {
+    // Asked before every render: the texts are looked up only when they are due.
+    if (graph_ == nullptr || !(textsDue_ || !marksDue_.empty())) {
+        return;
+    }
+    if (!textsDue_) {
+        // Only marks moved (the operating point with a running engine): the texts stay where they
+        // are, and the moved marks alone are weighed against them.
+        const TMarkingSet moved = std::move(marksDue_);
+        marksDue_.clear();
+        laidOut_.marks.clear();
+        MarksInto(laidOut_, &moved);
+        ShowMarks(TGraphFit::MarksShown(laidOut_, shownBoxes_), &moved);
         return;
     }
     textsDue_ = false;
+    marksDue_.clear();
     // One copy of what the graph draws with: the camera is fitted and the texts laid out on
     // it, and the graph is given the outcome once.
     TGraphFit::TScene scene = Scene();
@@ -597,14 +642,17 @@ void TQtMapChart::LayOutTexts() {
     }
     const TGraphFit::TLayout layout = TGraphFit::LayOut(scene);
     ++rpmLabelLayouts_;
-    // The graph writes the bottom axis's title; the value and depth axes' texts are the chart's.
-    graph_->SetAxisTitleVisible(TGraphAxis3D::Bottom, layout.bottomTitle);
-    // The value axis's labels in its label colour, as the flat chart shows them.
+    // Each axis's labels in its label colour, as the flat chart shows them; the titles in the
+    // theme's.
     std::vector<TGraphTexts::TText> texts;
     const QColor valueColour = ToQColor(GetAxisLabelColor(TMapAxis::Left));
+    const QColor bottomColour = ToQColor(GetAxisLabelColor(TMapAxis::Bottom));
     for (const TGraphFit::TChartText& text : layout.texts) {
+        const TGraphFit::TTextKind kind = text.id.kind;
         texts.push_back({text.text, text.placed.absolute, text.placed.upright, text.placed.turn, text.shown,
-                         text.kind == TGraphFit::TChartTextKind::ValueLabel ? valueColour : QColor()});
+                         kind == TGraphFit::TTextKind::ValueLabel    ? valueColour
+                         : kind == TGraphFit::TTextKind::BottomLabel ? bottomColour
+                                                                     : QColor()});
     }
     chartTexts_.Show(graph_.get(), texts, scene.setup.font,
                      theme_ ? ToQColor(theme_->Text) : QColor(Qt::black));
@@ -617,19 +665,31 @@ void TQtMapChart::LayOutTexts() {
             rpmLabelBeside_[i] = TGraphFit::RpmLabelBeside(scene, i, place);
         }
     }
+    // What the marks are weighed against until the texts are laid out again.
+    shownBoxes_ = layout.shownBoxes;
+    laidOut_ = TGraphFit::TScene{};
+    laidOut_.setup = scene.setup;
+    laidOut_.rpmFont = scene.rpmFont;
     // The commits hand the graph only what changed.
     const auto laying = SetForScope(layingOutTexts_, true);
     if (auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"))) {
         labels->Commit();
     }
+    ShowMarks(layout.marksShown);
+}
+
+void TQtMapChart::ShowMarks(const std::vector<bool>& shown, const TMarkingSet* only) {
+    const auto laying = SetForScope(layingOutTexts_, true);
     std::size_t mark = 0;
     for (TQt3DPointSeries* series : MarkingSeries()) {
+        if (only != nullptr && only->count(series) == 0) {
+            continue;
+        }
         std::vector<bool>& leftOut = marksLeftOut_[series];
         const std::vector<bool> before = leftOut;
         leftOut.assign(static_cast<std::size_t>(series->GetCount()), false);
         for (const int i : MarkedPoints(*series)) {
-            leftOut[static_cast<std::size_t>(i)] =
-                mark < layout.marksShown.size() && !layout.marksShown[mark];
+            leftOut[static_cast<std::size_t>(i)] = mark < shown.size() && !shown[mark];
             ++mark;
         }
         if (leftOut != before) {

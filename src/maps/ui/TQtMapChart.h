@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ public:
     void SetAxisIncrement(TMapAxis axis, double increment, int minorCount) override;
     void ApplyTheme(const TMapChartTheme& theme) override;
     [[nodiscard]] int GetWidth() const override { return width(); }
+    [[nodiscard]] std::vector<QRect> ShownTextBoxes(const std::string& series) const override;
 
     [[nodiscard]] QChart* Chart2D() const { return chart_; }
     [[nodiscard]] QChartView* ChartView() const { return view_; }
@@ -56,7 +58,8 @@ public:
     [[nodiscard]] const TRenderPace& GetRenderPace() const { return pace_; }
     /// Renders of the 3D graph let through so far.
     [[nodiscard]] int GetRenderCount() const { return renders_; }
-    /// How often the texts of the 3D graph (titles, rpm labels) were laid out so far.
+    /// How often the texts of the 3D graph (axis labels, titles, rpm labels) were laid out so far;
+    /// marks that moved alone are weighed against the texts laid out, and count for nothing here.
     [[nodiscard]] int GetRpmLabelLayoutCount() const { return rpmLabelLayouts_; }
 
     /// Called with every resize of the chart.
@@ -102,14 +105,27 @@ private:
     /// The graph's own events (mouse, keys): true when taken.
     bool GraphEvent(QEvent* event);
     [[nodiscard]] int RpmLabelPlace(int index) const;
-    /// A copy of what the graph draws with: its set-up, its axes' texts, the rpm labels.
+    /// A copy of what the graph draws with: its set-up, its axes' texts, the rpm labels, its
+    /// surfaces and marks.
     [[nodiscard]] TGraphFit::TScene Scene() const;
-    /// The camera is to be fitted and the titles and rpm labels shown anew for the present
-    /// camera, size, font and axes: once, after every change that comes with this one, and
-    /// before the graph is next drawn.
+    /// Point series that mark their points by a sign.
+    using TMarkingSet = std::set<const TQt3DPointSeries*>;
+    /// The marks of the point series that mark their points by a sign (`only` those where given),
+    /// added to `scene`.
+    void MarksInto(TGraphFit::TScene& scene, const TMarkingSet* only = nullptr) const;
+    /// The camera is to be fitted and the texts shown anew for the present camera, size, font,
+    /// axes and surfaces: once, after every change that comes with this one, and before the
+    /// graph is next drawn.
     void LayOutTextsAnew();
-    /// Fits the camera if it is due, and shows the titles and rpm labels anew if they are due.
+    /// The series' marks moved: they are to be weighed anew against the texts as they were laid
+    /// out.
+    void LayOutMarksAnew(const TQt3DPointSeries& series);
+    void QueueLayOut();
+    /// Fits the camera if it is due, and shows the texts anew if they are due, or only the marks.
     void LayOutTexts();
+    /// Has each marking series (`only` those where given) show the signs `shown` lets stand, in the
+    /// order of the scene's marks.
+    void ShowMarks(const std::vector<bool>& shown, const TMarkingSet* only = nullptr);
     void ApplyAxis(TMapAxis axis);
     void ApplyCamera();
     /// The part of the place the graph draws in: all of it less a little at the edges.
@@ -138,12 +154,17 @@ private:
     QObject* inputWatch_ = nullptr;
     // Set while an event of the graph's own is handled: the graph is then not let go in it.
     int inGraphEvent_ = 0;
-    // The value axis's labels and title and the depth axis's title, written by the chart.
+    // The axes' labels and titles, written by the chart.
     TGraphTexts chartTexts_;
     std::vector<int> rpmLabelPlaces_;
     // Where each rpm label shown beside its point stands (absolute coordinates of the graph).
     std::vector<QVector3D> rpmLabelBeside_;
     bool textsDue_ = false;
+    TMarkingSet marksDue_;
+    // The set-up the texts were last laid out at, and the boxes of the texts shown then: moved
+    // marks are weighed against them.
+    TGraphFit::TScene laidOut_;
+    std::vector<QRectF> shownBoxes_;
     // The camera the chart asks for, in the graph's terms, to be fitted into the place.
     struct TFitting {
         float xRotation = 0.0f;

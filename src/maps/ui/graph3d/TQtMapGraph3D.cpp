@@ -29,9 +29,9 @@ namespace {
 /// More even light than Qt's own, so that a surface shows its palette's colours rather than its shade.
 constexpr float kAmbientLightStrength = 0.5f;
 
-/// An axis whose numbers the chart writes itself: the graph draws its grid lines and no
-/// numbers (the rpm labels stand along the depth axis, the value axis's labels beside the
-/// plot's outer edges).
+/// An axis whose numbers the chart writes itself, facing the camera: the graph draws its grid
+/// lines and no numbers (the bottom axis's labels stand below the floor's nearer edge, the value
+/// axis's beside the plot's outer edges, the rpm labels along the depth axis).
 class TChartLabelledAxisFormatter final : public QValue3DAxisFormatter {
 public:
     explicit TChartLabelledAxisFormatter(QObject* parent = nullptr) : QValue3DAxisFormatter(parent) {}
@@ -155,11 +155,7 @@ private:
 
 class TQtGraphLabel3D final : public TGraphLabel3D {
 public:
-    explicit TQtGraphLabel3D(TQtSurfaceGraph* graph) : graph_(graph), label_(new QCustom3DLabel()) {
-        label_->setFacingCamera(true);
-        label_->setBorderEnabled(false);
-        graph_->addCustomItem(label_);
-    }
+    explicit TQtGraphLabel3D(TQtSurfaceGraph* graph) : graph_(graph) { Renew(); }
     ~TQtGraphLabel3D() override {
         // The graph deletes the labels it lets go (with itself, if it goes first).
         if (graph_ && label_) {
@@ -167,11 +163,29 @@ public:
         }
     }
 
-    void SetText(const QString& text) override { label_->setText(text); }
-    void SetTextColor(const QColor& color) override { label_->setTextColor(color); }
-    void SetFont(const QFont& font) override { label_->setFont(font); }
+    // The graph's renderer makes a label's picture (its text in its font and colours) only when
+    // it first sees the label, and never again: a label whose picture changes is put in anew.
+    void SetText(const QString& text) override {
+        if (text != label_->text()) {
+            RenewWith([&text](QCustom3DLabel& label) { label.setText(text); });
+        }
+    }
+    void SetTextColor(const QColor& color) override {
+        if (color != label_->textColor()) {
+            RenewWith([&color](QCustom3DLabel& label) { label.setTextColor(color); });
+        }
+    }
+    void SetFont(const QFont& font) override {
+        if (font != label_->font()) {
+            RenewWith([&font](QCustom3DLabel& label) { label.setFont(font); });
+        }
+    }
+    void SetBackground(bool on) override {
+        if (on != label_->isBackgroundEnabled()) {
+            RenewWith([on](QCustom3DLabel& label) { label.setBackgroundEnabled(on); });
+        }
+    }
     void SetScale(float scale) override { label_->setScaling(QVector3D(scale, scale, scale)); }
-    void SetBackground(bool on) override { label_->setBackgroundEnabled(on); }
     void SetPosition(const QVector3D& position) override { label_->setPosition(position); }
     void SetPositionAbsolute(bool on) override { label_->setPositionAbsolute(on); }
     void SetTurn(const QQuaternion& turn) override {
@@ -181,6 +195,41 @@ public:
     void SetVisible(bool visible) override { label_->setVisible(visible); }
 
 private:
+    /// A new label of the graph's in place of the one shown, as that one is but for `change`.
+    template <typename TChange> void RenewWith(const TChange& change) {
+        QPointer<QCustom3DLabel> was = label_;
+        Renew(was.data());
+        change(*label_);
+        if (graph_ && was) {
+            graph_->Retire(was);
+        }
+    }
+    void Renew(QCustom3DLabel* like = nullptr) {
+        auto* label = new QCustom3DLabel();
+        if (like != nullptr) {
+            label->setText(like->text());
+            label->setFont(like->font());
+            label->setTextColor(like->textColor());
+            label->setBackgroundEnabled(like->isBackgroundEnabled());
+            label->setBorderEnabled(like->isBorderEnabled());
+            label->setScaling(like->scaling());
+            label->setPositionAbsolute(like->isPositionAbsolute());
+            label->setPosition(like->position());
+            label->setFacingCamera(like->isFacingCamera());
+            label->setRotation(like->rotation());
+            label->setVisible(like->isVisible());
+        } else {
+            label->setFacingCamera(true);
+            label->setBorderEnabled(false);
+            // Its own colours from the start, not the theme's.
+            label->setTextColor(Qt::black);
+        }
+        label_ = label;
+        if (graph_) {
+            graph_->addCustomItem(label);
+        }
+    }
+
     QPointer<TQtSurfaceGraph> graph_;
     QPointer<QCustom3DLabel> label_;
 };
@@ -203,8 +252,10 @@ public:
         graph_->setAxisX(new QValue3DAxis());
         graph_->setAxisY(new QValue3DAxis());
         graph_->setAxisZ(new QValue3DAxis());
-        graph_->axisY()->setFormatter(new TChartLabelledAxisFormatter());
-        graph_->axisZ()->setFormatter(new TChartLabelledAxisFormatter());
+        // The chart writes every text of the axes itself (the graph shows no axis title).
+        for (QValue3DAxis* axis : {graph_->axisX(), graph_->axisY(), graph_->axisZ()}) {
+            axis->setFormatter(new TChartLabelledAxisFormatter());
+        }
         graph_->setSelectionMode(QAbstract3DGraph::SelectionItem);
         QObject::connect(graph_, &QAbstract3DGraph::queriedGraphPositionChanged, graph_, [this] {
             if (OnQueriedPositionChanged) {
@@ -292,9 +343,6 @@ public:
             texts.push_back(locale.toString(value, 'f', decimals));
         }
         return texts;
-    }
-    void SetAxisTitleVisible(TGraphAxis3D which, bool visible) override {
-        Axis(which)->setTitleVisible(visible);
     }
     void SetFont(const QFont& font) override { graph_->activeTheme()->setFont(font); }
     void SetColors(const QColor& window, const QColor& background, const QColor& text,
