@@ -4,6 +4,7 @@
 #include "TVirtualVarkInternalParam.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 TVirtVarkParamBucket::TVirtVarkParamBucket(std::uint32_t capacity)
@@ -121,14 +122,44 @@ void TVirtVarkParamBucket::CycleAll(bool connected) {
         OnParamsConverted.Fire();
         return;
     }
+    // Nothing counted since the last cycle ended: only the objects it left unsettled can
+    // change (the ones an answer just changed, whose change states this cycle ends); every
+    // other one was settled then and nothing has reached it since.
+    const bool onlyUnsettled = unsettledKnown_ && ParamChangeCount() == endCount_ &&
+                               connected == settledConnected_ && cycle_.size() == settledObjects_;
     // Anything counted from here on, by the cycle itself or by whoever hears of it, makes
     // the next cycle run in full.
-    settledCount_ = ParamChangeCount();
+    const std::uint64_t start = ParamChangeCount();
+    settledCount_ = start;
     settledConnected_ = connected;
     settledObjects_ = cycle_.size();
-    ++fullCycles_;
-    BeginCycleAll();
-    settled_ = ConvertAll();
+    if (onlyUnsettled) {
+        ++partialCycles_;
+        for (std::size_t i = 0; i < unsettled_.size(); ++i) {
+            unsettled_[i]->BeginCycle();
+        }
+        for (std::size_t i = 0; i < unsettled_.size(); ++i) {
+            unsettled_[i]->DecodeBytes();
+        }
+        OnParamsConverted.Fire();
+    } else {
+        ++fullCycles_;
+        BeginCycleAll();
+        (void)ConvertAll();
+    }
+    // What the next cycle has to visit: the objects not settled now. A count during this
+    // cycle may have reached any object, and then every one is asked.
+    if (onlyUnsettled && ParamChangeCount() == start) {
+        std::erase_if(unsettled_,
+                      [](const TVirtualVarkInternalParam* object) { return object->IsSettled(); });
+    } else {
+        unsettled_.clear();
+        std::copy_if(cycle_.begin(), cycle_.end(), std::back_inserter(unsettled_),
+                     [](const TVirtualVarkInternalParam* object) { return !object->IsSettled(); });
+    }
+    settled_ = unsettled_.empty();
+    unsettledKnown_ = true;
+    endCount_ = ParamChangeCount();
 }
 
 bool TVirtVarkParamBucket::HoldsNoChange() const {

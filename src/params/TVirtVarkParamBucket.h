@@ -60,8 +60,11 @@ public:
     bool ConvertAll();
     /// The model's periodic cycle: `BeginCycleAll` and the decoding of `ConvertAll`, left out
     /// while it would change nothing: the last one left every object settled and nothing has
-    /// been counted (`ParamChangeCount`), registered or connected since it began. Then
-    /// `OnParamsConverted` in every case.
+    /// been counted (`ParamChangeCount`), registered or connected since it began. While
+    /// nothing has been counted, registered or connected since the last cycle ended, only
+    /// the objects that cycle left unsettled take part (in their order), the others being
+    /// settled (the cycle after an answer, which ends the change states of what the answer
+    /// changed). Then `OnParamsConverted` in every case.
     void CycleAll(bool connected);
     /// No object's change state can be on: the last full cycle of `CycleAll` left every object
     /// settled and nothing has been counted (`ParamChangeCount`) or registered since it began.
@@ -72,6 +75,8 @@ public:
     }
     /// Cycles `CycleAll` ran in full.
     [[nodiscard]] std::uint64_t GetFullCycleCount() const { return fullCycles_; }
+    /// Cycles `CycleAll` ran over the objects the cycle before left unsettled alone.
+    [[nodiscard]] std::uint64_t GetPartialCycleCount() const { return partialCycles_; }
     /// The objects by number, capacity entries, null where nothing is registered.
     [[nodiscard]] std::vector<TVirtualVarkInternalParam*> GetAllParams() const;
 
@@ -91,4 +96,9 @@ private:
     std::uint64_t settledCount_ = 0;
     std::size_t settledObjects_ = 0;
     std::uint64_t fullCycles_ = 0;
+    std::uint64_t partialCycles_ = 0;
+    // The objects the last cycle left unsettled, in cycle order, and the count it ended at.
+    std::vector<TVirtualVarkInternalParam*> unsettled_;
+    bool unsettledKnown_ = false;
+    std::uint64_t endCount_ = 0;
 };

@@ -208,8 +208,65 @@ TEST_F(ParamBucketTest, ThePeriodicCycleIsLeftOutOnlyWhileNothingReachesASettled
     log.clear();
     bucket.CycleAll(connected);
     bucket.CycleAll(connected);
-    EXPECT_EQ(bucket.GetFullCycleCount(), full + 2) << "an object that cannot tell is cycled every time";
-    EXPECT_EQ(log, "Ab Ad Ab Ad ");
+    EXPECT_EQ(bucket.GetFullCycleCount(), full + 1) << "a new object";
+    EXPECT_EQ(log, "Ab Ad Ab Ad ") << "an object that cannot tell is cycled every time";
+}
+
+// The cycle after an answer's goes over the objects that answer left unsettled alone, and
+// ends their change states; a count between the two, or one made while the answer is heard,
+// has the next cycle ask every object again.
+TEST_F(ParamBucketTest, TheCycleAfterAnAnswerVisitsOnlyWhatItLeftUnsettled) {
+    TestByteParam speed{nullptr, 0, 255, 1};
+    TestByteParam other{nullptr, 0, 255, 1};
+    Test2D map{2, 2};
+    bucket.RegisterParam(&speed, 1, "Par_Speed");
+    bucket.RegisterParam(&other, 2, "Par_Other");
+    bucket.RegisterParam(&map, 3, "Par_Map");
+    const auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            bucket.CycleAll(true);
+        }
+    };
+    settle();
+    std::uint64_t full = bucket.GetFullCycleCount();
+    std::uint64_t partial = bucket.GetPartialCycleCount();
+    speed.SetByte(0, 7);
+    bucket.CycleAll(true);
+    EXPECT_TRUE(speed.IsChanged());
+    bucket.CycleAll(true);
+    EXPECT_FALSE(speed.IsChanged());
+    EXPECT_EQ(bucket.GetFullCycleCount(), full + 1) << "the answer's cycle";
+    EXPECT_EQ(bucket.GetPartialCycleCount(), partial + 1) << "the one that ends its change state";
+    EXPECT_TRUE(bucket.HoldsNoChange());
+
+    // Counted between the answer's cycle and the next: every object is asked.
+    speed.SetByte(0, 8);
+    bucket.CycleAll(true);
+    map.MarkBytesChanged();
+    full = bucket.GetFullCycleCount();
+    bucket.CycleAll(true);
+    EXPECT_EQ(bucket.GetFullCycleCount(), full + 1);
+    EXPECT_TRUE(map.IsChanged());
+    EXPECT_FALSE(speed.IsChanged());
+
+    // A value set by someone who hears the answer, while its cycle runs, is shown changed
+    // by the next cycle, and its change state ends in the one after.
+    struct TFollower {
+        TestByteParam* follows;
+        void OnValueChanged() { follows->SetValue(follows->GetValue() + 1.0); }
+    } follower{&other};
+    settle();
+    speed.OnValueChanged.Add(&follower, &TFollower::OnValueChanged);
+    speed.SetByte(0, 9);
+    bucket.CycleAll(true);
+    EXPECT_TRUE(speed.IsChanged());
+    bucket.CycleAll(true);
+    EXPECT_TRUE(other.IsChanged()) << "the write asked while the answer was heard";
+    EXPECT_FALSE(speed.IsChanged());
+    bucket.CycleAll(true);
+    EXPECT_FALSE(other.IsChanged());
+    EXPECT_TRUE(bucket.HoldsNoChange());
+    speed.OnValueChanged.Remove(&follower, &TFollower::OnValueChanged);
 }
 
 } // namespace
