@@ -323,6 +323,55 @@ TEST(SeriesFill, SeriesOfOneRecordingChangeApart) {
     EXPECT_THROW(third.Assign({1.0}, {0, 0}, 1.0, 0.0), std::invalid_argument);
 }
 
+// A live series that scrolls sample after sample, longer than it holds points, has every
+// moment the points of the last window: x values from 0, the values and gaps in order; and what
+// it hands over, keeps or appends afterwards is those points.
+TEST(SeriesFill, ALiveSeriesScrolledThroughManyWindowsHoldsItsLastWindow) {
+    constexpr std::size_t kWindow = 40;
+    TOscSeriesData live;
+    for (std::size_t sample = 0; sample < 1000; ++sample) {
+        if (live.Count() > kWindow) {
+            live.ScrollLeft();
+        }
+        const double x = static_cast<double>(live.Count());
+        if (sample % 7 == 3) {
+            live.AddGap(x, 0.0);
+        } else {
+            live.Add(x, static_cast<double>(sample));
+        }
+        if (sample % 97 != 0 && sample != 999) {
+            continue;
+        }
+        ASSERT_EQ(live.Count(), std::min<std::size_t>(sample + 1, kWindow + 1)) << sample;
+        const std::size_t first = sample + 1 - live.Count();
+        for (std::size_t i = 0; i < live.Count(); ++i) {
+            const std::size_t at = first + i;
+            EXPECT_EQ(live.GetX(i), static_cast<double>(i)) << sample << " " << i;
+            EXPECT_EQ(live.IsGap(i), at % 7 == 3) << sample << " " << i;
+            if (at % 7 != 3) {
+                EXPECT_EQ(live.GetY(i), static_cast<double>(at)) << sample << " " << i;
+                EXPECT_EQ(live.Ys()[i], static_cast<double>(at));
+            }
+            EXPECT_EQ(live.Gaps()[i], at % 7 == 3 ? 1 : 0);
+        }
+        EXPECT_THROW((void)live.GetY(live.Count()), std::out_of_range);
+    }
+    TOscSeriesData appended;
+    appended.Append(live);
+    TOscSeriesData kept;
+    live.HandOverPoints(kept);
+    EXPECT_EQ(live.Count(), 0u);
+    kept.Keep(1, 3);
+    ASSERT_EQ(appended.Count(), kWindow + 1);
+    EXPECT_EQ(appended.GetY(kWindow), 999.0);
+    EXPECT_EQ(appended.GetY(0), 959.0);
+    ASSERT_EQ(kept.Count(), 3u);
+    EXPECT_EQ(XsOf(kept), (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(kept.GetY(0), 960.0);
+    EXPECT_FALSE(kept.IsGap(1));
+    EXPECT_TRUE(kept.IsGap(2)) << "sample 962 is a gap";
+}
+
 // A column starts in the narrowest form of its field (a double field's as signed bytes, an
 // unsigned field's one byte wide) and widens as its values need, in a later part of the file
 // too, each value read before kept as it was: every value comes back as the field gives it, bit
