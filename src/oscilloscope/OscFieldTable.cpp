@@ -60,7 +60,9 @@ void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stor
     const double scaled = format.rule == TOscWriteRule::TowardZero ? std::trunc(value / format.scale)
                                                                    : std::floor(value / format.scale + 0.5);
     double lo = 0.0;
-    double hi = std::ldexp(1.0, 8 * format.width) - 1.0;
+    // The largest number of the field's width (the same double as 2^(8 width) - 1 computed so).
+    double hi = format.width < 8 ? static_cast<double>((std::uint64_t{1} << (8U * format.width)) - 1U)
+                                 : std::ldexp(1.0, 8 * format.width) - 1.0;
     if (format.storage == TOscStorage::Int8) {
         lo = -128.0;
         hi = 127.0;

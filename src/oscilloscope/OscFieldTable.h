@@ -210,23 +210,37 @@ template <class TLayout>
 /// before it were written.
 template <class TLayout>
 void WriteFields(TLayout& layout, TSerializacjaDanych& out, std::uint32_t index, TOscFields<TLayout> fields) {
+    // The part is put together here and written at once: the live recording writes one
+    // record with every live answer.
+    std::uint8_t part[kMaxPartLength] = {};
+    std::size_t used = 0;
+    const auto flush = [&] {
+        out.WriteBuffer(part, static_cast<int>(used));
+        used = 0;
+    };
     for (const TOscField<TLayout>& field : fields) {
-        std::uint8_t stored[8];
+        if (used + field.format.width > sizeof part) {
+            flush();
+        }
+        std::uint8_t* stored = part + used;
         if (field.bytes != nullptr) {
             const std::vector<std::uint8_t>& channel = layout.*field.bytes;
             if (index >= channel.size()) {
+                flush();
                 throw std::out_of_range("vector");
             }
             stored[0] = channel[index];
         } else {
             const std::vector<double>& channel = layout.*field.values;
             if (index >= channel.size()) {
+                flush();
                 throw std::out_of_range("vector");
             }
             EncodeValue(channel[index], field.format, stored);
         }
-        out.WriteBuffer(stored, field.format.width);
+        used += field.format.width;
     }
+    flush();
     ClearChannels(layout, fields);
 }
 
