@@ -9,7 +9,9 @@
 #include <QTextOption>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -60,67 +62,85 @@ TShaped Shape(const QFont& font, const QString& text) {
 void TNumberGlyphs::KnowFont(const QFont& font) {
     // The same request at another resolution (another screen) is another font.
     const int pixelSize = QFontInfo(font).pixelSize();
-    if (known_ && font == font_ && pixelSize == pixelSize_) {
+    if (font_ && font_->font == font && font_->pixelSize == pixelSize) {
         return;
     }
-    known_ = true;
-    font_ = font;
-    pixelSize_ = pixelSize;
-    glyphs_.clear();
-    pairs_.clear();
-    rawFont_ = QRawFont();
+    // The fonts numbers are drawn in, on the program's one thread: a few, kept while it runs
+    // and never destroyed, since their glyphs belong to Qt's font engines, which are gone
+    // before static objects are.
+    static auto& known = *new std::vector<std::shared_ptr<TFontGlyphs>>;
+    constexpr std::size_t kFontsKept = 16;
+    const auto found =
+        std::find_if(known.begin(), known.end(), [&](const std::shared_ptr<TFontGlyphs>& entry) {
+            return entry->font == font && entry->pixelSize == pixelSize;
+        });
+    if (found != known.end()) {
+        font_ = *found;
+        return;
+    }
+    auto learnt = std::make_shared<TFontGlyphs>();
+    learnt->font = font;
+    learnt->pixelSize = pixelSize;
     // What the text engine adds to the glyphs of a plain line: decorations and spacing.
-    usable_ = !font.underline() && !font.overline() && !font.strikeOut() &&
-              font.capitalization() == QFont::MixedCase && font.wordSpacing() == 0.0 &&
-              (font.letterSpacingType() == QFont::PercentageSpacing
-                   ? font.letterSpacing() == 100.0 || font.letterSpacing() == 0.0
-                   : font.letterSpacing() == 0.0);
+    learnt->usable = !font.underline() && !font.overline() && !font.strikeOut() &&
+                     font.capitalization() == QFont::MixedCase && font.wordSpacing() == 0.0 &&
+                     (font.letterSpacingType() == QFont::PercentageSpacing
+                          ? font.letterSpacing() == 100.0 || font.letterSpacing() == 0.0
+                          : font.letterSpacing() == 0.0);
+    if (known.size() >= kFontsKept) {
+        known.erase(known.begin());
+    }
+    known.push_back(learnt);
+    font_ = std::move(learnt);
 }
 
 const TNumberGlyphs::TGlyph& TNumberGlyphs::GlyphOf(QChar c) {
-    const auto found = glyphs_.constFind(c);
-    if (found != glyphs_.constEnd()) {
+    TFontGlyphs& font = *font_;
+    const auto found = font.glyphs.constFind(c);
+    if (found != font.glyphs.constEnd()) {
         return *found;
     }
     TGlyph glyph;
-    if (usable_ && IsPlainCharacter(c)) {
-        const TShaped shaped = Shape(font_, QString(c));
+    if (font.usable && IsPlainCharacter(c)) {
+        const TShaped shaped = Shape(font.font, QString(c));
         if (shaped.valid && shaped.runs.size() == 1 && shaped.runs.front().glyphIndexes().size() == 1) {
             const QGlyphRun& run = shaped.runs.front();
-            if (!rawFont_.isValid()) {
-                rawFont_ = run.rawFont();
-                ascent_ = shaped.ascent;
-                height_ = shaped.height;
+            if (!font.rawFont.isValid()) {
+                font.rawFont = run.rawFont();
+                font.ascent = shaped.ascent;
+                font.height = shaped.height;
             }
             // One font for every character: the line's ascent and height are that font's.
-            glyph.plain = run.rawFont() == rawFont_ && shaped.ascent == ascent_ && shaped.height == height_;
+            glyph.plain =
+                run.rawFont() == font.rawFont && shaped.ascent == font.ascent && shaped.height == font.height;
             glyph.index = run.glyphIndexes().front();
             glyph.advance = shaped.advance;
         }
     }
-    return *glyphs_.insert(c, glyph);
+    return *font.glyphs.insert(c, glyph);
 }
 
 bool TNumberGlyphs::IsPlainPair(QChar first, QChar second) {
+    TFontGlyphs& font = *font_;
     const quint32 key = (static_cast<quint32>(first.unicode()) << 16U) | second.unicode();
-    const auto found = pairs_.constFind(key);
-    if (found != pairs_.constEnd()) {
+    const auto found = font.pairs.constFind(key);
+    if (found != font.pairs.constEnd()) {
         return *found;
     }
     const TGlyph& a = GlyphOf(first);
     const TGlyph& b = GlyphOf(second);
-    const TShaped shaped = Shape(font_, QString(first) + second);
+    const TShaped shaped = Shape(font.font, QString(first) + second);
     bool plain = a.plain && b.plain && shaped.valid && shaped.runs.size() == 1 &&
                  shaped.advance == a.advance + b.advance;
     if (plain) {
         const QGlyphRun& run = shaped.runs.front();
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        plain = run.rawFont() == rawFont_ && indexes.size() == 2 && indexes[0] == a.index &&
+        plain = run.rawFont() == font.rawFont && indexes.size() == 2 && indexes[0] == a.index &&
                 indexes[1] == b.index && positions.size() == 2 &&
                 positions[1].x() - positions[0].x() == a.advance && positions[1].y() == positions[0].y();
     }
-    return *pairs_.insert(key, plain);
+    return *font.pairs.insert(key, plain);
 }
 
 bool TNumberGlyphs::Draw(QPainter& painter, const QRect& area, int flags, const QString& text) {
@@ -139,9 +159,8 @@ bool TNumberGlyphs::Draw(QPainter& painter, const QRect& area, int flags, const 
     if ((flags & ~(kHorizontal | kVertical | Qt::TextForceLeftToRight)) != 0) {
         return false;
     }
-    const QFont font = painter.font();
-    KnowFont(font);
-    if (!usable_ || pixelSize_ >= kCachedGlyphsBelow) {
+    KnowFont(painter.font());
+    if (!font_->usable || font_->pixelSize >= kCachedGlyphsBelow) {
         return false;
     }
     QVarLengthArray<quint32, 16> indexes;
@@ -161,9 +180,9 @@ bool TNumberGlyphs::Draw(QPainter& painter, const QRect& area, int flags, const 
     const QRectF rect(area);
     qreal yoff = 0.0;
     if ((flags & Qt::AlignBottom) != 0) {
-        yoff = rect.height() - height_;
+        yoff = rect.height() - font_->height;
     } else if ((flags & Qt::AlignVCenter) != 0) {
-        yoff = (rect.height() - height_) / 2;
+        yoff = (rect.height() - font_->height) / 2;
     }
     qreal xoff = 0.0;
     if ((flags & Qt::AlignRight) != 0) {
@@ -171,20 +190,20 @@ bool TNumberGlyphs::Draw(QPainter& painter, const QRect& area, int flags, const 
     } else if ((flags & Qt::AlignHCenter) != 0) {
         xoff = (rect.width() - advance) / 2;
     }
-    const bool clip = !rect.contains(QRectF(rect.x() + xoff, rect.y() + yoff, advance, height_));
+    const bool clip = !rect.contains(QRectF(rect.x() + xoff, rect.y() + yoff, advance, font_->height));
     if (clip) {
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
     }
     QGlyphRun run;
-    run.setRawFont(rawFont_);
+    run.setRawFont(font_->rawFont);
     run.setGlyphIndexes(QList<quint32>(indexes.cbegin(), indexes.cend()));
     run.setPositions(QList<QPointF>(positions.cbegin(), positions.cend()));
     // The text engine takes the line's place to its 64ths of a pixel, toward zero, before it
     // adds the glyphs' advances: taken so here, every glyph lands where it lands there.
     const auto inSixtyFourths = [](qreal value) { return std::trunc(value * 64.0) / 64.0; };
-    painter.drawGlyphRun(QPointF(inSixtyFourths(rect.x() + xoff), inSixtyFourths(rect.y() + yoff) + ascent_),
-                         run);
+    painter.drawGlyphRun(
+        QPointF(inSixtyFourths(rect.x() + xoff), inSixtyFourths(rect.y() + yoff) + font_->ascent), run);
     if (clip) {
         painter.restore();
     }

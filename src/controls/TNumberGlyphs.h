@@ -5,6 +5,8 @@
 #include <QRawFont>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QRect;
 
@@ -28,20 +30,24 @@ private:
         qreal advance = 0.0;
         bool plain = false;
     };
-    /// Learns the font afresh when it is not the one known.
+    /// What is known of one font, shared by every number drawn in it (the labels of a window
+    /// share their font, and each would otherwise learn its glyphs and pairs anew).
+    struct TFontGlyphs {
+        QFont font;
+        int pixelSize = 0;
+        bool usable = false;
+        QRawFont rawFont;
+        qreal ascent = 0.0;
+        qreal height = 0.0;
+        QHash<QChar, TGlyph> glyphs;
+        QHash<quint32, bool> pairs;
+    };
+    /// Takes up what is known of the font, learning it when nobody knows it yet.
     void KnowFont(const QFont& font);
     [[nodiscard]] const TGlyph& GlyphOf(QChar c);
     /// Qt's shaping of the two characters one after the other places their own glyphs at
     /// their own advances.
     [[nodiscard]] bool IsPlainPair(QChar first, QChar second);
 
-    QFont font_;
-    int pixelSize_ = 0;
-    bool known_ = false;
-    bool usable_ = false;
-    QRawFont rawFont_;
-    qreal ascent_ = 0.0;
-    qreal height_ = 0.0;
-    QHash<QChar, TGlyph> glyphs_;
-    QHash<quint32, bool> pairs_;
+    std::shared_ptr<TFontGlyphs> font_;
 };
