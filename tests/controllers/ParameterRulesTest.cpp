@@ -250,9 +250,9 @@ TEST_F(OfflineV2, GeneralPetrolInjectionTimeChangesInTheCycleOfTheTimeItFollows)
     model.Process();
     EXPECT_FALSE(Par(1010).IsChanged());
     model.Process();
-    EXPECT_EQ(model.GetRegistry().GetFullCycleCount() - cycles, 1u) << "the answer's cycle";
-    EXPECT_EQ(model.GetRegistry().GetPartialCycleCount() - partial, 1u)
-        << "the one that ends its change states, over what the answer changed alone";
+    EXPECT_EQ(model.GetRegistry().GetFullCycleCount() - cycles, 0u) << "no cycle over every parameter";
+    EXPECT_EQ(model.GetRegistry().GetPartialCycleCount() - partial, 2u)
+        << "the answer's cycle and the one that ends its change states, over what the answer changed";
 }
 
 // ---------------------------------------------------------------------------------------------
