@@ -34,7 +34,9 @@
 // through a small library loaded into the program (program_view_switch). Three more views
 // are measured only when named there: "temperature correction" and "rpm correction", the
 // map tab's sub-tabs, for which the controller is one whose variant has both corrections;
-// and "petrol 3D map", the collected petrol map in 3D, of generation 7 and later.
+// and "petrol 3D map", the collected petrol map in 3D, of generation 7 and later. A view that
+// cannot be shown, or that is left while it is measured (a box that opens by itself turns the
+// map flat), ends the run with a failure: no figure is printed for a view other than its own.
 
 #include "LongRecording.h"
 #include "PtySimulator.h"
