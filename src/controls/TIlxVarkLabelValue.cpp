@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QStyle>
 
 #include <cmath>
@@ -98,7 +99,8 @@ QSize TIlxVarkLabelValue::RoomFor(const QString& sample) const {
     // As the label measures its text, with its margins.
     const QSize text = fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::TextSingleLine, sample).size();
     const QMargins margins = contentsMargins();
-    return text + QSize(margins.left() + margins.right() + 2 * margin(), margins.top() + margins.bottom() + 2 * margin());
+    return text + QSize(margins.left() + margins.right() + 2 * margin(),
+                        margins.top() + margins.bottom() + 2 * margin());
 }
 
 void TIlxVarkLabelValue::SetSteadySize(QSize size) {
@@ -148,7 +150,8 @@ void TIlxVarkLabelValue::KeepOpaqueBackground() {
 
 void TIlxVarkLabelValue::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (opaqueBackground_ && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)) {
+    if (opaqueBackground_ &&
+        (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)) {
         KeepOpaqueBackground();
     }
     if (event->type() == QEvent::FontChange) {
@@ -179,5 +182,15 @@ void TIlxVarkLabelValue::paintEvent(QPaintEvent* event) {
     const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     const int flags = QStyle::visualAlignment(direction, alignment()) |
                       (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    if (isEnabled() && foregroundRole() != QPalette::NoRole) {
+        // As the style draws an enabled item's text: in the pen of its palette's role.
+        const QPen pen = painter.pen();
+        painter.setPen(QPen(palette().brush(foregroundRole()), pen.widthF()));
+        const bool drawn = numberGlyphs_.Draw(painter, area, flags, text());
+        painter.setPen(pen);
+        if (drawn) {
+            return;
+        }
+    }
     style()->drawItemText(&painter, area, flags, palette(), isEnabled(), text(), foregroundRole());
 }

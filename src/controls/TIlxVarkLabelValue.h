@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "LivePace.h"
 #include "TIlxVarkBound.h"
+#include "TNumberGlyphs.h"
 
 #include <QHash>
 #include <QLabel>
@@ -67,7 +68,8 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     /// A plain number without frame or indent is drawn as the label draws it, less the frame
-    /// that would draw nothing at the cost of the whole text.
+    /// that would draw nothing at the cost of the whole text, and, while the label is enabled,
+    /// glyph by glyph (`TNumberGlyphs`) rather than through the text engine.
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -91,4 +93,5 @@ private:
     int pace_ = 0;
     bool waiting_ = false;
     TMillis shownBeat_ = -1;
+    TNumberGlyphs numberGlyphs_;
 };

@@ -2,8 +2,8 @@
 
 #include "DecimalComma.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -78,7 +78,10 @@ TSection ParseSection(const std::string& text) {
 /// so that 2.675 rounds as the number written, not as its binary neighbour.
 void RoundedDigits(double value, int decimals, std::string& integerPart, std::string& fraction) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    // As printf's "%.14e" writes it, without its look at the locale.
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value),
+                                                       std::chars_format::scientific, 14);
+    *written.ptr = '\0';
     // buffer: d.dddddddddddddde[+-]xx
     std::string mantissa;
     mantissa += buffer[0];
@@ -143,17 +146,39 @@ std::string Compose(const TSection& section, const std::string& sign, std::strin
     return text + section.suffix;
 }
 
+/// A pattern taken apart into its sections.
+struct TPattern {
+    std::string format;
+    std::vector<std::string> texts;
+    std::vector<TSection> sections;
+};
+
+/// The pattern taken apart, the last one kept: a label formats every value of its parameter
+/// by the same one.
+const TPattern& Pattern(const std::string& format) {
+    thread_local TPattern last;
+    thread_local bool known = false;
+    if (!known || last.format != format) {
+        last.format = format;
+        last.texts = SplitSections(format);
+        last.sections.clear();
+        for (const std::string& text : last.texts) {
+            last.sections.push_back(ParseSection(text));
+        }
+        known = true;
+    }
+    return last;
+}
+
 } // namespace
 
 std::string FormatFloat(const std::string& format, double value) {
     if (!std::isfinite(value)) {
         return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
     }
-    const std::vector<std::string> texts = SplitSections(format);
-    std::vector<TSection> sections;
-    for (const std::string& text : texts) {
-        sections.push_back(ParseSection(text));
-    }
+    const TPattern& pattern = Pattern(format);
+    const std::vector<std::string>& texts = pattern.texts;
+    const std::vector<TSection>& sections = pattern.sections;
     const bool negative = value < 0;
     const bool ownNegative = negative && sections.size() > 1 && !texts[1].empty();
     const TSection& chosen = ownNegative ? sections[1] : sections[0];

@@ -53,7 +53,7 @@ void TVVPar_AktywnoscWtrGazowego::SetBitFromByte(unsigned index, std::uint8_t so
     if (firstBitPending_) {
         firstBitPending_ = false;
         forceDecode_ = true;
-        CountParamChange();
+        CountOwnChange();
     }
 }
 
@@ -69,7 +69,7 @@ void TVVPar_AktywnoscWtrGazowego::RequestTransfer() {
     // The controller must not switch injectors while the valve is closed: the write stays
     // local, ends its pending state without roll-back and is shown at once.
     announce_ = true;
-    CountParamChange();
+    CountOwnChange();
     ClearPending();
     MarkReceivedChanged();
     TVVPar_template1BitParamWithRemoteSetValue::DecodeBytes();

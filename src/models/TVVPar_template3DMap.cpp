@@ -141,7 +141,7 @@ void TVVPar_template3DMap::ClearCells() {
     cells_.assign(cells_.size(), 0.0);
     marked_.assign(marked_.size(), false);
     // Counted like any other change of the cells: whoever works from them looks again.
-    CountParamChange();
+    CountOwnChange();
 }
 
 bool TVVPar_template3DMap::IsCellFilled(unsigned index) const {
@@ -188,7 +188,7 @@ int TVVPar_template3DMap::GetCellSourceIndex(unsigned index) const {
 void TVVPar_template3DMap::RebuildAxes() {
     chunkStart_ = 0;
     // The cell at an operating point moves with the axes.
-    CountParamChange();
+    CountOwnChange();
     std::vector<double>& x = X();
     std::vector<double>& y = Y();
     for (int r = 0; r < rows_; ++r) {
@@ -210,7 +210,7 @@ void TVVPar_template3DMap::SetChunkIndex(std::uint8_t index) {
     if (!chunkOutside_) {
         chunkStart_ = static_cast<int>(start);
         chunkPending_ = true;
-        CountParamChange();
+        CountOwnChange();
         if (start == 0 && chunkZeroCount_ < kMaxChunkZeroCount) {
             ++chunkZeroCount_;
         }
@@ -238,7 +238,7 @@ void TVVPar_template3DMap::SetChunkByte(unsigned position, std::uint8_t raw) {
     }
     chunkBytes_.at(position) = raw;
     chunkPending_ = true;
-    CountParamChange();
+    CountOwnChange();
     SetReEncode(true);
 }
 

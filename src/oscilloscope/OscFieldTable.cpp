@@ -60,7 +60,9 @@ void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stor
     const double scaled = format.rule == TOscWriteRule::TowardZero ? std::trunc(value / format.scale)
                                                                    : std::floor(value / format.scale + 0.5);
     double lo = 0.0;
-    double hi = std::ldexp(1.0, 8 * format.width) - 1.0;
+    // The largest number of the field's width (the same double as 2^(8 width) - 1 computed so).
+    double hi = format.width < 8 ? static_cast<double>((std::uint64_t{1} << (8U * format.width)) - 1U)
+                                 : std::ldexp(1.0, 8 * format.width) - 1.0;
     if (format.storage == TOscStorage::Int8) {
         lo = -128.0;
         hi = 127.0;
@@ -69,6 +71,18 @@ void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stor
     for (std::size_t i = 0; i < format.width; ++i) {
         stored[i] = static_cast<std::uint8_t>(number >> (8U * i));
     }
+}
+
+TOscFieldFormat NarrowestColumnFormat(const TOscFieldFormat& field) {
+    TOscFieldFormat narrowest = field;
+    if (field.storage == TOscStorage::Double) {
+        narrowest.storage = TOscStorage::Int8;
+        narrowest.width = 1;
+        narrowest.scale = 1.0;
+    } else if (field.storage == TOscStorage::UInt) {
+        narrowest.width = 1;
+    }
+    return narrowest;
 }
 
 bool CoversRecord(std::span<const TOscBoundField> fields, std::size_t length) {
@@ -111,65 +125,198 @@ void StoreColumnOf(std::vector<std::uint8_t>& column, const std::uint8_t* stored
 
 template <std::size_t kWidth> using TWidth = std::integral_constant<std::size_t, kWidth>;
 
-/// The column of floats as the doubles they hold, with room for as many samples as it had.
-void Widen(TOscStoredColumn& column) {
-    std::vector<std::uint8_t> wide;
-    wide.reserve(column.stored.capacity() * 2);
-    wide.resize(column.stored.size() * 2);
-    for (std::size_t i = 0; i < column.Count(); ++i) {
-        const double value = column.Value(i);
-        std::memcpy(wide.data() + i * sizeof value, &value, sizeof value);
-    }
-    column.stored = std::move(wide);
-    column.format.width = sizeof(double);
-    column.format.storage = TOscStorage::Double;
+/// The unsigned number of `width` little-endian bytes (at most eight).
+template <class TWidthOf> std::uint64_t RawNumber(const std::uint8_t* stored, TWidthOf width) {
+    std::uint64_t number = 0;
+    std::memcpy(&number, stored, width);
+    return number;
 }
 
-/// Appends the double field of each record as a float while a float holds every value exactly
-/// (bit for bit: a NaN's payload, -0.0); from the first that it does not, the column holds
-/// doubles.
-void StoreNarrowed(TOscStoredColumn& column, const std::uint8_t* stored, std::size_t count,
-                   std::size_t length) {
-    const std::size_t first = column.stored.size();
-    column.stored.resize(first + count * sizeof(float));
-    std::uint8_t* out = column.stored.data() + first;
-    for (std::size_t i = 0; i < count; ++i, stored += length, out += sizeof(float)) {
+/// The double at `stored` as the signed byte at `out`, when a byte holds it whole: a whole
+/// number from -128 to 127, but not -0.0 (a byte gives it back as 0.0) nor a NaN.
+bool PutSmallWholeNumber(const std::uint8_t* stored, std::uint8_t* out) {
+    double value = 0.0;
+    std::memcpy(&value, stored, sizeof value);
+    if (!(value >= -128.0 && value <= 127.0)) {
+        return false;
+    }
+    const int whole = static_cast<int>(value);
+    // A fraction, and -0.0, come back otherwise.
+    if (std::bit_cast<std::uint64_t>(static_cast<double>(whole)) != std::bit_cast<std::uint64_t>(value)) {
+        return false;
+    }
+    out[0] = static_cast<std::uint8_t>(static_cast<std::int8_t>(whole));
+    return true;
+}
+
+/// The double at `stored` as the float at `out`, when a float holds it exactly, bit for bit (a
+/// NaN's payload, -0.0).
+bool PutFloat(const std::uint8_t* stored, std::uint8_t* out) {
+    double value = 0.0;
+    std::memcpy(&value, stored, sizeof value);
+    const auto narrow = static_cast<float>(value);
+    if (std::bit_cast<std::uint64_t>(static_cast<double>(narrow)) != std::bit_cast<std::uint64_t>(value)) {
+        return false;
+    }
+    std::memcpy(out, &narrow, sizeof narrow);
+    return true;
+}
+
+/// A field's value as a column in `format` keeps it, written at `out`: for an unsigned field its
+/// number (which the format is wide enough for), for a double field the value (which the format
+/// holds exactly).
+void PutStored(const TOscFieldFormat& field, const TOscFieldFormat& format, const std::uint8_t* stored,
+               std::uint8_t* out) {
+    if (field.storage != TOscStorage::Double) {
+        const std::uint64_t number = RawNumber(stored, std::size_t{field.width});
+        std::memcpy(out, &number, format.width);
+        return;
+    }
+    double value = 0.0;
+    std::memcpy(&value, stored, sizeof value);
+    switch (format.storage) {
+    case TOscStorage::Int8:
+        out[0] = static_cast<std::uint8_t>(static_cast<std::int8_t>(value));
+        return;
+    case TOscStorage::Float: {
+        const auto narrow = static_cast<float>(value);
+        std::memcpy(out, &narrow, sizeof narrow);
+        return;
+    }
+    default:
+        std::memcpy(out, &value, sizeof value);
+        return;
+    }
+}
+
+/// The narrowest form after the column's own that holds the field's value at `stored`.
+TOscFieldFormat WiderFormat(const TOscFieldFormat& field, const TOscFieldFormat& column,
+                            const std::uint8_t* stored) {
+    TOscFieldFormat wider = column;
+    if (field.storage == TOscStorage::Double) {
         double value = 0.0;
         std::memcpy(&value, stored, sizeof value);
-        const auto narrow = static_cast<float>(value);
-        if (std::bit_cast<std::uint64_t>(static_cast<double>(narrow)) !=
-            std::bit_cast<std::uint64_t>(value)) {
-            column.stored.resize(first + i * sizeof(float));
-            Widen(column);
-            StoreColumnOf(column.stored, stored, count - i, length, TWidth<sizeof(double)>{});
-            return;
-        }
-        std::memcpy(out, &narrow, sizeof narrow);
+        std::uint8_t scratch[sizeof(float)];
+        const bool toFloat = column.storage == TOscStorage::Int8 && PutFloat(stored, scratch);
+        wider.storage = toFloat ? TOscStorage::Float : TOscStorage::Double;
+        wider.width = toFloat ? sizeof(float) : sizeof(double);
+        return wider;
     }
+    const std::uint64_t number = RawNumber(stored, std::size_t{field.width});
+    wider.width = column.width;
+    while (wider.width < field.width && (number >> (8U * wider.width)) != 0) {
+        wider.width = static_cast<std::uint8_t>(std::min<unsigned>(wider.width * 2U, field.width));
+    }
+    return wider;
 }
 
-void StoreColumn(TOscStoredColumn& column, const std::uint8_t* stored, std::size_t count,
-                 std::size_t length) {
-    if (column.format.storage == TOscStorage::Float) {
-        StoreNarrowed(column, stored, count, length);
-        return;
+/// The column's samples in a wider form, with room for as many samples as it had.
+void Widen(const TOscFieldFormat& field, TOscStoredColumn& column, const TOscFieldFormat& wider) {
+    std::vector<std::uint8_t> wide;
+    wide.reserve(column.stored.capacity() / column.format.width * wider.width);
+    wide.resize(column.Count() * wider.width);
+    for (std::size_t i = 0; i < column.Count(); ++i) {
+        const std::uint8_t* at = column.stored.data() + i * column.format.width;
+        std::uint8_t* out = wide.data() + i * wider.width;
+        if (field.storage == TOscStorage::Double) {
+            // Through the double it holds, exactly.
+            const double value = column.Value(i);
+            std::uint8_t asStored[sizeof(double)];
+            std::memcpy(asStored, &value, sizeof value);
+            PutStored(field, wider, asStored, out);
+        } else {
+            const std::uint64_t number = RawNumber(at, std::size_t{column.format.width});
+            std::memcpy(out, &number, wider.width);
+        }
     }
-    switch (column.format.width) {
-    case 1:
-        StoreColumnOf(column.stored, stored, count, length, TWidth<1>{});
-        return;
-    case 2:
-        StoreColumnOf(column.stored, stored, count, length, TWidth<2>{});
-        return;
-    case 4:
-        StoreColumnOf(column.stored, stored, count, length, TWidth<4>{});
-        return;
-    case 8:
-        StoreColumnOf(column.stored, stored, count, length, TWidth<8>{});
-        return;
-    default:
-        StoreColumnOf(column.stored, stored, count, length, std::size_t{column.format.width});
-        return;
+    column.stored = std::move(wide);
+    column.format = wider;
+}
+
+/// Appends the samples of the records, from the first, as long as the column's form holds
+/// them (`put` writes one and says whether it could); how many it took.
+template <class TPut>
+std::size_t StoreWhileFitting(TOscStoredColumn& column, const std::uint8_t* stored, std::size_t count,
+                              std::size_t length, TPut put) {
+    const std::size_t width = column.format.width;
+    const std::size_t first = column.stored.size();
+    column.stored.resize(first + count * width);
+    std::uint8_t* out = column.stored.data() + first;
+    for (std::size_t i = 0; i < count; ++i, stored += length, out += width) {
+        if (!put(stored, out)) {
+            column.stored.resize(first + i * width);
+            return i;
+        }
+    }
+    return count;
+}
+
+/// `StoreWhileFitting` for an unsigned field of `fieldWidth` bytes kept in fewer.
+template <class TFieldWidth, class TColumnWidth>
+std::size_t StoreNarrowNumbers(TOscStoredColumn& column, const std::uint8_t* stored, std::size_t count,
+                               std::size_t length, TFieldWidth fieldWidth, TColumnWidth columnWidth) {
+    return StoreWhileFitting(column, stored, count, length,
+                             [fieldWidth, columnWidth](const std::uint8_t* p, std::uint8_t* out) {
+                                 const std::uint64_t number = RawNumber(p, fieldWidth);
+                                 std::memcpy(out, &number, columnWidth);
+                                 return (number >> (8U * columnWidth)) == 0;
+                             });
+}
+
+/// Appends as many samples as the column's form holds, from the first; how many.
+std::size_t StoreFitting(const TOscFieldFormat& field, TOscStoredColumn& column, const std::uint8_t* stored,
+                         std::size_t count, std::size_t length) {
+    const TOscFieldFormat& format = column.format;
+    if (format.width == field.width && format.storage == field.storage) {
+        // As the file stores them: nothing to check.
+        switch (format.width) {
+        case 1:
+            StoreColumnOf(column.stored, stored, count, length, TWidth<1>{});
+            break;
+        case 2:
+            StoreColumnOf(column.stored, stored, count, length, TWidth<2>{});
+            break;
+        case 4:
+            StoreColumnOf(column.stored, stored, count, length, TWidth<4>{});
+            break;
+        case 8:
+            StoreColumnOf(column.stored, stored, count, length, TWidth<8>{});
+            break;
+        default:
+            StoreColumnOf(column.stored, stored, count, length, std::size_t{format.width});
+            break;
+        }
+        return count;
+    }
+    if (field.storage == TOscStorage::Double) {
+        return format.storage == TOscStorage::Int8
+                   ? StoreWhileFitting(column, stored, count, length, PutSmallWholeNumber)
+                   : StoreWhileFitting(column, stored, count, length, PutFloat);
+    }
+    if (field.width == 2 && format.width == 1) {
+        return StoreNarrowNumbers(column, stored, count, length, TWidth<2>{}, TWidth<1>{});
+    }
+    if (field.width == 4 && format.width == 1) {
+        return StoreNarrowNumbers(column, stored, count, length, TWidth<4>{}, TWidth<1>{});
+    }
+    if (field.width == 4 && format.width == 2) {
+        return StoreNarrowNumbers(column, stored, count, length, TWidth<4>{}, TWidth<2>{});
+    }
+    return StoreNarrowNumbers(column, stored, count, length, std::size_t{field.width},
+                              std::size_t{format.width});
+}
+
+/// Appends the field of each record to its column in the narrowest form that holds every value
+/// so far; a value that the column's form does not hold widens the column first, every sample
+/// before it kept as it was.
+void StoreColumn(const TOscFieldFormat& field, TOscStoredColumn& column, const std::uint8_t* stored,
+                 std::size_t count, std::size_t length) {
+    for (std::size_t done = 0;;) {
+        done += StoreFitting(field, column, stored + done * length, count - done, length);
+        if (done == count) {
+            return;
+        }
+        Widen(field, column, WiderFormat(field, column.format, stored + done * length));
     }
 }
 
@@ -180,7 +327,7 @@ void DecodeRecords(std::span<const TOscBoundField> fields, const std::uint8_t* r
     for (const TOscBoundField& field : fields) {
         const std::uint8_t* stored = records + field.format.offset;
         if (field.stored != nullptr) {
-            StoreColumn(*field.stored, stored, count, length);
+            StoreColumn(field.format, *field.stored, stored, count, length);
             continue;
         }
         if (field.bytes != nullptr) {

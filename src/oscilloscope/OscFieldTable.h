@@ -18,7 +18,8 @@ enum class TOscStorage : std::uint8_t {
     Double, ///< an IEEE 754 double, little-endian, as it is
     Byte,   ///< one byte kept as it is in a byte channel
     /// Never in a file: a column of a double field whose every value a float holds exactly,
-    /// kept in memory as those floats.
+    /// kept in memory as those floats. (A column of a double field whose values are whole
+    /// numbers from -128 to 127 is kept as `Int8` of scale 1.)
     Float,
 };
 
@@ -46,9 +47,11 @@ template <class TLayout> struct TOscField {
 };
 
 /// The values of one channel as the file stores them: the field's bytes of every sample, one
-/// after another (a double field's as floats while floats hold every value exactly). A
-/// sample's value is worked out when it is read, exactly as the channel of doubles holds it,
-/// in at most the memory the file itself takes (a long recording's doubles are twice the file).
+/// after another, or a narrower form of them that gives every value back the same (a double
+/// field's as signed bytes or floats, an unsigned field's numbers in fewer bytes; see
+/// `NarrowestColumnFormat`). A sample's value is worked out when it is read, exactly as the
+/// channel of doubles holds it, in at most the memory the file itself takes (a long
+/// recording's doubles are twice the file).
 struct TOscStoredColumn {
     TOscFieldFormat format;
     std::vector<std::uint8_t> stored;
@@ -207,23 +210,37 @@ template <class TLayout>
 /// before it were written.
 template <class TLayout>
 void WriteFields(TLayout& layout, TSerializacjaDanych& out, std::uint32_t index, TOscFields<TLayout> fields) {
+    // The part is put together here and written at once: the live recording writes one
+    // record with every live answer.
+    std::uint8_t part[kMaxPartLength] = {};
+    std::size_t used = 0;
+    const auto flush = [&] {
+        out.WriteBuffer(part, static_cast<int>(used));
+        used = 0;
+    };
     for (const TOscField<TLayout>& field : fields) {
-        std::uint8_t stored[8];
+        if (used + field.format.width > sizeof part) {
+            flush();
+        }
+        std::uint8_t* stored = part + used;
         if (field.bytes != nullptr) {
             const std::vector<std::uint8_t>& channel = layout.*field.bytes;
             if (index >= channel.size()) {
+                flush();
                 throw std::out_of_range("vector");
             }
             stored[0] = channel[index];
         } else {
             const std::vector<double>& channel = layout.*field.values;
             if (index >= channel.size()) {
+                flush();
                 throw std::out_of_range("vector");
             }
             EncodeValue(channel[index], field.format, stored);
         }
-        out.WriteBuffer(stored, field.format.width);
+        used += field.format.width;
     }
+    flush();
     ClearChannels(layout, fields);
 }
 
@@ -235,6 +252,12 @@ void BindFields(TLayout& layout, TOscFields<TLayout> fields, std::vector<TOscBou
                          field.bytes != nullptr ? &(layout.*field.bytes) : nullptr});
     }
 }
+
+/// The form a column of the field's values starts in, the narrowest one: a double field's as
+/// signed bytes of whole numbers, an unsigned field's one byte wide. The column widens when a
+/// value needs it (a double field to floats, then to doubles; an unsigned field to two bytes,
+/// then to its own width), each form giving every value back as the field's own does.
+[[nodiscard]] TOscFieldFormat NarrowestColumnFormat(const TOscFieldFormat& field);
 
 /// Whether the fields fill a record of `length` bytes from its first byte to its last, one
 /// after another in record order.

@@ -27,8 +27,10 @@ public:
         keepers_[static_cast<std::size_t>(keeper)]->FillFromDoubles(std::move(values));
         values.clear();
     }
-    void Plain(int keeper, const std::vector<std::uint8_t>& values) {
-        keepers_[static_cast<std::size_t>(keeper)]->FillFromBytes(values);
+    // So is a byte channel, once no channel still to be filled is gated by it.
+    void Plain(int keeper, std::vector<std::uint8_t>& values) {
+        keepers_[static_cast<std::size_t>(keeper)]->FillFromBytes(std::move(values));
+        values.clear();
     }
     void Gated(int keeper, std::vector<double>& values, const std::vector<std::uint8_t>& gate) {
         // A cut last record can leave the gate one sample short: draw what it covers.
@@ -76,9 +78,9 @@ template <class TLayout> void FillCommon(TFiller& fill, TLayout& l) {
 void FillSecondGeneration(TFiller& fill, TStrukturaPlikuOscyloskopu_VarkOscV2_v2& l) {
     FillCommon(fill, l);
     std::vector<double>* petrol[] = {&l.CzasBenz2, &l.CzasBenz3, &l.CzasBenz4, &l.CzasBenz5,
-                                           &l.CzasBenz6, &l.CzasBenz7, &l.CzasBenz8};
+                                     &l.CzasBenz6, &l.CzasBenz7, &l.CzasBenz8};
     std::vector<double>* gas[] = {&l.CzasGaz2, &l.CzasGaz3, &l.CzasGaz4, &l.CzasGaz5,
-                                        &l.CzasGaz6, &l.CzasGaz7, &l.CzasGaz8};
+                                  &l.CzasGaz6, &l.CzasGaz7, &l.CzasGaz8};
     for (int k = 0; k < 7; ++k) {
         fill.Plain(kCzasBenz1 + 1 + k, *petrol[k]);
         fill.Plain(kCzasGaz1 + 1 + k, *gas[k]);
@@ -90,9 +92,12 @@ void FillSecondGeneration(TFiller& fill, TStrukturaPlikuOscyloskopu_VarkOscV2_v2
 /// The six OBD channels of version 5: plain in a version-5 file, gated from version 6 on.
 void FillObd(TFiller& fill, TStrukturaPlikuOscyloskopu_VarkOscV2_v5& l,
              const std::vector<std::uint8_t>* gate) {
-    const std::pair<int, std::vector<double>*> channels[] = {
-        {kOBD_IloscBledow, &l.OBD_IloscBledow}, {kOBD_STFT_B1, &l.OBD_STFT_B1}, {kOBD_LTFT_B1, &l.OBD_LTFT_B1},
-        {kOBD_Obroty, &l.OBD_Obroty},           {kSTFT_B1, &l.STFT_B1},         {kLTFT_B1, &l.LTFT_B1}};
+    const std::pair<int, std::vector<double>*> channels[] = {{kOBD_IloscBledow, &l.OBD_IloscBledow},
+                                                             {kOBD_STFT_B1, &l.OBD_STFT_B1},
+                                                             {kOBD_LTFT_B1, &l.OBD_LTFT_B1},
+                                                             {kOBD_Obroty, &l.OBD_Obroty},
+                                                             {kSTFT_B1, &l.STFT_B1},
+                                                             {kLTFT_B1, &l.LTFT_B1}};
     for (const auto& [keeper, values] : channels) {
         if (gate != nullptr) {
             fill.Gated(keeper, *values, *gate);
@@ -104,7 +109,8 @@ void FillObd(TFiller& fill, TStrukturaPlikuOscyloskopu_VarkOscV2_v5& l,
 
 } // namespace
 
-TOscFileFill FillFromRecording(TStrukturaPlikuOscyloskopu& layout, const std::vector<TOpiekunWykresu*>& keepers) {
+TOscFileFill FillFromRecording(TStrukturaPlikuOscyloskopu& layout,
+                               const std::vector<TOpiekunWykresu*>& keepers) {
     TOscFileFill result;
     TFiller fill(layout, keepers);
     if (auto* v10 = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_10*>(&layout)) {
@@ -137,10 +143,9 @@ TOscFileFill FillFromRecording(TStrukturaPlikuOscyloskopu& layout, const std::ve
         result.adaptationData = true;
         return result;
     }
-    const std::vector<std::uint8_t>& obd = v6->OBD_Aktywnosc;
+    std::vector<std::uint8_t>& obd = v6->OBD_Aktywnosc;
     FillObd(fill, *v5, &obd);
     result.adaptationData = v6->IsActivityFlagSeen();
-    fill.Plain(kOBD_Aktywnosc, obd);
     fill.Gated(kOBD_STFT_B2, v6->OBD_STFT_B2, obd);
     fill.Gated(kOBD_LTFT_B2, v6->OBD_LTFT_B2, obd);
     fill.Gated(kSTFT_B2, v6->STFT_B2, obd);
@@ -152,6 +157,8 @@ TOscFileFill FillFromRecording(TStrukturaPlikuOscyloskopu& layout, const std::ve
         fill.Gated(kOBD_KorekcjaWypadkowa_B1, v8->OBD_KorekcjaWypadkowa_B1, obd);
         fill.Gated(kOBD_KorekcjaWypadkowa_B2, v8->OBD_KorekcjaWypadkowa_B2, obd);
     }
+    // Drawn itself once every channel it gates is filled.
+    fill.Plain(kOBD_Aktywnosc, obd);
     auto* v9 = dynamic_cast<TStrukturaPlikuOscyloskopu_VarkOscV2_v9*>(&layout);
     if (v9 == nullptr) {
         return result;

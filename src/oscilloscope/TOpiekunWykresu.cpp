@@ -21,7 +21,8 @@ const TVirtualVarkScalarParam* Concrete(const TAVirtualVarkScalarParam* param) {
 }
 
 /// The live parameter when it is a concrete one, else the file parameter when that is.
-const TVirtualVarkScalarParam* LimitsSource(const TAVirtualVarkScalarParam* live, const TAVirtualVarkScalarParam* file) {
+const TVirtualVarkScalarParam* LimitsSource(const TAVirtualVarkScalarParam* live,
+                                            const TAVirtualVarkScalarParam* file) {
     if (const TVirtualVarkScalarParam* param = Concrete(live)) {
         return param;
     }
@@ -131,8 +132,8 @@ void TOpiekunWykresu::FillFromDoubles(std::vector<double> values) {
     Series->Assign(std::move(values), {}, Scale, Offset);
 }
 
-void TOpiekunWykresu::FillFromBytes(const std::vector<std::uint8_t>& values) {
-    Series->AssignBytes(values, {}, Scale, Offset);
+void TOpiekunWykresu::FillFromBytes(std::vector<std::uint8_t> values) {
+    Series->AssignBytes(std::move(values), {}, Scale, Offset);
 }
 
 void TOpiekunWykresu::FillFromStored(TOscStoredColumn values) {

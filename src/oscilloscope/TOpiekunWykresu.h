@@ -52,7 +52,8 @@ public:
     /// Replaces the series' points by the values at x = 0, 1, 2, ...; the values' storage
     /// becomes the series', so a caller that is done with them moves them in.
     virtual void FillFromDoubles(std::vector<double> values);
-    virtual void FillFromBytes(const std::vector<std::uint8_t>& values);
+    /// As `FillFromDoubles`, from byte values.
+    virtual void FillFromBytes(std::vector<std::uint8_t> values);
     /// As `FillFromDoubles`, from values kept as the recording's file stores them.
     virtual void FillFromStored(TOscStoredColumn values);
     /// Appends the current value at x = index.
@@ -77,7 +78,8 @@ public:
 
 protected:
     /// The model's scalar parameter of that number, or null (also for an empty model).
-    [[nodiscard]] static TAVirtualVarkScalarParam* Lookup(const std::shared_ptr<TAVirtualVark>& model, int number);
+    [[nodiscard]] static TAVirtualVarkScalarParam* Lookup(const std::shared_ptr<TAVirtualVark>& model,
+                                                          int number);
     /// The series point at index, or -1 when there is none.
     [[nodiscard]] int PointAt(double x) const;
 };

@@ -12,7 +12,8 @@ namespace {
 /// are all 0 are these too. The chart lives in the GUI thread, and so does this.
 std::shared_ptr<const std::vector<std::uint8_t>> NoGaps(std::size_t count) {
     static std::weak_ptr<const std::vector<std::uint8_t>> last;
-    if (std::shared_ptr<const std::vector<std::uint8_t>> shared = last.lock(); shared && shared->size() == count) {
+    if (std::shared_ptr<const std::vector<std::uint8_t>> shared = last.lock();
+        shared && shared->size() == count) {
         return shared;
     }
     // Not made together with its count (std::make_shared): the remembered weak pointer would
@@ -59,6 +60,9 @@ std::shared_ptr<const std::vector<std::uint8_t>> GateGaps(std::span<const std::u
     LastGaps() = shared;
     return shared;
 }
+
+/// Points scrolled out of a live series before they are removed from its arrays at once.
+constexpr std::size_t kScrolledBeforeRemoval = 256;
 
 /// The format of recorded bytes: a byte's value is the byte.
 constexpr TOscFieldFormat kByte{0, 1, TOscStorage::Byte, 1.0, TOscWriteRule::AsIs};
@@ -117,6 +121,7 @@ void TOscSeriesData::ShareOrTake(std::size_t count, std::vector<std::uint8_t> ga
     }
     x_.clear();
     gap_.clear();
+    head_ = 0;
     indexX_ = true;
     sharedGaps_ = gaps.empty() ? NoGaps(count) : SharedGaps(std::move(gaps));
 }
@@ -131,11 +136,13 @@ void TOscSeriesData::ShareGate(std::size_t count, std::span<const std::uint8_t> 
     }
     x_.clear();
     gap_.clear();
+    head_ = 0;
     indexX_ = true;
     sharedGaps_ = GateGaps(activity);
 }
 
-void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) {
+void TOscSeriesData::Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale,
+                            double offset) {
     ShareOrTake(values.size(), std::move(gaps));
     TakeValues(std::move(values), scale, offset);
 }
@@ -172,6 +179,7 @@ void TOscSeriesData::AssignStoredGated(TOscStoredColumn values, std::span<const 
 
 void TOscSeriesData::TakeValues(std::vector<double> values, double scale, double offset) {
     y_ = std::move(values);
+    head_ = 0;
     std::vector<std::uint8_t>().swap(storedY_);
     zeroBytes_.reset();
     fromStored_ = false;
@@ -195,6 +203,7 @@ void TOscSeriesData::TakeStored(TOscStoredColumn values, double scale, double of
         storedY_ = std::move(bytes);
     }
     std::vector<double>().swap(y_);
+    head_ = 0;
     fromStored_ = true;
     scaled_ = true;
     scale_ = scale;
@@ -211,6 +220,7 @@ void TOscSeriesData::Clear() {
     x_.clear();
     y_.clear();
     gap_.clear();
+    head_ = 0;
 }
 
 void TOscSeriesData::Reserve(std::size_t count) {
@@ -225,17 +235,29 @@ void TOscSeriesData::ScrollLeft() {
         return;
     }
     Own();
-    y_.erase(y_.begin());
-    gap_.erase(gap_.begin());
+    // The first point leaves; the others keep their x values, the last x goes.
+    ++head_;
     x_.pop_back();
+    if (head_ >= kScrolledBeforeRemoval) {
+        DropScrolledOut();
+    }
+}
+
+void TOscSeriesData::DropScrolledOut() {
+    const auto dropped = static_cast<std::ptrdiff_t>(head_);
+    y_.erase(y_.begin(), y_.begin() + dropped);
+    gap_.erase(gap_.begin(), gap_.begin() + dropped);
+    head_ = 0;
 }
 
 void TOscSeriesData::Keep(std::size_t first, std::size_t count) {
     Own();
+    DropScrolledOut();
     const auto trim = [first, count](auto& values) {
         const std::size_t end = std::min(values.size(), first + count);
         values.erase(values.begin() + static_cast<std::ptrdiff_t>(end), values.end());
-        values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(std::min(first, values.size())));
+        values.erase(values.begin(),
+                     values.begin() + static_cast<std::ptrdiff_t>(std::min(first, values.size())));
     };
     trim(x_);
     trim(y_);
@@ -271,6 +293,7 @@ void TOscSeriesData::HandOverPoints(TOscSeriesData& to) {
     to.x_ = std::move(x_);
     to.y_ = std::move(y_);
     to.gap_ = std::move(gap_);
+    to.head_ = head_;
     Clear();
 }
 

@@ -20,7 +20,8 @@ public:
 
     void Add(double x, double y) override;
     void AddGap(double x, double y) override;
-    void Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale, double offset) override;
+    void Assign(std::vector<double> values, std::vector<std::uint8_t> gaps, double scale,
+                double offset) override;
     void AssignBytes(std::vector<std::uint8_t> values, std::vector<std::uint8_t> gaps, double scale,
                      double offset) override;
     void AssignGated(std::vector<double> values, std::span<const std::uint8_t> activity, double scale,
@@ -34,7 +35,7 @@ public:
     void Clear() override;
     void Reserve(std::size_t count) override;
     [[nodiscard]] std::size_t Count() const override {
-        return fromStored_ ? StoredBytes().size() / stored_.width : y_.size();
+        return fromStored_ ? StoredBytes().size() / stored_.width : y_.size() - head_;
     }
     [[nodiscard]] double GetX(std::size_t index) const override { return Xs()[Checked(index)]; }
     [[nodiscard]] double GetY(std::size_t index) const override { return Y(Checked(index)); }
@@ -129,13 +130,20 @@ public:
         }
     };
     [[nodiscard]] TYs Ys() const {
-        return {y_, Gaps(), StoredBytes(), stored_, scaled_, fromStored_, scale_, offset_};
+        return {std::span<const double>(y_).subspan(head_),
+                Gaps(),
+                StoredBytes(),
+                stored_,
+                scaled_,
+                fromStored_,
+                scale_,
+                offset_};
     }
     /// The y value of the point at index, which must be one of the series'.
     [[nodiscard]] double Y(std::size_t index) const { return Ys()[index]; }
     [[nodiscard]] std::span<const std::uint8_t> Gaps() const {
         return sharedGaps_ ? std::span<const std::uint8_t>(sharedGaps_->data(), Count())
-                           : std::span<const std::uint8_t>(gap_);
+                           : std::span<const std::uint8_t>(gap_).subspan(head_);
     }
 
 private:
@@ -178,6 +186,13 @@ private:
     std::vector<double> x_;
     std::vector<double> y_;
     std::vector<std::uint8_t> gap_;
+    /// The points scrolled out at the front of y_ and gap_ and not yet removed from them (only
+    /// while the series holds its own points): a live series scrolls by a point with every
+    /// sample, and moving its whole window down each time cost more than the rest of the
+    /// sample.
+    std::size_t head_ = 0;
+    /// Removes the points scrolled out from y_ and gap_.
+    void DropScrolledOut();
     bool active_ = true;
     TColor color_ = 0;
 };

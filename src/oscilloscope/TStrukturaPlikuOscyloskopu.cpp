@@ -86,14 +86,12 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
         // the fields point into the list.
         for (const TOscBoundField& field : fields) {
             if (field.values != nullptr) {
-                // A double field is kept as floats as long as they hold its values exactly:
-                // a recording's doubles are mostly trims of a few binary digits.
-                TOscFieldFormat format = field.format;
-                if (format.storage == TOscStorage::Double) {
-                    format.storage = TOscStorage::Float;
-                    format.width = sizeof(float);
-                }
-                storedColumns_.emplace_back(field.values, TOscStoredColumn{format, {}});
+                // Each column starts in its narrowest form and widens only as far as its
+                // values need: a recording's numbers mostly need far less than their fields
+                // (its doubles are mostly whole numbers or trims of a few binary digits, its
+                // four-byte injection times fit in two).
+                storedColumns_.emplace_back(field.values,
+                                            TOscStoredColumn{osc::NarrowestColumnFormat(field.format), {}});
             }
         }
         auto column = storedColumns_.begin();
@@ -109,12 +107,12 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
     } else {
         ReserveChannels(count);
     }
-    PrepareChannels(fields);
     // The file's bytes are read a block at a time (each read of a file costs two system
     // calls) and decoded from it one small slice after another.
     const std::size_t perSlice = std::max<std::size_t>(1, kSliceBytes / record);
     const std::size_t perBlock = perSlice * kSlicesPerBlock;
     std::vector<std::uint8_t> block(std::min(count, perBlock) * record);
+    bool prepared = false;
     for (std::size_t done = 0; done < count;) {
         const std::size_t inBlock = std::min(perBlock, count - done);
         in.ReadBuffer(block.data(), static_cast<int>(inBlock * record));
@@ -122,6 +120,12 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
             const std::size_t n = std::min(perSlice, inBlock - at);
             osc::DecodeRecords(fields, block.data() + at * record, n, record);
             at += n;
+            if (!prepared) {
+                // Once the first slice has chosen the form of each column: a column that
+                // widens at its first samples does so before its room is made ready.
+                PrepareChannels(fields);
+                prepared = true;
+            }
         }
         done += inBlock;
     }

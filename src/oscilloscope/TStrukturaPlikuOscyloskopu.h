@@ -58,11 +58,12 @@ public:
     /// The version number found in the file read last.
     double VersionInFile = 0.0;
     /// Set before `Read` for a recording that is only shown: the records decoded in bulk leave
-    /// each channel of values empty and keep its fields as the file stores them (a double
-    /// field as floats while they hold its values exactly), for
-    /// `TakeStoredColumn`. Its doubles would be twice the file, and a long recording's first
-    /// opening would spend most of its time bringing that memory in. Byte channels are kept
-    /// as ever.
+    /// each channel of values empty and keep its fields in the narrowest form that gives every
+    /// value back as the file stores it (`osc::NarrowestColumnFormat`: a double field as
+    /// signed bytes or floats while they hold its values exactly, an unsigned field in fewer
+    /// bytes while its numbers fit), for `TakeStoredColumn`. Its doubles would be twice the
+    /// file, and a long recording's first opening spends most of its time bringing in the
+    /// memory its columns take. Byte channels are kept as ever.
     bool KeepStoredColumns = false;
 
     /// The stored column of that channel of values, moved out of the layout; false when the

@@ -30,7 +30,7 @@ double TVVPar_template1BitParamWithRemoteSetValue::GetValue() const {
 void TVVPar_template1BitParamWithRemoteSetValue::AttachController(TAVirtualVark* controller) {
     TVVPar_template1BitParam::AttachController(controller);
     receivedChanged_ = true;
-    CountParamChange();
+    CountOwnChange();
 }
 
 std::string TVVPar_template1BitParamWithRemoteSetValue::GetClassName() const {
@@ -64,7 +64,7 @@ void TVVPar_template1BitParamWithRemoteSetValue::SetByte(unsigned index, std::ui
     if (receivedBytes_.at(index) != value) {
         receivedBytes_[index] = value;
         receivedChanged_ = true;
-        CountParamChange();
+        CountOwnChange();
     }
 }
 
@@ -75,7 +75,7 @@ void TVVPar_template1BitParamWithRemoteSetValue::SetBitFromByte(unsigned index, 
     if (receivedBits_.at(index) != bit) {
         receivedBits_[index] = bit;
         receivedChanged_ = true;
-        CountParamChange();
+        CountOwnChange();
     }
 }
 

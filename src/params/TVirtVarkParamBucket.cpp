@@ -4,6 +4,7 @@
 #include "TVirtualVarkInternalParam.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 TVirtVarkParamBucket::TVirtVarkParamBucket(std::uint32_t capacity)
@@ -38,6 +39,8 @@ void TVirtVarkParamBucket::RegisterParam(TVirtualVarkInternalParam* object, std:
     // A second BeginCycle within one cycle would turn the object's change signal off again
     // before anyone saw it, so every object takes part in the cycle exactly once.
     if (std::find(cycle_.begin(), cycle_.end(), object) == cycle_.end()) {
+        object->registry_ = this;
+        object->cycleIndex_ = cycle_.size();
         cycle_.push_back(object);
     }
     highestNumber_ = std::max(highestNumber_, number);
@@ -115,24 +118,107 @@ bool TVirtVarkParamBucket::ConvertAll() {
     return settled;
 }
 
+void TVirtVarkParamBucket::NoteChanged(TVirtualVarkInternalParam* object) {
+    ++notedCount_;
+    // Beyond as many notes as there are objects, a cycle over all of them is as cheap.
+    if (noted_.size() < std::max<std::size_t>(cycle_.size(), 64)) {
+        noted_.push_back(object);
+    } else {
+        notesLost_ = true;
+    }
+}
+
+bool TVirtVarkParamBucket::AllCountedWereNoted(std::uint64_t count, std::uint64_t noted) const {
+    // Each note comes with its count: as many counts as notes were all of them.
+    return !notesLost_ && ParamChangeCount() - count == notedCount_ - noted;
+}
+
+void TVirtVarkParamBucket::InCycleOrder(std::vector<TVirtualVarkInternalParam*>& objects) {
+    std::sort(objects.begin(), objects.end(),
+              [](const TVirtualVarkInternalParam* a, const TVirtualVarkInternalParam* b) {
+                  return a->cycleIndex_ < b->cycleIndex_;
+              });
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+}
+
 void TVirtVarkParamBucket::CycleAll(bool connected) {
     // Walking every object twice on each 20 ms tick was much of what a waiting program cost.
     if (HoldsNoChange() && connected == settledConnected_) {
         OnParamsConverted.Fire();
         return;
     }
+    // Every change counted since the last cycle ended was one of this registry's objects and
+    // named it: only those and the ones the last cycle left unsettled can change (an answer's
+    // parameters, and in the cycle after it the ones whose change states it ends); every other
+    // one was settled then and nothing has reached it since.
+    const bool onlySome = unsettledKnown_ && connected == settledConnected_ &&
+                          cycle_.size() == settledObjects_ && AllCountedWereNoted(endCount_, notedAtEnd_);
     // Anything counted from here on, by the cycle itself or by whoever hears of it, makes
-    // the next cycle run in full.
-    settledCount_ = ParamChangeCount();
+    // the next cycle run again.
+    const std::uint64_t start = ParamChangeCount();
+    const std::uint64_t notedAtStart = notedCount_;
+    settledCount_ = start;
     settledConnected_ = connected;
     settledObjects_ = cycle_.size();
-    ++fullCycles_;
-    BeginCycleAll();
-    settled_ = ConvertAll();
+    if (onlySome) {
+        ++partialCycles_;
+        visits_ = unsettled_;
+        visits_.insert(visits_.end(), noted_.begin(), noted_.end());
+        noted_.clear();
+        InCycleOrder(visits_);
+        for (std::size_t i = 0; i < visits_.size(); ++i) {
+            visits_[i]->BeginCycle();
+        }
+        std::size_t seen = 0;
+        for (std::size_t i = 0; i < visits_.size(); ++i) {
+            visits_[i]->DecodeBytes();
+            // An object further on in the cycle that changes while this one is decoded is
+            // decoded in this cycle too, as a cycle over every object would decode it.
+            for (std::size_t k = seen; k < noted_.size(); ++k) {
+                TVirtualVarkInternalParam* changed = noted_[k];
+                if (changed->cycleIndex_ > visits_[i]->cycleIndex_) {
+                    const auto at = std::lower_bound(
+                        visits_.begin() + static_cast<std::ptrdiff_t>(i) + 1, visits_.end(), changed,
+                        [](const TVirtualVarkInternalParam* a, const TVirtualVarkInternalParam* b) {
+                            return a->cycleIndex_ < b->cycleIndex_;
+                        });
+                    if (at == visits_.end() || *at != changed) {
+                        visits_.insert(at, changed);
+                    }
+                }
+            }
+            seen = noted_.size();
+        }
+        OnParamsConverted.Fire();
+    } else {
+        ++fullCycles_;
+        noted_.clear();
+        BeginCycleAll();
+        (void)ConvertAll();
+    }
+    // What the next cycle has to visit: the objects not settled now. A change counted during
+    // this cycle without its object may have reached any object, and then every one is asked.
+    if (onlySome && AllCountedWereNoted(start, notedAtStart)) {
+        visits_.insert(visits_.end(), noted_.begin(), noted_.end());
+        InCycleOrder(visits_);
+        unsettled_.clear();
+        std::copy_if(visits_.begin(), visits_.end(), std::back_inserter(unsettled_),
+                     [](const TVirtualVarkInternalParam* object) { return !object->IsSettled(); });
+    } else {
+        unsettled_.clear();
+        std::copy_if(cycle_.begin(), cycle_.end(), std::back_inserter(unsettled_),
+                     [](const TVirtualVarkInternalParam* object) { return !object->IsSettled(); });
+    }
+    noted_.clear();
+    notesLost_ = false;
+    settled_ = unsettled_.empty();
+    unsettledKnown_ = true;
+    endCount_ = ParamChangeCount();
+    notedAtEnd_ = notedCount_;
 }
 
 bool TVirtVarkParamBucket::HoldsNoChange() const {
-    // A change state turns on only with a count, and the last full cycle ended with all off.
+    // A change state turns on only with a count, and the last cycle ended with all off.
     return settled_ && ParamChangeCount() == settledCount_ && cycle_.size() == settledObjects_;
 }
 

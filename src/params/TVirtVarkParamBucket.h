@@ -60,10 +60,16 @@ public:
     bool ConvertAll();
     /// The model's periodic cycle: `BeginCycleAll` and the decoding of `ConvertAll`, left out
     /// while it would change nothing: the last one left every object settled and nothing has
-    /// been counted (`ParamChangeCount`), registered or connected since it began. Then
-    /// `OnParamsConverted` in every case.
+    /// been counted (`ParamChangeCount`), registered or connected since it began. While every
+    /// change counted since the last cycle ended came from this registry's objects, each
+    /// naming itself (`TVirtualVarkInternalParam::CountOwnChange`), and nothing was registered
+    /// or connected, only those objects and the ones that cycle left unsettled take part, in
+    /// the cycle's order (with any object further on that changes while they are decoded): the
+    /// others are settled and nothing has reached them. Then `OnParamsConverted` in every case.
     void CycleAll(bool connected);
-    /// No object's change state can be on: the last full cycle of `CycleAll` left every object
+    /// An object of this registry counted a change of its state (see `CycleAll`).
+    void NoteChanged(TVirtualVarkInternalParam* object);
+    /// No object's change state can be on: the last cycle of `CycleAll` left every object
     /// settled and nothing has been counted (`ParamChangeCount`) or registered since it began.
     [[nodiscard]] bool HoldsNoChange() const;
     /// `CycleAll` with this link state would only fire `OnParamsConverted`.
@@ -72,6 +78,8 @@ public:
     }
     /// Cycles `CycleAll` ran in full.
     [[nodiscard]] std::uint64_t GetFullCycleCount() const { return fullCycles_; }
+    /// Cycles `CycleAll` ran over some objects alone (see there).
+    [[nodiscard]] std::uint64_t GetPartialCycleCount() const { return partialCycles_; }
     /// The objects by number, capacity entries, null where nothing is registered.
     [[nodiscard]] std::vector<TVirtualVarkInternalParam*> GetAllParams() const;
 
@@ -91,4 +99,21 @@ private:
     std::uint64_t settledCount_ = 0;
     std::size_t settledObjects_ = 0;
     std::uint64_t fullCycles_ = 0;
+    std::uint64_t partialCycles_ = 0;
+    /// Every change counted since the counts given came with a note of its object.
+    [[nodiscard]] bool AllCountedWereNoted(std::uint64_t count, std::uint64_t noted) const;
+    /// Sorts the objects in the order of the cycle, each once.
+    static void InCycleOrder(std::vector<TVirtualVarkInternalParam*>& objects);
+
+    // The objects the last cycle left unsettled, in cycle order, and the counts it ended at.
+    std::vector<TVirtualVarkInternalParam*> unsettled_;
+    bool unsettledKnown_ = false;
+    std::uint64_t endCount_ = 0;
+    std::uint64_t notedAtEnd_ = 0;
+    // The objects that noted a change since, and how many notes there were in all.
+    std::vector<TVirtualVarkInternalParam*> noted_;
+    std::uint64_t notedCount_ = 0;
+    bool notesLost_ = false;
+    // The objects a cycle over some of them visits.
+    std::vector<TVirtualVarkInternalParam*> visits_;
 };

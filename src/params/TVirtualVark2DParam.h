@@ -46,7 +46,7 @@ protected:
     void SetChanged(bool value) {
         changed_ = value;
         if (value) {
-            CountParamChange();
+            CountOwnChange();
         }
     }
 

@@ -99,7 +99,7 @@ protected:
     void SetBytesChanged(bool value) {
         bytesChanged_ = value;
         if (value) {
-            CountParamChange();
+            CountOwnChange();
         }
     }
     /// The values are to be written back into the rows.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class TAVirtualVark;
 class TSerializacjaDanych;
+class TVirtVarkParamBucket;
 
 /// What every numbered parameter and command of a controller model is to the registry and
 /// the model base: a number, an available flag, and the operations through which all of
@@ -40,7 +42,18 @@ public:
     /// Only available objects are handed out by the registry.
     [[nodiscard]] bool IsAvailable() const { return available_; }
 
+protected:
+    /// Counts a change of this object's state (`CountParamChange`) and tells the registry that
+    /// cycles it that this object changed: while every change counted names its object, the
+    /// registry's next cycle visits those objects alone.
+    void CountOwnChange();
+
 private:
+    friend class TVirtVarkParamBucket;
+
     bool available_ = false;
     std::int32_t number_ = 0;
+    /// The registry whose cycle this object takes part in, and its place in that cycle.
+    TVirtVarkParamBucket* registry_ = nullptr;
+    std::size_t cycleIndex_ = 0;
 };

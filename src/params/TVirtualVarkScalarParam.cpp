@@ -105,7 +105,8 @@ std::string TVirtualVarkScalarParam::GetClassName() const {
 void TVirtualVarkScalarParam::RequestTransfer() {
     transferRequested_ = true;
     // The value is already the new one: its controls are asked at the next refresh.
-    CountParamChange(this);
+    CountOwnChange();
+    TParamChangeJournal::Note(this);
     if (suppressNextTransfer_) {
         suppressNextTransfer_ = false;
         ClearPending();

@@ -72,7 +72,8 @@ protected:
     void SetChanged(bool value) {
         changed_ = value;
         if (value) {
-            CountParamChange(this);
+            CountOwnChange();
+            TParamChangeJournal::Note(this);
         }
     }
     /// New limits for later writes; the bytes are decoded again at the next cycle. The

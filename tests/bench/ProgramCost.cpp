@@ -34,7 +34,9 @@
 // through a small library loaded into the program (program_view_switch). Three more views
 // are measured only when named there: "temperature correction" and "rpm correction", the
 // map tab's sub-tabs, for which the controller is one whose variant has both corrections;
-// and "petrol 3D map", the collected petrol map in 3D, of generation 7 and later.
+// and "petrol 3D map", the collected petrol map in 3D, of generation 7 and later. A view that
+// cannot be shown, or that is left while it is measured (a box that opens by itself turns the
+// map flat), ends the run with a failure: no figure is printed for a view other than its own.
 
 #include "LongRecording.h"
 #include "PtySimulator.h"
@@ -470,14 +472,18 @@ int main(int argc, char** argv) {
         };
         // A command marked "?" may find nothing to do: the petrol-map box of generation 7 and
         // later, which opens by itself and locks the main window while the map is not
-        // collected, is closed if it is open, as the technician closes it before going on. "after 3D" is the
-        // flat map again, the 3D graph left: its memory and threads should be back.
+        // collected, is closed if it is open, as the technician closes it before going on. The
+        // look of the map chart is asked as a state ("3d on", "view ButtonShowBenz"), never as
+        // a click on its toggle, which may find the chart in either look or still swinging;
+        // and it is checked again once the view is measured. "after 3D" is the flat map again,
+        // the 3D graph left: its memory and threads should be back.
         const std::vector<TView> views = {
             {"parameters", {"page TabParametry", "?click ButtonOK"}},
             {"oscilloscope", {"page TabAutoKalibracja", "?click ButtonOK"}},
-            {"flat map", {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0"}},
-            {"3D map", {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0", "click Button3DView"}},
-            {"after 3D", {"click Button3DView"}},
+            {"flat map", {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0", "3d off"}},
+            // The 3D look opens on the correction map.
+            {"3D map", {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0", "3d on"}},
+            {"after 3D", {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0", "3d off"}},
             // The map tab's sub-tabs after the map and the deviation.
             {"temperature correction", {"page TabMapa", "?click ButtonOK", "tab TabControlMapy 2"}},
             {"rpm correction", {"page TabMapa", "?click ButtonOK", "tab TabControlMapy 3"}},
@@ -485,16 +491,25 @@ int main(int argc, char** argv) {
             // Back on the map's own sub-tab first: a correction sub-tab measured before hides
             // the chart and its buttons.
             {"petrol 3D map",
-             {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0", "click Button3DView",
-              "click ButtonShowBenz"}},
+             {"page TabMapa", "?click ButtonOK", "?tab TabControlMapy 0", "3d on", "view ButtonShowBenz"}},
         };
+        if (generation >= 7) {
+            // The petrol-map box opens once the model has seen the first few live blocks of
+            // the connection: waited for and closed before any view, so that it neither
+            // opens in the middle of a measurement nor turns the chart flat there.
+            const int from = LiveReads(sim);
+            (void)RunEventsUntil([&] { return !program.IsRunning() || LiveReads(sim) >= from + 20; }, [] {},
+                                 std::chrono::milliseconds(10000), 20);
+            (void)program.Command(fifo, "click ButtonOK");
+        }
         for (const TView& view : views) {
             const bool named = std::strstr(view.name, "correction") != nullptr ||
                                std::strstr(view.name, "petrol") != nullptr;
             if ((!chosen.isEmpty() || named) && !chosen.contains(QString::fromLatin1(view.name))) {
                 continue;
             }
-            bool shown = true;
+            // The states the view was asked in, to be checked once it is measured.
+            std::vector<QByteArray> states;
             for (QByteArray command : view.commands) {
                 const bool optional = command.startsWith('?');
                 if (optional) {
@@ -502,20 +517,27 @@ int main(int argc, char** argv) {
                     (void)program.Command(fifo, command);
                     continue;
                 }
-                if (!program.Command(fifo, command)) {
-                    std::printf("%-13s not shown: \"%s\" failed\n%s\n", view.name, command.constData(),
-                                program.Log().right(2000).constData());
-                    shown = false;
-                    break;
+                if (command.startsWith("3d ") || command.startsWith("view ")) {
+                    states.push_back("check " + command);
                 }
-            }
-            if (!shown) {
-                continue;
+                if (!program.Command(fifo, command)) {
+                    // A view that cannot be shown is a failure of the run, never a figure left out.
+                    std::fprintf(stderr, "%s not shown: \"%s\" failed\n%s\n", view.name, command.constData(),
+                                 program.Log().right(2000).constData());
+                    return 1;
+                }
             }
             StartPaintCount(program, fifo);
             const int reads = LiveReads(sim);
             if (!Measure(view.name, program, fifo, seconds)) {
                 return 1;
+            }
+            for (const QByteArray& state : states) {
+                if (!program.Command(fifo, state)) {
+                    std::fprintf(stderr, "%s left while it was measured: \"%s\" failed\n%s\n", view.name,
+                                 state.constData(), program.Log().right(2000).constData());
+                    return 1;
+                }
             }
             std::printf("%-13s %d live reads answered\n", "", LiveReads(sim) - reads);
             ReportPaintCount(program, fifo);

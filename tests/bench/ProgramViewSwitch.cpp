@@ -5,6 +5,15 @@
 // The tool names a FIFO in ZEMO_VIEW_FIFO and writes one command a line:
 //   page <object name of a page of PageControl1>
 //   click <object name of a button>
+//   3d on | off: the map chart in its 3D look (or its flat look), its swing between the two
+//     over (its 3D button enabled again): the 3D button is clicked once when the chart shows
+//     the other look. Answered once that holds, or "not found" with the reason when it does
+//     not within 8 s (the button hidden, or kept disabled by a box that locks the window)
+//   view <object name of a view button>: the 3D look settled and that view of it chosen (the
+//     button clicked when it is not the checked one), answered once the button is checked,
+//     within the same bound
+//   check 3d on | off, check view <button>: whether that holds now, nothing clicked (for
+//     after a measurement: a box that opened meanwhile may have turned the chart flat)
 //   tab <object name of a tab bar> <index>: selects that tab (the map tab's sub-tabs)
 //   open <recording>: the oscilloscope's open button, the recording chosen in the file dialog
 //     at once; answered with "view-switch: opened in <ms> ms (read and shown in <ms> ms), <kB>
@@ -30,15 +39,16 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
-#include <QByteArray>
-#include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,8 +88,7 @@ extern "C" __attribute__((visibility("default"))) void glXSwapBuffers(void* disp
 namespace {
 
 /// The widget of that name and type that passes the test; names need not be unique.
-template <typename T, typename TTest>
-T* FindWidget(const QString& name, TTest test) {
+template <typename T, typename TTest> T* FindWidget(const QString& name, TTest test) {
     for (QWidget* widget : QApplication::allWidgets()) {
         if (widget->objectName() == name) {
             if (auto* found = qobject_cast<T*>(widget); found != nullptr && test(found)) {
@@ -127,7 +136,8 @@ protected:
             painting_ = true;
             QCoreApplication::sendEvent(chart_, event);
             const qint64 ms = accepted_.elapsed();
-            std::fprintf(stderr, "view-switch: opened in %lld ms (read and shown in %lld ms), %ld kB more resident\n",
+            std::fprintf(stderr,
+                         "view-switch: opened in %lld ms (read and shown in %lld ms), %ld kB more resident\n",
                          static_cast<long long>(ms), static_cast<long long>(openedMs_),
                          ResidentKb() - residentBefore_);
             std::fflush(stderr);
@@ -173,15 +183,17 @@ public:
         }
         std::sort(byClass.rbegin(), byClass.rend());
         QStringList top;
-        for (std::size_t i = 0; i < byClass.size() && i < (qEnvironmentVariableIsSet("ZEMO_VIEW_PAINT_NAMES") ? 30 : 6); ++i) {
+        for (std::size_t i = 0;
+             i < byClass.size() && i < (qEnvironmentVariableIsSet("ZEMO_VIEW_PAINT_NAMES") ? 30 : 6); ++i) {
             top << QStringLiteral("%1 %2").arg(byClass[i].second).arg(byClass[i].first);
         }
-        const QString report = QStringLiteral("%1 paints (%2), %3 layout requests, %4 window repaints, %5 3D frames")
-                                   .arg(total)
-                                   .arg(top.join(QStringLiteral(", ")))
-                                   .arg(layouts_)
-                                   .arg(windowRepaints_)
-                                   .arg(swappedFrames.exchange(0));
+        const QString report =
+            QStringLiteral("%1 paints (%2), %3 layout requests, %4 window repaints, %5 3D frames")
+                .arg(total)
+                .arg(top.join(QStringLiteral(", ")))
+                .arg(layouts_)
+                .arg(windowRepaints_)
+                .arg(swappedFrames.exchange(0));
         paints_.clear();
         layouts_ = 0;
         windowRepaints_ = 0;
@@ -193,7 +205,8 @@ protected:
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             ++paints_[QString::fromLatin1(watched->metaObject()->className())];
             if (qEnvironmentVariableIsSet("ZEMO_VIEW_PAINT_NAMES")) {
-                ++paints_[QStringLiteral("  %1 %2").arg(QString::fromLatin1(watched->metaObject()->className()), watched->objectName())];
+                ++paints_[QStringLiteral("  %1 %2").arg(
+                    QString::fromLatin1(watched->metaObject()->className()), watched->objectName())];
             }
         } else if (event->type() == QEvent::LayoutRequest) {
             ++layouts_;
@@ -211,6 +224,171 @@ private:
 
 TPaintCounter* counter = nullptr;
 
+void Answer(const QByteArray& line, bool done) {
+    std::fprintf(stderr, "view-switch: %s: %s\n", line.constData(), done ? "done" : "not found");
+    std::fflush(stderr);
+}
+
+/// Where the map chart is: its look and its view buttons, as a command about them finds them.
+struct TMapState {
+    QStackedWidget* chart = nullptr;
+    QAbstractButton* button3D = nullptr;
+    /// The chart shows its 3D graph (the graph's page of the chart).
+    [[nodiscard]] bool Shows3D() const { return chart != nullptr && chart->currentIndex() == 1; }
+    /// The swing between the looks is over: the 3D button is enabled again.
+    [[nodiscard]] bool Settled() const {
+        return button3D != nullptr && button3D->isVisible() && button3D->isEnabled();
+    }
+};
+
+TMapState FindMapState() {
+    TMapState state;
+    state.chart = FindWidget<QStackedWidget>(QStringLiteral("ChartMap"),
+                                             [](QStackedWidget* found) { return found->isVisible(); });
+    state.button3D = FindWidget<QAbstractButton>(QStringLiteral("Button3DView"),
+                                                 [](QAbstractButton* found) { return found->isVisible(); });
+    return state;
+}
+
+/// A state the map chart is to be brought into: "3d on", "3d off" or "view <button>". Step
+/// says whether it holds, and may click once to bring it about; why it does not is kept for
+/// the answer.
+class TMapGoal {
+public:
+    explicit TMapGoal(const QString& goal) {
+        const QStringList words = goal.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() == 2 && words[0] == QLatin1String("3d") &&
+            (words[1] == QLatin1String("on") || words[1] == QLatin1String("off"))) {
+            kind_ = k3D;
+            on_ = words[1] == QLatin1String("on");
+        } else if (words.size() == 2 && words[0] == QLatin1String("view")) {
+            kind_ = kView;
+            on_ = true;
+            view_ = words[1];
+        }
+    }
+    [[nodiscard]] bool IsValid() const { return kind_ != kNone; }
+    [[nodiscard]] const QByteArray& Why() const { return why_; }
+
+    /// Whether the goal holds now; with `act`, what is missing is clicked for (once per goal).
+    bool Step(bool act) {
+        const TMapState state = FindMapState();
+        if (state.chart == nullptr) {
+            why_ = "no map chart shown";
+            return false;
+        }
+        if (kind_ == k3D) {
+            if (state.Shows3D() == on_ && (state.Settled() || (!on_ && state.button3D == nullptr))) {
+                return true;
+            }
+            if (!state.Settled()) {
+                why_ = state.button3D == nullptr ? "Button3DView is hidden" : "Button3DView stays disabled";
+                return false;
+            }
+            why_ = on_ ? "the chart stays flat" : "the chart stays in 3D";
+            if (act && !clicked_) {
+                clicked_ = true;
+                state.button3D->click();
+            }
+            return false;
+        }
+        if (!state.Shows3D() || !state.Settled()) {
+            why_ = "the chart is not settled in its 3D look";
+            return false;
+        }
+        auto* button =
+            FindWidget<QAbstractButton>(view_, [](QAbstractButton* found) { return found->isVisible(); });
+        if (button == nullptr) {
+            why_ = view_.toUtf8() + " is hidden";
+            return false;
+        }
+        if (button->isChecked()) {
+            return true;
+        }
+        why_ = view_.toUtf8() + (button->isEnabled() ? " is not chosen" : " is disabled");
+        if (act && !clicked_ && button->isEnabled()) {
+            clicked_ = true;
+            button->click();
+        }
+        return false;
+    }
+
+private:
+    enum { kNone, k3D, kView } kind_ = kNone;
+    bool on_ = false;
+    QString view_;
+    bool clicked_ = false;
+    QByteArray why_;
+};
+
+/// Brings the map chart into a goal and answers the command once it holds, or with the reason
+/// once the bound has passed.
+class TMapGoalWait : public QObject {
+public:
+    TMapGoalWait(QByteArray line, const QString& goal) : line_(std::move(line)), goal_(goal) {
+        elapsed_.start();
+        QObject::connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+        poll_.start(20);
+        Poll();
+    }
+
+private:
+    static constexpr qint64 kBoundMs = 8000;
+
+    void Poll() {
+        if (done_) {
+            return;
+        }
+        if (goal_.Step(true)) {
+            Finish(true);
+        } else if (elapsed_.elapsed() > kBoundMs) {
+            std::fprintf(stderr, "view-switch: %s: %s\n", line_.constData(), goal_.Why().constData());
+            Finish(false);
+        }
+    }
+    void Finish(bool done) {
+        done_ = true;
+        poll_.stop();
+        Answer(line_, done);
+        deleteLater();
+    }
+
+    QByteArray line_;
+    TMapGoal goal_;
+    QTimer poll_;
+    QElapsedTimer elapsed_;
+    bool done_ = false;
+};
+
+enum class TRun { Done, NotFound, Later };
+
+bool Run(const QByteArray& line);
+
+TRun RunCommand(const QByteArray& line) {
+    const int space = line.indexOf(' ');
+    const QByteArray verb = space < 0 ? line : line.left(space);
+    const QString rest = space < 0 ? QString() : QString::fromUtf8(line.mid(space + 1));
+    if (verb == "3d" || verb == "view") {
+        if (!TMapGoal(QString::fromUtf8(line)).IsValid()) {
+            return TRun::NotFound;
+        }
+        new TMapGoalWait(line, QString::fromUtf8(line));
+        return TRun::Later;
+    }
+    if (verb == "check") {
+        TMapGoal goal(rest);
+        if (!goal.IsValid()) {
+            return TRun::NotFound;
+        }
+        if (goal.Step(false)) {
+            return TRun::Done;
+        }
+        std::fprintf(stderr, "view-switch: %s: %s\n", line.constData(), goal.Why().constData());
+        return TRun::NotFound;
+    }
+    return Run(line) ? TRun::Done : TRun::NotFound;
+}
+
 bool Run(const QByteArray& line) {
     const int space = line.indexOf(' ');
     if (space < 0) {
@@ -221,7 +399,9 @@ bool Run(const QByteArray& line) {
     if (verb == "page") {
         // Other windows may have page controls of the same name: the one that holds the page.
         for (QWidget* widget : QApplication::allWidgets()) {
-            auto* pages = widget->objectName() == QLatin1String("PageControl1") ? qobject_cast<QTabWidget*>(widget) : nullptr;
+            auto* pages = widget->objectName() == QLatin1String("PageControl1")
+                              ? qobject_cast<QTabWidget*>(widget)
+                              : nullptr;
             for (int index = 0; pages != nullptr && index < pages->count(); ++index) {
                 if (pages->widget(index)->objectName() == name) {
                     pages->setCurrentIndex(index);
@@ -232,10 +412,11 @@ bool Run(const QByteArray& line) {
         return false;
     }
     if (verb == "open") {
-        auto* chart = FindWidget<QAbstractScrollArea>(QStringLiteral("ChartOscyloskop"),
-                                                      [](QAbstractScrollArea* found) { return found->isVisible(); });
-        auto* button = FindWidget<QAbstractButton>(
-            QStringLiteral("ButtonEject"), [](QAbstractButton* found) { return found->isVisible() && found->isEnabled(); });
+        auto* chart = FindWidget<QAbstractScrollArea>(
+            QStringLiteral("ChartOscyloskop"), [](QAbstractScrollArea* found) { return found->isVisible(); });
+        auto* button = FindWidget<QAbstractButton>(QStringLiteral("ButtonEject"), [](QAbstractButton* found) {
+            return found->isVisible() && found->isEnabled();
+        });
         if (chart == nullptr || button == nullptr) {
             return false;
         }
@@ -294,9 +475,11 @@ bool Run(const QByteArray& line) {
         const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         bool number = false;
         const int index = words.size() == 2 ? words[1].toInt(&number) : -1;
-        auto* bar = number ? FindWidget<QTabBar>(words[0], [index](QTabBar* found) {
-            return found->isVisible() && index >= 0 && index < found->count();
-        })
+        auto* bar = number ? FindWidget<QTabBar>(words[0],
+                                                 [index](QTabBar* found) {
+                                                     return found->isVisible() && index >= 0 &&
+                                                            index < found->count();
+                                                 })
                            : nullptr;
         if (bar == nullptr) {
             return false;
@@ -342,8 +525,10 @@ void Listen() {
         for (int end = pending->indexOf('\n'); end >= 0; end = pending->indexOf('\n')) {
             const QByteArray line = pending->left(end).trimmed();
             pending->remove(0, end + 1);
-            std::fprintf(stderr, "view-switch: %s: %s\n", line.constData(), Run(line) ? "done" : "not found");
-            std::fflush(stderr);
+            const TRun run = RunCommand(line);
+            if (run != TRun::Later) {
+                Answer(line, run == TRun::Done);
+            }
         }
     });
 }

@@ -1,6 +1,7 @@
 // Opening a long recording: a version-14 file of 200,000 varied records (37,000,527 bytes),
 // written by the live recording's own writer, read into its channels, side by side with a
-// plain read(2) of the same file into memory.
+// plain read(2) of the same file into memory; and read as the oscilloscope's window reads a
+// recording it shows.
 //   build/tests/bench/recording_bench
 #include "LongRecording.h"
 #include "PlainRead.h"
@@ -64,6 +65,38 @@ void BM_ReadIntoChannels(benchmark::State& state) {
     state.counters["channels_MB"] = needed / 1e6;
 }
 BENCHMARK(BM_ReadIntoChannels)->Unit(benchmark::kMillisecond);
+
+/// As the oscilloscope's window opens a recording to show it: each channel of values kept in the
+/// narrowest form that gives its values back (`KeepStoredColumns`), not as doubles.
+void BM_ReadAsShown(benchmark::State& state) {
+    const std::string& path = File().Path();
+    std::size_t held = 0;
+    for (auto _ : state) {
+        TCzytnikPlikuOscyloskopu reader;
+        reader.SetKeepStoredColumns(true);
+        if (!reader.Load(path)) {
+            state.SkipWithError("the recording did not load");
+            return;
+        }
+        auto& layout = dynamic_cast<T&>(*reader.GetLayout());
+        if (layout.ChannelLength(layout.RPM) != kRecords) {
+            state.SkipWithError("the recording lost records");
+            return;
+        }
+        held = 0;
+        for (const auto channel : kValueChannels) {
+            if (TOscStoredColumn column; layout.TakeStoredColumn(layout.*channel, column)) {
+                held += column.stored.capacity();
+            }
+        }
+        for (const auto channel : kByteChannels) {
+            held += (layout.*channel).capacity();
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileSize);
+    state.counters["held_MB"] = static_cast<double>(held) / 1e6;
+}
+BENCHMARK(BM_ReadAsShown)->Unit(benchmark::kMillisecond);
 
 /// The reference: the file's bytes into memory by plain read(2), nothing else.
 void BM_PlainRead(benchmark::State& state) {

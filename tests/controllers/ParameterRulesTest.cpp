@@ -241,6 +241,7 @@ TEST_F(OfflineV2, GeneralPetrolInjectionTimeChangesInTheCycleOfTheTimeItFollows)
     model.Process();
     model.Process();
     const std::uint64_t cycles = model.GetRegistry().GetFullCycleCount();
+    const std::uint64_t partial = model.GetRegistry().GetPartialCycleCount();
     first.SetByte(0, 30);
     model.Process();
     EXPECT_TRUE(Par(1001).IsChanged());
@@ -249,8 +250,9 @@ TEST_F(OfflineV2, GeneralPetrolInjectionTimeChangesInTheCycleOfTheTimeItFollows)
     model.Process();
     EXPECT_FALSE(Par(1010).IsChanged());
     model.Process();
-    EXPECT_EQ(model.GetRegistry().GetFullCycleCount() - cycles, 2u)
-        << "the answer's cycle and the one that ends its change states";
+    EXPECT_EQ(model.GetRegistry().GetFullCycleCount() - cycles, 0u) << "no cycle over every parameter";
+    EXPECT_EQ(model.GetRegistry().GetPartialCycleCount() - partial, 2u)
+        << "the answer's cycle and the one that ends its change states, over what the answer changed";
 }
 
 // ---------------------------------------------------------------------------------------------

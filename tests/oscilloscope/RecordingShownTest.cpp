@@ -196,14 +196,14 @@ TEST_F(RecordingShown, AShownRecordingKeepsItsValuesAsStoredAndShowsEachAsItsDou
         ExpectShownAsDoublesShowIt(path, kRecords);
     }
 
-    // Doubles that floats hold exactly are kept as floats, and the oscilloscope's window keeps a
-    // recording it opens so.
+    // Doubles that are small whole numbers are kept as signed bytes, and the oscilloscope's
+    // window keeps a recording it opens so.
     const std::string file = Recorded(300);
     ExpectShownAsDoublesShowIt(file, 300);
     ASSERT_TRUE(view.OpenFile(file));
     EXPECT_TRUE(Series(osckeeper::kRPM).Ys().fromStored);
-    EXPECT_EQ(Series(osckeeper::kOBD_STFT_B1).Ys().storedFormat.storage, TOscStorage::Float);
-    EXPECT_EQ(Series(osckeeper::kOBD_STFT_B1).Ys().storedBytes.size(), 4u * 300);
+    EXPECT_EQ(Series(osckeeper::kOBD_STFT_B1).Ys().storedFormat.storage, TOscStorage::Int8);
+    EXPECT_EQ(Series(osckeeper::kOBD_STFT_B1).Ys().storedBytes.size(), 300u);
     const TOpiekunWykresu& rpm = *view.Keepers[osckeeper::kRPM];
     EXPECT_EQ(Series(osckeeper::kRPM).GetY(7), 1007.0 * rpm.Scale + rpm.Offset);
 }

@@ -323,35 +323,122 @@ TEST(SeriesFill, SeriesOfOneRecordingChangeApart) {
     EXPECT_THROW(third.Assign({1.0}, {0, 0}, 1.0, 0.0), std::invalid_argument);
 }
 
-// A double field is kept as floats while each value comes back from a float with the same bits;
-// the first one that does not, in a later part of the file, turns the column into doubles with
-// every value read before it kept as it was.
-TEST(SeriesFill, ADoubleColumnKeptAsFloatsTurnsIntoDoublesLosingNothing) {
-    TOscStoredColumn column{{0, sizeof(float), TOscStorage::Float, 1, TOscWriteRule::AsIs}, {}};
-    const TOscBoundField field{
-        {0, sizeof(double), TOscStorage::Double, 1, TOscWriteRule::AsIs}, nullptr, nullptr, &column};
-    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
-    const auto fromBits = [](std::uint64_t bits) { return std::bit_cast<double>(bits); };
-    // A float holds these exactly: -0.0, a quiet NaN, infinity, the smallest float.
-    const std::vector<double> first = {-0.0, fromBits(0x7FF8000000000000ULL),
-                                       std::numeric_limits<double>::infinity(),
-                                       static_cast<double>(std::numeric_limits<float>::denorm_min())};
-    // These it does not: 0.1, a NaN with a payload a float drops, and one beyond its range.
-    const std::vector<double> second = {0.5, 0.1, fromBits(0x7FF8000000000001ULL), 1e300};
-    const auto decode = [&field](const std::vector<double>& values) {
-        std::vector<std::uint8_t> records(values.size() * sizeof(double));
-        std::memcpy(records.data(), values.data(), records.size());
-        osc::DecodeRecords({&field, 1}, records.data(), values.size(), sizeof(double));
+// A live series that scrolls sample after sample, longer than it holds points, has every
+// moment the points of the last window: x values from 0, the values and gaps in order; and what
+// it hands over, keeps or appends afterwards is those points.
+TEST(SeriesFill, ALiveSeriesScrolledThroughManyWindowsHoldsItsLastWindow) {
+    constexpr std::size_t kWindow = 40;
+    TOscSeriesData live;
+    for (std::size_t sample = 0; sample < 1000; ++sample) {
+        if (live.Count() > kWindow) {
+            live.ScrollLeft();
+        }
+        const double x = static_cast<double>(live.Count());
+        if (sample % 7 == 3) {
+            live.AddGap(x, 0.0);
+        } else {
+            live.Add(x, static_cast<double>(sample));
+        }
+        if (sample % 97 != 0 && sample != 999) {
+            continue;
+        }
+        ASSERT_EQ(live.Count(), std::min<std::size_t>(sample + 1, kWindow + 1)) << sample;
+        const std::size_t first = sample + 1 - live.Count();
+        for (std::size_t i = 0; i < live.Count(); ++i) {
+            const std::size_t at = first + i;
+            EXPECT_EQ(live.GetX(i), static_cast<double>(i)) << sample << " " << i;
+            EXPECT_EQ(live.IsGap(i), at % 7 == 3) << sample << " " << i;
+            if (at % 7 != 3) {
+                EXPECT_EQ(live.GetY(i), static_cast<double>(at)) << sample << " " << i;
+                EXPECT_EQ(live.Ys()[i], static_cast<double>(at));
+            }
+            EXPECT_EQ(live.Gaps()[i], at % 7 == 3 ? 1 : 0);
+        }
+        EXPECT_THROW((void)live.GetY(live.Count()), std::out_of_range);
+    }
+    TOscSeriesData appended;
+    appended.Append(live);
+    TOscSeriesData kept;
+    live.HandOverPoints(kept);
+    EXPECT_EQ(live.Count(), 0u);
+    kept.Keep(1, 3);
+    ASSERT_EQ(appended.Count(), kWindow + 1);
+    EXPECT_EQ(appended.GetY(kWindow), 999.0);
+    EXPECT_EQ(appended.GetY(0), 959.0);
+    ASSERT_EQ(kept.Count(), 3u);
+    EXPECT_EQ(XsOf(kept), (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(kept.GetY(0), 960.0);
+    EXPECT_FALSE(kept.IsGap(1));
+    EXPECT_TRUE(kept.IsGap(2)) << "sample 962 is a gap";
+}
+
+// A column starts in the narrowest form of its field (a double field's as signed bytes, an
+// unsigned field's one byte wide) and widens as its values need, in a later part of the file
+// too, each value read before kept as it was: every value comes back as the field gives it, bit
+// for bit.
+TEST(SeriesFill, AColumnKeptInItsNarrowestFormWidensLosingNothing) {
+    const auto fromBits = [](std::uint64_t raw) { return std::bit_cast<double>(raw); };
+    const auto doubles = [](const std::vector<double>& values) {
+        std::vector<std::uint8_t> stored(values.size() * sizeof(double));
+        std::memcpy(stored.data(), values.data(), stored.size());
+        return stored;
     };
-    decode(first);
-    EXPECT_EQ(column.format.storage, TOscStorage::Float) << "every value so far fits a float";
-    decode(second);
-    EXPECT_EQ(column.format.storage, TOscStorage::Double);
-    std::vector<double> all = first;
-    all.insert(all.end(), second.begin(), second.end());
-    ASSERT_EQ(column.Count(), all.size());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(bits(column.Value(i)), bits(all[i])) << "sample " << i;
+    const auto numbers = [](const std::vector<std::uint32_t>& values, std::size_t width) {
+        std::vector<std::uint8_t> stored;
+        for (const std::uint32_t value : values) {
+            for (std::size_t b = 0; b < width; ++b) {
+                stored.push_back(static_cast<std::uint8_t>(value >> (8 * b)));
+            }
+        }
+        return stored;
+    };
+    const TOscFieldFormat asDouble{0, sizeof(double), TOscStorage::Double, 1, TOscWriteRule::AsIs};
+    const TOscFieldFormat fourBytes{0, 4, TOscStorage::UInt, 0.1, TOscWriteRule::HalfUp};
+    const TOscFieldFormat twoBytes{0, 2, TOscStorage::UInt, 0.01, TOscWriteRule::HalfUp};
+    struct TPart {
+        std::vector<std::uint8_t> stored;
+        TOscStorage storage; // the column's form once the part is read
+        std::uint8_t width;
+    };
+    const std::vector<std::pair<TOscFieldFormat, std::vector<TPart>>> cases = {
+        // Whole numbers a signed byte holds; then what a float holds exactly but a byte does
+        // not (-0.0, a quiet NaN, infinity, the smallest float, 0.5, 128); then what it does
+        // not (0.1, a NaN with a payload a float drops, one beyond its range).
+        {asDouble,
+         {{doubles({0.0, -128.0, 127.0, 5.0}), TOscStorage::Int8, 1},
+          {doubles({-0.0, fromBits(0x7FF8000000000000ULL), std::numeric_limits<double>::infinity(),
+                    static_cast<double>(std::numeric_limits<float>::denorm_min()), 0.5, 128.0}),
+           TOscStorage::Float, 4},
+          {doubles({3.0, 0.1, fromBits(0x7FF8000000000001ULL), 1e300}), TOscStorage::Double, 8}}},
+        // From bytes straight to doubles.
+        {asDouble,
+         {{doubles({1.0, -1.0}), TOscStorage::Int8, 1}, {doubles({0.1, 2.0}), TOscStorage::Double, 8}}},
+        {fourBytes,
+         {{numbers({0, 255, 7}, 4), TOscStorage::UInt, 1},
+          {numbers({256, 65535}, 4), TOscStorage::UInt, 2},
+          {numbers({1, 65536, 0xFFFFFFFFU}, 4), TOscStorage::UInt, 4}}},
+        {fourBytes, {{numbers({3, 0x01000000U, 2}, 4), TOscStorage::UInt, 4}}},
+        {twoBytes,
+         {{numbers({9, 255}, 2), TOscStorage::UInt, 1}, {numbers({300, 0}, 2), TOscStorage::UInt, 2}}},
+    };
+    for (const auto& [format, parts] : cases) {
+        SCOPED_TRACE(std::to_string(format.width) + " bytes, kind " + std::to_string(int(format.storage)));
+        TOscStoredColumn column{osc::NarrowestColumnFormat(format), {}};
+        const TOscBoundField field{format, nullptr, nullptr, &column};
+        std::vector<std::uint8_t> all;
+        for (const TPart& part : parts) {
+            osc::DecodeRecords({&field, 1}, part.stored.data(), part.stored.size() / format.width,
+                               format.width);
+            EXPECT_EQ(column.format.storage, part.storage);
+            EXPECT_EQ(column.format.width, part.width);
+            all.insert(all.end(), part.stored.begin(), part.stored.end());
+        }
+        ASSERT_EQ(column.Count(), all.size() / format.width);
+        EXPECT_EQ(column.stored.size(), column.Count() * column.format.width);
+        for (std::size_t i = 0; i < column.Count(); ++i) {
+            EXPECT_TRUE(SameBits(column.Value(i), osc::DecodeValue(all.data() + i * format.width, format)))
+                << "sample " << i << ": " << column.Value(i);
+        }
     }
 }
 

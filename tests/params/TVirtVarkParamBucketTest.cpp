@@ -176,29 +176,36 @@ TEST_F(ParamBucketTest, ThePeriodicCycleIsLeftOutOnlyWhileNothingReachesASettled
     };
     settle();
     std::uint64_t full = bucket.GetFullCycleCount();
+    std::uint64_t some = bucket.GetPartialCycleCount();
     bucket.CycleAll(connected);
-    EXPECT_EQ(bucket.GetFullCycleCount(), full) << "nothing to do";
+    EXPECT_EQ(bucket.GetFullCycleCount() + bucket.GetPartialCycleCount(), full + some) << "nothing to do";
     EXPECT_FALSE(speed.IsChanged());
 
+    // What a parameter counts names it: its cycle visits it alone. The link, and a change
+    // counted without its object, reach every object.
     const struct {
         const char* what;
         std::function<void()> reach;
         std::function<bool()> shown;
+        bool everyObject;
     } cases[] = {
         {"an answer's byte", [&] { speed.SetByte(0, 7); },
-         [&] { return speed.IsChanged() && speed.GetValue() == 7.0; }},
-        {"a value set", [&] { speed.SetValue(9); }, [&] { return speed.IsChanged(); }},
-        {"a map's bytes", [&] { map.MarkBytesChanged(); }, [&] { return map.IsChanged(); }},
-        {"a change marked", [&] { speed.MarkChanged(); }, [&] { return speed.IsChanged(); }},
-        {"the link coming", [&] { connected = true; }, [] { return true; }},
-        {"the link going", [&] { connected = false; }, [] { return true; }},
+         [&] { return speed.IsChanged() && speed.GetValue() == 7.0; }, false},
+        {"a value set", [&] { speed.SetValue(9); }, [&] { return speed.IsChanged(); }, false},
+        {"a map's bytes", [&] { map.MarkBytesChanged(); }, [&] { return map.IsChanged(); }, false},
+        {"a change marked", [&] { speed.MarkChanged(); }, [&] { return speed.IsChanged(); }, false},
+        {"a change counted without its object", [] { CountParamChange(); }, [] { return true; }, true},
+        {"the link coming", [&] { connected = true; }, [] { return true; }, true},
+        {"the link going", [&] { connected = false; }, [] { return true; }, true},
     };
     for (const auto& reaching : cases) {
         settle();
         full = bucket.GetFullCycleCount();
+        some = bucket.GetPartialCycleCount();
         reaching.reach();
         bucket.CycleAll(connected);
-        EXPECT_EQ(bucket.GetFullCycleCount(), full + 1) << reaching.what;
+        EXPECT_EQ(bucket.GetFullCycleCount(), full + (reaching.everyObject ? 1 : 0)) << reaching.what;
+        EXPECT_EQ(bucket.GetPartialCycleCount(), some + (reaching.everyObject ? 0 : 1)) << reaching.what;
         EXPECT_TRUE(reaching.shown()) << reaching.what;
     }
 
@@ -208,8 +215,113 @@ TEST_F(ParamBucketTest, ThePeriodicCycleIsLeftOutOnlyWhileNothingReachesASettled
     log.clear();
     bucket.CycleAll(connected);
     bucket.CycleAll(connected);
-    EXPECT_EQ(bucket.GetFullCycleCount(), full + 2) << "an object that cannot tell is cycled every time";
-    EXPECT_EQ(log, "Ab Ad Ab Ad ");
+    EXPECT_EQ(bucket.GetFullCycleCount(), full + 1) << "a new object";
+    EXPECT_EQ(log, "Ab Ad Ab Ad ") << "an object that cannot tell is cycled every time";
+}
+
+// A registry's object that says when it changes, and is settled once its change is decoded.
+class Settling : public TVirtualVarkInternalParam {
+public:
+    Settling(char name, std::string& log) : name_(name), log_(&log) {}
+    /// A change of this object, as an answer or a write makes one.
+    void Touch() {
+        dirty_ = true;
+        CountOwnChange();
+    }
+    /// A change counted without naming the object.
+    void TouchUnnamed() {
+        dirty_ = true;
+        CountParamChange();
+    }
+    std::function<void()> onDecoded;
+    [[nodiscard]] bool IsSettled() const override { return !dirty_; }
+    void BeginCycle() override { *log_ += std::string(1, name_) + "b "; }
+    void AttachController(TAVirtualVark* /*controller*/) override {}
+    void DecodeBytes() override {
+        *log_ += std::string(1, name_) + "d ";
+        if (dirty_) {
+            dirty_ = false;
+            if (onDecoded) {
+                onDecoded();
+            }
+        }
+    }
+    void EncodeValues() override {}
+    [[nodiscard]] std::string GetClassName() const override { return "Settling"; }
+    void SaveToStream(TSerializacjaDanych& /*stream*/) const override {}
+    void LoadFromStream(TSerializacjaDanych& /*stream*/) override {}
+
+private:
+    char name_;
+    std::string* log_;
+    bool dirty_ = false;
+};
+
+// While every change counted names its object, a cycle visits those objects alone and the ones
+// the cycle before left unsettled, in the order of the registry, with an object further on
+// that changes while they are decoded (as a cycle over every object would decode it in this
+// cycle) but not one before (decoded in the next, as there too); a change counted without its
+// object, or the link's change, has the cycle ask every object.
+TEST_F(ParamBucketTest, ACycleVisitsOnlyTheObjectsThatSaidTheyChanged) {
+    Settling first{'P', log};
+    Settling second{'Q', log};
+    Settling third{'R', log};
+    TestByteParam speed{nullptr, 0, 255, 1};
+    bucket.RegisterParam(&first, 1, "Par_First");
+    bucket.RegisterParam(&second, 2, "Par_Second");
+    bucket.RegisterParam(&speed, 3, "Par_Speed");
+    bucket.RegisterParam(&third, 4, "Par_Third");
+    const auto cycle = [&] {
+        log.clear();
+        bucket.CycleAll(true);
+        return log;
+    };
+    for (int i = 0; i < 3; ++i) {
+        (void)cycle();
+    }
+    EXPECT_EQ(cycle(), "") << "settled";
+
+    third.Touch();
+    second.Touch();
+    EXPECT_EQ(cycle(), "Qb Rb Qd Rd ") << "in the registry's order";
+    EXPECT_EQ(cycle(), "") << "both settled by their decoding";
+
+    // Decoding the second changes the third (further on) and the first (before it).
+    second.onDecoded = [&] {
+        third.Touch();
+        first.Touch();
+    };
+    second.Touch();
+    EXPECT_EQ(cycle(), "Qb Qd Rd ") << "the third in the same cycle";
+    EXPECT_EQ(cycle(), "Pb Pd ") << "the first in the next";
+    EXPECT_EQ(cycle(), "");
+    // Decoding the second changes the first without naming it: every object is asked
+    // whether it is settled, and the next cycle finds the first.
+    second.onDecoded = [&] { first.TouchUnnamed(); };
+    second.Touch();
+    EXPECT_EQ(cycle(), "Qb Qd ");
+    EXPECT_EQ(cycle(), "Pb Pd ");
+    EXPECT_EQ(cycle(), "");
+    second.onDecoded = nullptr;
+
+    // An answer's byte: decoded and shown, then its change state ended, each cycle over the
+    // parameter alone.
+    const std::uint64_t full = bucket.GetFullCycleCount();
+    speed.SetByte(0, 7);
+    EXPECT_EQ(cycle(), "");
+    EXPECT_TRUE(speed.IsChanged());
+    EXPECT_EQ(speed.GetValue(), 7.0);
+    EXPECT_EQ(cycle(), "");
+    EXPECT_FALSE(speed.IsChanged());
+    EXPECT_TRUE(bucket.HoldsNoChange());
+    EXPECT_EQ(bucket.GetFullCycleCount(), full);
+
+    CountParamChange();
+    EXPECT_EQ(cycle(), "Pb Qb Rb Pd Qd Rd ") << "a change without its object";
+    EXPECT_EQ(cycle(), "");
+    log.clear();
+    bucket.CycleAll(false);
+    EXPECT_EQ(log, "Pb Qb Rb Pd Qd Rd ") << "the link gone";
 }
 
 } // namespace
