@@ -436,18 +436,18 @@ TEST_F(UpdateWindow, AYesThatComesAfterTheLastSegmentStopsNothing) {
 TEST_F(UpdateWindow, TheOutcomeWaitsForTheQuestionOfTheClose) {
     const FirmwareObjectFields fields = StartUpdateThatTakes(10);
     RunTimerUntil([this] { return form->CGauge1->value() >= 60; });
-    int after = 20;
+    int ticksBack = 20;
     EXPECT_TRUE(CloseAnsweringAfter(TAct::CloseAnsweredNo, *form, *presenter, [&] {
         // Up to the controller's return; the rig reads no live values, so a longer wait would
         // see its link time out.
-        for (int i = 0; i < 400 && after > 0; ++i) {
+        for (int i = 0; i < 400 && ticksBack > 0; ++i) {
             clock.Advance(50);
             Logic().OnUpdateTimer();
             app->Tick();
-            after -= !update->IsUploading() && app->model->IsConnected() ? 1 : 0;
+            ticksBack -= !update->IsUploading() && app->model->IsConnected() ? 1 : 0;
         }
     })) << "a box stood over the question";
-    EXPECT_EQ(after, 0) << "the controller is back meanwhile";
+    EXPECT_EQ(ticksBack, 0) << "the controller is back meanwhile";
     RunTimer();
     RunApplication(500);
     EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "Upd_AskAbort", "1031_3", "Upd_RestoredFactory"}));
