@@ -3,10 +3,12 @@
 // back to the flat chart, and picking a cell with the mouse.
 
 #include "DrawnShare.h"
+#include "LivePace.h"
 #include "MapChartFrameRig.h"
 #include "MapGraph3DModule.h"
 #include "SoftwareRendererThreads.h"
 #include "TMapChartLegend.h"
+#include "TQtChartSeries.h"
 
 #include "ProcessStatus.h"
 #include "TColorQt.h"
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
+#include <QXYSeries>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
@@ -662,6 +665,51 @@ TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABo
     EXPECT_NE(Chart().GetChart().FindSeriesByName("Wykres3DWskaznik")->GetZ(0), cursorAt)
         << "the cursor moved";
     EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), layouts) << "no text laid out again for it";
+}
+
+// The 3D views leave the flat cursor out: a running engine does not move it there (each move
+// would have the hidden flat chart work its geometry out), and the flat view comes back with it
+// at the operating point of the moment, before the swing's first step. What the 3D view takes
+// from it, the multiplier point Space picks, is the present one's.
+TEST_F(MapChart3D, TheFlatCursorStandsStillIn3DAndComesBackAtTheOperatingPoint) {
+    SetManifoldPressure(30);
+    Chart().GetViewChanger().SwitchTo3D(true);
+    ASSERT_TRUE(frame->ChartMap->IsView3D());
+    int moves = 0;
+    for (TMapChartSeries* series :
+         {Chart().WykresWskaznik, Chart().WykresWskaznikX, Chart().WykresWskaznikY}) {
+        auto* flat = dynamic_cast<TQtChartSeries*>(series);
+        ASSERT_NE(flat, nullptr);
+        QObject::connect(flat->GetQtSeries(), &QXYSeries::pointReplaced, [&moves] { ++moves; });
+    }
+    sim.SetRunningEngine(true);
+    RunFor(2000);
+    sim.SetRunningEngine(false);
+    EXPECT_EQ(moves, 0);
+    // Space on the multiplier curve picks the point nearest the cursor: the cursor is brought
+    // to the present values for it.
+    const double now = Chart().ParPetrolTime->GetValue();
+    ASSERT_NE(Chart().WykresWskaznik->GetX(0), now) << "the engine moved";
+    ASSERT_EQ(Chart().GetEditMode(), TGuiWykresMap::emCurve);
+    frame->ChartMap->OnKey3D(chart::kSpace, false, false);
+    EXPECT_NEAR(Chart().WykresWskaznik->GetX(0), now, 1e-6);
+    EXPECT_EQ(Chart().ActiveMultiplierPoint, Chart().GetMultiplierCurve().FindNearestPoint(now));
+
+    SetManifoldPressure(55);
+    const double time = Chart().ParPetrolTime->GetValue();
+    Chart().GetViewChanger().SwitchTo2D(false);
+    EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 55.0, 1e-6);
+    EXPECT_NEAR(Chart().WykresWskaznik->GetX(0), time, 1e-6);
+    EXPECT_NEAR(Chart().WykresWskaznikX->GetY(1), 55.0, 1e-6);
+    EXPECT_NEAR(Chart().WykresWskaznikY->GetX(1), time, 1e-6);
+    // After the swing the cursor follows the live values again.
+    for (int i = 0; i < 7; ++i) {
+        SwingTick();
+    }
+    ASSERT_FALSE(frame->ChartMap->IsView3D());
+    clock.Advance(kLivePaceMs);
+    SetManifoldPressure(65);
+    EXPECT_NEAR(Chart().WykresWskaznik->GetY(0), 65.0, 1e-6);
 }
 
 // While the moving cursor's render waits for the pace, a click of the technician's (here on

@@ -228,6 +228,10 @@ void T3DViewChanger::SwitchTo2D(bool immediate) {
           "WykresWskaznikX", "WykresWskaznikY"}) {
         SetSeries(name, true);
     }
+    // The flat cursor stood still while it was left out (a recording shows none).
+    if (!Owner->FileMode) {
+        Owner->UpdateLiveCursor();
+    }
     chart->SetLegendActive(false);
     Owner->SetKeyEditEnabled(TGuiWykresMap::keCurve, true);
     for (const auto edit :

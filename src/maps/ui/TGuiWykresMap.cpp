@@ -522,6 +522,21 @@ bool TGuiWykresMap::IsDeviationView() const {
 }
 
 void TGuiWykresMap::UpdateLiveCursor() {
+    // The 3D views leave the flat cursor and its guide lines out: they stand still meanwhile
+    // (each move has the hidden flat chart work its geometry out anew), and take the live values
+    // as the flat view brings them back.
+    if (WykresWskaznik != nullptr && WykresWskaznik->IsActive()) {
+        PlaceLiveCursor();
+    }
+}
+
+void TGuiWykresMap::UpdateLeftOutLiveCursor() {
+    if (!FileMode && WykresWskaznik != nullptr && !WykresWskaznik->IsActive()) {
+        PlaceLiveCursor();
+    }
+}
+
+void TGuiWykresMap::PlaceLiveCursor() {
     if (WykresWskaznik == nullptr || WykresWskaznik->GetCount() == 0 || ParPetrolTime == nullptr ||
         ParManifoldPressure == nullptr) {
         return;

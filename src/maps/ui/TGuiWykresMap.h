@@ -97,6 +97,8 @@ public:
     /// The chart shows the deviation of the two maps.
     [[nodiscard]] bool IsDeviationView() const;
     void RefreshDeviation();
+    /// The flat live cursor and its guide lines at the present values; while a 3D view leaves
+    /// them out they stand still.
     void UpdateLiveCursor();
     /// The live operating point and its guide lines, or none of them while the link gives no
     /// current values (lost, or no live answer yet).
@@ -330,6 +332,9 @@ private:
     [[nodiscard]] const T3DViewChanger& View() const override { return *ViewChanger; }
     [[nodiscard]] const TMapChartControls& FrameControls() const override { return Controls; }
     void OnMultiplierCurveRedrawn() override { correction_->OnReferenceCurveChanged(); }
+    void UpdateLeftOutLiveCursor() override;
+    /// The flat live cursor and its guide lines at the present values, shown or not.
+    void PlaceLiveCursor();
 
     void AttachSeries();
     /// The parameters of the bound model looked up, the axes, series, views and maps laid out

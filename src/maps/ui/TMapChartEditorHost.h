@@ -63,6 +63,9 @@ public:
     virtual void SetEditMode(TEditMode mode) = 0;
     /// The live cursor on the correction surface and the 3D map markers, at the present values.
     virtual void UpdateLiveCursor3D() = 0;
+    /// The flat live cursor, which stands still while a 3D view leaves it out, at the present
+    /// values (a recording's chart shows none).
+    virtual void UpdateLeftOutLiveCursor() = 0;
     /// The multiplier curve took new values (its series already redrawn): the correction map
     /// takes its references from it.
     virtual void OnMultiplierCurveRedrawn() = 0;

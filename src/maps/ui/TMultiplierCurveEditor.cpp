@@ -351,6 +351,7 @@ void TMultiplierCurveEditor::OnMapKeyDown(int key, bool shift, bool ctrl) {
         RedrawMultiplierPoints();
         break;
     case kKeySpace:
+        host_.UpdateLeftOutLiveCursor();
         if (WykresWskaznik != nullptr && WykresWskaznik->GetCount() > 0) {
             SetActivePoint(curve.FindNearestPoint(WykresWskaznik->GetX(0)));
             RedrawMultiplierPoints();
