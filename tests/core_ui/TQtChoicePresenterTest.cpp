@@ -4,14 +4,18 @@
 #include "TScopeGuard.h"
 
 #include <QAbstractProxyModel>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -39,6 +43,62 @@ TEST(QtChoicePresenterTest, FileDialogsAskForWhatTheCallerProposes) {
     EXPECT_EQ(save->fileMode(), QFileDialog::AnyFile);
     EXPECT_EQ(save->defaultSuffix(), "ust");
     EXPECT_EQ(QFileInfo(save->directory().absolutePath()), QFileInfo(folder.path()));
+}
+
+// Qt's dialog writes what it remembers to the disk as it goes: the choice comes back with the
+// dialog closed, and what the caller does with it is painted before the dialog goes.
+TEST(QtChoicePresenterTest, AFileDialogGoesOnceWhatTheChoiceStartedIsPainted) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("car.ust"));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.close();
+    QWidget shown;
+    shown.resize(200, 100);
+    shown.show();
+    bool painted = false;
+    struct TPaints : QObject {
+        bool* painted = nullptr;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+            *painted = *painted || event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    paints.painted = &painted;
+    shown.installEventFilter(&paints);
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "chosen" : "cancelled");
+        QPointer<QFileDialog> dialog;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr) {
+                answer.stop();
+                dialog->selectFile(file);
+                QMetaObject::invokeMethod(dialog, accepted ? "accept" : "reject", Qt::QueuedConnection);
+            }
+        });
+        answer.start(5);
+        TQtChoicePresenter presenter;
+        std::string chosen = folder.path().toStdString();
+        EXPECT_EQ(presenter.ChooseFileToOpen("Open", "Settings (*.ust)", chosen), accepted);
+        EXPECT_EQ(chosen == file.toStdString(), accepted);
+        ASSERT_FALSE(dialog.isNull()) << "still there as the choice comes back";
+        EXPECT_FALSE(dialog->isVisible());
+        painted = false;
+        bool paintedFirst = false;
+        QObject::connect(dialog, &QObject::destroyed, &shown, [&] { paintedFirst = painted; });
+        shown.update();
+        QElapsedTimer waited;
+        waited.start();
+        while (!dialog.isNull() && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_TRUE(dialog.isNull()) << "it goes";
+        EXPECT_TRUE(paintedFirst);
+    }
 }
 
 // The dialogs list the dates of files as the program shows dates: where the system names no

@@ -3,12 +3,12 @@
 // from the live samples, and what goes on while nobody sees the frame.
 
 #include "ChartLabelTexts.h"
-#include "SteadyRecording.h"
 #include "ConnectionOnlyModel.h"
 #include "FakeClock.h"
-#include "LivePace.h"
 #include "LiveOscRig.h"
+#include "LivePace.h"
 #include "OscTraceStyles.h"
+#include "SteadyRecording.h"
 #include "TColorQt.h"
 #include "TFormOscyloskopSearch.h"
 #include "TFrameOscyloskop.h"
@@ -43,7 +43,6 @@ namespace {
 
 using liveosc::OfflineModel;
 using liveosc::Param;
-
 
 class OscilloscopeFrame : public ::testing::Test {
 protected:
@@ -255,7 +254,8 @@ TEST_F(OscilloscopeFrame, UnseenTheSamplesGoOnAndTheTracesAreBuiltBeforeTheyAreP
     // Shown again, the chart draws the samples it missed.
     const auto builtAnew = [&](const TOscPolylines& lines) {
         Gui().Traces->Rebuild();
-        return lines.points == Trace("WykresRPM").lines.points && lines.runEnds == Trace("WykresRPM").lines.runEnds;
+        return lines.points == Trace("WykresRPM").lines.points &&
+               lines.runEnds == Trace("WykresRPM").lines.runEnds;
     };
     frame.show();
     const TOscPolylines shown = Trace("WykresRPM").lines;
@@ -291,6 +291,25 @@ QImage Shown(TFrameOscyloskop& frame) {
 // Live samples change the traces only: a beat paints them over one picture of the grid, the
 // axes and their numbers, which is made again only when the chart itself changes, and the
 // frame looks exactly as with every item painted anew.
+// An open moves the axes, the scroll bar and the series many times over before anything is
+// painted: the lines of the recording are built once, and they are the ones its points give.
+TEST_F(OscilloscopeFrame, AnOpenBuildsTheLinesOfTheRecordingOnce) {
+    InstallLogicCreators();
+    TInicjalizatorWersji initialiser;
+    Gui().SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+    frame.SetVirtualVark(model);
+    QApplication::processEvents();
+    const int before = Gui().Traces->Builds();
+    QTemporaryDir folder;
+    ASSERT_NO_FATAL_FAILURE(ShowRecording(folder));
+    EXPECT_EQ(Gui().Traces->Builds() - before, 1);
+    const TOscPolylines opened = Trace("WykresRPM").lines;
+    ASSERT_FALSE(opened.points.empty());
+    Gui().Traces->Rebuild();
+    EXPECT_TRUE(opened.points == Trace("WykresRPM").lines.points);
+    EXPECT_TRUE(opened.runEnds == Trace("WykresRPM").lines.runEnds);
+}
+
 TEST_F(OscilloscopeFrame, ABeatPaintsTheTracesOverThePictureOfTheChartsOwnItems) {
     // As little room in Qt's pixmap cache as a large screen's chart leaves.
     const int cacheLimit = QPixmapCache::cacheLimit();

@@ -10,6 +10,7 @@
 #include <QIdentityProxyModel>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -89,12 +90,25 @@ void ListFilesAsTheProgramDoes(QFileDialog& dialog) {
     header->resizeSection(kModifiedColumn, std::max(header->sectionSize(kModifiedColumn), needed));
 }
 
-bool RunFileDialog(QFileDialog& dialog, std::string& fileName) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return false;
+/// Qt's dialog writes what it remembers (its folder, its history) to the disk, and waits for
+/// the disk, as it goes: it goes once the program is idle, so that whatever the choice starts
+/// is on screen first. Closed, it is hidden at once.
+void LetGoWhenIdle(std::unique_ptr<QFileDialog> dialog) {
+    QFileDialog* closed = dialog.release();
+    // A zero timer runs once every waiting event, paints included, has been handled.
+    auto* idle = new QTimer(closed);
+    idle->setSingleShot(true);
+    QObject::connect(idle, &QTimer::timeout, closed, &QObject::deleteLater);
+    idle->start(0);
+}
+
+bool RunFileDialog(std::unique_ptr<QFileDialog> dialog, std::string& fileName) {
+    const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    if (chosen) {
+        fileName = dialog->selectedFiles().constFirst().toStdString();
     }
-    fileName = dialog.selectedFiles().constFirst().toStdString();
-    return true;
+    LetGoWhenIdle(std::move(dialog));
+    return chosen;
 }
 
 } // namespace
@@ -138,19 +152,17 @@ std::unique_ptr<QFileDialog> TQtChoicePresenter::BuildFolderDialog(const std::st
 
 bool TQtChoicePresenter::ChooseFileToOpen(const std::string& title, const std::string& filter,
                                           std::string& fileName) {
-    const auto dialog = BuildFileDialog(QFileDialog::AcceptOpen, title, filter, "", fileName);
-    return RunFileDialog(*dialog, fileName);
+    return RunFileDialog(BuildFileDialog(QFileDialog::AcceptOpen, title, filter, "", fileName), fileName);
 }
 
 bool TQtChoicePresenter::ChooseFileToSave(const std::string& title, const std::string& filter,
                                           const std::string& defaultExtension, std::string& fileName) {
-    const auto dialog = BuildFileDialog(QFileDialog::AcceptSave, title, filter, defaultExtension, fileName);
-    return RunFileDialog(*dialog, fileName);
+    return RunFileDialog(BuildFileDialog(QFileDialog::AcceptSave, title, filter, defaultExtension, fileName),
+                         fileName);
 }
 
 bool TQtChoicePresenter::ChooseFolder(const std::string& title, std::string& folder) {
-    const auto dialog = BuildFolderDialog(title, folder);
-    return RunFileDialog(*dialog, folder);
+    return RunFileDialog(BuildFolderDialog(title, folder), folder);
 }
 
 bool TQtChoicePresenter::ChooseColor(std::uint32_t& rgb) {

@@ -141,13 +141,14 @@ void TGuiOscyloskop::HookControls() {
     }
     ApplyInjectionDefaults();
     const std::pair<TIlxVarkBitBtn*, void (TOscyloskopCore::*)()> clicks[] = {
-        {ButtonPlay, &TOscyloskopCore::ButtonPlayClick},   {ButtonStop, &TOscyloskopCore::ButtonStopClick},
-        {ButtonRec, &TOscyloskopCore::ButtonRecClick},     {ButtonEject, &TOscyloskopCore::ButtonEjectClick},
-        {ButtonZmniejsz, &TOscyloskopCore::NarrowView},    {ButtonZwieksz, &TOscyloskopCore::WidenView},
+        {ButtonPlay, &TOscyloskopCore::ButtonPlayClick}, {ButtonStop, &TOscyloskopCore::ButtonStopClick},
+        {ButtonRec, &TOscyloskopCore::ButtonRecClick},   {ButtonEject, &TOscyloskopCore::ButtonEjectClick},
+        {ButtonZmniejsz, &TOscyloskopCore::NarrowView},  {ButtonZwieksz, &TOscyloskopCore::WidenView},
     };
     for (const auto& [button, click] : clicks) {
         if (button != nullptr) {
-            QObject::connect(button, &QPushButton::clicked, button, [this, click = click] { (this->*click)(); });
+            QObject::connect(button, &QPushButton::clicked, button,
+                             [this, click = click] { (this->*click)(); });
         }
     }
     const std::pair<TIlxVarkBitBtn*, void (*)(TFormOscyloskopSearch&)> searches[] = {
@@ -168,8 +169,10 @@ void TGuiOscyloskop::HookControls() {
                                                                       {ButtonZwieksz, &TimerZwieksz}};
     for (const auto& [button, timer] : repeats) {
         if (button != nullptr) {
-            QObject::connect(button, &QPushButton::pressed, button, [timer = timer] { timer->SetEnabled(true); });
-            QObject::connect(button, &QPushButton::released, button, [timer = timer] { timer->SetEnabled(false); });
+            QObject::connect(button, &QPushButton::pressed, button,
+                             [timer = timer] { timer->SetEnabled(true); });
+            QObject::connect(button, &QPushButton::released, button,
+                             [timer = timer] { timer->SetEnabled(false); });
         }
     }
     if (ScrollBar != nullptr) {
@@ -187,9 +190,16 @@ void TGuiOscyloskop::HookControls() {
 
 void TGuiOscyloskop::SeriesChanged() {
     samplesPace_.TakeWaiting();
-    if (Traces != nullptr) {
-        Traces->Rebuild();
+    if (Traces == nullptr) {
+        return;
     }
+    if (busy_) {
+        // A paint meanwhile (a message of the open) still builds them.
+        Traces->MarkStale();
+        linesWaiting_ = true;
+        return;
+    }
+    Traces->Rebuild();
 }
 
 void TGuiOscyloskop::SamplesAdded() {
@@ -245,7 +255,8 @@ void TGuiOscyloskop::PlaceCursor() {
     }
     const QRectF plot = ChartOscyloskop->chart()->plotArea();
     const double width = View.bottomMax - View.bottomMin;
-    const double x = width > 0.0 ? plot.left() + (View.cursorX - View.bottomMin) * plot.width() / width : plot.left();
+    const double x =
+        width > 0.0 ? plot.left() + (View.cursorX - View.bottomMin) * plot.width() / width : plot.left();
     KursorOscyloskopu->setLine(x, plot.top(), x, plot.bottom());
 }
 
@@ -289,7 +300,8 @@ void TGuiOscyloskop::ChartOscyloskopClick() {
         return;
     }
     toolbarFolded_ = !toolbarFolded_;
-    for (TIlxVarkBitBtn* button : {ButtonPlay, ButtonStop, ButtonRec, ButtonEject, ButtonZmniejsz, ButtonZwieksz}) {
+    for (TIlxVarkBitBtn* button :
+         {ButtonPlay, ButtonStop, ButtonRec, ButtonEject, ButtonZmniejsz, ButtonZwieksz}) {
         button->setVisible(!toolbarFolded_);
     }
     ShowSearchButtons(!toolbarFolded_ && IsFileMode());
@@ -297,7 +309,8 @@ void TGuiOscyloskop::ChartOscyloskopClick() {
 
 double TGuiOscyloskop::BottomAt(double pixel) const {
     const QRectF plot = ChartOscyloskop->chart()->plotArea();
-    return View.bottomMin + (pixel - plot.left()) * (View.bottomMax - View.bottomMin) / std::max(1.0, plot.width());
+    return View.bottomMin +
+           (pixel - plot.left()) * (View.bottomMax - View.bottomMin) / std::max(1.0, plot.width());
 }
 
 double TGuiOscyloskop::LeftAt(double pixel) const {
@@ -363,6 +376,10 @@ void TGuiOscyloskop::Busy(bool busy) {
     } else if (busy_) {
         QApplication::restoreOverrideCursor();
         busy_ = false;
+        if (linesWaiting_) {
+            linesWaiting_ = false;
+            SeriesChanged();
+        }
     }
 }
 

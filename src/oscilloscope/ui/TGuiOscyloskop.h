@@ -104,6 +104,8 @@ protected:
     void SamplesAdded() override;
     void LookChanged() override;
     void ViewChanged() override;
+    /// While an open runs, the points, the axes and the looks change many times over before
+    /// anything is painted: the lines are built once, when it is over.
     void Busy(bool busy) override;
     void ShowRecordingMaps(TStrukturaPlikuOscyloskopu& layout) override;
     void ShowLiveMaps() override;
@@ -126,6 +128,8 @@ private:
     TLivePace samplesPace_;
     bool toolbarFolded_ = false;
     bool busy_ = false;
+    /// The lines changed while an open ran: they are built once it is over.
+    bool linesWaiting_ = false;
     std::optional<QPointF> panFrom_;
     double panBottom_ = 0.0;
     std::optional<QPointF> zoomFrom_;

@@ -59,19 +59,24 @@ bool TOscTraceItem::IsSeen() const {
         return false;
     }
     const QList<QGraphicsView*> views = scene()->views();
-    return std::any_of(views.begin(), views.end(), [](const QGraphicsView* view) { return view->isVisible(); });
+    return std::any_of(views.begin(), views.end(),
+                       [](const QGraphicsView* view) { return view->isVisible(); });
 }
 
-void TOscTraceItem::Rebuild() {
+void TOscTraceItem::MarkStale() {
     const QRectF area = chart_->plotArea();
     if (area != area_) {
         prepareGeometryChange();
         area_ = area;
     }
+    stale_ = true;
+}
+
+void TOscTraceItem::Rebuild() {
+    MarkStale();
     // Live samples come every tick, also while the chart is on a hidden page: the lines
     // nobody sees wait until it is shown.
     if (!IsSeen()) {
-        stale_ = true;
         return;
     }
     BuildLines();
@@ -86,6 +91,7 @@ void TOscTraceItem::RebuildIfStale() {
 
 void TOscTraceItem::BuildLines() {
     stale_ = false;
+    ++builds_;
     const TOscPlotMapping mapping = Mapping();
     for (TTrace& trace : traces_) {
         // A trace that is not drawn keeps no lines; showing it rebuilds them.
@@ -107,7 +113,8 @@ QColor TOscTraceItem::PenColor(const TTrace& trace) const {
     return view_.IsLiveTraceCurrent() ? ToQColor(view_.SeriesAt(trace.keeper).GetColor()) : kStaleTraceColor;
 }
 
-void TOscTraceItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*option*/, QWidget* /*widget*/) {
+void TOscTraceItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* /*option*/,
+                          QWidget* /*widget*/) {
     // Painted without being seen (a window rendered into an image): never stale lines. The
     // area is kept current while stale, so only the lines are built.
     if (stale_) {

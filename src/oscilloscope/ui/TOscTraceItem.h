@@ -29,8 +29,13 @@ public:
     /// The lines of every series anew, from the points and the current axes; only marked
     /// stale while no view shows the chart.
     void Rebuild();
+    /// The lines no longer match the points or the axes: they are built when next painted or
+    /// rebuilt.
+    void MarkStale();
     /// The chart is seen again: the lines that went stale meanwhile are built.
     void RebuildIfStale();
+    /// How often the lines were built.
+    [[nodiscard]] int Builds() const { return builds_; }
     /// The traces in the chart's order.
     [[nodiscard]] const std::vector<TTrace>& Traces() const { return traces_; }
     /// Whether the trace of that keeper is painted now (shown and with a visible line).
@@ -54,4 +59,5 @@ private:
     std::vector<TTrace> traces_;
     QRectF area_;
     bool stale_ = false;
+    int builds_ = 0;
 };
