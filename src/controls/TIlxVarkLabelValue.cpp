@@ -182,15 +182,17 @@ void TIlxVarkLabelValue::paintEvent(QPaintEvent* event) {
     const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     const int flags = QStyle::visualAlignment(direction, alignment()) |
                       (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
-    if (isEnabled() && foregroundRole() != QPalette::NoRole) {
+    const QPalette::ColorRole textRole = foregroundRole();
+    if (isEnabled() && textRole != QPalette::NoRole) {
         // As the style draws an enabled item's text: in the pen of its palette's role.
         const QPen pen = painter.pen();
-        painter.setPen(QPen(palette().brush(foregroundRole()), pen.widthF()));
-        const bool drawn = numberGlyphs_.Draw(painter, area, flags, text());
+        painter.setPen(QPen(palette().brush(textRole), pen.widthF()));
+        // The paint event draws nowhere outside the label.
+        const bool drawn = numberGlyphs_.Draw(painter, area, flags, text(), rect());
         painter.setPen(pen);
         if (drawn) {
             return;
         }
     }
-    style()->drawItemText(&painter, area, flags, palette(), isEnabled(), text(), foregroundRole());
+    style()->drawItemText(&painter, area, flags, palette(), isEnabled(), text(), textRole);
 }

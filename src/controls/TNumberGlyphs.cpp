@@ -143,7 +143,8 @@ bool TNumberGlyphs::IsPlainPair(QChar first, QChar second) {
     return *font.pairs.insert(key, plain);
 }
 
-bool TNumberGlyphs::Draw(QPainter& painter, const QRect& area, int flags, const QString& text) {
+bool TNumberGlyphs::Draw(QPainter& painter, const QRect& area, int flags, const QString& text,
+                         const QRect& bounds) {
     if (text.isEmpty()) {
         return true; // drawText draws nothing either
     }
@@ -190,7 +191,10 @@ bool TNumberGlyphs::Draw(QPainter& painter, const QRect& area, int flags, const 
     } else if ((flags & Qt::AlignHCenter) != 0) {
         xoff = (rect.width() - advance) / 2;
     }
-    const bool clip = !rect.contains(QRectF(rect.x() + xoff, rect.y() + yoff, advance, font_->height));
+    // A clip of the painter's own costs it a clip mask the height of the whole window; where
+    // the painter draws nowhere outside the rectangle anyway, the clip would cut nothing.
+    const bool clip = !rect.contains(QRectF(rect.x() + xoff, rect.y() + yoff, advance, font_->height)) &&
+                      (bounds.isEmpty() || !area.contains(bounds));
     if (clip) {
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);

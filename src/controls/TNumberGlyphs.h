@@ -3,12 +3,12 @@
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
+#include <QRect>
 #include <QString>
 
 #include <memory>
 
 class QPainter;
-class QRect;
 
 /// Draws a short text of plain characters (a number, its sign and separator) glyph by glyph,
 /// as `QPainter::drawText(rect, flags, text)` draws it, without laying the text out and shaping
@@ -21,8 +21,11 @@ class QRect;
 class TNumberGlyphs {
 public:
     /// Draws `text` in the painter's font and pen; false, drawing nothing, when it cannot be
-    /// sure to draw the same pixels as `drawText`.
-    [[nodiscard]] bool Draw(QPainter& painter, const QRect& area, int flags, const QString& text);
+    /// sure to draw the same pixels as `drawText`. `bounds`, when given, is where the painter
+    /// draws at all already (a widget's own rectangle in its paint event): a line that overflows
+    /// `area` is clipped to it only where `area` does not hold `bounds`.
+    [[nodiscard]] bool Draw(QPainter& painter, const QRect& area, int flags, const QString& text,
+                            const QRect& bounds = QRect());
 
 private:
     struct TGlyph {

@@ -23,23 +23,61 @@ private:
     TMillis now_ = 1'000'000;
 };
 
-// A model's channel and the twenty of its second queue, all idle.
+using TChannels = std::vector<std::unique_ptr<TVirtualVarkCommPortSocket>>;
+
+/// Opens the port with a model's channel and the twenty of its second queue; none when it
+/// does not open.
+TChannels OpenWithModelChannels(InMemoryPort& port, benchmark::State& state) {
+    TChannels channels;
+    if (!port.Open()) {
+        state.SkipWithError("port did not open");
+        return channels;
+    }
+    for (int i = 0; i < 21; ++i) {
+        channels.push_back(port.CreateSocket());
+    }
+    return channels;
+}
+
+// The channels all idle.
 void BM_IdleStep(benchmark::State& state) {
     ManualClock clock;
     InMemoryPort port;
-    if (!port.Open()) {
-        state.SkipWithError("port did not open");
+    const TChannels channels = OpenWithModelChannels(port, state);
+    if (channels.empty()) {
         return;
-    }
-    std::vector<std::unique_ptr<TVirtualVarkCommPortSocket>> channels;
-    for (int i = 0; i < 21; ++i) {
-        channels.push_back(port.CreateSocket());
     }
     for (auto _ : state) {
         port.OnTimer();
     }
 }
 BENCHMARK(BM_IdleStep);
+
+// A step while an answer is awaited and nothing new has come: what most of the own timer's
+// wake-ups in a live read find (the device's own read and the event loop aside).
+void BM_AwaitingStepWithNothingNew(benchmark::State& state) {
+    ManualClock clock;
+    InMemoryPort port;
+    const TChannels channels = OpenWithModelChannels(port, state);
+    if (channels.empty()) {
+        return;
+    }
+    TVirtualVarkCommPortSocket& channel = *channels.front();
+    channel.SetRequest({0xF0, 0x01, 0x00, 0xF1});
+    channel.SetExpectedAnswerLength(60);
+    channel.SetAnswerHeader({0xF0, 0x00, 0x00, 0x01});
+    channel.SetLengthInHeader(true);
+    channel.Send();
+    clock.Advance(1);
+    port.OnTimer(); // writes the request
+    for (auto _ : state) {
+        port.OnTimer();
+    }
+    if (!channel.IsBusy()) {
+        state.SkipWithError("the exchange ended");
+    }
+}
+BENCHMARK(BM_AwaitingStepWithNothingNew);
 
 // The settings image answer: 1021 payload bytes in a frame of 1026.
 void BM_Match1026ByteAnswer(benchmark::State& state) {

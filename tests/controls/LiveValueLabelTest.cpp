@@ -26,7 +26,9 @@ class TEventCounter : public QObject {
 public:
     void Watch(QWidget* widget) { widget->installEventFilter(this); }
     [[nodiscard]] int Paints(const QObject* widget) const { return Count(widget, QEvent::Paint); }
-    [[nodiscard]] int LayoutRequests(const QObject* widget) const { return Count(widget, QEvent::LayoutRequest); }
+    [[nodiscard]] int LayoutRequests(const QObject* widget) const {
+        return Count(widget, QEvent::LayoutRequest);
+    }
     void Clear() { counts_.clear(); }
 
 protected:
@@ -222,18 +224,27 @@ TEST(LiveValueLabelDrawing, ANumberIsDrawnAsAPlainLabelDrawsIt) {
 // An opaque label fills its background itself, in the painter of its number, and looks as a
 // plain label with an automatically filled background does, on its own and in a window of
 // another colour, with a number, with a text the plain label draws for it, and after its
-// palette changes; a brush with holes is left to Qt.
+// palette changes; a brush with holes is left to Qt. A label lower than its line (its comma
+// reaching below it) cuts the line at its own edges, with or without a margin, and leaves the
+// window around it as it was.
 TEST(LiveValueLabelDrawing, AnOpaqueLabelLooksAsOneWithAFilledBackground) {
     struct Case {
         const char* text;
         QBrush background;
         bool frame;
+        int height = 24;
+        int margin = 0;
+        int pixelSize = 0;
     };
     const Case cases[] = {{"-13,78", QColor(255, 255, 200), false},
                           {"2367", QColor(0, 0, 0), false},
                           {"0,43", QColor(200, 255, 200), true},
                           {"<b>8</b>", QColor(255, 255, 200), false},
-                          {"5,5", QBrush(QColor(255, 0, 0), Qt::Dense4Pattern), false}};
+                          {"5,5", QBrush(QColor(255, 0, 0), Qt::Dense4Pattern), false},
+                          {"-13,78", QColor(255, 255, 200), false, 13},
+                          {"0,7", QColor(255, 255, 200), false, 11},
+                          {"0,7", QColor(255, 255, 200), false, 14, 0, 17},
+                          {"42,5", QColor(255, 255, 200), false, 15, 2, 17}};
     for (const Case& c : cases) {
         QWidget window;
         window.resize(150, 40);
@@ -247,7 +258,13 @@ TEST(LiveValueLabelDrawing, AnOpaqueLabelLooksAsOneWithAFilledBackground) {
         plain->setAutoFillBackground(true);
         int left = 5;
         for (QLabel* label : {static_cast<QLabel*>(value), plain}) {
-            label->setGeometry(left, 8, 60, 24);
+            label->setGeometry(left, 8, 60, c.height);
+            label->setMargin(c.margin);
+            if (c.pixelSize > 0) {
+                QFont font = label->font();
+                font.setPixelSize(c.pixelSize);
+                label->setFont(font);
+            }
             left += 70;
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
@@ -262,7 +279,7 @@ TEST(LiveValueLabelDrawing, AnOpaqueLabelLooksAsOneWithAFilledBackground) {
         EXPECT_EQ(value->testAttribute(Qt::WA_OpaquePaintEvent), c.background.isOpaque()) << c.text;
         EXPECT_EQ(value->grab().toImage(), plain->grab().toImage()) << c.text;
         const QImage shown = window.grab().toImage();
-        EXPECT_EQ(shown.copy(5, 8, 60, 24), shown.copy(75, 8, 60, 24)) << c.text;
+        EXPECT_EQ(shown.copy(2, 4, 66, c.height + 8), shown.copy(72, 4, 66, c.height + 8)) << c.text;
     }
 }
 

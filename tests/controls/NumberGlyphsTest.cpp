@@ -5,11 +5,13 @@
 #include "TNumberGlyphs.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,15 +64,30 @@ TEST(NumberGlyphs, ANumberLooksAsDrawTextDrawsIt) {
                               Qt::AlignRight | Qt::AlignBottom,
                               Qt::AlignCenter,
                               Qt::AlignLeft | Qt::AlignTop};
-    // Places that hold the line, and ones it overflows, where drawText clips it.
+    // Places that hold the line, and ones it overflows, where drawText clips it: some by far,
+    // some by less than the line's height over its digits' (where the digits may fit whole),
+    // some across the digits themselves.
     const QRect areas[] = {QRect(3, 2, 70, 19), QRect(4, 3, 71, 20), QRect(0, 0, 75, 23),
-                           QRect(5, 4, 43, 12), QRect(2, 1, 16, 16), QRect(-5, -3, 20, 14)};
+                           QRect(5, 4, 43, 12), QRect(2, 1, 16, 16), QRect(-5, -3, 20, 14),
+                           QRect(3, 2, 70, 14), QRect(1, 3, 64, 11), QRect(2, 2, 70, 9),
+                           QRect(4, 0, 12, 17), QRect(0, 5, 70, 7)};
     int drawn = 0;
     for (const QFont& font : fonts) {
         TNumberGlyphs glyphs;
         for (const char* text : texts) {
+            // And places cut to the text's own width and its digits' height, or a pixel or two
+            // less, where the outermost pixels of the glyphs lie on the place's edges.
+            std::vector<QRect> places(std::begin(areas), std::end(areas));
+            const QFontMetricsF metrics(font);
+            const int width =
+                static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromLatin1(text))));
+            const int height = static_cast<int>(std::ceil(metrics.ascent()));
+            for (int less = 0; less <= 2; ++less) {
+                places.emplace_back(2, 3, width - less, height - less);
+                places.emplace_back(1, 2, width - less, height + less);
+            }
             for (const int alignment : alignments) {
-                for (const QRect& area : areas) {
+                for (const QRect& area : places) {
                     const int flags = alignment | Qt::TextForceLeftToRight;
                     QImage fast = Blank();
                     QImage plain = Blank();
