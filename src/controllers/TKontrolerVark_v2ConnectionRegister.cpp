@@ -82,9 +82,11 @@ QDateTime Reading(const QDate& date, const QTime& time) {
     return {date, time, Qt::UTC};
 }
 
+/// The PC's clock as an area keeps it, to the whole second.
 QDateTime PcClockReading() {
     const QDateTime now = CurrentLocalDateTime();
-    return Reading(now.date(), now.time());
+    const QTime time = now.time();
+    return Reading(now.date(), QTime(time.hour(), time.minute(), time.second()));
 }
 
 bool IsValidMoment(const TAreaFields& f) {

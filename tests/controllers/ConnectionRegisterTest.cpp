@@ -68,6 +68,16 @@ TEST_F(ConnectionRegister, ARecordInTheSameSecondAsTheLastOneMovesOnBySecond) {
     EXPECT_EQ(Area(612), AreaBytes(wallNow.addDays(-30), kForeignPc)) << "the first connection stays";
 }
 
+// The PC's clock runs in milliseconds, the area keeps whole seconds: the same second is the
+// same second whatever part of it has gone.
+TEST_F(ConnectionRegister, ARecordPartWayThroughTheSecondOfTheLastOneMovesOnBySecond) {
+    SetArea(613, wallNow, kForeignPc);
+    wallNow = wallNow.addMSecs(600);
+    ReadImage();
+    RecordConnection();
+    EXPECT_EQ(Area(613), AreaBytes(wallNow.addSecs(1), kOurPc));
+}
+
 TEST_F(ConnectionRegister, TheTimeSinceTheLastConnectionIsTakenBeforeTheRecord) {
     // Petrol 7384 s (2 h 3 min 4 s) more than at the last connection; the counters count
     // half seconds, least significant byte first.
