@@ -241,14 +241,19 @@ THeldFolder::TState THeldFolder::Retake() {
         // at every mount (another stick's folder may get the number this one had): on a volume
         // that tells itself apart, the same place on the same volume is the same folder, and
         // the same inode too where the file system keeps inode numbers.
-        const TFolderWhereabouts now = WhereaboutsOf(folder.fd);
-        const bool samePlace = !whereabouts_.volume.empty() && now.volume == whereabouts_.volume &&
-                               now.place == whereabouts_.place;
+        // The whereabouts (the table of mounts, the names of the disks) are looked up only
+        // where the numbers leave it open.
+        const auto samePlace = [&] {
+            const TFolderWhereabouts now = WhereaboutsOf(folder.fd);
+            return now.volume == whereabouts_.volume && now.place == whereabouts_.place;
+        };
         const bool sameNumbers = device == device_ && inode == inode_;
-        if (whereabouts_.inodesKept) {
-            same = sameNumbers || (samePlace && inode == inode_);
+        if (whereabouts_.volume.empty()) {
+            same = sameNumbers;
+        } else if (whereabouts_.inodesKept) {
+            same = sameNumbers || (inode == inode_ && samePlace());
         } else {
-            same = whereabouts_.volume.empty() ? sameNumbers : samePlace;
+            same = samePlace();
         }
     }
     if (!same) {
