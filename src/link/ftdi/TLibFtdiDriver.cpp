@@ -76,15 +76,18 @@ std::string FailureText(ftdi_context* context, libusb_device* device) {
     return refusal.empty() ? text : text + " (" + refusal + ")";
 }
 
-// One string descriptor of a converter; empty, with the reason in problem, when it cannot be read.
+// One string descriptor of a converter; empty when it cannot be read, with the reason in
+// `problem` when one is asked for (finding it opens the converter's USB device once more).
 std::string ReadString(ftdi_context* context, libusb_device* device, bool serialNumber,
-                       std::string& problem) {
+                       std::string* problem = nullptr) {
     char text[kStringSize] = {};
     const int result = serialNumber
                            ? ftdi_usb_get_strings(context, device, nullptr, 0, nullptr, 0, text, kStringSize)
                            : ftdi_usb_get_strings(context, device, nullptr, 0, text, kStringSize, nullptr, 0);
     if (result != 0) {
-        problem = FailureText(context, device);
+        if (problem != nullptr) {
+            *problem = FailureText(context, device);
+        }
         return {};
     }
     return text;
@@ -336,11 +339,9 @@ TFtdiDriver::TStatus TLibFtdiDriver::ListSerialNumbers(std::vector<std::string>&
     listingProblem_.clear();
     return WithDeviceList(errorText_, [this, &serialNumbers](ftdi_context* context, ftdi_device_list* list) {
         for (ftdi_device_list* entry = list; entry != nullptr; entry = entry->next) {
-            std::string problem;
-            serialNumbers.push_back(ReadString(context, entry->dev, true, problem));
-            if (listingProblem_.empty()) {
-                listingProblem_ = problem;
-            }
+            // The first converter that cannot be read tells why.
+            serialNumbers.push_back(
+                ReadString(context, entry->dev, true, listingProblem_.empty() ? &listingProblem_ : nullptr));
         }
     });
 }
@@ -353,8 +354,7 @@ TFtdiDriver::TStatus TLibFtdiDriver::ListDescriptions(std::vector<std::string>& 
     descriptions.clear();
     return WithDeviceList(errorText_, [&descriptions](ftdi_context* context, ftdi_device_list* list) {
         for (ftdi_device_list* entry = list; entry != nullptr; entry = entry->next) {
-            std::string problem;
-            descriptions.push_back(ReadString(context, entry->dev, false, problem));
+            descriptions.push_back(ReadString(context, entry->dev, false));
         }
     });
 }
