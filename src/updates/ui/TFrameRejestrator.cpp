@@ -352,7 +352,7 @@ void TFrameRejestrator::Activate() {
     RetakeFolder();
     TimerRefresStatus->start();
     TimerRefresStatusTimer();
-    FrameResize();
+    // Lays the frame out anew with the notice shown or hidden.
     ShowDriveBusy();
 }
 
