@@ -160,6 +160,11 @@ bool TNumberGlyphs::Draw(QPainter& painter, const QRect& area, int flags, const 
     if ((flags & ~(kHorizontal | kVertical | Qt::TextForceLeftToRight)) != 0) {
         return false;
     }
+    // A painter laying out right to left has drawText mirror the alignment and order the
+    // characters by their direction, unless the text is forced left to right.
+    if ((flags & Qt::TextForceLeftToRight) == 0 && painter.layoutDirection() == Qt::RightToLeft) {
+        return false;
+    }
     KnowFont(painter.font());
     if (!font_->usable || font_->pixelSize >= kCachedGlyphsBelow) {
         return false;
