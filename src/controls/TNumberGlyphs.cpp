@@ -127,8 +127,9 @@ bool TNumberGlyphs::IsPlainPair(QChar first, QChar second) {
     if (found != font.pairs.constEnd()) {
         return *found;
     }
-    const TGlyph& a = GlyphOf(first);
-    const TGlyph& b = GlyphOf(second);
+    // Copies: learning the second glyph may grow the table and move the first.
+    const TGlyph a = GlyphOf(first);
+    const TGlyph b = GlyphOf(second);
     const TShaped shaped = Shape(font.font, QString(first) + second);
     bool plain = a.plain && b.plain && shaped.valid && shaped.runs.size() == 1 &&
                  shaped.advance == a.advance + b.advance;
