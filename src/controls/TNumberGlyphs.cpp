@@ -127,8 +127,9 @@ bool TNumberGlyphs::IsPlainPair(QChar first, QChar second) {
     if (found != font.pairs.constEnd()) {
         return *found;
     }
-    const TGlyph& a = GlyphOf(first);
-    const TGlyph& b = GlyphOf(second);
+    // Copies: learning the second glyph may grow the table and move the first.
+    const TGlyph a = GlyphOf(first);
+    const TGlyph b = GlyphOf(second);
     const TShaped shaped = Shape(font.font, QString(first) + second);
     bool plain = a.plain && b.plain && shaped.valid && shaped.runs.size() == 1 &&
                  shaped.advance == a.advance + b.advance;
@@ -158,6 +159,11 @@ bool TNumberGlyphs::Draw(QPainter& painter, const QRect& area, int flags, const 
     constexpr int kHorizontal = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignAbsolute;
     constexpr int kVertical = Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter;
     if ((flags & ~(kHorizontal | kVertical | Qt::TextForceLeftToRight)) != 0) {
+        return false;
+    }
+    // A painter laying out right to left has drawText mirror the alignment and order the
+    // characters by their direction, unless the text is forced left to right.
+    if ((flags & Qt::TextForceLeftToRight) == 0 && painter.layoutDirection() == Qt::RightToLeft) {
         return false;
     }
     KnowFont(painter.font());

@@ -147,6 +147,8 @@ TEST(NumberGlyphs, OutsideThePlainCaseItLeavesTheTextToDrawText) {
          [](QPainter& painter) { painter.translate(0.5, 0.0); }},
         {"a scaled painter", font, QStringLiteral("12"), QRect(0, 0, 40, 15), Qt::AlignRight,
          [](QPainter& painter) { painter.scale(2.0, 2.0); }},
+        {"a painter laying out right to left", font, QStringLiteral("-12"), QRect(0, 0, 80, 20),
+         Qt::AlignLeft, [](QPainter& painter) { painter.setLayoutDirection(Qt::RightToLeft); }},
         {"a large font",
          FontOf("DejaVu Sans", 60, 0, false),
          QStringLiteral("1"),
