@@ -669,7 +669,8 @@ void TKontrolerAplikacjiMarkiOgolny::LoadSettings() {
             ShowFileRefusal(ini_->Refusal(), GetSettingsFilePath(), kMaxIniSize);
         }
     }
-    // Escape (27) stored by an older run reads as no key at all.
+    // Escape (27) stored by an older run is refused: the key stays as it was (the default at the
+    // start).
     SetGasPetrolSwitchKey(static_cast<std::uint16_t>(
         ReadInt(ini, "ProgramOptions/GasPetrolSwitchKey", gasPetrolSwitchKey_, 1, 0xFFFF)));
     if (QWidget* main = MainWindow()) {
