@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <exception>
-#include <system_error>
 #include <utility>
 
 #include <dirent.h>
