@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <exception>
-#include <system_error>
 #include <utility>
 
 #include <dirent.h>
@@ -142,27 +141,28 @@ std::vector<std::string> TSettingsIni::RemoveStaleSaves() {
         return removed;
     }
     const std::string name = NameOf(target);
-    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
+    const int opened = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = opened < 0 ? nullptr : ::fdopendir(opened);
+    if (listing == nullptr) {
+        if (opened >= 0) {
+            ::close(opened);
+        }
         return removed;
     }
-    DIR* listing = ::fdopendir(::dup(folder));
-    if (listing != nullptr) {
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string fileName = entry->d_name;
-            struct stat named {};
-            // Only a file of the user's own by the name our save gives it: nothing else there
-            // is ours to remove.
-            if (TSerializacjaDanych::IsTemporaryNameFor(fileName, name) &&
-                ::fstatat(folder, fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISREG(named.st_mode) && named.st_uid == ::geteuid() &&
-                ::unlinkat(folder, fileName.c_str(), 0) == 0) {
-                removed.push_back(FolderOf(target) + "/" + fileName);
-            }
+    // The listing owns the descriptor from here on.
+    const int folder = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string fileName = entry->d_name;
+        struct stat named {};
+        // Only a file of the user's own by the name our save gives it: nothing else there
+        // is ours to remove.
+        if (TSerializacjaDanych::IsTemporaryNameFor(fileName, name) &&
+            ::fstatat(folder, fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(named.st_mode) &&
+            named.st_uid == ::geteuid() && ::unlinkat(folder, fileName.c_str(), 0) == 0) {
+            removed.push_back(FolderOf(target) + "/" + fileName);
         }
-        ::closedir(listing);
     }
-    ::close(folder);
+    ::closedir(listing);
     return removed;
 }
 

@@ -500,9 +500,9 @@ bool NextLine(QByteArrayView text, qsizetype& position, QByteArrayView& line, qs
                 equalsAt = i - 1;
             }
         } else if (c == '\n' || c == '\r') {
-            if (i == start + 1) {
-                ++start;
-            } else if (!inQuotes) {
+            // A line never starts at a line end (they are passed over above); within quotes
+            // the value goes on over it.
+            if (!inQuotes) {
                 --i;
                 break;
             }
