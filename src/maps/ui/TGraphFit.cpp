@@ -500,8 +500,6 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
         }
         return text;
     };
-    // An axis's labels along one line: the ends first, then each other that is clear of those
-    // shown; or, where they are to be `whole`, all of them or none.
     // An axis's labels along one line, each with the places it may take, best first: the ends
     // first, then each other that is clear of those shown; or, where they are to be `whole`, all
     // of them or none.
