@@ -335,7 +335,7 @@ QRectF TGraphScreen::PlateBox(const QVector3D& at, const QQuaternion& turn, QPoi
 
 QRectF TGraphScreen::FacingLabelBox(const QVector3D& at, const QString& text, const QFont& font,
                                     float scale) const {
-    return TextBox(Scene(at), facing_, {}, text, font, scale);
+    return FacingBox(at, text, font, scale, false, false, false);
 }
 
 QSizeF TGraphScreen::PlateHalfSize(const QString& text, const QFont& font, float scale) {
@@ -349,22 +349,22 @@ float TGraphScreen::BesideShift(const QSizeF& plateHalfSize) {
 
 QRectF TGraphScreen::FacingLabelBoxBeside(const QVector3D& at, const QString& text, const QFont& font,
                                           float scale, bool left) const {
-    const QSizeF half = PlateHalfSize(text, font, scale);
-    if (half.width() <= 0.0) {
-        return {};
-    }
-    const double shift = BesideShift(half) / half.width();
-    return TextBox(Scene(at), facing_, {left ? -shift : shift, 0.0}, text, font, scale);
+    return FacingBox(at, text, font, scale, true, left, false);
 }
 
 QRectF TGraphScreen::FacingPlateBox(const QVector3D& at, const QString& text, const QFont& font, float scale,
                                     bool beside, bool left) const {
+    return FacingBox(at, text, font, scale, beside, left, true);
+}
+
+QRectF TGraphScreen::FacingBox(const QVector3D& at, const QString& text, const QFont& font, float scale,
+                               bool beside, bool left, bool wholePlate) const {
     const QSizeF half = PlateHalfSize(text, font, scale);
     if (half.width() <= 0.0) {
         return {};
     }
     const double shift = beside ? BesideShift(half) / half.width() : 0.0;
-    return TextBox(Scene(at), facing_, {left ? -shift : shift, 0.0}, text, font, scale, true);
+    return TextBox(Scene(at), facing_, {left ? -shift : shift, 0.0}, text, font, scale, wholePlate);
 }
 
 QVector3D TGraphScreen::AbsoluteBeside(const QVector3D& at, const QString& text, const QFont& font,
