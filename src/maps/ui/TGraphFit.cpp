@@ -500,8 +500,6 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
         }
         return text;
     };
-    // An axis's labels along one line: the ends first, then each other that is clear of those
-    // shown; or, where they are to be `whole`, all of them or none.
     // An axis's labels along one line, each with the places it may take, best first: the ends
     // first, then each other that is clear of those shown; or, where they are to be `whole`, all
     // of them or none.
@@ -577,11 +575,15 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
     }
     const TChartText bottomTitle = firstClear(bottomTitles, TTextKind::BottomTitle, scene.bottomTitle);
     // The rpm labels all at their points' height, or else all at the top, whichever shows more.
-    std::vector<std::vector<QRectF>> places;
-    std::vector<std::vector<QRectF>> rpmPlates;
-    const auto rpmPlaces = [&](int first, int end) {
-        places.assign(scene.rpmLabels.size(), std::vector<QRectF>(std::size(kRpmLabelPlaces)));
-        rpmPlates.assign(scene.rpmLabels.size(), std::vector<QRectF>(std::size(kRpmLabelPlaces)));
+    struct TRpmChoice {
+        std::vector<std::vector<QRectF>> boxes;
+        std::vector<std::vector<QRectF>> plates;
+        std::vector<int> chosen;
+    };
+    const auto rpmChoice = [&](int first, int end) {
+        TRpmChoice choice;
+        choice.boxes.assign(scene.rpmLabels.size(), std::vector<QRectF>(std::size(kRpmLabelPlaces)));
+        choice.plates.assign(scene.rpmLabels.size(), std::vector<QRectF>(std::size(kRpmLabelPlaces)));
         for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
             for (int p = first; p < end; ++p) {
                 const TQt3DPointSeries::TTextPlace place = kRpmLabelPlaces[p];
@@ -591,34 +593,31 @@ TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
                 const bool at = scene.room.contains(box) && !under &&
                                 !hidden(box, screen.Depth(RpmLabelPoint(scene, i, place))) &&
                                 !underAPlate(box);
-                places[i][static_cast<std::size_t>(p)] = at ? box : QRectF();
-                rpmPlates[i][static_cast<std::size_t>(p)] =
+                choice.boxes[i][static_cast<std::size_t>(p)] = at ? box : QRectF();
+                choice.plates[i][static_cast<std::size_t>(p)] =
                     at ? RpmLabelBox(scene, screen, i, place, true) : QRectF();
             }
         }
-        return ChooseClear(places, taken, rpmPlates);
+        choice.chosen = ChooseClear(choice.boxes, taken, choice.plates);
+        return choice;
     };
     const auto shown = [](const std::vector<int>& chosen) {
         return std::count_if(chosen.begin(), chosen.end(), [](int place) { return place >= 0; });
     };
-    layout.rpmPlaces = rpmPlaces(0, kFirstTopPlace);
-    if (shown(layout.rpmPlaces) < static_cast<std::ptrdiff_t>(std::count_if(
-                                      scene.rpmLabels.begin(), scene.rpmLabels.end(),
-                                      [](const TRpmLabel& label) { return !label.text.isEmpty(); }))) {
-        const std::vector<std::vector<QRectF>> low = places;
-        const std::vector<std::vector<QRectF>> lowPlates = rpmPlates;
-        const std::vector<int> top = rpmPlaces(kFirstTopPlace, static_cast<int>(std::size(kRpmLabelPlaces)));
-        if (shown(top) > shown(layout.rpmPlaces)) {
-            layout.rpmPlaces = top;
-        } else {
-            places = low;
-            rpmPlates = lowPlates;
+    TRpmChoice rpm = rpmChoice(0, kFirstTopPlace);
+    if (shown(rpm.chosen) < static_cast<std::ptrdiff_t>(std::count_if(
+                                scene.rpmLabels.begin(), scene.rpmLabels.end(),
+                                [](const TRpmLabel& label) { return !label.text.isEmpty(); }))) {
+        TRpmChoice top = rpmChoice(kFirstTopPlace, static_cast<int>(std::size(kRpmLabelPlaces)));
+        if (shown(top.chosen) > shown(rpm.chosen)) {
+            rpm = std::move(top);
         }
     }
-    for (std::size_t i = 0; i < places.size() && i < layout.rpmPlaces.size(); ++i) {
-        if (const int place = layout.rpmPlaces[i]; place >= 0) {
-            taken.push_back(places[i][static_cast<std::size_t>(place)]);
-            plates.push_back(rpmPlates[i][static_cast<std::size_t>(place)]);
+    layout.rpmPlaces = rpm.chosen;
+    for (std::size_t i = 0; i < rpm.boxes.size() && i < rpm.chosen.size(); ++i) {
+        if (const int place = rpm.chosen[i]; place >= 0) {
+            taken.push_back(rpm.boxes[i][static_cast<std::size_t>(place)]);
+            plates.push_back(rpm.plates[i][static_cast<std::size_t>(place)]);
         }
     }
     const TChartText depthTitle =

@@ -206,11 +206,12 @@ TGraphScreen::TSeenSurface TGraphScreen::See(const TSurface& surface) const {
 }
 
 TGraphScreen::TSeenSurface TGraphScreen::SeeFloor() const {
-    const float y = (scaleY_ + margin_) * (yFlipped_ ? 1.0f : -1.0f);
+    const QVector3D half = HalfBox();
+    const float y = FloorHeight();
     std::vector<QVector3D> scene;
     for (const float z : {1.0f, -1.0f}) {
         for (const float x : {-1.0f, 1.0f}) {
-            scene.emplace_back(x * (scaleX_ + margin_), y, z * (scaleZ_ + margin_));
+            scene.emplace_back(x * half.x(), y, z * half.z());
         }
     }
     return SeeInScene(scene, 2);
@@ -311,22 +312,17 @@ QRectF TGraphScreen::FacingPlateBox(const QVector3D& at, const QSizeF& plateHalf
 
 QRectF TGraphScreen::PlateBox(const QVector3D& at, const QQuaternion& turn, QPointF shift, float halfWidth,
                               float halfHeight, const QRectF& ink) const {
-    struct TPlate {
-        float halfWidth;
-        float halfHeight;
-        QRectF ink;
-    } plate{halfWidth, halfHeight, ink};
-    if (plate.halfHeight <= 0.0f) {
+    if (halfHeight <= 0.0f) {
         return {};
     }
     double left = std::numeric_limits<double>::max();
     double top = left;
     double right = -left;
     double bottom = -left;
-    for (const double u : {plate.ink.left(), plate.ink.right()}) {
-        for (const double v : {plate.ink.top(), plate.ink.bottom()}) {
-            const QVector3D corner(static_cast<float>(u + shift.x()) * plate.halfWidth,
-                                   static_cast<float>(v + shift.y()) * plate.halfHeight, 0.0f);
+    for (const double u : {ink.left(), ink.right()}) {
+        for (const double v : {ink.top(), ink.bottom()}) {
+            const QVector3D corner(static_cast<float>(u + shift.x()) * halfWidth,
+                                   static_cast<float>(v + shift.y()) * halfHeight, 0.0f);
             const QPointF point = ScreenOfScene(at + turn.rotatedVector(corner));
             left = std::min(left, point.x());
             right = std::max(right, point.x());
@@ -339,7 +335,7 @@ QRectF TGraphScreen::PlateBox(const QVector3D& at, const QQuaternion& turn, QPoi
 
 QRectF TGraphScreen::FacingLabelBox(const QVector3D& at, const QString& text, const QFont& font,
                                     float scale) const {
-    return TextBox(Scene(at), facing_, {}, text, font, scale);
+    return FacingBox(at, text, font, scale, false, false, false);
 }
 
 QSizeF TGraphScreen::PlateHalfSize(const QString& text, const QFont& font, float scale) {
@@ -353,22 +349,22 @@ float TGraphScreen::BesideShift(const QSizeF& plateHalfSize) {
 
 QRectF TGraphScreen::FacingLabelBoxBeside(const QVector3D& at, const QString& text, const QFont& font,
                                           float scale, bool left) const {
-    const QSizeF half = PlateHalfSize(text, font, scale);
-    if (half.width() <= 0.0) {
-        return {};
-    }
-    const double shift = BesideShift(half) / half.width();
-    return TextBox(Scene(at), facing_, {left ? -shift : shift, 0.0}, text, font, scale);
+    return FacingBox(at, text, font, scale, true, left, false);
 }
 
 QRectF TGraphScreen::FacingPlateBox(const QVector3D& at, const QString& text, const QFont& font, float scale,
                                     bool beside, bool left) const {
+    return FacingBox(at, text, font, scale, beside, left, true);
+}
+
+QRectF TGraphScreen::FacingBox(const QVector3D& at, const QString& text, const QFont& font, float scale,
+                               bool beside, bool left, bool wholePlate) const {
     const QSizeF half = PlateHalfSize(text, font, scale);
     if (half.width() <= 0.0) {
         return {};
     }
     const double shift = beside ? BesideShift(half) / half.width() : 0.0;
-    return TextBox(Scene(at), facing_, {left ? -shift : shift, 0.0}, text, font, scale, true);
+    return TextBox(Scene(at), facing_, {left ? -shift : shift, 0.0}, text, font, scale, wholePlate);
 }
 
 QVector3D TGraphScreen::AbsoluteBeside(const QVector3D& at, const QString& text, const QFont& font,
@@ -390,6 +386,7 @@ QVector3D TGraphScreen::Absolute(const QVector3D& scene) const {
 }
 
 QRectF TGraphScreen::PlotBox() const {
+    const QVector3D half = HalfBox();
     double left = std::numeric_limits<double>::max();
     double top = left;
     double right = -left;
@@ -397,8 +394,7 @@ QRectF TGraphScreen::PlotBox() const {
     for (const float x : {-1.0f, 1.0f}) {
         for (const float y : {-1.0f, 1.0f}) {
             for (const float z : {-1.0f, 1.0f}) {
-                const QPointF at = ScreenOfScene(
-                    {x * (scaleX_ + margin_), y * (scaleY_ + margin_), z * (scaleZ_ + margin_)});
+                const QPointF at = ScreenOfScene({x * half.x(), y * half.y(), z * half.z()});
                 left = std::min(left, at.x());
                 right = std::max(right, at.x());
                 top = std::min(top, at.y());

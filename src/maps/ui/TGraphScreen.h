@@ -132,6 +132,10 @@ public:
                                                 double min, double max);
 
 private:
+    /// The screen box of the ink of a custom label facing the camera at `at` (axis values),
+    /// centred on it or `beside` it (`left` of it); of its whole plate where `wholePlate`.
+    [[nodiscard]] QRectF FacingBox(const QVector3D& at, const QString& text, const QFont& font, float scale,
+                                   bool beside, bool left, bool wholePlate) const;
     /// The screen box of a plate of that half size turned by `turn` about `at` (scene units) and
     /// shifted on it by `shift` of its half size: of the part `ink` of it (-1 to 1 across and up).
     [[nodiscard]] QRectF PlateBox(const QVector3D& at, const QQuaternion& turn, QPointF shift,
