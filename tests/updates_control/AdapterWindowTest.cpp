@@ -17,9 +17,9 @@
 #include "TIlxVarkGroupBox.h"
 #include "TNotifyEventList.h"
 #include "TUpdateApplication.h"
-#include "TechnicianActs.h"
 #include "TVark_v2.h"
 #include "TVirtualVarkHardParameter.h"
+#include "TechnicianActs.h"
 #include "Translate.h"
 
 #include <QCoreApplication>
@@ -40,7 +40,10 @@ public:
     void Connect() override {}
     void Disconnect() override {}
     void SuspendProcessing() override { processing = false; }
-    void ResumeProcessing() override { processing = true; }
+    void ResumeProcessing() override {
+        processing = true;
+        ++resumes;
+    }
     void ProcessOnce() override { ++byHand; }
     bool SaveSettingsFile(const std::string&) override { return false; }
     std::string GetDataFolder() override { return folder_.DataFolder(); }
@@ -52,6 +55,7 @@ public:
 
     bool processing = true;
     int byHand = 0;
+    int resumes = 0;
     TNotifyEventList connected;
     TNotifyEventList disconnected;
 
@@ -516,6 +520,32 @@ TEST_F(AdapterWindow, TheOutcomeWaitsForTheQuestionOfTheClose) {
     (void)StepUntil([this] { return !Gui().IsUpdateTimerEnabled(); }, 20000);
     QCoreApplication::processEvents();
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"#AdUpd_AskAbort", "#AdUpd_Succeeded"}));
+}
+
+// A transfer that fails while the close's question is open gives the link back to the live
+// reads once; resumed at every tick, their timers would start anew each time and never fire.
+TEST_F(AdapterWindow, AFailureWaitingForTheQuestionResumesTheLinkOnce) {
+    using TReply = SimulatedObdAdapter::TSegmentReply;
+    AddPackage(AdapterImage(2, 11, 5, 20), "a.fpg");
+    OpenAndFind();
+    sim.Adapter().ScriptSegmentReplies(std::vector<TReply>(40, TReply::Silent));
+    Gui().OnUpdateClick();
+    ASSERT_FALSE(application->processing);
+    int resumesMeanwhile = 0;
+    EXPECT_TRUE(CloseAnsweringAfter(TAct::CloseAnsweredNo, *form, *presenter, [&] {
+        const int before = application->resumes;
+        ASSERT_TRUE(StepUntil([this] { return LogicV4().IsAdapterUpdateFinished(); }, 20000));
+        for (int i = 0; i < 200; ++i) {
+            Step();
+        }
+        resumesMeanwhile = application->resumes - before;
+    }));
+    EXPECT_EQ(resumesMeanwhile, 1);
+    EXPECT_TRUE(application->processing);
+    (void)StepUntil([this] { return !Gui().IsUpdateTimerEnabled(); }, 20000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{"#AdUpd_AskAbort", "#1031_4 #AdUpd_FailTransfer\n#AdUpd_Retry"}));
 }
 
 TEST_F(AdapterWindow, TheControllersRequestIsShownOncePerConnection) {

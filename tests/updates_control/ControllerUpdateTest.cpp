@@ -206,6 +206,29 @@ INSTANTIATE_TEST_SUITE_P(ControllerUpdate, NotTaken,
                                          NotTakenCase{"8.12 of 2010 back after the 8.12 of 2017, a backup", 8,
                                                       kYes, TNotTaken::SameVersionOfAnotherBuildRestarted}));
 
+// Every segment taken, the controller comes back with 2.6: neither the 2.5 it ran nor the
+// image's 2.7. That is no success, and nothing goes into it.
+TEST_F(ControllerUpdate, AReturnWithAVersionOtherThanTheImagesIsAFailure) {
+    ChangeSettings();
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    ConnectNow();
+    sim.ExpectFirmware(fields.image.size(), 2, 6);
+    presenter->Answer(kYes);
+    const std::size_t atStart = sim.Requests().size();
+    ASSERT_TRUE(update->StartUpdate(0));
+    RunUpdate();
+    RunApplication(500);
+    ASSERT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    EXPECT_NE(presenter->boxes[1].text.find("Upd_FailOldVersion"), std::string::npos)
+        << presenter->boxes[1].text;
+    const std::vector<TBytes> heard = sim.Requests();
+    EXPECT_TRUE(
+        std::none_of(heard.begin() + static_cast<std::ptrdiff_t>(atStart), heard.end(), WritesSettings))
+        << "a setting went in";
+    EXPECT_TRUE(BackupsExist());
+}
+
 // A connected update with a settings backup breaks off and leaves the controller in its
 // bootloader; the program is restarted, the restore of the backup confirmed, and that update
 // fails too. Until an update succeeds nothing is written into the controller, at any

@@ -487,17 +487,16 @@ void TControllerUpdate::CheckReturn() {
 }
 
 bool TControllerUpdate::CameBackUpdated(const TFirmwareIdentity& current) const {
+    // A version other than the image's is never the new firmware.
+    if (current[0] != newMajor_ || current[1] != newMinor_) {
+        return false;
+    }
     const std::optional<TDateTime> built =
         TryEncodeDateTime(current[2], current[3], current[4], current[5], current[6], current[7]);
-    if (current[0] == newMajor_ && current[1] == newMinor_ && built && *built == newDate_) {
-        return true;
-    }
-    if (recordedBefore_) {
-        return current != *recordedBefore_;
-    }
+    // The image's own build, or, of its version, a build other than the one recorded before.
     // Nothing is known of the firmware before (an update from the bootloader without an
     // identity backup): the image's version is all there is to go by.
-    return current[0] == newMajor_ && current[1] == newMinor_;
+    return (built && *built == newDate_) || !recordedBefore_ || current != *recordedBefore_;
 }
 
 std::string TControllerUpdate::KeptText() const {

@@ -182,8 +182,8 @@ private:
     [[nodiscard]] bool DecideBackups(unsigned index, bool& newSettingsBackup);
     void EndUpload();
     void CheckReturn();
-    /// The controller came back with the image's own identity, or with one other than the
-    /// firmware recorded before the update.
+    /// The controller came back with the image's own identity, or with the image's version in
+    /// a build other than the firmware recorded before the update.
     [[nodiscard]] bool CameBackUpdated(const TFirmwareIdentity& current) const;
     /// The failure's box, with what the backups now hold; the window closes after it unless
     /// it stays for another try.

@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -226,6 +227,15 @@ void TGuiAktualizacjaAdapteraOBD::OnControllerConnected() {
     requestLookedAt_.Forget();
 }
 
+void TGuiAktualizacjaAdapteraOBD::ResumeLink() {
+    // Once: each resume starts the link's timers anew.
+    if (std::exchange(linkSuspended_, false)) {
+        if (TUpdateApplication* app = App()) {
+            app->ResumeProcessing();
+        }
+    }
+}
+
 void TGuiAktualizacjaAdapteraOBD::CloseWindow() {
     if (TProgramWindowShell* window = Window(); window != nullptr && window->isVisible()) {
         // Closed once the handler that asked has returned.
@@ -398,11 +408,10 @@ void TGuiAktualizacjaAdapteraOBD::OnUpdateClick() {
     SetControlsEnabled(false);
     if (app != nullptr) {
         app->SuspendProcessing();
+        linkSuspended_ = true;
     }
     if (!logic->StartAdapterUpdate(reader_.GetImage(index))) {
-        if (app != nullptr) {
-            app->ResumeProcessing();
-        }
+        ResumeLink();
         SetControlsEnabled(true);
         ShowFailure("AdUpd_FailStart");
         return;
@@ -446,9 +455,9 @@ void TGuiAktualizacjaAdapteraOBD::OnUpdateTimer() {
                 StartVerifying();
             } else if (!boxOpen || aborted_) {
                 Finish(false, aborted_ ? "Upd_FailAborted" : "AdUpd_FailTransfer");
-            } else if (TUpdateApplication* app = App()) {
+            } else {
                 // The link goes back to the live reads while the failure waits to be told.
-                app->ResumeProcessing();
+                ResumeLink();
             }
         }
         return;
@@ -464,9 +473,7 @@ void TGuiAktualizacjaAdapteraOBD::OnUpdateTimer() {
 void TGuiAktualizacjaAdapteraOBD::StartVerifying() {
     phase_ = TPhase::Verifying;
     SetGaugeValue(100);
-    if (TUpdateApplication* app = App()) {
-        app->ResumeProcessing();
-    }
+    ResumeLink();
     // The adapter restarts with its new firmware: it is searched for again and asked its
     // version. A search that cannot start would leave the adapter found before standing.
     if (!LogicV4()->SearchAdapter(true)) {
@@ -475,13 +482,10 @@ void TGuiAktualizacjaAdapteraOBD::StartVerifying() {
 }
 
 void TGuiAktualizacjaAdapteraOBD::Finish(bool succeeded, const std::string& reasonKey) {
-    const bool wasUpdating = phase_ == TPhase::Updating;
     phase_ = TPhase::Idle;
     updateTimer_.SetEnabled(false);
+    ResumeLink();
     TUpdateApplication* app = App();
-    if (wasUpdating && app != nullptr) {
-        app->ResumeProcessing();
-    }
     if (succeeded) {
         ShowBox(TDialogBox::Information, "AdUpd_Succeeded");
     } else {

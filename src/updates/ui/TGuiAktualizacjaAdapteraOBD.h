@@ -90,6 +90,8 @@ private:
     void StartVerifying();
     void Finish(bool succeeded, const std::string& reasonKey);
     void CloseWindow();
+    /// Gives the link back to its live reads, if the update took it.
+    void ResumeLink();
     void RefreshAll();
 
     std::unique_ptr<TUpdateApplication> app_;
@@ -105,6 +107,8 @@ private:
     TKontrolerVark_v2* watchedLogic_ = nullptr;
     bool searching_ = false;
     bool aborted_ = false;
+    /// The update stopped the link's live reads, and they have not been given back yet.
+    bool linkSuspended_ = false;
     /// The window closes itself, not at the user's request.
     bool closingItself_ = false;
     bool updateMessageShown_ = true;
