@@ -428,14 +428,19 @@ void TControllerUpdate::Tick() {
         }
         return;
     }
-    TKontrolerVark_v2* logic = Logic();
-    if (phase_ != TPhase::Uploading || logic == nullptr) {
+    if (phase_ != TPhase::Uploading) {
         return;
     }
+    // A failure held behind an open box is told once it is answered, whatever the model bound
+    // meanwhile.
     if (!failureToTell_.empty()) {
         if (!BoxOpen()) {
             Fail(std::exchange(failureToTell_, std::string()));
         }
+        return;
+    }
+    TKontrolerVark_v2* logic = Logic();
+    if (logic == nullptr) {
         return;
     }
     try {
