@@ -217,8 +217,14 @@ void TKontrolerAplikacji::SelectFTDIPort() {
 
 void TKontrolerAplikacji::Connect() {
     initialiser_->RequestAbort();
+    quietConnect_ = false;
     state_ = kStateConnect;
     EndProcessingRest();
+}
+
+void TKontrolerAplikacji::ConnectQuietly() {
+    Connect();
+    quietConnect_ = true;
 }
 
 void TKontrolerAplikacji::Disconnect() {
@@ -422,6 +428,7 @@ void TKontrolerAplikacji::Reconnect() {
 }
 
 void TKontrolerAplikacji::Identify() {
+    const bool quiet = std::exchange(quietConnect_, false);
     std::shared_ptr<TVark_v2> identified = initialiser_->GetModel();
     if (identified != model_) {
         // The model we leave keeps no handler of ours.
@@ -430,7 +437,9 @@ void TKontrolerAplikacji::Identify() {
     model_ = std::move(identified);
     if (!model_) {
         Disconnect();
-        ShowApplicationMessage(TDialogBox::Warning, "801");
+        if (!quiet) {
+            ShowApplicationMessage(TDialogBox::Warning, "801");
+        }
         return;
     }
     if (model_->GetLanguageFile() != languageFile_) {
@@ -488,7 +497,9 @@ void TKontrolerAplikacji::Identify() {
         updateWindowDue_ = true;
     } else {
         Disconnect();
-        ShowApplicationMessage(TDialogBox::Warning, "801");
+        if (!quiet) {
+            ShowApplicationMessage(TDialogBox::Warning, "801");
+        }
     }
 }
 

@@ -115,6 +115,9 @@ public:
 
     // Connection requests; each only sets the state (and asks a running recognition to stop).
     void Connect();
+    /// A connection whose recognition, when no controller answers, shows no "801": the
+    /// controller's return after a firmware update is looked for this way, over and over.
+    void ConnectQuietly();
     void Disconnect();
     [[nodiscard]] bool IsConnecting() const { return state_ == kStateConnect; }
     void StartPortAutoSearch();
@@ -266,6 +269,8 @@ private:
     std::string probedPortName_;
     bool tryCurrentPortFirst_ = false;
     bool portSearchRunning_ = false;
+    /// The connection asked for tells nothing when no controller answers.
+    bool quietConnect_ = false;
     /// The first port of the running search that would not open.
     std::optional<TPortOpenFailure> searchOpenFailure_;
     bool liveReadDue_ = false;

@@ -14,6 +14,8 @@ inline constexpr int Par_InfoOBootloader_TypSterownika = 46;
 inline constexpr int Par_InfoOBootloader_WersjaPlytki = 47;
 inline constexpr int Par_InfoOBootloader_WykonanieIloscCylindrow = 48;
 inline constexpr int Par_InfoOBootloader_CzasKompilacjiFirmware_Rok = 50;
+inline constexpr int Par_InfoOBootloader_MajorFirmwareVersion = 56;
+inline constexpr int Par_InfoOBootloader_MinorFirmwareVersion = 57;
 
 // Settings.
 inline constexpr int Par_Silnik_IloscCylindrow = 102;

@@ -21,8 +21,7 @@ std::string TZdarzenieRekordu::FormatTime(TDateTime time) {
     const auto seconds = static_cast<int>(std::lround((time - days) * 86400.0));
     // The recorder's times are wall-clock readings: shown as they stand, they need no time
     // zone (and looking one up for each of many thousand events costs seconds).
-    return FormatMoment(QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)),
-                                  QTime(0, 0).addSecs(seconds), Qt::UTC));
+    return FormatMoment(FromDateTime(days).addSecs(seconds));
 }
 
 std::string TZdarzenieRekordu::FormatMoment(const QDateTime& moment) {

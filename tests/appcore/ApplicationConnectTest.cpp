@@ -269,6 +269,23 @@ TEST_F(OnTheLine, APulledCableShows801OnceAndReportsTheDisconnectTwice) {
     EXPECT_FALSE(rig.app->IsLiveReadTimerEnabled());
 }
 
+// While a firmware update awaits the controller's return, the program looks for it again and
+// again: a look that finds nothing tells nothing, and leaves no silence to the next connection.
+TEST_F(OnTheLine, AQuietConnectionThatFindsNoControllerTellsNothing) {
+    controller.SetSilent(true);
+    rig.app->ConnectQuietly();
+    EXPECT_TRUE(rig.app->IsConnecting());
+    rig.app->Process();
+    EXPECT_FALSE(rig.app->IsConnecting());
+    EXPECT_EQ(rig.app->GetState(), TKontrolerAplikacji::kStateDisconnect);
+    rig.app->Process();
+    EXPECT_TRUE(rig.BoxKeys().empty());
+    EXPECT_FALSE(rig.rs232->IsOpen());
+    rig.app->Connect();
+    rig.app->Process();
+    EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
+}
+
 // The "801" box runs its own event loop: the windows must have seen the lost link before it,
 // with every rest ended, or they keep showing the last values while the box is open.
 TEST_F(OnTheLine, TheWindowsAreRefreshedWithTheLinkDownBeforeThe801BoxIsShown) {

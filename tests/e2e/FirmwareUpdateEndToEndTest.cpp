@@ -68,7 +68,8 @@ TEST(FirmwareUpdateEndToEnd, TheImageArrivesAndTheSettingsComeBack) {
     for (const RecordingDialogPresenter::Box& box : presenter.boxes) {
         texts.push_back(box.text);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"[1031_5]", "[1031_3]", "[Upd_RestoredBackup]"}));
+    // The restore says what it wrote: the backup, and the error flags it cleared.
+    EXPECT_EQ(texts, (std::vector<std::string>{"[1031_5]", "[1031_3]", "[Upd_RestoredBackup]\n[Upd_RestoredClearsErrors]"}));
 
     app.model.reset();
     SetPcCodeSource({});

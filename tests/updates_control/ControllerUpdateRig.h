@@ -76,6 +76,8 @@ public:
     std::uint32_t GetHighestVersion() override { return 10; }
     TNotifyEventList& ConnectedList() override { return connected; }
     TNotifyEventList& DisconnectedList() override { return disconnected; }
+    TNotifyEventList* ClosingList() override { return &closing; }
+    void BlockClose() override { closeBlocked = true; }
 
     // One 20 ms tick of the application, as far as it concerns the update.
     void Tick() {
@@ -135,6 +137,9 @@ public:
     std::function<void(const std::shared_ptr<TVark_v2>&)> bindWindow;
     TNotifyEventList connected;
     TNotifyEventList disconnected;
+    /// The program is asked to quit.
+    TNotifyEventList closing;
+    bool closeBlocked = false;
     bool processing = true;
     bool normal = false;
     bool connectAsked = false;
@@ -145,6 +150,17 @@ private:
     PackageFolder& folder_;
     TInicjalizatorWersji initialiser_;
 };
+
+// A record as an earlier run, or an earlier build, left it.
+inline TUpdateRecord RecordOf(double started, std::string serial, int settings = TUpdateRecord::kSettingsUnknown,
+                              std::string digest = {}) {
+    TUpdateRecord record;
+    record.started = started;
+    record.serial = std::move(serial);
+    record.settings = settings;
+    record.settingsDigest = std::move(digest);
+    return record;
+}
 
 // An image the simulated controller (model 3, type 0, board 1) takes.
 inline FirmwareObjectFields ImageFields(std::uint8_t major, std::uint8_t minor, std::size_t segments = 3) {
@@ -178,6 +194,9 @@ protected:
         // Ignition on, engine stopped.
         sim.SetLiveByte(1, 0x01);
         port->SetResponder([this](const TBytes& frame) -> std::optional<TBytes> {
+            if (otherOnLine && other) {
+                return other->Answer(frame);
+            }
             if (cutWhen && cutWhen(frame)) {
                 cutWhen = nullptr;
                 sim.SetSilent(true);
@@ -290,6 +309,12 @@ protected:
                QFile::exists(QString::fromStdString(update->IdBackupPath()));
     }
     [[nodiscard]] bool IdBackupExists() const { return QFile::exists(QString::fromStdString(update->IdBackupPath())); }
+    /// The only record kept.
+    [[nodiscard]] TUpdateRecord OnlyRecord() const {
+        const std::vector<TUpdateRecord> records = update->Records().All();
+        EXPECT_EQ(records.size(), 1U);
+        return records.empty() ? TUpdateRecord{} : records.front();
+    }
 
     // Settings of the controller the update must keep: four cylinders become six.
     void ChangeSettings() { sim.SetImageByte(340, 6); }
@@ -310,6 +335,9 @@ protected:
     PackageFolder folder;
     Sim sim;
     std::unique_ptr<Sim> after;
+    // Another controller, answering on the port instead of `sim` while `otherOnLine`.
+    std::unique_ptr<Sim> other;
+    bool otherOnLine = false;
     std::shared_ptr<InMemoryPort> port = std::make_shared<InMemoryPort>();
     std::function<bool(const TBytes&)> cutWhen;
     // Cuts the line once the controller has answered the frame.

@@ -146,13 +146,12 @@ TEST_P(NotTaken, WritesNothingAtTheReconnectionAndKeepsBothBackups) {
     EXPECT_NE(failure.find(c.how == TNotTaken::SegmentsRefused ? "Upd_FailSegment" : "Upd_FailSameFirmware"),
               std::string::npos)
         << failure;
-    const std::optional<TControllerUpdate::TIdBackup> id =
-        TControllerUpdate::ReadIdBackup(update->IdBackupPath());
-    ASSERT_TRUE(id);
-    ASSERT_TRUE(id->firmwareBefore);
-    EXPECT_EQ((*id->firmwareBefore)[0], eight ? 8 : 2);
-    EXPECT_EQ((*id->firmwareBefore)[1], eight ? (sameVersion ? 12 : 9) : 5);
-    EXPECT_TRUE(id->updateFailed);
+    const TUpdateRecord id = OnlyRecord();
+    ASSERT_TRUE(id.firmwareBefore);
+    EXPECT_EQ((*id.firmwareBefore)[0], eight ? 8 : 2);
+    EXPECT_EQ((*id.firmwareBefore)[1], eight ? (sameVersion ? 12 : 9) : 5);
+    EXPECT_EQ(id.outcome, TUpdateRecord::TOutcome::DidNotTake);
+    EXPECT_EQ(id.everySegmentAccepted, c.how != TNotTaken::SegmentsRefused);
 
     // The technician connects again, within the hour.
     onAnswered = nullptr;
@@ -164,7 +163,12 @@ TEST_P(NotTaken, WritesNothingAtTheReconnectionAndKeepsBothBackups) {
     const std::vector<TBytes> heard = HeardSince(before);
     EXPECT_TRUE(std::none_of(heard.begin(), heard.end(), WritesSettings)) << "a setting went in";
     EXPECT_EQ(sim.Settings(), settings) << "the controller's settings were written";
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    // Told once at the connection: why nothing went in, and what is kept.
+    const std::string held = c.how == TNotTaken::SegmentsRefused ? "Upd_HeldUploadBroke" : "Upd_HeldNotNew";
+    ASSERT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4", held}));
+    const std::string& notice = presenter->boxes.back().text;
+    EXPECT_NE(notice.find(c.answer == kYes ? "Upd_HeldBackup" : "Upd_HeldIdentity"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("Upd_HeldHow") != std::string::npos, c.answer == kYes) << notice;
     EXPECT_TRUE(IdBackupExists());
     EXPECT_EQ(QFile::exists(QString::fromStdString(update->SettingsBackupPath())), c.answer == kYes);
 
@@ -178,7 +182,9 @@ TEST_P(NotTaken, WritesNothingAtTheReconnectionAndKeepsBothBackups) {
     // The technician is told what went in: the backup, or the factory settings, which clear
     // the learnt 3D maps of generation 8.
     const std::string restored = c.answer == kYes ? "Upd_RestoredBackup" : "Upd_RestoredFactory";
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3", restored}));
+    // The backup made before the first try is the car's: the retry keeps it and makes none.
+    const std::string asked = c.answer == kYes ? "Upd_RetryKeepsBackup" : "1031_5";
+    EXPECT_EQ(Keys(), (std::vector<std::string>{asked, "1031_3", restored}));
     const std::string maps = c.answer == kYes ? "Upd_RestoredBackupMaps" : "Upd_RestoredFactoryMaps";
     EXPECT_EQ(presenter->boxes.back().text.find(maps) != std::string::npos, eight)
         << presenter->boxes.back().text;
@@ -296,6 +302,7 @@ TEST_F(OnGeneration8, AfterAFailedUpdateNothingIsWrittenUntilOneSucceeds) {
         // The controller starts the firmware it had; the technician connects again, and later
         // restarts the program and connects once more.
         sim.RestartOldApplication();
+        std::vector<std::string> told = failed;
         for (const bool restarted : {false, true}) {
             if (restarted) {
                 RestartProgram();
@@ -305,7 +312,10 @@ TEST_F(OnGeneration8, AfterAFailedUpdateNothingIsWrittenUntilOneSucceeds) {
             RunApplication(500);
             nothingWritten(before, restarted ? "after a restart" : "at the reconnection");
             EXPECT_EQ(sim.Settings(), settings);
-            EXPECT_EQ(Keys(), failed) << "nothing told of a restore";
+            // Each connection tells once why nothing went in and what is kept.
+            told.push_back("Upd_HeldUploadBroke");
+            EXPECT_EQ(Keys(), told) << "nothing told of a restore";
+            EXPECT_NE(presenter->boxes.back().text.find("Upd_HeldBackup"), std::string::npos);
         }
         sim.EnterBootloader();
     }
@@ -323,45 +333,6 @@ TEST_F(OnGeneration8, AfterAFailedUpdateNothingIsWrittenUntilOneSucceeds) {
     EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_6", "1031_3", "Upd_RestoredBackup"}));
     EXPECT_NE(presenter->boxes.back().text.find("Upd_RestoredBackupMaps"), std::string::npos);
     EXPECT_FALSE(BackupsExist());
-}
-
-// The controller is back with the new firmware only after the bound, when the failure was
-// told already: what that box said holds, in this run of the program and in the next.
-TEST_F(ControllerUpdate, AReturnAfterTheBoundWritesNothingAsTheFailureSaid) {
-    const FirmwareObjectFields fields = ImageFields(2, 7);
-    AddPackage(fields);
-    ChangeSettings();
-    for (const bool restarted : {false, true}) {
-        SCOPED_TRACE(restarted ? "the program restarted" : "the same run");
-        sim.RestartOldApplication();
-        sim.SetImageByte(1, 5);
-        ConnectNow();
-        presenter->boxes.clear();
-        ExpectImage(fields);
-        // The line goes once the last segment was taken.
-        const int last = sim.SegmentsHeard() + 3;
-        cutAfter = [this, last](const TBytes& frame) {
-            return frame.size() == 273 && sim.SegmentsHeard() == last;
-        };
-        presenter->Answer(kYes);
-        ASSERT_TRUE(update->StartUpdate(0));
-        RunUpdate();
-        ASSERT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
-        ASSERT_NE(presenter->boxes.back().text.find("Upd_FailNotBack"), std::string::npos);
-        sim.SetSilent(false);
-        if (restarted) {
-            RestartProgram();
-        }
-        const std::size_t before = sim.Requests().size();
-        ConnectNow();
-        RunApplication(500);
-        ASSERT_EQ(Value(42), 7) << "the new firmware is back";
-        const std::vector<TBytes> heard = sim.Requests();
-        EXPECT_TRUE(
-            std::none_of(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end(), WritesSettings));
-        EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
-        EXPECT_TRUE(QFile::exists(QString::fromStdString(update->SettingsBackupPath())));
-    }
 }
 
 // While the return is awaited the program may bind its unconnected model of another
@@ -419,21 +390,18 @@ TEST_F(ControllerUpdate, NoIdentityBackupIsKeptThatNoControllerCanMatch) {
     const std::string zeros(32, '0');
     const struct {
         const char* what;
-        TControllerUpdate::TIdBackup id;
+        TUpdateRecord id;
         bool kept;
     } cases[] = {
-        {"the bootloader's zeros, of an earlier build", {TControllerUpdate::ToDateTime(now), zeros}, false},
-        {"no serial number, no settings backup",
-         {TControllerUpdate::ToDateTime(now), "", TControllerUpdate::TIdBackup::kNoSettings},
-         false},
+        {"the bootloader's zeros, of an earlier build", RecordOf(ToDateTime(now), zeros), false},
+        {"no serial number, no settings backup", RecordOf(ToDateTime(now), "", TUpdateRecord::kNoSettings), false},
         {"the zeros, with the settings backup made with them",
-         {TControllerUpdate::ToDateTime(now), zeros, TControllerUpdate::TIdBackup::kSettingsWritten,
-          TControllerUpdate::SettingsDigest("settings")},
+         RecordOf(ToDateTime(now), zeros, TUpdateRecord::kSettingsWritten, TControllerUpdate::SettingsDigest("settings")),
          true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(TControllerUpdate::WriteIdBackup(update->IdBackupPath(), c.id));
+        ASSERT_TRUE(update->Records().WriteAll({c.id}));
         app->Disconnect();
         ConnectNow();
         RunApplication(20);
@@ -555,8 +523,7 @@ TEST_P(ForeignBackup, IsSetAsideAndNeverWrittenIn) {
     if (!c.placedAfterTheStart) {
         // Left by an update from which that controller never came back.
         placeForeign();
-        ASSERT_TRUE(TControllerUpdate::WriteIdBackup(update->IdBackupPath(),
-                                                     {TControllerUpdate::ToDateTime(now.addDays(-1)), "0102"}));
+        ASSERT_TRUE(update->Records().WriteAll({RecordOf(ToDateTime(now.addDays(-1)), "0102")}));
     }
     // This controller, as it is now.
     sim.SetImageByte(340, own);
@@ -579,7 +546,13 @@ TEST_P(ForeignBackup, IsSetAsideAndNeverWrittenIn) {
                                                       "Upd_RestoredFactory"}));
     EXPECT_NE(sim.ImageByte(340), 6) << "the other controller's settings went in";
     EXPECT_EQ(sim.Settings(), sim.FactorySettings());
-    EXPECT_FALSE(BackupsExist());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(update->SettingsBackupPath())));
+    // This controller's record went with its restore; the other one's stays for it.
+    const std::vector<TUpdateRecord> left = update->Records().All();
+    ASSERT_EQ(left.size(), c.placedAfterTheStart ? 0U : 1U);
+    if (!left.empty()) {
+        EXPECT_EQ(left[0].serial, "0102");
+    }
     const QDir data(QString::fromStdString(folder.DataFolder()));
     const QStringList aside = data.entryList({"settingsBackup-*.ust"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1) << "the backup is kept under another name";
@@ -773,24 +746,26 @@ TEST_F(UpdateOnly, TheBackupsFromBeforeStayAndTheirRestoreIsAsked) {
     sim.SetImageByte(1, 0);
     AddPackage(ImageFields(8, 5));
     PackageFolder::WriteText(update->SettingsBackupPath(), "settings");
-    ASSERT_TRUE(TControllerUpdate::WriteIdBackup(
-        update->IdBackupPath(), {1.0, "x", TControllerUpdate::TIdBackup::kSettingsWritten,
-                                 TControllerUpdate::SettingsDigest("settings")}));
+    ASSERT_TRUE(update->Records().WriteAll(
+        {RecordOf(1.0, "x", TUpdateRecord::kSettingsWritten, TControllerUpdate::SettingsDigest("settings"))}));
     app->Connect();
     app->Tick();
     ASSERT_TRUE(update->MayShowWindow());
     ASSERT_TRUE(Logic().IsUpdateOnlyMode());
     ASSERT_EQ(update->Packages().GetCount(), 1U);
+    SetTranslateHook([](const std::string& key) { return "[" + key + "] %s %SERIAL% %DATE%"; });
     presenter->Answer(2); // Cancel
     EXPECT_FALSE(update->StartUpdate(0));
     presenter->Answer(kYes);
     EXPECT_TRUE(update->StartUpdate(0));
     EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_6", "1031_6"}));
-    EXPECT_TRUE(update->IsRestoreConfirmed());
+    EXPECT_NE(presenter->boxes.back().text.find(" x 31.12.1899 "), std::string::npos)
+        << "the question names whose backup it is: " << presenter->boxes.back().text;
     EXPECT_TRUE(QFile::exists(QString::fromStdString(update->SettingsBackupPath())));
-    const std::optional<TControllerUpdate::TIdBackup> id = TControllerUpdate::ReadIdBackup(update->IdBackupPath());
-    ASSERT_TRUE(id);
-    EXPECT_EQ(id->serial, "x") << "a confirmed restore keeps the identity from before";
+    const TUpdateRecord id = OnlyRecord();
+    EXPECT_EQ(id.serial, "x") << "a confirmed restore keeps the identity from before";
+    EXPECT_TRUE(id.image) << "the record awaits this update's return";
+    EXPECT_EQ(id.outcome, TUpdateRecord::TOutcome::Awaited);
     RunUpdate();
 }
 
@@ -800,12 +775,12 @@ TEST_F(UpdateOnly, ASettingsBackupMadeWithoutItsIdentityIsSetAsideUnaskedButTold
     sim.SetImageByte(1, 0);
     AddPackage(ImageFields(8, 5));
     PackageFolder::WriteText(update->SettingsBackupPath(), "settings");
-    ASSERT_TRUE(TControllerUpdate::WriteIdBackup(update->IdBackupPath(), {1.0, "x"}));
+    ASSERT_TRUE(update->Records().WriteAll({RecordOf(1.0, "x")}));
     app->Connect();
     app->Tick();
     ASSERT_TRUE(Logic().IsUpdateOnlyMode());
     EXPECT_TRUE(update->StartUpdate(0));
-    EXPECT_FALSE(update->IsRestoreConfirmed());
+    EXPECT_FALSE(OnlyRecord().image) << "the earlier record is no record of this update";
     EXPECT_FALSE(QFile::exists(QString::fromStdString(update->SettingsBackupPath())));
     const QDir data(QString::fromStdString(folder.DataFolder()));
     const QStringList aside = data.entryList({"settingsBackup-*.ust"});

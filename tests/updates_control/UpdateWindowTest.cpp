@@ -454,6 +454,38 @@ TEST_F(UpdateWindow, TheOutcomeWaitsForTheQuestionOfTheClose) {
     EXPECT_EQ(sim.CapturedImage(), fields.image);
 }
 
+// The window closed while the return is awaited, the wait goes on behind it and its box
+// promises the outcome: quitting the program meanwhile asks first, as it does while segments
+// go out, with No the default; once the update has ended nothing is asked.
+TEST_F(UpdateWindow, QuittingWhileUpdateWorkRunsAsksFirst) {
+    StartUpdateThatTakes(10);
+    const auto quit = [this](int answer) {
+        app->closeBlocked = false;
+        presenter->Answer(answer);
+        app->closing.Fire(nullptr);
+        return !app->closeBlocked;
+    };
+    RunTimerUntil([this] { return form->CGauge1->value() >= 30; });
+    EXPECT_FALSE(quit(kNo));
+    EXPECT_EQ(presenter->boxes.back().flags & MB_DEFBUTTON2, MB_DEFBUTTON2) << "No is the default";
+    ASSERT_TRUE(update->IsSending()) << "the upload goes on";
+    // The controller takes the rest and restarts slowly.
+    cutAfter = [this](const TBytes& frame) { return frame.size() == 273 && sim.SegmentsHeard() == 10; };
+    RunTimerUntil([this] { return update->IsBusy() && !update->IsUploading(); });
+    presenter->Answer(kYes);
+    ASSERT_TRUE(form->close()) << "closed while the return is awaited";
+    EXPECT_FALSE(quit(kNo));
+    EXPECT_TRUE(quit(kYes));
+    ASSERT_TRUE(update->IsBusy());
+    sim.SetSilent(false);
+    RunTimer();
+    RunApplication(500);
+    EXPECT_TRUE(quit(kNo)) << "nothing runs any more";
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "Upd_AskQuitSending", "Upd_AskCloseWaiting",
+                                                "Upd_AskQuitWaiting", "Upd_AskQuitWaiting", "1031_3",
+                                                "Upd_RestoredFactory"}));
+}
+
 // The program reconnects only once a box is answered: a question left open longer than the
 // bound of the controller's return does not make its return late.
 TEST_F(UpdateWindow, TheBoundOfTheReturnCountsFromTheAnswer) {

@@ -14,6 +14,7 @@
 #include "TKontrolerVark_v2.h"
 #include "TPackageFolders.h"
 #include "TSerializacjaDanych.h"
+#include "TextSubstitution.h"
 #include "TVark_v7.h"
 #include "TVark_v8.h"
 #include "TVirtualVarkInternalParam.h"
@@ -43,14 +44,6 @@ constexpr const char* kFailOldVersion = "Upd_FailOldVersion";
 constexpr const char* kFailSameFirmware = "Upd_FailSameFirmware";
 constexpr const char* kFailStillBootloader = "Upd_FailStillBootloader";
 constexpr const char* kFailError = "Upd_FailError";
-
-// A day count is a reading of a clock, with no zone: counted in UTC, where every day has its
-// 24 hours, its fields are never shifted by what a zone's offset was in 1899 or by a change
-// of the clocks since.
-const QDateTime& DayCountEpoch() {
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
-    return epoch;
-}
 
 std::string WholeText(double value) {
     return std::to_string(static_cast<long long>(std::trunc(value)));
@@ -103,22 +96,6 @@ bool Exists(const std::string& path) {
     return QFile::exists(QString::fromStdString(path));
 }
 
-// The record of the settings backup after the serial text: a tag, whether one was made,
-// and the SHA-256 of its bytes (zeros when none was).
-constexpr const char* kSettingsRecordTag = "UST1";
-constexpr qsizetype kDigestLength = 32;
-constexpr qsizetype kSettingsRecordLength = 4 + 1 + kDigestLength;
-// The record of the firmware before the update after it: a tag and the eight numbers of
-// `TFirmwareIdentity`, 16 bits each.
-constexpr const char* kFirmwareRecordTag = "FWB1";
-constexpr qsizetype kFirmwareRecordLength =
-    4 + 2 * static_cast<qsizetype>(std::tuple_size_v<TControllerUpdate::TFirmwareIdentity>);
-// Last, the tag alone when the update was seen to fail.
-constexpr const char* kFailedRecordTag = "FAIL";
-constexpr qsizetype kFailedRecordLength = 4;
-static_assert(TControllerUpdate::kMaxIdBackupSize == 12 + TControllerUpdate::kMaxSerialTextLength +
-                                                         kSettingsRecordLength + kFirmwareRecordLength +
-                                                         kFailedRecordLength);
 // A settings file of the largest generation is a few kilobytes.
 constexpr qint64 kMaxSettingsBackupSize = 1024 * 1024;
 // Settings backups set aside within the same second.
@@ -136,6 +113,9 @@ TControllerUpdate::TControllerUpdate(std::unique_ptr<TUpdateApplication> app)
     app_->ConnectedList().AddSimple(this, &TControllerUpdate::OnControllerConnected);
     app_->ConnectedList().AddSimple(this, &TControllerUpdate::OnConnectionChanged);
     app_->DisconnectedList().AddSimple(this, &TControllerUpdate::OnConnectionChanged);
+    if (TNotifyEventList* closing = app_->ClosingList()) {
+        closing->AddSimple(this, &TControllerUpdate::OnProgramClosing);
+    }
 }
 
 TControllerUpdate::~TControllerUpdate() {
@@ -146,6 +126,9 @@ TControllerUpdate::~TControllerUpdate() {
     app_->ConnectedList().RemoveSimple(this, &TControllerUpdate::OnControllerConnected);
     app_->ConnectedList().RemoveSimple(this, &TControllerUpdate::OnConnectionChanged);
     app_->DisconnectedList().RemoveSimple(this, &TControllerUpdate::OnConnectionChanged);
+    if (TNotifyEventList* closing = app_->ClosingList()) {
+        closing->RemoveSimple(this, &TControllerUpdate::OnProgramClosing);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,8 +166,8 @@ void TControllerUpdate::SetModel(std::shared_ptr<TAVirtualVark> model) {
     const bool connected = model_ && model_->IsConnected();
     const int year = connected ? Par_InfoOFirmware_CzasKompilacjiFirmware_Rok
                                : Par_InfoOBootloader_CzasKompilacjiFirmware_Rok;
-    majorNumber_ = connected ? 41 : 56;
-    minorNumber_ = connected ? 42 : 57;
+    majorNumber_ = connected ? Par_InfoOFirmware_MajorFirmwareVersion : Par_InfoOBootloader_MajorFirmwareVersion;
+    minorNumber_ = connected ? Par_InfoOFirmware_MinorFirmwareVersion : Par_InfoOBootloader_MinorFirmwareVersion;
     if (Value(year) != 0.0) {
         const std::optional<TDateTime> date = TryEncodeDateTime(
             static_cast<int>(Value(year)), static_cast<unsigned>(Value(year + 1)), static_cast<unsigned>(Value(year + 2)),
@@ -273,63 +256,9 @@ bool TControllerUpdate::RefuseWhileEngineRuns() const {
 // ---------------------------------------------------------------------------------------------
 // The update
 
-bool TControllerUpdate::DecideBackups(unsigned index, bool& newSettingsBackup) {
-    newSettingsBackup = false;
-    TKontrolerVark_v2* logic = Logic();
-    const bool connected = model_->IsConnected() && !logic->IsUpdateOnlyMode();
-    if (connected) {
-        if (firmwareDate_ > reader_.GetDate(index) &&
-            Ask(TDialogBox::Warning, "1031_2", kYesNo) != kYes) {
-            return false;
-        }
-        // The controller is at hand: its identity is written anew, and no backup confirmed
-        // for an earlier try from its bootloader is written back any more.
-        const std::string question = Lines(
-            {Translate("1031_5"), HasLearntMaps() ? Translate("Upd_FactoryClearsMaps") : std::string()});
-        switch (AskText(TDialogBox::Question, question, kYesNoCancel)) {
-        case kYes:
-            newSettingsBackup = true;
-            restoreConfirmed_ = false;
-            return true;
-        case kNo:
-            restoreConfirmed_ = false;
-            return true;
-        default:
-            return false;
-        }
-    }
-    // Without the controller's settings at hand (its bootloader, or update-only mode): a
-    // backup from before may be written back; both backups stay on disk until then. Only a
-    // settings backup made with the identity backup beside it is offered: any other may
-    // come from another controller or be older than the controller's settings.
-    DeleteUselessIdBackup();
-    if (!Exists(SettingsBackupPath())) {
-        return true;
-    }
-    const std::optional<QByteArray> settings = ReadSettingsBackup(SettingsBackupPath());
-    if (!settings || !BelongsTo(*settings, ReadIdBackup(IdBackupPath()))) {
-        SetSettingsBackupAsideBefore();
-        return true;
-    }
-    switch (Ask(TDialogBox::Question, "1031_6", kYesNoCancel)) {
-    case kYes:
-        restoreConfirmed_ = true;
-        return true;
-    case kNo:
-        restoreConfirmed_ = false;
-        DeleteBackups();
-        return true;
-    default:
-        return false;
-    }
-}
-
-TControllerUpdate::TFirmwareIdentity TControllerUpdate::CurrentFirmware() const {
-    const int numbers[] = {
-        Par_InfoOFirmware_MajorFirmwareVersion,           Par_InfoOFirmware_MinorFirmwareVersion,
-        Par_InfoOFirmware_CzasKompilacjiFirmware_Rok,     Par_InfoOFirmware_CzasKompilacjiFirmware_Rok + 1,
-        Par_InfoOFirmware_CzasKompilacjiFirmware_Rok + 2, Par_InfoOFirmware_CzasKompilacjiFirmware_Rok + 3,
-        Par_InfoOFirmware_CzasKompilacjiFirmware_Rok + 4, Par_InfoOFirmware_CzasKompilacjiFirmware_Rok + 5};
+TFirmwareIdentity TControllerUpdate::FirmwareOf(int major, int minor, int year) const {
+    // Major and minor as given, the build's year, month, day, hour, minute and second after the year.
+    const int numbers[] = {major, minor, year, year + 1, year + 2, year + 3, year + 4, year + 5};
     static_assert(std::size(numbers) == std::tuple_size_v<TFirmwareIdentity>);
     TFirmwareIdentity firmware{};
     for (std::size_t i = 0; i < firmware.size(); ++i) {
@@ -337,6 +266,31 @@ TControllerUpdate::TFirmwareIdentity TControllerUpdate::CurrentFirmware() const 
         firmware[i] = static_cast<std::uint16_t>(value < 0 ? 0 : std::min(value, 65535.0));
     }
     return firmware;
+}
+
+TFirmwareIdentity TControllerUpdate::CurrentFirmware() const {
+    return FirmwareOf(Par_InfoOFirmware_MajorFirmwareVersion, Par_InfoOFirmware_MinorFirmwareVersion,
+                      Par_InfoOFirmware_CzasKompilacjiFirmware_Rok);
+}
+
+std::optional<TFirmwareIdentity> TControllerUpdate::FirmwareTheBootloaderHolds() const {
+    const TFirmwareIdentity firmware =
+        FirmwareOf(Par_InfoOBootloader_MajorFirmwareVersion, Par_InfoOBootloader_MinorFirmwareVersion,
+                   Par_InfoOBootloader_CzasKompilacjiFirmware_Rok);
+    // A bootloader that names no version and no build time tells nothing of what it holds.
+    if (firmware == TFirmwareIdentity{}) {
+        return std::nullopt;
+    }
+    return firmware;
+}
+
+TFirmwareIdentity TControllerUpdate::ImageIdentity(unsigned index) const {
+    const QDateTime built = FromDateTime(reader_.GetDate(index));
+    const auto number = [](int value) { return static_cast<std::uint16_t>(std::clamp(value, 0, 65535)); };
+    return {number(reader_.GetVersionMajor(index)), number(reader_.GetVersionMinor(index)),
+            number(built.date().year()),            number(built.date().month()),
+            number(built.date().day()),             number(built.time().hour()),
+            number(built.time().minute()),          number(built.time().second())};
 }
 
 bool TControllerUpdate::StartUpdate(unsigned index) {
@@ -353,68 +307,222 @@ bool TControllerUpdate::StartUpdate(unsigned index) {
         Show(TDialogBox::Error, "1031_4");
         return false;
     }
-    // What the controller runs, and its serial number, are known only from its application:
-    // from its bootloader (or a firmware that can only be updated) neither is read.
-    const bool fromApplication = model_->IsConnected() && !logic->IsUpdateOnlyMode();
-    oldMajor_ = static_cast<int>(std::trunc(Value(majorNumber_)));
-    newMajor_ = reader_.GetVersionMajor(index);
-    newMinor_ = reader_.GetVersionMinor(index);
-    newDate_ = reader_.GetDate(index);
+    TAttempt attempt;
+    attempt.image = ImageIdentity(index);
+    attempt.oldMajor = static_cast<int>(std::trunc(Value(majorNumber_)));
     // The model bound while the controller's return is awaited need not be its own.
-    mapsAtStart_ = HasLearntMaps();
-    bool newSettingsBackup = false;
-    if (!DecideBackups(index, newSettingsBackup)) {
+    attempt.maps = HasLearntMaps();
+    // The serial number and the settings are known only from the controller's application; from
+    // its bootloader (or a firmware that can only be updated) neither is read.
+    const bool fromApplication = model_->IsConnected() && !logic->IsUpdateOnlyMode();
+    if (fromApplication) {
+        if (firmwareDate_ > reader_.GetDate(index) && Ask(TDialogBox::Warning, "1031_2", kYesNo) != kYes) {
+            return false;
+        }
+        if (!PrepareFromApplication(attempt)) {
+            return false;
+        }
+    } else if (!PrepareFromBootloader(attempt)) {
         return false;
     }
-    TIdBackup id;
-    id.settings = TIdBackup::kNoSettings;
-    if (newSettingsBackup) {
-        // The old backup goes only once a new one is complete.
-        if (!app_->SaveSettingsFile(SettingsBackupPath())) {
-            return false;
-        }
-        const std::optional<QByteArray> written = ReadSettingsBackup(SettingsBackupPath());
-        if (!written) {
-            AddArg("%s", Translate(kFailBackup));
-            Show(TDialogBox::Error, "1031_4");
-            return false;
-        }
-        id.settings = TIdBackup::kSettingsWritten;
-        id.settingsDigest = SettingsDigest(*written);
-    } else if (!restoreConfirmed_) {
-        // A backup left from before belongs to no identity written now: it is moved out of
-        // the way so that it is never written into this controller.
-        SetSettingsBackupAsideBefore();
-    }
-    if (fromApplication) {
-        id.written = ToDateTime(CurrentLocalDateTime());
-        id.serial = logic->GetSerialNumberText();
-        id.firmwareBefore = CurrentFirmware();
-        recordedBefore_ = id.firmwareBefore;
-        // A controller without a serial number matches no identity: without settings to go
-        // with it the file would never be of use, and one from before belongs to no update.
-        if (id.settings != TIdBackup::kSettingsWritten && IsUnknownSerial(id.serial)) {
-            (void)QFile::remove(QString::fromStdString(IdBackupPath()));
-        } else if (!WriteIdBackup(IdBackupPath(), id)) {
-            AddArg("%s", Translate(kFailBackup));
-            Show(TDialogBox::Error, "1031_4");
-            return false;
-        }
-    } else {
-        // The bootloader tells neither the serial number nor the firmware: an identity
-        // backup from before stays as it is, and what it recorded of the firmware is what
-        // this upload is judged against.
-        const std::optional<TIdBackup> before = ReadIdBackup(IdBackupPath());
-        recordedBefore_ = before ? before->firmwareBefore : std::nullopt;
-    }
-    updateTook_ = false;
-    failureSeen_ = false;
-    lambdaPending_ = oldMajor_ < kFirstNewLambdaMajor && newMajor_ >= kFirstNewLambdaMajor &&
+    const int newMajor = attempt.image[0];
+    lambdaPending_ = attempt.oldMajor < kFirstNewLambdaMajor && newMajor >= kFirstNewLambdaMajor &&
                      model_->IsConnected() && Value(Par_Sonda_LambdaRodzaj) == 0.0;
+    attempt_ = attempt;
+    returnJudged_ = false;
     app_->SuspendProcessing();
     phase_ = TPhase::Uploading;
     logic->StartFirmwareUpdate(reader_.GetModel(index), reader_.GetImage(index));
     return true;
+}
+
+bool TControllerUpdate::PrepareFromApplication(TAttempt& attempt) {
+    TKontrolerVark_v2* logic = Logic();
+    const TUpdateRecords records = Records();
+    const std::string serial = logic->GetSerialNumberText();
+    const bool knownSerial = !TUpdateRecords::IsUnknownSerial(serial);
+    const std::optional<TUpdateRecord> existing = records.Find(serial);
+    TUpdateRecord record;
+    if (existing && existing->HasSettingsBackup() && BackupIntact(*existing)) {
+        // A backup of this controller that was not written back yet is the car's settings as
+        // they were before the first try: a retry keeps it, never a backup of what the
+        // controller holds since.
+        const std::string question =
+            FillTemplate(Translate("Upd_RetryKeepsBackup"), {{"%DATE%", DateText(existing->BackupMade())},
+                                                             {"%FILE%", records.BackupPath(*existing)}});
+        if (AskText(TDialogBox::Question, question, kYesNo) != kYes) {
+            return false;
+        }
+        record = *existing;
+    } else {
+        const std::string question = Lines(
+            {knownSerial ? Translate("1031_5")
+                         : FillTemplate(Translate("1031_5_NoSerial"), {{"%FILE%", SettingsBackupPath()},
+                                                                       {"%READ%", Translate("90")}}),
+             knownSerial && HasLearntMaps() ? Translate("Upd_FactoryClearsMaps") : std::string()});
+        const int answer = AskText(TDialogBox::Question, question, kYesNoCancel);
+        if (answer != kYes && answer != kNo) {
+            return false;
+        }
+        record.settings = TUpdateRecord::kNoSettings;
+        if (answer == kYes) {
+            // The old backup goes only once a new one is complete.
+            if (!MakeRoomForBackup() || !app_->SaveSettingsFile(SettingsBackupPath())) {
+                return false;
+            }
+            const std::optional<QByteArray> written = ReadSettingsBackup(SettingsBackupPath());
+            if (!written) {
+                AddArg("%s", Translate(kFailBackup));
+                Show(TDialogBox::Error, "1031_4");
+                return false;
+            }
+            record.settings = TUpdateRecord::kSettingsWritten;
+            record.settingsDigest = SettingsDigest(*written);
+            record.backupMade = ToDateTime(CurrentLocalDateTime());
+        } else {
+            SetOrphanBackupAside("Upd_BackupSetAsideBefore");
+        }
+    }
+    record.serial = serial;
+    record.started = ToDateTime(CurrentLocalDateTime());
+    record.firmwareBefore = CurrentFirmware();
+    record.image = attempt.image;
+    record.everySegmentAccepted = false;
+    record.outcome = TUpdateRecord::TOutcome::Awaited;
+    attempt.before = record.firmwareBefore;
+    // A controller without a serial number matches no record: without a backup to go with it
+    // the record would never be of use.
+    if (!knownSerial && !record.HasSettingsBackup()) {
+        (void)records.Remove(serial);
+        return true;
+    }
+    if (!records.Put(record)) {
+        AddArg("%s", Translate(kFailBackup));
+        Show(TDialogBox::Error, "1031_4");
+        return false;
+    }
+    attempt.recordSerial = serial;
+    return true;
+}
+
+bool TControllerUpdate::PrepareFromBootloader(TAttempt& attempt) {
+    attempt.fromBootloader = true;
+    DropUselessRecords();
+    SetOrphanBackupAside("Upd_BackupSetAsideBefore");
+    const TUpdateRecords records = Records();
+    // The bootloader names the firmware it holds: the return is judged against it.
+    attempt.before = FirmwareTheBootloaderHolds();
+    // The controller tells no serial number here: the newest backup not yet written back is
+    // offered, with whose it is, and only the technician's Yes takes it for this controller.
+    std::optional<TUpdateRecord> offered;
+    for (const TUpdateRecord& record : records.All()) {
+        if (record.HasSettingsBackup() && BackupIntact(record)) {
+            offered = record;
+        }
+    }
+    if (!offered) {
+        return true;
+    }
+    const std::string serial = TUpdateRecords::IsUnknownSerial(offered->serial) ? Translate("Upd_SerialUnknown")
+                                                                                : offered->serial;
+    const std::string question = FillTemplate(
+        Translate("1031_6"), {{"%SERIAL%", serial}, {"%DATE%", DateText(offered->BackupMade())}});
+    const int answer = AskText(TDialogBox::Question, question, kYesNoCancel);
+    if (answer != kYes && answer != kNo) {
+        return false;
+    }
+    if (answer == kNo) {
+        // Not for this controller: the backup stays for the one it was made of, and nothing
+        // is written back after this update.
+        attempt.declined = true;
+        return true;
+    }
+    TUpdateRecord record = *offered;
+    record.started = ToDateTime(CurrentLocalDateTime());
+    if (attempt.before) {
+        record.firmwareBefore = attempt.before;
+    }
+    attempt.before = record.firmwareBefore;
+    record.image = attempt.image;
+    record.everySegmentAccepted = false;
+    record.outcome = TUpdateRecord::TOutcome::Awaited;
+    if (!records.Put(record)) {
+        AddArg("%s", Translate(kFailBackup));
+        Show(TDialogBox::Error, "1031_4");
+        return false;
+    }
+    attempt.recordSerial = record.serial;
+    attempt.confirmed = true;
+    return true;
+}
+
+bool TControllerUpdate::BackupIntact(const TUpdateRecord& record) const {
+    const std::optional<QByteArray> bytes = ReadSettingsBackup(Records().BackupPath(record));
+    return bytes && SettingsDigest(*bytes) == record.settingsDigest;
+}
+
+bool TControllerUpdate::MakeRoomForBackup() const {
+    if (!Exists(SettingsBackupPath())) {
+        return true;
+    }
+    const TUpdateRecords records = Records();
+    for (TUpdateRecord record : records.All()) {
+        if (record.HasSettingsBackup() && record.backupName.empty() && BackupIntact(record)) {
+            // Another controller's backup, still to go back into it: it moves, and its
+            // record follows.
+            const std::string aside = SetBackupAside(SettingsBackupPath());
+            if (aside.empty()) {
+                AddArg("%s", Translate(kFailBackup));
+                Show(TDialogBox::Error, "1031_4");
+                return false;
+            }
+            record.backupName = aside;
+            std::vector<TUpdateRecord> all = records.All();
+            for (TUpdateRecord& kept : all) {
+                if (kept.serial == record.serial) {
+                    kept = record;
+                }
+            }
+            if (!records.WriteAll(all)) {
+                AddArg("%s", Translate(kFailBackup));
+                Show(TDialogBox::Error, "1031_4");
+                return false;
+            }
+            return true;
+        }
+    }
+    SetOrphanBackupAside("Upd_BackupSetAsideBefore");
+    return true;
+}
+
+void TControllerUpdate::SetOrphanBackupAside(const char* key) const {
+    if (!Exists(SettingsBackupPath())) {
+        return;
+    }
+    for (const TUpdateRecord& record : Records().All()) {
+        if (record.HasSettingsBackup() && record.backupName.empty() && BackupIntact(record)) {
+            return;
+        }
+    }
+    const std::string aside = SetBackupAside(SettingsBackupPath());
+    AddArg("%s", aside.empty() ? SettingsBackupPath() : app_->GetDataFolder() + aside);
+    Show(TDialogBox::Warning, key);
+}
+
+void TControllerUpdate::UpdateRecord(const std::function<void(TUpdateRecord&)>& change) const {
+    if (!attempt_ || !attempt_->recordSerial) {
+        return;
+    }
+    const TUpdateRecords records = Records();
+    std::vector<TUpdateRecord> all = records.All();
+    for (TUpdateRecord& record : all) {
+        const bool unknown = TUpdateRecords::IsUnknownSerial(*attempt_->recordSerial);
+        if (unknown ? TUpdateRecords::IsUnknownSerial(record.serial) : record.serial == *attempt_->recordSerial) {
+            change(record);
+            (void)records.WriteAll(std::move(all));
+            return;
+        }
+    }
 }
 
 void TControllerUpdate::Tick() {
@@ -461,10 +569,16 @@ void TControllerUpdate::Tick() {
 void TControllerUpdate::EndUpload() {
     TKontrolerVark_v2* logic = Logic();
     if (logic->IsFirmwareUpdateSucceeded()) {
-        app_->Connect();
+        // A backup confirmed from the bootloader may prove to be another controller's: its
+        // record learns of the upload only when its controller is back.
+        if (!attempt_->confirmed) {
+            UpdateRecord([](TUpdateRecord& record) { record.everySegmentAccepted = true; });
+        }
+        app_->LookForController();
         app_->ResumeProcessing();
         phase_ = TPhase::Verifying;
         verifyDeadline_ = NowMs() + kVerifyBoundMs;
+        lookAgainAt_ = NowMs() + kLookAgainMs;
         return;
     }
     app_->Disconnect();
@@ -476,70 +590,117 @@ void TControllerUpdate::EndUpload() {
 }
 
 void TControllerUpdate::CheckReturn() {
-    if (model_ && model_->IsConnected() && Logic() != nullptr && !Logic()->IsBootloaderMode() &&
-        app_->IsNormalWork()) {
+    TKontrolerVark_v2* logic = Logic();
+    if (model_ && model_->IsConnected() && logic != nullptr && !logic->IsBootloaderMode() && app_->IsNormalWork()) {
         const TFirmwareIdentity current = CurrentFirmware();
-        if (CameBackUpdated(current)) {
+        const std::string serial = logic->GetSerialNumberText();
+        returnJudged_ = true;
+        const std::optional<std::string>& kept = attempt_->recordSerial;
+        if (kept && !TUpdateRecords::IsUnknownSerial(*kept) && *kept != serial) {
+            // Another controller answers: the record stays for its own controller, whose
+            // return is still awaited, and nothing of it is written into this one.
+            if (attempt_->confirmed) {
+                Tell(TDialogBox::Warning, FillTemplate(Translate("Upd_BackupOfAnother"),
+                                                       {{"%SERIAL%", *kept}, {"%THIS%", serial}}));
+            }
+            attempt_->recordSerial.reset();
+        } else if (!kept && attempt_->fromBootloader && !attempt_->declined && Records().Find(serial)) {
+            // Updated from its bootloader, the controller is known again by its serial number:
+            // its record takes this update, the one its controller now comes back from.
+            attempt_->recordSerial = serial;
+            const TAttempt& taken = *attempt_;
+            UpdateRecord([&taken](TUpdateRecord& record) {
+                record.started = ToDateTime(CurrentLocalDateTime());
+                record.image = taken.image;
+                if (taken.before) {
+                    record.firmwareBefore = taken.before;
+                }
+                record.everySegmentAccepted = true;
+            });
+            attempt_->before = Records().Find(serial)->firmwareBefore;
+        } else if (kept && TUpdateRecords::IsUnknownSerial(*kept) && !TUpdateRecords::IsUnknownSerial(serial)) {
+            // The backup of a controller whose serial number could not be read, confirmed for
+            // this one: its record now names it.
+            UpdateRecord([&serial](TUpdateRecord& record) { record.serial = serial; });
+            attempt_->recordSerial = serial;
+        }
+        if (attempt_->confirmed && attempt_->recordSerial) {
+            UpdateRecord([](TUpdateRecord& record) { record.everySegmentAccepted = true; });
+        }
+        if (RunsImageFirmware(current, attempt_->image, attempt_->before)) {
             Succeed();
         } else {
-            Fail(recordedBefore_ == current ? kFailSameFirmware : kFailOldVersion);
+            Fail(attempt_->before == current ? kFailSameFirmware : kFailOldVersion);
         }
         return;
     }
     if (NowMs() > verifyDeadline_) {
         Fail(kFailNotBack);
+        return;
+    }
+    // Looked for on its port, as a connection does, for the whole bound: a controller that
+    // restarts slowly is found when it answers.
+    if (!app_->IsConnecting() && !(model_ && model_->IsConnected()) && NowMs() >= lookAgainAt_) {
+        lookAgainAt_ = NowMs() + kLookAgainMs;
+        app_->LookForController();
     }
 }
 
-bool TControllerUpdate::CameBackUpdated(const TFirmwareIdentity& current) const {
-    // A version other than the image's is never the new firmware.
-    if (current[0] != newMajor_ || current[1] != newMinor_) {
-        return false;
+std::string TControllerUpdate::KeptText(const std::string& reasonKey) const {
+    if (!attempt_ || !attempt_->recordSerial) {
+        return {};
     }
-    const std::optional<TDateTime> built =
-        TryEncodeDateTime(current[2], current[3], current[4], current[5], current[6], current[7]);
-    // The image's own build, or, of its version, a build other than the one recorded before.
-    // Nothing is known of the firmware before (an update from the bootloader without an
-    // identity backup): the image's version is all there is to go by.
-    return (built && *built == newDate_) || !recordedBefore_ || current != *recordedBefore_;
+    const std::optional<TUpdateRecord> record =
+        TUpdateRecords::IsUnknownSerial(*attempt_->recordSerial)
+            ? std::optional<TUpdateRecord>()
+            : Records().Find(*attempt_->recordSerial);
+    const bool awaited = reasonKey == kFailNotBack;
+    if (TUpdateRecords::IsUnknownSerial(*attempt_->recordSerial)) {
+        // A backup of a controller whose serial number could not be read goes back only when
+        // the technician confirms it from the bootloader.
+        return FillTemplate(Translate("Upd_KeptBackupNoSerial"), {{"%FILE%", SettingsBackupPath()}});
+    }
+    if (!record) {
+        return {};
+    }
+    if (record->HasSettingsBackup() && BackupIntact(*record)) {
+        return FillTemplate(Translate(awaited ? "Upd_KeptBackupAwaited" : "Upd_KeptBackup"),
+                            {{"%FILE%", Records().BackupPath(*record)}});
+    }
+    return Lines({Translate(awaited ? "Upd_KeptIdentityAwaited" : "Upd_KeptIdentity"),
+                  attempt_->maps ? Translate("Upd_FactoryClearsMaps") : std::string()});
 }
 
-std::string TControllerUpdate::KeptText() const {
-    const std::optional<TIdBackup> id = ReadIdBackup(IdBackupPath());
-    if (Exists(SettingsBackupPath())) {
-        const std::optional<QByteArray> settings = ReadSettingsBackup(SettingsBackupPath());
-        if (settings && BelongsTo(*settings, id)) {
-            return Translate("Upd_KeptBackup");
-        }
+std::string TControllerUpdate::RetryText(const std::string& reasonKey) const {
+    if (reasonKey == kFailNotBack) {
+        return Translate("Upd_RetryNotBack");
     }
-    if (id && !IsUnknownSerial(id->serial)) {
-        return Lines({Translate("Upd_KeptIdentity"),
-                      mapsAtStart_ ? Translate("Upd_FactoryClearsMaps") : std::string()});
+    if (reasonKey == kFailOldVersion || reasonKey == kFailSameFirmware) {
+        // The controller is connected, with the firmware it came back with.
+        return Translate("Upd_RetryConnected");
     }
-    return {};
+    return Translate("Upd_Retry");
 }
 
 bool TControllerUpdate::HasLearntMaps() const {
     return ModelAs<TVark_v7>(vark_) != nullptr;
 }
 
-void TControllerUpdate::RecordOutcome(bool failed) const {
-    std::optional<TIdBackup> id = ReadIdBackup(IdBackupPath());
-    // A file of an earlier build, without the settings record, has no room for the mark.
-    if (id && id->settings != TIdBackup::kSettingsUnknown && id->updateFailed != failed) {
-        id->updateFailed = failed;
-        (void)WriteIdBackup(IdBackupPath(), *id);
-    }
+bool TControllerUpdate::ClearsAdaptation() const {
+    return ModelAs<TVark_v8>(vark_) != nullptr;
 }
 
 void TControllerUpdate::Fail(const std::string& reasonKey, bool endWindow) {
     phase_ = TPhase::Idle;
-    failureSeen_ = true;
-    RecordOutcome(true);
+    // The bound ends only the waiting: a controller back later with the new firmware is
+    // still judged by its record at that connection.
+    if (reasonKey != kFailNotBack) {
+        UpdateRecord([](TUpdateRecord& record) { record.outcome = TUpdateRecord::TOutcome::DidNotTake; });
+    }
     AddArg("%s", Translate(reasonKey));
     // The window stays for another try when the controller waits in its bootloader.
-    ShowText(TDialogBox::Error,
-             Lines({Translate("1031_4"), KeptText(), endWindow ? Translate("Upd_Retry") : std::string()}));
+    ShowText(TDialogBox::Error, Lines({Translate("1031_4"), KeptText(reasonKey),
+                                       endWindow ? RetryText(reasonKey) : std::string()}));
     if (endWindow && OnEnded) {
         OnEnded();
     }
@@ -547,11 +708,7 @@ void TControllerUpdate::Fail(const std::string& reasonKey, bool endWindow) {
 
 void TControllerUpdate::Succeed() {
     phase_ = TPhase::Idle;
-    // The new firmware may be the one the controller ran before (the same image again): the
-    // restore waits for this.
-    updateTook_ = true;
-    failureSeen_ = false;
-    RecordOutcome(false);
+    UpdateRecord([](TUpdateRecord& record) { record.outcome = TUpdateRecord::TOutcome::Took; });
     Show(TDialogBox::Information, "1031_3");
     if (OnEnded) {
         OnEnded();
@@ -590,6 +747,21 @@ bool TControllerUpdate::MayCloseWindow() {
     return Ask(TDialogBox::Question, "Upd_AskCloseWaiting", kYesNo | MB_DEFBUTTON2) == kYes;
 }
 
+bool TControllerUpdate::MayQuit() {
+    if (phase_ == TPhase::Idle) {
+        return true;
+    }
+    // Quitting ends the upload, or the wait whose outcome the window's box promised.
+    return Ask(TDialogBox::Question, IsSending() ? "Upd_AskQuitSending" : "Upd_AskQuitWaiting",
+               kYesNo | MB_DEFBUTTON2) == kYes;
+}
+
+void TControllerUpdate::OnProgramClosing() {
+    if (!MayQuit()) {
+        app_->BlockClose();
+    }
+}
+
 void TControllerUpdate::OnWindowClosed() {
     TKontrolerVark_v2* logic = Logic();
     if (!IsSending()) {
@@ -618,18 +790,17 @@ void TControllerUpdate::OnControllerConnected() {
 
 void TControllerUpdate::Process() {
     // A connection during an update waits for its outcome.
-    if (restoreCheckPending_ && phase_ == TPhase::Idle && restoring_ == nullptr) {
+    if (restoreCheckPending_ && phase_ == TPhase::Idle && restoring_ == std::nullopt) {
         restoreCheckPending_ = false;
-        if (model_ && model_->IsConnected() && Logic() != nullptr) {
-            DeleteUselessIdBackup();
-            if (Exists(IdBackupPath()) || restoreConfirmed_) {
-                Restore();
-            }
+        if (model_ && model_->IsConnected() && Logic() != nullptr && !Logic()->IsBootloaderMode()) {
+            DropUselessRecords();
+            OnControllerBack();
         }
+        returnJudged_ = false;
     }
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
-    if (!restoreNotice_.empty() && box && !box->IsShowing()) {
-        ShowText(TDialogBox::Information, std::exchange(restoreNotice_, std::string()));
+    if (!notice_.empty() && box && !box->IsShowing()) {
+        ShowText(noticeType_, std::exchange(notice_, std::string()));
     }
     if (oldSettingsNotice_ && box && !box->IsShowing()) {
         oldSettingsNotice_ = false;
@@ -637,58 +808,102 @@ void TControllerUpdate::Process() {
     }
 }
 
-void TControllerUpdate::DeleteUselessIdBackup() const {
-    const std::optional<TIdBackup> id = ReadIdBackup(IdBackupPath());
-    if (!id || !IsUnknownSerial(id->serial) || id->settings == TIdBackup::kSettingsWritten) {
-        return;
+void TControllerUpdate::DropUselessRecords() const {
+    const TUpdateRecords records = Records();
+    std::vector<TUpdateRecord> all = records.All();
+    const std::size_t before = all.size();
+    // Neither a controller nor a settings backup can ever be matched with them.
+    std::erase_if(all, [](const TUpdateRecord& record) {
+        return TUpdateRecords::IsUnknownSerial(record.serial) && !record.HasSettingsBackup();
+    });
+    if (all.size() != before) {
+        (void)records.WriteAll(std::move(all));
     }
-    // Neither a controller nor a settings backup can ever be matched with it.
-    (void)QFile::remove(QString::fromStdString(IdBackupPath()));
 }
 
-void TControllerUpdate::Restore() {
-    TKontrolerVark_v2* logic = Logic();
-    const std::optional<TIdBackup> id = ReadIdBackup(IdBackupPath());
-    bool wanted = restoreConfirmed_;
-    // A serial number never programmed reads as an empty text, one never read as zeros: two
-    // such controllers are not the same controller.
-    if (!wanted && id && !IsUnknownSerial(id->serial) && id->serial == logic->GetSerialNumberText()) {
-        const QDateTime written = FromDateTime(id->written);
-        const QDateTime now = CurrentLocalDateTime();
-        // The time of writing is this PC's own clock reading: the moment it names here.
-        wanted = now < QDateTime(written.date(), written.time()).addSecs(kRestoreWithinSeconds);
+std::optional<TUpdateRecord> TControllerUpdate::RecordOfConnection(const std::string& serial) const {
+    const TUpdateRecords records = Records();
+    if (std::optional<TUpdateRecord> own = records.Find(serial)) {
+        return own;
     }
-    if (!wanted) {
-        return;
+    // Two controllers without a serial number are not told apart: the record of none goes
+    // only with the return of the update the technician confirmed it for.
+    if (!returnJudged_ || !attempt_ || !attempt_->confirmed || !attempt_->recordSerial ||
+        !TUpdateRecords::IsUnknownSerial(*attempt_->recordSerial)) {
+        return std::nullopt;
     }
-    if (DidNotTake(id)) {
-        // The controller runs its old firmware with its settings as they were: nothing is
-        // written, and both backups stay until an update takes, as the failure's box said.
-        return;
-    }
-    std::optional<QByteArray> bytes;
-    if (Exists(SettingsBackupPath())) {
-        bytes = ReadSettingsBackup(SettingsBackupPath());
-        if (!bytes) {
-            OnRestoreFailed();
-            return;
+    for (const TUpdateRecord& record : records.All()) {
+        if (TUpdateRecords::IsUnknownSerial(record.serial)) {
+            return record;
         }
-        // Not the backup made with this identity: it goes aside, and the restore goes on
-        // as without a settings backup.
-        if (!BelongsTo(*bytes, id)) {
-            const std::string aside = SetSettingsBackupAside();
-            AddArg("%s", aside.empty() ? SettingsBackupPath() : aside);
+    }
+    return std::nullopt;
+}
+
+void TControllerUpdate::OnControllerBack() {
+    TKontrolerVark_v2* logic = Logic();
+    const std::string serial = logic->GetSerialNumberText();
+    const std::optional<TUpdateRecord> record = RecordOfConnection(serial);
+    if (!record) {
+        return;
+    }
+    const TUpdateRecords records = Records();
+    // The time of writing is this PC's own clock reading: the moment it names here.
+    const QDateTime started = FromDateTime(record->started);
+    const bool withinHour =
+        CurrentLocalDateTime() < QDateTime(started.date(), started.time()).addSecs(kRestoreWithinSeconds);
+    const TRecordDecision decision = DecideAtConnection(*record, CurrentFirmware(), withinHour);
+    TUpdateRecord judged = *record;
+    judged.outcome = decision.outcome;
+    if (judged.outcome != record->outcome) {
+        (void)records.Put(judged);
+    }
+    switch (decision.action) {
+    case TRecordAction::WriteBack:
+        WriteBack(judged, record->outcome == TUpdateRecord::TOutcome::Awaited && !returnJudged_);
+        break;
+    case TRecordAction::Hold:
+        if (judged.HasSettingsBackup() && !BackupIntact(judged)) {
+            // The technician discarded the backup: nothing is left to keep.
+            (void)records.Remove(judged.serial);
+        } else if (!returnJudged_) {
+            TellHeld(judged, withinHour);
+        }
+        break;
+    case TRecordAction::Drop:
+        (void)records.Remove(judged.serial);
+        break;
+    case TRecordAction::Nothing:
+        break;
+    }
+}
+
+void TControllerUpdate::WriteBack(const TUpdateRecord& record, bool late) {
+    TKontrolerVark_v2* logic = Logic();
+    const TUpdateRecords records = Records();
+    const std::string lateText = late ? Translate("Upd_TookLate") : std::string();
+    std::optional<QByteArray> bytes;
+    if (record.HasSettingsBackup() || record.settings == TUpdateRecord::kSettingsUnknown) {
+        bytes = ReadSettingsBackup(records.BackupPath(record));
+        // Not the backup made with this record (or a record of the earliest build, which says
+        // nothing of one): it goes aside, and the restore goes on as without a settings backup.
+        if (bytes && SettingsDigest(*bytes) != record.settingsDigest) {
+            const std::string aside = SetBackupAside(records.BackupPath(record));
+            AddArg("%s", aside.empty() ? records.BackupPath(record) : app_->GetDataFolder() + aside);
             Show(TDialogBox::Warning, "Upd_BackupSetAside");
             bytes.reset();
         }
     }
+    restoring_ = record;
     if (bytes) {
         TSerializacjaDanych settings;
         settings.WriteBuffer(bytes->constData(), static_cast<int>(bytes->size()));
         settings.SetPosition(0);
-        restoring_ = logic;
-        restoreText_ = Lines({Translate("Upd_RestoredBackup"),
-                              HasLearntMaps() ? Translate("Upd_RestoredBackupMaps") : std::string()});
+        restoringLogic_ = logic;
+        restoreText_ = Lines({lateText,
+                              FillTemplate(Translate("Upd_RestoredBackup"), {{"%DATE%", DateText(record.BackupMade())}}),
+                              HasLearntMaps() ? Translate("Upd_RestoredBackupMaps") : std::string(),
+                              Translate(ClearsAdaptation() ? "Upd_RestoredClearsAdaptation" : "Upd_RestoredClearsErrors")});
         logic->OnSettingsUploaded.Add(this, &TControllerUpdate::FinishRestore);
         logic->OnSettingsUploadFailed.Add(this, &TControllerUpdate::OnRestoreFailed);
         logic->AllowVariantMismatchOnce();
@@ -698,10 +913,13 @@ void TControllerUpdate::Restore() {
             return;
         }
     } else if (vark_->RestoreFactorySettings()) {
-        restoreText_ = Lines({Translate("Upd_RestoredFactory"),
+        restoreText_ = Lines({lateText, Translate("Upd_RestoredFactory"),
                               HasLearntMaps() ? Translate("Upd_RestoredFactoryMaps") : std::string()});
+        const bool toNewLambda = record.firmwareBefore && record.image &&
+                                 (*record.firmwareBefore)[0] < kFirstNewLambdaMajor &&
+                                 (*record.image)[0] >= kFirstNewLambdaMajor;
         FinishRestore();
-        if (oldMajor_ < kFirstNewLambdaMajor && newMajor_ >= kFirstNewLambdaMajor) {
+        if (toNewLambda) {
             oldSettingsNotice_ = true;
         }
     } else {
@@ -711,34 +929,58 @@ void TControllerUpdate::Restore() {
     model_->RefreshAllParams();
 }
 
-bool TControllerUpdate::DidNotTake(const std::optional<TIdBackup>& id) const {
-    if (updateTook_) {
-        return false;
+void TControllerUpdate::TellHeld(const TUpdateRecord& record, bool withinHour) {
+    const char* reason = "Upd_HeldNotNew";
+    if (!withinHour && record.outcome == TUpdateRecord::TOutcome::Awaited) {
+        reason = "Upd_HeldLate";
+    } else if (!withinHour && record.outcome == TUpdateRecord::TOutcome::Took) {
+        reason = "Upd_HeldRestoreLate";
+    } else if (!record.everySegmentAccepted) {
+        reason = "Upd_HeldUploadBroke";
     }
-    // Seen to fail, by this run of the program or by one before it.
-    if (failureSeen_ || (id && id->updateFailed)) {
-        return true;
+    const std::string started = DateText(record.started);
+    const std::string file = Records().BackupPath(record);
+    if (record.HasSettingsBackup()) {
+        Tell(TDialogBox::Warning,
+             Lines({FillTemplate(Translate(reason), {{"%DATE%", started}}),
+                    FillTemplate(Translate("Upd_HeldBackup"), {{"%DATE%", DateText(record.BackupMade())}, {"%FILE%", file}}),
+                    FillTemplate(Translate("Upd_HeldHow"),
+                                 {{"%READ%", Translate("90")}, {"%FILE%", file}, {"%FILE%", file}})}));
+        return;
     }
-    // An update from the bootloader, or an identity backup of an earlier build, may have
-    // recorded no firmware: then the restore goes as it always did.
-    return id && id->firmwareBefore && *id->firmwareBefore == CurrentFirmware();
+    Tell(TDialogBox::Warning,
+         Lines({FillTemplate(Translate(reason), {{"%DATE%", started}}), Translate("Upd_HeldIdentity"),
+                HasLearntMaps() ? Translate("Upd_FactoryClearsMaps") : std::string()}));
+}
+
+void TControllerUpdate::Tell(unsigned char type, std::string text) {
+    // Told at the next refresh without a box open: this may run inside the link's work.
+    if (!notice_.empty()) {
+        text = notice_ + "\n" + text;
+    }
+    noticeType_ = type;
+    notice_ = std::move(text);
 }
 
 void TControllerUpdate::StopWatchingRestore() {
-    if (restoring_ != nullptr) {
-        restoring_->OnSettingsUploaded.Remove(this, &TControllerUpdate::FinishRestore);
-        restoring_->OnSettingsUploadFailed.Remove(this, &TControllerUpdate::OnRestoreFailed);
-        restoring_ = nullptr;
+    if (restoringLogic_ != nullptr) {
+        restoringLogic_->OnSettingsUploaded.Remove(this, &TControllerUpdate::FinishRestore);
+        restoringLogic_->OnSettingsUploadFailed.Remove(this, &TControllerUpdate::OnRestoreFailed);
+        restoringLogic_ = nullptr;
     }
 }
 
 void TControllerUpdate::FinishRestore() {
     StopWatchingRestore();
-    DeleteBackups();
-    restoreConfirmed_ = false;
-    updateTook_ = false;
-    // Told at the next refresh without a box open: this may run inside the link's work.
-    restoreNotice_ = std::exchange(restoreText_, std::string());
+    if (restoring_) {
+        const TUpdateRecords records = Records();
+        if (restoring_->HasSettingsBackup()) {
+            (void)QFile::remove(QString::fromStdString(records.BackupPath(*restoring_)));
+        }
+        (void)records.Remove(restoring_->serial);
+        restoring_.reset();
+    }
+    Tell(TDialogBox::Information, std::exchange(restoreText_, std::string()));
     if (lambdaPending_) {
         lambdaPending_ = false;
         TAVirtualVarkScalarParam* lambda = nullptr;
@@ -749,10 +991,13 @@ void TControllerUpdate::FinishRestore() {
 }
 
 void TControllerUpdate::OnRestoreFailed() {
-    // The backups stay for another try; the user learns that the settings did not go back.
+    // The record and its backup stay for another try; the user learns that the settings did
+    // not go back.
     StopWatchingRestore();
+    const std::string file = restoring_ ? Records().BackupPath(*restoring_) : SettingsBackupPath();
+    restoring_.reset();
     restoreText_.clear();
-    AddArg("%s", SettingsBackupPath());
+    AddArg("%s", file);
     Show(TDialogBox::Error, "Upd_RestoreFailed");
 }
 
@@ -801,36 +1046,29 @@ std::string TControllerUpdate::IdBackupPath() const {
     return app_->GetDataFolder() + kIdBackupName;
 }
 
-void TControllerUpdate::DeleteBackups() const {
-    (void)QFile::remove(QString::fromStdString(SettingsBackupPath()));
-    (void)QFile::remove(QString::fromStdString(IdBackupPath()));
+TUpdateRecords TControllerUpdate::Records() const {
+    return TUpdateRecords(app_->GetDataFolder());
 }
 
-void TControllerUpdate::SetSettingsBackupAsideBefore() const {
-    if (!Exists(SettingsBackupPath())) {
-        return;
-    }
-    const std::string aside = SetSettingsBackupAside();
-    AddArg("%s", aside.empty() ? SettingsBackupPath() : aside);
-    Show(TDialogBox::Warning, "Upd_BackupSetAsideBefore");
-}
-
-std::string TControllerUpdate::SetSettingsBackupAside() const {
-    const QString path = QString::fromStdString(SettingsBackupPath());
-    const QFileInfo info(path);
+std::string TControllerUpdate::SetBackupAside(const std::string& path) const {
+    const QString from = QString::fromStdString(path);
+    const QFileInfo info(from);
     if (!info.exists()) {
         return {};
     }
     // Named by the time it was made; QFile::rename never replaces a file already there.
-    const QString stem = info.absolutePath() + "/settingsBackup-" +
-                         info.lastModified().toString("yyyyMMdd-hhmmss");
+    const QString stem = "settingsBackup-" + info.lastModified().toString("yyyyMMdd-hhmmss");
     for (int n = 1; n <= kMaxSetAside; ++n) {
-        const QString target = stem + (n == 1 ? QString() : "-" + QString::number(n)) + ".ust";
-        if (QFile::rename(path, target)) {
-            return target.toStdString();
+        const QString name = stem + (n == 1 ? QString() : "-" + QString::number(n)) + ".ust";
+        if (QFile::rename(from, info.absolutePath() + "/" + name)) {
+            return name.toStdString();
         }
     }
     return {};
+}
+
+std::string TControllerUpdate::DateText(TDateTime value) const {
+    return FromDateTime(value).toString("dd.MM.yyyy hh:mm").toStdString();
 }
 
 std::optional<QByteArray> TControllerUpdate::ReadSettingsBackup(const std::string& path) {
@@ -844,121 +1082,4 @@ std::optional<QByteArray> TControllerUpdate::ReadSettingsBackup(const std::strin
 
 std::string TControllerUpdate::SettingsDigest(const QByteArray& settings) {
     return QCryptographicHash::hash(settings, QCryptographicHash::Sha256).toStdString();
-}
-
-bool TControllerUpdate::BelongsTo(const QByteArray& settings, const std::optional<TIdBackup>& id) {
-    return id && id->settings == TIdBackup::kSettingsWritten && id->settingsDigest == SettingsDigest(settings);
-}
-
-bool TControllerUpdate::WriteIdBackup(const std::string& path, const TIdBackup& backup) {
-    QByteArray bytes;
-    const double written = backup.written;
-    std::uint64_t raw = 0;
-    std::memcpy(&raw, &written, sizeof raw);
-    for (int i = 0; i < 8; ++i) {
-        bytes.append(static_cast<char>((raw >> (8 * i)) & 0xFFU));
-    }
-    const auto length = static_cast<std::uint32_t>(backup.serial.size());
-    for (int i = 0; i < 4; ++i) {
-        bytes.append(static_cast<char>((length >> (8 * i)) & 0xFFU));
-    }
-    bytes.append(backup.serial.data(), static_cast<qsizetype>(backup.serial.size()));
-    if (backup.settings != TIdBackup::kSettingsUnknown) {
-        bytes.append(kSettingsRecordTag, 4);
-        bytes.append(static_cast<char>(backup.settings == TIdBackup::kSettingsWritten ? 1 : 0));
-        QByteArray digest = QByteArray::fromStdString(backup.settingsDigest);
-        digest.resize(kDigestLength, '\0');
-        bytes.append(digest);
-        if (backup.firmwareBefore) {
-            bytes.append(kFirmwareRecordTag, 4);
-            for (const std::uint16_t number : *backup.firmwareBefore) {
-                bytes.append(static_cast<char>(number & 0xFFU));
-                bytes.append(static_cast<char>(number >> 8U));
-            }
-        }
-        if (backup.updateFailed) {
-            bytes.append(kFailedRecordTag, 4);
-        }
-    }
-    (void)QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-    QSaveFile file(QString::fromStdString(path));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-std::optional<TControllerUpdate::TIdBackup> TControllerUpdate::ReadIdBackup(const std::string& path) {
-    // Nothing but a regular file is read, and no more of it than the fields can fill: a pipe
-    // or a device in its place would wait for ever or never end.
-    std::string content;
-    if (ReadRegularFile(path, kMaxIdBackupSize, content) != TFileRefusal::None) {
-        return std::nullopt;
-    }
-    const QByteArray bytes = QByteArray::fromStdString(content);
-    if (bytes.size() < 12) {
-        return std::nullopt;
-    }
-    std::uint64_t raw = 0;
-    for (int i = 0; i < 8; ++i) {
-        raw |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(bytes[i])) << (8 * i);
-    }
-    std::uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) {
-        length |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[8 + i])) << (8 * i);
-    }
-    if (length > static_cast<std::uint32_t>(kMaxSerialTextLength)) {
-        return std::nullopt;
-    }
-    const auto textEnd = static_cast<qsizetype>(12 + length);
-    TIdBackup backup;
-    const qsizetype settingsEnd = textEnd + kSettingsRecordLength;
-    if (bytes.size() >= settingsEnd) {
-        const char flag = bytes[textEnd + 4];
-        if (bytes.mid(textEnd, 4) != QByteArray(kSettingsRecordTag, 4) || (flag != 0 && flag != 1)) {
-            return std::nullopt;
-        }
-        backup.settings = flag == 1 ? TIdBackup::kSettingsWritten : TIdBackup::kNoSettings;
-        if (flag == 1) {
-            backup.settingsDigest = bytes.mid(textEnd + 5, kDigestLength).toStdString();
-        }
-        // Then the firmware record and the failure's mark, each where it is kept, in this order.
-        qsizetype at = settingsEnd;
-        if (bytes.size() >= at + kFirmwareRecordLength &&
-            bytes.mid(at, 4) == QByteArray(kFirmwareRecordTag, 4)) {
-            TFirmwareIdentity firmware{};
-            for (std::size_t i = 0; i < firmware.size(); ++i) {
-                const qsizetype number = at + 4 + 2 * static_cast<qsizetype>(i);
-                firmware[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[number]) |
-                                                         static_cast<std::uint8_t>(bytes[number + 1]) << 8U);
-            }
-            backup.firmwareBefore = firmware;
-            at += kFirmwareRecordLength;
-        }
-        if (bytes.size() == at + kFailedRecordLength && bytes.mid(at, 4) == QByteArray(kFailedRecordTag, 4)) {
-            backup.updateFailed = true;
-            at += kFailedRecordLength;
-        }
-        if (bytes.size() != at) {
-            return std::nullopt;
-        }
-    } else if (bytes.size() != textEnd) {
-        return std::nullopt;
-    }
-    std::memcpy(&backup.written, &raw, sizeof raw);
-    if (!std::isfinite(backup.written)) {
-        return std::nullopt;
-    }
-    backup.serial.assign(bytes.constData() + 12, length);
-    return backup;
-}
-
-bool TControllerUpdate::IsUnknownSerial(const std::string& serial) {
-    return serial.find_first_not_of('0') == std::string::npos;
-}
-
-TDateTime TControllerUpdate::ToDateTime(const QDateTime& moment) {
-    const QDateTime fields(moment.date(), moment.time(), Qt::UTC);
-    return static_cast<double>(DayCountEpoch().msecsTo(fields)) / 86400000.0;
-}
-
-QDateTime TControllerUpdate::FromDateTime(TDateTime value) {
-    return DayCountEpoch().addMSecs(static_cast<qint64>(std::llround(value * 86400000.0)));
 }

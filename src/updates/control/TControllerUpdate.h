@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "TCzytnikAktualizacjiVark.h"
 #include "TDateTimeValue.h"
+#include "TUpdateRecords.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,55 +22,26 @@ class TVark_v2;
 
 /// What the controller update window decides, without the window: the controller's row and
 /// the package list, the questions and backups before an upload, the upload driven by the
-/// window's 50 ms timer, the check that the controller came back with the new firmware, and
-/// the settings written back after the reconnection (the same controller within one hour).
+/// window's 50 ms timer, the wait for the controller's return with its new firmware, and what
+/// every later connection of a controller does about its update: write its settings back,
+/// write nothing and say why, or nothing at all. That decision is its record's
+/// (`TUpdateRecords`), asked at every connection of that controller; nothing of one run or of
+/// another controller decides it.
 ///
 /// It speaks to the user through the program's dialog box only; the window shows the lists
 /// and the progress and closes when `OnEnded` fires.
 class TControllerUpdate {
 public:
-    static constexpr const char* kSettingsBackupName = "settingsBackup.ust";
-    static constexpr const char* kIdBackupName = "controllerIdBackup.ust";
-    /// The id backup holds a time, a length and at most this many serial-number bytes.
-    static constexpr std::int32_t kMaxSerialTextLength = 64;
-    /// The time, the length, the longest text, the record of the settings backup, the
-    /// record of the firmware before the update and the mark of a failed update.
-    static constexpr std::int64_t kMaxIdBackupSize = 8 + 4 + kMaxSerialTextLength + 4 + 1 + 32 + 4 + 16 + 4;
+    static constexpr const char* kSettingsBackupName = TUpdateRecords::kSettingsBackupName;
+    static constexpr const char* kIdBackupName = TUpdateRecords::kFileName;
     static constexpr TMillis kUpdateTickMs = 50;
     static constexpr TMillis kNotifyTickMs = 500;
-    /// How long the controller has to come back with the new firmware.
+    /// How long the program looks for the controller after the upload. It ends the waiting,
+    /// not the judgement: a controller back later is judged at its connection.
     static constexpr TMillis kVerifyBoundMs = 30000;
+    /// While the return is awaited, a recognition that found nothing is tried again after this.
+    static constexpr TMillis kLookAgainMs = 500;
     static constexpr std::int64_t kRestoreWithinSeconds = 3600;
-
-    /// The application firmware a controller runs, as it reports it: major and minor
-    /// version, then the build's year, month, day, hour, minute and second.
-    using TFirmwareIdentity = std::array<std::uint16_t, 8>;
-
-    /// The time of writing and the controller's serial-number text, and which settings
-    /// backup was written together with it. A settings backup is written back only into the
-    /// controller of the identity backup it was made with: one left from another update or
-    /// another controller is set aside, never loaded.
-    struct TIdBackup {
-        /// No record of a settings backup: a file written before the record was kept.
-        static constexpr int kSettingsUnknown = -1;
-        /// No settings backup was made with this identity backup.
-        static constexpr int kNoSettings = 0;
-        /// The settings backup of `settingsDigest` was made with it.
-        static constexpr int kSettingsWritten = 1;
-
-        TDateTime written = 0;
-        std::string serial;
-        int settings = kSettingsUnknown;
-        /// SHA-256 of the settings backup's bytes.
-        std::string settingsDigest{};
-        /// The firmware the controller ran when the update started; none when the update
-        /// started from its bootloader, where it is not known. Recorded only together with
-        /// the settings record.
-        std::optional<TFirmwareIdentity> firmwareBefore{};
-        /// An update with these backups was seen to fail: nothing is written back until an
-        /// update succeeds. Recorded only together with the settings record.
-        bool updateFailed = false;
-    };
 
     explicit TControllerUpdate(std::unique_ptr<TUpdateApplication> app);
     ~TControllerUpdate();
@@ -117,6 +89,9 @@ public:
     /// The window closes: an upload still sending is aborted and the link closed; anything
     /// later goes on and is reported.
     void OnWindowClosed();
+    /// Whether the program may quit now: while segments go out, or the controller's return is
+    /// awaited, the technician is asked first, No being the default.
+    [[nodiscard]] bool MayQuit();
     /// Fired when the update has ended and its box was shown; the window closes then.
     std::function<void()> OnEnded;
 
@@ -125,10 +100,13 @@ public:
     void Process();
     /// A restore check or the notice waits for `Process`.
     [[nodiscard]] bool HasProcessWork() const {
-        return restoreCheckPending_ || oldSettingsNotice_ || !restoreNotice_.empty();
+        return restoreCheckPending_ || oldSettingsNotice_ || !notice_.empty();
     }
     void OnConnectionChanged();
     void OnControllerConnected();
+    /// The program is asked to quit: an update's work running says No unless the technician
+    /// agrees.
+    void OnProgramClosing();
 
     // The offer of new firmware.
     void SetAutoNotify(bool on) { autoNotify_ = on; }
@@ -145,74 +123,97 @@ public:
     [[nodiscard]] std::string GetProgramFolder() const;
     [[nodiscard]] std::string SettingsBackupPath() const;
     [[nodiscard]] std::string IdBackupPath() const;
-    /// Writes the file in place of an older one only when complete. The record of the
-    /// settings backup follows the serial text, so a reader that takes only the time and
-    /// the serial reads the file as before; without a record nothing follows the text. The
-    /// record of the firmware before the update follows the settings record.
-    [[nodiscard]] static bool WriteIdBackup(const std::string& path, const TIdBackup& backup);
-    /// Nothing for a missing file, or one shorter or longer than its fields say.
-    [[nodiscard]] static std::optional<TIdBackup> ReadIdBackup(const std::string& path);
+    /// The records of the controllers' updates in the data folder.
+    [[nodiscard]] TUpdateRecords Records() const;
     /// The bytes of a settings backup: nothing unless it is a regular file of settings size.
     [[nodiscard]] static std::optional<QByteArray> ReadSettingsBackup(const std::string& path);
-    /// The digest an identity backup records for these settings-backup bytes.
+    /// The digest a record keeps of these settings-backup bytes.
     [[nodiscard]] static std::string SettingsDigest(const QByteArray& settings);
-    /// Whether the settings-backup bytes are the ones made together with the identity backup.
-    [[nodiscard]] static bool BelongsTo(const QByteArray& settings, const std::optional<TIdBackup>& id);
-    /// An identity backup of this serial text can never be matched by a controller: a
-    /// serial never programmed (empty) or never read (the bootloader's zeros).
-    [[nodiscard]] static bool IsUnknownSerial(const std::string& serial);
-    [[nodiscard]] static TDateTime ToDateTime(const QDateTime& moment);
-    /// A day count holds a date and a time as a clock shows them, with no zone: `ToDateTime`
-    /// counts the moment's own date and time, and `FromDateTime` gives them back as a UTC date
-    /// and time, which, shown, are never turned into another zone's.
-    [[nodiscard]] static QDateTime FromDateTime(TDateTime value);
 
     // For the window's tests.
-    [[nodiscard]] bool IsRestoreConfirmed() const { return restoreConfirmed_; }
     [[nodiscard]] bool IsLambdaCorrectionPending() const { return lambdaPending_; }
 
 private:
     enum class TPhase { Idle, Uploading, Verifying };
 
+    /// The update this run started, from its start until the next one.
+    struct TAttempt {
+        TFirmwareIdentity image{};
+        /// The firmware the controller ran before, as far as it was told.
+        std::optional<TFirmwareIdentity> before;
+        /// The serial of the record this update keeps; none when it keeps none.
+        std::optional<std::string> recordSerial;
+        /// From the bootloader, the technician confirmed that the record's settings backup
+        /// goes into the controller being updated.
+        bool confirmed = false;
+        /// From the bootloader, where the controller tells no serial number: its record is
+        /// found when it is back.
+        bool fromBootloader = false;
+        /// From the bootloader, the technician said that no backup goes into this controller.
+        bool declined = false;
+        int oldMajor = 0;
+        /// The controller being updated has learnt 3D maps.
+        bool maps = false;
+    };
+
     [[nodiscard]] TKontrolerVark_v2* Logic() const;
     [[nodiscard]] double Value(int number) const;
+    /// The firmware of these parameters: its version's and its build year's, the rest of the
+    /// build time following the year.
+    [[nodiscard]] TFirmwareIdentity FirmwareOf(int major, int minor, int year) const;
     /// The firmware the connected controller reports now.
     [[nodiscard]] TFirmwareIdentity CurrentFirmware() const;
+    /// The application firmware the bootloader says it holds; none when it names none.
+    [[nodiscard]] std::optional<TFirmwareIdentity> FirmwareTheBootloaderHolds() const;
+    [[nodiscard]] TFirmwareIdentity ImageIdentity(unsigned index) const;
     void ReadPackages();
-    [[nodiscard]] bool DecideBackups(unsigned index, bool& newSettingsBackup);
+    /// The questions and the record of an update of the connected controller; false when the
+    /// technician stopped, or a backup or the record could not be written (which was told).
+    [[nodiscard]] bool PrepareFromApplication(TAttempt& attempt);
+    /// The same from its bootloader, where the controller tells no serial number.
+    [[nodiscard]] bool PrepareFromBootloader(TAttempt& attempt);
+    /// The settings backup of a record is there as it was made.
+    [[nodiscard]] bool BackupIntact(const TUpdateRecord& record) const;
+    /// Before a new backup takes "settingsBackup.ust": another controller's backup there is
+    /// set aside under a name its record keeps, and one of no record is set aside and told.
+    [[nodiscard]] bool MakeRoomForBackup() const;
+    /// A settings backup that belongs to no record is set aside, and the technician told.
+    void SetOrphanBackupAside(const char* key) const;
+    /// Changes the record of this update, when it keeps one.
+    void UpdateRecord(const std::function<void(TUpdateRecord&)>& change) const;
     void EndUpload();
     void CheckReturn();
-    /// The controller came back with the image's own identity, or with the image's version in
-    /// a build other than the firmware recorded before the update.
-    [[nodiscard]] bool CameBackUpdated(const TFirmwareIdentity& current) const;
-    /// The failure's box, with what the backups now hold; the window closes after it unless
+    /// The failure's box, with what the record now keeps; the window closes after it unless
     /// it stays for another try.
     void Fail(const std::string& reasonKey, bool endWindow = true);
     void Succeed();
-    /// Marks the identity backup with the outcome of the update that made or kept it.
-    void RecordOutcome(bool failed) const;
-    /// The sentence of the failure's box that says what the backups now hold.
-    [[nodiscard]] std::string KeptText() const;
+    /// The sentence of the failure's box that says what is kept for the controller.
+    [[nodiscard]] std::string KeptText(const std::string& reasonKey) const;
+    [[nodiscard]] std::string RetryText(const std::string& reasonKey) const;
     /// The controller has the learnt 3D maps that its factory settings clear.
     [[nodiscard]] bool HasLearntMaps() const;
-    /// An identity backup that no controller can match, and with no settings backup made
-    /// with it, is of no use: it is deleted.
-    void DeleteUselessIdBackup() const;
-    void Restore();
-    /// The update whose backups these are did not take: it was seen to fail, or the
-    /// controller came back with the firmware it ran when the update started.
-    [[nodiscard]] bool DidNotTake(const std::optional<TIdBackup>& id) const;
+    [[nodiscard]] bool ClearsAdaptation() const;
+    /// A record that no controller can match, and with no settings backup made with it, is
+    /// of no use: it goes.
+    void DropUselessRecords() const;
+    /// What this connection of the controller does about its record.
+    void OnControllerBack();
+    /// The record of the controller connected now, serial `serial`: its own, or the record of
+    /// no serial whose backup the technician confirmed for the update that brought it back.
+    [[nodiscard]] std::optional<TUpdateRecord> RecordOfConnection(const std::string& serial) const;
+    void WriteBack(const TUpdateRecord& record, bool late);
+    /// What is kept for a held controller, why nothing was written, and what the technician may
+    /// do; told once no box is open.
+    void TellHeld(const TUpdateRecord& record, bool withinHour);
+    void Tell(unsigned char type, std::string text);
     void FinishRestore();
     void OnRestoreFailed();
     void OnSettingsSent();
     void StopWatchingRestore();
-    void DeleteBackups() const;
-    /// Renames a settings backup that belongs to no identity backup of this update out of
-    /// the way, keeping it for the technician; its new path, empty when none was moved.
-    std::string SetSettingsBackupAside() const;
-    /// Before an upload: a settings backup from before is set aside, and the technician is
-    /// told where it went.
-    void SetSettingsBackupAsideBefore() const;
+    /// Renames a settings backup out of the way, keeping it for the technician; its new name,
+    /// empty when none was moved.
+    [[nodiscard]] std::string SetBackupAside(const std::string& path) const;
+    [[nodiscard]] std::string DateText(TDateTime value) const;
 
     std::unique_ptr<TUpdateApplication> app_;
     std::shared_ptr<TAVirtualVark> model_;
@@ -225,30 +226,24 @@ private:
 
     TPhase phase_ = TPhase::Idle;
     TMillis verifyDeadline_ = 0;
-    int oldMajor_ = 0;
-    int newMajor_ = 0;
-    int newMinor_ = 0;
-    TDateTime newDate_ = 0;
+    TMillis lookAgainAt_ = 0;
+    std::optional<TAttempt> attempt_;
     /// The failure of an upload that has ended, told once no box is open.
     std::string failureToTell_;
-    /// The firmware the controller ran before the upload, when known.
-    std::optional<TFirmwareIdentity> recordedBefore_;
-    /// The controller being updated has learnt 3D maps.
-    bool mapsAtStart_ = false;
+    /// The return was judged at the connection the next restore check looks at: its box has
+    /// told what is kept.
+    bool returnJudged_ = false;
 
-    bool restoreConfirmed_ = false;
-    /// The controller came back with the new firmware after this program's upload.
-    bool updateTook_ = false;
-    /// This program's last update failed: nothing is written back until one succeeds.
-    bool failureSeen_ = false;
-    /// What the last restore wrote, told once no box is open; empty when nothing waits.
-    std::string restoreNotice_;
-    /// What the restore running now writes.
+    /// What waits to be told once no box is open.
+    unsigned char noticeType_ = 0;
+    std::string notice_;
+    /// What the restore running now writes, and the record it writes back.
     std::string restoreText_;
+    std::optional<TUpdateRecord> restoring_;
+    TKontrolerVark_v2* restoringLogic_ = nullptr;
     bool lambdaPending_ = false;
     bool oldSettingsNotice_ = false;
     bool restoreCheckPending_ = false;
     bool newConnection_ = false;
     bool autoNotify_ = false;
-    TKontrolerVark_v2* restoring_ = nullptr;
 };

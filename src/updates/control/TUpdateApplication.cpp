@@ -2,6 +2,7 @@
 
 #include "TInicjalizatorWersji.h"
 #include "TKontrolerAplikacji.h"
+#include "TKontrolerAplikacjiMarki.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ public:
     explicit TApplicationForUpdate(TKontrolerAplikacji& app) : app_(app) {}
 
     void Connect() override { app_.Connect(); }
+    void LookForController() override { app_.ConnectQuietly(); }
+    bool IsConnecting() override { return app_.IsConnecting(); }
     void Disconnect() override { app_.Disconnect(); }
     void SuspendProcessing() override { app_.SuspendProcessing(); }
     void ResumeProcessing() override { app_.ResumeProcessing(); }
@@ -30,6 +33,12 @@ public:
     }
     TNotifyEventList& ConnectedList() override { return app_.OnConnected; }
     TNotifyEventList& DisconnectedList() override { return app_.OnDisconnected; }
+    TNotifyEventList* ClosingList() override { return &app_.OnApplicationClosing; }
+    void BlockClose() override {
+        if (TKontrolerAplikacjiMarki* brand = app_.GetBrandController()) {
+            brand->BlockNextClose();
+        }
+    }
 
 private:
     TKontrolerAplikacji& app_;

@@ -19,6 +19,11 @@ public:
 
     /// Recognise the controller again at the next tick.
     virtual void Connect() = 0;
+    /// The same while the controller's return is awaited: a recognition that finds nothing
+    /// tells nothing, as the wait goes on.
+    virtual void LookForController() { Connect(); }
+    /// A recognition asked for has not run yet.
+    [[nodiscard]] virtual bool IsConnecting() { return false; }
     /// Close the link at the next tick.
     virtual void Disconnect() = 0;
     virtual void SuspendProcessing() = 0;
@@ -36,6 +41,10 @@ public:
     [[nodiscard]] virtual std::uint32_t GetHighestVersion() = 0;
     virtual TNotifyEventList& ConnectedList() = 0;
     virtual TNotifyEventList& DisconnectedList() = 0;
+    /// Fired when the program is asked to quit; none where nothing asks.
+    [[nodiscard]] virtual TNotifyEventList* ClosingList() { return nullptr; }
+    /// The quit asked for now does not happen.
+    virtual void BlockClose() {}
 };
 
 /// The application controller as the controller update sees it.

@@ -357,7 +357,7 @@ void TGuiAktualizacjaAdapteraOBD::RefreshGrids() {
         const std::string name = names != nullptr ? names->GetTextForValue(reader_.GetModel(i))
                                                   : std::to_string(reader_.GetModel(i));
         rows.push_back({name, reader_.GetHardwareText(i),
-                        TControllerUpdate::FromDateTime(reader_.GetDate(i))
+                        FromDateTime(reader_.GetDate(i))
                             .toString("dd.MM.yyyy hh:mm:ss")
                             .toStdString(),
                         reader_.GetVersionText(i)});

@@ -28,7 +28,7 @@ std::string DateText(TDateTime date) {
     if (date == 0) {
         return {};
     }
-    const QDateTime moment = TControllerUpdate::FromDateTime(date);
+    const QDateTime moment = FromDateTime(date);
     const char* pattern = moment.time() == QTime(0, 0) ? "dd.MM.yyyy" : "dd.MM.yyyy hh:mm:ss";
     return moment.toString(QString::fromLatin1(pattern)).toStdString();
 }
