@@ -65,7 +65,13 @@ int SimulatedVarkV2::SegmentsHeard() const {
 bool SimulatedVarkV2::TakesSegment(const TBytes& pending) const {
     const std::lock_guard lock(mutex_);
     if (bootloader_) {
-        return receiving_;
+        // A bootloader whose upload was given up hears the next request of the program (the
+        // recognition's probe, a new check) as such, not as the start of another segment.
+        const bool request = pending.size() >= kBootloaderRequestLength && pending[0] == kStartByte &&
+                             Sum(TBytes(pending.begin(), pending.begin() + 3)) == pending[3] &&
+                             ((pending[1] == kSettingsRead && pending[2] <= 0x01) ||
+                              (pending[1] == kBootloaderInfo && pending[2] == kBootloaderInfo));
+        return receiving_ && !request;
     }
     // A segment meant for the bootloader that does not look like a request of the application.
     return handOver_ && !pending.empty() && pending[0] != kStartByte;

@@ -117,6 +117,11 @@ public:
         }
         if (normal) {
             Bind();
+            // The program refreshes every window with the model it binds, before it announces
+            // the connection.
+            if (update != nullptr) {
+                update->Process();
+            }
             connected.Fire(nullptr);
         } else if (initialiser_.IsBootloaderFound()) {
             Bind();

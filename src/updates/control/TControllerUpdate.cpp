@@ -112,7 +112,7 @@ TControllerUpdate::TControllerUpdate(std::unique_ptr<TUpdateApplication> app)
     : app_(std::move(app)), reader_(app_->GetHighestVersion()) {
     app_->ConnectedList().AddSimple(this, &TControllerUpdate::OnControllerConnected);
     app_->ConnectedList().AddSimple(this, &TControllerUpdate::OnConnectionChanged);
-    app_->DisconnectedList().AddSimple(this, &TControllerUpdate::OnConnectionChanged);
+    app_->DisconnectedList().AddSimple(this, &TControllerUpdate::OnDisconnected);
     if (TNotifyEventList* closing = app_->ClosingList()) {
         closing->AddSimple(this, &TControllerUpdate::OnProgramClosing);
     }
@@ -125,7 +125,7 @@ TControllerUpdate::~TControllerUpdate() {
     }
     app_->ConnectedList().RemoveSimple(this, &TControllerUpdate::OnControllerConnected);
     app_->ConnectedList().RemoveSimple(this, &TControllerUpdate::OnConnectionChanged);
-    app_->DisconnectedList().RemoveSimple(this, &TControllerUpdate::OnConnectionChanged);
+    app_->DisconnectedList().RemoveSimple(this, &TControllerUpdate::OnDisconnected);
     if (TNotifyEventList* closing = app_->ClosingList()) {
         closing->RemoveSimple(this, &TControllerUpdate::OnProgramClosing);
     }
@@ -784,6 +784,13 @@ void TControllerUpdate::OnConnectionChanged() {
     restoreCheckPending_ = true;
 }
 
+void TControllerUpdate::OnDisconnected() {
+    // The check belongs to the connection that asked for it: a model that is connected again
+    // before the next refresh (recognition connects it before the connection is announced) is
+    // checked once, at its announcement.
+    restoreCheckPending_ = false;
+}
+
 void TControllerUpdate::OnControllerConnected() {
     newConnection_ = true;
 }
@@ -944,8 +951,7 @@ void TControllerUpdate::TellHeld(const TUpdateRecord& record, bool withinHour) {
         Tell(TDialogBox::Warning,
              Lines({FillTemplate(Translate(reason), {{"%DATE%", started}}),
                     FillTemplate(Translate("Upd_HeldBackup"), {{"%DATE%", DateText(record.BackupMade())}, {"%FILE%", file}}),
-                    FillTemplate(Translate("Upd_HeldHow"),
-                                 {{"%READ%", Translate("90")}, {"%FILE%", file}, {"%FILE%", file}})}));
+                    FillTemplate(Translate("Upd_HeldHow"), {{"%READ%", Translate("90")}})}));
         return;
     }
     Tell(TDialogBox::Warning,

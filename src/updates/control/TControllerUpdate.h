@@ -103,6 +103,7 @@ public:
         return restoreCheckPending_ || oldSettingsNotice_ || !notice_.empty();
     }
     void OnConnectionChanged();
+    void OnDisconnected();
     void OnControllerConnected();
     /// The program is asked to quit: an update's work running says No unless the technician
     /// agrees.
