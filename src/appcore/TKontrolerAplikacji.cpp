@@ -430,6 +430,13 @@ void TKontrolerAplikacji::Reconnect() {
 void TKontrolerAplikacji::Identify() {
     const bool quiet = std::exchange(quietConnect_, false);
     std::shared_ptr<TVark_v2> identified = initialiser_->GetModel();
+    if (quiet && !initialiser_->IsAbortRequested() && !initialiser_->IsBootloaderFound() &&
+        !(identified && identified->IsConnected() && initialiser_->IsRecognised())) {
+        // A look for a controller that is not back yet: nothing is told, and the windows keep
+        // the model they show until a controller answers.
+        Disconnect();
+        return;
+    }
     if (identified != model_) {
         // The model we leave keeps no handler of ours.
         UnsubscribeFromLogic();
@@ -437,9 +444,7 @@ void TKontrolerAplikacji::Identify() {
     model_ = std::move(identified);
     if (!model_) {
         Disconnect();
-        if (!quiet) {
-            ShowApplicationMessage(TDialogBox::Warning, "801");
-        }
+        ShowApplicationMessage(TDialogBox::Warning, "801");
         return;
     }
     if (model_->GetLanguageFile() != languageFile_) {
@@ -497,9 +502,7 @@ void TKontrolerAplikacji::Identify() {
         updateWindowDue_ = true;
     } else {
         Disconnect();
-        if (!quiet) {
-            ShowApplicationMessage(TDialogBox::Warning, "801");
-        }
+        ShowApplicationMessage(TDialogBox::Warning, "801");
     }
 }
 

@@ -272,6 +272,9 @@ TEST_F(OnTheLine, APulledCableShows801OnceAndReportsTheDisconnectTwice) {
 // While a firmware update awaits the controller's return, the program looks for it again and
 // again: a look that finds nothing tells nothing, and leaves no silence to the next connection.
 TEST_F(OnTheLine, AQuietConnectionThatFindsNoControllerTellsNothing) {
+    ASSERT_TRUE(ConnectBounded());
+    const std::shared_ptr<TVark_v2> shown = rig.app->GetModel();
+    const std::size_t binds = rig.brand->bindReasons.size();
     controller.SetSilent(true);
     rig.app->ConnectQuietly();
     EXPECT_TRUE(rig.app->IsConnecting());
@@ -281,6 +284,9 @@ TEST_F(OnTheLine, AQuietConnectionThatFindsNoControllerTellsNothing) {
     rig.app->Process();
     EXPECT_TRUE(rig.BoxKeys().empty());
     EXPECT_FALSE(rig.rs232->IsOpen());
+    // The windows keep what they showed: no model of a controller that did not answer.
+    EXPECT_EQ(rig.app->GetModel(), shown);
+    EXPECT_EQ(rig.brand->bindReasons.size(), binds);
     rig.app->Connect();
     rig.app->Process();
     EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
