@@ -618,9 +618,10 @@ void TControllerUpdate::CheckReturn() {
                 record.everySegmentAccepted = true;
             });
             attempt_->before = Records().Find(serial)->firmwareBefore;
-        } else if (kept && TUpdateRecords::IsUnknownSerial(*kept) && !TUpdateRecords::IsUnknownSerial(serial)) {
+        } else if (attempt_->confirmed && kept && TUpdateRecords::IsUnknownSerial(*kept) &&
+                   !TUpdateRecords::IsUnknownSerial(serial) && !Records().Find(serial)) {
             // The backup of a controller whose serial number could not be read, confirmed for
-            // this one: its record now names it.
+            // this one, which has no record of its own: its record now names it.
             UpdateRecord([&serial](TUpdateRecord& record) { record.serial = serial; });
             attempt_->recordSerial = serial;
         }
