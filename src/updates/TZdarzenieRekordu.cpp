@@ -1,11 +1,8 @@
 #include "TZdarzenieRekordu.h"
 
-#include "ProgramLocale.h"
-#include "TimeWithoutZone.h"
 #include "Translate.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <cmath>
 
@@ -16,17 +13,18 @@ std::string TZdarzenieRekordu::GetKindText() const {
     return Translate("563_" + std::to_string(kind));
 }
 
-std::string TZdarzenieRekordu::FormatTime(TDateTime time) {
-    const double days = std::floor(time);
-    const auto seconds = static_cast<int>(std::lround((time - days) * 86400.0));
+std::string TZdarzenieRekordu::FormatTime(TDateTime time, const TDateForm& form) {
     // The recorder's times are wall-clock readings: shown as they stand, they need no time
     // zone (and looking one up for each of many thousand events costs seconds).
-    return FormatMoment(QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)),
-                                  QTime(0, 0).addSecs(seconds), Qt::UTC));
+    const auto seconds = static_cast<qint64>(std::llround(time * 86400.0));
+    const qint64 days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    return form
+        .DateTime(QDate(1899, 12, 30).addDays(days),
+                  QTime(0, 0).addSecs(static_cast<int>(seconds - days * 86400)))
+        .toStdString();
 }
 
 std::string TZdarzenieRekordu::FormatMoment(const QDateTime& moment) {
-    const QLocale locale = DateLocale();
     // Neither the recorder's clock nor the moment set into it carries a zone.
-    return locale.toString(moment, DateTimeFormatWithoutZone(locale)).toStdString();
+    return DateForm().DateTime(moment).toStdString();
 }

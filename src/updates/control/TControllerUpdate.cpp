@@ -3,6 +3,7 @@
 #include "MessageBoxFlags.h"
 #include "ParamNumbers.h"
 #include "PcIdentity.h"
+#include "ProgramLocale.h"
 #include "RegularFile.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkParamHandler.h"
@@ -228,7 +229,7 @@ std::array<std::string, 4> TControllerUpdate::ControllerRow() const {
              WholeText(Value(Par_InfoOBootloader_TypSterownika)) + "." +
              WholeText(Value(Par_InfoOBootloader_WersjaPlytki));
     if (firmwareDate_ != 0) {
-        row[2] = FromDateTime(firmwareDate_).toString("dd.MM.yyyy hh:mm:ss").toStdString();
+        row[2] = DateForm().DateTime(FromDateTime(firmwareDate_)).toStdString();
     }
     row[3] = WholeText(Value(majorNumber_)) + "." + WholeText(Value(minorNumber_));
     return row;
@@ -246,7 +247,7 @@ std::array<std::string, 4> TControllerUpdate::PackageRow(unsigned index) const {
         }
     }
     row[1] = reader_.GetHardwareText(index);
-    row[2] = FromDateTime(reader_.GetDate(index)).toString("dd.MM.yyyy hh:mm:ss").toStdString();
+    row[2] = DateForm().DateTime(FromDateTime(reader_.GetDate(index))).toStdString();
     row[3] = reader_.GetVersionText(index);
     return row;
 }
