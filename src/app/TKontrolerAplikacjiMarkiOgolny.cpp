@@ -516,8 +516,8 @@ bool TKontrolerAplikacjiMarkiOgolny::AreWindowsAtRest() {
 
 void TKontrolerAplikacjiMarkiOgolny::SetLanguageFile(const std::string& path) {
     translator_->SetLanguageFileName(path);
-    // Qt's own buttons and dialogs speak the same language as the program's texts, and so do
-    // dates where the system names no language of its own.
+    // Qt's own buttons and dialogs speak the same language as the program's texts, and dates
+    // take that language's form.
     (void)qtTranslations_.Follow(path);
     FollowProgramLanguage(path);
     for (const std::string& name : LanguageOrder()) {

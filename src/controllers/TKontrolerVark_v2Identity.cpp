@@ -7,9 +7,7 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TVirtualVarkHardParameter.h"
 #include "TVirtualVarkInternalParam.h"
-#include "TimeWithoutZone.h"
 
-#include <QLocale>
 #include <QTime>
 
 #include <cmath>
@@ -174,7 +172,7 @@ std::string TKontrolerVark_v2::GetFirmwareInfoText() {
     }
     // The controller's clock keeps no zone: its fields are shown as they are, whatever the
     // PC's zone makes of that hour.
-    const std::string moment = FormatDateAndTimeWithoutZone(DateLocale(), date, time).toStdString();
+    const std::string moment = DateForm().DateTime(date, time).toStdString();
     return GetDeviceName() + "   " + firmware + " " + std::to_string(Nearest(ValueOf(41))) + "." +
            std::to_string(Nearest(ValueOf(42))) + "  " + std::to_string(Nearest(ValueOf(30))) + "." +
            std::to_string(Nearest(ValueOf(31))) + "." + std::to_string(Nearest(ValueOf(32))) + "    " +

@@ -2,7 +2,9 @@
 
 #include "MountTable.h"
 
+#include <algorithm>
 #include <charconv>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -20,6 +22,10 @@ int KernelMinutesWest() {
         return 0;
     }
     return zone.tz_minuteswest;
+}
+
+qint64 MillisecondsOf(const struct stat& status) {
+    return static_cast<qint64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
 }
 
 } // namespace
@@ -42,18 +48,50 @@ std::optional<qint64> FatReadingOffsetSeconds(const TMountEntry& mount, int kern
     return static_cast<qint64>(kernelMinutesWest) * 60;
 }
 
+TWriteTimes::TWriteTimes(const std::string& table)
+    : mounts_(ReadMountTable(table)), kernelMinutesWest_(KernelMinutesWest()) {}
+
+std::optional<qint64> TWriteTimes::FatOffsetSeconds(const struct stat& status) const {
+    for (const TMountEntry& mount : mounts_) {
+        if (mount.device == static_cast<std::uint64_t>(status.st_dev)) {
+            return FatReadingOffsetSeconds(mount, kernelMinutesWest_);
+        }
+    }
+    return std::nullopt;
+}
+
+QDateTime TWriteTimes::AsWritten(const struct stat& status) const {
+    const qint64 ms = MillisecondsOf(status);
+    if (const std::optional<qint64> offset = FatOffsetSeconds(status)) {
+        return QDateTime::fromMSecsSinceEpoch(ms - *offset * 1000, Qt::UTC);
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms);
+}
+
+QDateTime TWriteTimes::Reading(const struct stat& status) const {
+    const qint64 ms = MillisecondsOf(status);
+    if (const std::optional<qint64> offset = FatOffsetSeconds(status)) {
+        return QDateTime::fromMSecsSinceEpoch(ms - *offset * 1000, Qt::UTC);
+    }
+    // Qt reads the zone's rules again for every moment it places in the PC's zone; the C
+    // library keeps them from the last time they were set.
+    const time_t seconds = status.st_mtim.tv_sec;
+    struct tm local {};
+    if (::localtime_r(&seconds, &local) == nullptr) {
+        return {};
+    }
+    return QDateTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                     QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
+                           static_cast<int>(status.st_mtim.tv_nsec / 1'000'000)),
+                     Qt::UTC);
+}
+
 QDateTime LastWriteAsWritten(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         return {};
     }
-    const qint64 ms = static_cast<qint64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1'000'000;
-    if (const std::optional<TMountEntry> mount = MountOf(fd)) {
-        if (const std::optional<qint64> offset = FatReadingOffsetSeconds(*mount, KernelMinutesWest())) {
-            return QDateTime::fromMSecsSinceEpoch(ms - *offset * 1000, Qt::UTC);
-        }
-    }
-    return QDateTime::fromMSecsSinceEpoch(ms);
+    return TWriteTimes().AsWritten(status);
 }
 
 QDateTime LastWriteAsWritten(const std::string& path) {

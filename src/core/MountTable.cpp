@@ -115,18 +115,26 @@ std::string PathOfOpenFile(int fd) {
     return path;
 }
 
+std::vector<TMountEntry> ReadMountTable(const std::string& table) {
+    std::string text;
+    if (ReadRegularFile(table, kMaxTableBytes, text) != TFileRefusal::None) {
+        return {};
+    }
+    return ParseMountInfo(text);
+}
+
 std::optional<TMountEntry> MountOf(int fd, const std::string& table) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         return std::nullopt;
     }
-    std::string text;
-    if (ReadRegularFile(table, kMaxTableBytes, text) != TFileRefusal::None) {
+    std::vector<TMountEntry> mounts = ReadMountTable(table);
+    if (mounts.empty()) {
         return std::nullopt;
     }
     const std::string path = PathOfOpenFile(fd);
     std::optional<TMountEntry> found;
-    for (TMountEntry& entry : ParseMountInfo(text)) {
+    for (TMountEntry& entry : mounts) {
         if (entry.device != static_cast<std::uint64_t>(status.st_dev)) {
             continue;
         }

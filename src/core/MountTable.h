@@ -23,6 +23,9 @@ struct TMountEntry {
 /// passed over.
 [[nodiscard]] std::vector<TMountEntry> ParseMountInfo(std::string_view text);
 
+/// The mounts of the table at the path; none when it cannot be read.
+[[nodiscard]] std::vector<TMountEntry> ReadMountTable(const std::string& table = "/proc/self/mountinfo");
+
 /// The mount that the open file or folder lies on, by its device and, where one device is
 /// mounted at several places, by the place its path is reached at; nothing when the table
 /// cannot be read or does not list the device.

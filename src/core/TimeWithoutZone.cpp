@@ -30,12 +30,3 @@ QString WithoutZoneName(const QString& format) {
 QString LongTimeFormatWithoutZone(const QLocale& locale) {
     return WithoutZoneName(locale.timeFormat(QLocale::LongFormat));
 }
-
-QString DateTimeFormatWithoutZone(const QLocale& locale) {
-    return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + LongTimeFormatWithoutZone(locale);
-}
-
-QString FormatDateAndTimeWithoutZone(const QLocale& locale, QDate date, QTime time) {
-    return locale.toString(date, locale.dateFormat(QLocale::ShortFormat)) + QLatin1Char(' ') +
-           locale.toString(time, LongTimeFormatWithoutZone(locale));
-}

@@ -15,7 +15,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <sys/stat.h>
 
@@ -77,7 +76,7 @@ void ShowTooLarge(const std::string& fileName, const TRecordingTooLarge& tooLarg
 namespace {
 
 std::string Description(const std::string& fileName, const QDateTime& modified) {
-    const QString date = DateLocale().toString(modified, QLocale::ShortFormat);
+    const QString date = DateForm().DateTime(modified);
     return QFileInfo(QString::fromStdString(fileName)).fileName().toStdString() + "  (" + date.toStdString() +
            ")";
 }

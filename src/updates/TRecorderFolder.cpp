@@ -103,6 +103,12 @@ ssize_t ReadSome(int fd, char* out, std::size_t size, std::string& error) {
     }
 }
 
+TFileStamp StampOf(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            static_cast<std::int64_t>(status.st_size), static_cast<std::int64_t>(status.st_mtim.tv_sec),
+            static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
+}
+
 std::string OpenFailure() {
     return errno == EINVAL || errno == ELOOP ? "not a regular file" : Reason(errno);
 }
@@ -264,6 +270,7 @@ THeldFolder::TState THeldFolder::Retake() {
     inode_ = inode;
     folder_.reset(new TRecorderFolder(folder.Release()));
     state_ = TState::Held;
+    ++takes_;
     return state_;
 }
 
@@ -373,25 +380,64 @@ TRegularFile TRecorderFolder::OpenForReading(const std::string& name) const {
 
 std::vector<std::string> TRecorderFolder::ListRegularFiles(const std::string& suffix) const {
     std::vector<std::string> names;
+    for (TListedFile& file : ListRegularFileStamps(suffix)) {
+        names.push_back(std::move(file.name));
+    }
+    return names;
+}
+
+bool TRecorderFolder::ForEachRegularFile(const std::string& suffix,
+                                         const std::function<bool(TListedFile&)>& take) const {
     // The listing gets its own handle: closing the stream closes it.
     const int handle = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0) {
-        return names;
+        return false;
     }
     DIR* directory = ::fdopendir(handle);
     if (directory == nullptr) {
         ::close(handle);
-        return names;
+        return false;
     }
+    bool stopped = false;
     while (const dirent* entry = ::readdir(directory)) {
-        const std::string name = entry->d_name;
-        if (EndsWithAnyCase(name, suffix) && Kind(name) == TEntry::RegularFile) {
-            names.push_back(name);
+        TListedFile file;
+        file.name = entry->d_name;
+        if (EndsWithAnyCase(file.name, suffix) && IsPlainName(file.name) &&
+            ::fstatat(fd_, file.name.c_str(), &file.status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(file.status.st_mode)) {
+            file.stamp = StampOf(file.status);
+            if (!take(file)) {
+                stopped = true;
+                break;
+            }
         }
     }
     ::closedir(directory);
-    std::sort(names.begin(), names.end());
-    return names;
+    return stopped;
+}
+
+std::vector<TListedFile> TRecorderFolder::ListRegularFileStamps(const std::string& suffix) const {
+    std::vector<TListedFile> files;
+    (void)ForEachRegularFile(suffix, [&files](TListedFile& file) {
+        files.push_back(std::move(file));
+        return true;
+    });
+    std::sort(files.begin(), files.end(),
+              [](const TListedFile& a, const TListedFile& b) { return a.name < b.name; });
+    return files;
+}
+
+bool TRecorderFolder::HasRegularFile(const std::string& suffix) const {
+    return ForEachRegularFile(suffix, [](TListedFile& /*file*/) { return false; });
+}
+
+std::optional<TFileStamp> TRecorderFolder::Stamp(const std::string& name) const {
+    struct stat status {};
+    if (!IsPlainName(name) || ::fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return StampOf(status);
 }
 
 // ---------------------------------------------------------------------------------------------

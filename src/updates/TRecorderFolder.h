@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
 
 class TRecorderFolder;
 class TRegularFile;
@@ -63,11 +66,16 @@ public:
     /// Opens the path anew and holds it when it is the folder picked; nothing changes while
     /// it is held.
     TState Retake();
+    /// How often the folder was taken, its first opening included. What a list of an earlier
+    /// take showed may no longer be there: the stick was written to meanwhile, or it is
+    /// another stick of the same identity (a clone counts as the stick picked).
+    [[nodiscard]] std::uint64_t GetTakes() const { return takes_; }
 
 private:
     std::string path_;
     std::unique_ptr<TRecorderFolder> folder_;
     TState state_ = TState::Gone;
+    std::uint64_t takes_ = 0;
     bool known_ = false;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
@@ -93,6 +101,26 @@ struct TFolderPlace {
     std::vector<std::string> below;
     /// The folder picked, when the root is one (`Held`): it is reached only while held.
     std::shared_ptr<THeldFolder> held;
+};
+
+/// What tells a file of a folder from another put under its name later (another stick's, a
+/// recording written again): its device and inode, its size and its last-write time.
+struct TFileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const TFileStamp& other) const = default;
+};
+
+/// A regular file as a listing of its folder found it.
+struct TListedFile {
+    std::string name;
+    TFileStamp stamp;
+    /// Its status as found, for what else the listing tells of it (its time).
+    struct stat status {};
 };
 
 /// Why a folder, or a file in it, is not used.
@@ -130,6 +158,13 @@ public:
     [[nodiscard]] TRegularFile OpenForReading(const std::string& name) const;
     /// The names of the regular files whose name ends with `suffix` in any case, sorted.
     [[nodiscard]] std::vector<std::string> ListRegularFiles(const std::string& suffix) const;
+    /// The same files with their stamps, sorted by name.
+    [[nodiscard]] std::vector<TListedFile> ListRegularFileStamps(const std::string& suffix) const;
+    /// Whether there is one such file at least; the folder is read only up to the first.
+    [[nodiscard]] bool HasRegularFile(const std::string& suffix) const;
+    /// The stamp of the regular file under the name now (a link in its place is not
+    /// followed); nothing when no regular file stands there.
+    [[nodiscard]] std::optional<TFileStamp> Stamp(const std::string& name) const;
     /// The whole regular file; false with the reason when it is something else, larger than
     /// `limit` or unreadable.
     [[nodiscard]] bool ReadFile(const std::string& name, std::int64_t limit, std::string& bytes,
@@ -163,6 +198,9 @@ private:
     class TReplacement;
 
     explicit TRecorderFolder(int fd) : fd_(fd) {}
+    /// Hands every regular file whose name ends with `suffix` to `take`, in the folder's own
+    /// order, until it says to stop; true when it did.
+    bool ForEachRegularFile(const std::string& suffix, const std::function<bool(TListedFile&)>& take) const;
 
     int fd_ = -1;
 };

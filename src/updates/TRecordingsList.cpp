@@ -1,5 +1,6 @@
 #include "TRecordingsList.h"
 
+#include "FileWriteTime.h"
 #include "TextLines.h"
 
 #include <QString>
@@ -242,8 +243,8 @@ std::vector<std::string> TRecordingsList::ListRecordingFiles(const TFolderPlace&
 
 bool TRecordingsList::HasRecordings(const TFolderPlace& folder) {
     const std::unique_ptr<TRecorderFolder> opened = TRecorderFolder::Open(folder);
-    return opened && (!opened->ListRegularFiles(".osc").empty() ||
-                      opened->Kind(kInfoLog) != TRecorderFolder::TEntry::Missing);
+    return opened &&
+           (opened->HasRegularFile(".osc") || opened->Kind(kInfoLog) != TRecorderFolder::TEntry::Missing);
 }
 
 TZdarzenieRekordu* TRecordingsList::RowEvent(int gridRow) const {
@@ -253,46 +254,83 @@ TZdarzenieRekordu* TRecordingsList::RowEvent(int gridRow) const {
     return rows_[static_cast<std::size_t>(gridRow - 1)];
 }
 
+TRecordingsList::TRowPlace TRecordingsList::PlaceOf(const TZdarzenieRekordu& event) {
+    return {event.record->name, event.record->stamp, event.lineIndex, event.start};
+}
+
+int TRecordingsList::RowOf(const TRowPlace& place) const {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const TZdarzenieRekordu& event = *rows_[i];
+        // A recording's own row stays its row when lines before its own left the index; a
+        // mark is known by its line.
+        if (event.start == place.start && (event.start || event.lineIndex == place.lineIndex) &&
+            event.record->stamp == place.stamp && event.record->name == place.name) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return -1;
+}
+
 void TRecordingsList::ReloadRecordings(bool present, const TFolderPlace& folder) {
     rows_.clear();
     records_.clear();
     const std::unique_ptr<TRecorderFolder> opened = present ? TRecorderFolder::Open(folder) : nullptr;
     if (opened) {
         const std::string prefix = folder.Path();
-        for (const std::string& name : opened->ListRegularFiles(".osc")) {
+        // The table of mounts, which says what the system made of a FAT stick's times, is
+        // read once for every file listed.
+        const TWriteTimes times;
+        for (TListedFile& file : opened->ListRegularFileStamps(".osc")) {
             auto record = std::make_shared<TRekordRejestratora>();
-            record->path = prefix + name;
-            record->name = name;
+            record->path = prefix + file.name;
+            record->name = std::move(file.name);
+            record->stamp = file.stamp;
+            record->lastWrite = times.Reading(file.status);
             records_.push_back(std::move(record));
         }
         AssignKeys();
         LoadIndex(*opened);
     }
+    const TDateForm dates = DateForm();
     for (const auto& record : records_) {
-        record->BuildEventTexts();
+        record->BuildEventTexts(dates);
     }
     std::stable_sort(records_.begin(), records_.end(), CompareRecordsByStart);
-    BuildRows();
+    BuildRows(dates);
 }
 
 void TRecordingsList::AssignKeys() {
-    // Keys compare in any case, as names do on the recorder's file system.
-    std::unordered_map<std::string, int> shortKeys;
-    std::unordered_set<std::string> names;
+    // Keys compare in any case, as names do on the recorder's file system. A folder may hold
+    // a hundred thousand recordings: each name is taken apart once.
+    struct TKeys {
+        std::string shortKey;
+        std::string upperKey;
+        std::string upperName;
+    };
+    std::vector<TKeys> keys;
+    keys.reserve(records_.size());
+    std::unordered_map<std::string_view, int> shortKeys;
+    std::unordered_set<std::string_view> names;
+    shortKeys.reserve(records_.size());
+    names.reserve(records_.size());
     for (const auto& record : records_) {
-        ++shortKeys[Upper(KeyOfName(record->name))];
-        names.insert(Upper(record->name));
+        std::string shortKey = KeyOfName(record->name);
+        std::string upperKey = Upper(shortKey);
+        keys.push_back({std::move(shortKey), std::move(upperKey), Upper(record->name)});
     }
-    for (const auto& record : records_) {
-        const std::string shortKey = KeyOfName(record->name);
-        const std::string upper = Upper(shortKey);
-        const bool itsOwn = !shortKey.empty() && shortKeys[upper] == 1 &&
-                            (upper == Upper(record->name) || names.find(upper) == names.end());
-        record->key = itsOwn ? shortKey : record->name;
+    for (const TKeys& key : keys) {
+        ++shortKeys[key.upperKey];
+        names.insert(key.upperName);
+    }
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        const TKeys& key = keys[i];
+        const bool itsOwn = !key.shortKey.empty() && shortKeys[key.upperKey] == 1 &&
+                            (key.upperKey == key.upperName || names.find(key.upperKey) == names.end());
+        records_[i]->key = itsOwn ? key.shortKey : records_[i]->name;
     }
 }
 
-void TRecordingsList::BuildRows() {
+void TRecordingsList::BuildRows(const TDateForm& dates) {
     // Every recording keeps its row; the marks' rows are bounded, or an index near its size
     // limit would hold the list up for seconds. The newest marks are those kept: the
     // records run from the oldest, each one's events in the order they were written.
@@ -315,7 +353,7 @@ void TRecordingsList::BuildRows() {
                 --toLeaveOut;
                 continue;
             }
-            event.timeText = TZdarzenieRekordu::FormatTime(event.time);
+            event.timeText = TZdarzenieRekordu::FormatTime(event.time, dates);
             rows_.push_back(&event);
         }
     }
@@ -402,6 +440,12 @@ TRecordingsList::TOutcome TRecordingsList::DeleteRecording(const TRekordRejestra
         TOutcome failure = FolderFailure(folder, fault, where);
         failure.name = record.name;
         return failure;
+    }
+    // Only the file listed goes: under its name there may now stand another (another stick
+    // of the same identity, the recording written anew). Nothing is written then. From here
+    // on the folder is the one opened, whatever is mounted at its path.
+    if (opened->Stamp(record.name) != std::optional<TFileStamp>(record.stamp)) {
+        return {false, "567_2", record.name, "not the file listed"};
     }
     std::string error;
     if (opened->Kind(kInfoLog) != TRecorderFolder::TEntry::Missing) {

@@ -47,8 +47,20 @@ public:
     /// The event shown in the grid row (row 0 is the header), null when there is none.
     [[nodiscard]] TZdarzenieRekordu* RowEvent(int gridRow) const;
 
+    /// What a row stands for, beyond one listing: an event of a file as listed.
+    struct TRowPlace {
+        std::string name;
+        TFileStamp stamp;
+        std::int32_t lineIndex = 0;
+        bool start = false;
+    };
+    [[nodiscard]] static TRowPlace PlaceOf(const TZdarzenieRekordu& event);
+    /// The grid row of that event of that file as listed, -1 when it has none now.
+    [[nodiscard]] int RowOf(const TRowPlace& place) const;
+
     /// Removes the recording's own lines from INFO.LOG, then its file. The file stays when
-    /// the index could not be written.
+    /// the index could not be written. Nothing is written or deleted when the file under the
+    /// recording's name is no longer the one listed ("567_2").
     [[nodiscard]] TOutcome DeleteRecording(const TRekordRejestratora& record,
                                            const TFolderPlace& folder) const;
     /// Deletes every recording file of the folder and then, when all went, INFO.LOG; the
@@ -71,7 +83,7 @@ public:
 private:
     void AssignKeys();
     void LoadIndex(const TRecorderFolder& folder);
-    void BuildRows();
+    void BuildRows(const TDateForm& dates);
 
     std::vector<std::shared_ptr<TRekordRejestratora>> records_;
     std::vector<TZdarzenieRekordu*> rows_;

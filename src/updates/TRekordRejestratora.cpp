@@ -1,6 +1,5 @@
 #include "TRekordRejestratora.h"
 
-#include "FileWriteTime.h"
 #include "TDynamicAnsiString.h"
 #include "Translate.h"
 
@@ -9,11 +8,11 @@
 #include <array>
 #include <optional>
 
-void TRekordRejestratora::BuildEventTexts() {
+void TRekordRejestratora::BuildEventTexts(const TDateForm& dates) {
     if (events.empty()) {
         auto event = std::make_unique<TZdarzenieRekordu>(this);
         // The recorder's stick keeps the recorder's own clock reading.
-        const QDateTime modified = LastWriteAsWritten(path);
+        const QDateTime& modified = lastWrite;
         if (modified.isValid()) {
             const QDate date = modified.date();
             const QTime time = modified.time();
@@ -22,14 +21,14 @@ void TRekordRejestratora::BuildEventTexts() {
                     static_cast<unsigned>(time.hour()), static_cast<unsigned>(time.minute()),
                     static_cast<unsigned>(time.second()))) {
                 event->time = *encoded;
-                event->timeText = TZdarzenieRekordu::FormatTime(*encoded);
+                event->timeText = TZdarzenieRekordu::FormatTime(*encoded, dates);
             }
         }
         events.push_back(std::move(event));
     } else {
         // Only the events that get a row show their time (the list gives the marks theirs):
         // an index near its size limit holds far more events than rows.
-        events.front()->timeText = TZdarzenieRekordu::FormatTime(events.front()->time);
+        events.front()->timeText = TZdarzenieRekordu::FormatTime(events.front()->time, dates);
     }
     // Each kind's text is looked up once: a recording may have thousands of marks.
     std::array<std::optional<std::string>, 256> kindTexts;

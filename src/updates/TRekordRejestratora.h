@@ -1,6 +1,9 @@
 #pragma once
 
+#include "TRecorderFolder.h"
 #include "TZdarzenieRekordu.h"
+
+#include <QDateTime>
 
 #include <memory>
 #include <string>
@@ -10,8 +13,9 @@
 class TRekordRejestratora {
 public:
     /// Gives a recording without events its default event (the file's time) and writes the
-    /// descriptions of the events, the start and stop texts and the last-sample text.
-    void BuildEventTexts();
+    /// descriptions of the events, the start and stop texts and the last-sample text; the
+    /// first event's time is written in `dates`.
+    void BuildEventTexts(const TDateForm& dates = DateForm());
 
     /// What the list shows of the recording and asks about before deleting it: its name up
     /// to its first blank, or its whole name where that part is empty or not its own alone.
@@ -20,6 +24,11 @@ public:
     std::string name;
     /// The full path of the file, as found.
     std::string path;
+    /// The file as it was listed: a deletion goes only to that file.
+    TFileStamp stamp;
+    /// The file's last-write time as the clock that wrote it read, in the fields of a UTC
+    /// date and time (`TWriteTimes::Reading`); invalid when unknown.
+    QDateTime lastWrite;
     std::string lastSampleText;
     std::vector<std::unique_ptr<TZdarzenieRekordu>> events;
 };

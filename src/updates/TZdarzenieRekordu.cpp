@@ -1,11 +1,8 @@
 #include "TZdarzenieRekordu.h"
 
-#include "ProgramLocale.h"
-#include "TimeWithoutZone.h"
 #include "Translate.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <cmath>
 
@@ -16,16 +13,14 @@ std::string TZdarzenieRekordu::GetKindText() const {
     return Translate("563_" + std::to_string(kind));
 }
 
-std::string TZdarzenieRekordu::FormatTime(TDateTime time) {
-    const double days = std::floor(time);
-    const auto seconds = static_cast<int>(std::lround((time - days) * 86400.0));
+std::string TZdarzenieRekordu::FormatTime(TDateTime time, const TDateForm& form) {
     // The recorder's times are wall-clock readings: shown as they stand, they need no time
     // zone (and looking one up for each of many thousand events costs seconds).
-    return FormatMoment(FromDateTime(days).addSecs(seconds));
+    const auto seconds = static_cast<qint64>(std::llround(time * 86400.0));
+    return form.DateTime(FromDateTime(0).addSecs(seconds)).toStdString();
 }
 
 std::string TZdarzenieRekordu::FormatMoment(const QDateTime& moment) {
-    const QLocale locale = DateLocale();
     // Neither the recorder's clock nor the moment set into it carries a zone.
-    return locale.toString(moment, DateTimeFormatWithoutZone(locale)).toStdString();
+    return DateForm().DateTime(moment).toStdString();
 }

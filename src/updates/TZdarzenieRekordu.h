@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProgramLocale.h"
 #include "TDateTimeValue.h"
 
 #include <cstdint>
@@ -19,8 +20,8 @@ public:
 
     /// The text of kinds 1 to 11, empty for every other kind.
     [[nodiscard]] std::string GetKindText() const;
-    /// A time in the system's short date format and its time format with seconds.
-    [[nodiscard]] static std::string FormatTime(TDateTime time);
+    /// A time in the program's form of a date and time (`DateForm`).
+    [[nodiscard]] static std::string FormatTime(TDateTime time, const TDateForm& form = DateForm());
     /// The same for a moment of the PC's clock.
     [[nodiscard]] static std::string FormatMoment(const QDateTime& moment);
 

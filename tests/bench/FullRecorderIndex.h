@@ -1,7 +1,9 @@
 #pragma once
 
-// A recordings folder whose INFO.LOG is just under its 16 MiB limit: 200 recordings, each
-// with a start line and then nothing but marks, so that nearly every line is a row.
+// The two largest folders of recordings the list is timed on: one whose INFO.LOG is just
+// under its 16 MiB limit (200 recordings, each with a start line and then nothing but marks,
+// so that nearly every line is a row), and one of many recordings that INFO.LOG does not
+// speak of (each listed by its file's own time).
 
 #include "TRecordingsList.h"
 
@@ -32,4 +34,15 @@ inline bool WriteFullRecorderIndex(const QString& folder) {
     }
     QFile info(folder + "/INFO.LOG");
     return info.open(QIODevice::WriteOnly) && info.write(index) == index.size();
+}
+
+/// `count` empty recordings and no INFO.LOG.
+inline bool WriteManyRecordings(const QString& folder, int count) {
+    for (int i = 0; i < count; ++i) {
+        QFile file(folder + QString::asprintf("/%06d A.OSC", i));
+        if (!file.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -1,8 +1,9 @@
 // The recorder tab's two recurring costs: rebuilding the list of recordings (after every
 // status change and deletion) and the status tick while no recorder is plugged in (every
 // second while the tab is shown). An index just under its size limit, every line a mark of
-// an existing recording, must still be listed in well under half a second, and deleting one
-// recording beside it must not take the index into memory.
+// an existing recording, must still be listed in well under half a second, as must a folder
+// of 100,000 recordings that the index does not speak of, and deleting one recording beside
+// the full index must not take the index into memory.
 
 #include "BenchmarkMain.h"
 #include "FullRecorderIndex.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 #include <benchmark/benchmark.h>
 
@@ -62,10 +64,10 @@ void BM_RebuildRecordingsList(benchmark::State& state) {
 }
 BENCHMARK(BM_RebuildRecordingsList)->Unit(benchmark::kMillisecond);
 
-// INFO.LOG just under its 16 MiB limit, nearly every line a mark.
-void BM_RebuildFromAFullIndex(benchmark::State& state) {
+/// Times rebuilding the list of the folder that `write` fills.
+void TimeRebuilds(benchmark::State& state, const std::function<bool(const QString&)>& write) {
     QTemporaryDir folder;
-    if (!WriteFullRecorderIndex(folder.path())) {
+    if (!write(folder.path())) {
         state.SkipWithError("cannot write the recordings");
         return;
     }
@@ -76,7 +78,18 @@ void BM_RebuildFromAFullIndex(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(list.GetRows().size());
 }
+
+// INFO.LOG just under its 16 MiB limit, nearly every line a mark.
+void BM_RebuildFromAFullIndex(benchmark::State& state) {
+    TimeRebuilds(state, WriteFullRecorderIndex);
+}
 BENCHMARK(BM_RebuildFromAFullIndex)->Unit(benchmark::kMillisecond);
+
+// 100,000 recordings that INFO.LOG does not speak of: each is listed by its file's own time.
+void BM_RebuildManyRecordings(benchmark::State& state) {
+    TimeRebuilds(state, [](const QString& folder) { return WriteManyRecordings(folder, 100'000); });
+}
+BENCHMARK(BM_RebuildManyRecordings)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// A memory figure of this process in kB: "VmRSS" now, "VmHWM" its peak since the reset.
 long MemoryKb(const QByteArray& field) {
@@ -109,13 +122,6 @@ void BM_DeleteOneBesideAFullIndex(benchmark::State& state) {
         return;
     }
     TRecordingsList list;
-    list.ReloadRecordings(true, original.path().toStdString());
-    const auto deleted = std::find_if(list.GetRecords().begin(), list.GetRecords().end(),
-                                      [](const auto& record) { return record->name == "00007 A.OSC"; });
-    if (deleted == list.GetRecords().end()) {
-        state.SkipWithError("no recording 00007");
-        return;
-    }
     long more = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -123,6 +129,14 @@ void BM_DeleteOneBesideAFullIndex(benchmark::State& state) {
         if (!QFile::copy(original.path() + "/INFO.LOG", folder.path() + "/INFO.LOG") ||
             !QFile(folder.path() + "/00007 A.OSC").open(QIODevice::WriteOnly)) {
             state.SkipWithError("cannot copy the recordings");
+            return;
+        }
+        // Only the file listed is deleted: the recording written anew is listed anew.
+        list.ReloadRecordings(true, folder.path().toStdString());
+        const auto deleted = std::find_if(list.GetRecords().begin(), list.GetRecords().end(),
+                                          [](const auto& record) { return record->name == "00007 A.OSC"; });
+        if (deleted == list.GetRecords().end()) {
+            state.SkipWithError("no recording 00007");
             return;
         }
         const long before = MemoryKb("VmRSS");

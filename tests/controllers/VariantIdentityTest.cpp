@@ -4,11 +4,8 @@
 
 #include "DatesOfTheProgramForTest.h"
 #include "KontrolerVark_v2TestRig.h"
-#include "ProgramLocale.h"
-#include "TimeWithoutZone.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -109,10 +106,8 @@ TEST_F(Identity, ProductionDateIsTheSerialNumbersBcdDate) {
 TEST_F(Identity, FirmwareInformationNamesDeviceVersionHardwareAndBuildMoment) {
     ShowBootloaderIdentity(3, 0, 0, 6);
     SetFirmware(2011, 4, 7);
-    const QLocale locale = QLocale::system();
-    const std::string moment = (locale.toString(QDate(2011, 4, 7), QLocale::ShortFormat) + " " +
-                                locale.toString(QTime(14, 5, 9), LongTimeFormatWithoutZone(locale)))
-                                   .toStdString();
+    // In the program's own language, as long as none other was chosen.
+    const std::string moment = "07.04.2011 14:05:09";
     const std::string firmware = model->Translate("710");
     EXPECT_EQ(Logic().GetFirmwareInfoText(), "Zemo-6   " + firmware + " 5.3  3.0.9    " + moment);
     // The controller's clock keeps no zone: the PC's is not claimed for it.
@@ -123,9 +118,7 @@ TEST_F(Identity, FirmwareInformationNamesDeviceVersionHardwareAndBuildMoment) {
 
     // A build date that is no date shows the earliest build possible.
     SetFirmware(2011, 2, 30);
-    const std::string fallback = (locale.toString(QDate(1990, 1, 1), QLocale::ShortFormat) + " " +
-                                  locale.toString(QTime(0, 0), LongTimeFormatWithoutZone(locale)))
-                                     .toStdString();
+    const std::string fallback = "01.01.1990 00:00:00";
     EXPECT_EQ(Logic().GetFirmwareInfoText(), "Zemo-6   " + firmware + " 5.3  3.0.9    " + fallback);
 
     // A controller that never reported its build year.
@@ -138,7 +131,7 @@ TEST_F(Identity, FirmwareInformationNamesDeviceVersionHardwareAndBuildMoment) {
 TEST_F(Identity, ABuildMomentIsShownAsTheControllerGivesItWhateverThePcsZoneMakesOfIt) {
     DatesOfTheProgramForTest dates;
     dates.UseZone("Europe/Warsaw");
-    dates.UseSystemLocale("pl_PL");
+    dates.Use({"en_US", "/p/Lang/Polish.lng", ""});
     ShowBootloaderIdentity(3, 0, 0, 6);
     const std::string firmware = model->Translate("710");
     const struct {
@@ -148,13 +141,17 @@ TEST_F(Identity, ABuildMomentIsShownAsTheControllerGivesItWhateverThePcsZoneMake
         {2010, 3, 28, 2, 30, 15, "28.03.2010 02:30:15"},  // skipped in Warsaw
         {2010, 10, 31, 2, 30, 15, "31.10.2010 02:30:15"}, // gone through twice
         {2010, 3, 28, 3, 0, 0, "28.03.2010 03:00:00"},
-        {2011, 4, 7, 14, 5, 9, "7.04.2011 14:05:09"},
+        {2011, 4, 7, 14, 5, 9, "07.04.2011 14:05:09"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         SetFirmware(c.year, c.month, c.day, c.hour, c.minute, c.second);
         EXPECT_EQ(Logic().GetFirmwareInfoText(), "Zemo-6   " + firmware + " 5.3  3.0.9    " + c.shown);
     }
+    // In English, on a Polish system.
+    dates.Use({"pl_PL", "/p/Lang/English.lng", ""});
+    SetFirmware(2011, 4, 7, 14, 5, 9);
+    EXPECT_EQ(Logic().GetFirmwareInfoText(), "Zemo-6   " + firmware + " 5.3  3.0.9    07/04/2011 14:05:09");
 }
 
 TEST_F(Identity, AConnectedModelKeepsItsIdentity) {

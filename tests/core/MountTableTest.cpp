@@ -2,6 +2,7 @@
 // and the clock reading a FAT volume's file times are taken back to.
 
 #include "MountTable.h"
+#include "DatesOfTheProgramForTest.h"
 #include "FileWriteTime.h"
 
 #include <QDir>
@@ -114,6 +115,55 @@ TEST(MountTable, AnOrdinaryFilesTimeIsItsMomentHere) {
     EXPECT_EQ(written, QFileInfo(path).lastModified());
     EXPECT_EQ(written.timeSpec(), Qt::LocalTime);
     EXPECT_FALSE(LastWriteAsWritten((temp.path() + "/missing").toStdString()).isValid());
+}
+
+// The times of a folder's many files come from one reading of the table of mounts, each by
+// the mount of its own device: a FAT reading taken back by the offset the system gave it,
+// any other file's moment as the PC's clock in its zone reads it.
+TEST(MountTable, ManyFilesTimesComeFromOneReadingOfTheTable) {
+    DatesOfTheProgramForTest dates;
+    dates.UseZone("Europe/Warsaw");
+    QTemporaryDir temp;
+    const QString path = temp.path() + "/file.osc";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2013, 5, 7), QTime(9, 3, 12), Qt::UTC),
+                                     QFileDevice::FileModificationTime));
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &status), 0);
+    const std::string device =
+        std::to_string(major(status.st_dev)) + ":" + std::to_string(minor(status.st_dev));
+    const struct {
+        const char* what;
+        std::string table;
+        QDateTime reading;
+    } cases[] = {
+        {"FAT at UTC", "1 0 " + device + " / /stick rw - vfat /dev/sdb1 rw,tz=UTC\n",
+         QDateTime(QDate(2013, 5, 7), QTime(9, 3, 12), Qt::UTC)},
+        {"FAT two hours ahead", "1 0 " + device + " / /stick rw - vfat /dev/sdb1 rw,time_offset=120\n",
+         QDateTime(QDate(2013, 5, 7), QTime(11, 3, 12), Qt::UTC)},
+        {"a disk", "1 0 " + device + " / / rw - ext4 /dev/sda1 rw\n",
+         QDateTime(QDate(2013, 5, 7), QTime(11, 3, 12), Qt::UTC)},
+        {"a device the table does not list", "1 0 1:1 / /stick rw - vfat /dev/sdb1 rw,tz=UTC\n",
+         QDateTime(QDate(2013, 5, 7), QTime(11, 3, 12), Qt::UTC)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = temp.path() + "/mountinfo";
+        {
+            QFile out(table);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(QByteArray::fromStdString(c.table));
+        }
+        const TWriteTimes times(table.toStdString());
+        ASSERT_TRUE(QFile::remove(table));
+        for (int file = 0; file < 3; ++file) {
+            EXPECT_EQ(times.Reading(status), c.reading) << "the table was read once, at the start";
+        }
+        EXPECT_EQ(times.Reading(status).timeSpec(), Qt::UTC);
+    }
 }
 
 } // namespace

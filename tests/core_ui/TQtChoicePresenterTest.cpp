@@ -1,4 +1,5 @@
 #include "TQtChoicePresenter.h"
+#include "DatesOfTheProgramForTest.h"
 #include "DecimalComma.h"
 #include "ProgramLocale.h"
 #include "TScopeGuard.h"
@@ -101,8 +102,8 @@ TEST(QtChoicePresenterTest, AFileDialogGoesOnceWhatTheChoiceStartedIsPainted) {
     }
 }
 
-// The dialogs list the dates of files as the program shows dates: where the system names no
-// language, in the program's (no "7 May 2013" in the Polish folder dialog).
+// The dialogs list the dates of files as the program shows dates, in the form of its language
+// (no "7 May 2013" in the Polish folder dialog).
 TEST(QtChoicePresenterTest, FileDialogsListDatesAsTheProgramShowsThem) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -111,33 +112,36 @@ TEST(QtChoicePresenterTest, FileDialogsListDatesAsTheProgramShowsThem) {
     const QDateTime written(QDate(2013, 5, 7), QTime(10, 20));
     const utimbuf times{written.toSecsSinceEpoch(), written.toSecsSinceEpoch()};
     ASSERT_EQ(::utime(recordings.toLocal8Bit().constData(), &times), 0);
-    FollowProgramLanguage("/p/Lang/Polish.lng");
-    const std::unique_ptr<QFileDialog> dialogs[] = {
-        TQtChoicePresenter::BuildFolderDialog("Folder", folder.path().toStdString()),
-        TQtChoicePresenter::BuildFileDialog(QFileDialog::AcceptOpen, "Open", "", "",
-                                            folder.path().toStdString()),
+    DatesOfTheProgramForTest dates;
+    const DatesOfTheProgramForTest::Case languages[] = {
+        {"C", "/p/Lang/Polish.lng", "07.05.2013 10:20:00"},
+        {"pl_PL", "/p/Lang/English.lng", "07/05/2013 10:20:00"},
     };
-    const QString date = DateLocale().toString(written, QLocale::ShortFormat);
-    const QString wide =
-        DateLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(20, 28)), QLocale::ShortFormat);
-    FollowProgramLanguage({});
-    for (const auto& dialog : dialogs) {
-        SCOPED_TRACE(dialog->windowTitle().toStdString());
-        const auto* files = dialog->findChild<QFileSystemModel*>();
-        const auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        ASSERT_NE(files, nullptr);
-        ASSERT_NE(list, nullptr);
-        QModelIndex shown = files->index(recordings, 3);
-        if (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(list->model())) {
-            shown = proxy->mapFromSource(shown);
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.languageFile);
+        dates.Use(language);
+        const std::unique_ptr<QFileDialog> dialogs[] = {
+            TQtChoicePresenter::BuildFolderDialog("Folder", folder.path().toStdString()),
+            TQtChoicePresenter::BuildFileDialog(QFileDialog::AcceptOpen, "Open", "", "",
+                                                folder.path().toStdString()),
+        };
+        const QString wide = DateForm().DateTime(QDate(2026, 12, 28), QTime(20, 28, 59));
+        for (const auto& dialog : dialogs) {
+            SCOPED_TRACE(dialog->windowTitle().toStdString());
+            const auto* files = dialog->findChild<QFileSystemModel*>();
+            const auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(files, nullptr);
+            ASSERT_NE(list, nullptr);
+            QModelIndex shown = files->index(recordings, 3);
+            if (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(list->model())) {
+                shown = proxy->mapFromSource(shown);
+            }
+            EXPECT_EQ(list->model()->data(shown).toString().toStdString(), language.shown);
+            // The column holds a wide date whole, beside the margins of the list's cells.
+            EXPECT_GE(list->header()->sectionSize(3), list->fontMetrics().horizontalAdvance(wide) + 6);
         }
-        FollowProgramLanguage("/p/Lang/Polish.lng");
-        EXPECT_EQ(list->model()->data(shown).toString().toStdString(), date.toStdString());
-        FollowProgramLanguage({});
-        // The column holds a wide date whole, beside the margins of the list's cells.
-        EXPECT_GE(list->header()->sectionSize(3), list->fontMetrics().horizontalAdvance(wide) + 6);
+        EXPECT_EQ(dialogs[0]->fileMode(), QFileDialog::Directory);
     }
-    EXPECT_EQ(dialogs[0]->fileMode(), QFileDialog::Directory);
 }
 
 // The program writes numbers with a decimal comma in both its languages, through a Polish

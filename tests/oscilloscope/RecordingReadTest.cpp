@@ -53,9 +53,10 @@ TEST_F(RecordingRead, TheTitlesDateIsInTheProgramsForm) {
     }
     DatesOfTheProgramForTest dates;
     for (const DatesOfTheProgramForTest::Case& c :
-         {DatesOfTheProgramForTest::Case{"C", "/p/Lang/Polish.lng", "v2_one_record.osc  (7.05.2013 10:20)"},
+         {DatesOfTheProgramForTest::Case{"C", "/p/Lang/Polish.lng",
+                                         "v2_one_record.osc  (07.05.2013 10:20:00)"},
           DatesOfTheProgramForTest::Case{"C", "/p/Lang/English.lng",
-                                         "v2_one_record.osc  (07/05/2013 10:20)"}}) {
+                                         "v2_one_record.osc  (07/05/2013 10:20:00)"}}) {
         dates.Use(c);
         EXPECT_EQ(Load<TStrukturaPlikuOscyloskopu_VarkOscV2_v2>(copy.toStdString()).Description, c.shown)
             << c.languageFile;

@@ -305,10 +305,7 @@ TEST_F(RecordingShown, TheTitleOfARecordingFollowsAChangeOfLanguage) {
     std::string language;
     SetTranslateHook([&language](const std::string& key) { return "[" + language + " " + key + "]"; });
     const auto dated = [&](const char* languageFile) {
-        return "live.osc  (" +
-               DateLocaleFor(QLocale::system(), languageFile)
-                   .toString(written, QLocale::ShortFormat)
-                   .toStdString() +
+        return "live.osc  (" + DateFormFor(QLocale::system(), languageFile).DateTime(written).toStdString() +
                ")";
     };
     const struct {

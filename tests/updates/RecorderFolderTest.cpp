@@ -5,6 +5,7 @@
 #include "RegularFile.h"
 #include "TRecorderFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -294,6 +295,61 @@ TEST(RecorderFolder, AFileIsOpenedForReadingThroughTheFolderAlone) {
     TRegularFile own = folder->OpenForReading("own.osc");
     EXPECT_EQ(own.ReadAll(bytes), TFileRefusal::None);
     EXPECT_EQ(bytes, "own");
+}
+
+// A file's stamp tells it from anything later put under its name; only regular files have
+// one, and only they count as the folder's files.
+TEST(RecorderFolder, AStampTellsAFileFromAnotherLaterPutUnderItsName) {
+    FolderRig rig;
+    ASSERT_TRUE(QFile::link(rig.outside + "/secret.osc", rig.root + "/A/B/link.osc"));
+    ASSERT_TRUE(QDir().mkpath(rig.root + "/A/B/folder.osc"));
+    const auto folder = TRecorderFolder::Open(rig.Place());
+    ASSERT_NE(folder, nullptr);
+    EXPECT_FALSE(folder->HasRegularFile(".osc")) << "a link and a folder are no recordings";
+    for (const char* name : {"link.osc", "folder.osc", "missing.osc", "../B/link.osc"}) {
+        EXPECT_EQ(folder->Stamp(name), std::nullopt) << name;
+    }
+    Write(rig.root + "/A/B/own.osc", "own");
+    EXPECT_TRUE(folder->HasRegularFile(".OSC"));
+    const std::vector<TListedFile> listed = folder->ListRegularFileStamps(".osc");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "own.osc");
+    ASSERT_EQ(folder->Stamp("own.osc"), listed[0].stamp);
+
+    const QString path = rig.root + "/A/B/own.osc";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime written = file.fileTime(QFileDevice::FileModificationTime);
+    file.close();
+    const struct {
+        const char* what;
+        std::function<void(const QString& path)> change;
+    } changes[] = {
+        {"another file of the same bytes and time",
+         [&](const QString& at) {
+             // Made before the first goes, so that it cannot take its inode.
+             Write(at + ".new", "own");
+             QFile again(at + ".new");
+             ASSERT_TRUE(again.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(again.setFileTime(written, QFileDevice::FileModificationTime));
+             again.close();
+             ASSERT_EQ(::rename((at + ".new").toLocal8Bit().constData(), at.toLocal8Bit().constData()), 0);
+         }},
+        {"grown", [](const QString& at) { Write(at, "own, grown"); }},
+        {"written at another time",
+         [&](const QString& at) {
+             QFile again(at);
+             ASSERT_TRUE(again.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(again.setFileTime(written.addSecs(-2), QFileDevice::FileModificationTime));
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::optional<TFileStamp> before = folder->Stamp("own.osc");
+        ASSERT_TRUE(before);
+        c.change(path);
+        EXPECT_NE(folder->Stamp("own.osc"), before);
+    }
 }
 
 // A file rewritten line by line keeps every kept line byte for byte, whatever its line end

@@ -4,7 +4,6 @@
 #include "DatesOfTheProgramForTest.h"
 #include "ProgramLocale.h"
 #include "TRecordingsList.h"
-#include "TimeWithoutZone.h"
 #include "Translate.h"
 
 #include <QDir>
@@ -523,31 +522,34 @@ TEST(RecordingsList, AnIndexRewriteThatFailsPartWayLosesNothingAndSaysSo) {
               "00012 A.OSC|00013 B.OSC|INFO.LOG");
 }
 
-// On a system whose locale names no language the recorder's times are in the program's
-// language: no "7 May 2013" in the Polish window.
+// The recorder's times are in the one form of the program's language, whatever the system's
+// locale: no "7 May 2013" in the Polish window, no German form in it either.
 TEST(RecordingsList, TimesAreInTheFormOfTheProgramsDates) {
     const QDateTime moment(QDate(2013, 5, 7), QTime(21, 3, 12), Qt::UTC);
     DatesOfTheProgramForTest dates;
     const DatesOfTheProgramForTest::Case cases[] = {
-        {"C", "/p/Lang/Polish.lng", "7.05.2013 21:03:12"},
+        {"C", "/p/Lang/Polish.lng", "07.05.2013 21:03:12"},
         {"C", "/p/Lang/English.lng", "07/05/2013 21:03:12"},
-        {"de_DE", "/p/Lang/Polish.lng", "07.05.13 21:03:12"},
+        {"de_DE", "/p/Lang/Polish.lng", "07.05.2013 21:03:12"},
+        {"pl_PL", "/p/Lang/English.lng", "07/05/2013 21:03:12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.system) + " " + c.languageFile);
         dates.Use(c);
         EXPECT_EQ(TZdarzenieRekordu::FormatMoment(moment), c.shown);
+        EXPECT_EQ(TZdarzenieRekordu::FormatTime(*TryEncodeDateTime(2013, 5, 7, 21, 3, 12)), c.shown);
     }
 }
 
-// The recorder's times and the moment set into it show their seconds, in every locale, and
-// no time zone: neither clock has one.
+// Where the system's form is taken (a language the program does not know), the recorder's
+// times and the moment set into it still show their seconds, in every locale, and no time
+// zone: neither clock has one.
 TEST(RecordingsList, TimesShowTheirSecondsAndNoZone) {
     const QDateTime moment(QDate(2013, 5, 7), QTime(21, 3, 12), Qt::UTC);
     for (const char* name : {"pl_PL", "en_US", "de_DE", "fi_FI", "C"}) {
         SCOPED_TRACE(name);
-        const QLocale locale(QString::fromLatin1(name));
-        const QString shown = locale.toString(moment, DateTimeFormatWithoutZone(locale));
+        const QString shown =
+            DateFormFor(QLocale(QString::fromLatin1(name)), "/p/Lang/Klingon.lng").DateTime(moment);
         EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("[.:]03[.:]12"))))
             << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("UTC")) || shown.contains(QStringLiteral("GMT")))

@@ -219,13 +219,20 @@ TEST_F(AdapterWindow, TheSearchFindsTheAdapterOrGivesUp) {
     EXPECT_EQ(Cell(Gui().PackageTable(), 0, 1), "0.5");
     EXPECT_EQ(Cell(Gui().PackageTable(), 0, 3), "2.11");
     EXPECT_TRUE(form->ButtonAktualizuj->isEnabled());
-    // The package's build as it gives it, whatever the PC's zone.
+    // The package's build as it gives it, whatever the PC's zone, in the form of the
+    // program's language whatever the system's.
     DatesOfTheProgramForTest dates;
-    for (const char* zone : DatesOfTheProgramForTest::kZonesWithHistory) {
-        SCOPED_TRACE(zone);
-        dates.UseZone(zone);
-        Gui().RefreshGrids();
-        EXPECT_EQ(Cell(Gui().PackageTable(), 0, 2), "12.03.2015 10:20:30");
+    for (const auto& [language, shown] :
+         {std::pair{DatesOfTheProgramForTest::Case{"en_US", "/p/Lang/Polish.lng", ""}, "12.03.2015 10:20:30"},
+          std::pair{DatesOfTheProgramForTest::Case{"pl_PL", "/p/Lang/English.lng", ""},
+                    "12/03/2015 10:20:30"}}) {
+        dates.Use(language);
+        for (const char* zone : DatesOfTheProgramForTest::kZonesWithHistory) {
+            SCOPED_TRACE(std::string(zone) + " " + language.languageFile);
+            dates.UseZone(zone);
+            Gui().RefreshGrids();
+            EXPECT_EQ(Cell(Gui().PackageTable(), 0, 2), shown);
+        }
     }
 }
 

@@ -85,7 +85,8 @@ TEST_F(UpdateWindow, TheTablesShowTheControllerAndEveryImageForIt) {
 }
 
 // The controller's build and the package's are shown as their fields give them, whatever
-// the PC's zone made of 1899, when the day count of such dates begins.
+// the PC's zone made of 1899, when the day count of such dates begins, in the form of the
+// program's language.
 TEST_F(UpdateWindow, BuildDatesAreShownAsTheControllerAndThePackageGiveThem) {
     // Firmware 2.5 built 20.01.2009 09:15:30.
     sim.SetImageBytes(0, {2, 5, 20, 1, 0x07, 0xD9, 9, 15, 30, 3, 0, 1});
@@ -98,17 +99,29 @@ TEST_F(UpdateWindow, BuildDatesAreShownAsTheControllerAndThePackageGiveThem) {
     fields.second = 0;
     AddPackage(fields);
     DatesOfTheProgramForTest dates;
-    for (const char* zone : DatesOfTheProgramForTest::kZonesWithHistory) {
-        SCOPED_TRACE(zone);
-        dates.UseZone(zone);
-        if (app->model) {
-            form->SetVirtualVark(app->model);
-        } else {
-            ConnectAndBind();
+    // In the one form of the program's language, whatever the system's.
+    const struct {
+        DatesOfTheProgramForTest::Case language;
+        const char* controller;
+        const char* package;
+    } languages[] = {
+        {{"en_US", "/p/Lang/Polish.lng", ""}, "20.01.2009 09:15:30", "01.06.2017 08:00:00"},
+        {{"pl_PL", "/p/Lang/English.lng", ""}, "20/01/2009 09:15:30", "01/06/2017 08:00:00"},
+    };
+    for (const auto& language : languages) {
+        dates.Use(language.language);
+        for (const char* zone : DatesOfTheProgramForTest::kZonesWithHistory) {
+            SCOPED_TRACE(std::string(zone) + " " + language.language.languageFile);
+            dates.UseZone(zone);
+            if (app->model) {
+                form->SetVirtualVark(app->model);
+            } else {
+                ConnectAndBind();
+            }
+            EXPECT_EQ(Cell(Logic().ControllerTable(), 0, 2), language.controller);
+            ASSERT_EQ(Logic().PackageTable().rowCount(), 1);
+            EXPECT_EQ(Cell(Logic().PackageTable(), 0, 2), language.package);
         }
-        EXPECT_EQ(Cell(Logic().ControllerTable(), 0, 2), "20.01.2009 09:15:30");
-        ASSERT_EQ(Logic().PackageTable().rowCount(), 1);
-        EXPECT_EQ(Cell(Logic().PackageTable(), 0, 2), "01.06.2017 08:00:00");
     }
 }
 

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace recordertab {
@@ -128,6 +130,24 @@ protected:
     [[nodiscard]] QString Cell(int row, int column) const {
         const QTableWidgetItem* item = frame->StringGrid->item(row, column);
         return item != nullptr ? item->text() : QString();
+    }
+    /// The keys of the recordings listed, in the order of their names.
+    [[nodiscard]] std::vector<std::string> ListedKeys() const {
+        std::vector<std::string> keys;
+        for (int row = 0; row < frame->StringGrid->rowCount(); ++row) {
+            keys.push_back(Cell(row, 1).toStdString());
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+    /// The grid row (from 1) of the recording with this key, 0 when none.
+    [[nodiscard]] int RowOfKey(const std::string& key) const {
+        for (int row = 0; row < frame->StringGrid->rowCount(); ++row) {
+            if (Cell(row, 1).toStdString() == key) {
+                return row + 1;
+            }
+        }
+        return 0;
     }
 
     FakeClock clock;

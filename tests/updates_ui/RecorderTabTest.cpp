@@ -10,7 +10,7 @@
 #include <QGroupBox>
 
 #include <filesystem>
-
+#include <functional>
 #include <tuple>
 #include <utility>
 
@@ -403,12 +403,19 @@ TEST_F(RecorderTab, FolderModeHoldsItsFolderOnlyWhileTheTabIsShown) {
     ASSERT_EQ(frame->StringGrid->rowCount(), 1);
     EXPECT_TRUE(HoldsOpen(chosen));
 
+    frame->StringGridSelectCell(1);
+    frame->ButtonOtworzClick();
+    frame->OnOscilloscopeFileShown();
+    ASSERT_EQ(frame->GetOpenedRow(), 1);
     frame->Deactivate();
     EXPECT_FALSE(HoldsOpen(chosen)) << "hidden, the tab lets the folder go";
     frame->Activate();
     EXPECT_TRUE(HoldsOpen(chosen));
     EXPECT_EQ(frame->StringGrid->rowCount(), 1);
     EXPECT_EQ(frame->LabelStatus->text(), "#551_V2");
+    EXPECT_EQ(frame->GetOpenedRow(), 1) << "listed anew, the recording shown keeps its row";
+    frame->ButtonZamknijClick();
+    frame->OnOscilloscopeFileClosed();
 
     const std::string shown = chosen.toStdString() + "/";
     const int lostBefore = lost.count;
@@ -440,40 +447,184 @@ TEST_F(RecorderTab, FolderModeHoldsItsFolderOnlyWhileTheTabIsShown) {
 }
 
 // The folder picked on a stick that was pulled and plugged in again, which the system mounts
-// anew under another device number: the same folder of the same stick is listed again; a
-// folder of another stick at the same path is another folder.
-TEST_F(RecorderTab, AStickMountedAgainKeepsItsFolderAndAnotherStickIsToldApart) {
+// anew under another device number: the same folder of the same stick is taken back and listed
+// anew, as is a clone of the stick (the same identity), and a folder the tab only let go while
+// it was hidden; a folder of another stick at the same path is another folder.
+TEST_F(RecorderTab, AStickTakenBackIsListedAnewAndAnotherStickIsToldApart) {
     SetTranslateHook(
         [](const std::string& key) { return key == "551_V6" ? std::string("another: %s") : "#" + key; });
     QTemporaryDir temp;
     const QString chosen = temp.path() + "/VARK-REJ/Rejestrator/Dane rejestracji";
     TFolderWhereabouts stick{"uuid 1A2B-3C4D", "/Rejestrator/Dane rejestracji", false};
     SetFolderWhereaboutsSource([&stick](int) { return stick; });
-    const auto mount = [&](const char* name) {
+    const auto put = [&](const std::vector<std::pair<QString, QByteArray>>& files) {
+        for (const auto& [name, bytes] : files) {
+            QFile out(chosen + "/" + name);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+    };
+    // Mounted anew: every folder and file under new numbers.
+    const auto mount = [&](const std::vector<std::pair<QString, QByteArray>>& files) {
         ASSERT_TRUE(QDir(temp.path() + "/VARK-REJ").removeRecursively());
         ASSERT_TRUE(QDir().mkpath(chosen));
-        QFile out(chosen + "/" + name);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        put(files);
     };
-    mount("00020 C.osc");
+    mount({{"0001.osc", "picked"}});
     ShowPickedFolder(chosen);
-    ASSERT_EQ(frame->StringGrid->rowCount(), 1);
+    ASSERT_EQ(ListedKeys(), std::vector<std::string>{"0001.osc"});
 
-    frame->Deactivate();
-    mount("00020 C.osc"); // the same stick, mounted anew: new numbers for every folder
-    frame->Activate();
-    EXPECT_TRUE(link->IsPresent());
-    EXPECT_EQ(frame->LabelStatus->text(), "#551_V2");
-    EXPECT_EQ(frame->StringGrid->rowCount(), 1);
-
-    frame->Deactivate();
-    mount("00030 D.osc");
-    stick.volume = "uuid 5E6F-7A8B"; // another stick with the same label and layout
-    frame->Activate();
-    EXPECT_FALSE(link->IsPresent());
-    EXPECT_EQ(frame->StringGrid->rowCount(), 0);
-    EXPECT_EQ(frame->LabelStatus->text().toStdString(), "another: " + chosen.toStdString() + "/");
+    const struct {
+        const char* what;
+        bool remounted;
+        std::vector<std::pair<QString, QByteArray>> files;
+        const char* volume;
+        bool present;
+        std::vector<std::string> listed;
+        /// What the oscilloscope is handed for "0001.osc".
+        const char* opened;
+    } steps[] = {
+        {"the same stick mounted anew",
+         true,
+         {{"0001.osc", "picked"}},
+         "uuid 1A2B-3C4D",
+         true,
+         {"0001.osc"},
+         "picked"},
+        {"the same stick plugged back with a new recording",
+         true,
+         {{"0001.osc", "picked"}, {"0002.osc", "new"}},
+         "uuid 1A2B-3C4D",
+         true,
+         {"0001.osc", "0002.osc"},
+         "picked"},
+        {"a clone of the stick holding other recordings",
+         true,
+         {{"0001.osc", "clone's"}, {"0003.osc", "clone's"}},
+         "uuid 1A2B-3C4D",
+         true,
+         {"0001.osc", "0003.osc"},
+         "clone's"},
+        {"a recording copied in while the tab was hidden",
+         false,
+         {{"0004.osc", "copied"}},
+         "uuid 1A2B-3C4D",
+         true,
+         {"0001.osc", "0003.osc", "0004.osc"},
+         "clone's"},
+        {"another stick with the same label and layout",
+         true,
+         {{"0001.osc", "other stick's"}},
+         "uuid 5E6F-7A8B",
+         false,
+         {},
+         nullptr},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        frame->Deactivate();
+        if (step.remounted) {
+            mount(step.files);
+        } else {
+            put(step.files);
+        }
+        stick.volume = step.volume;
+        frame->Activate();
+        EXPECT_EQ(link->IsPresent(), step.present);
+        EXPECT_EQ(ListedKeys(), step.listed);
+        if (!step.present) {
+            EXPECT_EQ(frame->LabelStatus->text().toStdString(), "another: " + chosen.toStdString() + "/");
+            continue;
+        }
+        EXPECT_EQ(frame->LabelStatus->text(), "#551_V2");
+        // What a row shows is what it opens and what its deletion would remove.
+        opened.clear();
+        openedBytes.clear();
+        frame->StringGridSelectCell(RowOfKey("0001.osc"));
+        frame->ButtonOtworzClick();
+        EXPECT_EQ(openedBytes, std::vector<std::string>{step.opened});
+        frame->OnOscilloscopeFileClosed();
+    }
     SetFolderWhereaboutsSource({});
+}
+
+// A recording is deleted only when the file under its name is still the one listed (its
+// device and inode, size and time): any other is kept with the index, the tab says so and
+// lists the folder again.
+TEST_F(RecorderTab, ADeletionRemovesOnlyTheFileListed) {
+    SetTranslateHook([](const std::string& key) {
+        return key == "567_2" ? std::string("not the one listed: %s") : "#" + key;
+    });
+    const struct {
+        const char* what;
+        std::function<void(const QString& path)> change;
+        bool kept;
+        int rowsAfter;
+    } cases[] = {
+        {"written anew under its name",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             QFile out(path);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write("osc");
+         },
+         true, 3},
+        {"grown",
+         [](const QString& path) {
+             QFile out(path);
+             ASSERT_TRUE(out.open(QIODevice::Append));
+             out.write("more");
+         },
+         true, 3},
+        {"written again in its place, its size kept",
+         [](const QString& path) {
+             QFile out(path);
+             ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(out.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                         QFileDevice::FileModificationTime));
+         },
+         true, 3},
+        {"gone", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, false, 1},
+    };
+    Plug();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(recorder.RecordingsFolder()).entryList(QDir::Files)) {
+            ASSERT_TRUE(QFile::remove(recorder.RecordingsFolder() + name));
+        }
+        TwoRecordingsWithIndex();
+        frame->ReloadRecordings();
+        ASSERT_EQ(Cell(0, 1), "00012");
+        const QString path = recorder.RecordingsFolder() + "00012 A.OSC";
+        c.change(path);
+        QFile file(path);
+        const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        presenter->boxes.clear();
+        frame->StringGridSelectCell(1);
+        presenter->Answer(IDYES);
+        frame->StringGridKeyDown(46);
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"#567", "not the one listed: 00012 A.OSC"}));
+        EXPECT_EQ(QFile::exists(path), c.kept);
+        if (c.kept) {
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before);
+            file.close();
+        }
+        QFile index(recorder.RecordingsFolder() + "INFO.LOG");
+        ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+        EXPECT_EQ(index.readAll(), kIndex) << "the index is as it was";
+        EXPECT_EQ(frame->StringGrid->rowCount(), c.rowsAfter) << "listed again";
+
+        // Listed again, the file is the one listed: it goes.
+        if (c.kept) {
+            frame->StringGridSelectCell(1);
+            presenter->Answer(IDYES);
+            frame->StringGridKeyDown(46);
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_EQ(frame->StringGrid->rowCount(), 1);
+        }
+    }
 }
 
 // A recording read while it is shown (a recorder file) keeps its drive busy: the tab says so

@@ -124,6 +124,61 @@ TEST_F(RecorderWindow, TheListsFollowTheRecorderTab) {
     EXPECT_FALSE(form->ButtonAktualizuj->isEnabled()) << "the recorder was lost";
 }
 
+// Every date the recorder's windows show is in the one form of the program's language,
+// whatever the system's locale: the recordings' times, the moment set into the recorder and
+// the images' builds (their time left out at midnight).
+TEST_F(RecorderWindow, EveryDateIsInTheFormOfTheProgramsLanguage) {
+    AddImage(42, 18, "a.fpg");
+    (void)folder.Package("b.fpg", {RecorderObject(Recorder(43, 2, 0))});
+    TwoRecordingsWithIndex();
+    DatesOfTheProgramForTest dates;
+    const struct {
+        DatesOfTheProgramForTest::Case language;
+        const char* recording;
+        const char* clock;
+        const char* midnightBuild;
+        const char* build;
+    } cases[] = {
+        {{"en_US", "/p/Lang/Polish.lng", ""},
+         "07.05.2013 09:03:12",
+         "07.05.2013 09:03:12",
+         "01.06.2013",
+         "01.06.2013 08:00:00"},
+        {{"pl_PL", "/p/Lang/English.lng", ""},
+         "07/05/2013 09:03:12",
+         "07/05/2013 09:03:12",
+         "01/06/2013",
+         "01/06/2013 08:00:00"},
+        {{"C", "/p/Lang/Polish.lng", ""},
+         "07.05.2013 09:03:12",
+         "07.05.2013 09:03:12",
+         "01.06.2013",
+         "01.06.2013 08:00:00"},
+        {{"C", "/p/Lang/English.lng", ""},
+         "07/05/2013 09:03:12",
+         "07/05/2013 09:03:12",
+         "01/06/2013",
+         "01/06/2013 08:00:00"},
+    };
+    Plug();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language.system) + " " + c.language.languageFile);
+        dates.Use(c.language);
+        // A change of language binds every window again.
+        frame->SetVirtualVark(nullptr);
+        frame->TimerRefresStatusTimer();
+        form->SetVirtualVark(nullptr);
+        Logic().RefreshLists();
+        ASSERT_EQ(RecorderTab::Cell(0, 1), "00012");
+        EXPECT_EQ(RecorderTab::Cell(0, 0).toStdString(), c.recording);
+        EXPECT_EQ(frame->LabelData->text().toStdString(), c.clock);
+        const TTextTableModel& images = Logic().UpdatesTable();
+        ASSERT_EQ(images.rowCount(), 2);
+        EXPECT_EQ(Cell(images, 0, 1), c.midnightBuild);
+        EXPECT_EQ(Cell(images, 1, 1), c.build);
+    }
+}
+
 // Filled for a recorder that was found, in each shipped language, at its own size and larger.
 TEST_F(RecorderWindow, EveryTextIsWholeAndNothingOverlapsInEachLanguageAtEverySize) {
     AddImage(43, 5, "a.fpg");

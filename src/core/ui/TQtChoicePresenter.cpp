@@ -14,30 +14,27 @@
 #include <QTreeView>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace {
 
-// Qt's list of files writes its dates in the system's form, which, where the system names no
-// language, has English month names: there the list shows them as the program shows dates. It
-// names a file's type by the file-type database in the language of the program's number locale,
-// which is Polish whatever language the program speaks: a file's type is told by Qt's own
-// words for it instead, which follow the program's language.
+// Qt's list of files writes its dates in the system's form: it shows them as the program
+// shows dates instead. It names a file's type by the file-type database in the language of the
+// program's number locale, which is Polish whatever language the program speaks: a file's type
+// is told by Qt's own words for it instead, which follow the program's language.
 constexpr int kTypeColumn = 2;
 constexpr int kModifiedColumn = 3;
 
 class TFileListOfTheProgram final : public QIdentityProxyModel {
 public:
-    /// Dates written in `dates` where given, else as Qt writes them.
-    TFileListOfTheProgram(std::optional<QLocale> dates, QObject* parent)
+    TFileListOfTheProgram(TDateForm dates, QObject* parent)
         : QIdentityProxyModel(parent), dates_(std::move(dates)) {}
 
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
         if (role == Qt::DisplayRole && files != nullptr) {
-            if (index.column() == kModifiedColumn && dates_) {
-                return dates_->toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+            if (index.column() == kModifiedColumn) {
+                return dates_.DateTime(files->lastModified(mapToSource(index)));
             }
             if (index.column() == kTypeColumn) {
                 return TypeOf(files->fileInfo(mapToSource(index)));
@@ -56,24 +53,16 @@ private:
                                 : QCoreApplication::translate("QFileDialog", "%1 File").arg(suffix);
     }
 
-    std::optional<QLocale> dates_;
+    TDateForm dates_;
 };
 
 void ListFilesAsTheProgramDoes(QFileDialog& dialog) {
-    // A dialog of the system's own names types and dates in the system's language; Qt's own
-    // dialog lists them through the program's words. Where the program's dates are not the
-    // system's, the system's own dialog is not used: Qt's is made first, since a dialog of the
-    // system's would take no list of the program's.
-    const QLocale dates = DateLocale();
-    const bool ownDates = dates != QLocale::system();
-    if (ownDates) {
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-    }
-    dialog.setProxyModel(
-        new TFileListOfTheProgram(ownDates ? std::optional<QLocale>(dates) : std::nullopt, &dialog));
-    if (!ownDates) {
-        return;
-    }
+    // A dialog of the system's own names types and dates in the system's language and form;
+    // Qt's own dialog lists them through the program's words and dates. It is made Qt's
+    // first, since a dialog of the system's would take no list of the program's.
+    const TDateForm dates = DateForm();
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new TFileListOfTheProgram(dates, &dialog));
     // Qt sizes the date column for its own short form of a date, narrower than the program's:
     // the column is widened to hold the widest date and time whole.
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -83,7 +72,7 @@ void ListFilesAsTheProgramDoes(QFileDialog& dialog) {
     QStyleOptionViewItem widest;
     widest.initFrom(list);
     widest.features |= QStyleOptionViewItem::HasDisplay;
-    widest.text = dates.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+    widest.text = dates.DateTime(QDate(2000, 12, 28), QTime(23, 59, 58));
     const int needed =
         list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &widest, QSize(), list).width();
     QHeaderView* header = list->header();

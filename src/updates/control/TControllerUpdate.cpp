@@ -3,6 +3,7 @@
 #include "MessageBoxFlags.h"
 #include "ParamNumbers.h"
 #include "PcIdentity.h"
+#include "ProgramLocale.h"
 #include "RegularFile.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkParamHandler.h"
@@ -211,7 +212,7 @@ std::array<std::string, 4> TControllerUpdate::ControllerRow() const {
              WholeText(Value(Par_InfoOBootloader_TypSterownika)) + "." +
              WholeText(Value(Par_InfoOBootloader_WersjaPlytki));
     if (firmwareDate_ != 0) {
-        row[2] = FromDateTime(firmwareDate_).toString("dd.MM.yyyy hh:mm:ss").toStdString();
+        row[2] = DateForm().DateTime(FromDateTime(firmwareDate_)).toStdString();
     }
     row[3] = WholeText(Value(majorNumber_)) + "." + WholeText(Value(minorNumber_));
     return row;
@@ -229,7 +230,7 @@ std::array<std::string, 4> TControllerUpdate::PackageRow(unsigned index) const {
         }
     }
     row[1] = reader_.GetHardwareText(index);
-    row[2] = FromDateTime(reader_.GetDate(index)).toString("dd.MM.yyyy hh:mm:ss").toStdString();
+    row[2] = DateForm().DateTime(FromDateTime(reader_.GetDate(index))).toStdString();
     row[3] = reader_.GetVersionText(index);
     return row;
 }
@@ -1075,7 +1076,7 @@ std::string TControllerUpdate::SetBackupAside(const std::string& path) const {
 }
 
 std::string TControllerUpdate::DateText(TDateTime value) const {
-    return FromDateTime(value).toString("dd.MM.yyyy hh:mm").toStdString();
+    return DateForm().DateTime(FromDateTime(value)).toStdString();
 }
 
 std::optional<QByteArray> TControllerUpdate::ReadSettingsBackup(const std::string& path) {

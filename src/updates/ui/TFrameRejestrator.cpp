@@ -524,6 +524,11 @@ void TFrameRejestrator::DetectRecorder() {
         (void)chosenPlace_.held->Retake();
     }
     (void)link_->DetectFolder(chosenPlace_, TRecordingsList::HasRecordings(chosenPlace_));
+    // Taken back, the folder may hold other recordings than those listed: the stick was
+    // written to while it was let go, or another stick of its identity stands in its place.
+    if (chosenPlace_.held && chosenPlace_.held->GetTakes() != listedTakes_) {
+        link_->SetRefreshNeeded(true);
+    }
 }
 
 bool TFrameRejestrator::RefreshTowardsRecorder() {
@@ -599,10 +604,17 @@ void TFrameRejestrator::showEvent(QShowEvent* event) {
 // The list
 
 void TFrameRejestrator::ReloadRecordings() {
+    // The recording shown keeps its row where the same file is listed again (the folder was
+    // only taken back, or another recording was deleted).
+    std::optional<TRecordingsList::TRowPlace> shown;
+    if (const TZdarzenieRekordu* event = recordings_.RowEvent(openedRow_)) {
+        shown = TRecordingsList::PlaceOf(*event);
+    }
+    listedTakes_ = chosenPlace_.held ? chosenPlace_.held->GetTakes() : 0;
     recordings_.ReloadRecordings(link_->IsPresent(), link_->GetRecordingsPlace());
     // The rows are new: an old row number would point at another recording.
     selectedRow_ = -1;
-    openedRow_ = -1;
+    openedRow_ = shown ? recordings_.RowOf(*shown) : -1;
     FillGrid();
 }
 
@@ -691,6 +703,8 @@ void TFrameRejestrator::ShowDeleteFailure(const TRecordingsList::TOutcome& outco
     }
     if (outcome.key == "804") {
         box->AddTextArg("%s", TRecordingsList::Printable(outcome.name + ": " + outcome.reason));
+    } else if (outcome.key == "567_2") {
+        box->AddTextArg("%s", TRecordingsList::Printable(outcome.name));
     } else {
         box->AddTextArg("%s", TRecordingsList::Printable(outcome.name));
         box->AddTextArg("%s", TRecordingsList::Printable(outcome.reason));
@@ -829,6 +843,7 @@ void TFrameRejestrator::ButtonFolderClick() {
         // Opened once, now: a folder later put in its place (a link to another one) is not
         // listed, nor is anything deleted there.
         chosenPlace_ = TFolderPlace::Held(WithTrailingSlash(folder));
+        listedTakes_ = 0;
         link_->DropPresence();
         SetFolderMode(true);
         ButtonFolder->setChecked(true);

@@ -211,6 +211,8 @@ private:
     bool folderMode_ = false;
     /// The folder of folder mode, held open while the tab is shown; none outside folder mode.
     TFolderPlace chosenPlace_;
+    /// The take of the folder that the list shows (`THeldFolder::GetTakes`).
+    std::uint64_t listedTakes_ = 0;
     int selectedRow_ = -1;
     int openedRow_ = -1;
     /// The divider's position as last loaded, kept for a splitter that was never laid out.

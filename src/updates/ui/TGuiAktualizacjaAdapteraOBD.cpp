@@ -2,6 +2,7 @@
 
 #include "MessageBoxFlags.h"
 #include "ParamNumbers.h"
+#include "ProgramLocale.h"
 #include "ScalarParamOf.h"
 #include "TAKontrolerVark_v4.h"
 #include "TAVirtualVark.h"
@@ -353,13 +354,12 @@ void TGuiAktualizacjaAdapteraOBD::RefreshGrids() {
         LoadPackageFolders(reader_, "", "", model_.get());
     }
     std::vector<std::vector<std::string>> rows;
+    const TDateForm dates = DateForm();
     for (unsigned i = 0; i < reader_.GetCount(); ++i) {
         const std::string name = names != nullptr ? names->GetTextForValue(reader_.GetModel(i))
                                                   : std::to_string(reader_.GetModel(i));
         rows.push_back({name, reader_.GetHardwareText(i),
-                        FromDateTime(reader_.GetDate(i))
-                            .toString("dd.MM.yyyy hh:mm:ss")
-                            .toStdString(),
+                        dates.DateTime(FromDateTime(reader_.GetDate(i))).toStdString(),
                         reader_.GetVersionText(i)});
     }
     ShowImageRows(std::move(rows), 4, phase_ == TPhase::Idle);

@@ -1,6 +1,7 @@
 #include "TGuiAktualizacjaRejestratora.h"
 
 #include "MessageBoxFlags.h"
+#include "ProgramLocale.h"
 #include "TChoicePresenter.h"
 #include "TControllerUpdate.h"
 #include "TDialogBox.h"
@@ -29,8 +30,8 @@ std::string DateText(TDateTime date) {
         return {};
     }
     const QDateTime moment = FromDateTime(date);
-    const char* pattern = moment.time() == QTime(0, 0) ? "dd.MM.yyyy" : "dd.MM.yyyy hh:mm:ss";
-    return moment.toString(QString::fromLatin1(pattern)).toStdString();
+    const TDateForm dates = DateForm();
+    return (moment.time() == QTime(0, 0) ? dates.Date(moment.date()) : dates.DateTime(moment)).toStdString();
 }
 
 } // namespace
