@@ -717,8 +717,8 @@ void TKontrolerAplikacjiMarkiOgolny::LoadSettings() {
             ShowFileRefusal(ini_->Refusal(), GetSettingsFilePath(), kMaxIniSize);
         }
     }
-    // Escape (27) stored by an older run is refused: the key stays as it was (the default at the
-    // start).
+    // A key windows use for themselves (Return, Escape, Alt, ...) stored by an older run is
+    // refused: the key stays as it was (the default at the start).
     SetGasPetrolSwitchKey(static_cast<std::uint16_t>(
         ReadInt(ini, "ProgramOptions/GasPetrolSwitchKey", gasPetrolSwitchKey_, 1, 0xFFFF)));
     if (QWidget* main = MainWindow()) {
