@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,7 +24,8 @@ template <class T> T* Named(T* widget, const char* name) {
 TFormOpcjeProgramu::TFormOpcjeProgramu(QWidget* owner)
     : TLogicWindowShell("TFormOpcjeProgramu", TKind::Form, owner) {
     // Above the main window that owns it, never above a message box or another program.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
 
     GroupBox2 = Named(new QGroupBox(this), "GroupBox2");
@@ -75,4 +77,15 @@ void TFormOpcjeProgramu::BindWindow(const std::shared_ptr<TAVirtualVark>& /*mode
     GroupBoxMapa3D->setTitle(QString::fromStdString(::Translate("425_V1")));
     GroupBox2->setTitle(QString::fromStdString(::Translate("1670")));
     IlxVarkLabel1->setText(QString::fromStdString(::Translate("1671")));
+}
+
+void TFormOpcjeProgramu::keyPressEvent(QKeyEvent* event) {
+    // The key comes here only when the focused control had no use for it: the key edit takes
+    // none of the keys that answer a window.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        BitBtnOK->click();
+        return;
+    }
+    TLogicWindowShell::keyPressEvent(event);
 }

@@ -32,6 +32,8 @@ public:
 
 protected:
     void BindWindow(const std::shared_ptr<TAVirtualVark>& model) override;
+    /// Return, wherever the focus is, closes the window as its default button does.
+    void keyPressEvent(QKeyEvent* event) override;
     /// Every choice applies from its handler: a refresh of the closed window has nothing to do.
     [[nodiscard]] bool CanRestUntilShown() const override { return true; }
 };

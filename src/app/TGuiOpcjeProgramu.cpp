@@ -16,20 +16,16 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include <array>
-
 namespace {
-
-// The side-specific codes of Shift, Ctrl and Alt, in the order they are tested: a later
-// one held wins.
-constexpr std::array<std::uint16_t, 6> kSidedModifiers = {160, 161, 162, 163, 164, 165};
 
 QString Tr(const char* key) {
     return QString::fromStdString(::Translate(key));
 }
 
-bool IsModifierKey(int key) {
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr;
+// Shift, Ctrl, Alt (AltGr too) or a Windows key held while the key goes down.
+bool IsModifierHeld(const QKeyEvent& event) {
+    return (event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                 Qt::MetaModifier | Qt::GroupSwitchModifier)) != 0;
 }
 
 } // namespace
@@ -58,27 +54,13 @@ void TGuiOpcjeProgramu::InstallHandlers() {
                      [this](bool) { ApplyMouseCursorOption(); });
     QObject::connect(legend_, &QCheckBox::toggled, legend_, [this](bool) { ApplyLegendOption(); });
     new TEventHook(switchKey_, [this](QObject*, QEvent* event) {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+        if (event->type() != QEvent::KeyPress) {
             return false;
         }
+        // A key the edit does not take goes on as in every window: Return closes the window as
+        // its OK does, Tab moves on, Escape and Alt+F4 close it.
         const auto& key = static_cast<const QKeyEvent&>(*event);
-        // The focus still moves with Tab.
-        if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
-            return false;
-        }
-        const bool pressed = event->type() == QEvent::KeyPress;
-        TrackModifiers(key, pressed);
-        // Escape closes the window, as in every other window, and is never the switch key.
-        if (key.key() == Qt::Key_Escape) {
-            return false;
-        }
-        if (pressed) {
-            const std::uint16_t code = WindowsKeyCode(key);
-            if (code != 0) {
-                OnSwitchKeyDown(code, &key);
-            }
-        }
-        return true;
+        return OnSwitchKeyDown(WindowsKeyCode(key), &key);
     });
 }
 
@@ -147,52 +129,25 @@ void TGuiOpcjeProgramu::OnOkClick() {
     }
 }
 
-void TGuiOpcjeProgramu::TrackModifiers(const QKeyEvent& event, bool pressed) {
-    const std::uint16_t code = WindowsKeyCode(event);
-    const bool sided = code >= kSidedModifiers.front() && code <= kSidedModifiers.back();
-    if (IsModifierKey(event.key()) && sided) {
-        if (pressed) {
-            heldModifiers_.insert(code);
-        } else {
-            heldModifiers_.erase(code);
-        }
-    }
-    // A modifier released while the focus was elsewhere is no longer held; the key of this
-    // very event may not be among its own modifiers yet.
-    const auto drop = [this, &event](Qt::KeyboardModifier modifier, int key, std::uint16_t left) {
-        if (!event.modifiers().testFlag(modifier) && event.key() != key) {
-            heldModifiers_.erase(left);
-            heldModifiers_.erase(static_cast<std::uint16_t>(left + 1));
-        }
-    };
-    drop(Qt::ShiftModifier, Qt::Key_Shift, 160);
-    drop(Qt::ControlModifier, Qt::Key_Control, 162);
-    if (event.key() != Qt::Key_AltGr) {
-        drop(Qt::AltModifier, Qt::Key_Alt, 164);
-    }
-}
-
-void TGuiOpcjeProgramu::OnSwitchKeyDown(std::uint16_t key, const QKeyEvent* event) {
-    if (!IsGasPetrolSwitchKeyAllowed(key)) {
-        return;
-    }
-    for (const std::uint16_t modifier : kSidedModifiers) {
-        if (heldModifiers_.count(modifier) != 0) {
-            key = modifier;
-        }
+bool TGuiOpcjeProgramu::OnSwitchKeyDown(std::uint16_t key, const QKeyEvent* event) {
+    // With a modifier held the key is a combination, the window's own (Shift+Tab, Alt+F4), and
+    // a modifier alone would be taken for its own code: neither switches the car.
+    if ((event != nullptr && IsModifierHeld(*event)) || !IsGasPetrolSwitchKeyAllowed(key)) {
+        return false;
     }
     if (switchKey_ != nullptr) {
-        switchKey_->setText(KeyName(key, event) + QStringLiteral(" (") + QString::number(key) +
-                            QStringLiteral(")"));
+        const QString name = event != nullptr ? KeyName(*event) : QString();
+        switchKey_->setText(name + QStringLiteral(" (") + QString::number(key) + QStringLiteral(")"));
     }
     if (TKontrolerAplikacjiMarki* brand = GetKontrolerAplikacjiMarki()) {
         brand->SetGasPetrolSwitchKey(key);
     }
+    return true;
 }
 
 QString TGuiOpcjeProgramu::ShownSwitchKeyText(const QString& stored) {
     // The text ends in the key's code in parentheses; one naming a key that may not switch
-    // (Escape, as an older run could store it) was never taken as the key.
+    // (Return, Escape or Alt, as an older run could store them) was never taken as the key.
     const qsizetype open = stored.lastIndexOf(QLatin1Char('('));
     bool isCode = false;
     const int code = open >= 0 && stored.endsWith(QLatin1Char(')'))
@@ -205,29 +160,9 @@ QString TGuiOpcjeProgramu::ShownSwitchKeyText(const QString& stored) {
     return stored;
 }
 
-QString TGuiOpcjeProgramu::KeyName(std::uint16_t key, const QKeyEvent* event) {
-    switch (key) {
-    case 16:
-    case 160:
-        return QStringLiteral("Shift");
-    case 161:
-        return QStringLiteral("Right Shift");
-    case 17:
-    case 162:
-    case 163:
-        return QStringLiteral("Ctrl");
-    case 18:
-    case 164:
-    case 165:
-        return QStringLiteral("Alt");
-    default:
-        break;
-    }
-    if (event == nullptr) {
-        return {};
-    }
-    const QString name = QKeySequence(event->key()).toString(QKeySequence::NativeText);
-    return name.isEmpty() ? event->text() : name;
+QString TGuiOpcjeProgramu::KeyName(const QKeyEvent& event) {
+    const QString name = QKeySequence(event.key()).toString(QKeySequence::NativeText);
+    return name.isEmpty() ? event.text() : name;
 }
 
 void TGuiOpcjeProgramu::LoadSettings(TCustomIniFile& ini) {

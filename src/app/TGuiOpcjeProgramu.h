@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <set>
 
 class QCheckBox;
 class QKeyEvent;
@@ -45,22 +44,21 @@ public:
     void ApplyMouseCursorOption();
     void ApplyLegendOption();
     void OnOkClick();
-    /// A key pressed in the key edit (its Windows code): a held Shift, Ctrl or Alt gives
-    /// its own side's code instead; the edit names the key and the brand controller takes
-    /// the code as the switch key. Escape is never taken (`IsGasPetrolSwitchKeyAllowed`).
-    void OnSwitchKeyDown(std::uint16_t key, const QKeyEvent* event);
+    /// A key pressed in the key edit (its Windows code): the edit names the key and the brand
+    /// controller takes the code as the switch key. A key windows use for themselves
+    /// (`IsGasPetrolSwitchKeyAllowed`) and any key pressed with Shift, Ctrl, Alt or a Windows
+    /// key held are not taken: the edit keeps the key it had, and false says that the key goes
+    /// on to the window.
+    bool OnSwitchKeyDown(std::uint16_t key, const QKeyEvent* event);
 
     /// What the key edit shows for the text the ini holds: the default text in place of one
     /// that names a key that may not switch.
     [[nodiscard]] static QString ShownSwitchKeyText(const QString& stored);
-    /// The name the edit shows for a key code; the event, when there is one, names keys
-    /// other than the modifiers.
-    [[nodiscard]] static QString KeyName(std::uint16_t key, const QKeyEvent* event);
+    /// The name the edit shows for the key of the event.
+    [[nodiscard]] static QString KeyName(const QKeyEvent& event);
 
 private:
     [[nodiscard]] static T3DViewChanger* ViewChanger();
-    /// Follows the modifier keys held while the edit has the focus, by side.
-    void TrackModifiers(const QKeyEvent& event, bool pressed);
     void InstallHandlers();
 
     QWidget* form_ = nullptr;
@@ -71,6 +69,5 @@ private:
     QCheckBox* legend_ = nullptr;
     QLineEdit* switchKey_ = nullptr;
     bool handlersInstalled_ = false;
-    std::set<std::uint16_t> heldModifiers_;
     TSettingsRegistration<TGuiOpcjeProgramu> settings_;
 };

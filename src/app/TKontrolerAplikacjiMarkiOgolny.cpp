@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -41,8 +42,14 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +64,47 @@ int ReadInt(TCustomIniFile& ini, const QString& key, int fallback, int lowest, i
     bool ok = false;
     const int value = ini.value(key).toInt(&ok);
     return ok && value >= lowest && value <= highest ? value : fallback;
+}
+
+// Makes the folder and every folder above it that is missing, each for the user alone (0700,
+// whatever the umask): the settings lie there, and a link of the user's own at their name is
+// followed only in a folder nobody else may write. Folders that exist are left as they are.
+bool MakeOwnFolders(const QString& folder) {
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    std::vector<QByteArray> missing;
+    for (QByteArray at = path; !at.isEmpty() && at != "/";) {
+        struct stat named {};
+        if (::stat(at.constData(), &named) == 0) {
+            if (!S_ISDIR(named.st_mode)) {
+                return false;
+            }
+            break;
+        }
+        if (errno != ENOENT) {
+            return false;
+        }
+        missing.push_back(at);
+        const qsizetype slash = at.lastIndexOf('/');
+        at = slash <= 0 ? QByteArray() : at.left(slash);
+    }
+    for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+        if (::mkdir(made->constData(), 0700) != 0) {
+            if (errno == EEXIST) {
+                continue; // made meanwhile by someone else: theirs as it is
+            }
+            return false;
+        }
+        const int opened = ::open(made->constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const bool own = opened >= 0 && ::fchmod(opened, 0700) == 0;
+        if (opened >= 0) {
+            ::close(opened);
+        }
+        if (!own) {
+            return false;
+        }
+    }
+    struct stat named {};
+    return ::stat(path.constData(), &named) == 0 && S_ISDIR(named.st_mode);
 }
 
 // The part after the last slash or backslash: a name written on Windows reads back too.
@@ -598,7 +646,7 @@ std::string TKontrolerAplikacjiMarkiOgolny::ProgramFolder() {
 std::string TKontrolerAplikacjiMarkiOgolny::GetDataFolder() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QString folder = base + QString::fromStdString(GetDataSubfolder());
-    if (!base.isEmpty() && QDir().mkpath(folder)) {
+    if (!base.isEmpty() && MakeOwnFolders(folder)) {
         return folder.toStdString();
     }
     return ProgramFolder() + "/";
@@ -669,8 +717,8 @@ void TKontrolerAplikacjiMarkiOgolny::LoadSettings() {
             ShowFileRefusal(ini_->Refusal(), GetSettingsFilePath(), kMaxIniSize);
         }
     }
-    // Escape (27) stored by an older run is refused: the key stays as it was (the default at the
-    // start).
+    // A key windows use for themselves (Return, Escape, Alt, ...) stored by an older run is
+    // refused: the key stays as it was (the default at the start).
     SetGasPetrolSwitchKey(static_cast<std::uint16_t>(
         ReadInt(ini, "ProgramOptions/GasPetrolSwitchKey", gasPetrolSwitchKey_, 1, 0xFFFF)));
     if (QWidget* main = MainWindow()) {

@@ -68,8 +68,8 @@ public:
     void Process() override;
     [[nodiscard]] bool AreWindowsAtRest() override;
     [[nodiscard]] std::string GetDefaultLanguageFile() override;
-    /// The per-user data folder followed by the brand's sub-folder, created; the program's
-    /// folder when that cannot be had.
+    /// The per-user data folder followed by the brand's sub-folder; what is missing of it is
+    /// made for the user alone (0700). The program's folder when that cannot be had.
     [[nodiscard]] std::string GetDataFolder() override;
     [[nodiscard]] int GetLanguageCharset() override;
     void SetLanguageFile(const std::string& path) override;

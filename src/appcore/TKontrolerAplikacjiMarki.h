@@ -3,19 +3,27 @@
 #include "TBindReason.h"
 #include "TNotifyEventList.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class TAVirtualVark;
 
-/// The Windows code of Escape, the key that closes the program's windows.
-inline constexpr std::uint16_t kEscapeKeyCode = 27;
+/// The Windows codes of the keys windows use for themselves: Tab (9) moves between controls,
+/// Return (13) confirms, Escape (27) closes; Shift (16, 160, 161), Ctrl (17, 162, 163), Alt (18,
+/// 164, 165) and the Windows keys (91, 92) alone only begin a combination (Alt+F4 closes, Alt
+/// and a letter open a menu); the menu key (93) opens a control's context menu.
+inline constexpr std::array<std::uint16_t, 15> kWindowKeyCodes = {9,  13,  16,  17,  18,  27,  91, 92,
+                                                                  93, 160, 161, 162, 163, 164, 165};
 
-/// Whether a key may switch the car between gas and petrol: any key but Escape, which closes
-/// windows and must never switch the car as well.
+/// Whether a key may switch the car between gas and petrol: any key but those windows use for
+/// themselves (`kWindowKeyCodes`), which must keep doing what they do in every window and never
+/// switch the car as well.
 [[nodiscard]] constexpr bool IsGasPetrolSwitchKeyAllowed(std::uint16_t key) {
-    return key != 0 && key != kEscapeKeyCode;
+    return key != 0 &&
+           std::find(kWindowKeyCodes.begin(), kWindowKeyCodes.end(), key) == kWindowKeyCodes.end();
 }
 
 /// The brand application controller: everything a brand edition of the program may decide

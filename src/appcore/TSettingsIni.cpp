@@ -112,9 +112,46 @@ TSettingsIni::TSettingsIni(std::string path, std::int64_t maxBytes)
     }
 }
 
-TFileRefusal TSettingsIni::ReadFile(const std::string& target, TIniEntries& entries, int& error) const {
+bool TSettingsIni::TFileIdentity::operator==(const TFileIdentity& other) const {
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           same(modified, other.modified) && same(changed, other.changed);
+}
+
+TSettingsIni::TFileIdentity TSettingsIni::IdentityOf(const struct stat& file) {
+    TFileIdentity identity;
+    identity.exists = true;
+    identity.device = file.st_dev;
+    identity.inode = file.st_ino;
+    identity.size = file.st_size;
+    identity.modified = file.st_mtim;
+    identity.changed = file.st_ctim;
+    return identity;
+}
+
+TSettingsIni::TFileIdentity TSettingsIni::IdentityAt(const std::string& target) {
+    struct stat named {};
+    if (::lstat(target.c_str(), &named) != 0) {
+        TFileIdentity none;
+        if (errno != ENOENT) {
+            // What cannot be looked at is told apart from every state of the file.
+            none.exists = true;
+            none.inode = static_cast<ino_t>(-1);
+        }
+        return none;
+    }
+    return IdentityOf(named);
+}
+
+TFileRefusal TSettingsIni::ReadFile(const std::string& target, TIniEntries& entries, int& error,
+                                    TFileIdentity* identity) const {
     entries.clear();
     error = 0;
+    if (identity != nullptr) {
+        *identity = {};
+    }
     // Opened through its folder, where a link put in the file's place is not followed.
     const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
@@ -123,6 +160,11 @@ TFileRefusal TSettingsIni::ReadFile(const std::string& target, TIniEntries& entr
     }
     TRegularFile file = TRegularFile::OpenIn(folder, NameOf(target), maxBytes_);
     ::close(folder);
+    // Taken before the read: a write during it or after it shows as another identity.
+    struct stat opened {};
+    if (identity != nullptr && file.IsOpen() && ::fstat(file.Descriptor(), &opened) == 0) {
+        *identity = IdentityOf(opened);
+    }
     std::string content;
     const TFileRefusal refusal = file.IsOpen() ? file.ReadAll(content) : file.Refusal();
     error = file.Error();
@@ -166,48 +208,88 @@ std::vector<std::string> TSettingsIni::RemoveStaleSaves() {
     return removed;
 }
 
+bool TSettingsIni::FittingText(const TIniEntries& entries, QByteArray& text, std::string& error) const {
+    text = IniTextOf(entries);
+    if (text.size() <= maxBytes_) {
+        return true;
+    }
+    // Lists of empty texts, escapes and names Qt spells longer than a hand did: the same keys
+    // in fewer bytes, so the next start still takes the file.
+    text = IniTextOf(entries, TIniSpelling::Compact);
+    if (text.size() <= maxBytes_) {
+        return true;
+    }
+    error = "The settings were not saved: they take " + std::to_string(text.size()) +
+            " bytes, more than the " + std::to_string(maxBytes_) + " a start reads, so \"" + path_ +
+            "\" is left as it was.";
+    return false;
+}
+
 bool TSettingsIni::Save(std::string& error) {
     if (IsMemoryOnly()) {
         return true;
     }
-    // Looked at again before each write: a link or something other than a regular file put
-    // in the file's place since the start is left as it is (a pipe would hold a writer for ever).
-    std::string target;
-    std::string reason;
-    if (!FollowOwnLinks(path_, target, reason)) {
-        error = "The settings were not saved. " + reason;
-        return false;
-    }
-    TIniEntries now;
-    int readError = 0;
-    const TFileRefusal refusal = ReadFile(target, now, readError);
-    if (refusal == TFileRefusal::Missing) {
-        // Gone meanwhile: made again from what the run knows.
-        now = base_;
-    } else if (refusal == TFileRefusal::NotRegularFile) {
-        error = "The settings were not saved: \"" + path_ + "\" is no regular file now.";
-        return false;
-    } else if (refusal != TFileRefusal::None) {
-        error = "The settings were not saved. " + DescribeFileRefusal(refusal, target, maxBytes_, readError);
-        return false;
-    }
-    ApplyChanges(base_, settings_.Entries(), now);
-    const QByteArray text = IniTextOf(now);
-    // Written beside the file and renamed over it: the old file stays whole until the new one
-    // is on disk and keeps its permission bits, and a link followed to it stays a link.
-    TSerializacjaDanych out;
-    out.WriteBuffer(text.constData(), static_cast<int>(text.size()));
-    try {
-        if (!out.SaveToFileAtName(target)) {
+    for (int attempt = 0; attempt < kSaveTries; ++attempt) {
+        // Looked at again before each write: a link or something other than a regular file put
+        // in the file's place since the start is left as it is (a pipe would hold a writer for
+        // ever).
+        std::string target;
+        std::string reason;
+        if (!FollowOwnLinks(path_, target, reason)) {
+            error = "The settings were not saved. " + reason;
+            return false;
+        }
+        TIniEntries now;
+        int readError = 0;
+        TFileIdentity read;
+        const TFileRefusal refusal = ReadFile(target, now, readError, &read);
+        if (refusal == TFileRefusal::Missing) {
+            // Gone meanwhile: made again from what the run knows.
+            now = base_;
+        } else if (refusal == TFileRefusal::NotRegularFile) {
+            error = "The settings were not saved: \"" + path_ + "\" is no regular file now.";
+            return false;
+        } else if (refusal != TFileRefusal::None) {
+            error =
+                "The settings were not saved. " + DescribeFileRefusal(refusal, target, maxBytes_, readError);
+            return false;
+        }
+        ApplyChanges(base_, settings_.Entries(), now);
+        QByteArray text;
+        if (!FittingText(now, text, error)) {
+            return false;
+        }
+        if (TSerializacjaDanych::IsReadOnlyFile(target)) {
             error = "The settings were not saved: \"" + path_ + "\" is read-only.";
             return false;
         }
-    } catch (const std::exception& failure) {
-        error = std::string("The settings were not saved. ") + failure.what();
-        return false;
+        // Written beside the file and renamed over it: the old file stays whole until the new
+        // one is on disk, and a link followed to it stays a link. The rename waits for no one,
+        // so the file is looked at just before it: another program's write since the read
+        // (an editor writing it in place, or a new file of its own) is read and merged again.
+        TSerializacjaDanych::TReplaceRules rules;
+        rules.mode = kFileMode;
+        rules.mayReplace = [this, &target, &read] {
+            if (beforeReplace_) {
+                beforeReplace_();
+            }
+            return IdentityAt(target) == read;
+        };
+        try {
+            if (!TSerializacjaDanych::ReplaceFileAtName(
+                    target, std::vector<std::uint8_t>(text.begin(), text.end()), rules)) {
+                continue;
+            }
+        } catch (const std::exception& failure) {
+            error = std::string("The settings were not saved. ") + failure.what();
+            return false;
+        }
+        // From here on the run holds what the file holds, keys written by hand included.
+        base_ = now;
+        settings_.SetEntries(std::move(now));
+        return true;
     }
-    // From here on the run holds what the file holds, keys written by hand included.
-    base_ = now;
-    settings_.SetEntries(std::move(now));
-    return true;
+    error = "The settings were not saved: another program wrote \"" + path_ + "\" again at each of " +
+            std::to_string(kSaveTries) + " tries, so it is left as that program wrote it.";
+    return false;
 }

@@ -200,76 +200,104 @@ QString TextOfVariant(const QVariant& value) {
     return Latin1Form(dateTime ? "@DateTime(" : "@Variant(", bytes);
 }
 
-/// The text escaped for the file: control characters, quotes and backslashes as escapes, and
-/// the whole in quotes when it holds ";", "," or "=" or begins or ends with a space.
-void AppendEscaped(const QString& text, QByteArray& out) {
-    const bool binary = IsBinaryForm(text);
+/// The letter of a control character's escape ("\n"), 0 for one that has none.
+char EscapeLetter(char16_t c) {
+    static constexpr std::array<std::pair<char16_t, char>, 8> kLetters = {{{0, '0'},
+                                                                           {'\a', 'a'},
+                                                                           {'\b', 'b'},
+                                                                           {'\f', 'f'},
+                                                                           {'\n', 'n'},
+                                                                           {'\r', 'r'},
+                                                                           {'\t', 't'},
+                                                                           {'\v', 'v'}}};
+    for (const auto& [control, letter] : kLetters) {
+        if (c == control) {
+            return letter;
+        }
+    }
+    return 0;
+}
+
+/// Whether the character at `at` is half of a surrogate pair that has no other half there,
+/// which UTF-8 cannot carry.
+bool IsLoneSurrogate(QStringView text, qsizetype at) {
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate()) {
+        return at + 1 >= text.size() || !text.at(at + 1).isLowSurrogate();
+    }
+    return c.isLowSurrogate() && (at == 0 || !text.at(at - 1).isHighSurrogate());
+}
+
+/// The text escaped for the file. In Qt's spelling: control characters, quotes and
+/// backslashes as escapes, and the whole in quotes when it holds ";", "," or "=" or begins or
+/// ends with a space. In the compact one only what the reader would take otherwise is escaped
+/// (quotes, backslashes, line ends) and the whole is quoted only for ";", "," or a space or tab
+/// at either end. A lone half of a surrogate pair and a byte-order mark are numeric escapes in
+/// both.
+void AppendEscaped(const QString& text, QByteArray& out, TIniSpelling spelling) {
+    const bool compact = spelling == TIniSpelling::Compact;
+    const bool binary = !compact && IsBinaryForm(text);
     const qsizetype start = out.size();
     bool quote = false;
     // After a numeric escape a hex digit would be read as part of it: it is escaped too.
     bool escapeHexDigit = false;
+    const auto numericEscape = [&](char16_t c) {
+        out += "\\x";
+        AppendLowerHex(out, c);
+        escapeHexDigit = true;
+    };
     QStringEncoder toUtf8(QStringEncoder::Utf8);
-    for (const QChar qc : text) {
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar qc = text.at(at);
         const char16_t c = qc.unicode();
-        if (c == ';' || c == ',' || c == '=') {
+        if (c == ';' || c == ',' || (c == '=' && !compact)) {
             quote = true;
         }
         if (escapeHexDigit && HexDigit(c) >= 0) {
-            out += "\\x";
-            AppendLowerHex(out, c);
+            numericEscape(c);
             continue;
         }
         escapeHexDigit = false;
+        // A byte-order mark first in what the reader decodes of a value is dropped by it.
+        if (IsLoneSurrogate(text, at) || c == 0xFEFF) {
+            numericEscape(c);
+            continue;
+        }
+        // The compact spelling escapes only the line ends, which would end the line.
+        if (const char letter = EscapeLetter(c); letter != 0 && (!compact || c == '\n' || c == '\r')) {
+            out += '\\';
+            out += letter;
+            // "\0" followed by an octal digit would be read as one escape.
+            escapeHexDigit = c == 0;
+            continue;
+        }
         switch (c) {
-        case 0:
-            out += "\\0";
-            escapeHexDigit = true;
-            break;
-        case '\a':
-            out += "\\a";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\v':
-            out += "\\v";
-            break;
         case '"':
         case '\\':
             out += '\\';
             out += static_cast<char>(c);
             break;
         default:
-            if (c <= 0x1F || (c >= 0x7F && binary)) {
-                out += "\\x";
-                AppendLowerHex(out, c);
-                escapeHexDigit = true;
+            if (!compact && (c <= 0x1F || (c >= 0x7F && binary))) {
+                numericEscape(c);
             } else if (binary) {
                 out += static_cast<char>(c);
+            } else if (qc.isHighSurrogate()) {
+                out += QByteArray(toUtf8(QStringView(text).sliced(at, 2)));
+                ++at;
             } else {
                 out += QByteArray(toUtf8(QStringView(&qc, 1)));
             }
         }
     }
-    if (quote || (out.size() > start && (out.at(start) == ' ' || out.back() == ' '))) {
+    const auto isEndSpace = [compact](char c) { return c == ' ' || (compact && c == '\t'); };
+    if (quote || (out.size() > start && (isEndSpace(out.at(start)) || isEndSpace(out.back())))) {
         out.insert(start, '"');
         out += '"';
     }
 }
 
-QByteArray EscapedList(const QStringList& texts) {
+QByteArray EscapedList(const QStringList& texts, TIniSpelling spelling) {
     if (texts.isEmpty()) {
         // An empty list reads back as nothing; Qt writes it so.
         return QByteArrayLiteral("@Invalid()");
@@ -277,17 +305,28 @@ QByteArray EscapedList(const QStringList& texts) {
     QByteArray out;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         if (i != 0) {
-            out += ", ";
+            // The reader passes over spaces after a comma.
+            out += spelling == TIniSpelling::Qt ? ", " : ",";
         }
-        AppendEscaped(texts.at(i), out);
+        AppendEscaped(texts.at(i), out, spelling);
     }
     return out;
 }
 
-QByteArray Escaped(const QString& text) {
+QByteArray Escaped(const QString& text, TIniSpelling spelling) {
     QByteArray out;
-    AppendEscaped(text, out);
+    AppendEscaped(text, out, spelling);
     return out;
+}
+
+/// A value with its text before escaping, spelt both ways.
+TIniValue Spelt(QVariant value, const QString& text) {
+    return {std::move(value), Escaped(text, TIniSpelling::Qt), Escaped(text, TIniSpelling::Compact)};
+}
+
+TIniValue SpeltList(QVariant value, const QStringList& texts) {
+    return {std::move(value), EscapedList(texts, TIniSpelling::Qt),
+            EscapedList(texts, TIniSpelling::Compact)};
 }
 
 /// A value's text after "=" with its escapes undone: one text, or a list of texts where a
@@ -429,24 +468,24 @@ TDecoded DecodeValue(QByteArrayView bytes) {
 /// One text read from the file as a reader gets it, and the text it is written back as.
 TIniValue ValueOfText(const QString& text) {
     if (!text.startsWith(QLatin1Char('@'))) {
-        return {text, Escaped(TextOfString(text))};
+        return Spelt(text, TextOfString(text));
     }
     if (text.startsWith(QLatin1String("@@"))) {
-        return {text.mid(1), Escaped(text)};
+        return Spelt(text.mid(1), text);
     }
     if (text == QLatin1String("@Invalid()")) {
-        return {QVariant(), Escaped(text)};
+        return Spelt(QVariant(), text);
     }
     if (text.startsWith(QLatin1String("@String(")) && text.endsWith(QLatin1Char(')'))) {
         const QString inner = text.sliced(8).chopped(1);
-        return {inner, Escaped(TextOfString(inner))};
+        return Spelt(inner, TextOfString(inner));
     }
     if (IsTypedForm(text)) {
         // Written back as it came.
-        return {text, Escaped(text)};
+        return Spelt(text, text);
     }
     // A lone "@" in front is one Qt doubles.
-    return {text, Escaped(TextOfString(text))};
+    return Spelt(text, TextOfString(text));
 }
 
 TIniValue ValueOfDecoded(const TDecoded& decoded) {
@@ -464,8 +503,10 @@ TIniValue ValueOfDecoded(const TDecoded& decoded) {
         const TIniValue one = ValueOfText(decoded.items.at(k));
         if (k != 0) {
             out.text += ", ";
+            out.compact += ',';
         }
         out.text += one.text;
+        out.compact += one.compact;
         if (typed) {
             typedValues.append(one.value);
         } else {
@@ -536,6 +577,101 @@ bool NextLine(QByteArrayView text, qsizetype& position, QByteArrayView& line, qs
     return !line.isEmpty();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+/// A name as the compact spelling writes it: as it is but for what the reader would take
+/// otherwise ("/" as "\\", the characters that end or part a line, spaces at its ends and
+/// control characters as %XX); Qt's escaped name where a "%" left as it is would be read as an
+/// escape. A section's name also escapes "]", and never reads as the general part.
+QByteArray CompactName(const QString& name, bool section) {
+    QByteArray out;
+    out.reserve(name.size());
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
+    const auto percent = [&out](char16_t c) {
+        out += '%';
+        out += UpperHex(c >> 4U);
+        out += UpperHex(c);
+    };
+    for (qsizetype at = 0; at < name.size(); ++at) {
+        const QChar qc = name.at(at);
+        const char16_t c = qc.unicode();
+        const bool atEnd = at == 0 || at == name.size() - 1;
+        if (c == '/') {
+            out += '\\';
+        } else if (c < 0x20 || c == 0x7F || c == '\\' || c == '=' || c == ';' || c == '"' ||
+                   (c == ' ' && atEnd) || (c == '[' && at == 0 && !section) || (c == ']' && section)) {
+            percent(c);
+        } else if (IsLoneSurrogate(name, at)) {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                out += UpperHex(static_cast<unsigned>(c) >> static_cast<unsigned>(shift));
+            }
+        } else if (qc.isHighSurrogate()) {
+            out += QByteArray(toUtf8(QStringView(name).sliced(at, 2)));
+            ++at;
+        } else {
+            out += QByteArray(toUtf8(QStringView(&qc, 1)));
+        }
+    }
+    if (UnescapedName(out) != name || (section && out.compare("%general", Qt::CaseInsensitive) == 0)) {
+        return EscapedName(name);
+    }
+    return out;
+}
+
+/// A section's header line: none for the keys of no section in the compact spelling, which
+/// come first.
+void AppendHeader(const QString& section, TIniSpelling spelling, QByteArray& out) {
+    if (section.isEmpty()) {
+        if (spelling == TIniSpelling::Qt) {
+            out += "[General]\n";
+        }
+        return;
+    }
+    const QByteArray name = spelling == TIniSpelling::Qt ? EscapedName(section) : CompactName(section, true);
+    // A "%" in front keeps a section of that name from being read as the general part.
+    out += name.compare("general", Qt::CaseInsensitive) == 0 ? "[%" + name + "]\n" : '[' + name + "]\n";
+}
+
+/// The header of the section and the keys, each named within it.
+void AppendKeys(const QString& section, const std::vector<const TIniEntries::value_type*>& keys,
+                TIniSpelling spelling, QByteArray& out) {
+    AppendHeader(section, spelling, out);
+    const qsizetype cut = section.isEmpty() ? 0 : section.size() + 1;
+    for (const TIniEntries::value_type* entry : keys) {
+        const QString name = entry->first.sliced(cut);
+        if (spelling == TIniSpelling::Qt) {
+            out += EscapedName(name);
+            out += '=';
+            out += entry->second.text;
+        } else {
+            out += CompactName(name, false);
+            out += '=';
+            out += entry->second.compact;
+        }
+        out += '\n';
+    }
+}
+
+/// The keys of one first part of their names in the compact spelling: under one header, or
+/// under one header for each path they lie in, whichever is shorter.
+void AppendCompactSection(const QString& section, const std::vector<const TIniEntries::value_type*>& keys,
+                          QByteArray& out) {
+    QByteArray once;
+    AppendKeys(section, keys, TIniSpelling::Compact, once);
+    std::map<QString, std::vector<const TIniEntries::value_type*>> paths;
+    for (const TIniEntries::value_type* entry : keys) {
+        paths[entry->first.left(std::max<qsizetype>(0, entry->first.lastIndexOf(QLatin1Char('/'))))]
+            .push_back(entry);
+    }
+    QByteArray byPath;
+    for (const auto& [path, within] : paths) {
+        AppendKeys(path, within, TIniSpelling::Compact, byPath);
+    }
+    out += byPath.size() < once.size() ? byPath : once;
+}
+
 } // namespace
 
 TIniEntries ParseIniText(const QByteArray& bytes) {
@@ -578,7 +714,7 @@ TIniEntries ParseIniText(const QByteArray& bytes) {
     return entries;
 }
 
-QByteArray IniTextOf(const TIniEntries& entries) {
+QByteArray IniTextOf(const TIniEntries& entries, TIniSpelling spelling) {
     // The sections by name, the keys of no section first; each with its keys by name.
     std::map<QString, std::vector<const TIniEntries::value_type*>> sections;
     for (const auto& entry : entries) {
@@ -587,25 +723,14 @@ QByteArray IniTextOf(const TIniEntries& entries) {
     }
     QByteArray out;
     for (const auto& [section, keys] : sections) {
-        const QByteArray name = EscapedName(section);
+        if (spelling == TIniSpelling::Compact) {
+            AppendCompactSection(section, keys, out);
+            continue;
+        }
         if (!out.isEmpty()) {
             out += '\n';
         }
-        if (name.isEmpty()) {
-            out += "[General]";
-        } else if (name.compare("general", Qt::CaseInsensitive) == 0) {
-            out += "[%General]";
-        } else {
-            out += '[' + name + ']';
-        }
-        out += '\n';
-        const qsizetype cut = section.isEmpty() ? 0 : section.size() + 1;
-        for (const TIniEntries::value_type* entry : keys) {
-            out += EscapedName(entry->first.sliced(cut));
-            out += '=';
-            out += entry->second.text;
-            out += '\n';
-        }
+        AppendKeys(section, keys, TIniSpelling::Qt, out);
     }
     return out;
 }
@@ -632,14 +757,14 @@ TIniValue IniValueOf(const QVariant& value) {
         for (const QString& text : value.toStringList()) {
             texts.append(TextOfString(text));
         }
-        return {value, EscapedList(texts)};
+        return SpeltList(value, texts);
     }
     if (type == QMetaType::QVariantList && value.toList().size() != 1) {
         QStringList texts;
         for (const QVariant& item : value.toList()) {
             texts.append(TextOfVariant(item));
         }
-        return {value, EscapedList(texts)};
+        return SpeltList(value, texts);
     }
-    return {value, Escaped(TextOfVariant(value))};
+    return Spelt(value, TextOfVariant(value));
 }

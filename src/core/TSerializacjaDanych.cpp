@@ -167,7 +167,12 @@ void TSerializacjaDanych::WriteWholeFile(const std::string& path, const std::vec
     if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) {
         target = info.canonicalFilePath().toStdString();
     }
-    ReplaceFile(path, target, bytes);
+    (void)ReplaceFile(path, target, bytes);
+}
+
+bool TSerializacjaDanych::ReplaceFileAtName(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                            const TReplaceRules& rules) {
+    return ReplaceFile(path, path, bytes, rules);
 }
 
 bool TSerializacjaDanych::IsTemporaryNameFor(const std::string& fileName, const std::string& name) {
@@ -184,8 +189,8 @@ bool TSerializacjaDanych::IsTemporaryNameFor(const std::string& fileName, const 
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-void TSerializacjaDanych::ReplaceFile(const std::string& path, const std::string& target,
-                                      const std::vector<std::uint8_t>& bytes) {
+bool TSerializacjaDanych::ReplaceFile(const std::string& path, const std::string& target,
+                                      const std::vector<std::uint8_t>& bytes, const TReplaceRules& rules) {
     const std::string::size_type slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -197,7 +202,7 @@ void TSerializacjaDanych::ReplaceFile(const std::string& path, const std::string
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%08x", random());
         temporary = folder + "." + base + "." + suffix + ".tmp";
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, rules.mode.value_or(0666));
         if (fd < 0 && errno != EEXIST) {
             break;
         }
@@ -208,8 +213,11 @@ void TSerializacjaDanych::ReplaceFile(const std::string& path, const std::string
         // The user may write the file but not its folder: write it in place instead.
         if ((error == EACCES || error == EPERM) && ::lstat(target.c_str(), &existing) == 0 &&
             S_ISREG(existing.st_mode)) {
-            WriteInPlace(path, target, bytes);
-            return;
+            if (rules.mayReplace && !rules.mayReplace()) {
+                return false;
+            }
+            WriteInPlace(path, target, bytes, rules.mode);
+            return true;
         }
         ThrowFileError("Cannot create file", path, error);
     }
@@ -219,8 +227,12 @@ void TSerializacjaDanych::ReplaceFile(const std::string& path, const std::string
         ThrowFileError("Cannot write file", path, error);
     };
     struct stat old {};
-    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-        ::fchmod(fd, old.st_mode & 07777) != 0) {
+    if (rules.mode) {
+        if (::fchmod(fd, *rules.mode) != 0) {
+            fail(errno);
+        }
+    } else if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+               ::fchmod(fd, old.st_mode & 07777) != 0) {
         fail(errno);
     }
     std::size_t written = 0;
@@ -237,7 +249,16 @@ void TSerializacjaDanych::ReplaceFile(const std::string& path, const std::string
     if (::fsync(fd) != 0) {
         fail(errno);
     }
-    if (::close(fd) != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        ThrowFileError("Cannot write file", path, error);
+    }
+    if (rules.mayReplace && !rules.mayReplace()) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         ThrowFileError("Cannot write file", path, error);
@@ -253,10 +274,11 @@ void TSerializacjaDanych::ReplaceFile(const std::string& path, const std::string
             ThrowFileError("Cannot write file", path, error);
         }
     }
+    return true;
 }
 
 void TSerializacjaDanych::WriteInPlace(const std::string& path, const std::string& target,
-                                       const std::vector<std::uint8_t>& bytes) {
+                                       const std::vector<std::uint8_t>& bytes, std::optional<mode_t> mode) {
     const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         ThrowFileError("Cannot write file", path, errno);
@@ -265,6 +287,9 @@ void TSerializacjaDanych::WriteInPlace(const std::string& path, const std::strin
         ::close(fd);
         ThrowFileError("Cannot write file", path, error);
     };
+    if (mode && ::fchmod(fd, *mode) != 0) {
+        fail(errno);
+    }
     // The old contents are kept first, to be put back should the new ones not fit.
     std::vector<std::uint8_t> old;
     if (!ReadAll(fd, old)) {
@@ -301,7 +326,7 @@ bool TSerializacjaDanych::SaveMemoryTo(const std::string& path, bool followLink,
     if (followLink) {
         WriteWholeFile(path, *memory);
     } else {
-        ReplaceFile(path, path, *memory);
+        (void)ReplaceFile(path, path, *memory);
     }
     return true;
 }

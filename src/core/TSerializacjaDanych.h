@@ -3,9 +3,13 @@
 #include "RegularFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 /// The program's binary stream: a cursor over bytes with typed little-endian writes and
 /// reads. It adds no header, tag, alignment or checksum of its own, so a file written
@@ -33,6 +37,24 @@ public:
     /// As `SaveToFile`, for the name itself: a link found there is replaced by the new file,
     /// never followed.
     [[nodiscard]] bool SaveToFileAtName(const std::string& path);
+    /// Whether a file of that name exists and may not be written (no owner write bit).
+    [[nodiscard]] static bool IsReadOnlyFile(const std::string& path);
+    /// How `ReplaceFileAtName` replaces a file.
+    struct TReplaceRules {
+        /// The new file's permission bits, whatever the umask; none: those of the file it
+        /// replaces, or 0666 less the umask for a new one.
+        std::optional<mode_t> mode;
+        /// Asked once the new content is on disk, just before it takes the file's place:
+        /// false leaves the file as it is.
+        std::function<bool()> mayReplace;
+    };
+    /// Writes bytes as `SaveToFileAtName` does (a temporary file beside path renamed over it;
+    /// in place where the folder takes no new file) by the rules. False when `mayReplace` said
+    /// no: the file is then as it was and nothing is left beside it. Raises `Exception` with
+    /// the reason when the file cannot be written.
+    [[nodiscard]] static bool ReplaceFileAtName(const std::string& path,
+                                                const std::vector<std::uint8_t>& bytes,
+                                                const TReplaceRules& rules);
     /// Whether a file name in a folder is that of a temporary file a save makes for the file
     /// of that name beside it (".<name>.<8 hex digits>.tmp"), which only a save cut short
     /// leaves behind.
@@ -123,8 +145,6 @@ protected:
     /// is none.
     [[nodiscard]] Store& GetStore(const char* operation) const;
 
-    /// Whether a file of that name exists and may not be written (no owner write bit).
-    [[nodiscard]] static bool IsReadOnlyFile(const std::string& path);
     /// Writes bytes to a temporary file beside path and renames it over path, so a
     /// failure never leaves a partial file behind. Where no file can be made in the
     /// folder but the file itself may be written, it is rewritten in place, its old
@@ -138,10 +158,11 @@ private:
 
     /// Writes a new file beside target and renames it over target; path names the file in
     /// the errors.
-    static void ReplaceFile(const std::string& path, const std::string& target,
-                            const std::vector<std::uint8_t>& bytes);
+    [[nodiscard]] static bool ReplaceFile(const std::string& path, const std::string& target,
+                                          const std::vector<std::uint8_t>& bytes,
+                                          const TReplaceRules& rules = {});
     static void WriteInPlace(const std::string& path, const std::string& target,
-                             const std::vector<std::uint8_t>& bytes);
+                             const std::vector<std::uint8_t>& bytes, std::optional<mode_t> mode);
 
     void PutBytes(const void* data, std::int64_t count);
 

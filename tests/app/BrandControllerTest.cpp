@@ -5,6 +5,7 @@
 
 #include "CurrentFolderWithOldLock.h"
 #include "PipeRescuer.h"
+#include "ScopedUmask.h"
 #include "TAVirtualVarkParamHandler.h"
 #include "TIlxVarkBinding.h"
 #include "TKontrolerAplikacjiMarkiOgolny.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +313,66 @@ TEST(BrandSettings, DataFolderAndDefaultLanguageOfTheEdition) {
     EXPECT_TRUE(QDir(brand::DataFolder()).exists());
     EXPECT_EQ(rig.brandController->GetDefaultLanguageFile(), rig.LangFile("Polish.lng"));
     EXPECT_EQ(rig.brandController->GetSettingsFilePath(), rig.IniPath().toStdString());
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat named {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &named), 0) << path.toStdString();
+    return named.st_mode & 07777;
+}
+
+// Under a umask that lets the group write, the folders the program makes for its data and the
+// ini it writes are the user's alone, so a link the user then puts at the ini's name, to
+// settings kept in a folder of the user's own, is followed. A data folder that was there
+// already keeps its bits; in one the group may write, such a link is still not followed.
+TEST(BrandSettings, TheDataFoldersMadeAndTheIniWrittenAreTheUsersAloneWhateverTheUmask) {
+    const struct {
+        const char* what;
+        std::optional<mode_t> folderBefore; // the data folder's bits when it was there already
+        bool linkFollowed;
+    } cases[] = {
+        {"data folders the program makes", std::nullopt, true},
+        {"a data folder there already, for the user alone", 0700, true},
+        {"a data folder there already that the group may write", 0775, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrandRig rig;
+        const ScopedUmask mask(002);
+        const QString share = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (c.folderBefore) {
+            ASSERT_TRUE(QDir().mkpath(brand::DataFolder()));
+            ASSERT_EQ(::chmod(QFile::encodeName(brand::DataFolder()).constData(), *c.folderBefore), 0);
+        }
+        rig.brandController->Start();
+        rig.app->LoadSettings();
+        rig.mainWindow->setWindowState(Qt::WindowNoState);
+        rig.app->SaveSettings();
+        EXPECT_EQ(ModeOf(brand::DataFolder()), c.folderBefore.value_or(0700));
+        if (!c.folderBefore) {
+            for (QString made = share; made != rig.home.path(); made = QFileInfo(made).path()) {
+                EXPECT_EQ(ModeOf(made), 0700u) << made.toStdString();
+            }
+        }
+        EXPECT_EQ(ModeOf(rig.IniPath()), 0600u);
+
+        // The technician keeps the settings in a folder of their own and links them in.
+        const QString mine = rig.home.filePath("mine");
+        ASSERT_TRUE(QDir().mkdir(mine));
+        ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0700), 0);
+        ASSERT_TRUE(QFile::rename(rig.IniPath(), mine + "/zemo.ini"));
+        ASSERT_TRUE(QFile::link(mine + "/zemo.ini", rig.IniPath()));
+        rig.StopProgram();
+        rig.StartProgram();
+        rig.brandController->Start();
+        rig.app->LoadSettings();
+        EXPECT_EQ(rig.mainWindow->windowState(), c.linkFollowed ? Qt::WindowNoState : Qt::WindowMaximized);
+        rig.mainWindow->setWindowState(Qt::WindowMinimized);
+        rig.app->SaveSettings();
+        EXPECT_TRUE(QFileInfo(rig.IniPath()).isSymLink());
+        EXPECT_EQ(QSettings(mine + "/zemo.ini", QSettings::IniFormat).value("Main/WindowState").toInt(),
+                  c.linkFollowed ? 1 : 0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

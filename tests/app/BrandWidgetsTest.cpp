@@ -108,7 +108,10 @@ TEST(WindowsKeyCodes, QtKeysGiveTheCodesTheSettingsStore) {
         {Qt::Key_Control, false, 0, 17},     {Qt::Key_Alt, false, 0, 18},
         {Qt::Key_Minus, false, 20, 189},     {Qt::Key_Minus, true, 82, 109},
         {Qt::Key_Space, false, 65, 32},      {Qt::Key_Exclam, false, 10, 49},
-        {Qt::Key_unknown, false, 0, 0},
+        {Qt::Key_Return, false, 36, 13},     {Qt::Key_Enter, true, 104, 13},
+        {Qt::Key_Tab, false, 23, 9},         {Qt::Key_Backtab, false, 23, 9},
+        {Qt::Key_Super_L, false, 133, 91},   {Qt::Key_Super_R, false, 134, 92},
+        {Qt::Key_Menu, false, 135, 93},      {Qt::Key_unknown, false, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WindowsKeyCode(c.key, c.keypad, c.scan), c.code) << std::hex << c.key << " scan " << c.scan;
@@ -151,7 +154,8 @@ TEST(HintWindow, TheStyleGivesTheMenuBarOverflowIconAsItsBaseStyleDoes) {
                 for (const int side : {6, 12, 16, 24, 64}) {
                     const QSize size(side, side);
                     EXPECT_EQ(given.actualSize(size, mode, state), own.actualSize(size, mode, state)) << side;
-                    EXPECT_EQ(given.pixmap(size, mode, state).toImage(), own.pixmap(size, mode, state).toImage())
+                    EXPECT_EQ(given.pixmap(size, mode, state).toImage(),
+                              own.pixmap(size, mode, state).toImage())
                         << side << " mode " << mode;
                     // Drawn off centre into a larger field, as a tool button draws it.
                     const auto painted = [&](const QIcon& icon) {

@@ -1,11 +1,14 @@
 // The gas/petrol switch key pressed in the main window, with a generation-2 model on the
-// simulated controller bound to the brand controller: one valve write per key-down. Escape,
-// which closes windows, never switches: not taken in the program options, which it closes, and
-// not read from an ini an older run wrote it to.
+// simulated controller bound to the brand controller: one valve write per key-down. A key
+// windows use for themselves (Return, Escape, Tab, a modifier alone, the Windows and menu keys)
+// never switches: pressed in the program options it does there what it does in every window,
+// it is not read from an ini an older run wrote it to, and in the main window it writes
+// nothing to the controller.
 
 #include "BrandRig.h"
 #include "KontrolerVark_v2TestRig.h"
 #include "TFormOpcjeProgramu.h"
+#include "WindowKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,6 +17,11 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +48,12 @@ protected:
         QApplication::sendEvent(target, &press);
         RunUntilIdle();
     }
+    // Presses the keys at the widget one after another, lets them go again and lets the model
+    // write.
+    void Press(QWidget* target, const std::vector<TStroke>& strokes) {
+        PressStrokes(target, strokes);
+        RunUntilIdle();
+    }
 
     /// The keys the ini file holds now.
     [[nodiscard]] QVariant IniValue(const char* key) const {
@@ -51,14 +65,15 @@ protected:
     std::shared_ptr<TVark_v2> shared;
 };
 
-/// The same with an ini file of an older run that took Escape for the switch key.
-class GasPetrolKeyAfterAnOldRun : public GasPetrolKey {
+/// The same with an ini file of an older run that took a key of the windows' own for the
+/// switch key (an index into `WindowKeys`).
+class GasPetrolKeyAfterAnOldRun : public GasPetrolKey, public testing::WithParamInterface<std::size_t> {
 protected:
     void SetUp() override {
         {
             QSettings old(rig.IniPath(), QSettings::IniFormat);
-            old.setValue("ProgramOptions/GasPetrolSwitchKey", 27);
-            old.setValue("ProgramOptions/GasPetrolSwitchKey_String", "Esc (27)");
+            old.setValue("ProgramOptions/GasPetrolSwitchKey", WindowKeys().at(GetParam()).code);
+            old.setValue("ProgramOptions/GasPetrolSwitchKey_String", WindowKeys().at(GetParam()).stored);
         }
         GasPetrolKey::SetUp();
         if (!HasFatalFailure()) {
@@ -96,41 +111,62 @@ TEST_F(GasPetrolKey, EveryKeyDownTogglesOnceAndTheKeyStillReachesTheControl) {
     EXPECT_EQ(edit->text(), "``a");
 }
 
-TEST_F(GasPetrolKey, EscapeInTheProgramOptionsClosesThemAndLeavesTheKeyAsItWas) {
-    auto* options = new TFormOpcjeProgramu(rig.mainWindow.get());
-    options->SetVirtualVark(nullptr);
-    options->ShowWindow();
-    // The window opens with the focus in the key edit.
-    options->EditKlawiszPrzelaczeniaGazBenzyna->setFocus();
-    Press(options->EditKlawiszPrzelaczeniaGazBenzyna, Qt::Key_Escape, "\x1b");
-    EXPECT_FALSE(options->isVisible());
+// Each key windows use for themselves, pressed where the program options open with the focus:
+// it does there what it does in every window and the key stays as it was; the ini keeps it, and
+// the key pressed in the main window writes nothing to the controller, where the switch key
+// still does.
+TEST_F(GasPetrolKey, AKeyOfTheWindowsOwnInTheProgramOptionsDoesItsOwnAndNeverSwitchesTheCar) {
+    for (const TWindowKey& c : WindowKeys()) {
+        SCOPED_TRACE(c.what);
+        auto options = std::make_unique<TFormOpcjeProgramu>(rig.mainWindow.get());
+        options->SetVirtualVark(nullptr);
+        options->ShowWindow();
+        QLineEdit* field = options->EditKlawiszPrzelaczeniaGazBenzyna;
+        field->setFocus();
+        Press(field, c.strokes);
+        if (c.byTheWindowManager) {
+            (void)options->close();
+        }
+        EXPECT_EQ(options->isVisible(), c.effect != TWindowKeyEffect::Closes);
+        EXPECT_EQ(rig.brandController->GetGasPetrolSwitchKey(), 192);
+        EXPECT_EQ(field->text(), "` (192)");
+        EXPECT_EQ(FramesOfCommand(0x03), 0);
+
+        rig.mainWindow->show();
+        rig.app->SaveSettings();
+        EXPECT_EQ(IniValue("ProgramOptions/GasPetrolSwitchKey").toInt(), 192);
+        EXPECT_EQ(IniValue("ProgramOptions/GasPetrolSwitchKey_String").toString(), "` (192)");
+
+        edit->setFocus();
+        Press(edit, c.strokes);
+        Press(rig.mainWindow.get(), c.strokes);
+        EXPECT_EQ(FramesOfCommand(0x03), 0);
+        Press(edit, Qt::Key_QuoteLeft, "`");
+        EXPECT_EQ(FramesOfCommand(0x03), 1);
+        port->ClearLog();
+    }
+}
+
+TEST_P(GasPetrolKeyAfterAnOldRun, AKeyOfTheWindowsOwnStoredAsTheKeyReadsAsTheDefault) {
     EXPECT_EQ(rig.brandController->GetGasPetrolSwitchKey(), 192);
-    EXPECT_EQ(options->EditKlawiszPrzelaczeniaGazBenzyna->text(), "` (192)");
-    EXPECT_EQ(FramesOfCommand(0x03), 0);
-
-    rig.mainWindow->show();
-    rig.app->SaveSettings();
-    EXPECT_EQ(IniValue("ProgramOptions/GasPetrolSwitchKey").toInt(), 192);
-    EXPECT_EQ(IniValue("ProgramOptions/GasPetrolSwitchKey_String").toString(), "` (192)");
-
-    // Escape in the main window, where it closes windows, switches nothing; the key does.
     edit->setFocus();
-    Press(edit, Qt::Key_Escape, "\x1b");
-    Press(rig.mainWindow.get(), Qt::Key_Escape, "\x1b");
+    Press(edit, WindowKeys().at(GetParam()).strokes);
     EXPECT_EQ(FramesOfCommand(0x03), 0);
     Press(edit, Qt::Key_QuoteLeft, "`");
     EXPECT_EQ(FramesOfCommand(0x03), 1);
-    delete options;
 }
 
-TEST_F(GasPetrolKeyAfterAnOldRun, EscapeStoredAsTheKeyReadsAsTheDefault) {
-    EXPECT_EQ(rig.brandController->GetGasPetrolSwitchKey(), 192);
-    edit->setFocus();
-    Press(edit, Qt::Key_Escape, "\x1b");
-    EXPECT_EQ(FramesOfCommand(0x03), 0);
-    Press(edit, Qt::Key_QuoteLeft, "`");
-    EXPECT_EQ(FramesOfCommand(0x03), 1);
-}
+INSTANTIATE_TEST_SUITE_P(WindowKeys, GasPetrolKeyAfterAnOldRun,
+                         testing::Range<std::size_t>(0, WindowKeys().size()),
+                         [](const testing::TestParamInfo<std::size_t>& key) {
+                             std::string name;
+                             for (const char c : std::string(WindowKeys().at(key.param).what)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+                                     name += c;
+                                 }
+                             }
+                             return name;
+                         });
 
 TEST_F(GasPetrolKey, TheStoredKeyIsTheOneThatCounts) {
     rig.brandController->SetGasPetrolSwitchKey(112); // F1

@@ -1,6 +1,7 @@
 // The program options: the ini section and its defaults, the choices reaching the map
 // chart's view at once, a rebind keeping the theme, and the switch key named and handed to
-// the brand controller, a held Shift, Ctrl or Alt by its side.
+// the brand controller; a key windows use for themselves, or one pressed with a modifier held,
+// doing in the key edit what it does in every window instead.
 
 #include "FakeKontrolerAplikacjiMarki.h"
 #include "TCustomIniFile.h"
@@ -8,6 +9,7 @@
 #include "TGuiWykresMap.h"
 #include "TIlxVarkBitBtn.h"
 #include "TProgramWindow.h"
+#include "WindowKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -124,65 +128,60 @@ TEST_F(ProgramOptions, TheSwitchKeyIsNamedAndHandedToTheBrand) {
     };
     const Case cases[] = {
         {"the key left of 1", Qt::Key_QuoteLeft, Qt::NoModifier, kQuoteLeftScan, "`", "` (192)", 192},
-        {"right Ctrl", Qt::Key_Control, Qt::ControlModifier, kRightControlScan, {}, "Ctrl (163)", 163},
-        {"right Alt", Qt::Key_Alt, Qt::AltModifier, kRightAltScan, {}, "Alt (165)", 165},
         {"a letter", Qt::Key_A, Qt::NoModifier, kAScan, "a", "A (65)", 65},
+        {"a function key", Qt::Key_F5, Qt::NoModifier, 71, {}, "F5 (116)", 116},
+        {"a key of the keypad", Qt::Key_5, Qt::KeypadModifier, 84, "5", "5 (101)", 101},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Key(QEvent::KeyPress, c.key, c.modifiers, c.scan, c.text);
-        Key(QEvent::KeyRelease, c.key, Qt::NoModifier, c.scan, c.text);
+        Key(QEvent::KeyRelease, c.key, c.modifiers, c.scan, c.text);
         EXPECT_EQ(KeyText(), c.shown);
         EXPECT_EQ(brand.switchKey, c.code);
     }
 }
 
-TEST_F(ProgramOptions, EscapeClosesTheWindowAndIsNeverTheSwitchKey) {
-    form.show();
-    form.EditKlawiszPrzelaczeniaGazBenzyna->setFocus();
-    ASSERT_TRUE(form.isVisible());
-    Key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 9);
-    EXPECT_FALSE(form.isVisible()) << "Escape closes the window, as every other";
-    EXPECT_EQ(brand.Count("SetGasPetrolSwitchKey"), 0);
-    EXPECT_EQ(KeyText(), "` (192)");
-
-    // Nor is it taken when it comes from elsewhere.
-    form.GetGuiLogic().OnSwitchKeyDown(27, nullptr);
-    EXPECT_EQ(brand.Count("SetGasPetrolSwitchKey"), 0);
-    EXPECT_EQ(KeyText(), "` (192)");
-}
-
-TEST_F(ProgramOptions, AStoredTextNamingEscapeShowsTheDefaultKey) {
-    const struct {
-        const char* stored;
-        const char* shown;
-    } cases[] = {{"Esc (27)", "` (192)"},
-                 {"Escape (27)", "` (192)"},
-                 {"F5 (116)", "F5 (116)"},
-                 {"anything", "anything"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
-        ini.setValue("ProgramOptions/GasPetrolSwitchKey_String", c.stored);
-        FindProgramWindow("TGuiOpcjeProgramu")->LoadSettings(ini);
-        EXPECT_EQ(KeyText(), c.shown);
+// A key windows use for themselves, or any key with a modifier held, pressed in the key edit
+// (where the window opens with the focus) does what it does in every window, and the edit
+// keeps the key it had.
+TEST_F(ProgramOptions, AKeyOfTheWindowsOwnDoesWhatItDoesInEveryWindowAndIsNeverTheSwitchKey) {
+    for (const TWindowKey& c : WindowKeys()) {
+        SCOPED_TRACE(c.what);
+        form.show();
+        form.EditKlawiszPrzelaczeniaGazBenzyna->setFocus();
+        ASSERT_TRUE(form.isVisible());
+        PressStrokes(form.EditKlawiszPrzelaczeniaGazBenzyna, c.strokes);
+        if (c.byTheWindowManager) {
+            (void)form.close();
+        }
+        EXPECT_EQ(brand.Count("SetGasPetrolSwitchKey"), 0);
+        EXPECT_EQ(KeyText(), "` (192)");
+        EXPECT_EQ(form.isVisible(), c.effect != TWindowKeyEffect::Closes);
+        EXPECT_EQ(form.focusWidget() == form.EditKlawiszPrzelaczeniaGazBenzyna,
+                  c.effect != TWindowKeyEffect::MovesTheFocus);
+        form.hide();
     }
+
+    // Nor is such a key taken when it comes from elsewhere.
+    for (const std::uint16_t code : kWindowKeyCodes) {
+        EXPECT_FALSE(form.GetGuiLogic().OnSwitchKeyDown(code, nullptr)) << code;
+    }
+    EXPECT_EQ(brand.Count("SetGasPetrolSwitchKey"), 0);
+    EXPECT_EQ(KeyText(), "` (192)");
 }
 
-TEST_F(ProgramOptions, AHeldModifierGivesItsOwnSide) {
-    Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, kLeftShiftScan);
-    Key(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, kAScan, "A");
-    EXPECT_EQ(brand.switchKey, 160);
-    EXPECT_EQ(KeyText(), "Shift (160)");
-
-    // Ctrl pressed as well wins over Shift.
-    Key(QEvent::KeyPress, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier, kRightControlScan);
-    Key(QEvent::KeyPress, Qt::Key_B, Qt::ShiftModifier | Qt::ControlModifier, 56, "\x02");
-    EXPECT_EQ(brand.switchKey, 163);
-
-    // Released: the next key is itself again, also when a release went elsewhere.
-    Key(QEvent::KeyRelease, Qt::Key_Control, Qt::ShiftModifier, kRightControlScan);
-    Key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, kAScan, "a");
-    EXPECT_EQ(brand.switchKey, 65);
+TEST_F(ProgramOptions, AStoredTextNamingAKeyOfTheWindowsOwnShowsTheDefaultKey) {
+    std::vector<std::pair<QString, QString>> cases = {
+        {"Escape (27)", "` (192)"}, {"F5 (116)", "F5 (116)"}, {"anything", "anything"}};
+    for (const TWindowKey& key : WindowKeys()) {
+        cases.emplace_back(key.stored, "` (192)");
+    }
+    for (const auto& [stored, shown] : cases) {
+        SCOPED_TRACE(stored.toStdString());
+        ini.setValue("ProgramOptions/GasPetrolSwitchKey_String", stored);
+        FindProgramWindow("TGuiOpcjeProgramu")->LoadSettings(ini);
+        EXPECT_EQ(KeyText(), shown);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "CurrentFolderWithOldLock.h"
 #include "PipeRescuer.h"
+#include "ScopedUmask.h"
 #include "TSerializacjaDanych.h"
 #include "TSettingsIni.h"
 #include "UnreadableFiles.h"
@@ -25,6 +26,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,27 +103,52 @@ TEST(SettingsIni, KeysSurviveASaveInTheFormQSettingsReads) {
         << "no temporary or lock file is left";
 }
 
-TEST(SettingsIni, ASaveKeepsTheFilesPermissionBitsAndALinkToIt) {
-    QTemporaryDir folder;
-    QDir(folder.path()).mkpath("real");
-    const QString real = folder.filePath("real/shared.ini");
-    const QString link = folder.filePath("Settings.ini");
-    WriteFile(real, "[Main]\nWindowState=0\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
-    ASSERT_TRUE(QFile::link(real, link));
-
-    TSettingsIni ini(link.toStdString(), kMaxIni);
-    ASSERT_EQ(ini.Refusal(), TFileRefusal::None);
-    EXPECT_EQ(ini.Settings().value("Main/WindowState").toInt(), 0);
-    ini.Settings().setValue("Main/WindowState", 1);
-    std::string error;
-    ASSERT_TRUE(ini.Save(error)) << error;
-
-    EXPECT_TRUE(S_ISLNK(ModeOf(link))) << "the link stays a link";
-    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
-    EXPECT_EQ(ModeOf(real) & 07777, 0640u);
-    EXPECT_EQ(QSettings(real, QSettings::IniFormat).value("Main/WindowState").toInt(), 1);
-    EXPECT_EQ(Names(folder.filePath("real")), QStringList{"shared.ini"});
+// The settings are the user's alone, whatever the umask or the bits the old file had; a link
+// of the user's own to the file stays a link.
+TEST(SettingsIni, ASaveWritesTheFileForTheUserAloneAndKeepsALinkToIt) {
+    const struct {
+        const char* what;
+        mode_t umask;
+        std::optional<mode_t> old; // none: no file yet
+        bool throughLink;
+    } cases[] = {
+        {"a new file under umask 002", 002, std::nullopt, false},
+        {"a new file under umask 0", 0, std::nullopt, false},
+        {"a new file under a umask that takes the owner's writing", 0222, std::nullopt, false},
+        {"a file the group may write", 002, 0664, false},
+        {"a file the group may read, through a link", 022, 0640, true},
+        {"a file anyone may write", 0, 0666, false},
+        {"a file of the user's alone", 077, 0600, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        QDir(folder.path()).mkpath("real");
+        const QString real = folder.filePath(c.throughLink ? "real/shared.ini" : "Settings.ini");
+        const QString name = folder.filePath("Settings.ini");
+        if (c.old) {
+            WriteFile(real, "[Main]\nWindowState=0\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), *c.old), 0);
+        }
+        if (c.throughLink) {
+            ASSERT_TRUE(QFile::link(real, name));
+        }
+        {
+            const ScopedUmask mask(c.umask);
+            TSettingsIni ini(name.toStdString(), kMaxIni);
+            ASSERT_EQ(ini.Refusal(), TFileRefusal::None);
+            ini.Settings().setValue("Main/WindowState", 1);
+            std::string error;
+            ASSERT_TRUE(ini.Save(error)) << error;
+        }
+        EXPECT_EQ(ModeOf(real) & 07777, 0600u);
+        EXPECT_EQ(QSettings(real, QSettings::IniFormat).value("Main/WindowState").toInt(), 1);
+        if (c.throughLink) {
+            EXPECT_TRUE(S_ISLNK(ModeOf(name))) << "the link stays a link";
+            EXPECT_EQ(QFileInfo(name).symLinkTarget(), real);
+            EXPECT_EQ(Names(folder.filePath("real")), QStringList{"shared.ini"});
+        }
+    }
 }
 
 TEST(SettingsIni, AMissingFileIsMadeByTheFirstSave) {
@@ -432,6 +459,208 @@ TEST(SettingsIni, ASaveChangesOnlyTheKeysTheRunChanged) {
         ini.Settings().setValue("Main/WindowState", 2);
         ASSERT_TRUE(ini.Save(error)) << error;
         EXPECT_NE(ReadFile(path).indexOf("[Later]\nKey=1\n"), -1);
+    }
+}
+
+/// Another program writing the file as an editor does: the text truncated and written in place.
+void WriteInPlace(const QString& path, const QByteArray& bytes) {
+    WriteFile(path, bytes);
+}
+
+/// Another program writing the file as most editors do: a new file renamed over it.
+void WriteNewFile(const QString& path, const QByteArray& bytes) {
+    WriteFile(path + ".new", bytes);
+    ASSERT_EQ(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()), 0);
+}
+
+// Another program writing the file between the save's read and its rename: the save sees the
+// file changed, reads and merges again, and neither the other program's keys nor the run's are
+// lost; a program writing at every try has the file to itself.
+TEST(SettingsIni, AFileWrittenByAnotherProgramDuringASaveIsReadAndMergedAgain) {
+    const QByteArray atStart = "[Main]\nWindowState=0\n";
+    const struct {
+        const char* what;
+        bool fileAtStart;
+        int writes; // how many of the save's tries find the file written meanwhile
+        std::function<void(const QString&, const QByteArray&)> write;
+        bool saved;
+        const char* handKey; // what the file holds of the other program's key after the save
+    } cases[] = {
+        {"written in place once", true, 1, WriteInPlace, true, "x"},
+        {"written in place at two tries", true, 2, WriteInPlace, true, "xx"},
+        {"a new file renamed over it", true, 1, WriteNewFile, true, "x"},
+        {"removed", true, 1, [](const QString& path, const QByteArray&) { ASSERT_TRUE(QFile::remove(path)); },
+         true, ""},
+        {"made where there was none", false, 1, WriteInPlace, true, "x"},
+        {"written in place at every try", true, TSettingsIni::kSaveTries, WriteInPlace, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Settings.ini");
+        if (c.fileAtStart) {
+            WriteFile(path, atStart);
+        }
+        TSettingsIni ini(path.toStdString(), kMaxIni);
+        ASSERT_EQ(ini.Refusal(), TFileRefusal::None);
+        ini.Settings().setValue("Main/WindowState", 1);
+        int tries = 0;
+        QByteArray written; // what the other program wrote last
+        ini.SetBeforeReplace([&] {
+            if (tries < c.writes) {
+                // A text of another size at each write: a file the same size written within
+                // one tick of the file system's clock could not be told apart.
+                written = atStart + "\n[Hand]\nKey=" + QByteArray(tries + 1, 'x') + "\n";
+                c.write(path, written);
+            }
+            ++tries;
+        });
+        std::string error;
+        EXPECT_EQ(ini.Save(error), c.saved) << error;
+        if (c.saved) {
+            EXPECT_EQ(tries, c.writes + 1);
+            const QSettings read(path, QSettings::IniFormat);
+            EXPECT_EQ(read.value("Main/WindowState").toInt(), 1);
+            EXPECT_EQ(read.value("Hand/Key").toString(), c.handKey);
+        } else {
+            EXPECT_EQ(tries, TSettingsIni::kSaveTries);
+            EXPECT_NE(error.find("another program"), std::string::npos) << error;
+            EXPECT_EQ(ReadFile(path), written) << "the other program's file is left as it wrote it";
+            EXPECT_EQ(ini.Settings().value("Main/WindowState").toInt(), 1) << "the run keeps its settings";
+        }
+        EXPECT_EQ(Names(folder.path()), QStringList{"Settings.ini"}) << "nothing is left beside it";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The size a start reads
+
+// The bound of these tests: what happens near it does not hang on its size, and files of the
+// program's own bound take seconds to make and read.
+constexpr std::int64_t kBound = 64 * 1024;
+
+/// The k-th of a line's numbers, all of one length.
+QByteArray Numbered(int k) {
+    return QByteArray::number(k).rightJustified(6, '0');
+}
+
+/// A text of the head and lines made by `line` for 0, 1, ... while it stays within size.
+QByteArray Filled(const QByteArray& head, const std::function<QByteArray(int)>& line, qsizetype size) {
+    QByteArray text = head;
+    for (int k = 0;; ++k) {
+        const QByteArray next = line(k);
+        if (text.size() + next.size() > size) {
+            return text;
+        }
+        text += next;
+    }
+}
+
+/// A text of exactly size bytes in Qt's spelling: "[Main]" with "WindowState=0", then keys of
+/// "[Pad]", the last one as long as it takes.
+QByteArray QtTextOfSize(qsizetype size) {
+    QByteArray text = Filled(
+        "[Main]\nWindowState=0\n\n[Pad]\n", [](int k) { return "k" + Numbered(k) + "=v\n"; }, size - 16);
+    const QByteArray last = "z=";
+    return text + last + QByteArray(size - text.size() - last.size() - 1, 'v') + "\n";
+}
+
+/// What a start reads of a file: its keys and their values, or nothing when it refuses it.
+std::optional<std::map<QString, QString>> KeysAtStart(const QString& path) {
+    TSettingsIni ini(path.toStdString(), kBound);
+    if (ini.Refusal() != TFileRefusal::None) {
+        return std::nullopt;
+    }
+    std::map<QString, QString> keys;
+    for (const QString& key : ini.Settings().allKeys()) {
+        const QVariant value = ini.Settings().value(key);
+        keys[key] = value.metaType().id() == QMetaType::QStringList ? value.toStringList().join('|')
+                                                                    : value.toString();
+    }
+    return keys;
+}
+
+// Texts near the bound a start reads: a save writes them in Qt's spelling while that fits, in
+// a compact spelling of the same keys where Qt's would not, and leaves the file as it was
+// (and the run's settings in memory) where no spelling fits; it never writes a file the next
+// start refuses.
+TEST(SettingsIni, ASaveNeverWritesMoreThanTheStartReads) {
+    const auto lines = [](const char* head, const char* before, const char* after) {
+        return Filled(
+            "[Main]\nWindowState=0\n" + QByteArray(head),
+            [=](int k) { return QByteArray(before) + Numbered(k) + after + "\n"; }, kBound - 64);
+    };
+    enum class TWritten { Qt, Compact, Nothing };
+    const struct {
+        const char* what;
+        QByteArray text;
+        QVariant windowState;         // what the run sets
+        std::optional<QString> added; // a key of 200 bytes the run adds, by its name
+        TWritten written;
+    } cases[] = {
+        {"lists of empty texts", lines("[Lists]\n", "L", "=,,,,,,,,,,,,,,,,,,,,"), 1, {}, TWritten::Compact},
+        {"per cent signs in names", lines("[Names]\n", "p", "%%%%%%%%%%%%=1"), 1, {}, TWritten::Compact},
+        {"control characters before hex digits",
+         lines("[Codes]\n", "c",
+               "=\x01\x02"
+               "ABCDEF0123456789"),
+         1,
+         {},
+         TWritten::Compact},
+        {"a section deep in the names",
+         lines("[Deep\\Er\\And\\Deeper\\Still]\n", "k", "=1"),
+         1,
+         {},
+         TWritten::Compact},
+        {"tabs within texts", lines("[Tabs]\n", "t", "=a\tb\tc\td\te\tf\tg\th"), 1, {}, TWritten::Compact},
+        {"Qt's own text up to the bound", QtTextOfSize(kBound), 1, {}, TWritten::Qt},
+        {"Qt's own text one byte past the bound", QtTextOfSize(kBound), 10, {}, TWritten::Compact},
+        {"bytes that are no UTF-8",
+         lines("[Bytes]\n", "b", "=\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"),
+         1,
+         {},
+         TWritten::Nothing},
+        {"the run's own key past the bound", QtTextOfSize(kBound - 100), 1, QString("Added/Key"),
+         TWritten::Nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Settings.ini");
+        WriteFile(path, c.text);
+        ASSERT_LE(c.text.size(), kBound);
+        const std::optional<std::map<QString, QString>> atStart = KeysAtStart(path);
+        ASSERT_TRUE(atStart);
+        std::optional<std::map<QString, QString>> expected = atStart;
+        TSettingsIni ini(path.toStdString(), kBound);
+        ini.Settings().setValue("Main/WindowState", c.windowState);
+        (*expected)["Main/WindowState"] = c.windowState.toString();
+        if (c.added) {
+            ini.Settings().setValue(*c.added, QString(200, 'a'));
+            (*expected)[*c.added] = QString(200, 'a');
+        }
+        const TIniEntries entries = ini.Settings().Entries();
+        std::string error;
+        EXPECT_EQ(ini.Save(error), c.written != TWritten::Nothing) << error;
+        const QByteArray saved = ReadFile(path);
+        EXPECT_LE(saved.size(), kBound);
+        switch (c.written) {
+        case TWritten::Qt:
+            EXPECT_EQ(saved, IniTextOf(entries));
+            break;
+        case TWritten::Compact:
+            EXPECT_GT(IniTextOf(entries).size(), kBound) << "Qt's spelling would not fit";
+            EXPECT_EQ(saved, IniTextOf(entries, TIniSpelling::Compact));
+            break;
+        case TWritten::Nothing:
+            EXPECT_NE(error.find("more than the"), std::string::npos) << error;
+            EXPECT_EQ(saved, c.text) << "the file is left as it was";
+            EXPECT_EQ(ini.Settings().value("Main/WindowState"), c.windowState)
+                << "the run keeps its settings";
+            expected = atStart;
+            break;
+        }
+        EXPECT_EQ(KeysAtStart(path), expected) << "the next start reads every key";
     }
 }
 

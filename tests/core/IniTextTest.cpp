@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -161,11 +163,14 @@ TEST(IniText, ATextQSettingsWroteReadsAsQSettingsReadsItAndIsWrittenBackUnchange
     }
 }
 
-TEST(IniText, ATextWrittenByHandGivesTheKeysQSettingsFindsAndTheTextItMakesOfThem) {
-    const struct {
-        const char* what;
-        QByteArray text;
-    } cases[] = {
+struct THandText {
+    const char* what;
+    QByteArray text;
+};
+
+/// Texts as a hand writes them, in the forms the reader takes.
+const std::vector<THandText>& HandWrittenTexts() {
+    static const std::vector<THandText> texts = {
         {"comments and spaces",
          "; a comment\n[Main]\n  Language = Polish.lng  ; said after\nWindowState=1\n"},
         {"windows line ends and a byte-order mark", "\xEF\xBB\xBF[Main]\r\nWindowState=0\r\nLanguage=x\r\n"},
@@ -181,7 +186,11 @@ TEST(IniText, ATextWrittenByHandGivesTheKeysQSettingsFindsAndTheTextItMakesOfThe
         {"typed values", "[T]\nbytes=@ByteArray(abc)\nnone=@Invalid()\nstring=@String(x)\nodd=@odd\n"},
         {"empty values", "[V]\nnothing=\nspaces=   \n"},
     };
-    for (const auto& c : cases) {
+    return texts;
+}
+
+TEST(IniText, ATextWrittenByHandGivesTheKeysQSettingsFindsAndTheTextItMakesOfThem) {
+    for (const THandText& c : HandWrittenTexts()) {
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
         WriteBytes(folder.filePath("hand.ini"), c.text);
@@ -196,6 +205,121 @@ TEST(IniText, ATextWrittenByHandGivesTheKeysQSettingsFindsAndTheTextItMakesOfThe
             EXPECT_EQ(Shown(ini.value(key)), Shown(read.value(key))) << key.toStdString();
         }
         EXPECT_EQ(IniTextOf(entries), WrittenByQSettings(folder, "copy.ini", read));
+    }
+}
+
+/// Every key and what a reader gets of it, as a test compares them.
+std::map<QString, QString> KeysRead(const TIniEntries& entries) {
+    std::map<QString, QString> keys;
+    for (const auto& [name, value] : entries) {
+        keys[name] = Shown(value.value);
+    }
+    return keys;
+}
+
+/// A value a reader gets back as it was given: not bytes (read as their typed text), nor a
+/// list of one text or none (read as that text, or as nothing), as QSettings has it.
+bool ReadsBackAsItself(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QByteArray) {
+        return false;
+    }
+    const bool list =
+        value.metaType().id() == QMetaType::QStringList || value.metaType().id() == QMetaType::QVariantList;
+    return !list || value.toList().size() >= 2;
+}
+
+TIniEntries Set(const TKeys& keys) {
+    TCustomIniFile ini;
+    for (const auto& [key, value] : keys) {
+        ini.setValue(key, value);
+    }
+    return ini.Entries();
+}
+
+/// Every 16-bit character in a value and in a name: alone, with a hex digit after it (which
+/// a numeric escape would take), at the ends; and in a list.
+TIniEntries EveryCharacter() {
+    TCustomIniFile ini;
+    for (unsigned code = 0; code <= 0xFFFF; ++code) {
+        const QChar c(static_cast<char16_t>(code));
+        const QString n = QString::number(code, 16);
+        ini.setValue("Alone/" + n, QString(c));
+        ini.setValue("Between/" + n, QString(c) + "f0 " + c);
+        // What parts a list is ASCII, and what the reader drops first in it.
+        if (code < 0x100 || code == 0xFEFF) {
+            ini.setValue("Lists/" + n, QStringList{QString(c), "", QString(c) + " "});
+        }
+        if (c != QLatin1Char('/')) {
+            ini.setValue(QString("Names/") + c + n + c, n);
+            ini.setValue(QString(c) + "Top" + n + "/x", n);
+        }
+    }
+    ini.setValue("Pairs/value", QString::fromUtf16(u"\xD83D\xDE9E and \xD83D"));
+    ini.setValue(QString::fromUtf16(u"Pairs/\xD83D\xDE9E"), 1);
+    return ini.Entries();
+}
+
+TEST(IniText, EitherSpellingReadsBackAsTheSameKeysAndValues) {
+    std::vector<std::pair<std::string, TIniEntries>> cases = {
+        {"every kind of value", Set(ValueKinds())},
+        {"every kind of name", Set(NameKinds())},
+        {"every character", EveryCharacter()},
+    };
+    for (const THandText& hand : HandWrittenTexts()) {
+        cases.emplace_back(std::string("by hand: ") + hand.what, ParseIniText(hand.text));
+    }
+    for (const auto& [what, entries] : cases) {
+        for (const TIniSpelling spelling : {TIniSpelling::Qt, TIniSpelling::Compact}) {
+            SCOPED_TRACE(what + (spelling == TIniSpelling::Qt ? ", Qt's spelling" : ", compact"));
+            const std::map<QString, QString> read = KeysRead(ParseIniText(IniTextOf(entries, spelling)));
+            const std::map<QString, QString> written = KeysRead(entries);
+            EXPECT_EQ(read.size(), written.size());
+            int shown = 0;
+            for (const auto& [key, value] : written) {
+                if (!ReadsBackAsItself(entries.at(key).value)) {
+                    continue;
+                }
+                const auto found = read.find(key);
+                if (found == read.end() || found->second != value) {
+                    ADD_FAILURE() << key.toStdString() << ": "
+                                  << (found == read.end() ? "missing" : found->second.toStdString());
+                    if (++shown == 10) {
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(IniText, TheCompactSpellingTakesNoMoreThanAHandWroteWhereQtsGrows) {
+    const struct {
+        const char* what;
+        QByteArray text;
+        bool qtGrows;
+    } cases[] = {
+        {"lists of empty texts", "[L]\nempty=,,,\nsome=a,,b\n", true},
+        {"a per cent sign in names", "[S]\n50%=1\n%%=2\n100%x=3\n", true},
+        {"control characters before hex digits",
+         "[C]\nv=\x01"
+         "ABC\nt=a\tb\n",
+         true},
+        {"a section deep in the names", "[A\\B\\C]\nk1=1\nk2=2\nk3=3\n", true},
+        {"letters beyond ASCII in names", "[Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87]\ng\xC4\x99\xC5\x9Bl=1\n",
+         true},
+        {"a typed form beyond ASCII", "[T]\nb=@ByteArray(\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87)\n", true},
+        {"a per cent sign read as an escape", "[S]\n%2541=1\n", false},
+        {"paths apart in one section", "[A\\B]\nk=1\n[A\\C]\nk=2\n", false},
+        {"the general part's name in lower case", "[%general]\nx=1\n", false},
+        {"Qt's own text", "[Main]\nLanguage=/opt/zemo/Lang/Polish.lng\nWindowState=2\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TIniEntries entries = ParseIniText(c.text);
+        const QByteArray compact = IniTextOf(entries, TIniSpelling::Compact);
+        EXPECT_EQ(IniTextOf(entries).size() > c.text.size(), c.qtGrows) << IniTextOf(entries).toStdString();
+        EXPECT_LE(compact.size(), c.text.size()) << compact.toStdString();
+        EXPECT_EQ(KeysRead(ParseIniText(compact)), KeysRead(entries)) << compact.toStdString();
     }
 }
 

@@ -38,6 +38,9 @@ const std::map<int, std::uint16_t>& KeyTable() {
         {Qt::Key_Insert, 45},
         {Qt::Key_Delete, 46},
         {Qt::Key_Meta, 91},
+        // The Windows keys, as X11 names them.
+        {Qt::Key_Super_L, 91},
+        {Qt::Key_Super_R, 92},
         {Qt::Key_Menu, 93},
         {Qt::Key_NumLock, 144},
         {Qt::Key_ScrollLock, 145},
