@@ -68,7 +68,9 @@ int ReadInt(TCustomIniFile& ini, const QString& key, int fallback, int lowest, i
 
 // Makes the folder and every folder above it that is missing, each for the user alone (0700,
 // whatever the umask): the settings lie there, and a link of the user's own at their name is
-// followed only in a folder nobody else may write. Folders that exist are left as they are.
+// followed only in a folder nobody else may write. Of the folders that exist, only the
+// program's own, the last, is made the user's alone, and only when the user owns it (an
+// earlier run may have made it under a wider umask); the others are left as they are.
 bool MakeOwnFolders(const QString& folder) {
     const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
     std::vector<QByteArray> missing;
@@ -103,8 +105,20 @@ bool MakeOwnFolders(const QString& folder) {
             return false;
         }
     }
+    const int opened = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (opened < 0) {
+        return false;
+    }
     struct stat named {};
-    return ::stat(path.constData(), &named) == 0 && S_ISDIR(named.st_mode);
+    bool own = ::fstat(opened, &named) == 0 && S_ISDIR(named.st_mode);
+    if (own && named.st_uid == ::geteuid() && (named.st_mode & 077) != 0) {
+        own = ::fchmod(opened, 0700) == 0;
+        if (own) {
+            qInfo().noquote() << "The data folder" << folder << "was open to others: it is now the user's alone.";
+        }
+    }
+    ::close(opened);
+    return own;
 }
 
 // The part after the last slash or backslash: a name written on Windows reads back too.

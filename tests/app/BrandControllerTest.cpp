@@ -323,8 +323,8 @@ mode_t ModeOf(const QString& path) {
 
 // Under a umask that lets the group write, the folders the program makes for its data and the
 // ini it writes are the user's alone, so a link the user then puts at the ini's name, to
-// settings kept in a folder of the user's own, is followed. A data folder that was there
-// already keeps its bits; in one the group may write, such a link is still not followed.
+// settings kept in a folder of the user's own, is followed. The program's own data folder
+// made by an earlier run under a wider umask is made the user's alone too.
 TEST(BrandSettings, TheDataFoldersMadeAndTheIniWrittenAreTheUsersAloneWhateverTheUmask) {
     const struct {
         const char* what;
@@ -333,7 +333,7 @@ TEST(BrandSettings, TheDataFoldersMadeAndTheIniWrittenAreTheUsersAloneWhateverTh
     } cases[] = {
         {"data folders the program makes", std::nullopt, true},
         {"a data folder there already, for the user alone", 0700, true},
-        {"a data folder there already that the group may write", 0775, false},
+        {"a data folder an earlier run made that the group may write", 0775, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -348,7 +348,7 @@ TEST(BrandSettings, TheDataFoldersMadeAndTheIniWrittenAreTheUsersAloneWhateverTh
         rig.app->LoadSettings();
         rig.mainWindow->setWindowState(Qt::WindowNoState);
         rig.app->SaveSettings();
-        EXPECT_EQ(ModeOf(brand::DataFolder()), c.folderBefore.value_or(0700));
+        EXPECT_EQ(ModeOf(brand::DataFolder()), 0700u) << "the program's own folder is the user's alone";
         if (!c.folderBefore) {
             for (QString made = share; made != rig.home.path(); made = QFileInfo(made).path()) {
                 EXPECT_EQ(ModeOf(made), 0700u) << made.toStdString();
