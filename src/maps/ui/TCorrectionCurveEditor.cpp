@@ -102,18 +102,17 @@ void TCorrectionCurveEditor::SetVirtualVark(std::shared_ptr<TAVirtualVark> model
         }
     }
     live_->Bind(model);
-    if (model.get() != model_.get() || !KeepsPendingEdits(BindReason())) {
-        // An echo awaited from the model before is none of the new one's, nor one of
-        // settings loaded over it: the curve and its points are taken from the model as the
-        // binding has them report, and an edit still waiting is not written over them.
+    if (!KeepsPendingEdits(BindReason())) {
+        // Another controller's model, or settings loaded over the model: the curve and its
+        // points are taken from the model as the binding has them report, and an edit still
+        // waiting is not written over them.
+        ForgetWrites();
+    } else if (model.get() != model_.get()) {
+        // An echo awaited from the model before is none of the new one's.
         CurveWritten = false;
         PointsWritten = false;
         curveUnconfirmed_ = false;
         pointsUnconfirmed_ = false;
-        if (!KeepsPendingEdits(BindReason())) {
-            CurveWriteTimer.SetEnabled(false);
-            PointsWriteTimer.SetEnabled(false);
-        }
     }
     TGuiLogic::SetVirtualVark(std::move(model));
     unwritten_.Follow();
@@ -169,28 +168,28 @@ bool TCorrectionCurveEditor::DropUnwrittenEdit() {
     if (!unwritten) {
         return false;
     }
-    CurveWritten = false;
-    PointsWritten = false;
-    curveUnconfirmed_ = false;
-    pointsUnconfirmed_ = false;
+    ForgetWrites();
     // What the model holds of the controller now; bytes of a write that failed come back with
     // their next change report, loaded as every report is.
     LoadCurve();
     LoadPoints();
+    return true;
+}
+
+void TCorrectionCurveEditor::ForgetWrites() {
     CurveWriteTimer.SetEnabled(false);
     PointsWriteTimer.SetEnabled(false);
-    return true;
+    CurveWritten = false;
+    PointsWritten = false;
+    curveUnconfirmed_ = false;
+    pointsUnconfirmed_ = false;
 }
 
 void TCorrectionCurveEditor::LoadCurve() {
     if (ParCurve == nullptr) {
         return;
     }
-    std::vector<double> values(CorrectionCurve->GetCount());
-    for (unsigned i = 0; i < values.size() && static_cast<int>(i) < ParCurve->GetCount(); ++i) {
-        values[i] = ParCurve->GetValueAt(i);
-    }
-    CorrectionCurve->SetValues(values);
+    TakeCurveValues(*CorrectionCurve, *ParCurve);
     CurveWriteTimer.SetEnabled(false);
 }
 
@@ -211,12 +210,12 @@ void TCorrectionCurveEditor::LoadPoints() {
 }
 
 void TCorrectionCurveEditor::LoadFromController() {
-    // The echo of the editor's own write is loaded back, unless an edit came after that write
-    // (its timer runs again): loading would throw the edit away, so it stays shown and its
-    // write keeps waiting.
     // A write is confirmed once its bytes are no longer pending.
     curveUnconfirmed_ = curveUnconfirmed_ && TUnwrittenEditsNotice::AwaitsConfirmation(ParCurve);
     pointsUnconfirmed_ = pointsUnconfirmed_ && TUnwrittenEditsNotice::AwaitsConfirmation(ParPoints);
+    // The echo of the editor's own write is loaded back, unless an edit came after that write
+    // (its timer runs again): loading would throw the edit away, so it stays shown and its
+    // write keeps waiting.
     if (ParCurve != nullptr && ParCurve->IsChanged()) {
         if (!(CurveWritten && CurveWriteTimer.GetEnabled())) {
             LoadCurve();

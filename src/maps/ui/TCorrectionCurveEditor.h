@@ -81,6 +81,8 @@ public:
 
 private:
     void LoadFromController();
+    /// No write waits, nor the echo or the confirmation of one.
+    void ForgetWrites();
     /// The curve, or its points, take what the model holds; a write waiting stops.
     void LoadCurve();
     void LoadPoints();

@@ -103,18 +103,22 @@ bool TMultiplierCurveEditor::IsWriting() const {
            curveUnconfirmed_ || pointsUnconfirmed_;
 }
 
-bool TMultiplierCurveEditor::DropUnwrittenEdit() {
-    const bool unwritten = CurveWriteTimer.GetEnabled() || PointsWriteTimer.GetEnabled() ||
-                           curveUnconfirmed_ || pointsUnconfirmed_;
-    if (!unwritten) {
-        return false;
-    }
+void TMultiplierCurveEditor::ForgetWrites() {
     CurveWriteTimer.SetEnabled(false);
     PointsWriteTimer.SetEnabled(false);
     CurveWritten = false;
     PointsWritten = false;
     curveUnconfirmed_ = false;
     pointsUnconfirmed_ = false;
+}
+
+bool TMultiplierCurveEditor::DropUnwrittenEdit() {
+    const bool unwritten = CurveWriteTimer.GetEnabled() || PointsWriteTimer.GetEnabled() ||
+                           curveUnconfirmed_ || pointsUnconfirmed_;
+    if (!unwritten) {
+        return false;
+    }
+    ForgetWrites();
     // What the model holds of the controller now; bytes of a write that failed come back with
     // their next change report, which is no echo any more.
     LoadCurveFromModel();
@@ -136,12 +140,7 @@ void TMultiplierCurveEditor::BindMultiplierParams() {
     // A binding that keeps the chart's state keeps a pending write and the echo it waits for;
     // another controller's model has its curve and points taken whatever they hold.
     if (!host_.IsKeepingState()) {
-        CurveWriteTimer.SetEnabled(false);
-        PointsWriteTimer.SetEnabled(false);
-        CurveWritten = false;
-        PointsWritten = false;
-        curveUnconfirmed_ = false;
-        pointsUnconfirmed_ = false;
+        ForgetWrites();
         SeenCurve.Forget();
         SeenPoints.Forget();
     }
@@ -155,11 +154,7 @@ void TMultiplierCurveEditor::LoadCurveFromModel() {
     if (ParMultiplierMap == nullptr) {
         return;
     }
-    std::vector<double> values(MultiplierCurve->GetCount());
-    for (unsigned i = 0; i < values.size() && static_cast<int>(i) < ParMultiplierMap->GetCount(); ++i) {
-        values[i] = ParMultiplierMap->GetValueAt(i);
-    }
-    MultiplierCurve->SetValues(values);
+    TakeCurveValues(*MultiplierCurve, *ParMultiplierMap);
     SeenCurve.Take({ParMultiplierMap});
     // Cancels a pending write, and the one the load itself started.
     CurveWriteTimer.SetEnabled(false);

@@ -87,6 +87,8 @@ private:
         return MultiplierPoints[static_cast<std::size_t>(i)].get();
     }
     void SetActivePoint(TLibPunktNaLinii* point);
+    /// No write waits, nor the echo or the confirmation of one.
+    void ForgetWrites();
     /// The curve, or the support points, take what the model holds; a write waiting stops.
     void LoadCurveFromModel();
     void LoadPointsFromModel();
