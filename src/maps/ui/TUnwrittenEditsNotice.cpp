@@ -32,10 +32,10 @@ void TUnwrittenEditsNotice::OnLinkGone() {
     for (std::string& name : drop_()) {
         if (std::find(names_.begin(), names_.end(), name) == names_.end()) {
             names_.push_back(std::move(name));
+            // The refresh that follows the loss at once comes before the lost link's own box.
+            justNoted_ = true;
         }
     }
-    // The refresh that follows the loss at once comes before the lost link's own box.
-    justNoted_ = !names_.empty();
 }
 
 void TUnwrittenEditsNotice::ShowWaiting() {
