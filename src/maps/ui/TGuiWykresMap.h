@@ -240,8 +240,8 @@ public:
     // shown, and the live maps again when it is left. Which of them the chart shows follows
     // its bindings: the program binds it again when a recording is shown or left, and each
     // binding shows the maps of the recording the oscilloscope shows then, or the live maps.
-    // The multiplier curve and the correction map show the connected controller's whatever
-    // maps are shown.
+    // Whichever maps are shown, the multiplier curve and the correction map are the connected
+    // controller's.
     /// The program's oscilloscope, whose shown recording the chart shows the maps of.
     void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_ = std::move(source); }
     void SaveMapsToOscFile(TStrukturaPlikuOscyloskopu* layout);
