@@ -562,6 +562,7 @@ void TFormMain::CreateHiddenPages() {
         frame->hide();
     }
     mapChart_ = new TFrameWykresMap(Panel6);
+    ConnectMapChart(*mapChart_);
     Host(Panel6, mapChart_);
     recorder_ = new TFrameRejestrator(TabRejestrator);
     ConnectRecorder(*recorder_);

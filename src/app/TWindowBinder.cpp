@@ -18,6 +18,9 @@ enum class TShows : std::uint8_t {
     /// A recorder file's own model; the live model otherwise (an oscilloscope file is read
     /// through the live model's keepers).
     RecorderFile,
+    /// The live model always, beside which it shows what a recording carries (the map chart
+    /// its maps): bound to it again, for a recording, whenever one is shown or left.
+    LiveBeside,
 };
 
 struct TRecordingWindow {
@@ -34,6 +37,7 @@ constexpr TRecordingWindow kRecordingWindows[] = {
     {"TFrameOscyloskop", TShows::RecorderFile, false},
     {"TFrameWskazniki", TShows::Recording, true},
     {"TFrameWskaznikiCzasuWtr", TShows::Recording, true},
+    {"TFrameWykresMap", TShows::LiveBeside, false},
 };
 
 const TRecordingWindow* RecordingWindowNamed(const std::string& name) {
@@ -66,7 +70,7 @@ std::shared_ptr<TAVirtualVark> TWindowBinder::ModelOf(const std::string& name,
                                                       const std::shared_ptr<TAVirtualVark>& live,
                                                       bool recordingShown) const {
     const TRecordingWindow* window = RecordingWindowNamed(name);
-    if (window == nullptr) {
+    if (window == nullptr || window->shows == TShows::LiveBeside) {
         return live;
     }
     const std::shared_ptr<TOscyloskopCore> oscilloscope = recordingShown ? oscilloscope_.lock() : nullptr;
@@ -132,8 +136,9 @@ void TWindowBinder::BindRecordingWindows(bool recordingShown) {
             showing.push_back(name);
         }
         // A window that shows the live model before and after (the oscilloscope while an
-        // oscilloscope file is shown) is left as it is.
-        if (shows || showed) {
+        // oscilloscope file is shown) is left as it is, unless it shows what the recording
+        // carries beside the live model.
+        if (shows || showed || RecordingWindowNamed(name)->shows == TShows::LiveBeside) {
             BindWindow(*window, model, TBindReason::Recording, failures);
         }
     }

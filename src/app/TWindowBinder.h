@@ -13,11 +13,14 @@ class TProgramWindow;
 
 /// The one place that decides which model each of the program's windows shows, and binds it
 /// saying why. Every window shows the live model, which the program binds for its own reasons
-/// (another controller, the same model again); the windows that show a recording show, while
-/// the oscilloscope shows one, the recording's model instead: they are bound to it when it is
-/// shown and to the live model again when it is left (a recording), and the program's own
-/// bindings meanwhile hand them the recording's model again (the same model). While they show
-/// a recording they redraw whenever the recording's model takes the values at another place.
+/// (another controller, the same model again, settings loaded into it); the windows that show
+/// a recording show, while the oscilloscope shows one, the recording's model instead: they are
+/// bound to it when it is shown and to the live model again when it is left (a recording), and
+/// the program's own bindings meanwhile hand them the recording's model again (the same
+/// model). While they show a recording they redraw whenever the recording's model takes the
+/// values at another place. A window that shows a recording beside the live model (the map
+/// chart, whose editors stay the controller's) keeps the live model and the program's reasons,
+/// and is bound again, for a recording, whenever one is shown or left.
 class TWindowBinder {
 public:
     /// `showFailure` tells the user of a window that failed to bind when a recording was shown

@@ -13,6 +13,7 @@
 #include "TFrameTabParametryZemo.h"
 #include "TFrameWskazniki.h"
 #include "TFrameWskaznikiCzasuWtr.h"
+#include "TFrameWykresMap.h"
 #include "TGuiAktualizacjaRejestratora.h"
 #include "TGuiAutoKalibracja.h"
 #include "TGuiOscyloskop.h"
@@ -161,22 +162,15 @@ void ConnectOscilloscope(TGuiOscyloskop& oscilloscope) {
     oscilloscope.SetSearchWindow([search = std::make_shared<TProgramWindowByName>("TFormOscyloskopSearch")] {
         return dynamic_cast<TFormOscyloskopSearch*>(search->Get());
     });
-    oscilloscope.SetRecordingMaps(
-        {[](TStrukturaPlikuOscyloskopu& layout) {
-             if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
-                 maps->ShowMapsFromOscFile(&layout);
-             }
-         },
-         [] {
-             if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
-                 maps->ShowLiveMaps();
-             }
-         },
-         [](TStrukturaPlikuOscyloskopu& layout) {
-             if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
-                 maps->SaveMapsToOscFile(&layout);
-             }
-         }});
+    oscilloscope.SetMapsToRecord([](TStrukturaPlikuOscyloskopu& layout) {
+        if (const std::shared_ptr<TGuiWykresMap> maps = GuiLogicOf<TGuiWykresMap>()) {
+            maps->SaveMapsToOscFile(&layout);
+        }
+    });
+}
+
+void ConnectMapChart(TFrameWykresMap& chart) {
+    chart.GetGuiLogic().SetOscilloscope(ProgramOscilloscope);
 }
 
 void ConnectOscilloscopeSearch(TFormOscyloskopSearch& search) {

@@ -17,6 +17,7 @@ class TFrameRejestrator;
 class TFrameTabParametryZemo;
 class TFrameWskazniki;
 class TFrameWskaznikiCzasuWtr;
+class TFrameWykresMap;
 class TGuiOscyloskop;
 
 /// The injection times hand their check boxes and names to the indicators column; the column,
@@ -47,8 +48,11 @@ void ConnectInCarPanel(TFrameCentralka& panel);
 void ConnectRpmCorrection(TFrameKorekcjaOdObrotow& rpm);
 /// The recorder tab's update button shows the recorder update window.
 void ConnectRecorder(TFrameRejestrator& recorder);
-/// The oscilloscope takes the map chart's maps into a recording and shows a recording's maps,
-/// and binds, refreshes and shows the search window.
+/// The oscilloscope takes the map chart's maps into a recording, and binds, refreshes and
+/// shows the search window.
 void ConnectOscilloscope(TGuiOscyloskop& oscilloscope);
+/// The map chart shows the maps of the oscilloscope's recording while the program has it bound
+/// to one.
+void ConnectMapChart(TFrameWykresMap& chart);
 /// The search window searches the oscilloscope's shown recording and moves it to a result.
 void ConnectOscilloscopeSearch(TFormOscyloskopSearch& search);

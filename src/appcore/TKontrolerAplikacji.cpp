@@ -674,10 +674,19 @@ void TKontrolerAplikacji::BindModel(TBindReason reason) {
     if (!model_) {
         return;
     }
+    // However the model's settings are loaded (a file from the menu, a backup written back
+    // after an update), every window then shows them.
+    if (TKontrolerVark_v2* logic = LogicOf(model_)) {
+        logic->OnSettingsLoaded.Add(this, &TKontrolerAplikacji::OnModelSettingsLoaded);
+    }
     model_->RefreshAllParams();
     Brand().SetVirtualVark(model_, reason);
     model_->RefreshAllParams();
     boundModel_ = model_;
+}
+
+void TKontrolerAplikacji::OnModelSettingsLoaded() {
+    BindModel(TBindReason::SettingsLoaded);
 }
 
 void TKontrolerAplikacji::RefreshViews() {
@@ -720,6 +729,7 @@ void TKontrolerAplikacji::UnsubscribeFromLogic() {
             logic->OnLiveDataUpdated.RemoveObject(this);
             logic->OnSettingsUploaded.RemoveObject(this);
             logic->OnSettingsUploadFailed.RemoveObject(this);
+            logic->OnSettingsLoaded.RemoveObject(this);
         }
     }
 }

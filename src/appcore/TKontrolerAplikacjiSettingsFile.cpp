@@ -67,8 +67,7 @@ void TKontrolerAplikacji::LoadSettingsFile(const std::string& path) {
             logic->OnSettingsUploadFailed.Add(this, &TKontrolerAplikacji::OnSettingsFileUploadFailed);
             uploadingSettingsFile_ = path;
         }
-        model_->RefreshAllParams();
-        BindModel(TBindReason::SameModel);
+        // The windows were bound for the loaded settings as the logic told of them.
         RefreshViews();
         break;
     case TKontrolerVark_v2::kUnreadable: {
@@ -148,8 +147,13 @@ void TKontrolerAplikacji::RestoreFactorySettings() {
     } else if (TKontrolerVark_v2* logic = LogicOfModel(model_)) {
         logic->ApplyFactoryDefaults();
     }
-    // Whatever happened, the windows show what the model holds now.
-    model_->RefreshAllParams();
+    // Whatever happened, the windows show what the model holds now; factory settings
+    // restored are a whole set of settings written, over any edit still on its way.
+    if (restored) {
+        BindModel(TBindReason::SettingsLoaded);
+    } else {
+        model_->RefreshAllParams();
+    }
     RefreshViews();
     if (!restored) {
         ShowApplicationMessage(TDialogBox::Error, "92_V2");

@@ -315,6 +315,10 @@ public:
     /// The upload of loaded settings failed. By then the model holds the controller's
     /// settings read again, or, with the link lost, `AreSettingsNotRead` is true.
     TVirtualVarkEvent OnSettingsUploadFailed;
+    /// A settings file was loaded (a backup written back after an update is one): the model
+    /// holds its whole settings, converted, and with a controller connected they are on their
+    /// way to it. Whatever the windows held of the values before is stale now.
+    TVirtualVarkEvent OnSettingsLoaded;
 
 protected:
     /// Names why the load under way is refused.

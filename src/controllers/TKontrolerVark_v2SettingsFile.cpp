@@ -454,6 +454,7 @@ std::int32_t TKontrolerVark_v2::LoadSettings(TSerializacjaDanych& in, std::int32
         }
         ClearErrorFlags();
         model_->RefreshAllParams();
+        OnSettingsLoaded.Fire();
         return kLoaded;
     } catch (const std::exception&) {
         return kUnreadable;
@@ -524,6 +525,7 @@ std::int32_t TKontrolerVark_v2::LoadOldSettingsLayout(TSerializacjaDanych& in, i
         OnSettingsUploaded.Fire();
     }
     model_->RefreshAllParams();
+    OnSettingsLoaded.Fire();
     return kLoaded;
 }
 

@@ -17,7 +17,9 @@ class TIlxVirtualVarkSource;
 /// operations in their fixed order. Bind: the source (its controls look their parameters up
 /// and translate their keys, then every value control redraws its value, whatever the reason
 /// of the binding), then the window's own work, then the logic object, then what the window
-/// finishes with its logic bound. No window binds itself: the program binds them all. Refresh:
+/// finishes with its logic bound. Which model a window shows is never the window's choice: the
+/// program binds them all, and a window that builds controls after it was bound only runs the
+/// binding it was given once more for them (`ExtendBindingToNewControls`). Refresh:
 /// the source (its controls redraw what changed), then the logic object and the window's own
 /// periodic work. The program's periodic refresh lets a window nobody sees leave its value
 /// controls alone (its containers' work, its logic and its own work still run); such a
@@ -68,9 +70,11 @@ protected:
     bool leaveUnseenControls_ = false;
     /// A window whose own code uses the model outside binding keeps a copy of its pointer.
     void SetKeepsModel(bool keeps) { keepsModel_ = keeps; }
-    /// Controls built after the window was bound join the binding it was given: the binding
-    /// runs again for the model it keeps, which for it is the same model again. The window
-    /// chooses no model of its own.
+    /// Controls built after the window was bound (pages built late) are bound as the rest: the
+    /// window's whole binding runs again, with the model the program bound it to last (the one
+    /// it keeps: only a window that keeps its model may call it) and the reason `SameModel`, so
+    /// that everything the window holds stays. It never picks a model: a window the program
+    /// has bound to nothing yet stays bound to nothing.
     void ExtendBindingToNewControls() { SetVirtualVark(keptModel_, TBindReason::SameModel); }
     /// The window's logic object, or null for a window without one.
     [[nodiscard]] virtual TGuiLogic* GetLogic() const { return nullptr; }

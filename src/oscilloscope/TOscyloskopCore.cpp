@@ -411,7 +411,6 @@ bool TOscyloskopCore::OpenFile(const std::string& fileName, const TRegularFile& 
                 FileMode = true;
                 ShownFileName = fileName;
                 ShowFile(*layout);
-                ShowLiveMaps();
                 return true;
             }
         }
@@ -424,8 +423,9 @@ bool TOscyloskopCore::OpenFile(const std::string& fileName, const TRegularFile& 
         LeaveShownFile();
         FileMode = true;
         ShownFileName = fileName;
+        // Kept before the windows are bound to the recording: the map chart shows them then.
+        shownMaps_ = RecordingMapsOf(*reader.GetLayout());
         ShowFile(*reader.GetLayout());
-        ShowRecordingMaps(*reader.GetLayout());
         return true;
     } catch (const std::exception& e) {
         ReportFailure("1550_2", e.what());
@@ -435,6 +435,7 @@ bool TOscyloskopCore::OpenFile(const std::string& fileName, const TRegularFile& 
 
 void TOscyloskopCore::LeaveShownFile() {
     if (FileMode) {
+        shownMaps_.reset();
         OnFileClosed.Fire(nullptr);
         if (binder_.left) {
             binder_.left();
@@ -523,7 +524,6 @@ void TOscyloskopCore::CloseFile() {
     }
     FileMode = false;
     ReturnToLive();
-    ShowLiveMaps();
 }
 
 void TOscyloskopCore::ReturnToLive() {
@@ -544,6 +544,7 @@ void TOscyloskopCore::ReturnToLive() {
     }
     OnCursorValues.Fire(nullptr);
     FileVark.reset();
+    shownMaps_.reset();
     ShownFileName.clear();
     ClearAllSeries();
     ViewChanged();

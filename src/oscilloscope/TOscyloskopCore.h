@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OscKeeperTable.h"
+#include "RecordingMaps.h"
 #include "TCzytnikPlikuRejestratora.h"
 #include "TImprovedVCLTimer.h"
 #include "TNotifyEventList.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TAVirtualVark;
@@ -187,6 +189,11 @@ public:
         return RecorderLayout != nullptr ? FileVark : nullptr;
     }
     void SetFileModel(std::shared_ptr<TAVirtualVark> model) { FileVark = std::move(model); }
+    /// The maps that the oscilloscope recording on show carries, which the map chart shows
+    /// while it is shown; null while live data or a recorder file (which carries none) is
+    /// shown. Set before the windows are bound to the recording, gone before they are bound
+    /// to the live model again.
+    [[nodiscard]] const TRecordingMaps* GetShownMaps() const { return shownMaps_ ? &*shownMaps_ : nullptr; }
     /// The file of the recording shown; empty while live data are shown.
     [[nodiscard]] const std::string& GetShownFileName() const { return ShownFileName; }
     void SetShownFileName(std::string fileName) { ShownFileName = std::move(fileName); }
@@ -244,9 +251,6 @@ protected:
     virtual void ViewChanged() {}
     /// An open takes a while: the pointer shows it.
     virtual void Busy(bool /*busy*/) {}
-    /// The map chart shows the recording's maps, or its live maps again.
-    virtual void ShowRecordingMaps(TStrukturaPlikuOscyloskopu& /*layout*/) {}
-    virtual void ShowLiveMaps() {}
     /// The map chart copies its maps into the live recording before it is saved.
     virtual void SaveMapsInto(TStrukturaPlikuOscyloskopu& /*layout*/) {}
     /// The search window starts without results for a recording newly shown, or is closed.
@@ -287,6 +291,7 @@ private:
     TRecorderFileServices services_;
     TChoicePresenter* chooser_ = nullptr;
     TRecordingBinder binder_;
+    std::optional<TRecordingMaps> shownMaps_;
     bool liveTraceCurrent_ = true;
     /// Where the last recording was chosen.
     std::string folder_;

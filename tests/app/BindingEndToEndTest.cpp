@@ -1,7 +1,8 @@
 // The whole program on the simulated controller, as a technician works it: what a window holds
 // outlives the program's bindings that keep it (a change of language, a loaded settings file,
 // a recording shown and left) and goes with another controller. An rpm correction edited on the
-// grid and still waiting to be written reaches the controller, with its cells as shown; the
+// grid and still waiting to be written reaches the controller through them, with its cells as
+// shown (a loaded settings file wins over it instead: see EditorsEndToEndTest); the
 // indicators and the adaptation window keep showing a recording through the program's
 // bindings and come back to live data when it is left.
 
@@ -99,11 +100,6 @@ TEST_P(RpmGridOfTheProgram, AnEditWaitingToBeWrittenReachesTheControllerThroughE
         std::function<void()> inside;
     } cases[] = {
         {"a change of language", [] {}, [this] { rig.ChooseLanguage("English"); }},
-        {"a settings file loaded", [] {},
-         [this] {
-             rig.chooser->AnswerFile(settings);
-             rig.brand->LoadSettingsFileWithDialog();
-         }},
         {"a recording shown", [] {}, [this] { ASSERT_TRUE(Oscilloscope().OpenFile(recording)); }},
         {"a recording left", [this] { ASSERT_TRUE(Oscilloscope().OpenFile(recording)); },
          [this] { Oscilloscope().CloseFile(); }},

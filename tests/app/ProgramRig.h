@@ -138,6 +138,16 @@ public:
         }
     }
 
+    /// The converter is pulled out: the controller behind it hears nothing more.
+    void Unplug() { driver->Unplug(); }
+    /// Another controller behind the converter, plugged in and connected as at the start; the
+    /// rig's own `sim` is no longer answered. It must outlive the rig's ticks.
+    void PlugIn(SimulatedVarkV2& controller) {
+        far_ = &controller;
+        ConnectOverFtdi(*app, *driver, *ftdi, controller);
+        RunFor(3000);
+    }
+
     /// The Language menu's entry of that language, chosen.
     void ChooseLanguage(const std::string& language) {
         for (QAction* item : form->MainMenuJezyk->actions()) {
@@ -162,13 +172,15 @@ public:
     [[nodiscard]] std::string DataFile(const char* name) const { return home_.filePath(name).toStdString(); }
 
 private:
-    void Serve() { ServeFtdiFarEnd(*driver, sim, ftdiPending_); }
+    void Serve() { ServeFtdiFarEnd(*driver, far_ != nullptr ? *far_ : sim, ftdiPending_); }
 
     QByteArray oldHome_;
     QTemporaryDir home_;
     QTemporaryDir folder_;
     TBytes ftdiPending_;
     int ticks_ = 0;
+    /// The controller behind the converter, when another than `sim`.
+    SimulatedVarkV2* far_ = nullptr;
 
 public:
     // Declared in the order they must be built: the fake clock outlives the controller.

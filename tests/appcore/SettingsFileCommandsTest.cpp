@@ -142,8 +142,9 @@ TEST_F(SettingsFiles, OfflineTheModelTakesTheFilesHardware) {
     rig.app->LoadSettingsFile(Write("foreign.ust", ForeignFile()));
     EXPECT_TRUE(rig.presenter->boxes.empty()) << "nothing to ask without a controller";
     EXPECT_EQ(ScalarOf(*rig.app->GetModel(), 30).GetValue(), 5);
-    // The windows keep what they show and draw the file's values.
-    EXPECT_EQ(rig.brand->bindReasons, std::vector<TBindReason>{TBindReason::SameModel});
+    // The windows keep their views and draw the file's values, once; an edit on its way is
+    // dropped for them.
+    EXPECT_EQ(rig.brand->bindReasons, std::vector<TBindReason>{TBindReason::SettingsLoaded});
 }
 
 TEST_F(SettingsFiles, ASaveOntoAReadOnlyFileSays804AndLeavesTheOldFile) {

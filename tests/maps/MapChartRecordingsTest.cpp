@@ -4,6 +4,7 @@
 #include "MapChartFrameRig.h"
 
 #include "TCzytnikPlikuOscyloskopu.h"
+#include "TEditableMapPoint.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 #include "TStrukturaPlikuOscyloskopu_v1_10.h"
 
@@ -136,6 +137,33 @@ TEST_F(MapChartRecordings, ARecordingWithoutMapsOrNoneKeepsTheMapsShownBefore) {
     Chart().ShowLiveMaps();
     Chart().ShowMapsFromOscFile(nullptr);
     EXPECT_FALSE(Chart().FileMode) << "no recording, no file mode";
+}
+
+// The recording shows its collected maps, but the curve and the correction map stay the
+// controller's: what the controller reports meanwhile is taken, the echo of a write made
+// before included, so that the grid and the next write go by what it holds.
+TEST_F(MapChartRecordings, TheCurveAndTheCorrectionMapFollowTheControllerWhileARecordingIsShown) {
+    const auto shown = Recording(FivePoints());
+    Chart().ShowMapsFromOscFile(shown.get());
+    ControllerSettings(chart::kCorrectionAt + 30, {140});
+    ControllerSettings(chart::kMultiplierAt + 100, {77});
+    EXPECT_NEAR(Chart().GetCorrectionMapPoints()[30]->GetValue(), 140 * 0.78125 - 99.955, 1e-9);
+    EXPECT_NEAR(Chart().GetMultiplierCurve().GetValue(100), 0.77, 1e-3);
+    EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), 5) << "the recording's maps";
+
+    // A write made just before the recording was shown: its echo is seen while it is shown.
+    Chart().ShowLiveMaps();
+    Chart().GetMultiplierCurve().ShiftUp(1);
+    for (int tick = 0; tick < 60 && !Chart().CurveWritten; ++tick) {
+        Tick(20);
+        frame->Process();
+    }
+    ASSERT_TRUE(Chart().CurveWritten) << "written";
+    Chart().ShowMapsFromOscFile(shown.get());
+    Refresh();
+    EXPECT_FALSE(Chart().CurveWritten) << "the echo came while the recording was shown";
+    EXPECT_EQ(sim.ImageByte(chart::kMultiplierAt + 100), 78);
+    EXPECT_NEAR(Chart().GetMultiplierCurve().GetValue(100), 0.78, 1e-3);
 }
 
 TEST_F(MapChartRecordings, LivePointsComeBackFromAVersionFourteenFile) {

@@ -73,9 +73,14 @@ protected:
             {&initialiser, [] { return std::string("www"); }, [] { return std::string("brand"); }});
         view.SetChooser(&chooser);
         ASSERT_TRUE(view.Bind(live));
-        osctest::BindAsTheProgram(
-            view, live,
-            [this](const std::shared_ptr<TAVirtualVark>& model, TBindReason) { (void)view.Bind(model); });
+        binding.emplace(view, live,
+                        std::vector<std::pair<std::string, osctest::TBindView>>{
+                            {"TFrameOscyloskop", [this](const std::shared_ptr<TAVirtualVark>& model,
+                                                        TBindReason) { (void)view.Bind(model); }}});
+    }
+    void TearDown() override {
+        binding.reset();
+        RecordingRig::TearDown();
     }
     /// A version-14 recording of n live samples (engine speed 1000 + i, OBD active on odd
     /// samples) saved under name.
@@ -100,6 +105,7 @@ protected:
     ScriptedChoicePresenter chooser;
     std::shared_ptr<TVark_v10> live = OfflineModel();
     TOscyloskopCore view;
+    std::optional<osctest::TBoundAsTheProgram> binding;
 };
 
 TEST_F(RecordingShown, EachLayoutFillsItsChannelsUpToItsVersion) {

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -44,15 +45,8 @@ protected:
         search.SetOscilloscope([] { return GuiLogicOf<TGuiOscyloskop>(); });
         frame.GetGuiLogic().SetRecorderServices(
             {&initialiser, [] { return std::string(); }, [] { return std::string(); }});
-        frame.SetVirtualVark(live);
-        osctest::BindAsTheProgram(
-            View(), live,
-            [this](const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) {
-                frame.SetVirtualVark(model, reason);
-            },
-            [this](const std::shared_ptr<TAVirtualVark>& model, TBindReason reason) {
-                search.SetVirtualVark(model, reason);
-            });
+        // Both are windows of the program's names: its binder binds them as the program does.
+        binding.emplace(View(), live);
         // Engine speed 1000 .. 1099, with 1080 and more from sample 80 on, and 3000 at 30.
         TOscyloskopCore recorder;
         (void)recorder.Bind(live);
@@ -87,6 +81,7 @@ protected:
     std::string file;
     TFrameOscyloskop frame{nullptr};
     TFormOscyloskopSearch search{nullptr};
+    std::optional<osctest::TBoundAsTheProgram> binding;
 };
 
 TEST_F(SearchWindow, RowsOfferTheSignalsOfAShownRecording) {

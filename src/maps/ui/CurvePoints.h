@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TAVirtualVarkScalarParam.h"
 #include "TLibLinia.h"
 #include "TLibPunktNaLinii.h"
 
@@ -24,4 +25,13 @@ void AddCurvePoints(TLibLinia& curve, std::vector<std::unique_ptr<TLibPunktNaLin
         curve.AddPoint(point.get());
         points.push_back(std::move(point));
     }
+}
+
+/// The curve takes the parameter's values, node by node (nodes beyond its values take 0).
+inline void TakeCurveValues(TLibLinia& curve, const TAVirtualVarkScalarParam& param) {
+    std::vector<double> values(curve.GetCount());
+    for (unsigned i = 0; i < values.size() && static_cast<int>(i) < param.GetCount(); ++i) {
+        values[i] = param.GetValueAt(i);
+    }
+    curve.SetValues(values);
 }

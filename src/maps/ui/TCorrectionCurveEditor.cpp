@@ -47,7 +47,13 @@ void SetAxisTitle(QChart* chart, Qt::Alignment side, const std::string& title) {
 } // namespace
 
 TCorrectionCurveEditor::TCorrectionCurveEditor(const TCorrectionCurveSettings& settings)
-    : settings_(settings), live_(std::make_unique<TLiveValueWatch>()) {
+    : settings_(settings), live_(std::make_unique<TLiveValueWatch>()),
+      unwritten_([this]() -> std::vector<std::string> {
+          if (DropUnwrittenEdit()) {
+              return {settings_.nameKey};
+          }
+          return {};
+      }) {
     for (TImprovedVCLTimer* timer : {&PointsWriteTimer, &CurveWriteTimer}) {
         timer->SetEnabled(false);
         timer->SetInterval(1000);
@@ -96,12 +102,20 @@ void TCorrectionCurveEditor::SetVirtualVark(std::shared_ptr<TAVirtualVark> model
         }
     }
     live_->Bind(model);
-    if (model.get() != model_.get()) {
+    if (!KeepsPendingEdits(BindReason())) {
+        // Another controller's model, or settings loaded over the model: the curve and its
+        // points are taken from the model as the binding has them report, and an edit still
+        // waiting is not written over them.
+        ForgetWrites();
+    } else if (model.get() != model_.get()) {
         // An echo awaited from the model before is none of the new one's.
         CurveWritten = false;
         PointsWritten = false;
+        curveUnconfirmed_ = false;
+        pointsUnconfirmed_ = false;
     }
     TGuiLogic::SetVirtualVark(std::move(model));
+    unwritten_.Follow();
     SetAxisTitle(Chart1, Qt::AlignLeft, ::Translate(settings_.leftTitleKey));
     SetAxisTitle(Chart1, Qt::AlignBottom, ::Translate(settings_.bottomTitleKey));
     SetAxisTitle(Chart1, Qt::AlignRight, "");
@@ -131,6 +145,7 @@ void TCorrectionCurveEditor::Process() {
     } else if (cursorPace_.Due()) {
         UpdateLiveCursor();
     }
+    unwritten_.ShowWaiting();
 }
 
 void TCorrectionCurveEditor::EndRest() {
@@ -143,21 +158,67 @@ bool TCorrectionCurveEditor::CanRestUnseen() const {
         return param != nullptr && param->IsChanged();
     };
     return !CurveWriteTimer.GetEnabled() && !PointsWriteTimer.GetEnabled() && !CurveWritten &&
-           !PointsWritten && !changed(ParCurve) && !changed(ParPoints);
+           !PointsWritten && !curveUnconfirmed_ && !pointsUnconfirmed_ && !unwritten_.IsWaiting() &&
+           !changed(ParCurve) && !changed(ParPoints);
+}
+
+bool TCorrectionCurveEditor::DropUnwrittenEdit() {
+    const bool unwritten = CurveWriteTimer.GetEnabled() || PointsWriteTimer.GetEnabled() ||
+                           curveUnconfirmed_ || pointsUnconfirmed_;
+    if (!unwritten) {
+        return false;
+    }
+    ForgetWrites();
+    // What the model holds of the controller now; bytes of a write that failed come back with
+    // their next change report, loaded as every report is.
+    LoadCurve();
+    LoadPoints();
+    return true;
+}
+
+void TCorrectionCurveEditor::ForgetWrites() {
+    CurveWriteTimer.SetEnabled(false);
+    PointsWriteTimer.SetEnabled(false);
+    CurveWritten = false;
+    PointsWritten = false;
+    curveUnconfirmed_ = false;
+    pointsUnconfirmed_ = false;
+}
+
+void TCorrectionCurveEditor::LoadCurve() {
+    if (ParCurve == nullptr) {
+        return;
+    }
+    TakeCurveValues(*CorrectionCurve, *ParCurve);
+    CurveWriteTimer.SetEnabled(false);
+}
+
+void TCorrectionCurveEditor::LoadPoints() {
+    if (ParPoints == nullptr || (settings_.pointsNeedCurve && ParCurve == nullptr)) {
+        return;
+    }
+    for (unsigned k = 0; k < settings_.movablePoints && static_cast<int>(k) < ParPoints->GetCount(); ++k) {
+        const double x = ParPoints->GetValueAt(k);
+        TLibPunktNaLinii* point = CorrectionPoints[k + 2].get();
+        if (x > settings_.attachAbove) {
+            (void)point->MoveTo(x);
+        } else {
+            point->Detach();
+        }
+    }
+    PointsWriteTimer.SetEnabled(false);
 }
 
 void TCorrectionCurveEditor::LoadFromController() {
+    // A write is confirmed once its bytes are no longer pending.
+    curveUnconfirmed_ = curveUnconfirmed_ && TUnwrittenEditsNotice::AwaitsConfirmation(ParCurve);
+    pointsUnconfirmed_ = pointsUnconfirmed_ && TUnwrittenEditsNotice::AwaitsConfirmation(ParPoints);
     // The echo of the editor's own write is loaded back, unless an edit came after that write
     // (its timer runs again): loading would throw the edit away, so it stays shown and its
     // write keeps waiting.
     if (ParCurve != nullptr && ParCurve->IsChanged()) {
         if (!(CurveWritten && CurveWriteTimer.GetEnabled())) {
-            std::vector<double> values(CorrectionCurve->GetCount());
-            for (unsigned i = 0; i < values.size() && static_cast<int>(i) < ParCurve->GetCount(); ++i) {
-                values[i] = ParCurve->GetValueAt(i);
-            }
-            CorrectionCurve->SetValues(values);
-            CurveWriteTimer.SetEnabled(false);
+            LoadCurve();
         }
         CurveWritten = false;
     }
@@ -167,17 +228,7 @@ void TCorrectionCurveEditor::LoadFromController() {
     }
     if (ParPoints != nullptr && ParPoints->IsChanged()) {
         if (!(PointsWritten && PointsWriteTimer.GetEnabled())) {
-            for (unsigned k = 0; k < settings_.movablePoints && static_cast<int>(k) < ParPoints->GetCount();
-                 ++k) {
-                const double x = ParPoints->GetValueAt(k);
-                TLibPunktNaLinii* point = CorrectionPoints[k + 2].get();
-                if (x > settings_.attachAbove) {
-                    (void)point->MoveTo(x);
-                } else {
-                    point->Detach();
-                }
-            }
-            PointsWriteTimer.SetEnabled(false);
+            LoadPoints();
         }
         PointsWritten = false;
     }
@@ -192,6 +243,7 @@ void TCorrectionCurveEditor::OnCurveWriteTimer() {
     for (unsigned i = 0; i < CorrectionCurve->GetCount() && static_cast<int>(i) < ParCurve->GetCount(); ++i) {
         ParCurve->SetValueAt(i, CorrectionCurve->GetValue(i));
     }
+    curveUnconfirmed_ = true;
 }
 
 void TCorrectionCurveEditor::OnPointsWriteTimer() {
@@ -204,6 +256,7 @@ void TCorrectionCurveEditor::OnPointsWriteTimer() {
         // A detached point stands at its park x, the controller's mark of an empty slot.
         ParPoints->SetValueAt(k, CorrectionPoints[k + 2]->GetX());
     }
+    pointsUnconfirmed_ = true;
 }
 
 void TCorrectionCurveEditor::RestartCurveWriteTimer(void* /*sender*/) {

@@ -3,6 +3,7 @@
 #include "LivePace.h"
 #include "TGuiLogic.h"
 #include "TImprovedVCLTimer.h"
+#include "TUnwrittenEditsNotice.h"
 
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ struct TCorrectionCurveSettings {
     const char* unit;
     /// The pressure editor follows its points only where the controller has its curve.
     bool pointsNeedCurve;
+    /// The text key of the correction's name, told when the link takes an edit of it away.
+    const char* nameKey;
 };
 
 /// A correction curve edited on a chart: the controller's curve parameter is the curve's node
@@ -78,6 +81,14 @@ public:
 
 private:
     void LoadFromController();
+    /// No write waits, nor the echo or the confirmation of one.
+    void ForgetWrites();
+    /// The curve, or its points, take what the model holds; a write waiting stops.
+    void LoadCurve();
+    void LoadPoints();
+    /// The link went: an edit still waiting for its write, or written and not confirmed, is
+    /// dropped and the model's values shown. True when there was one.
+    bool DropUnwrittenEdit();
     void OnCurveWriteTimer();
     void OnPointsWriteTimer();
     void RestartCurveWriteTimer(void* sender);
@@ -96,12 +107,16 @@ private:
     /// From the editor's write of the parameter until its next change report (the echo).
     bool CurveWritten = false;
     bool PointsWritten = false;
+    /// Written, and the controller has not yet confirmed the write.
+    bool curveUnconfirmed_ = false;
+    bool pointsUnconfirmed_ = false;
     TAVirtualVarkScalarParam* ParCurve = nullptr;
     TAVirtualVarkScalarParam* ParPoints = nullptr;
     TAVirtualVarkScalarParam* ParCursor = nullptr;
     // The live cursor is drawn only while the link gives current values.
     std::unique_ptr<TLiveValueWatch> live_;
     TLivePace cursorPace_;
+    TUnwrittenEditsNotice unwritten_;
 
     QChart* Chart1 = nullptr;
     QLineSeries* WykresMnoznik = nullptr;

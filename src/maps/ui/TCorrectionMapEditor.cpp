@@ -17,6 +17,8 @@
 #include "TLibLinia.h"
 #include "TMapChart.h"
 #include "TMapChartEditorHost.h"
+#include "TScopeGuard.h"
+#include "TUnwrittenEditsNotice.h"
 #include "TVark_v4.h"
 
 #include <QLabel>
@@ -110,13 +112,25 @@ void TCorrectionMapEditor::AttachSeries(TMapChartSeries* surface) {
 }
 
 void TCorrectionMapEditor::RunApplicationTick(void* /*sender*/) {
+    if (takingModelValues_) {
+        return; // nothing travels for values taken from the model
+    }
     if (TKontrolerAplikacji* application = GetKontrolerAplikacji()) {
         application->Process();
     }
 }
 
 void TCorrectionMapEditor::RestartCorrectionWriteTimer(void* /*sender*/) {
-    CorrectionWriteTimer.Restart();
+    if (!takingModelValues_) {
+        CorrectionWriteTimer.Restart();
+    }
+}
+
+void TCorrectionMapEditor::NotifyModelValuesTaken() {
+    // The map's users (the rpm grid, which may have been bound before the chart) show what
+    // the cells took; an edit still waiting keeps its write as it was.
+    const auto taking = SetForScope(takingModelValues_, true);
+    CorrectionMap->NotifyAll();
 }
 
 void TCorrectionMapEditor::TriggerColourRefresh(void* /*sender*/) {
@@ -132,7 +146,23 @@ void TCorrectionMapEditor::CheckTimers() {
 }
 
 bool TCorrectionMapEditor::IsWriting() const {
-    return CorrectionWriteTimer.GetEnabled() || CorrectionEchoExpected;
+    return CorrectionWriteTimer.GetEnabled() || CorrectionEchoExpected || unconfirmed_;
+}
+
+bool TCorrectionMapEditor::DropUnwrittenEdit() {
+    if (!CorrectionWriteTimer.GetEnabled() && !unconfirmed_) {
+        return false;
+    }
+    CorrectionWriteTimer.SetEnabled(false);
+    CorrectionEchoExpected = false;
+    unconfirmed_ = false;
+    // What the model holds of the controller now; bytes of a write that failed come back with
+    // their next change report, which is no echo any more.
+    if (ParCorrectionMap != nullptr) {
+        LoadCorrectionCells();
+        RecolourKeepingGreying();
+    }
+    return true;
 }
 
 bool TCorrectionMapEditor::HasControllerNews() const {
@@ -184,6 +214,7 @@ void TCorrectionMapEditor::BindCorrectionMap() {
     TAVirtualVark* model = host_.BoundModel();
     if (!host_.IsKeepingState()) {
         CorrectionEchoExpected = false;
+        unconfirmed_ = false;
     }
     ParCursorTime = ScalarParamOf(model, 1001);
     ParCursorRpm = ScalarParamOf(model, 1030);
@@ -230,6 +261,7 @@ void TCorrectionMapEditor::LoadCorrectionMapFromModel(bool values) {
     }
     if (values) {
         SeenCorrectionMap.Take({ParCorrectionMap});
+        NotifyModelValuesTaken();
     }
     PlaceRpmAxisLabels();
 }
@@ -239,7 +271,7 @@ void TCorrectionMapEditor::LoadCorrectionCells() {
         LoadCell(*CorrectionMapPoints[static_cast<std::size_t>(index)], static_cast<unsigned>(index));
     }
     SeenCorrectionMap.Take({ParCorrectionMap});
-    CorrectionMap->NotifyAll();
+    NotifyModelValuesTaken();
 }
 
 void TCorrectionMapEditor::LoadUneditedCells() {
@@ -288,6 +320,8 @@ void TCorrectionMapEditor::OnReferenceCurveChanged() {
 }
 
 void TCorrectionMapEditor::ProcessCorrectionMap() {
+    // The map's write is confirmed once its bytes are no longer pending.
+    unconfirmed_ = unconfirmed_ && TUnwrittenEditsNotice::AwaitsConfirmation(ParCorrectionMap);
     if (Changed(ParCorrectionMap)) {
         if (CorrectionEchoExpected) {
             // The echo of the chart's own write: what the cells wrote, as the model holds it.
@@ -295,14 +329,15 @@ void TCorrectionMapEditor::ProcessCorrectionMap() {
         } else if (!SeenCorrectionMap.Moved({ParCorrectionMap})) {
             // No news: a binding has the map report a change of what it held.
         } else if (CorrectionWriteTimer.GetEnabled()) {
-            // Another value (a loaded settings file) while an edit waits: the cells the edit
+            // Another value from the controller while an edit waits: the cells the edit
             // changed keep it, the others take the model's values, and the write carries both.
+            // (Settings loaded over the model drop the edit with the chart's binding first.)
             LoadUneditedCells();
             RecolourKeepingGreying();
         } else {
             LoadCorrectionCells();
             RecolourKeepingGreying();
-            // Stops also the write the reload's own notification started.
+            // Not an echo: a write that waited is cancelled.
             CorrectionWriteTimer.SetEnabled(false);
         }
         // The echo of the chart's own write leaves the timer alone: running, it carries an
@@ -341,6 +376,7 @@ void TCorrectionMapEditor::OnCorrectionWriteTimer() {
         ParCorrectionMap->SetValueAt(static_cast<unsigned>(index),
                                      CorrectionMapPoints[static_cast<std::size_t>(index)]->GetValue());
     }
+    unconfirmed_ = true;
 }
 
 void TCorrectionMapEditor::RecolourKeepingGreying() {

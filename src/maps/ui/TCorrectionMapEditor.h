@@ -101,6 +101,9 @@ public:
     [[nodiscard]] bool IsWriting() const;
     /// The controller reported a change of the map or of its axes not yet loaded.
     [[nodiscard]] bool HasControllerNews() const;
+    /// The link went: an edit of the map still waiting for its write, or written and not
+    /// confirmed, is dropped, and the cells show what the model holds. True when there was one.
+    bool DropUnwrittenEdit();
 
     // Echo flag of the write-back.
     bool CorrectionEchoExpected = false;
@@ -140,6 +143,9 @@ private:
     /// Some cell holds another value than the model's table.
     [[nodiscard]] bool CellsDifferFromModel() const;
     void RecolourKeepingGreying();
+    /// The cells took the model's values: the map's events fire, but they start no write and
+    /// no application tick.
+    void NotifyModelValuesTaken();
     void RunApplicationTick(void* sender);
     void RestartCorrectionWriteTimer(void* sender);
     void TriggerColourRefresh(void* sender);
@@ -150,6 +156,9 @@ private:
     const TLibLinia* MultiplierCurve;
     TMapChartSeries* Wykres3DMapaKorekcji = nullptr;
     bool pickPending_ = false;
+    bool takingModelValues_ = false;
+    /// Written, and the controller has not yet confirmed the write.
+    bool unconfirmed_ = false;
     int pointerX_ = -1;
     int pointerY_ = -1;
     // The cell the readout tells of.

@@ -22,5 +22,6 @@ public:
                                   .leftTitleKey = "476",
                                   .bottomTitleKey = "477",
                                   .unit = "[Bar]",
-                                  .pointsNeedCurve = true}) {}
+                                  .pointsNeedCurve = true,
+                                  .nameKey = "488_4"}) {}
 };

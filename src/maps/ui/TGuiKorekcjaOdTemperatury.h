@@ -22,5 +22,6 @@ public:
                                   .leftTitleKey = "471",
                                   .bottomTitleKey = "472",
                                   .unit = "[°C]",
-                                  .pointsNeedCurve = false}) {}
+                                  .pointsNeedCurve = false,
+                                  .nameKey = "488_3"}) {}
 };

@@ -98,6 +98,16 @@ TGuiWykresMap::TGuiWykresMap(bool loadThemes)
       SurfaceGreying(correction_->SurfaceGreying), ReadoutEnabled(correction_->ReadoutEnabled),
       CorrectionMapViewOn(correction_->CorrectionMapViewOn), ownChart_(std::make_unique<TStoredMapChart>()),
       ChartMap(ownChart_.get()), ViewChanger(std::make_shared<T3DViewChanger>(loadThemes)),
+      unwritten_([this] {
+          std::vector<std::string> names;
+          if (correction_->DropUnwrittenEdit()) {
+              names.emplace_back("488_1");
+          }
+          if (curve_->DropUnwrittenEdit()) {
+              names.emplace_back("488_2");
+          }
+          return names;
+      }),
       settings_("TGuiWykresMap", *this) {
     live_ = std::make_unique<TLiveValueWatch>();
     PolynomialDegree = 3;
@@ -176,9 +186,23 @@ void TGuiWykresMap::AttachSeries() {
 }
 
 void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
-    keepingState_ = !StartsAnew(BindReason());
+    keepingState_ = KeepsPendingEdits(BindReason());
     TGuiLogic::SetVirtualVark(std::move(model));
+    unwritten_.Follow();
+    // Whatever the reason of the binding, the chart shows the maps of the recording shown
+    // then, or the live ones; its editors show the bound controller's.
+    const TRecordingMaps* shown = ShownRecordingMaps();
+    const bool leaving = FileMode && shown == nullptr;
+    if (leaving) {
+        LeaveRecordingMaps();
+    }
     LayOut();
+    if (shown != nullptr) {
+        // Laid out anew, the chart took the live maps' points: the recording's are drawn again.
+        ShowRecordingMaps(*shown);
+    } else if (leaving) {
+        DrawLiveMaps();
+    }
 }
 
 void TGuiWykresMap::RedrawAnew() {
@@ -282,9 +306,11 @@ void TGuiWykresMap::Process() {
     correction_->CheckTimers();
     curve_->CheckTimers();
     ViewChanger->CheckTimers();
+    // The editors follow the controller also while a recording's maps are shown: what they
+    // hold is the controller's, which the rpm grid and the next write go by.
+    curve_->RefreshMultiplierFromParams();
+    correction_->ProcessCorrectionMap();
     if (!FileMode) {
-        curve_->RefreshMultiplierFromParams();
-        correction_->ProcessCorrectionMap();
         RefreshPetrolMap();
         RefreshGasMap();
         if (Changed(ParPetrolTime) || Changed(ParManifoldPressure)) {
@@ -309,10 +335,12 @@ void TGuiWykresMap::Process() {
     }
     RefreshPetrolMap3D();
     RefreshGasMap3D();
+    unwritten_.ShowWaiting();
 }
 
 bool TGuiWykresMap::CanRestUnseen() const {
-    if (FileMode || correction_->IsWriting() || curve_->IsWriting() || ViewChanger->HasStepsToTake()) {
+    if (FileMode || correction_->IsWriting() || curve_->IsWriting() || ViewChanger->HasStepsToTake() ||
+        unwritten_.IsWaiting()) {
         return false;
     }
     // The calibration reshapes the curve through its points, the rpm grid edits the

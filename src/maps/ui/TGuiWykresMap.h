@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LivePace.h"
+#include "RecordingMaps.h"
 #include "T3DViewChanger.h"
 #include "TCorrectionMapEditor.h"
 #include "TGuiLogic.h"
@@ -9,7 +10,9 @@
 #include "TMapChartEditorHost.h"
 #include "TMultiplierCurveEditor.h"
 #include "TNotifyEventList.h"
+#include "TOscilloscopeSource.h"
 #include "TSettingsRegistration.h"
+#include "TUnwrittenEditsNotice.h"
 
 #include <array>
 #include <functional>
@@ -233,10 +236,17 @@ public:
     void SetKeyEditEnabled(TKeyEdit edit, bool enabled);
     [[nodiscard]] bool IsKeyEditEnabled(TKeyEdit edit) const { return keyEdits_[edit]; }
 
-    // The maps of an oscilloscope recording: copied into one being saved, shown from one
-    // opened, and the live maps again when it is closed.
+    // The maps of an oscilloscope recording: copied into one being saved, shown from the one
+    // shown, and the live maps again when it is left. Which of them the chart shows follows
+    // its bindings: the program binds it again when a recording is shown or left, and each
+    // binding shows the maps of the recording the oscilloscope shows then, or the live maps.
+    // Whichever maps are shown, the multiplier curve and the correction map are the connected
+    // controller's.
+    /// The program's oscilloscope, whose shown recording the chart shows the maps of.
+    void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_ = std::move(source); }
     void SaveMapsToOscFile(TStrukturaPlikuOscyloskopu* layout);
     void ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* layout);
+    void ShowRecordingMaps(const TRecordingMaps& maps);
     void ShowLiveMaps();
 
     /// The chart asks to be shown (its map-collection state changed).
@@ -337,6 +347,12 @@ private:
     void PlaceLiveCursor();
 
     void AttachSeries();
+    /// The maps of the oscilloscope recording shown; null while none is.
+    [[nodiscard]] const TRecordingMaps* ShownRecordingMaps() const;
+    /// Out of the recording's read-only look; the live maps are taken by the next lay-out.
+    void LeaveRecordingMaps();
+    /// The live maps as last taken, and the live cursor.
+    void DrawLiveMaps();
     /// The parameters of the bound model looked up, the axes, series, views and maps laid out
     /// for it; `keepingState_` says what the editors keep.
     void LayOut();
@@ -360,11 +376,14 @@ private:
     std::shared_ptr<TVirtualVarkTransmissionPacket> petrolClear_;
     std::shared_ptr<TVirtualVarkTransmissionPacket> gasClear_;
     std::unique_ptr<TMapChart> ownChart_;
-    /// The lay-out under way keeps the chart's state (a binding for which `StartsAnew` is
-    /// false, or a redraw): pending writes stay.
+    TOscilloscopeSource oscilloscope_;
+    /// The lay-out under way keeps the edits on their way (a binding for which
+    /// `KeepsPendingEdits` holds, or a redraw): pending writes stay, with their echoes.
     bool keepingState_ = false;
     TMapChart* ChartMap = nullptr;
     std::shared_ptr<T3DViewChanger> ViewChanger;
+    /// The edits of the curve and the correction map that the link took away are told.
+    TUnwrittenEditsNotice unwritten_;
     std::array<bool, 4> keyEdits_{};
     TEditMode editMode_ = emNone;
     TSettingsRegistration<TGuiWykresMap> settings_;

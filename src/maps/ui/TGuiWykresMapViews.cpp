@@ -4,12 +4,12 @@
 #include "TGuiWykresMap.h"
 
 #include "MessageBoxFlags.h"
+#include "RecordingMaps.h"
 #include "TAVirtualVark.h"
 #include "TAVirtualVarkScalarParam.h"
 #include "TDialogBox.h"
 #include "TKontrolerAplikacji.h"
-#include "TStrukturaPlikuOscyloskopu_VarkOscV2_v2.h"
-#include "TStrukturaPlikuOscyloskopu_v1_13.h"
+#include "TOscyloskopCore.h"
 #include "TVVPar_template3DMap.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
@@ -294,23 +294,9 @@ void TGuiWykresMap::OnMapClearFailed() {
 // ---------------------------------------------------------------------------------------------
 // The maps of a recording
 
-namespace {
-
-// The four map vectors of a layout that carries them; null for one that does not.
-std::array<std::vector<double>*, 4> MapVectorsOf(TStrukturaPlikuOscyloskopu* layout) {
-    if (auto* first = dynamic_cast<TStrukturaPlikuOscyloskopu_v1_13*>(layout)) {
-        return {&first->PetrolMapX, &first->PetrolMapY, &first->GasMapX, &first->GasMapY};
-    }
-    if (auto* second = dynamic_cast<TStrukturaPlikuOscyloskopu_VarkOscV2_v2*>(layout)) {
-        return {&second->PetrolMapX, &second->PetrolMapY, &second->GasMapX, &second->GasMapY};
-    }
-    return {};
-}
-
-} // namespace
-
 void TGuiWykresMap::SaveMapsToOscFile(TStrukturaPlikuOscyloskopu* layout) {
-    const std::array<std::vector<double>*, 4> vectors = MapVectorsOf(layout);
+    const std::array<std::vector<double>*, 4> vectors =
+        layout != nullptr ? MapVectorsOf(*layout) : std::array<std::vector<double>*, 4>{};
     if (vectors[0] == nullptr) {
         return;
     }
@@ -327,6 +313,15 @@ void TGuiWykresMap::ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* layout) {
     if (layout == nullptr) {
         return; // nothing to show: the chart stays as it was
     }
+    ShowRecordingMaps(RecordingMapsOf(*layout));
+}
+
+const TRecordingMaps* TGuiWykresMap::ShownRecordingMaps() const {
+    const std::shared_ptr<TOscyloskopCore> oscilloscope = oscilloscope_ ? oscilloscope_() : nullptr;
+    return oscilloscope != nullptr ? oscilloscope->GetShownMaps() : nullptr;
+}
+
+void TGuiWykresMap::ShowRecordingMaps(const TRecordingMaps& maps) {
     FileMode = true;
     for (const auto* names : {&MapChartSeriesNames2D(), &MapChartSeriesNames3D()}) {
         for (const std::string& name : *names) {
@@ -368,14 +363,13 @@ void TGuiWykresMap::ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* layout) {
         SetKeyEditEnabled(edit, false);
     }
 
-    const std::array<std::vector<double>*, 4> vectors = MapVectorsOf(layout);
-    if (vectors[0] == nullptr) {
+    if (!maps.carried) {
         return; // a layout without maps: the chart keeps what it showed
     }
-    Petrol.Times = *vectors[0];
-    Petrol.Pressures = *vectors[1];
-    Gas.Times = *vectors[2];
-    Gas.Pressures = *vectors[3];
+    Petrol.Times = maps.petrolTimes;
+    Petrol.Pressures = maps.petrolPressures;
+    Gas.Times = maps.gasTimes;
+    Gas.Pressures = maps.gasPressures;
     FillMapPointSeries(WykresMapaBenz, Petrol.Times, Petrol.Pressures);
     FillMapPointSeries(WykresMapaGaz, Gas.Times, Gas.Pressures);
     ApproximatePetrolMap();
@@ -383,6 +377,15 @@ void TGuiWykresMap::ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* layout) {
 }
 
 void TGuiWykresMap::ShowLiveMaps() {
+    LeaveRecordingMaps();
+    if (!model_) {
+        return;
+    }
+    RedrawAnew();
+    DrawLiveMaps();
+}
+
+void TGuiWykresMap::LeaveRecordingMaps() {
     FileMode = false;
     ViewChanger->LeaveFileMode();
     if (auto* chart = dynamic_cast<QWidget*>(ChartMap)) {
@@ -394,10 +397,9 @@ void TGuiWykresMap::ShowLiveMaps() {
     if (Controls.Button3DView != nullptr) {
         Controls.Button3DView->setEnabled(true);
     }
-    if (!model_) {
-        return;
-    }
-    RedrawAnew();
+}
+
+void TGuiWykresMap::DrawLiveMaps() {
     // The live points taken anew are drawn now, not at the controller's next map update.
     DrawMap(Petrol, WykresMapaBenz, WykresMapaBenzAproksymacja, true);
     DrawMap(Gas, WykresMapaGaz, WykresMapaGazAproksymacja, false);

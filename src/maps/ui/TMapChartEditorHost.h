@@ -52,8 +52,9 @@ public:
     [[nodiscard]] virtual TAVirtualVark* BoundModel() const = 0;
     /// The bound model as a generation-2 or later one; null for none.
     [[nodiscard]] virtual TVark_v2* BoundModelV2() const = 0;
-    /// The binding or redraw under way keeps the chart's state (unless another controller's
-    /// model comes): a pending write stays, with the echo it waits for.
+    /// The binding or redraw under way keeps the edits on their way (not for another
+    /// controller's model, nor for settings loaded over the model): a pending write stays,
+    /// with the echo it waits for.
     [[nodiscard]] virtual bool IsKeepingState() const = 0;
     /// The chart shows a recording's maps, read-only.
     [[nodiscard]] virtual bool IsFileMode() const = 0;

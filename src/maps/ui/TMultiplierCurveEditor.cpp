@@ -14,6 +14,7 @@
 #include "TLibPunktNaLinii.h"
 #include "TMapChart.h"
 #include "TMapChartEditorHost.h"
+#include "TUnwrittenEditsNotice.h"
 
 #include <QLabel>
 
@@ -98,7 +99,31 @@ void TMultiplierCurveEditor::CheckTimers() {
 }
 
 bool TMultiplierCurveEditor::IsWriting() const {
-    return CurveWriteTimer.GetEnabled() || PointsWriteTimer.GetEnabled() || CurveWritten || PointsWritten;
+    return CurveWriteTimer.GetEnabled() || PointsWriteTimer.GetEnabled() || CurveWritten || PointsWritten ||
+           curveUnconfirmed_ || pointsUnconfirmed_;
+}
+
+void TMultiplierCurveEditor::ForgetWrites() {
+    CurveWriteTimer.SetEnabled(false);
+    PointsWriteTimer.SetEnabled(false);
+    CurveWritten = false;
+    PointsWritten = false;
+    curveUnconfirmed_ = false;
+    pointsUnconfirmed_ = false;
+}
+
+bool TMultiplierCurveEditor::DropUnwrittenEdit() {
+    const bool unwritten = CurveWriteTimer.GetEnabled() || PointsWriteTimer.GetEnabled() ||
+                           curveUnconfirmed_ || pointsUnconfirmed_;
+    if (!unwritten) {
+        return false;
+    }
+    ForgetWrites();
+    // What the model holds of the controller now; bytes of a write that failed come back with
+    // their next change report, which is no echo any more.
+    LoadCurveFromModel();
+    LoadPointsFromModel();
+    return true;
 }
 
 bool TMultiplierCurveEditor::HasControllerNews() const {
@@ -115,10 +140,7 @@ void TMultiplierCurveEditor::BindMultiplierParams() {
     // A binding that keeps the chart's state keeps a pending write and the echo it waits for;
     // another controller's model has its curve and points taken whatever they hold.
     if (!host_.IsKeepingState()) {
-        CurveWriteTimer.SetEnabled(false);
-        PointsWriteTimer.SetEnabled(false);
-        CurveWritten = false;
-        PointsWritten = false;
+        ForgetWrites();
         SeenCurve.Forget();
         SeenPoints.Forget();
     }
@@ -128,22 +150,50 @@ void TMultiplierCurveEditor::BindMultiplierParams() {
     RedrawMultiplierPoints();
 }
 
+void TMultiplierCurveEditor::LoadCurveFromModel() {
+    if (ParMultiplierMap == nullptr) {
+        return;
+    }
+    TakeCurveValues(*MultiplierCurve, *ParMultiplierMap);
+    SeenCurve.Take({ParMultiplierMap});
+    // Cancels a pending write, and the one the load itself started.
+    CurveWriteTimer.SetEnabled(false);
+}
+
+void TMultiplierCurveEditor::LoadPointsFromModel() {
+    SeenPoints.Take(ParMultiplierPoints);
+    for (int k = 0; k < kMovablePoints; ++k) {
+        const TAVirtualVarkScalarParam* param = ParMultiplierPoints[static_cast<std::size_t>(k)];
+        TLibPunktNaLinii* point = MultiplierPoint(2 + k);
+        const double x = param != nullptr ? param->GetValue() : 0.0;
+        if (x > 0.0) {
+            (void)point->MoveTo(x);
+        } else {
+            point->Detach();
+        }
+    }
+    if (ActiveMultiplierPoint == nullptr) {
+        SetActivePoint(MultiplierCurve->FindNearestPoint(12.5));
+        RedrawMultiplierPoints();
+    }
+    PointsWriteTimer.SetEnabled(false);
+}
+
 void TMultiplierCurveEditor::RefreshMultiplierFromParams() {
+    // A write of the curve or its points is confirmed once its bytes are no longer pending.
+    curveUnconfirmed_ = curveUnconfirmed_ && TUnwrittenEditsNotice::AwaitsConfirmation(ParMultiplierMap);
+    pointsUnconfirmed_ =
+        pointsUnconfirmed_ && std::any_of(ParMultiplierPoints.begin(), ParMultiplierPoints.end(),
+                                          [](const TAVirtualVarkScalarParam* param) {
+                                              return TUnwrittenEditsNotice::AwaitsConfirmation(param);
+                                          });
     if (ParMultiplierMap != nullptr && ParMultiplierMap->IsChanged()) {
         if (CurveWritten) {
             // The echo of the chart's own write: what the curve wrote, as the model holds it.
             SeenCurve.Take({ParMultiplierMap});
         } else if (SeenCurve.Moved({ParMultiplierMap})) {
             // Only another value is news: a binding has the curve report a change of what it held.
-            std::vector<double> values(MultiplierCurve->GetCount());
-            for (unsigned i = 0; i < values.size() && static_cast<int>(i) < ParMultiplierMap->GetCount();
-                 ++i) {
-                values[i] = ParMultiplierMap->GetValueAt(i);
-            }
-            MultiplierCurve->SetValues(values);
-            SeenCurve.Take({ParMultiplierMap});
-            // Cancels a pending write, and the one the load itself started.
-            CurveWriteTimer.SetEnabled(false);
+            LoadCurveFromModel();
         }
         // The echo of the chart's own write leaves the timer alone: running, it carries an
         // edit made after that write, which still has to reach the controller. The
@@ -160,22 +210,7 @@ void TMultiplierCurveEditor::RefreshMultiplierFromParams() {
         if (PointsWritten) {
             SeenPoints.Take(ParMultiplierPoints);
         } else if (SeenPoints.Moved(ParMultiplierPoints)) {
-            SeenPoints.Take(ParMultiplierPoints);
-            for (int k = 0; k < kMovablePoints; ++k) {
-                const TAVirtualVarkScalarParam* param = ParMultiplierPoints[static_cast<std::size_t>(k)];
-                TLibPunktNaLinii* point = MultiplierPoint(2 + k);
-                const double x = param != nullptr ? param->GetValue() : 0.0;
-                if (x > 0.0) {
-                    (void)point->MoveTo(x);
-                } else {
-                    point->Detach();
-                }
-            }
-            if (ActiveMultiplierPoint == nullptr) {
-                SetActivePoint(MultiplierCurve->FindNearestPoint(12.5));
-                RedrawMultiplierPoints();
-            }
-            PointsWriteTimer.SetEnabled(false);
+            LoadPointsFromModel();
         }
         // As with the curve: a move made after the chart's own write keeps its write waiting.
         PointsWritten = false;
@@ -231,6 +266,7 @@ void TMultiplierCurveEditor::OnCurveWriteTimer() {
     for (unsigned i = 0; i < 256 && i < MultiplierCurve->GetCount(); ++i) {
         ParMultiplierMap->SetValueAt(i, MultiplierCurve->GetValue(i));
     }
+    curveUnconfirmed_ = true;
 }
 
 void TMultiplierCurveEditor::OnPointsWriteTimer() {
@@ -240,6 +276,7 @@ void TMultiplierCurveEditor::OnPointsWriteTimer() {
         if (TAVirtualVarkScalarParam* param = ParMultiplierPoints[static_cast<std::size_t>(k)]) {
             // A detached point stands at -10, which the parameter holds at 0: not used.
             param->SetValue(MultiplierPoint(2 + k)->GetX());
+            pointsUnconfirmed_ = true;
         }
     }
 }

@@ -57,6 +57,10 @@ public:
     [[nodiscard]] bool IsWriting() const;
     /// The controller reported a change of the curve or of its points not yet loaded.
     [[nodiscard]] bool HasControllerNews() const;
+    /// The link went: an edit of the curve or its points still waiting for its write, or
+    /// written and not confirmed, is dropped, and both show what the model holds. True when
+    /// there was one.
+    bool DropUnwrittenEdit();
 
     // Echo flags of the write-backs.
     bool CurveWritten = false;
@@ -83,11 +87,19 @@ private:
         return MultiplierPoints[static_cast<std::size_t>(i)].get();
     }
     void SetActivePoint(TLibPunktNaLinii* point);
+    /// No write waits, nor the echo or the confirmation of one.
+    void ForgetWrites();
+    /// The curve, or the support points, take what the model holds; a write waiting stops.
+    void LoadCurveFromModel();
+    void LoadPointsFromModel();
     void RunApplicationTick(void* sender);
     void RestartCurveWriteTimer(void* sender);
     void RestartPointsWriteTimer(void* sender);
 
     TMapChartEditorHost& host_;
+    /// Written, and the controller has not yet confirmed the write.
+    bool curveUnconfirmed_ = false;
+    bool pointsUnconfirmed_ = false;
     TMapChartSeries* WykresMnoznik = nullptr;
     TMapChartSeries* WykresPunktyMnoznika = nullptr;
     TMapChartSeries* WykresPunktMnoznikaAktywny = nullptr;

@@ -383,21 +383,9 @@ void TGuiOscyloskop::Busy(bool busy) {
     }
 }
 
-void TGuiOscyloskop::ShowRecordingMaps(TStrukturaPlikuOscyloskopu& layout) {
-    if (maps_.show) {
-        maps_.show(layout);
-    }
-}
-
-void TGuiOscyloskop::ShowLiveMaps() {
-    if (maps_.showLive) {
-        maps_.showLive();
-    }
-}
-
 void TGuiOscyloskop::SaveMapsInto(TStrukturaPlikuOscyloskopu& layout) {
-    if (maps_.saveInto) {
-        maps_.saveInto(layout);
+    if (saveMaps_) {
+        saveMaps_(layout);
     }
 }
 

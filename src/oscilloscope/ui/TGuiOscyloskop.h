@@ -59,15 +59,12 @@ public:
     /// The rectangle shown while the user draws a zoom.
     void SetZoomBand(QGraphicsRectItem* band) { zoomBand_ = band; }
 
-    /// The map chart's part in recordings, handed over by the main window: it shows the maps
-    /// of a recording read-only, returns to the live maps, and puts the maps it shows into a
-    /// recording being saved. Without them recordings go without maps.
-    struct TRecordingMaps {
-        std::function<void(TStrukturaPlikuOscyloskopu& layout)> show;
-        std::function<void()> showLive;
-        std::function<void(TStrukturaPlikuOscyloskopu& layout)> saveInto;
-    };
-    void SetRecordingMaps(TRecordingMaps maps) { maps_ = std::move(maps); }
+    /// The map chart puts the maps it shows into a recording being saved, handed over by the
+    /// main window; without it recordings go without maps. (A recording's maps reach the chart
+    /// as the program binds it to the recording shown.)
+    void SetMapsToRecord(std::function<void(TStrukturaPlikuOscyloskopu& layout)> saveInto) {
+        saveMaps_ = std::move(saveInto);
+    }
     /// The program's search window, handed over by the main window; null while there is none.
     void SetSearchWindow(std::function<TFormOscyloskopSearch*()> search) {
         searchWindow_ = std::move(search);
@@ -107,8 +104,6 @@ protected:
     /// While an open runs, the points, the axes and the looks change many times over before
     /// anything is painted: the lines are built once, when it is over.
     void Busy(bool busy) override;
-    void ShowRecordingMaps(TStrukturaPlikuOscyloskopu& layout) override;
-    void ShowLiveMaps() override;
     void SaveMapsInto(TStrukturaPlikuOscyloskopu& layout) override;
     void SearchFollowsFile() override;
     void CloseSearch() override;
@@ -134,7 +129,7 @@ private:
     double panBottom_ = 0.0;
     std::optional<QPointF> zoomFrom_;
     QGraphicsRectItem* zoomBand_ = nullptr;
-    TRecordingMaps maps_;
+    std::function<void(TStrukturaPlikuOscyloskopu& layout)> saveMaps_;
     [[nodiscard]] TFormOscyloskopSearch* SearchWindow() const {
         return searchWindow_ ? searchWindow_() : nullptr;
     }
