@@ -114,6 +114,9 @@ public:
         normal = initialiser_.IsRecognised();
         if (auto* logic = dynamic_cast<TKontrolerVark_v2*>(model->GetControllerLogic())) {
             logic->AllowWriting();
+            // The program binds every window again when a whole set of settings is written.
+            logic->OnSettingsLoaded.Remove(this, &SimulatedApplication::CountSettingsLoaded);
+            logic->OnSettingsLoaded.Add(this, &SimulatedApplication::CountSettingsLoaded);
         }
         if (normal) {
             Bind();
@@ -137,8 +140,12 @@ public:
         }
     }
 
+    void CountSettingsLoaded() { ++settingsLoaded; }
+
     std::shared_ptr<TVark_v2> model;
     TControllerUpdate* update = nullptr;
+    /// How often a whole set of settings was announced written.
+    int settingsLoaded = 0;
     std::function<void(const std::shared_ptr<TVark_v2>&)> bindWindow;
     TNotifyEventList connected;
     TNotifyEventList disconnected;

@@ -39,6 +39,7 @@ TEST_F(ControllerUpdate, AConnectedControllerIsUpdatedWithItsSettingsKept) {
     EXPECT_DOUBLE_EQ(Value(42), 7);
     RunApplication(500);
     EXPECT_TRUE(SettingsKept()) << "the backup went back into the controller";
+    EXPECT_EQ(app->settingsLoaded, 1) << "every window shows the settings written back";
     EXPECT_FALSE(BackupsExist());
 }
 
@@ -48,6 +49,7 @@ TEST_F(ControllerUpdate, WithoutASettingsBackupTheFactorySettingsAreRestored) {
     ConnectNow();
     const std::size_t before = sim.Requests().size();
     ASSERT_NO_FATAL_FAILURE(UpdateThatTakes(fields, kNo));
+    EXPECT_EQ(app->settingsLoaded, 1) << "every window shows the whole settings written, as after a file";
     const std::vector<TBytes> heard = sim.Requests();
     EXPECT_TRUE(std::any_of(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end(),
                             [](const TBytes& f) { return f.size() == 3 && f[1] == 0x26; }))

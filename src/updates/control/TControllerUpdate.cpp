@@ -931,6 +931,8 @@ void TControllerUpdate::WriteBack(const TUpdateRecord& record, bool late) {
         if (toNewLambda) {
             oldSettingsNotice_ = true;
         }
+        // A whole set of settings written, as a loaded file is: every window shows it.
+        logic->OnSettingsLoaded.Fire();
     } else {
         OnRestoreFailed();
         return;
