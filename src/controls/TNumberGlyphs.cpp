@@ -21,7 +21,10 @@ bool IsPlainCharacter(QChar c) {
     return c.unicode() > 0x20 && c.unicode() < 0x7F;
 }
 
-/// Pixel sizes at and above which Qt draws glyphs as paths rather than from its glyph cache.
+/// Numbers are drawn glyph by glyph below this pixel size only. Qt draws glyphs from its glyph
+/// cache up to 64 pixels (QT_MAX_CACHED_GLYPH_SIZE in the environment may set another size) and as
+/// paths beyond; the live values' labels stay well below 48, and a larger text is left to drawText
+/// before that size can matter.
 constexpr int kCachedGlyphsBelow = 48;
 
 /// The text laid out as one line the way `drawText` lays out a single line.
