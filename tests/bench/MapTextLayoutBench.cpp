@@ -59,7 +59,7 @@ TGraphFit::TScene PetrolMapScene() {
         }
     }
     scene.surfaces.push_back(map);
-    scene.markSign = QStringLiteral("\u25CF");
+    scene.markRadius = TQt3DPointSeries::MarkRadius(scene.rpmFont);
     scene.marks = map.points;
     return scene;
 }

@@ -399,7 +399,7 @@ TEST(GraphFit, AMarkOnATextIsLeftOut) {
     const TGraphFit::TScene fitted = TGraphFit::Seen(
         asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
     TGraphFit::TScene seen = fitted;
-    seen.markSign = QStringLiteral("\u25CF");
+    seen.markRadius = TQt3DPointSeries::MarkRadius(seen.rpmFont);
     // The map's points, the right edge's at the floor among them, where the rpm labels and the
     // value axis's lowest labels stand.
     for (const QVector3D& point : PetrolMap().points) {
@@ -414,8 +414,7 @@ TEST(GraphFit, AMarkOnATextIsLeftOut) {
     const TGraphScreen screen(seen.setup);
     int leftOut = 0;
     for (std::size_t i = 0; i < seen.marks.size(); ++i) {
-        const QRectF plate = screen.FacingPlateBox(seen.marks[i], seen.markSign, seen.rpmFont,
-                                                   TQt3DPointSeries::kSignScale, false);
+        const QRectF plate = screen.FacingPlateBox(seen.marks[i], QSizeF(seen.markRadius, seen.markRadius));
         const bool onText =
             std::any_of(texts.begin(), texts.end(),
                         [&plate](const TGraphFit::TShownText& text) { return plate.intersects(text.box); });

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -450,6 +451,64 @@ TYPED_TEST(ViewButtons, AMovingOperatingPointLaysNoTextOutAgain) {
     chart.SetCamera({330.0, 340.0, 80.0, 100.0});
     QApplication::processEvents();
     EXPECT_EQ(chart.GetRpmLabelLayoutCount(), layouts + 1) << "a new camera";
+}
+
+// The petrol map's cells are marked by balls of one colour, not by labels with a picture each: the
+// graph holds a few dozen labels (the texts) beside hundreds of marks. A view left keeps its marks
+// hidden and the view shown again takes them up: after the first round of views (correction,
+// petrol, collection state, correction) nothing of them is made anew, however often the
+// technician goes round.
+TYPED_TEST(ViewButtons, TheMapsMarksAreKeptThroughTheViewsAndHoldNoPictures) {
+    this->frame->show();
+    this->CollectEightRisingRows();
+    this->Chart().GetViewChanger().SwitchTo3D(true);
+    TQtMapChart& chart = *this->frame->ChartMap;
+    PlaceChart(*this->frame, chart, kChartPlaces[2]);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+        }
+    };
+    const auto round = [&] {
+        for (const char* view : {"correction map", "petrol", "collection state", "correction map"}) {
+            this->ShowView(view);
+            settle();
+        }
+    };
+    // The graph's items that are no labels, and how many of them and of the labels are shown.
+    struct TItems {
+        std::set<const QCustom3DItem*> marks;
+        int labelsShown = 0;
+        int marksShown = 0;
+    };
+    const auto items = [&] {
+        TItems seen;
+        for (const QCustom3DItem* item : chart.Graph3D()->customItems()) {
+            if (qobject_cast<const QCustom3DLabel*>(item) != nullptr) {
+                seen.labelsShown += item->isVisible() ? 1 : 0;
+            } else {
+                seen.marks.insert(item);
+                seen.marksShown += item->isVisible() ? 1 : 0;
+            }
+        }
+        return seen;
+    };
+    round();
+    this->ShowView("petrol");
+    settle();
+    const TItems petrol = items();
+    EXPECT_GE(petrol.marksShown, 8 * 19) << "every collected cell marked";
+    EXPECT_LT(petrol.labelsShown, 40) << "the texts alone are labels";
+    this->ShowView("correction map");
+    settle();
+    for (int i = 0; i < 3; ++i) {
+        round();
+    }
+    this->ShowView("petrol");
+    settle();
+    const TItems again = items();
+    EXPECT_EQ(again.marks, petrol.marks) << "the marks of the first round, none made anew";
+    EXPECT_EQ(again.marksShown, petrol.marksShown);
 }
 
 // The rpm labels shown on the graph (its whole numbers), smallest first.

@@ -644,8 +644,7 @@ std::vector<bool> TGraphFit::MarksShown(const TScene& scene, const std::vector<Q
     std::vector<bool> shown;
     shown.reserve(scene.marks.size());
     const TGraphScreen screen(scene.setup);
-    const QSizeF plate =
-        TGraphScreen::PlateHalfSize(scene.markSign, scene.rpmFont, TQt3DPointSeries::kSignScale);
+    const QSizeF plate(scene.markRadius, scene.markRadius);
     // The texts with the room kept around them, once for every mark.
     std::vector<QRectF> texts;
     for (const QRectF& text : shownBoxes) {

@@ -38,9 +38,9 @@ public:
         QFont rpmFont;
         /// The surfaces drawn: a text behind one of them is hidden in part.
         std::vector<TGraphScreen::TSurface> surfaces;
-        /// The points marked by a sign (axis values), in the rpm labels' font.
+        /// The points marked by a ball (axis values), and its radius in the scene.
         std::vector<QVector3D> marks;
-        QString markSign;
+        float markRadius = 0.0f;
     };
     /// The camera chosen: its zoom and target, with the turn asked for.
     struct TCamera {

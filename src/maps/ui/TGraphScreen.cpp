@@ -70,19 +70,13 @@ TPlateShape ShapeOf(const QString& text, const QFont& font) {
     return shape;
 }
 
-// An axis label's size in scene units, as the graph works it out from its font: half the
-// height of its plate.
-float AxisLabelSize(const QFont& font) {
-    return 0.05f + static_cast<float>(font.pointSizeF()) / 500.0f;
-}
-
 TPlate PlateOf(const QString& text, const QFont& font, float scale) {
     TPlate plate;
     if (text.trimmed().isEmpty()) {
         return plate;
     }
     const TPlateShape shape = ShapeOf(text, font);
-    plate.halfHeight = scale * AxisLabelSize(font);
+    plate.halfHeight = scale * TGraphScreen::AxisLabelSize(font);
     plate.halfWidth = plate.halfHeight * static_cast<float>(shape.ratio);
     plate.ink = shape.ink;
     return plate;
@@ -338,6 +332,10 @@ QRectF TGraphScreen::FacingLabelBox(const QVector3D& at, const QString& text, co
     return FacingBox(at, text, font, scale, false, false, false);
 }
 
+float TGraphScreen::AxisLabelSize(const QFont& font) {
+    return 0.05f + static_cast<float>(font.pointSizeF()) / 500.0f;
+}
+
 QSizeF TGraphScreen::PlateHalfSize(const QString& text, const QFont& font, float scale) {
     const TPlate plate = PlateOf(text, font, scale);
     return {plate.halfWidth, plate.halfHeight};
@@ -418,5 +416,5 @@ QVector3D TGraphScreen::TargetShiftFor(const QPointF& shift) const {
 double TGraphScreen::LabelHalfHeight(const QFont& font, float scale, double aspectRatio, double min,
                                      double max) {
     const double height = aspectRatio > 2.0 ? 2.0 / aspectRatio : 1.0; // half the plot's height
-    return scale * AxisLabelSize(font) / height * (max - min) / 2.0;
+    return scale * TGraphScreen::AxisLabelSize(font) / height * (max - min) / 2.0;
 }

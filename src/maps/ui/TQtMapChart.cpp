@@ -520,7 +520,7 @@ void TQtMapChart::MarksInto(TGraphFit::TScene& scene, const TMarkingSet* only) c
         if (only != nullptr && only->count(series) == 0) {
             continue;
         }
-        scene.markSign = QString::fromStdString(series->Sign);
+        scene.markRadius = TQt3DPointSeries::MarkRadius(series->GetFont());
         for (const int i : MarkedPoints(*series)) {
             scene.marks.emplace_back(static_cast<float>(series->GetX(i)), static_cast<float>(series->GetY(i)),
                                      static_cast<float>(series->GetZ(i)));
