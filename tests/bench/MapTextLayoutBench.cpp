@@ -8,6 +8,7 @@
 //   valgrind --tool=callgrind build/tests/bench/map_text_layout_bench --benchmark_min_time=0.2
 
 #include "TGraphFit.h"
+#include "TQt3DPointSeries.h"
 
 #include "QtBenchmarkMain.h"
 
@@ -34,7 +35,6 @@ TGraphFit::TScene PetrolMapScene() {
     QFont font(QStringLiteral("Sans"));
     font.setPointSizeF(11.7);
     setup.font = font;
-    scene.rpmFont = font;
     scene.room = QRectF(QPointF(), setup.place).adjusted(10.0, 10.0, -10.0, -10.0);
     for (int i = 0; i <= 5; ++i) {
         scene.valueTexts.push_back(
@@ -46,8 +46,7 @@ TGraphFit::TScene PetrolMapScene() {
     scene.bottomTitle = QStringLiteral("Ciśnienie w kolektorze [kPa]");
     scene.depthTitle = QStringLiteral("Obroty silnika [obr/min]");
     for (const double rpm : {0.0, 500.0, 1500.0, 2500.0, 3500.0, 4500.0, 5500.0, 6000.0}) {
-        scene.rpmLabels.push_back({QVector3D(100.0f, 0.0f, static_cast<float>(rpm)),
-                                   rpm == 0.0 || rpm == 6000.0 ? QString() : QString::number(rpm)});
+        scene.rpmLabels.push_back({rpm, rpm == 0.0 || rpm == 6000.0 ? QString() : QString::number(rpm)});
     }
     // The lower eight of twelve rows collected, rising with rpm and pressure.
     TGraphScreen::TSurface map;
@@ -59,7 +58,7 @@ TGraphFit::TScene PetrolMapScene() {
         }
     }
     scene.surfaces.push_back(map);
-    scene.markRadius = TQt3DPointSeries::MarkRadius(scene.rpmFont);
+    scene.markRadius = TQt3DPointSeries::MarkRadius(font);
     scene.marks = map.points;
     return scene;
 }
@@ -79,25 +78,49 @@ void MoveOperatingPoint(TGraphFit::TScene& scene, std::size_t kept, int step) {
 // As every move of the operating point did: every text laid out anew.
 void EveryTextLaidOutAgain(benchmark::State& state) {
     TGraphFit::TScene scene = PetrolMapScene();
+    TGraphFit layout;
+    layout.AskCamera(-25.0f, 50.0f, 105.0f);
+    (void)layout.LayOut(scene);
     int step = 0;
     for (auto _ : state) {
         MoveOperatingPoint(scene, scene.surfaces.front().points.size(), ++step);
-        benchmark::DoNotOptimize(TGraphFit::LayOut(scene));
+        layout.TextsChanged();
+        benchmark::DoNotOptimize(layout.LayOut(scene));
     }
 }
 BENCHMARK(EveryTextLaidOutAgain)->Unit(benchmark::kMicrosecond);
 
-// As a move of the operating point does now: its marks alone weighed against the texts laid out.
+// As a move of the operating point does now: the marks alone weighed against the texts laid out,
+// on a scene of the set-up and the marks.
 void TheMovedMarksWeighedAlone(benchmark::State& state) {
     TGraphFit::TScene scene = PetrolMapScene();
-    const std::vector<QRectF> shown = TGraphFit::LayOut(scene).shownBoxes;
+    TGraphFit layout;
+    layout.AskCamera(-25.0f, 50.0f, 105.0f);
+    (void)layout.LayOut(scene);
+    TGraphFit::TScene marks;
+    marks.setup = scene.setup;
+    marks.markRadius = scene.markRadius;
+    marks.marks = scene.marks;
     int step = 0;
     for (auto _ : state) {
-        MoveOperatingPoint(scene, 0, ++step);
-        benchmark::DoNotOptimize(TGraphFit::MarksShown(scene, shown));
+        MoveOperatingPoint(marks, scene.marks.size(), ++step);
+        layout.MarksMoved();
+        benchmark::DoNotOptimize(layout.LayOut(marks));
     }
 }
 BENCHMARK(TheMovedMarksWeighedAlone)->Unit(benchmark::kMicrosecond);
+
+// A camera turned: fitted into the place and every text laid out.
+void ACameraFittedAndLaidOut(benchmark::State& state) {
+    const TGraphFit::TScene scene = PetrolMapScene();
+    TGraphFit layout;
+    int step = 0;
+    for (auto _ : state) {
+        layout.AskCamera(-25.0f - static_cast<float>(++step % 10), 50.0f, 105.0f);
+        benchmark::DoNotOptimize(layout.LayOut(scene));
+    }
+}
+BENCHMARK(ACameraFittedAndLaidOut)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

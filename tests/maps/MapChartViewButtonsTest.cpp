@@ -395,7 +395,7 @@ TYPED_TEST(ViewButtons, EveryViewWritesTheValueAxisInItsOwnColourWhateverCameBef
             ASSERT_NE(graph, nullptr);
             const QSize size = chart.currentWidget()->size();
             // The value axis's labels are the texts with a decimal comma that do not stand below
-            // the plot with the bottom axis's.
+            // the floor with the bottom axis's (the floor stands a margin below the axis's minimum).
             const std::vector<QString> values = [&] {
                 std::vector<QString> texts;
                 const double min = chart.GetAxisMinimum(TMapAxis::Left);
@@ -408,7 +408,7 @@ TYPED_TEST(ViewButtons, EveryViewWritesTheValueAxisInItsOwnColourWhateverCameBef
             int checked = 0;
             for (QCustom3DLabel* label : ShownTexts(*graph)) {
                 if (std::find(values.begin(), values.end(), label->text()) == values.end() ||
-                    label->position().y() < -1.0f) {
+                    label->position().y() < -1.1f) {
                     continue;
                 }
                 const QColor drawn = InkColour(*graph, size, label);
@@ -438,7 +438,7 @@ TYPED_TEST(ViewButtons, AMovingOperatingPointLaysNoTextOutAgain) {
     }
     const TMapChartSeries& marker = this->Series("WykresMapaBenz_3Dwskaznik");
     const double from = marker.GetZ(0);
-    const int layouts = chart.GetRpmLabelLayoutCount();
+    const int layouts = chart.GetTextLayoutCount();
     for (int rpm = 1000; rpm < 3000; rpm += 150) {
         this->sim.SetLiveByte(38, static_cast<std::uint8_t>(rpm / 100)); // rpm: hundreds, then the rest
         this->sim.SetLiveByte(39, static_cast<std::uint8_t>(rpm % 100));
@@ -447,10 +447,10 @@ TYPED_TEST(ViewButtons, AMovingOperatingPointLaysNoTextOutAgain) {
         QApplication::processEvents();
     }
     EXPECT_NE(marker.GetZ(0), from) << "the operating point moved";
-    EXPECT_EQ(chart.GetRpmLabelLayoutCount(), layouts);
+    EXPECT_EQ(chart.GetTextLayoutCount(), layouts);
     chart.SetCamera({330.0, 340.0, 80.0, 100.0});
     QApplication::processEvents();
-    EXPECT_EQ(chart.GetRpmLabelLayoutCount(), layouts + 1) << "a new camera";
+    EXPECT_EQ(chart.GetTextLayoutCount(), layouts + 1) << "a new camera";
 }
 
 // The petrol map's cells are marked by balls of one colour, not by labels with a picture each: the

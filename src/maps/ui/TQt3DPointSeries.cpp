@@ -53,10 +53,7 @@ void TQt3DPointSeries::Commit() {
         const bool there = i < count && !IsNull(i) && (!Shown || Shown(i));
         const QString text = there ? LabelText(i) : QString();
         if (!text.isEmpty()) {
-            const TTextPlace place = Place ? Place(i) : TTextPlace{};
-            const bool absolute = place.beside && Beside;
-            ShowLabel(point, {text, absolute ? Beside(i) : TextPosition(i, place), colour, true,
-                              TextBackground, absolute, font_, true});
+            ShowLabel(point, {text, TextPosition(i), colour, true, TextBackground, font_, true});
         } else if (point.label) {
             TLabelState hidden = point.text;
             hidden.visible = false;
@@ -65,7 +62,7 @@ void TQt3DPointSeries::Commit() {
         // Only points without a text are marked; the selection outline marks none (its lines do).
         const bool marked = there && text.isEmpty() && LinesOn == nullptr;
         if (marked) {
-            ShowMark(point, {TextPosition(i, {}), colour, MarkRadius(font_), true, true});
+            ShowMark(point, {TextPosition(i), colour, MarkRadius(font_), true, true});
         } else if (point.mark) {
             TMarkState hidden = point.sign;
             hidden.visible = false;
@@ -93,9 +90,6 @@ void TQt3DPointSeries::ShowLabel(TShownPoint& point, const TLabelState& wanted) 
     }
     if (!was.set || wanted.background != was.background) {
         label.SetBackground(wanted.background);
-    }
-    if (!was.set || wanted.absolute != was.absolute) {
-        label.SetPositionAbsolute(wanted.absolute);
     }
     if (!was.set || wanted.position != was.position) {
         label.SetPosition(wanted.position);
@@ -137,7 +131,7 @@ std::vector<QRectF> TQt3DPointSeries::ShownTextBoxes(const TGraphScreen& screen)
     std::vector<QRectF> boxes;
     for (const TShownPoint& point : shown_) {
         const TLabelState& label = point.text;
-        if (label.set && label.visible && !label.absolute) {
+        if (label.set && label.visible) {
             boxes.push_back(screen.FacingPlateBox(label.position, label.text, label.font, kTextScale, false));
         }
     }
@@ -148,24 +142,8 @@ QString TQt3DPointSeries::LabelText(int index) const {
     return GetMarksVisible() && MarkText ? QString::fromStdString(MarkText(index)).trimmed() : QString();
 }
 
-QVector3D TQt3DPointSeries::TextPosition(int index, TTextPlace place) const {
-    const QVector3D point(static_cast<float>(GetX(index)), static_cast<float>(GetY(index)),
-                          static_cast<float>(GetZ(index)));
-    if (graph_ == nullptr) {
-        return point;
-    }
-    return PlacedPosition(point, font_, place, graph_->GetAspectRatio(),
-                          graph_->GetAxisMinimum(TGraphAxis3D::Left),
-                          graph_->GetAxisMaximum(TGraphAxis3D::Left));
-}
-
-QVector3D TQt3DPointSeries::PlacedPosition(const QVector3D& point, const QFont& font, TTextPlace place,
-                                           double aspectRatio, double valueMin, double valueMax) {
-    double y = place.top ? valueMax : point.y();
-    if (place.rise != 0.0f) {
-        y += place.rise * TGraphScreen::LabelHalfHeight(font, kTextScale, aspectRatio, valueMin, valueMax);
-    }
-    return {point.x(), static_cast<float>(y), point.z()};
+QVector3D TQt3DPointSeries::TextPosition(int index) const {
+    return {static_cast<float>(GetX(index)), static_cast<float>(GetY(index)), static_cast<float>(GetZ(index))};
 }
 
 void TQt3DPointSeries::SetFont(const QFont& font) {

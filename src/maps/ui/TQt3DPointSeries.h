@@ -38,32 +38,14 @@ public:
     TQtSurfaceSeries* LinesOn = nullptr;
     /// False: the texts stand without a box behind them.
     bool TextBackground = true;
-    /// Where a text stands about its point: `rise` of its own half heights above it (1 stands
-    /// it on the point, so that a surface at the point's height does not hide its lower half;
-    /// 0 centres it across the point), and beside the point on its right (or `left`) or, as
-    /// the graph places a label, centred on it. The graph has no other alignment, and a label's
-    /// whole plate hides what lies behind it, its clear part too: a text beside its point is
-    /// not led by spaces but stands there, where `Beside` tells.
-    /// Where `top`, the text stands at the top of the value axis instead of at its point's height
-    /// (over whatever the graph draws beside the point).
-    struct TTextPlace {
-        float rise = 0.0f;
-        bool beside = false;
-        bool left = false;
-        bool top = false;
-    };
-    /// Where set, where the text of point `index` stands; without it, centred on the point.
-    std::function<TTextPlace(int index)> Place;
-    /// Where set, where in the graph's absolute coordinates the text of point `index` stands
-    /// at a place beside it (it depends on the camera: whoever turns it commits anew).
-    std::function<QVector3D(int index)> Beside;
-    /// The font of the texts and signs; the chart sets it with the axis labels'.
+    /// The font of the texts, after which the marks are sized too; the chart sets it with the axis
+    /// labels'.
     void SetFont(const QFont& font);
 
     /// Where set, only the points it answers true for are shown.
     std::function<bool(int index)> Shown;
-    /// Where set, called at the start of every commit to a graph, before `Shown` and `Place`
-    /// are asked: they may work out their answers from the points as they now are.
+    /// Where set, called at the start of every commit to a graph, before `Shown` is asked: it may
+    /// work out its answers from the points as they now are.
     std::function<void()> Prepare;
     /// A text stands this many times an axis label's size.
     static constexpr float kTextScale = 0.8f;
@@ -75,16 +57,11 @@ public:
     /// it stands (a label's plate is as wide as its text: no spaces widen the part that hides;
     /// empty for none: the point's mark is shown).
     [[nodiscard]] QString LabelText(int index) const;
-    /// Where the label of point `index` stands in the graph (axis values) at `place`; a mark
-    /// stands on its point.
-    [[nodiscard]] QVector3D TextPosition(int index, TTextPlace place) const;
-    /// The screen boxes of the whole plates of the texts shown at their points; a text standing
-    /// beside its point, where the chart's layout puts it, is left out.
+    /// Where point `index` stands in the graph (axis values): its label is centred there, and its
+    /// mark too.
+    [[nodiscard]] QVector3D TextPosition(int index) const;
+    /// The screen boxes of the whole plates of the texts shown.
     [[nodiscard]] std::vector<QRectF> ShownTextBoxes(const TGraphScreen& screen) const;
-    /// Where a text of a point stands at `place` (axis values), on a graph of that aspect
-    /// ratio and value axis.
-    [[nodiscard]] static QVector3D PlacedPosition(const QVector3D& point, const QFont& font, TTextPlace place,
-                                                  double aspectRatio, double valueMin, double valueMax);
 
 private:
     void Remove();
@@ -95,7 +72,6 @@ private:
         QColor colour;
         bool visible = false;
         bool background = false;
-        bool absolute = false;
         QFont font;
         bool set = false; // everything above has been handed to the label once
     };
