@@ -188,12 +188,13 @@ TEST(GraphFit, ATitleWithoutAClearPlaceIsLeftOut) {
 }
 
 // A map raised along the plot's right edge, seen from nearly straight above, stands in the lens
-// nearer the camera and wider than the floor under it: over the place beside the floor's edge where
-// the rpm labels stand. The labels it would stand over are left out, and no text shown stands
-// over it; without the map in the scene they would have been shown.
-TEST(GraphFit, NoTextStandsOverTheMap) {
+// nearer the camera, and wider, than the floor under it: over the place beside the floor's edge
+// where the rpm labels stand. Their column stands beyond what the map reaches there, every label
+// still shown, and no text over the map.
+TEST(GraphFit, TheRpmLabelsStandBeyondAMapRaisedAtTheirEdge) {
     const TMapCamera high{271.0, 335.0, 80.0, 100.0};
-    TGraphFit::TScene scene = PetrolView(kLarge, high);
+    const TGraphFit::TScene bare = PetrolView(kLarge, high);
+    TGraphFit::TScene raised = bare;
     TGraphScreen::TSurface map;
     map.columns = 19;
     for (int row = 0; row < 12; ++row) {
@@ -202,32 +203,28 @@ TEST(GraphFit, NoTextStandsOverTheMap) {
                                     500.0f + 500.0f * static_cast<float>(row));
         }
     }
-    const auto laidOut = [&](bool withMap) {
-        TGraphFit::TScene asScene = scene;
-        if (withMap) {
-            asScene.surfaces.push_back(map);
-        }
-        TAskedLayout asked(kLarge, high);
-        return asked.fit.LayOut(asScene);
-    };
-    const TGraphFit::TLayout with = laidOut(true);
-    const TGraphFit::TLayout without = laidOut(false);
-    const TGraphScreen screen(TGraphFit::Seen(scene, with.camera).setup);
+    raised.surfaces.push_back(map);
+    TAskedLayout asked(kLarge, high);
+    const TGraphFit::TLayout with = asked.fit.LayOut(raised);
+    // The map gone again, at the camera fitted for it.
+    asked.fit.TextsChanged();
+    const TGraphFit::TLayout without = asked.fit.LayOut(bare);
+    ASSERT_EQ(without.camera.zoom, with.camera.zoom);
+    const TGraphScreen screen(TGraphFit::Seen(raised, with.camera).setup);
     const TGraphScreen::TSeenSurface seen = screen.See(map);
-    int shownWith = 0;
-    int shownWithout = 0;
     for (const TGraphFit::TChartText& text : with.texts) {
         if (text.shown) {
             EXPECT_FALSE(screen.Covers(seen, text.placed.plate.adjusted(0.5, 0.5, -0.5, -0.5), 1e300))
                 << text.text.toStdString() << " over the map";
-            shownWith += text.id.kind == TKind::RpmLabel ? 1 : 0;
         }
     }
-    for (const TGraphFit::TChartText& text : without.texts) {
-        shownWithout += text.shown && text.id.kind == TKind::RpmLabel ? 1 : 0;
+    for (int i = 1; i <= 6; ++i) {
+        const TGraphFit::TChartText* moved = with.Find({TKind::RpmLabel, i});
+        const TGraphFit::TChartText* still = without.Find({TKind::RpmLabel, i});
+        ASSERT_NE(moved, nullptr) << "rpm label " << i << " shown beside the raised map";
+        ASSERT_NE(still, nullptr);
+        EXPECT_GT(moved->placed.box.left(), still->placed.box.left() + 2.0) << "rpm label " << i;
     }
-    EXPECT_EQ(shownWithout, 6) << "every rpm label without the map";
-    EXPECT_LT(shownWith, shownWithout) << "the map stands over some of the rpm labels";
 }
 
 // A point's ball drawn over a text would hide part of it: a mark that would meet a text shown is
