@@ -529,11 +529,11 @@ std::string RpmLabelsShown(Q3DSurface& graph) {
     return shown;
 }
 
-// At the default camera of every view, at the program's own size and maximised, with the
-// axis titles of either language, whatever view came before, every rpm row is labelled and every
-// text is drawn whole: no label hides anything beside its text (a label's whole plate hides what
-// lies behind it, the plate of a point's sign too), no label is hidden in part behind a surface
-// or the floor, and no two texts meet.
+// At the default camera of every view, in the places the program gives the chart at its own size
+// and maximised, with the axis titles of either language, on the look tool's maps, whatever view
+// came before, every rpm row is labelled and every text is drawn whole: no label hides anything
+// beside its text (a label's whole plate hides what lies behind it), no label is hidden in part
+// behind a surface or the floor, and no two texts meet.
 TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
     // Maps that stand high at their far corner, as the simulated controller has them.
     this->frame->show();
@@ -559,12 +559,21 @@ TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
         {"collection state", {petrol[0], petrol[1]}},
     };
     TQtMapChart& chart = *this->frame->ChartMap;
-    for (const QSize place : {kChartPlaces[0], kChartPlaces[2]}) {
+    // The places the program gives the chart, at its own size and maximised, in Polish and in
+    // English: the correction view's, and the map views' beside their wider legend.
+    const auto placeOf = [](bool maximised, int language, const std::string& view) {
+        const bool maps = view != "correction map";
+        const QSize own[2][2] = {{QSize(335, 311), QSize(309, 311)}, {QSize(363, 311), QSize(340, 311)}};
+        const QSize large[2][2] = {{QSize(1280, 639), QSize(1254, 639)}, {QSize(1308, 642), QSize(1285, 642)}};
+        return (maximised ? large : own)[language][maps ? 1 : 0];
+    };
+    for (const bool maximised : {false, true}) {
         // Each view after the one before it in the list, and after the one after it.
         for (const bool backwards : {false, true}) {
             for (std::size_t v = 0; v < std::size(shows); ++v) {
                 const auto& [view, titles] = shows[backwards ? std::size(shows) - 1 - v : v];
                 for (int language = 0; language < 2; ++language) {
+                    const QSize place = placeOf(maximised, language, view);
                     SCOPED_TRACE(testing::Message()
                                  << view << " at " << place.width() << " x " << place.height()
                                  << (language == 0 ? ", Polish" : ", English")

@@ -26,9 +26,11 @@ namespace {
 
 using TKind = TGraphFit::TTextKind;
 
-// The chart's place in the map frame at the program's own size (975 x 592) and maximised on a
-// 1920 x 1080 screen.
-const QSize kPlaces[] = {QSize(340, 311), QSize(1285, 642)};
+// The chart's places in the map frame as the program shows it at its own size (975 x 592) and
+// maximised on a 1920 x 1080 screen, in Polish and in English: the correction view's, and the map
+// views' beside their wider legend.
+const QSize kPlaces[] = {QSize(309, 311),  QSize(335, 311),  QSize(340, 311),  QSize(363, 311),
+                         QSize(1254, 639), QSize(1280, 639), QSize(1285, 642), QSize(1308, 642)};
 
 struct TCameraCase {
     const char* what;

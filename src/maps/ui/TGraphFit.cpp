@@ -18,7 +18,7 @@ using TTextKind = TGraphFit::TTextKind;
 constexpr int kFitSteps = 6;
 // A little room around a shown text, this much of its height: the graph blends the pixels of a
 // text's plate into their neighbours.
-constexpr double kClearance = 0.2;
+constexpr double kClearance = 0.1;
 // Pixels the plot's floor, walls and surfaces keep clear of a text.
 constexpr double kEdge = 1.5;
 // A text's plate stands this share of its own height off the edge it is beside, beyond the pixels
@@ -35,7 +35,7 @@ QRectF WithRoom(const QRectF& box) {
     if (box.isNull()) {
         return box;
     }
-    const double clearance = std::clamp(kClearance * box.height(), 1.5, 4.0);
+    const double clearance = std::clamp(kClearance * box.height(), 1.0, 4.0);
     return box.adjusted(-clearance, -clearance, clearance, clearance);
 }
 
@@ -644,7 +644,7 @@ TGraphFit::TCamera TGraphFit::Fit(const TScene& scene, float xRotation, float yR
         if (std::abs(scale - 1.0) < 0.002) {
             break;
         }
-        camera.zoom *= static_cast<float>(scale);
+        camera.zoom = std::min(camera.zoom * static_cast<float>(scale), zoom);
         drawn = drawnAt();
     }
     // ...then its place: just into the room, so that where the graph fits it stays where the
