@@ -84,7 +84,7 @@ TEST(GraphFit, TextsThatWouldMeetAnotherTextAreLeftOutOrMovedAside) {
     } cases[] = {
         {"all stand clear", Column({0, 30, 60}), {}, {0, 0, 0}},
         {"crowded: the two ends, and of those between the ones clear of both",
-         Column({0, 12, 30, 48, 60}),
+         Column({0, 11, 30, 41, 60}),
          {},
          {0, -1, 0, -1, 0}},
         {"an end on an axis label: the next text stands in for it",

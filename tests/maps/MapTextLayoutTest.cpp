@@ -251,6 +251,38 @@ std::vector<std::string> Faults(const TGraphFit::TScene& scene, const TGraphFit:
             }
         }
     }
+    // Nor does a column run on from another's end, as if one: the value axis's numbers after the
+    // bottom axis's on one line (seen from the side, the bottom axis's edge runs up the screen).
+    const auto ends = [&layout](TKind kind) {
+        std::vector<QPointF> centres;
+        for (const TGraphFit::TChartText& text : layout.texts) {
+            if (text.shown && text.id.kind == kind) {
+                centres.push_back(text.placed.box.center());
+            }
+        }
+        return centres;
+    };
+    const std::vector<QPointF> values = ends(TKind::ValueLabel);
+    for (const TKind kind : {TKind::BottomLabel, TKind::RpmLabel}) {
+        const std::vector<QPointF> other = ends(kind);
+        if (values.size() < 2 || other.size() < 2) {
+            continue;
+        }
+        const auto unit = [](const QPointF& v) { return v / std::max(1e-9, std::hypot(v.x(), v.y())); };
+        const QPointF a = unit(values.back() - values.front());
+        const QPointF b = unit(other.back() - other.front());
+        double gap = std::numeric_limits<double>::max();
+        for (const QPointF& p : {values.front(), values.back()}) {
+            for (const QPointF& q : {other.front(), other.back()}) {
+                gap = std::min(gap, std::hypot(p.x() - q.x(), p.y() - q.y()));
+            }
+        }
+        // Its direction, and the way from one column's near end to the other's, all along one line.
+        const double spacing = std::hypot(values[1].x() - values[0].x(), values[1].y() - values[0].y());
+        if (std::abs(a.x() * b.x() + a.y() * b.y()) > 0.9 && gap < 2.0 * spacing) {
+            faults.push_back(Name({TKind::ValueLabel, 0}) + "s run on from the " + Name({kind, 0}) + "s");
+        }
+    }
     if (fullView) {
         for (const TGraphFit::TChartText& text : layout.texts) {
             // The collection state seen from above has no height, nor a value axis to name.

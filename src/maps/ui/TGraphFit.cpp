@@ -365,11 +365,25 @@ std::size_t ValueEdgeOf(const TCandidates& candidates, const TGraphScreen& scree
             }
         }
     }
-    const std::array<TEdge, 4>& edges = candidates.Edges().vertical;
+    const TBoxEdges& box3D = candidates.Edges();
+    const std::array<TEdge, 4>& edges = box3D.vertical;
+    // A vertical edge that runs on from a floor edge across the screen would have the value axis's
+    // numbers continue that edge's column of numbers: they would read as one.
+    const auto alongFloor = [&screen](const TEdge& vertical, const TEdge& floor) {
+        const QPointF up = Unit(screen.ScreenOfScene(vertical.to) - screen.ScreenOfScene(vertical.from));
+        const QPointF along = Unit(screen.ScreenOfScene(floor.to) - screen.ScreenOfScene(floor.from));
+        return std::abs(Dot(up, along));
+    };
+    const std::array<double, 4> along = {
+        alongFloor(edges[0], box3D.bottom), alongFloor(edges[1], box3D.depth),
+        std::max(alongFloor(edges[2], box3D.bottom), alongFloor(edges[2], box3D.depth)), 0.0};
+    constexpr double kRunsOn = 0.8;
     std::size_t best = 0;
-    int most = -1;
+    int most = std::numeric_limits<int>::min();
     for (std::size_t i = 0; i < edges.size(); ++i) {
-        int standing = 0;
+        // Where the other edges leave room for nearly as many, those that run on from a column give
+        // way; of those that run on alike, the one that least does.
+        int standing = along[i] > kRunsOn ? -static_cast<int>(edges.size()) : 0;
         for (const TPlacedText& label : FirstPlaces(candidates.ValueLabels(edges[i]))) {
             standing += Visible(label.plate) && !Over(screen, box, label.plate) &&
                                 std::none_of(floorLabels.begin(), floorLabels.end(),
@@ -377,7 +391,7 @@ std::size_t ValueEdgeOf(const TCandidates& candidates, const TGraphScreen& scree
                             ? 1
                             : 0;
         }
-        if (standing > most) {
+        if (standing > most || (standing == most && along[i] < along[best])) {
             most = standing;
             best = i;
         }
