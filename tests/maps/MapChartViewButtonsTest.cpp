@@ -138,8 +138,8 @@ TYPED_TEST(ViewButtons, TheCollectionStateHatchesTheAllowedCellsAndMarksTheOpera
 
 // The collection state's range bars stand beside the first column while the controller has not
 // reported a half of its collection range (here the upper half, the map collected in part), each
-// only where its surface has a cell in which collection is allowed: no yellow bar marks the top
-// rows while the limits allow no cell there.
+// only beside the rows of its range where its surface has a cell in which collection is allowed:
+// no yellow bar marks a row while the limits allow no top cell in it.
 TYPED_TEST(ViewButtons, ARangeBarStandsOnlyWhereItsSurfaceHasAnAllowedCell) {
     this->frame->show();
     this->sim.SetMap3DStatus(SimulatedVarkV7Part::kPetrol, true, false);
@@ -189,11 +189,21 @@ TYPED_TEST(ViewButtons, ARangeBarStandsOnlyWhereItsSurfaceHasAnAllowedCell) {
     // The row limit keeps every row among the lower ones: no top cell is allowed.
     ASSERT_FALSE(anyTop());
     EXPECT_EQ(yellowBar(), 0.0);
-    // A row limit below every row: the allowed cells are all top ones, and the bar stands.
-    this->Chart().ParCollectRowLimit->SetValue(0.0);
-    this->Chart().RefreshCollectionCells();
-    ASSERT_TRUE(anyTop());
-    EXPECT_GT(yellowBar(), 0.9);
+    // Top cells allowed: in every row, beyond the bar's rows alone (the last two), and in the last
+    // of the bar's three rows and beyond. The bar stands beside the rows of its range that have one.
+    const struct {
+        double rowLimit;
+        double low, high; // the share of the bar's place drawn yellow
+    } limits[] = {{0.0, 0.9, 1.0}, {9.0, 0.0, 0.0}, {7.0, 0.25, 0.4}};
+    for (const auto& limit : limits) {
+        SCOPED_TRACE(limit.rowLimit);
+        this->Chart().ParCollectRowLimit->SetValue(limit.rowLimit);
+        this->Chart().RefreshCollectionCells();
+        ASSERT_TRUE(anyTop());
+        const double share = yellowBar();
+        EXPECT_GE(share, limit.low);
+        EXPECT_LE(share, limit.high);
+    }
 }
 
 // A change of language binds the chart to its model again: the collection state seen from
