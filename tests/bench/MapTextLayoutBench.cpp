@@ -16,7 +16,12 @@
 
 #include <algorithm>
 
+
 namespace {
+
+// The two series of marks: who says which moved.
+const char kMapPoints[] = "the map's points";
+const char kOperatingPoint[] = "the operating point";
 
 // The chart's place maximised, its graph set up as the chart sets it for the petrol map.
 TGraphFit::TScene PetrolMapScene() {
@@ -59,19 +64,21 @@ TGraphFit::TScene PetrolMapScene() {
     }
     scene.surfaces.push_back(map);
     scene.markRadius = TQt3DPointSeries::MarkRadius(font);
-    scene.marks = map.points;
+    // The map's points, and the operating point's marker and guide lines: two series.
+    scene.marks = {{kMapPoints, map.points}, {kOperatingPoint, {}}};
     return scene;
 }
 
-// The operating point's marker and guide lines moved a little, after the `kept` marks.
-void MoveOperatingPoint(TGraphFit::TScene& scene, std::size_t kept, int step) {
-    scene.marks.resize(kept);
+// The operating point's marker and guide lines moved a little.
+void MoveOperatingPoint(TGraphFit::TScene& scene, int step) {
+    std::vector<QVector3D>& marks = scene.marks.back().points;
+    marks.clear();
     const auto rpm = static_cast<float>(1000 + 50 * (step % 40));
     for (const QVector3D& mark :
          {QVector3D(55.0f, 6.0f, rpm), QVector3D(10.0f, 6.0f, rpm), QVector3D(100.0f, 6.0f, rpm),
           QVector3D(55.0f, 0.0f, rpm), QVector3D(55.0f, 25.5f, rpm), QVector3D(55.0f, 6.0f, 0.0f),
           QVector3D(55.0f, 6.0f, 6000.0f)}) {
-        scene.marks.push_back(mark);
+        marks.push_back(mark);
     }
 }
 
@@ -83,7 +90,7 @@ void EveryTextLaidOutAgain(benchmark::State& state) {
     (void)layout.LayOut(scene);
     int step = 0;
     for (auto _ : state) {
-        MoveOperatingPoint(scene, scene.surfaces.front().points.size(), ++step);
+        MoveOperatingPoint(scene, ++step);
         layout.TextsChanged();
         benchmark::DoNotOptimize(layout.LayOut(scene));
     }
@@ -103,8 +110,8 @@ void TheMovedMarksWeighedAlone(benchmark::State& state) {
     marks.marks = scene.marks;
     int step = 0;
     for (auto _ : state) {
-        MoveOperatingPoint(marks, scene.marks.size(), ++step);
-        layout.MarksMoved();
+        MoveOperatingPoint(marks, ++step);
+        layout.MarksMoved(kOperatingPoint);
         benchmark::DoNotOptimize(layout.LayOut(marks));
     }
 }

@@ -120,29 +120,42 @@ TEST(GraphFit, TheLayoutWorksOutOnlyWhatIsDue) {
     (void)fit.LayOut(scene);
     EXPECT_EQ(fit.GetLayoutCount(), 1) << "nothing due";
 
-    // A mark on the first rpm label, then moved off it: only the marks are weighed again.
+    // A mark put on the first rpm label, the other series' mark off every text: only the series
+    // that moved is weighed again.
     const TGraphFit::TChartText* label = first.Find({TKind::RpmLabel, 1});
     ASSERT_NE(label, nullptr);
-    const TGraphScreen screen(TGraphFit::Seen(scene, first.camera).setup);
-    scene.marks = {QVector3D(100.0f, 0.0f, 500.0f), QVector3D(55.0f, 10.0f, 3000.0f)};
-    fit.MarksMoved();
-    EXPECT_EQ(fit.Due(), TGraphFit::TDue::Marks);
+    const char operatingPoint[] = "the operating point";
+    const char mapPoints[] = "the map's points";
+    const auto centre = [&](const TGraphFit::TChartText& text) {
+        // The text's absolute place in axis values.
+        const QVector3D a = text.placed.absolute;
+        const auto value = [](float at, const TGraphScreen::TRange& range) {
+            return static_cast<float>(range.min + (at + 1.0) / 2.0 * (range.max - range.min));
+        };
+        return QVector3D(value(a.x(), scene.setup.x), value(a.y(), scene.setup.y), value(a.z(), scene.setup.z));
+    };
     TGraphFit::TScene marksOnly;
     marksOnly.setup = scene.setup;
-    marksOnly.marks = scene.marks;
     marksOnly.markRadius = scene.markRadius;
-    const std::vector<bool> shown = fit.LayOut(marksOnly).marksShown;
+    marksOnly.marks = {{mapPoints, {QVector3D(55.0f, 10.0f, 3000.0f)}}, {operatingPoint, {centre(*label)}}};
+    fit.MarksMoved(operatingPoint);
+    EXPECT_EQ(fit.Due(), TGraphFit::TDue::Marks);
+    const std::vector<TGraphFit::TMarksShown> shown = fit.LayOut(marksOnly).marks;
     EXPECT_EQ(fit.GetLayoutCount(), 1) << "the texts stay where they stand";
-    EXPECT_EQ(shown, TGraphFit::MarksShown(TGraphFit::Seen(scene, first.camera), [&] {
-                  std::vector<QRectF> plates;
-                  for (const TGraphFit::TChartText& text : first.texts) {
-                      if (text.shown) {
-                          plates.push_back(text.placed.plate);
-                      }
-                  }
-                  return plates;
-              }()));
-    EXPECT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].shown, std::vector<bool>{true}) << "a series not weighed before is weighed";
+    EXPECT_EQ(shown[1].shown, std::vector<bool>{false}) << "the moved mark on a text is left out";
+    // The map's point moved onto the label too, but only the operating point is said to have moved:
+    // the map's point stands as it was weighed.
+    marksOnly.marks[0].points = {centre(*label)};
+    marksOnly.marks[1].points = {QVector3D(55.0f, 10.0f, 3000.0f)};
+    fit.MarksMoved(operatingPoint);
+    const std::vector<TGraphFit::TMarksShown> moved = fit.LayOut(marksOnly).marks;
+    EXPECT_EQ(moved[0].shown, std::vector<bool>{true});
+    EXPECT_EQ(moved[1].shown, std::vector<bool>{true});
+    fit.MarksMoved(mapPoints);
+    EXPECT_EQ(fit.LayOut(marksOnly).marks[0].shown, std::vector<bool>{false});
+    EXPECT_EQ(fit.GetLayoutCount(), 1);
 
     // A surface changed: the texts again, at the same camera.
     scene.surfaces.push_back({{QVector3D(10.0f, 1.0f, 0.0f), QVector3D(100.0f, 1.0f, 0.0f),
@@ -228,40 +241,46 @@ TEST(GraphFit, TheRpmLabelsStandBeyondAMapRaisedAtTheirEdge) {
 }
 
 // A point's ball drawn over a text would hide part of it: a mark that would meet a text shown is
-// left out, and every other is shown. The texts do not give way to the marks: marks that moved
-// (the operating point) are weighed against the texts as they were laid out, as a whole new
-// layout would weigh them.
+// left out, and every other is shown. The texts do not give way to the marks: marks that moved (the
+// operating point) are weighed against the texts as they were laid out, as a whole new layout
+// would weigh them.
 TEST(GraphFit, AMarkOnATextIsLeftOut) {
     TAskedLayout asked(kSmall);
     TGraphFit::TScene scene = PetrolView(kSmall, kDefaultCamera);
     const TGraphFit::TLayout bare = asked.fit.LayOut(scene);
-    // A mark on every text shown (at its absolute place, turned back into axis values), and marks
-    // over the map well inside the plot.
-    const TGraphScreen screen(TGraphFit::Seen(scene, bare.camera).setup);
-    int onTexts = 0;
+    // A mark on every text shown facing the camera (at its absolute place, turned back into axis
+    // values), and marks over the map well inside the plot.
+    const char onTexts[] = "on the texts";
+    const char onTheMap[] = "on the map";
+    scene.marks = {{onTexts, {}}, {onTheMap, {}}};
     for (const TGraphFit::TChartText& text : bare.texts) {
         if (text.shown && !text.placed.upright) {
             const QVector3D a = text.placed.absolute;
             const auto value = [](float at, const TGraphScreen::TRange& range) {
                 return static_cast<float>(range.min + (at + 1.0) / 2.0 * (range.max - range.min));
             };
-            scene.marks.emplace_back(value(a.x(), scene.setup.x), value(a.y(), scene.setup.y),
-                                     value(a.z(), scene.setup.z));
-            ++onTexts;
+            scene.marks[0].points.emplace_back(value(a.x(), scene.setup.x), value(a.y(), scene.setup.y),
+                                               value(a.z(), scene.setup.z));
         }
     }
     for (int column = 2; column < 18; column += 3) {
-        scene.marks.emplace_back(10.0f + 5.0f * static_cast<float>(column), 5.0f, 3000.0f);
+        scene.marks[1].points.emplace_back(10.0f + 5.0f * static_cast<float>(column), 5.0f, 3000.0f);
     }
-    asked.fit.MarksMoved();
-    const std::vector<bool> shown = asked.fit.LayOut(scene).marksShown;
-    ASSERT_EQ(shown.size(), scene.marks.size());
-    EXPECT_EQ(std::count(shown.begin(), shown.begin() + onTexts, true), 0) << "every mark on a text left out";
-    EXPECT_EQ(std::count(shown.begin() + onTexts, shown.end(), false), 0) << "the map's own marks stay";
+    ASSERT_GT(scene.marks[0].points.size(), 10u);
+    asked.fit.MarksMoved(onTexts);
+    asked.fit.MarksMoved(onTheMap);
+    const std::vector<TGraphFit::TMarksShown> shown = asked.fit.LayOut(scene).marks;
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].shown, std::vector<bool>(scene.marks[0].points.size(), false))
+        << "every mark on a text left out";
+    EXPECT_EQ(shown[1].shown, std::vector<bool>(scene.marks[1].points.size(), true)) << "the map's own marks stay";
     TGraphFit whole;
     const TGraphFit::TCamera camera = TQtMapChart::AskedCamera(kSmall, kDefaultCamera);
     whole.AskCamera(camera.xRotation, camera.yRotation, camera.zoom);
-    EXPECT_EQ(whole.LayOut(scene).marksShown, shown) << "as a whole layout weighs them";
+    const std::vector<TGraphFit::TMarksShown> wholeMarks = whole.LayOut(scene).marks;
+    ASSERT_EQ(wholeMarks.size(), 2u);
+    EXPECT_EQ(wholeMarks[0].shown, shown[0].shown) << "as a whole layout weighs them";
+    EXPECT_EQ(wholeMarks[1].shown, shown[1].shown);
 }
 
 } // namespace

@@ -80,9 +80,11 @@ inline TGraphFit::TScene SceneOf(const TGuiWykresMap& logic, const TMapChart& ch
             }
             scene.surfaces.push_back(std::move(grid));
         } else if (name != "Wykres3DOsZLabel" && name != "Wykres3DZaznaczenie") {
+            TGraphFit::TMarks& marks = scene.marks.emplace_back();
+            marks.owner = series;
             for (int i = 0; i < series->GetCount(); ++i) {
                 if (!series->IsNull(i)) {
-                    scene.marks.push_back(pointOf(*series, i));
+                    marks.points.push_back(pointOf(*series, i));
                 }
             }
         }
@@ -103,9 +105,11 @@ inline TGraphFit::TScene SceneOf(const TGuiWykresMap& logic, const TMapChart& ch
                 scene.surfaces.push_back(TQtMapChart::Ridge(line, chart));
             }
         } else {
+            TGraphFit::TMarks& marks = scene.marks.emplace_back();
+            marks.owner = series;
             for (int i = 0; i < series->GetCount(); ++i) {
-                scene.marks.emplace_back(static_cast<float>(series->GetX(i)), static_cast<float>(series->GetY(i)),
-                                         static_cast<float>(z0));
+                marks.points.emplace_back(static_cast<float>(series->GetX(i)), static_cast<float>(series->GetY(i)),
+                                          static_cast<float>(z0));
             }
         }
     }

@@ -159,12 +159,12 @@ TPlacedText Beside(const TGraphScreen& screen, const TEdge& edge, const QVector3
     TPlacedText placed = Placed(screen, center, text, upright);
     // A move in the plane facing the camera moves the text on the screen; in perspective its size
     // changes a little with it: a few steps settle it.
-    for (int step = 0; step < 4 && Visible(placed.plate); ++step) {
+    for (int step = 0; step < 3 && Visible(placed.plate); ++step) {
         const QPointF& away = edge.away;
         const double reach =
             std::abs(away.x()) * placed.plate.width() / 2.0 + std::abs(away.y()) * placed.plate.height() / 2.0;
         const QPointF moved = anchor + away * (off + reach) - placed.plate.center();
-        if (std::hypot(moved.x(), moved.y()) < 0.25) {
+        if (std::abs(moved.x()) + std::abs(moved.y()) < 0.5) {
             break;
         }
         const QPointF origin = screen.ScreenOfScene(center);
@@ -266,10 +266,11 @@ public:
         const double beyond = BeyondLabels(screen_, edge, labels);
         for (const float share : {0.5f, 0.25f, 0.75f}) {
             for (const bool up : {upright, !upright}) {
-                TPlacedText placed = Beside(screen_, edge, edge.At(share), title, up, 0.0);
-                placed = Beside(screen_, edge, edge.At(share), title, up,
-                                beyond + kBeyondLabels * placed.plate.height());
-                places.push_back(placed);
+                // As far beyond the labels as a share of its own thickness.
+                const TPlacedText first = Placed(screen_, edge.At(share), title, up);
+                const double thickness = up ? first.plate.width() : first.plate.height();
+                places.push_back(
+                    Beside(screen_, edge, edge.At(share), title, up, beyond + kBeyondLabels * thickness));
             }
         }
         return places;
@@ -279,7 +280,7 @@ private:
     [[nodiscard]] TPlacedText Off(const TEdge& edge, const QVector3D& at, const QString& text,
                                   double beyond = 0.0) const {
         // Its distance from the edge follows its own size, which its place hardly changes.
-        const TPlacedText first = Beside(screen_, edge, at, text, false, 0.0);
+        const TPlacedText first = Placed(screen_, at, text, false);
         return Beside(screen_, edge, at, text, false, OffEdge(first) + beyond);
     }
     /// How far beyond a floor edge the surfaces reach across the screen, on the way away from the
@@ -354,9 +355,9 @@ bool Over(const TGraphScreen& screen, const std::vector<TGraphScreen::TSeenSurfa
 /// preference, the one beside which most of them stand over nothing of the box and meet none of
 /// the floor's labels. It follows the camera's turn alone, not the room or the surfaces: the fit
 /// keeps room for the labels where the layout puts them.
-std::size_t ValueEdgeOf(const TCandidates& candidates, const TGraphScreen& screen,
-                        const std::vector<TGraphScreen::TSeenSurface>& box, const TPlaces& rpm,
-                        const TPlaces& bottom) {
+std::pair<std::size_t, TPlaces> ValueEdgeOf(const TCandidates& candidates, const TGraphScreen& screen,
+                                             const std::vector<TGraphScreen::TSeenSurface>& box,
+                                             const TPlaces& rpm, const TPlaces& bottom) {
     std::vector<QRectF> floorLabels;
     for (const TPlaces* family : {&rpm, &bottom}) {
         for (const TPlacedText& label : FirstPlaces(*family)) {
@@ -379,12 +380,14 @@ std::size_t ValueEdgeOf(const TCandidates& candidates, const TGraphScreen& scree
         std::max(alongFloor(edges[2], box3D.bottom), alongFloor(edges[2], box3D.depth)), 0.0};
     constexpr double kRunsOn = 0.8;
     std::size_t best = 0;
+    TPlaces bestPlaces;
     int most = std::numeric_limits<int>::min();
     for (std::size_t i = 0; i < edges.size(); ++i) {
         // Where the other edges leave room for nearly as many, those that run on from a column give
         // way; of those that run on alike, the one that least does.
         int standing = along[i] > kRunsOn ? -static_cast<int>(edges.size()) : 0;
-        for (const TPlacedText& label : FirstPlaces(candidates.ValueLabels(edges[i]))) {
+        TPlaces places = candidates.ValueLabels(edges[i]);
+        for (const TPlacedText& label : FirstPlaces(places)) {
             standing += Visible(label.plate) && !Over(screen, box, label.plate) &&
                                 std::none_of(floorLabels.begin(), floorLabels.end(),
                                              [&label](const QRectF& other) { return Meet(other, label.plate); })
@@ -394,9 +397,10 @@ std::size_t ValueEdgeOf(const TCandidates& candidates, const TGraphScreen& scree
         if (standing > most || (standing == most && along[i] < along[best])) {
             most = standing;
             best = i;
+            bestPlaces = std::move(places);
         }
     }
-    return best;
+    return {best, std::move(bestPlaces)};
 }
 
 /// One layout of the chart's texts at the scene's camera, family by family, each text where it is
@@ -444,8 +448,9 @@ private:
         if (scene_.valueTexts.size() < 2) {
             return;
         }
-        valueEdge_ = candidates_.Edges().vertical[ValueEdgeOf(candidates_, screen_, box_, rpm_, bottom_)];
-        value_ = candidates_.ValueLabels(valueEdge_);
+        auto [edge, places] = ValueEdgeOf(candidates_, screen_, box_, rpm_, bottom_);
+        valueEdge_ = candidates_.Edges().vertical[edge];
+        value_ = std::move(places);
         AlongALine(value_, TTextKind::ValueLabel, [this](std::size_t i) { return scene_.valueTexts[i]; });
     }
     /// 4. The titles, each beyond its axis's labels at the first of its places that is free and
@@ -461,7 +466,11 @@ private:
                    TTextKind::ValueTitle, scene_.valueTitle);
     }
     /// 5. The marks whose ball meets none of the texts shown.
-    void PlaceMarks() { layout_.marksShown = TGraphFit::MarksShown(scene_, plates_); }
+    void PlaceMarks() {
+        for (const TGraphFit::TMarks& marks : scene_.marks) {
+            layout_.marks.push_back(TGraphFit::MarksShown(scene_, marks, plates_));
+        }
+    }
 
     [[nodiscard]] bool Free(const TPlacedText& text) const {
         // The fit brings the texts within the room to a fraction of a pixel.
@@ -548,8 +557,9 @@ QRectF DrawnBox(const TGraphFit::TScene& scene) {
         }
     }
     if (scene.valueTexts.size() >= 2) {
-        const TEdge& edge = edges.vertical[ValueEdgeOf(candidates, screen, BoxOf(screen), rpm, bottom)];
-        const std::vector<TPlacedText> values = FirstPlaces(candidates.ValueLabels(edge));
+        const auto [chosen, valuePlaces] = ValueEdgeOf(candidates, screen, BoxOf(screen), rpm, bottom);
+        const TEdge& edge = edges.vertical[chosen];
+        const std::vector<TPlacedText> values = FirstPlaces(valuePlaces);
         texts.insert(texts.end(), values.begin(), values.end());
         if (const std::vector<TPlacedText> places = candidates.Title(edge, scene.valueTitle, values);
             !places.empty()) {
@@ -583,19 +593,21 @@ void TGraphFit::TextsChanged() {
     textsDue_ = true;
 }
 
-void TGraphFit::MarksMoved() {
-    marksDue_ = true;
+void TGraphFit::MarksMoved(const void* owner) {
+    if (std::find(marksDue_.begin(), marksDue_.end(), owner) == marksDue_.end()) {
+        marksDue_.push_back(owner);
+    }
 }
 
 TGraphFit::TDue TGraphFit::Due() const {
-    return textsDue_ ? TDue::Texts : marksDue_ ? TDue::Marks : TDue::Nothing;
+    return textsDue_ ? TDue::Texts : !marksDue_.empty() ? TDue::Marks : TDue::Nothing;
 }
 
 void TGraphFit::Forget() {
     shown_ = {};
     shownPlates_.clear();
     fitDue_ = textsDue_ = true;
-    marksDue_ = false;
+    marksDue_.clear();
 }
 
 const TGraphFit::TLayout& TGraphFit::LayOut(const TScene& scene) {
@@ -610,11 +622,23 @@ const TGraphFit::TLayout& TGraphFit::LayOut(const TScene& scene) {
         placing.Run();
         shownPlates_ = placing.ShownPlates();
         shown_ = placing.Done(camera);
-        textsDue_ = marksDue_ = false;
+        textsDue_ = false;
+        marksDue_.clear();
         ++layouts_;
-    } else if (marksDue_) {
-        marksDue_ = false;
-        shown_.marksShown = MarksShown(Seen(scene, shown_.camera), shownPlates_);
+    } else if (!marksDue_.empty()) {
+        // Only the series that moved: the others stand where they were weighed.
+        const TScene seen = Seen(scene, shown_.camera);
+        std::vector<TMarksShown> marks;
+        for (const TMarks& series : seen.marks) {
+            const auto was = std::find_if(shown_.marks.begin(), shown_.marks.end(),
+                                          [&series](const TMarksShown& m) { return m.owner == series.owner; });
+            const bool moved = std::find(marksDue_.begin(), marksDue_.end(), series.owner) != marksDue_.end();
+            marks.push_back(moved || was == shown_.marks.end() || was->shown.size() != series.points.size()
+                                ? MarksShown(seen, series, shownPlates_)
+                                : *was);
+        }
+        shown_.marks = std::move(marks);
+        marksDue_.clear();
     }
     return shown_;
 }
@@ -694,10 +718,11 @@ TGraphFit::TCamera TGraphFit::Fit(const TScene& scene, float xRotation, float yR
     return camera;
 }
 
-std::vector<bool> TGraphFit::MarksShown(const TScene& scene, const std::vector<QRectF>& plates) {
+TGraphFit::TMarksShown TGraphFit::MarksShown(const TScene& scene, const TMarks& marks,
+                                             const std::vector<QRectF>& plates) {
     // A ball drawn over a text would hide part of it: a mark that would stand on one is left out.
-    std::vector<bool> shown;
-    shown.reserve(scene.marks.size());
+    TMarksShown shown{marks.owner, {}};
+    shown.shown.reserve(marks.points.size());
     const TGraphScreen screen(scene.setup);
     const QSizeF ball(scene.markRadius, scene.markRadius);
     // The texts with the room kept around them, once for every mark.
@@ -707,11 +732,11 @@ std::vector<bool> TGraphFit::MarksShown(const TScene& scene, const std::vector<Q
             texts.push_back(WithRoom(text));
         }
     }
-    for (const QVector3D& mark : scene.marks) {
+    for (const QVector3D& mark : marks.points) {
         const QRectF box = screen.FacingPlateBox(mark, ball);
-        shown.push_back(!Visible(box) || std::none_of(texts.begin(), texts.end(), [&box](const QRectF& text) {
-                            return box.intersects(text);
-                        }));
+        shown.shown.push_back(!Visible(box) || std::none_of(texts.begin(), texts.end(), [&box](const QRectF& text) {
+                                  return box.intersects(text);
+                              }));
     }
     return shown;
 }

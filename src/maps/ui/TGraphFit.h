@@ -30,6 +30,17 @@ public:
         double rpm = 0.0;
         QString text;
     };
+    /// The points one series marks by a ball (axis values): weighed again on their own when they
+    /// move, as the series `owner` says.
+    struct TMarks {
+        const void* owner = nullptr;
+        std::vector<QVector3D> points;
+    };
+    /// Which of a series' marked points are shown.
+    struct TMarksShown {
+        const void* owner = nullptr;
+        std::vector<bool> shown;
+    };
     /// What the graph draws, as the chart sets it up.
     struct TScene {
         /// The graph's set-up; its camera is the layout's own (the one it fitted).
@@ -42,8 +53,9 @@ public:
         std::vector<TRpmLabel> rpmLabels; // empty while they are not shown
         /// The surfaces drawn: no text stands over one.
         std::vector<TGraphScreen::TSurface> surfaces;
-        /// The points marked by a ball (axis values), and its radius in the scene.
-        std::vector<QVector3D> marks;
+        /// The points marked by a ball (axis values), series by series, and the ball's radius in
+        /// the scene.
+        std::vector<TMarks> marks;
         float markRadius = 0.0f;
     };
     /// The camera chosen: its zoom and target, with the turn asked for.
@@ -83,12 +95,12 @@ public:
     };
     /// What the chart shows: the camera; the texts, family after family in the order the steps
     /// place them (the rpm labels, the bottom axis's labels, the value axis's labels, and the
-    /// titles of the bottom, depth and value axes), each whether it is shown; and per mark of the
-    /// scene whether it is shown.
+    /// titles of the bottom, depth and value axes), each whether it is shown; and per series of
+    /// the scene's marks which of them are shown.
     struct TLayout {
         TCamera camera;
         std::vector<TChartText> texts;
-        std::vector<bool> marksShown;
+        std::vector<TMarksShown> marks;
         /// The shown text of that family and index; null for none.
         [[nodiscard]] const TChartText* Find(const TTextId& id) const;
     };
@@ -108,11 +120,12 @@ public:
     /// the graph is next drawn, at the camera fitted last. (A change of the place, the font or an
     /// axis asks for the camera again: the plot and its texts take other room.)
     void TextsChanged();
-    /// Marks moved alone: they are weighed anew against the texts as they stand. The texts do not
-    /// give way to the marks.
-    void MarksMoved();
+    /// The marks of the series `owner` moved alone: they are weighed anew against the texts as
+    /// they stand. The texts do not give way to the marks.
+    void MarksMoved(const void* owner);
     enum class TDue { Nothing, Marks, Texts };
-    /// What the next layout is to work out: for marks alone the scene needs only its marks.
+    /// What the next layout is to work out: for marks alone the scene needs only its set-up and
+    /// its marks.
     [[nodiscard]] TDue Due() const;
     /// Works out what is due on what the graph draws now, at the layout's own camera, and returns
     /// what the chart is to show; with nothing due, what it showed last.
@@ -130,9 +143,10 @@ public:
     [[nodiscard]] static TCamera Fit(const TScene& scene, float xRotation, float yRotation, float zoom);
     /// The scene seen with that camera.
     [[nodiscard]] static TScene Seen(const TScene& scene, const TCamera& camera);
-    /// Which of the scene's marks are shown beside the plates of the texts shown: those whose ball
-    /// meets none of them.
-    [[nodiscard]] static std::vector<bool> MarksShown(const TScene& scene, const std::vector<QRectF>& plates);
+    /// Which of a series' marks are shown at the scene's camera beside the plates of the texts
+    /// shown: those whose ball meets none of them.
+    [[nodiscard]] static TMarksShown MarksShown(const TScene& scene, const TMarks& marks,
+                                                const std::vector<QRectF>& plates);
     /// Every text a layout shows, with its screen box; texts edge-on to the camera left out.
     [[nodiscard]] static std::vector<TShownText> ShownTexts(const TLayout& layout);
     /// The pairs of shown texts that meet (each pair once, with a little room around each text).
@@ -152,7 +166,7 @@ private:
     TCamera asked_;
     bool fitDue_ = true;
     bool textsDue_ = true;
-    bool marksDue_ = false;
+    std::vector<const void*> marksDue_;
     TLayout shown_;
     // The plates of the texts shown, which the marks keep off until the texts are laid out again.
     std::vector<QRectF> shownPlates_;

@@ -38,9 +38,16 @@ struct TPlateShape {
 };
 
 TPlateShape ShapeOf(const QString& text, const QFont& font) {
-    // The same few texts are measured again at every turn of the camera: once is enough.
+    // The same few texts are measured again at every turn of the camera: once is enough. Their
+    // texts come in one or two fonts, whose keys cost more to write out than the rest.
     static QHash<QString, TPlateShape> known;
-    const QString key = font.key() + QLatin1Char('\n') + text;
+    static QFont keyed;
+    static QString fontKey = keyed.key();
+    if (!(font == keyed)) {
+        keyed = font;
+        fontKey = font.key();
+    }
+    const QString key = fontKey + QLatin1Char('\n') + text;
     if (const auto found = known.constFind(key); found != known.constEnd()) {
         return *found;
     }
@@ -313,11 +320,13 @@ QRectF TGraphScreen::PlateBox(const QVector3D& at, const QQuaternion& turn, QPoi
     double top = left;
     double right = -left;
     double bottom = -left;
+    // The plate's own axes turned once: its corners are sums of them.
+    const QVector3D across = turn.rotatedVector(QVector3D(halfWidth, 0.0f, 0.0f));
+    const QVector3D upwards = turn.rotatedVector(QVector3D(0.0f, halfHeight, 0.0f));
     for (const double u : {ink.left(), ink.right()}) {
         for (const double v : {ink.top(), ink.bottom()}) {
-            const QVector3D corner(static_cast<float>(u + shift.x()) * halfWidth,
-                                   static_cast<float>(v + shift.y()) * halfHeight, 0.0f);
-            const QPointF point = ScreenOfScene(at + turn.rotatedVector(corner));
+            const QPointF point = ScreenOfScene(at + across * static_cast<float>(u + shift.x()) +
+                                                upwards * static_cast<float>(v + shift.y()));
             left = std::min(left, point.x());
             right = std::max(right, point.x());
             top = std::min(top, point.y());

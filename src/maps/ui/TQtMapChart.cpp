@@ -524,9 +524,11 @@ TGraphFit::TScene TQtMapChart::Scene(bool whole) const {
 void TQtMapChart::MarksInto(TGraphFit::TScene& scene) const {
     for (const TQt3DPointSeries* series : MarkingSeries()) {
         scene.markRadius = TQt3DPointSeries::MarkRadius(series->GetFont());
+        TGraphFit::TMarks& marks = scene.marks.emplace_back();
+        marks.owner = series;
         for (const int i : MarkedPoints(*series)) {
-            scene.marks.emplace_back(static_cast<float>(series->GetX(i)), static_cast<float>(series->GetY(i)),
-                                     static_cast<float>(series->GetZ(i)));
+            marks.points.emplace_back(static_cast<float>(series->GetX(i)), static_cast<float>(series->GetY(i)),
+                                      static_cast<float>(series->GetZ(i)));
         }
     }
 }
@@ -583,7 +585,7 @@ void TQtMapChart::LayOutMarksOf(TQt3DPointSeries& series) {
     };
     // Moved points may stand on a text, or leave one: they are weighed against the texts laid
     // out before the graph is next drawn. The texts do not give way to them.
-    series.Prepare = [this] { LayOutMarksAnew(); };
+    series.Prepare = [this, &series] { LayOutMarksAnew(series); };
 }
 
 void TQtMapChart::QueueLayOut() {
@@ -608,11 +610,11 @@ void TQtMapChart::LayOutTextsAnew() {
     QueueLayOut();
 }
 
-void TQtMapChart::LayOutMarksAnew() {
+void TQtMapChart::LayOutMarksAnew(const TQt3DPointSeries& series) {
     if (graph_ == nullptr || layingOutTexts_) {
         return;
     }
-    layout_.MarksMoved();
+    layout_.MarksMoved(&series);
     QueueLayOut();
 }
 
@@ -632,7 +634,7 @@ void TQtMapChart::LayOutTexts() {
         graph_->SetCamera(camera.xRotation, camera.yRotation, camera.zoom, camera.target);
         ShowTexts(layout);
     }
-    ShowMarks(layout.marksShown);
+    ShowMarks(layout.marks);
 }
 
 void TQtMapChart::ShowTexts(const TGraphFit::TLayout& layout) {
@@ -655,15 +657,18 @@ void TQtMapChart::ShowTexts(const TGraphFit::TLayout& layout) {
                      theme_ ? ToQColor(theme_->Text) : QColor(Qt::black));
 }
 
-void TQtMapChart::ShowMarks(const std::vector<bool>& shown) {
+void TQtMapChart::ShowMarks(const std::vector<TGraphFit::TMarksShown>& shown) {
     const auto laying = SetForScope(layingOutTexts_, true);
-    std::size_t mark = 0;
     for (TQt3DPointSeries* series : MarkingSeries()) {
+        const auto found = std::find_if(shown.begin(), shown.end(),
+                                        [series](const TGraphFit::TMarksShown& marks) { return marks.owner == series; });
         std::vector<bool>& leftOut = marksLeftOut_[series];
         const std::vector<bool> before = leftOut;
         leftOut.assign(static_cast<std::size_t>(series->GetCount()), false);
+        std::size_t mark = 0;
         for (const int i : MarkedPoints(*series)) {
-            leftOut[static_cast<std::size_t>(i)] = mark < shown.size() && !shown[mark];
+            leftOut[static_cast<std::size_t>(i)] =
+                found != shown.end() && mark < found->shown.size() && !found->shown[mark];
             ++mark;
         }
         if (leftOut != before) {

@@ -125,14 +125,15 @@ private:
     /// Every text is to be laid out anew for the present camera, size, font, axes and surfaces:
     /// once, after every change that comes with this one, and before the graph is next drawn.
     void LayOutTextsAnew();
-    /// Marks moved: they are to be weighed anew against the texts as they were laid out.
-    void LayOutMarksAnew();
+    /// The series' marks moved: they are to be weighed anew against the texts as they were laid
+    /// out.
+    void LayOutMarksAnew(const TQt3DPointSeries& series);
     void QueueLayOut();
     /// Has the layout work out what is due, and shows what it returns.
     void LayOutTexts();
     void ShowTexts(const TGraphFit::TLayout& layout);
-    /// Has each marking series show the marks `shown` lets stand, in the order of the scene's marks.
-    void ShowMarks(const std::vector<bool>& shown);
+    /// Has each marking series show the marks the layout lets stand.
+    void ShowMarks(const std::vector<TGraphFit::TMarksShown>& shown);
     void ApplyAxis(TMapAxis axis);
     void ApplyCamera();
     void ApplyTheme3D();
