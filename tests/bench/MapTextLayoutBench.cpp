@@ -16,7 +16,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 // The two series of marks: who says which moved.

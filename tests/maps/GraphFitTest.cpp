@@ -132,7 +132,8 @@ TEST(GraphFit, TheLayoutWorksOutOnlyWhatIsDue) {
         const auto value = [](float at, const TGraphScreen::TRange& range) {
             return static_cast<float>(range.min + (at + 1.0) / 2.0 * (range.max - range.min));
         };
-        return QVector3D(value(a.x(), scene.setup.x), value(a.y(), scene.setup.y), value(a.z(), scene.setup.z));
+        return QVector3D(value(a.x(), scene.setup.x), value(a.y(), scene.setup.y),
+                         value(a.z(), scene.setup.z));
     };
     TGraphFit::TScene marksOnly;
     marksOnly.setup = scene.setup;
@@ -273,7 +274,8 @@ TEST(GraphFit, AMarkOnATextIsLeftOut) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].shown, std::vector<bool>(scene.marks[0].points.size(), false))
         << "every mark on a text left out";
-    EXPECT_EQ(shown[1].shown, std::vector<bool>(scene.marks[1].points.size(), true)) << "the map's own marks stay";
+    EXPECT_EQ(shown[1].shown, std::vector<bool>(scene.marks[1].points.size(), true))
+        << "the map's own marks stay";
     TGraphFit whole;
     const TGraphFit::TCamera camera = TQtMapChart::AskedCamera(kSmall, kDefaultCamera);
     whole.AskCamera(camera.xRotation, camera.yRotation, camera.zoom);

@@ -108,8 +108,8 @@ inline TGraphFit::TScene SceneOf(const TGuiWykresMap& logic, const TMapChart& ch
             TGraphFit::TMarks& marks = scene.marks.emplace_back();
             marks.owner = series;
             for (int i = 0; i < series->GetCount(); ++i) {
-                marks.points.emplace_back(static_cast<float>(series->GetX(i)), static_cast<float>(series->GetY(i)),
-                                          static_cast<float>(z0));
+                marks.points.emplace_back(static_cast<float>(series->GetX(i)),
+                                          static_cast<float>(series->GetY(i)), static_cast<float>(z0));
             }
         }
     }

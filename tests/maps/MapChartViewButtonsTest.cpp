@@ -574,7 +574,8 @@ TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
     const auto placeOf = [](bool maximised, int language, const std::string& view) {
         const bool maps = view != "correction map";
         const QSize own[2][2] = {{QSize(335, 311), QSize(309, 311)}, {QSize(363, 311), QSize(340, 311)}};
-        const QSize large[2][2] = {{QSize(1280, 639), QSize(1254, 639)}, {QSize(1308, 642), QSize(1285, 642)}};
+        const QSize large[2][2] = {{QSize(1280, 639), QSize(1254, 639)},
+                                   {QSize(1308, 642), QSize(1285, 642)}};
         return (maximised ? large : own)[language][maps ? 1 : 0];
     };
     for (const bool maximised : {false, true}) {

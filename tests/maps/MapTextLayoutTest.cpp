@@ -40,15 +40,20 @@ struct TCameraCase {
 // right (60 degrees round), the rotation turned as far as it goes by more drags, seen from high
 // above, and the four corners of what the keys and the mouse reach.
 const TCameraCase kCameras[] = {
-    {"the default camera", {310.0, 335.0, 80.0, 100.0}},  {"the earlier default", {350.0, 355.0, 80.0, 100.0}},
-    {"a drag to the right", {310.0, 275.0, 80.0, 100.0}}, {"turned round", {310.0, 271.0, 80.0, 100.0}},
-    {"from high above", {280.0, 335.0, 80.0, 100.0}},     {"low, from the side", {359.0, 271.0, 80.0, 100.0}},
-    {"low, from the front", {359.0, 359.0, 80.0, 100.0}}, {"high, from the side", {272.0, 272.0, 80.0, 100.0}},
+    {"the default camera", {310.0, 335.0, 80.0, 100.0}},
+    {"the earlier default", {350.0, 355.0, 80.0, 100.0}},
+    {"a drag to the right", {310.0, 275.0, 80.0, 100.0}},
+    {"turned round", {310.0, 271.0, 80.0, 100.0}},
+    {"from high above", {280.0, 335.0, 80.0, 100.0}},
+    {"low, from the side", {359.0, 271.0, 80.0, 100.0}},
+    {"low, from the front", {359.0, 359.0, 80.0, 100.0}},
+    {"high, from the side", {272.0, 272.0, 80.0, 100.0}},
     {"high, from the front", {272.0, 359.0, 80.0, 100.0}},
 };
 
 std::string Name(const TGraphFit::TTextId& id) {
-    const char* kinds[] = {"rpm label", "bottom label", "value label", "bottom title", "depth title", "value title"};
+    const char* kinds[] = {"rpm label",    "bottom label", "value label",
+                           "bottom title", "depth title",  "value title"};
     std::string name = kinds[static_cast<int>(id.kind)];
     if (id.kind == TKind::RpmLabel || id.kind == TKind::BottomLabel || id.kind == TKind::ValueLabel) {
         name += " " + std::to_string(id.index);
@@ -80,7 +85,8 @@ std::vector<TLine> BoxEdges(const TGraphScreen& screen) {
 
 /// How far what the plot draws (its surfaces) reaches beyond the line on either side, along the
 /// line's stretch.
-std::pair<double, double> PlotReach(const TLine& line, const std::vector<TGraphScreen::TSeenSurface>& surfaces) {
+std::pair<double, double> PlotReach(const TLine& line,
+                                    const std::vector<TGraphScreen::TSeenSurface>& surfaces) {
     const QPointF along = line.to - line.from;
     const double length = std::hypot(along.x(), along.y());
     std::pair<double, double> reach{0.0, 0.0};
@@ -196,7 +202,8 @@ QPolygonF HullOf(const TGraphFit::TLayout& layout, TKind kind) {
 }
 
 /// Everything the layout shows at one camera that breaks its rules, one line each.
-std::vector<std::string> Faults(const TGraphFit::TScene& scene, const TGraphFit::TLayout& layout, bool fullView) {
+std::vector<std::string> Faults(const TGraphFit::TScene& scene, const TGraphFit::TLayout& layout,
+                                bool fullView) {
     std::vector<std::string> faults;
     const TGraphFit::TScene seen = TGraphFit::Seen(scene, layout.camera);
     const TGraphScreen screen(seen.setup);
@@ -233,9 +240,9 @@ std::vector<std::string> Faults(const TGraphFit::TScene& scene, const TGraphFit:
     const std::vector<TLine> edges = BoxEdges(screen);
     const TKind columns[] = {TKind::RpmLabel, TKind::BottomLabel, TKind::ValueLabel};
     for (const TKind kind : columns) {
-        const bool any = std::any_of(layout.texts.begin(), layout.texts.end(), [kind](const TGraphFit::TChartText& t) {
-            return t.shown && t.id.kind == kind;
-        });
+        const bool any =
+            std::any_of(layout.texts.begin(), layout.texts.end(),
+                        [kind](const TGraphFit::TChartText& t) { return t.shown && t.id.kind == kind; });
         if (!any) {
             continue;
         }
@@ -288,7 +295,8 @@ std::vector<std::string> Faults(const TGraphFit::TScene& scene, const TGraphFit:
             // The collection state seen from above has no height, nor a value axis to name.
             const bool hiddenAxis = text.id.kind == TKind::ValueTitle && scene.valueTexts.empty();
             if (!text.shown && !text.text.trimmed().isEmpty() && !hiddenAxis) {
-                faults.push_back(Name(text.id) + " (" + text.text.toStdString() + ") left out at the default camera");
+                faults.push_back(Name(text.id) + " (" + text.text.toStdString() +
+                                 ") left out at the default camera");
             }
         }
     }

@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -208,7 +208,12 @@ TEST_F(ViewChanger, TheCameraIsKeptOnlyOnceTheTechnicianTurnedIt) {
     } cases[] = {
         {"a fresh ini, not turned", std::nullopt, 0, {310, 335}, std::nullopt, {310, 335}},
         {"a fresh ini, turned", std::nullopt, 3, {310, 335}, std::pair{304, 335}, {304, 335}},
-        {"an earlier default, not turned", std::pair{350, 355}, 0, {310, 335}, std::pair{350, 355}, {310, 335}},
+        {"an earlier default, not turned",
+         std::pair{350, 355},
+         0,
+         {310, 335},
+         std::pair{350, 355},
+         {310, 335}},
         {"an earlier default, turned", std::pair{350, 355}, 1, {310, 335}, std::pair{308, 335}, {308, 335}},
         {"a camera of the technician's", std::pair{300, 320}, 0, {300, 320}, std::pair{300, 320}, {300, 320}},
         {"the earlier elevation alone", std::pair{350, 340}, 0, {350, 340}, std::pair{350, 340}, {350, 340}},

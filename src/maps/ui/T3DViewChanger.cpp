@@ -681,7 +681,8 @@ void T3DViewChanger::SaveSettings(TCustomIniFile& ini) {
 }
 
 void T3DViewChanger::LoadSettings(TCustomIniFile& ini) {
-    const int elevation = ini.value(QStringLiteral("Map3D/Elevation3D"), static_cast<int>(Elevation3D)).toInt();
+    const int elevation =
+        ini.value(QStringLiteral("Map3D/Elevation3D"), static_cast<int>(Elevation3D)).toInt();
     const int rotation = ini.value(QStringLiteral("Map3D/Rotation3D"), static_cast<int>(Rotation3D)).toInt();
     // Earlier versions wrote their default at every exit: it tells of no technician's choice.
     if (elevation == kEarlierDefaultElevation3D && rotation == kEarlierDefaultRotation3D) {

@@ -1,7 +1,5 @@
 #include "TGraphFit.h"
 
-#include <QLineF>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -140,8 +138,8 @@ TBoxEdges EdgesOf(const TGraphScreen& screen) {
     // The two ends of the bottom axis's edge and of the depth axis's that are not the corner they
     // share first (beside them a column of labels keeps apart from the floor's labels), then that
     // corner and the one behind the plot.
-    const std::array<std::pair<float, float>, 4> corners = {
-        std::pair{-xn, zn}, std::pair{xn, -zn}, std::pair{xn, zn}, std::pair{-xn, -zn}};
+    const std::array<std::pair<float, float>, 4> corners = {std::pair{-xn, zn}, std::pair{xn, -zn},
+                                                            std::pair{xn, zn}, std::pair{-xn, -zn}};
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const QVector3D foot(corners[i].first * half.x(), -half.y(), corners[i].second * half.z());
         const QVector3D top(foot.x(), half.y(), foot.z());
@@ -161,8 +159,8 @@ TPlacedText Beside(const TGraphScreen& screen, const TEdge& edge, const QVector3
     // changes a little with it: a few steps settle it.
     for (int step = 0; step < 3 && Visible(placed.plate); ++step) {
         const QPointF& away = edge.away;
-        const double reach =
-            std::abs(away.x()) * placed.plate.width() / 2.0 + std::abs(away.y()) * placed.plate.height() / 2.0;
+        const double reach = std::abs(away.x()) * placed.plate.width() / 2.0 +
+                             std::abs(away.y()) * placed.plate.height() / 2.0;
         const QPointF moved = anchor + away * (off + reach) - placed.plate.center();
         if (std::abs(moved.x()) + std::abs(moved.y()) < 0.5) {
             break;
@@ -230,8 +228,8 @@ public:
         std::vector<QVector3D> points;
         const int count = static_cast<int>(scene_.bottomTexts.size());
         for (int i = 0; i < count && count >= 2; ++i) {
-            const float x = -edges_.axes.x() + 2.0f * edges_.axes.x() * static_cast<float>(i) /
-                                                   static_cast<float>(count - 1);
+            const float x = -edges_.axes.x() +
+                            2.0f * edges_.axes.x() * static_cast<float>(i) / static_cast<float>(count - 1);
             points.emplace_back(x, edges_.bottom.from.y(), edges_.bottom.from.z());
         }
         return count >= 2 ? AlongTheFloor(edges_.bottom, points, scene_.bottomTexts) : TPlaces{};
@@ -314,8 +312,9 @@ private:
             beyond = std::max(beyond, Overhang(edge, points[i], points[i + 1]));
         }
         for (std::size_t i = 0; i < points.size(); ++i) {
-            places.push_back(texts[i].trimmed().isEmpty() ? std::vector<TPlacedText>{}
-                                                          : std::vector{Off(edge, points[i], texts[i], beyond)});
+            places.push_back(texts[i].trimmed().isEmpty()
+                                 ? std::vector<TPlacedText>{}
+                                 : std::vector{Off(edge, points[i], texts[i], beyond)});
         }
         return places;
     }
@@ -343,7 +342,8 @@ std::vector<TGraphScreen::TSeenSurface> BoxOf(const TGraphScreen& screen) {
     return box;
 }
 
-bool Over(const TGraphScreen& screen, const std::vector<TGraphScreen::TSeenSurface>& parts, const QRectF& plate) {
+bool Over(const TGraphScreen& screen, const std::vector<TGraphScreen::TSeenSurface>& parts,
+          const QRectF& plate) {
     const QRectF outer = plate.adjusted(-kEdge, -kEdge, kEdge, kEdge);
     constexpr double kAnyDepth = std::numeric_limits<double>::max();
     return std::any_of(parts.begin(), parts.end(), [&](const TGraphScreen::TSeenSurface& part) {
@@ -356,8 +356,8 @@ bool Over(const TGraphScreen& screen, const std::vector<TGraphScreen::TSeenSurfa
 /// the floor's labels. It follows the camera's turn alone, not the room or the surfaces: the fit
 /// keeps room for the labels where the layout puts them.
 std::pair<std::size_t, TPlaces> ValueEdgeOf(const TCandidates& candidates, const TGraphScreen& screen,
-                                             const std::vector<TGraphScreen::TSeenSurface>& box,
-                                             const TPlaces& rpm, const TPlaces& bottom) {
+                                            const std::vector<TGraphScreen::TSeenSurface>& box,
+                                            const TPlaces& rpm, const TPlaces& bottom) {
     std::vector<QRectF> floorLabels;
     for (const TPlaces* family : {&rpm, &bottom}) {
         for (const TPlacedText& label : FirstPlaces(*family)) {
@@ -388,11 +388,12 @@ std::pair<std::size_t, TPlaces> ValueEdgeOf(const TCandidates& candidates, const
         int standing = along[i] > kRunsOn ? -static_cast<int>(edges.size()) : 0;
         TPlaces places = candidates.ValueLabels(edges[i]);
         for (const TPlacedText& label : FirstPlaces(places)) {
-            standing += Visible(label.plate) && !Over(screen, box, label.plate) &&
-                                std::none_of(floorLabels.begin(), floorLabels.end(),
-                                             [&label](const QRectF& other) { return Meet(other, label.plate); })
-                            ? 1
-                            : 0;
+            standing +=
+                Visible(label.plate) && !Over(screen, box, label.plate) &&
+                        std::none_of(floorLabels.begin(), floorLabels.end(),
+                                     [&label](const QRectF& other) { return Meet(other, label.plate); })
+                    ? 1
+                    : 0;
         }
         if (standing > most || (standing == most && along[i] < along[best])) {
             most = standing;
@@ -495,7 +496,8 @@ private:
     }
     /// The texts of a family along their line: the two ends first, then each other that is free
     /// and clear of those taken.
-    template <typename TTextOf> void AlongALine(const TPlaces& places, TTextKind kind, const TTextOf& textOf) {
+    template <typename TTextOf>
+    void AlongALine(const TPlaces& places, TTextKind kind, const TTextOf& textOf) {
         std::vector<std::vector<QRectF>> boxes;
         std::vector<std::vector<QRectF>> wholes;
         for (const std::vector<TPlacedText>& options : places) {
@@ -550,8 +552,8 @@ QRectF DrawnBox(const TGraphFit::TScene& scene) {
     const std::vector<TPlacedText> bottoms = FirstPlaces(bottom);
     texts.insert(texts.end(), bottoms.begin(), bottoms.end());
     const TBoxEdges& edges = candidates.Edges();
-    for (const auto& [edge, title, labels] :
-         {std::tuple{edges.bottom, scene.bottomTitle, bottoms}, std::tuple{edges.depth, scene.depthTitle, FirstPlaces(rpm)}}) {
+    for (const auto& [edge, title, labels] : {std::tuple{edges.bottom, scene.bottomTitle, bottoms},
+                                              std::tuple{edges.depth, scene.depthTitle, FirstPlaces(rpm)}}) {
         if (const std::vector<TPlacedText> places = candidates.Title(edge, title, labels); !places.empty()) {
             texts.push_back(places.front());
         }
@@ -630,8 +632,9 @@ const TGraphFit::TLayout& TGraphFit::LayOut(const TScene& scene) {
         const TScene seen = Seen(scene, shown_.camera);
         std::vector<TMarksShown> marks;
         for (const TMarks& series : seen.marks) {
-            const auto was = std::find_if(shown_.marks.begin(), shown_.marks.end(),
-                                          [&series](const TMarksShown& m) { return m.owner == series.owner; });
+            const auto was =
+                std::find_if(shown_.marks.begin(), shown_.marks.end(),
+                             [&series](const TMarksShown& m) { return m.owner == series.owner; });
             const bool moved = std::find(marksDue_.begin(), marksDue_.end(), series.owner) != marksDue_.end();
             marks.push_back(moved || was == shown_.marks.end() || was->shown.size() != series.points.size()
                                 ? MarksShown(seen, series, shownPlates_)
@@ -734,9 +737,9 @@ TGraphFit::TMarksShown TGraphFit::MarksShown(const TScene& scene, const TMarks& 
     }
     for (const QVector3D& mark : marks.points) {
         const QRectF box = screen.FacingPlateBox(mark, ball);
-        shown.shown.push_back(!Visible(box) || std::none_of(texts.begin(), texts.end(), [&box](const QRectF& text) {
-                                  return box.intersects(text);
-                              }));
+        shown.shown.push_back(!Visible(box) ||
+                              std::none_of(texts.begin(), texts.end(),
+                                           [&box](const QRectF& text) { return box.intersects(text); }));
     }
     return shown;
 }

@@ -143,7 +143,8 @@ QString TQt3DPointSeries::LabelText(int index) const {
 }
 
 QVector3D TQt3DPointSeries::TextPosition(int index) const {
-    return {static_cast<float>(GetX(index)), static_cast<float>(GetY(index)), static_cast<float>(GetZ(index))};
+    return {static_cast<float>(GetX(index)), static_cast<float>(GetY(index)),
+            static_cast<float>(GetZ(index))};
 }
 
 void TQt3DPointSeries::SetFont(const QFont& font) {

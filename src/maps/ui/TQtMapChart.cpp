@@ -431,7 +431,8 @@ void TQtMapChart::SetCamera(const TMapCamera& camera) {
     ApplyCamera();
 }
 
-TGraphScreen::TSetup TQtMapChart::GraphSetup(const QSize& place, const TMapCamera& camera, const QFont& font) {
+TGraphScreen::TSetup TQtMapChart::GraphSetup(const QSize& place, const TMapCamera& camera,
+                                             const QFont& font) {
     TGraphScreen::TSetup setup;
     setup.place = QSizeF(place);
     const bool sized = place.width() > 0 && place.height() > 0;
@@ -505,7 +506,8 @@ TGraphFit::TScene TQtMapChart::Scene(bool whole) const {
     if (const auto* labels = dynamic_cast<const TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
         labels != nullptr && labels->IsActive()) {
         for (int i = 0; i < labels->GetCount(); ++i) {
-            scene.rpmLabels.push_back({labels->GetZ(i), labels->IsNull(i) ? QString() : labels->LabelText(i)});
+            scene.rpmLabels.push_back(
+                {labels->GetZ(i), labels->IsNull(i) ? QString() : labels->LabelText(i)});
         }
     }
     for (const TQtSurfaceSeries* surface : surfaces_) {
@@ -527,7 +529,8 @@ void TQtMapChart::MarksInto(TGraphFit::TScene& scene) const {
         TGraphFit::TMarks& marks = scene.marks.emplace_back();
         marks.owner = series;
         for (const int i : MarkedPoints(*series)) {
-            marks.points.emplace_back(static_cast<float>(series->GetX(i)), static_cast<float>(series->GetY(i)),
+            marks.points.emplace_back(static_cast<float>(series->GetX(i)),
+                                      static_cast<float>(series->GetY(i)),
                                       static_cast<float>(series->GetZ(i)));
         }
     }
@@ -660,8 +663,9 @@ void TQtMapChart::ShowTexts(const TGraphFit::TLayout& layout) {
 void TQtMapChart::ShowMarks(const std::vector<TGraphFit::TMarksShown>& shown) {
     const auto laying = SetForScope(layingOutTexts_, true);
     for (TQt3DPointSeries* series : MarkingSeries()) {
-        const auto found = std::find_if(shown.begin(), shown.end(),
-                                        [series](const TGraphFit::TMarksShown& marks) { return marks.owner == series; });
+        const auto found =
+            std::find_if(shown.begin(), shown.end(),
+                         [series](const TGraphFit::TMarksShown& marks) { return marks.owner == series; });
         std::vector<bool>& leftOut = marksLeftOut_[series];
         const std::vector<bool> before = leftOut;
         leftOut.assign(static_cast<std::size_t>(series->GetCount()), false);
