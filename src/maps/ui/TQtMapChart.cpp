@@ -12,6 +12,7 @@
 #include "Translate.h"
 #include "WindowsKeyCodes.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
@@ -95,22 +97,29 @@ constexpr double kLabelPointsPer100Px = 75.0;
 constexpr double kRoomMargin = 6.0;
 constexpr double kRoomShare = 0.015;
 
-/// Calls back on every click and key press of the technician's, anywhere in the program.
+/// Calls back on every click and key press of the technician's, anywhere in the program, and
+/// hands every key press and change of the keyboard's focus to `onKeyboard`, which takes the
+/// event where it answers true.
 class TInputWatch final : public QObject {
 public:
-    TInputWatch(std::function<void()> onInput, QObject* parent)
-        : QObject(parent), onInput_(std::move(onInput)) {}
+    TInputWatch(std::function<void()> onInput, std::function<bool(QObject*, QEvent*)> onKeyboard,
+                QObject* parent)
+        : QObject(parent), onInput_(std::move(onInput)), onKeyboard_(std::move(onKeyboard)) {}
 
 protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress) {
             onInput_();
+        }
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusIn) {
+            return onKeyboard_(watched, event);
         }
         return false;
     }
 
 private:
     std::function<void()> onInput_;
+    std::function<bool(QObject*, QEvent*)> onKeyboard_;
 };
 
 // Tab, Space, the arrows, Insert and Delete.
@@ -407,6 +416,7 @@ void TQtMapChart::Destroy3D() {
     graph_->GetWindow()->removeEventFilter(this);
     delete inputWatch_;
     inputWatch_ = nullptr;
+    keysToGraph_ = false;
     heldRender_->stop();
     pickSeries_ = nullptr;
     graph_.reset();
@@ -705,7 +715,7 @@ bool TQtMapChart::Create3D() {
                 heldRender_->start(0); // once the click's own changes are made
             }
         },
-        this);
+        [this](QObject* watched, QEvent* event) { return KeepKeys(watched, event); }, this);
     QCoreApplication::instance()->installEventFilter(inputWatch_);
     for (TQtSurfaceSeries* surface : surfaces_) {
         surface->SetGraph(graph_.get());
@@ -986,6 +996,35 @@ void TQtMapChart::Render(QObject* graphWindow, QEvent* request) {
     QCoreApplication::sendEvent(graphWindow, request);
     --inGraphEvent_;
     pace_.Drawn(start, ProcessCpuMs() - before);
+}
+
+bool TQtMapChart::KeepKeys(QObject* watched, QEvent* event) {
+    if (graph_ == nullptr) {
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        // The graph's window took the keyboard, or a widget of the program's (a menu only lends
+        // itself the keys while it is open).
+        if (watched == graph_->GetWindow()) {
+            keysToGraph_ = true;
+        } else if (auto* widget = qobject_cast<QWidget*>(watched);
+                   widget != nullptr && widget != container_ && qobject_cast<QMenu*>(widget) == nullptr) {
+            keysToGraph_ = false;
+        }
+        return false;
+    }
+    // A menu opened and closed leaves the program's window with the keyboard and no widget of its
+    // own to give it to: the keys the graph had are the graph's still.
+    const QWidget* top = window();
+    const bool stray = watched == (top != nullptr ? top->windowHandle() : nullptr) &&
+                       QApplication::focusWidget() == nullptr && QApplication::activePopupWidget() == nullptr;
+    if (!keysToGraph_ || !stray || !isVisible() || currentWidget() != container_) {
+        return false;
+    }
+    ++inGraphEvent_;
+    const bool taken = GraphEvent(event);
+    --inGraphEvent_;
+    return taken;
 }
 
 bool TQtMapChart::GraphEvent(QEvent* event) {

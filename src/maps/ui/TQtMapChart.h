@@ -116,6 +116,9 @@ private:
     void Render(QObject* graphWindow, QEvent* request);
     /// The graph's own events (mouse, keys): true when taken.
     bool GraphEvent(QEvent* event);
+    /// Follows which has the keyboard, and takes the keys the graph had that a menu opened and
+    /// closed left with the program's window: true when taken.
+    bool KeepKeys(QObject* watched, QEvent* event);
     /// A copy of what the graph draws with for its texts' layout: its set-up and its marks, and
     /// where the texts are to be laid out anew (`whole`) the axes' texts, the rpm labels and the
     /// surfaces too.
@@ -160,6 +163,8 @@ private:
     QObject* inputWatch_ = nullptr;
     // Set while an event of the graph's own is handled: the graph is then not let go in it.
     int inGraphEvent_ = 0;
+    // The graph's window had the keyboard last (a menu aside).
+    bool keysToGraph_ = false;
     // Where the texts stand and the camera that shows them, and the texts as the graph shows them.
     TGraphFit layout_;
     TGraphTexts chartTexts_;
