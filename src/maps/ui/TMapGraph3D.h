@@ -50,7 +50,7 @@ public:
     [[nodiscard]] virtual QSurface3DSeries* GetQtSeries() const = 0;
 };
 
-/// A text or sign at a place in the 3D graph, facing the camera; letting it go takes it out
+/// A text at a place in the 3D graph, facing the camera; letting it go takes it out
 /// of its graph. Every change shows, its text, font and colours among them.
 class TGraphLabel3D {
 public:

@@ -53,7 +53,8 @@ void TQt3DPointSeries::Commit() {
         const bool there = i < count && !IsNull(i) && (!Shown || Shown(i));
         const QString text = there ? LabelText(i) : QString();
         if (!text.isEmpty()) {
-            ShowLabel(point, {text, TextPosition(i), colour, true, TextBackground, font_, true});
+            // A point's text stands on a box of its own, over the surface it belongs to.
+            ShowLabel(point, {text, TextPosition(i), colour, true, true, font_, true});
         } else if (point.label) {
             TLabelState hidden = point.text;
             hidden.visible = false;
@@ -64,7 +65,7 @@ void TQt3DPointSeries::Commit() {
         if (marked) {
             ShowMark(point, {TextPosition(i), colour, MarkRadius(font_), true, true});
         } else if (point.mark) {
-            TMarkState hidden = point.sign;
+            TMarkState hidden = point.ball;
             hidden.visible = false;
             ShowMark(point, hidden);
         }
@@ -106,7 +107,7 @@ void TQt3DPointSeries::ShowMark(TShownPoint& point, const TMarkState& wanted) {
         point.mark = graph_->AddMark();
     }
     TGraphMark3D& mark = *point.mark;
-    TMarkState& was = point.sign;
+    TMarkState& was = point.ball;
     if (!was.set || wanted.colour != was.colour) {
         mark.SetColor(wanted.colour);
     }

@@ -36,8 +36,6 @@ public:
     /// Where set, the points are joined by lines drawn on that surface (which repaints with
     /// every commit), and only the points with a mark text get a label.
     TQtSurfaceSeries* LinesOn = nullptr;
-    /// False: the texts stand without a box behind them.
-    bool TextBackground = true;
     /// The font of the texts, after which the marks are sized too; the chart sets it with the axis
     /// labels'.
     void SetFont(const QFont& font);
@@ -88,7 +86,7 @@ private:
         std::unique_ptr<TGraphLabel3D> label;
         TLabelState text;
         std::unique_ptr<TGraphMark3D> mark;
-        TMarkState sign;
+        TMarkState ball;
     };
     void ShowLabel(TShownPoint& point, const TLabelState& wanted);
     void ShowMark(TShownPoint& point, const TMarkState& wanted);

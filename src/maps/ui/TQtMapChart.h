@@ -181,7 +181,7 @@ private:
     /// Has the series' marks shown only where the layout leaves them, and weighed anew when its
     /// points change.
     void LayOutMarksOf(TQt3DPointSeries& series);
-    // Per series, the points whose sign the layout leaves out.
+    // Per series, the points whose mark the layout leaves out.
     std::map<const TQt3DPointSeries*, std::vector<bool>> marksLeftOut_;
     std::optional<TMapChartTheme> theme_;
     QPointer<TMapChartLegend> legend_;
@@ -195,7 +195,7 @@ private:
     bool pickQueued_ = false;
 
     /// A flat series of the multiplier drawn in the 3D look too, in the front plane (the
-    /// smallest depth): a line as a thin ridge, points as signs.
+    /// smallest depth): a line as a thin ridge, points as marks.
     struct TMirror3D {
         TQtChartSeries* flat = nullptr;
         std::unique_ptr<TGraphSurface3D> ridge;
