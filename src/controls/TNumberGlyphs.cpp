@@ -21,7 +21,10 @@ bool IsPlainCharacter(QChar c) {
     return c.unicode() > 0x20 && c.unicode() < 0x7F;
 }
 
-/// Pixel sizes at and above which Qt draws glyphs as paths rather than from its glyph cache.
+/// Numbers are drawn glyph by glyph below this pixel size only. Qt's raster engine draws a glyph
+/// from its glyph cache while its pixel size is at most 64 (QT_MAX_CACHED_GLYPH_SIZE in the
+/// environment sets another) and as a path beyond; from 48 pixels on a number is left to drawText,
+/// well inside the cached sizes (the live values' labels are far smaller).
 constexpr int kCachedGlyphsBelow = 48;
 
 /// The text laid out as one line the way `drawText` lays out a single line.

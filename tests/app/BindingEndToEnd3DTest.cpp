@@ -4,6 +4,7 @@
 // with the cell and its text as they were shown.
 
 #include "ProgramRig.h"
+#include "RunEventsUntil.h"
 #include "TEditableMapPoint.h"
 #include "TFrameWykresMap.h"
 #include "TGuiWykresMap.h"
@@ -87,6 +88,51 @@ TEST_P(CorrectionViewOfTheProgram, ARaisedCellReachesTheControllerThroughAChange
     (void)rig.Model()->GetSettingsReadPacket()->Enqueue();
     rig.RunFor(1000);
     EXPECT_NEAR(Cell(), 10.0, 0.5) << "as the controller holds it";
+}
+
+// A cell the technician moved the selection to (a row up, 3500 rpm) stays selected through a
+// change of language: the same cell, its text as before, and the keys go on raising it without a
+// click on the surface, although the Language menu took the keyboard from the graph's window and
+// left the program's window with it and no widget to give it to.
+TEST_P(CorrectionViewOfTheProgram, TheSelectionAndItsKeysSurviveAChangeOfLanguage) {
+    constexpr int kRowUp = kCursorCell + 26;
+    const auto cell = [this](int index) { return Chart().GetCorrectionMapPoints()[index]->GetValue(); };
+    const std::uint8_t byte = rig.sim.ImageByte(kCorrectionAt + kRowUp);
+    // The graph's window has the keyboard, as a click on the surface gives it.
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(Frame().ChartMap->Graph3D(), &focus);
+    Key(Qt::Key_Up, Qt::NoModifier);
+    Key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    Key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NEAR(cell(kRowUp), 20.0, 0.5);
+    // The outline's text is drawn anew once the burst of changes is over.
+    const std::string shown = "10,0[ms] 3500[rpm] 20[%]";
+    ASSERT_TRUE(RunEventsUntil([&] { return PercentTexts() == shown; }, [this] { rig.clock.Advance(2); },
+                               std::chrono::seconds(2)))
+        << PercentTexts();
+    rig.ChooseLanguage("English");
+    // The menu closed: the keyboard is the program's window's, and no widget of it has it.
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+    rig.RunFor(100);
+    EXPECT_EQ(PercentTexts(), shown) << "the same cell selected, its text as before";
+    EXPECT_EQ(Chart().GetEditMode(), TGuiWykresMap::emCells) << "the keys still edit the cells";
+    QKeyEvent raise(QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(rig.form->window()->windowHandle(), nullptr);
+    QApplication::sendEvent(rig.form->window()->windowHandle(), &raise);
+    EXPECT_NEAR(cell(kRowUp), 30.0, 0.5) << "a further step raises the same cell";
+    EXPECT_NEAR(cell(kCursorCell), 0.0, 0.5) << "and no other";
+    EXPECT_TRUE(RunEventsUntil([this] { return PercentTexts() == "10,0[ms] 3500[rpm] 30[%]"; },
+                               [this] { rig.clock.Advance(2); }, std::chrono::seconds(2)))
+        << PercentTexts();
+    rig.RunFor(1500);
+    EXPECT_GE(rig.RequestsOf(kCorrectionRequest), 1);
+    EXPECT_NE(rig.sim.ImageByte(kCorrectionAt + kRowUp), byte) << "the controller holds the edit";
+    (void)rig.Model()->GetSettingsReadPacket()->Enqueue();
+    rig.RunFor(1000);
+    EXPECT_NEAR(cell(kRowUp), 30.0, 0.5) << "as the controller holds it";
+    EXPECT_NEAR(cell(kCursorCell), 0.0, 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, CorrectionViewOfTheProgram, testing::Values(2, 4),

@@ -8,6 +8,7 @@
 //   valgrind --tool=callgrind build/tests/bench/map_text_layout_bench --benchmark_min_time=0.2
 
 #include "TGraphFit.h"
+#include "TQt3DPointSeries.h"
 
 #include "QtBenchmarkMain.h"
 
@@ -16,6 +17,10 @@
 #include <algorithm>
 
 namespace {
+
+// The two series of marks: who says which moved.
+const char kMapPoints[] = "the map's points";
+const char kOperatingPoint[] = "the operating point";
 
 // The chart's place maximised, its graph set up as the chart sets it for the petrol map.
 TGraphFit::TScene PetrolMapScene() {
@@ -34,7 +39,6 @@ TGraphFit::TScene PetrolMapScene() {
     QFont font(QStringLiteral("Sans"));
     font.setPointSizeF(11.7);
     setup.font = font;
-    scene.rpmFont = font;
     scene.room = QRectF(QPointF(), setup.place).adjusted(10.0, 10.0, -10.0, -10.0);
     for (int i = 0; i <= 5; ++i) {
         scene.valueTexts.push_back(
@@ -46,8 +50,7 @@ TGraphFit::TScene PetrolMapScene() {
     scene.bottomTitle = QStringLiteral("Ciśnienie w kolektorze [kPa]");
     scene.depthTitle = QStringLiteral("Obroty silnika [obr/min]");
     for (const double rpm : {0.0, 500.0, 1500.0, 2500.0, 3500.0, 4500.0, 5500.0, 6000.0}) {
-        scene.rpmLabels.push_back({QVector3D(100.0f, 0.0f, static_cast<float>(rpm)),
-                                   rpm == 0.0 || rpm == 6000.0 ? QString() : QString::number(rpm)});
+        scene.rpmLabels.push_back({rpm, rpm == 0.0 || rpm == 6000.0 ? QString() : QString::number(rpm)});
     }
     // The lower eight of twelve rows collected, rising with rpm and pressure.
     TGraphScreen::TSurface map;
@@ -59,45 +62,71 @@ TGraphFit::TScene PetrolMapScene() {
         }
     }
     scene.surfaces.push_back(map);
-    scene.markSign = QStringLiteral("\u25CF");
-    scene.marks = map.points;
+    scene.markRadius = TQt3DPointSeries::MarkRadius(font);
+    // The map's points, and the operating point's marker and guide lines: two series.
+    scene.marks = {{kMapPoints, map.points}, {kOperatingPoint, {}}};
     return scene;
 }
 
-// The operating point's marker and guide lines moved a little, after the `kept` marks.
-void MoveOperatingPoint(TGraphFit::TScene& scene, std::size_t kept, int step) {
-    scene.marks.resize(kept);
+// The operating point's marker and guide lines moved a little.
+void MoveOperatingPoint(TGraphFit::TScene& scene, int step) {
+    std::vector<QVector3D>& marks = scene.marks.back().points;
+    marks.clear();
     const auto rpm = static_cast<float>(1000 + 50 * (step % 40));
     for (const QVector3D& mark :
          {QVector3D(55.0f, 6.0f, rpm), QVector3D(10.0f, 6.0f, rpm), QVector3D(100.0f, 6.0f, rpm),
           QVector3D(55.0f, 0.0f, rpm), QVector3D(55.0f, 25.5f, rpm), QVector3D(55.0f, 6.0f, 0.0f),
           QVector3D(55.0f, 6.0f, 6000.0f)}) {
-        scene.marks.push_back(mark);
+        marks.push_back(mark);
     }
 }
 
 // As every move of the operating point did: every text laid out anew.
 void EveryTextLaidOutAgain(benchmark::State& state) {
     TGraphFit::TScene scene = PetrolMapScene();
+    TGraphFit layout;
+    layout.AskCamera(-25.0f, 50.0f, 105.0f);
+    (void)layout.LayOut(scene);
     int step = 0;
     for (auto _ : state) {
-        MoveOperatingPoint(scene, scene.surfaces.front().points.size(), ++step);
-        benchmark::DoNotOptimize(TGraphFit::LayOut(scene));
+        MoveOperatingPoint(scene, ++step);
+        layout.TextsChanged();
+        benchmark::DoNotOptimize(layout.LayOut(scene));
     }
 }
 BENCHMARK(EveryTextLaidOutAgain)->Unit(benchmark::kMicrosecond);
 
-// As a move of the operating point does now: its marks alone weighed against the texts laid out.
+// As a move of the operating point does now: the marks alone weighed against the texts laid out,
+// on a scene of the set-up and the marks.
 void TheMovedMarksWeighedAlone(benchmark::State& state) {
     TGraphFit::TScene scene = PetrolMapScene();
-    const std::vector<QRectF> shown = TGraphFit::LayOut(scene).shownBoxes;
+    TGraphFit layout;
+    layout.AskCamera(-25.0f, 50.0f, 105.0f);
+    (void)layout.LayOut(scene);
+    TGraphFit::TScene marks;
+    marks.setup = scene.setup;
+    marks.markRadius = scene.markRadius;
+    marks.marks = scene.marks;
     int step = 0;
     for (auto _ : state) {
-        MoveOperatingPoint(scene, 0, ++step);
-        benchmark::DoNotOptimize(TGraphFit::MarksShown(scene, shown));
+        MoveOperatingPoint(marks, ++step);
+        layout.MarksMoved(kOperatingPoint);
+        benchmark::DoNotOptimize(layout.LayOut(marks));
     }
 }
 BENCHMARK(TheMovedMarksWeighedAlone)->Unit(benchmark::kMicrosecond);
+
+// A camera turned: fitted into the place and every text laid out.
+void ACameraFittedAndLaidOut(benchmark::State& state) {
+    const TGraphFit::TScene scene = PetrolMapScene();
+    TGraphFit layout;
+    int step = 0;
+    for (auto _ : state) {
+        layout.AskCamera(-25.0f - static_cast<float>(++step % 10), 50.0f, 105.0f);
+        benchmark::DoNotOptimize(layout.LayOut(scene));
+    }
+}
+BENCHMARK(ACameraFittedAndLaidOut)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,143 +1,69 @@
-// The 3D graph's camera fit and the layout of its texts (the value axis's labels, the titles and
-// the rpm labels), worked out on a copy of the graph's set-up without a graph: for each view of the map
-// chart, at the program's own size and maximised, in both languages, at the default camera and turned as far
-// as the technician can turn it. (That the boxes match what the graph draws is checked on a real graph in
-// MapChart3DTest and MapChartViewButtonsTest.)
+// The layout of the 3D graph's texts as an object on its own, on copies of the graph's set-up
+// without a graph: what it works out for which change, how a family's texts along a line are
+// chosen, a title without a clear place, texts kept off a surface that rises in front of them,
+// and marks kept off the texts. (Every view on the simulated controller's maps is laid out in
+// MapTextLayoutTest; that the graph draws the texts where they are laid out is checked on a real
+// graph in MapChart3DTest and MapChartViewButtonsTest.)
 
 #include "TGraphFit.h"
+#include "TQt3DPointSeries.h"
+#include "TQtMapChart.h"
 
+#include <QApplication>
 #include <QFont>
-#include <QLocale>
-#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The chart's place in the map frame at the program's own size (975 x 592) and maximised on a
-// 1920 x 1080 screen.
-const QSizeF kPlaces[] = {QSizeF(340.0, 311.0), QSizeF(1285.0, 642.0)};
+using TKind = TGraphFit::TTextKind;
 
-struct TView {
-    const char* name;
-    TGraphScreen::TRange x, y;
-    QStringList titles[2]; // value, bottom, depth: Polish, English
-    double rpmX, rpmY;     // where the rpm labels stand
-    bool fromAbove;
-};
+const QSize kSmall(340, 311);
+const QSize kLarge(1285, 642);
+const TMapCamera kDefaultCamera{310.0, 335.0, 80.0, 100.0};
 
-const TView kViews[] = {
-    {"correction map",
-     {0.0, 25.5},
-     {0.0, 2.55},
-     {{"Mnożnik", "Czas wtrysku [ms]", "Obroty silnika [obr/min]"},
-      {"Multiplier", "Injection time [ms]", "Engine speed [rpm]"}},
-     25.0,
-     1.3,
-     false},
-    {"petrol map",
-     {10.0, 100.0},
-     {0.0, 25.5},
-     {{"Czas wtrysku [ms]", "Ciśnienie w kolektorze [kPa]", "Obroty silnika [obr/min]"},
-      {"Injection time [ms]", "Manifold pressure [kPa]", "Engine speed [rpm]"}},
-     100.0,
-     0.0,
-     false},
-    {"deviation",
-     {10.0, 100.0},
-     {-50.0, 50.0},
-     {{"Odchyłka [%]", "Ciśnienie w kolektorze [kPa]", "Obroty silnika [obr/min]"},
-      {"Deviation [%]", "Manifold pressure [kPa]", "Engine speed [rpm]"}},
-     100.0,
-     0.0,
-     false},
-    {"collection state",
-     {10.0, 100.0},
-     {0.0, 1.0},
-     {{"Czas wtrysku [ms]", "Ciśnienie w kolektorze [kPa]", "Obroty silnika [obr/min]"},
-      {"Injection time [ms]", "Manifold pressure [kPa]", "Engine speed [rpm]"}},
-     100.0,
-     0.0,
-     true},
-};
-
-// The labels the graph writes along an axis: five segments, two decimals, decimal comma.
-std::vector<QString> Labels(const TGraphScreen::TRange& range) {
-    std::vector<QString> texts;
+// The petrol map's view as the chart sets its graph up, with the rpm labels at 0, 500, 1500 ...
+// 5500 and 6000 (the ends without text).
+TGraphFit::TScene PetrolView(const QSize& place, const TMapCamera& camera) {
+    TGraphFit::TScene scene;
+    scene.setup = TQtMapChart::GraphSetup(place, camera, QApplication::font());
+    scene.setup.x = {10.0, 100.0};
+    scene.setup.y = {0.0, 25.5};
+    scene.setup.z = {0.0, 6000.0};
+    scene.room = TQtMapChart::RoomOf(place);
     for (int i = 0; i <= 5; ++i) {
-        texts.push_back(QString::number(range.min + (range.max - range.min) * i / 5, 'f', 2)
-                            .replace(QLatin1Char('.'), QLatin1Char(',')));
+        scene.valueTexts.push_back(QString::number(25.5 * i / 5, 'f', 2).replace('.', ','));
+        scene.bottomTexts.push_back(QString::number(10.0 + 18.0 * i, 'f', 2).replace('.', ','));
     }
-    return texts;
+    scene.valueTitle = QStringLiteral("Czas wtrysku [ms]");
+    scene.bottomTitle = QStringLiteral("Ciśnienie w kolektorze [kPa]");
+    scene.depthTitle = QStringLiteral("Obroty silnika [obr/min]");
+    for (const double rpm : {0.0, 500.0, 1500.0, 2500.0, 3500.0, 4500.0, 5500.0, 6000.0}) {
+        scene.rpmLabels.push_back({rpm, rpm == 0.0 || rpm == 6000.0 ? QString() : QString::number(rpm)});
+    }
+    scene.markRadius = TQt3DPointSeries::MarkRadius(scene.setup.font);
+    return scene;
 }
 
-// The scene as the chart sets the graph up for its place and the chart's camera (elevation,
-// rotation, zoom), with the rpm labels at 0, 500, 1500 ... 5500 and 6000 (the ends without text).
-struct TAsked {
-    TGraphFit::TScene scene;
-    float xRotation, yRotation, zoom;
+// A layout asked for the chart's camera in that place.
+struct TAskedLayout {
+    TGraphFit fit;
+    explicit TAskedLayout(const QSize& place, const TMapCamera& camera = kDefaultCamera) {
+        const TGraphFit::TCamera asked = TQtMapChart::AskedCamera(place, camera);
+        fit.AskCamera(asked.xRotation, asked.yRotation, asked.zoom);
+    }
 };
 
-TAsked SceneOf(const TView& view, int language, const QSizeF& place, double elevation, double rotation) {
-    TGraphFit::TScene scene;
-    TGraphScreen::TSetup& setup = scene.setup;
-    setup.place = place;
-    setup.aspectRatio = std::clamp(1.15 * place.width() / place.height(), 0.8, 3.0);
-    setup.horizontalAspectRatio = view.fromAbove ? std::clamp(place.width() / place.height(), 1.0, 1.8) : 1.8;
-    setup.ortho = view.fromAbove;
-    setup.x = view.x;
-    setup.y = view.y;
-    setup.z = {0.0, 6000.0};
-    QFont font(QStringLiteral("Sans"));
-    font.setPointSizeF(std::clamp(7500.0 / std::min(place.width(), place.height()), 10.0, 30.0));
-    setup.font = font;
-    const double margin = std::max(6.0, 0.015 * std::min(place.width(), place.height()));
-    scene.room = QRectF(QPointF(), place).adjusted(margin, margin, -margin, -margin);
-    scene.valueTexts = Labels(view.y);
-    scene.bottomTexts = Labels(view.x);
-    scene.valueTitle = view.titles[language][0];
-    scene.bottomTitle = view.titles[language][1];
-    scene.depthTitle = view.titles[language][2];
-    scene.rpmFont = font;
-    for (const double rpm : {0.0, 500.0, 1500.0, 2500.0, 3500.0, 4500.0, 5500.0, 6000.0}) {
-        const bool end = rpm == 0.0 || rpm == 6000.0;
-        scene.rpmLabels.push_back(
-            {QVector3D(static_cast<float>(view.rpmX), static_cast<float>(view.rpmY), static_cast<float>(rpm)),
-             end ? QString() : QString::number(rpm)});
+std::string Describe(const std::vector<std::pair<TGraphFit::TTextId, TGraphFit::TTextId>>& pairs) {
+    std::string text;
+    for (const auto& [a, b] : pairs) {
+        text += std::to_string(static_cast<int>(a.kind)) + "/" + std::to_string(a.index) + " meets " +
+                std::to_string(static_cast<int>(b.kind)) + "/" + std::to_string(b.index) + "; ";
     }
-    const double narrow = std::max(1.0, 1.35 * place.height() / place.width());
-    return {scene, static_cast<float>(rotation - 360.0), static_cast<float>(360.0 - elevation),
-            static_cast<float>((view.fromAbove ? 80.0 : 80.0) * 1.9 * narrow)};
-}
-
-// The screen box of the whole plate of rpm label `index` at place `place`.
-QRectF PlateOf(const TGraphFit::TScene& scene, std::size_t index, int place) {
-    const TQt3DPointSeries::TTextPlace at = TGraphFit::kRpmLabelPlaces[place];
-    const QVector3D point =
-        TQt3DPointSeries::PlacedPosition(scene.rpmLabels[index].point, scene.rpmFont, at,
-                                         scene.setup.aspectRatio, scene.setup.y.min, scene.setup.y.max);
-    return TGraphScreen(scene.setup)
-        .FacingPlateBox(point, scene.rpmLabels[index].text, scene.rpmFont, TQt3DPointSeries::kTextScale,
-                        at.beside, at.left);
-}
-
-// A map as the petrol and gas views show it, half collected: 5 ms over its first six rows
-// (500 to 3000 rpm), nothing beyond, over 10 to 100 kPa.
-TGraphScreen::TSurface PetrolMap() {
-    TGraphScreen::TSurface map;
-    map.columns = 19;
-    for (int row = 0; row < 12; ++row) {
-        for (int column = 0; column < map.columns; ++column) {
-            map.points.emplace_back(10.0f + 5.0f * static_cast<float>(column), row < 6 ? 5.0f : 0.0f,
-                                    500.0f + 500.0f * static_cast<float>(row));
-        }
-    }
-    return map;
+    return text;
 }
 
 // Boxes of texts 10 px high along a line, one place each unless said otherwise.
@@ -158,7 +84,7 @@ TEST(GraphFit, TextsThatWouldMeetAnotherTextAreLeftOutOrMovedAside) {
     } cases[] = {
         {"all stand clear", Column({0, 30, 60}), {}, {0, 0, 0}},
         {"crowded: the two ends, and of those between the ones clear of both",
-         Column({0, 12, 30, 48, 60}),
+         Column({0, 11, 30, 41, 60}),
          {},
          {0, -1, 0, -1, 0}},
         {"an end on an axis label: the next text stands in for it",
@@ -179,263 +105,184 @@ TEST(GraphFit, TextsThatWouldMeetAnotherTextAreLeftOutOrMovedAside) {
     }
 }
 
-struct TCameraCase {
-    double elevation, rotation;
-};
-// The default camera first, then as far as the technician can turn it.
-const TCameraCase kCameras[] = {{310.0, 335.0}, {350.0, 355.0}, {330.0, 340.0}, {300.0, 320.0},
-                                {275.0, 275.0}, {359.0, 359.0}, {275.0, 359.0}, {359.0, 275.0}};
+// The layout works out only what is due: a camera asked for is fitted once and the texts laid out
+// once for it, however often it is asked for the layout; a changed surface or text lays the texts
+// out again at the camera fitted, without fitting it again; moved marks are weighed again alone;
+// and with nothing due the last layout stands.
+TEST(GraphFit, TheLayoutWorksOutOnlyWhatIsDue) {
+    TAskedLayout asked(kSmall);
+    TGraphFit& fit = asked.fit;
+    TGraphFit::TScene scene = PetrolView(kSmall, kDefaultCamera);
+    EXPECT_EQ(fit.Due(), TGraphFit::TDue::Texts) << "a camera asked for";
+    const TGraphFit::TLayout first = fit.LayOut(scene);
+    EXPECT_EQ(fit.GetLayoutCount(), 1);
+    EXPECT_EQ(fit.Due(), TGraphFit::TDue::Nothing);
+    (void)fit.LayOut(scene);
+    EXPECT_EQ(fit.GetLayoutCount(), 1) << "nothing due";
 
-// A text's name in the messages of these tests.
-std::string Name(const TGraphFit::TTextId& id) {
-    using K = TGraphFit::TTextKind;
-    const char* kinds[] = {"bottom label", "value label", "bottom title",
-                           "value title",  "depth title", "rpm label"};
-    std::string name = kinds[static_cast<int>(id.kind)];
-    if (id.kind == K::BottomLabel || id.kind == K::ValueLabel || id.kind == K::RpmLabel) {
-        name += " " + std::to_string(id.index);
-    }
-    if (id.side != 0) {
-        name += id.side < 0 ? " (left)" : " (right)";
-    }
-    return name;
-}
+    // A mark put on the first rpm label, the other series' mark off every text: only the series
+    // that moved is weighed again.
+    const TGraphFit::TChartText* label = first.Find({TKind::RpmLabel, 1});
+    ASSERT_NE(label, nullptr);
+    const char operatingPoint[] = "the operating point";
+    const char mapPoints[] = "the map's points";
+    const auto centre = [&](const TGraphFit::TChartText& text) {
+        // The text's absolute place in axis values.
+        const QVector3D a = text.placed.absolute;
+        const auto value = [](float at, const TGraphScreen::TRange& range) {
+            return static_cast<float>(range.min + (at + 1.0) / 2.0 * (range.max - range.min));
+        };
+        return QVector3D(value(a.x(), scene.setup.x), value(a.y(), scene.setup.y),
+                         value(a.z(), scene.setup.z));
+    };
+    TGraphFit::TScene marksOnly;
+    marksOnly.setup = scene.setup;
+    marksOnly.markRadius = scene.markRadius;
+    marksOnly.marks = {{mapPoints, {QVector3D(55.0f, 10.0f, 3000.0f)}}, {operatingPoint, {centre(*label)}}};
+    fit.MarksMoved(operatingPoint);
+    EXPECT_EQ(fit.Due(), TGraphFit::TDue::Marks);
+    const std::vector<TGraphFit::TMarksShown> shown = fit.LayOut(marksOnly).marks;
+    EXPECT_EQ(fit.GetLayoutCount(), 1) << "the texts stay where they stand";
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].shown, std::vector<bool>{true}) << "a series not weighed before is weighed";
+    EXPECT_EQ(shown[1].shown, std::vector<bool>{false}) << "the moved mark on a text is left out";
+    // The map's point moved onto the label too, but only the operating point is said to have moved:
+    // the map's point stands as it was weighed.
+    marksOnly.marks[0].points = {centre(*label)};
+    marksOnly.marks[1].points = {QVector3D(55.0f, 10.0f, 3000.0f)};
+    fit.MarksMoved(operatingPoint);
+    const std::vector<TGraphFit::TMarksShown> moved = fit.LayOut(marksOnly).marks;
+    EXPECT_EQ(moved[0].shown, std::vector<bool>{true});
+    EXPECT_EQ(moved[1].shown, std::vector<bool>{true});
+    fit.MarksMoved(mapPoints);
+    EXPECT_EQ(fit.LayOut(marksOnly).marks[0].shown, std::vector<bool>{false});
+    EXPECT_EQ(fit.GetLayoutCount(), 1);
 
-std::string Describe(const std::vector<std::pair<TGraphFit::TTextId, TGraphFit::TTextId>>& pairs) {
-    std::string text;
-    for (const auto& [a, b] : pairs) {
-        text += Name(a) + " / " + Name(b) + "; ";
-    }
-    return text;
-}
+    // A surface changed: the texts again, at the same camera.
+    scene.surfaces.push_back({{QVector3D(10.0f, 1.0f, 0.0f), QVector3D(100.0f, 1.0f, 0.0f),
+                               QVector3D(10.0f, 1.0f, 6000.0f), QVector3D(100.0f, 1.0f, 6000.0f)},
+                              2});
+    fit.TextsChanged();
+    const TGraphFit::TLayout& again = fit.LayOut(scene);
+    EXPECT_EQ(fit.GetLayoutCount(), 2);
+    EXPECT_EQ(again.camera.zoom, first.camera.zoom) << "not fitted again";
+    EXPECT_EQ(again.camera.target, first.camera.target);
 
-bool IsRpmLabel(const TGraphFit::TShownText& text) {
-    return text.id.kind == TGraphFit::TTextKind::RpmLabel;
-}
+    // The camera asked for again, in a larger place: fitted anew.
+    const TGraphFit::TCamera larger = TQtMapChart::AskedCamera(kLarge, kDefaultCamera);
+    fit.AskCamera(larger.xRotation, larger.yRotation, larger.zoom);
+    const TGraphFit::TLayout& fitted = fit.LayOut(PetrolView(kLarge, kDefaultCamera));
+    EXPECT_EQ(fit.GetLayoutCount(), 3);
+    EXPECT_NE(fitted.camera.target, first.camera.target);
+    // Fitted again from what it chose, the camera stays: one fit per change.
+    const TGraphFit::TCamera refit =
+        TGraphFit::Fit(PetrolView(kLarge, kDefaultCamera), fitted.camera.xRotation, fitted.camera.yRotation,
+                       fitted.camera.zoom);
+    EXPECT_NEAR(refit.zoom, fitted.camera.zoom, 0.01f * fitted.camera.zoom);
 
-// At every view, size, language and camera the graph is fitted into its room, no two texts
-// it draws meet, and the rpm labels shown each stand at their own row with their own number.
-// At the default camera every title is shown, every value of the value and bottom axes is told,
-// and every rpm row is labelled.
-TEST(GraphFit, EveryTextStandsWithinTheRoomAndClearOfEveryOther) {
-    for (const TView& view : kViews) {
-        for (const QSizeF& place : kPlaces) {
-            for (int language = 0; language < 2; ++language) {
-                for (const TCameraCase& turn : kCameras) {
-                    const bool defaultCamera = &turn == &kCameras[0];
-                    if (view.fromAbove && !defaultCamera) {
-                        continue; // the collection state looks straight down, and cannot be turned
-                    }
-                    const double elevation = view.fromAbove ? 270.0 : turn.elevation;
-                    const double rotation = view.fromAbove ? 360.0 : turn.rotation;
-                    SCOPED_TRACE(testing::Message()
-                                 << view.name << ", " << place.width() << " x " << place.height()
-                                 << (language == 0 ? ", Polish" : ", English") << ", elevation " << elevation
-                                 << ", rotation " << rotation);
-                    const TAsked asked = SceneOf(view, language, place, elevation, rotation);
-                    const TGraphFit::TCamera camera =
-                        TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom);
-                    EXPECT_FLOAT_EQ(camera.xRotation, asked.xRotation);
-                    EXPECT_FLOAT_EQ(camera.yRotation, asked.yRotation);
-                    EXPECT_LE(camera.zoom, asked.zoom) << "never nearer than the chart asks";
-                    const TGraphFit::TScene seen = TGraphFit::Seen(asked.scene, camera);
-                    const TGraphFit::TLayout layout = TGraphFit::LayOut(seen);
-                    const std::vector<TGraphFit::TShownText> texts = TGraphFit::ShownTexts(seen, layout);
-                    EXPECT_EQ(Describe(TGraphFit::Overlaps(texts)), "");
-                    const QRectF within = asked.scene.room.adjusted(-1.0, -1.0, 1.0, 1.0);
-                    std::set<int> rpms;
-                    for (const TGraphFit::TShownText& text : texts) {
-                        EXPECT_TRUE(within.contains(text.box)) << Name(text.id) << " outside the room";
-                        if (IsRpmLabel(text)) {
-                            EXPECT_TRUE(rpms.insert(text.id.index).second) << Name(text.id) << " twice";
-                        }
-                    }
-                    if (defaultCamera) {
-                        EXPECT_EQ(rpms.size(), 6u) << "every rpm row is labelled at the default camera";
-                    }
-                    for (std::size_t i = 0; i < layout.rpmPlaces.size(); ++i) {
-                        if (layout.rpmPlaces[i] >= 0) {
-                            EXPECT_EQ(seen.rpmLabels[i].text.trimmed().toDouble(),
-                                      seen.rpmLabels[i].point.z())
-                                << "an rpm label stands at its own row";
-                            for (const TGraphFit::TShownText& text : texts) {
-                                // The graph draws its rpm labels farthest first, its axes' texts
-                                // after them: a plate hides those behind it.
-                                EXPECT_TRUE(IsRpmLabel(text) ||
-                                            !PlateOf(seen, i, layout.rpmPlaces[i]).intersects(text.box))
-                                    << seen.rpmLabels[i].text.toStdString() << "'s plate hides "
-                                    << Name(text.id);
-                            }
-                        }
-                    }
-                    if (defaultCamera && !view.fromAbove) {
-                        EXPECT_TRUE(layout.valueTitle && layout.bottomTitle && layout.depthTitle)
-                            << "every title at the default camera";
-                        // Every value of the value and bottom axes is told.
-                        for (const auto& [kind, labels] :
-                             {std::pair{TGraphFit::TTextKind::ValueLabel, seen.valueTexts},
-                              std::pair{TGraphFit::TTextKind::BottomLabel, seen.bottomTexts}}) {
-                            for (std::size_t i = 0; i < labels.size(); ++i) {
-                                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                                                        [&](const TGraphFit::TShownText& text) {
-                                                            return text.id.kind == kind &&
-                                                                   text.id.index == static_cast<int>(i);
-                                                        }))
-                                    << Name({kind, static_cast<int>(i), 0}) << " (" << labels[i].toStdString()
-                                    << ") is told at the default camera";
-                            }
-                        }
-                    }
-                    // Fitted again from what it chose, the camera stays: one fit per change.
-                    const TGraphFit::TCamera again =
-                        TGraphFit::Fit(seen, camera.xRotation, camera.yRotation, camera.zoom);
-                    EXPECT_NEAR(again.zoom, camera.zoom, 0.01f * camera.zoom);
-                }
-            }
-        }
-    }
+    // The graph went: the next one is laid out whole.
+    fit.Forget();
+    EXPECT_EQ(fit.Due(), TGraphFit::TDue::Texts);
 }
 
 // A title that has no place clear of the other texts and within the room is left out, and the
 // texts left are clear of each other.
 TEST(GraphFit, ATitleWithoutAClearPlaceIsLeftOut) {
-    const TAsked asked = SceneOf(kViews[2], 0, kPlaces[0], 300.0, 280.0);
-    TGraphFit::TScene seen = TGraphFit::Seen(
-        asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
+    TAskedLayout asked(kSmall);
+    TGraphFit::TScene scene = PetrolView(kSmall, kDefaultCamera);
+    (void)asked.fit.LayOut(scene);
     // A depth title longer than the place is wide or high, at the camera fitted for the usual one.
-    seen.depthTitle = QString(90, QLatin1Char('W'));
-    const TGraphFit::TLayout layout = TGraphFit::LayOut(seen);
-    EXPECT_FALSE(layout.depthTitle);
-    EXPECT_TRUE(layout.valueTitle);
-    EXPECT_EQ(Describe(TGraphFit::Overlaps(TGraphFit::ShownTexts(seen, layout))), "");
+    scene.depthTitle = QString(90, QLatin1Char('W'));
+    asked.fit.TextsChanged();
+    const TGraphFit::TLayout& layout = asked.fit.LayOut(scene);
+    EXPECT_EQ(layout.Find({TKind::DepthTitle, 0}), nullptr);
+    EXPECT_NE(layout.Find({TKind::ValueTitle, 0}), nullptr);
+    EXPECT_NE(layout.Find({TKind::BottomTitle, 0}), nullptr);
+    EXPECT_EQ(Describe(TGraphFit::Overlaps(TGraphFit::ShownTexts(layout))), "");
 }
 
-// A map as the correction view shows it untouched: 1.30 everywhere (the multiplier's), over its
-// 26 columns from 0 to 25 ms and its 13 rows from 0 to 6000 rpm.
-TGraphScreen::TSurface CorrectionMap() {
+// A map raised along the plot's right edge, seen from nearly straight above, stands in the lens
+// nearer the camera, and wider, than the floor under it: over the place beside the floor's edge
+// where the rpm labels stand. Their column stands beyond what the map reaches there, every label
+// still shown, and no text over the map.
+TEST(GraphFit, TheRpmLabelsStandBeyondAMapRaisedAtTheirEdge) {
+    const TMapCamera high{271.0, 335.0, 80.0, 100.0};
+    const TGraphFit::TScene bare = PetrolView(kLarge, high);
+    TGraphFit::TScene raised = bare;
     TGraphScreen::TSurface map;
-    map.columns = 26;
-    for (int row = 0; row < 13; ++row) {
+    map.columns = 19;
+    for (int row = 0; row < 12; ++row) {
         for (int column = 0; column < map.columns; ++column) {
-            map.points.emplace_back(static_cast<float>(column), 1.3f, 500.0f * static_cast<float>(row));
+            map.points.emplace_back(10.0f + 5.0f * static_cast<float>(column), column >= 17 ? 25.4f : 0.0f,
+                                    500.0f + 500.0f * static_cast<float>(row));
         }
     }
-    return map;
-}
-
-// The map nearer the camera rises in front of texts that stand by it: the rpm labels of the
-// petrol and gas views at floor level beside the right edge of the plot, the rpm labels and the
-// value axis's labels at the height of the correction map. A text no part of which the map
-// hides takes its place; one the map would hide in part takes another place or is left out.
-TEST(GraphFit, NoTextStandsBehindTheMap) {
-    const struct {
-        const TView* view;
-        TGraphScreen::TSurface map;
-    } maps[] = {{&kViews[1], PetrolMap()}, {&kViews[0], CorrectionMap()}};
-    for (const auto& [view, map] : maps) {
-        for (const QSizeF& place : kPlaces) {
-            for (int language = 0; language < 2; ++language) {
-                for (const TCameraCase& turn : kCameras) {
-                    SCOPED_TRACE(testing::Message()
-                                 << view->name << ", " << place.width() << " x " << place.height()
-                                 << (language == 0 ? ", Polish" : ", English") << ", elevation "
-                                 << turn.elevation << ", rotation " << turn.rotation);
-                    TAsked asked = SceneOf(*view, language, place, turn.elevation, turn.rotation);
-                    asked.scene.surfaces.push_back(map);
-                    const TGraphFit::TScene seen =
-                        TGraphFit::Seen(asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation,
-                                                                    asked.yRotation, asked.zoom));
-                    const TGraphScreen screen(seen.setup);
-                    // A pixel or two of a text's edge blends with what lies beside it.
-                    const auto covered = [&](const QRectF& box, double depth) {
-                        return screen.Covers(seen.surfaces[0], box.adjusted(1.5, 1.5, -1.5, -1.5), depth);
-                    };
-                    const auto hidden = [&](const TGraphFit::TLayout& layout) {
-                        std::vector<std::string> behind;
-                        for (std::size_t i = 0; i < layout.rpmPlaces.size(); ++i) {
-                            if (layout.rpmPlaces[i] < 0) {
-                                continue;
-                            }
-                            const TQt3DPointSeries::TTextPlace at =
-                                TGraphFit::kRpmLabelPlaces[layout.rpmPlaces[i]];
-                            const QVector3D point = TQt3DPointSeries::PlacedPosition(
-                                seen.rpmLabels[i].point, seen.rpmFont, at, seen.setup.aspectRatio,
-                                seen.setup.y.min, seen.setup.y.max);
-                            const QString& text = seen.rpmLabels[i].text;
-                            const QRectF box =
-                                at.beside ? screen.FacingLabelBoxBeside(point, text, seen.rpmFont,
-                                                                        TQt3DPointSeries::kTextScale, at.left)
-                                          : screen.FacingLabelBox(point, text, seen.rpmFont,
-                                                                  TQt3DPointSeries::kTextScale);
-                            if (covered(box, screen.Depth(point))) {
-                                behind.push_back(text.toStdString());
-                            }
-                        }
-                        for (const TGraphFit::TChartText& text : layout.texts) {
-                            if (text.shown && covered(text.placed.box, text.placed.depth)) {
-                                behind.push_back(Name(text.id));
-                            }
-                        }
-                        return behind;
-                    };
-                    EXPECT_EQ(hidden(TGraphFit::LayOut(seen)), std::vector<std::string>());
-                    if (view == &kViews[1] && &turn == &kCameras[1] && place == kPlaces[1]) {
-                        // Seen from low, without the map in the scene the labels would stand
-                        // behind it.
-                        TGraphFit::TScene bare = seen;
-                        bare.surfaces.clear();
-                        EXPECT_NE(hidden(TGraphFit::LayOut(bare)), std::vector<std::string>());
-                    }
-                }
-            }
+    raised.surfaces.push_back(map);
+    TAskedLayout asked(kLarge, high);
+    const TGraphFit::TLayout with = asked.fit.LayOut(raised);
+    // The map gone again, at the camera fitted for it.
+    asked.fit.TextsChanged();
+    const TGraphFit::TLayout without = asked.fit.LayOut(bare);
+    ASSERT_EQ(without.camera.zoom, with.camera.zoom);
+    const TGraphScreen screen(TGraphFit::Seen(raised, with.camera).setup);
+    const TGraphScreen::TSeenSurface seen = screen.See(map);
+    for (const TGraphFit::TChartText& text : with.texts) {
+        if (text.shown) {
+            EXPECT_FALSE(screen.Covers(seen, text.placed.plate.adjusted(0.5, 0.5, -0.5, -0.5), 1e300))
+                << text.text.toStdString() << " over the map";
         }
+    }
+    for (int i = 1; i <= 6; ++i) {
+        const TGraphFit::TChartText* moved = with.Find({TKind::RpmLabel, i});
+        const TGraphFit::TChartText* still = without.Find({TKind::RpmLabel, i});
+        ASSERT_NE(moved, nullptr) << "rpm label " << i << " shown beside the raised map";
+        ASSERT_NE(still, nullptr);
+        EXPECT_GT(moved->placed.box.left(), still->placed.box.left() + 2.0) << "rpm label " << i;
     }
 }
 
-// A point's sign stands on a plate that hides every text behind it: a mark whose plate would
-// meet an axis label, a title or an rpm label shown is left out, and every other is shown.
+// A point's ball drawn over a text would hide part of it: a mark that would meet a text shown is
+// left out, and every other is shown. The texts do not give way to the marks: marks that moved (the
+// operating point) are weighed against the texts as they were laid out, as a whole new layout
+// would weigh them.
 TEST(GraphFit, AMarkOnATextIsLeftOut) {
-    TAsked asked = SceneOf(kViews[1], 0, kPlaces[0], 310.0, 335.0);
-    const TGraphFit::TScene fitted = TGraphFit::Seen(
-        asked.scene, TGraphFit::Fit(asked.scene, asked.xRotation, asked.yRotation, asked.zoom));
-    TGraphFit::TScene seen = fitted;
-    seen.markSign = QStringLiteral("\u25CF");
-    // The map's points, the right edge's at the floor among them, where the rpm labels and the
-    // value axis's lowest labels stand.
-    for (const QVector3D& point : PetrolMap().points) {
-        seen.marks.push_back(point);
-    }
-    for (const float rpm : {500.0f, 1500.0f, 2500.0f, 3500.0f, 4500.0f, 5500.0f}) {
-        seen.marks.emplace_back(100.0f, 0.0f, rpm);
-    }
-    const TGraphFit::TLayout layout = TGraphFit::LayOut(seen);
-    ASSERT_EQ(layout.marksShown.size(), seen.marks.size());
-    const std::vector<TGraphFit::TShownText> texts = TGraphFit::ShownTexts(seen, layout);
-    const TGraphScreen screen(seen.setup);
-    int leftOut = 0;
-    for (std::size_t i = 0; i < seen.marks.size(); ++i) {
-        const QRectF plate = screen.FacingPlateBox(seen.marks[i], seen.markSign, seen.rpmFont,
-                                                   TQt3DPointSeries::kSignScale, false);
-        const bool onText =
-            std::any_of(texts.begin(), texts.end(),
-                        [&plate](const TGraphFit::TShownText& text) { return plate.intersects(text.box); });
-        if (onText) {
-            EXPECT_FALSE(layout.marksShown[i]) << "mark " << i << " on a text";
+    TAskedLayout asked(kSmall);
+    TGraphFit::TScene scene = PetrolView(kSmall, kDefaultCamera);
+    const TGraphFit::TLayout bare = asked.fit.LayOut(scene);
+    // A mark on every text shown facing the camera (at its absolute place, turned back into axis
+    // values), and marks over the map well inside the plot.
+    const char onTexts[] = "on the texts";
+    const char onTheMap[] = "on the map";
+    scene.marks = {{onTexts, {}}, {onTheMap, {}}};
+    for (const TGraphFit::TChartText& text : bare.texts) {
+        if (text.shown && !text.placed.upright) {
+            const QVector3D a = text.placed.absolute;
+            const auto value = [](float at, const TGraphScreen::TRange& range) {
+                return static_cast<float>(range.min + (at + 1.0) / 2.0 * (range.max - range.min));
+            };
+            scene.marks[0].points.emplace_back(value(a.x(), scene.setup.x), value(a.y(), scene.setup.y),
+                                               value(a.z(), scene.setup.z));
         }
-        leftOut += layout.marksShown[i] ? 0 : 1;
     }
-    EXPECT_GT(leftOut, 0) << "some marks stand on texts here";
-    EXPECT_LT(leftOut, static_cast<int>(seen.marks.size()) / 4) << "the map's own marks stay";
-    // The texts do not give way to the marks: marks that moved (the operating point) are weighed
-    // against the texts as they were laid out, as a whole new layout would weigh them.
-    TGraphFit::TScene moved = seen;
-    for (QVector3D& mark : moved.marks) {
-        mark += QVector3D(3.0f, 0.0f, 250.0f);
+    for (int column = 2; column < 18; column += 3) {
+        scene.marks[1].points.emplace_back(10.0f + 5.0f * static_cast<float>(column), 5.0f, 3000.0f);
     }
-    const TGraphFit::TLayout again = TGraphFit::LayOut(moved);
-    EXPECT_EQ(again.shownBoxes, layout.shownBoxes);
-    EXPECT_EQ(TGraphFit::MarksShown(moved, layout.shownBoxes), again.marksShown);
-    EXPECT_NE(again.marksShown, layout.marksShown) << "the moved marks stand elsewhere";
+    ASSERT_GT(scene.marks[0].points.size(), 10u);
+    asked.fit.MarksMoved(onTexts);
+    asked.fit.MarksMoved(onTheMap);
+    const std::vector<TGraphFit::TMarksShown> shown = asked.fit.LayOut(scene).marks;
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].shown, std::vector<bool>(scene.marks[0].points.size(), false))
+        << "every mark on a text left out";
+    EXPECT_EQ(shown[1].shown, std::vector<bool>(scene.marks[1].points.size(), true))
+        << "the map's own marks stay";
+    TGraphFit whole;
+    const TGraphFit::TCamera camera = TQtMapChart::AskedCamera(kSmall, kDefaultCamera);
+    whole.AskCamera(camera.xRotation, camera.yRotation, camera.zoom);
+    const std::vector<TGraphFit::TMarksShown> wholeMarks = whole.LayOut(scene).marks;
+    ASSERT_EQ(wholeMarks.size(), 2u);
+    EXPECT_EQ(wholeMarks[0].shown, shown[0].shown) << "as a whole layout weighs them";
+    EXPECT_EQ(wholeMarks[1].shown, shown[1].shown);
 }
 
 } // namespace

@@ -649,7 +649,7 @@ TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABo
     // texts stay where they were laid out (the cursor's sign gives way to them, not they to it).
     const TMillis startedAt = clock.NowMs();
     const int rendersAtStart = frame->ChartMap->GetRenderCount();
-    const int layouts = frame->ChartMap->GetRpmLabelLayoutCount();
+    const int layouts = frame->ChartMap->GetTextLayoutCount();
     const double cursorAt = Chart().GetChart().FindSeriesByName("Wykres3DWskaznik")->GetZ(0);
     for (int rpm = 1000; rpm < 3000; rpm += 100) {
         sim.SetLiveByte(38, static_cast<std::uint8_t>(rpm / 100)); // rpm: hundreds, then the rest
@@ -664,7 +664,7 @@ TEST_F(MapChart3D, AnUnchangedLiveBlockLeavesTheGraphAloneAndTheCursorMovesAtABo
     EXPECT_EQ(grids, 0) << "the surface stays as it was";
     EXPECT_NE(Chart().GetChart().FindSeriesByName("Wykres3DWskaznik")->GetZ(0), cursorAt)
         << "the cursor moved";
-    EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), layouts) << "no text laid out again for it";
+    EXPECT_EQ(frame->ChartMap->GetTextLayoutCount(), layouts) << "no text laid out again for it";
 }
 
 // The 3D views leave the flat cursor out: a running engine does not move it there (each move
@@ -896,19 +896,19 @@ TEST_F(MapChart3D, TheTextsAreLaidOutOnceWhenTheGraphIsMadeOnceForAResizeAndForA
     Chart().GetViewChanger().SwitchTo3D(true);
     QApplication::processEvents();
     ASSERT_NE(frame->ChartMap->Graph3D(), nullptr);
-    EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), 1) << "made";
+    EXPECT_EQ(frame->ChartMap->GetTextLayoutCount(), 1) << "made";
     frame->resize(frame->size() + QSize(160, 120));
     QApplication::processEvents();
-    EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), 2) << "resized";
+    EXPECT_EQ(frame->ChartMap->GetTextLayoutCount(), 2) << "resized";
     TMapChartSeries* map = frame->ChartMap->FindSeriesByName("Wykres3DMapaKorekcji");
     ASSERT_NE(map, nullptr);
     map->Commit();
     QApplication::processEvents();
-    EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), 2) << "the same points";
+    EXPECT_EQ(frame->ChartMap->GetTextLayoutCount(), 2) << "the same points";
     map->SetXYZ(0, map->GetX(0), map->GetY(0) + 0.5, map->GetZ(0));
     map->Commit();
     QApplication::processEvents();
-    EXPECT_EQ(frame->ChartMap->GetRpmLabelLayoutCount(), 3) << "a point raised";
+    EXPECT_EQ(frame->ChartMap->GetTextLayoutCount(), 3) << "a point raised";
 }
 
 // The rpm labels along the depth axis stand clear of each other at the default camera (50

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,8 @@ TYPED_TEST(ViewButtons, TheCollectionStateHatchesTheAllowedCellsAndMarksTheOpera
 
 // The collection state's range bars stand beside the first column while the controller has not
 // reported a half of its collection range (here the upper half, the map collected in part), each
-// only where its surface has a cell in which collection is allowed: no yellow bar marks the top
-// rows while the limits allow no cell there.
+// only beside the rows of its range where its surface has a cell in which collection is allowed:
+// no yellow bar marks a row while the limits allow no top cell in it.
 TYPED_TEST(ViewButtons, ARangeBarStandsOnlyWhereItsSurfaceHasAnAllowedCell) {
     this->frame->show();
     this->sim.SetMap3DStatus(SimulatedVarkV7Part::kPetrol, true, false);
@@ -188,11 +189,21 @@ TYPED_TEST(ViewButtons, ARangeBarStandsOnlyWhereItsSurfaceHasAnAllowedCell) {
     // The row limit keeps every row among the lower ones: no top cell is allowed.
     ASSERT_FALSE(anyTop());
     EXPECT_EQ(yellowBar(), 0.0);
-    // A row limit below every row: the allowed cells are all top ones, and the bar stands.
-    this->Chart().ParCollectRowLimit->SetValue(0.0);
-    this->Chart().RefreshCollectionCells();
-    ASSERT_TRUE(anyTop());
-    EXPECT_GT(yellowBar(), 0.9);
+    // Top cells allowed: in every row, beyond the bar's rows alone (the last two), and in the last
+    // of the bar's three rows and beyond. The bar stands beside the rows of its range that have one.
+    const struct {
+        double rowLimit;
+        double low, high; // the share of the bar's place drawn yellow
+    } limits[] = {{0.0, 0.9, 1.0}, {9.0, 0.0, 0.0}, {7.0, 0.25, 0.4}};
+    for (const auto& limit : limits) {
+        SCOPED_TRACE(limit.rowLimit);
+        this->Chart().ParCollectRowLimit->SetValue(limit.rowLimit);
+        this->Chart().RefreshCollectionCells();
+        ASSERT_TRUE(anyTop());
+        const double share = yellowBar();
+        EXPECT_GE(share, limit.low);
+        EXPECT_LE(share, limit.high);
+    }
 }
 
 // A change of language binds the chart to its model again: the collection state seen from
@@ -394,7 +405,7 @@ TYPED_TEST(ViewButtons, EveryViewWritesTheValueAxisInItsOwnColourWhateverCameBef
             ASSERT_NE(graph, nullptr);
             const QSize size = chart.currentWidget()->size();
             // The value axis's labels are the texts with a decimal comma that do not stand below
-            // the plot with the bottom axis's.
+            // the floor with the bottom axis's (the floor stands a margin below the axis's minimum).
             const std::vector<QString> values = [&] {
                 std::vector<QString> texts;
                 const double min = chart.GetAxisMinimum(TMapAxis::Left);
@@ -407,7 +418,7 @@ TYPED_TEST(ViewButtons, EveryViewWritesTheValueAxisInItsOwnColourWhateverCameBef
             int checked = 0;
             for (QCustom3DLabel* label : ShownTexts(*graph)) {
                 if (std::find(values.begin(), values.end(), label->text()) == values.end() ||
-                    label->position().y() < -1.0f) {
+                    label->position().y() < -1.1f) {
                     continue;
                 }
                 const QColor drawn = InkColour(*graph, size, label);
@@ -437,7 +448,7 @@ TYPED_TEST(ViewButtons, AMovingOperatingPointLaysNoTextOutAgain) {
     }
     const TMapChartSeries& marker = this->Series("WykresMapaBenz_3Dwskaznik");
     const double from = marker.GetZ(0);
-    const int layouts = chart.GetRpmLabelLayoutCount();
+    const int layouts = chart.GetTextLayoutCount();
     for (int rpm = 1000; rpm < 3000; rpm += 150) {
         this->sim.SetLiveByte(38, static_cast<std::uint8_t>(rpm / 100)); // rpm: hundreds, then the rest
         this->sim.SetLiveByte(39, static_cast<std::uint8_t>(rpm % 100));
@@ -446,10 +457,68 @@ TYPED_TEST(ViewButtons, AMovingOperatingPointLaysNoTextOutAgain) {
         QApplication::processEvents();
     }
     EXPECT_NE(marker.GetZ(0), from) << "the operating point moved";
-    EXPECT_EQ(chart.GetRpmLabelLayoutCount(), layouts);
+    EXPECT_EQ(chart.GetTextLayoutCount(), layouts);
     chart.SetCamera({330.0, 340.0, 80.0, 100.0});
     QApplication::processEvents();
-    EXPECT_EQ(chart.GetRpmLabelLayoutCount(), layouts + 1) << "a new camera";
+    EXPECT_EQ(chart.GetTextLayoutCount(), layouts + 1) << "a new camera";
+}
+
+// The petrol map's cells are marked by balls of one colour, not by labels with a picture each: the
+// graph holds a few dozen labels (the texts) beside hundreds of marks. A view left keeps its marks
+// hidden and the view shown again takes them up: after the first round of views (correction,
+// petrol, collection state, correction) nothing of them is made anew, however often the
+// technician goes round.
+TYPED_TEST(ViewButtons, TheMapsMarksAreKeptThroughTheViewsAndHoldNoPictures) {
+    this->frame->show();
+    this->CollectEightRisingRows();
+    this->Chart().GetViewChanger().SwitchTo3D(true);
+    TQtMapChart& chart = *this->frame->ChartMap;
+    PlaceChart(*this->frame, chart, kChartPlaces[2]);
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+        }
+    };
+    const auto round = [&] {
+        for (const char* view : {"correction map", "petrol", "collection state", "correction map"}) {
+            this->ShowView(view);
+            settle();
+        }
+    };
+    // The graph's items that are no labels, and how many of them and of the labels are shown.
+    struct TItems {
+        std::set<const QCustom3DItem*> marks;
+        int labelsShown = 0;
+        int marksShown = 0;
+    };
+    const auto items = [&] {
+        TItems seen;
+        for (const QCustom3DItem* item : chart.Graph3D()->customItems()) {
+            if (qobject_cast<const QCustom3DLabel*>(item) != nullptr) {
+                seen.labelsShown += item->isVisible() ? 1 : 0;
+            } else {
+                seen.marks.insert(item);
+                seen.marksShown += item->isVisible() ? 1 : 0;
+            }
+        }
+        return seen;
+    };
+    round();
+    this->ShowView("petrol");
+    settle();
+    const TItems petrol = items();
+    EXPECT_GE(petrol.marksShown, 8 * 19) << "every collected cell marked";
+    EXPECT_LT(petrol.labelsShown, 40) << "the texts alone are labels";
+    this->ShowView("correction map");
+    settle();
+    for (int i = 0; i < 3; ++i) {
+        round();
+    }
+    this->ShowView("petrol");
+    settle();
+    const TItems again = items();
+    EXPECT_EQ(again.marks, petrol.marks) << "the marks of the first round, none made anew";
+    EXPECT_EQ(again.marksShown, petrol.marksShown);
 }
 
 // The rpm labels shown on the graph (its whole numbers), smallest first.
@@ -470,11 +539,11 @@ std::string RpmLabelsShown(Q3DSurface& graph) {
     return shown;
 }
 
-// At the default camera of every view, at the program's own size and maximised, with the
-// axis titles of either language, whatever view came before, every rpm row is labelled and every
-// text is drawn whole: no label hides anything beside its text (a label's whole plate hides what
-// lies behind it, the plate of a point's sign too), no label is hidden in part behind a surface
-// or the floor, and no two texts meet.
+// At the default camera of every view, in the places the program gives the chart at its own size
+// and maximised, with the axis titles of either language, on the look tool's maps, whatever view
+// came before, every rpm row is labelled and every text is drawn whole: no label hides anything
+// beside its text (a label's whole plate hides what lies behind it), no label is hidden in part
+// behind a surface or the floor, and no two texts meet.
 TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
     // Maps that stand high at their far corner, as the simulated controller has them.
     this->frame->show();
@@ -500,12 +569,22 @@ TYPED_TEST(ViewButtons, EveryTextIsDrawnWholeAtTheDefaultCamera) {
         {"collection state", {petrol[0], petrol[1]}},
     };
     TQtMapChart& chart = *this->frame->ChartMap;
-    for (const QSize place : {kChartPlaces[0], kChartPlaces[2]}) {
+    // The places the program gives the chart, at its own size and maximised, in Polish and in
+    // English: the correction view's, and the map views' beside their wider legend.
+    const auto placeOf = [](bool maximised, int language, const std::string& view) {
+        const bool maps = view != "correction map";
+        const QSize own[2][2] = {{QSize(335, 311), QSize(309, 311)}, {QSize(363, 311), QSize(340, 311)}};
+        const QSize large[2][2] = {{QSize(1280, 639), QSize(1254, 639)},
+                                   {QSize(1308, 642), QSize(1285, 642)}};
+        return (maximised ? large : own)[language][maps ? 1 : 0];
+    };
+    for (const bool maximised : {false, true}) {
         // Each view after the one before it in the list, and after the one after it.
         for (const bool backwards : {false, true}) {
             for (std::size_t v = 0; v < std::size(shows); ++v) {
                 const auto& [view, titles] = shows[backwards ? std::size(shows) - 1 - v : v];
                 for (int language = 0; language < 2; ++language) {
+                    const QSize place = placeOf(maximised, language, view);
                     SCOPED_TRACE(testing::Message()
                                  << view << " at " << place.width() << " x " << place.height()
                                  << (language == 0 ? ", Polish" : ", English")

@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -189,6 +191,66 @@ TEST_F(ViewChanger, TheIniCameraIsHeldToItsRange) {
     chart.SaveSettings(ini);
     EXPECT_EQ(ini.value("Map3D/Elevation3D").toInt(), 358) << "the chart's present camera while in 3D";
     EXPECT_EQ(ini.value("Map3D/Rotation3D").toInt(), 270);
+}
+
+// The camera is the technician's once he has turned the chart, and only then written: every exit
+// of an earlier version wrote its default (350, 355), which reads as today's default, and a run in
+// which the chart is not turned leaves the ini's camera as it found it, whatever it held. What the
+// next start reads is told by a chart made anew on the ini the last one saved.
+TEST_F(ViewChanger, TheCameraIsKeptOnlyOnceTheTechnicianTurnedIt) {
+    const struct {
+        const char* what;
+        std::optional<std::pair<int, int>> stored; // elevation, rotation; none: a fresh ini
+        int keyUps;                                // turns in the run, 2 degrees up each
+        std::pair<double, double> shown;           // the camera of the run's 3D view
+        std::optional<std::pair<int, int>> saved;  // what the ini holds after the exit
+        std::pair<double, double> restarted;       // the camera of the next start
+    } cases[] = {
+        {"a fresh ini, not turned", std::nullopt, 0, {310, 335}, std::nullopt, {310, 335}},
+        {"a fresh ini, turned", std::nullopt, 3, {310, 335}, std::pair{304, 335}, {304, 335}},
+        {"an earlier default, not turned",
+         std::pair{350, 355},
+         0,
+         {310, 335},
+         std::pair{350, 355},
+         {310, 335}},
+        {"an earlier default, turned", std::pair{350, 355}, 1, {310, 335}, std::pair{308, 335}, {308, 335}},
+        {"a camera of the technician's", std::pair{300, 320}, 0, {300, 320}, std::pair{300, 320}, {300, 320}},
+        {"the earlier elevation alone", std::pair{350, 340}, 0, {350, 340}, std::pair{350, 340}, {350, 340}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCustomIniFile ini;
+        if (c.stored) {
+            ini.setValue("Map3D/Elevation3D", c.stored->first);
+            ini.setValue("Map3D/Rotation3D", c.stored->second);
+        }
+        {
+            TGuiWykresMap run{true};
+            run.SetVirtualVark(nullptr);
+            run.GetViewChanger().Unlock();
+            run.LoadSettings(ini);
+            run.GetViewChanger().SwitchTo3D(true);
+            EXPECT_EQ(run.GetChart().GetCamera().Elevation, c.shown.first);
+            EXPECT_EQ(run.GetChart().GetCamera().Rotation, c.shown.second);
+            for (int i = 0; i < c.keyUps; ++i) {
+                run.GetViewChanger().RotateByKey(T3DViewChanger::kKeyUp);
+                clock.Advance(41);
+                run.Process();
+            }
+            run.SaveSettings(ini);
+        }
+        EXPECT_EQ(ini.contains("Map3D/Elevation3D"), c.saved.has_value());
+        if (c.saved) {
+            EXPECT_EQ(ini.value("Map3D/Elevation3D").toInt(), c.saved->first);
+            EXPECT_EQ(ini.value("Map3D/Rotation3D").toInt(), c.saved->second);
+        }
+        TGuiWykresMap next{true};
+        next.SetVirtualVark(nullptr);
+        next.LoadSettings(ini);
+        EXPECT_EQ(next.GetViewChanger().Get3DCamera().Elevation, c.restarted.first);
+        EXPECT_EQ(next.GetViewChanger().Get3DCamera().Rotation, c.restarted.second);
+    }
 }
 
 TEST_F(ViewChanger, LockedOrInFileModeItStaysFlat) {

@@ -664,6 +664,11 @@ void T3DViewChanger::SetShowLegend(bool show) {
 }
 
 void T3DViewChanger::SaveSettings(TCustomIniFile& ini) {
+    // Unturned, the camera is the default (or what the ini holds already): written, it would keep
+    // today's default for a technician who never chose it, whatever a later version starts with.
+    if (!turned_) {
+        return;
+    }
     double elevation = Elevation3D;
     double rotation = Rotation3D;
     if (const TMapChart* chart = Chart();
@@ -676,9 +681,17 @@ void T3DViewChanger::SaveSettings(TCustomIniFile& ini) {
 }
 
 void T3DViewChanger::LoadSettings(TCustomIniFile& ini) {
-    Elevation3D =
-        Limited(ini.value(QStringLiteral("Map3D/Elevation3D"), static_cast<int>(Elevation3D)).toInt());
-    Rotation3D = Limited(ini.value(QStringLiteral("Map3D/Rotation3D"), static_cast<int>(Rotation3D)).toInt());
+    const int elevation =
+        ini.value(QStringLiteral("Map3D/Elevation3D"), static_cast<int>(Elevation3D)).toInt();
+    const int rotation = ini.value(QStringLiteral("Map3D/Rotation3D"), static_cast<int>(Rotation3D)).toInt();
+    // Earlier versions wrote their default at every exit: it tells of no technician's choice.
+    if (elevation == kEarlierDefaultElevation3D && rotation == kEarlierDefaultRotation3D) {
+        Elevation3D = DefaultElevation3D;
+        Rotation3D = DefaultRotation3D;
+        return;
+    }
+    Elevation3D = Limited(elevation);
+    Rotation3D = Limited(rotation);
 }
 
 void T3DViewChanger::SetRotation(double r, double e) {
@@ -744,6 +757,7 @@ void T3DViewChanger::RotateByKey(int key) {
 void T3DViewChanger::OnRotationTimer() {
     if (TMapChart* chart = Chart()) {
         TMapCamera camera = chart->GetCamera();
+        turned_ = turned_ || camera.Rotation != PendingRotation || camera.Elevation != PendingElevation;
         camera.Rotation = PendingRotation;
         camera.Elevation = PendingElevation;
         chart->SetCamera(camera);

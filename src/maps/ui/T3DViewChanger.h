@@ -70,7 +70,9 @@ public:
     [[nodiscard]] bool GetShowMouseCursor() const { return showMouseCursor_; }
     [[nodiscard]] bool GetShowLegend() const { return ShowLegend; }
 
-    /// Section "Map3D": the user's 3D camera.
+    /// Section "Map3D": the user's 3D camera. It is written once the technician has turned the
+    /// chart, and never before: a camera read back that earlier versions took by default (and
+    /// wrote at every exit) is the default of today.
     void SaveSettings(TCustomIniFile& ini);
     void LoadSettings(TCustomIniFile& ini);
 
@@ -135,6 +137,10 @@ private:
     // next at the chart's smallest place, and the value axis's labels clear of each other too.
     double Elevation3D = 310.0;
     double DefaultElevation3D = 310.0;
+    // The 3D camera the chart started with before, 10 degrees up and 5 to the left: from there the
+    // depth axis runs nearly flat across the screen and most rpm rows have no room for a label.
+    static constexpr int kEarlierDefaultElevation3D = 350;
+    static constexpr int kEarlierDefaultRotation3D = 355;
     double Rotation2D = 360.0;
     double Rotation3D = 335.0;
     double DefaultRotation3D = 335.0;
@@ -157,4 +163,6 @@ private:
 
     std::string theme_;
     bool showMouseCursor_ = true;
+    // The technician turned the chart in this run: the camera is his to keep.
+    bool turned_ = false;
 };

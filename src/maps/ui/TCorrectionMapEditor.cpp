@@ -231,7 +231,11 @@ void TCorrectionMapEditor::BindCorrectionMap() {
     }
     // The cells keep an edit whose write is still pending on a re-bind to the same model.
     LoadCorrectionMapFromModel(!(host_.IsKeepingState() && CorrectionWriteTimer.GetEnabled()));
-    CorrectionMap->SetCursorAt(10.0, 3000.0);
+    // The same map again (a change of language, a recording shown or left) keeps the cells the
+    // technician selected, and the keys go on at them.
+    if (!host_.IsKeepingState()) {
+        CorrectionMap->SetCursorAt(10.0, 3000.0);
+    }
     RecolourKeepingGreying();
 }
 

@@ -1,26 +1,28 @@
 #include "TGraphFit.h"
 
-#include <QLineF>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
-#include <optional>
+#include <tuple>
 
 namespace {
 
 using TPlacedText = TGraphFit::TPlacedText;
+using TChartText = TGraphFit::TChartText;
+using TTextKind = TGraphFit::TTextKind;
 
 // Steps of fitting the graph into its place; each comes nearer, two or three suffice.
 constexpr int kFitSteps = 6;
 // A little room around a shown text, this much of its height: the graph blends the pixels of a
 // text's plate into their neighbours.
-constexpr double kClearance = 0.2;
-// Pixels a surface keeps clear of a text.
+constexpr double kClearance = 0.1;
+// Pixels the plot's floor, walls and surfaces keep clear of a text.
 constexpr double kEdge = 1.5;
-// The depth axis's title stands this far out from the floor's side edge (scene units).
-constexpr float kTitleMargin = 0.05f;
+// A text's plate stands this share of its own height off the edge it is beside, beyond the pixels
+// the plot keeps clear of it; a title this share of its height beyond the labels it follows.
+constexpr double kOffEdge = 0.25;
+constexpr double kBeyondLabels = 0.5;
 
 bool Visible(const QRectF& box) {
     // A text standing edge-on to the camera is not seen.
@@ -31,7 +33,7 @@ QRectF WithRoom(const QRectF& box) {
     if (box.isNull()) {
         return box;
     }
-    const double clearance = std::clamp(kClearance * box.height(), 1.5, 4.0);
+    const double clearance = std::clamp(kClearance * box.height(), 1.0, 4.0);
     return box.adjusted(-clearance, -clearance, clearance, clearance);
 }
 
@@ -39,46 +41,13 @@ bool Meet(const QRectF& a, const QRectF& b) {
     return Visible(a) && Visible(b) && WithRoom(a).intersects(WithRoom(b));
 }
 
-/// A vertical edge of the plot's box, at the corner of the signs `x` and `z` (each -1 or 1), and
-/// the side of it on the screen that lies away from the plot (-1 left, 1 right).
-struct TEdge {
-    int x = 1;
-    int z = 1;
-    int side = 1;
-};
-
-/// The two vertical edges of the plot's box that stand outermost on the screen, the left one
-/// first: nothing of the plot lies beyond them, and the value axis's labels stand there.
-std::array<TEdge, 2> OuterEdges(const TGraphScreen& screen) {
-    const QVector3D half = screen.HalfBox();
-    std::array<TEdge, 2> outer{TEdge{1, 1, -1}, TEdge{1, 1, 1}};
-    double left = std::numeric_limits<double>::max();
-    double right = -left;
-    for (const int x : {-1, 1}) {
-        for (const int z : {-1, 1}) {
-            const double at =
-                screen
-                    .ScreenOfScene({static_cast<float>(x) * half.x(), 0.0f, static_cast<float>(z) * half.z()})
-                    .x();
-            if (at < left) {
-                left = at;
-                outer[0] = {x, z, -1};
-            }
-            if (at > right) {
-                right = at;
-                outer[1] = {x, z, 1};
-            }
-        }
-    }
-    return outer;
+double Dot(const QPointF& a, const QPointF& b) {
+    return a.x() * b.x() + a.y() * b.y();
 }
 
-/// Which of the floor's edges along the bottom axis lies nearer the camera: 1 the front (the depth
-/// axis's minimum), -1 the back.
-float NearerFloorEdge(const TGraphScreen& screen) {
-    const float floor = screen.FloorHeight();
-    const float z = screen.HalfBox().z();
-    return screen.DepthOfScene({0.0f, floor, z}) <= screen.DepthOfScene({0.0f, floor, -z}) ? 1.0f : -1.0f;
+QPointF Unit(const QPointF& v) {
+    const double length = std::hypot(v.x(), v.y());
+    return length > 1e-9 ? v / length : QPointF();
 }
 
 /// A text of the chart's standing at `center` (scene units), facing the camera, turned on to read
@@ -96,287 +65,591 @@ TPlacedText Placed(const TGraphScreen& screen, const QVector3D& center, const QS
     return placed;
 }
 
-/// A text of the chart's beside `at` (scene units) on the `side` (-1 left, 1 right), facing the
-/// camera, a third of its height apart.
-TPlacedText PlacedBeside(const TGraphScreen& screen, const QVector3D& at, const QString& text, int side) {
-    const float shift = static_cast<float>(side) * TGraphScreen::BesideShift(TGraphScreen::PlateHalfSize(
-                                                       text, screen.Font(), TGraphFit::kChartTextScale));
-    return Placed(screen, at + screen.Facing().rotatedVector(QVector3D(shift, 0.0f, 0.0f)), text, false);
+/// How far `box` reaches beyond the line through `at` on the side `away` (a unit screen vector):
+/// the distance of its farthest corner.
+double Reach(const QRectF& box, const QPointF& at, const QPointF& away) {
+    double reach = -std::numeric_limits<double>::max();
+    for (const QPointF& corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+        reach = std::max(reach, Dot(corner - at, away));
+    }
+    return reach;
 }
 
-/// A text of the chart's facing the camera, reading upwards where `upright`, moved from `at`
-/// (scene units) along the screen `away` (1 or -1 across it, or down it) until its box stands
-/// beyond the screen coordinate `limit` along that way, half its own thickness and a little
-/// more apart from it.
-enum class TAway { Left, Right, Down };
-TPlacedText PlacedBeyond(const TGraphScreen& screen, const QString& text, const QVector3D& at, bool upright,
-                         TAway away, double limit) {
-    const bool across = away != TAway::Down;
-    const float sign = away == TAway::Left ? -1.0f : 1.0f;
-    const QVector3D direction = across ? sign * screen.Right() : -screen.Up();
+/// An edge of the plot's box as the screen shows it: its two ends (scene units) and the way across
+/// the screen away from the plot, beside which texts stand.
+struct TEdge {
+    QVector3D from;
+    QVector3D to;
+    QPointF away;
+    /// The point `share` of the way along it.
+    [[nodiscard]] QVector3D At(float share) const { return from + (to - from) * share; }
+};
+
+/// The way across the screen, square to the edge from `from` to `to`, that leads away from
+/// `inside`; along the way from `inside` where the edge is seen end on.
+QPointF AwayFrom(const TGraphScreen& screen, const QVector3D& from, const QVector3D& to,
+                 const QVector3D& inside) {
+    const QPointF a = screen.ScreenOfScene(from);
+    const QPointF b = screen.ScreenOfScene(to);
+    const QPointF middle = (a + b) / 2.0;
+    const QPointF out = middle - screen.ScreenOfScene(inside);
+    const QPointF along = Unit(b - a);
+    QPointF away = along.isNull() ? Unit(out) : QPointF(-along.y(), along.x());
+    if (Dot(away, out) < 0.0) {
+        away = -away;
+    }
+    return away.isNull() ? QPointF(0.0, 1.0) : away;
+}
+
+/// The edges of the plot's box beside which the chart's texts stand, at the scene's camera: the
+/// floor's two edges nearer the camera (the bottom axis's along its width, the depth axis's along
+/// its depth: nothing of the plot is drawn beyond them) and the four vertical edges (the value
+/// axis's labels stand beside one of them).
+struct TBoxEdges {
+    TEdge bottom;
+    TEdge depth;
+    std::array<TEdge, 4> vertical;
+    // Where the bottom and the depth axis run in the scene: the half extent of the axes.
+    QVector3D axes;
+};
+
+TBoxEdges EdgesOf(const TGraphScreen& screen) {
+    const QVector3D half = screen.HalfBox();
+    const float floor = screen.FloorHeight();
+    const auto nearer = [&screen, floor](const QVector3D& plus, const QVector3D& minus) {
+        return screen.DepthOfScene(plus + QVector3D(0.0f, floor, 0.0f)) <=
+                       screen.DepthOfScene(minus + QVector3D(0.0f, floor, 0.0f))
+                   ? 1.0f
+                   : -1.0f;
+    };
+    // The side of each axis nearer the camera; the right and the front where both are as near.
+    const float xn = nearer({half.x(), 0.0f, 0.0f}, {-half.x(), 0.0f, 0.0f});
+    const float zn = nearer({0.0f, 0.0f, half.z()}, {0.0f, 0.0f, -half.z()});
+    const QVector3D middle(0.0f, floor, 0.0f);
+    TBoxEdges edges;
+    edges.axes = screen.HalfAxes();
+    const QVector3D bottomFrom(-half.x(), floor, zn * half.z());
+    const QVector3D bottomTo(half.x(), floor, zn * half.z());
+    edges.bottom = {bottomFrom, bottomTo, AwayFrom(screen, bottomFrom, bottomTo, middle)};
+    // The depth axis runs from its minimum (the front of the scene) to its maximum.
+    const QVector3D depthFrom(xn * half.x(), floor, half.z());
+    const QVector3D depthTo(xn * half.x(), floor, -half.z());
+    edges.depth = {depthFrom, depthTo, AwayFrom(screen, depthFrom, depthTo, middle)};
+    // The two ends of the bottom axis's edge and of the depth axis's that are not the corner they
+    // share first (beside them a column of labels keeps apart from the floor's labels), then that
+    // corner and the one behind the plot.
+    const std::array<std::pair<float, float>, 4> corners = {std::pair{-xn, zn}, std::pair{xn, -zn},
+                                                            std::pair{xn, zn}, std::pair{-xn, -zn}};
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const QVector3D foot(corners[i].first * half.x(), -half.y(), corners[i].second * half.z());
+        const QVector3D top(foot.x(), half.y(), foot.z());
+        edges.vertical[i] = {foot, top, AwayFrom(screen, foot, top, QVector3D())};
+    }
+    return edges;
+}
+
+/// A text facing the camera (reading upwards where `upright`) beside `edge` at `at` (scene units, a
+/// point of the edge): its whole plate `off` pixels beyond the edge, nearest it across from `at`.
+TPlacedText Beside(const TGraphScreen& screen, const TEdge& edge, const QVector3D& at, const QString& text,
+                   bool upright, double off) {
+    const QPointF anchor = screen.ScreenOfScene(at);
     QVector3D center = at;
     TPlacedText placed = Placed(screen, center, text, upright);
-    for (int step = 0; step < 4 && placed.box.isValid(); ++step) {
-        const QRectF& box = placed.box;
-        const double gap = 8.0 + (across ? box.width() : box.height()) / 2.0;
-        // How far the box's edge nearest the limit is to go along the way, in pixels.
-        const double move = away == TAway::Left    ? box.right() - (limit - gap)
-                            : away == TAway::Right ? limit + gap - box.left()
-                                                   : limit + gap - box.top();
-        if (std::abs(move) < 0.5) {
+    // A move in the plane facing the camera moves the text on the screen; in perspective its size
+    // changes a little with it: a few steps settle it.
+    for (int step = 0; step < 3 && Visible(placed.plate); ++step) {
+        const QPointF& away = edge.away;
+        const double reach = std::abs(away.x()) * placed.plate.width() / 2.0 +
+                             std::abs(away.y()) * placed.plate.height() / 2.0;
+        const QPointF moved = anchor + away * (off + reach) - placed.plate.center();
+        if (std::abs(moved.x()) + std::abs(moved.y()) < 0.5) {
             break;
         }
-        const double pixels =
-            QLineF(screen.ScreenOfScene(center), screen.ScreenOfScene(center + direction)).length();
-        if (!(pixels > 0.0)) {
+        const QPointF origin = screen.ScreenOfScene(center);
+        const QPointF right = screen.ScreenOfScene(center + screen.Right()) - origin;
+        const QPointF up = screen.ScreenOfScene(center + screen.Up()) - origin;
+        const double det = right.x() * up.y() - right.y() * up.x();
+        if (std::abs(det) < 1e-9) {
             break;
         }
-        center += direction * static_cast<float>(move / pixels);
+        const auto a = static_cast<float>((moved.x() * up.y() - moved.y() * up.x()) / det);
+        const auto b = static_cast<float>((right.x() * moved.y() - right.y() * moved.x()) / det);
+        center += screen.Right() * a + screen.Up() * b;
         placed = Placed(screen, center, text, upright);
     }
     return placed;
 }
 
-/// The value axis's labels, `texts` from the bottom one up, each at its height beside the edge,
-/// away from the plot; the one nearest the floor lifted clear of it.
-std::vector<TPlacedText> ValueLabels(const TGraphScreen& screen, const std::vector<QString>& texts,
-                                     const TEdge& edge) {
-    std::vector<TPlacedText> labels;
-    const int count = static_cast<int>(texts.size());
-    if (count < 2) {
-        return labels;
-    }
-    const QVector3D half = screen.HalfBox();
-    const float x = static_cast<float>(edge.x) * half.x();
-    const float z = static_cast<float>(edge.z) * half.z();
-    const float top = screen.HalfAxes().y();
-    const float halfHeight = static_cast<float>(
-        TGraphScreen::PlateHalfSize(texts.front(), screen.Font(), TGraphFit::kChartTextScale).height());
-    const bool fromBelow = screen.FloorHeight() > 0.0f;
-    const int lowest = fromBelow ? count - 1 : 0;
-    for (int i = 0; i < count; ++i) {
-        float y = -top + 2.0f * top * static_cast<float>(i) / static_cast<float>(count - 1);
-        if (i == lowest) {
-            // Standing on its grid line, clear of the floor's edge and the bottom axis's labels
-            // below it.
-            y += i == 0 ? halfHeight : -halfHeight;
-        }
-        labels.push_back(
-            PlacedBeside(screen, QVector3D(x, y, z), texts[static_cast<std::size_t>(i)], edge.side));
-    }
-    return labels;
+/// How far a label of this height keeps off its edge.
+double OffEdge(const TPlacedText& placed) {
+    return kEdge + kOffEdge * (placed.upright ? placed.plate.width() : placed.plate.height());
 }
 
-/// The value axis's title reading upwards at half the plot's height, beyond the outermost of the
-/// `labels` standing beside the edge.
-TPlacedText ValueTitle(const TGraphScreen& screen, const QString& title,
-                       const std::vector<TPlacedText>& labels, const TEdge& edge) {
-    // Beyond the outermost of the labels on the screen (the edge slants away in perspective).
-    if (labels.empty()) {
-        return {};
-    }
-    double outermost =
-        edge.side < 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+/// How far beyond `edge` the farthest of the labels beside it reaches, and a gap after.
+double BeyondLabels(const TGraphScreen& screen, const TEdge& edge, const std::vector<TPlacedText>& labels) {
+    const QPointF from = screen.ScreenOfScene(edge.from);
+    double reach = 0.0;
     for (const TPlacedText& label : labels) {
-        outermost =
-            edge.side < 0 ? std::min(outermost, label.box.left()) : std::max(outermost, label.box.right());
+        if (Visible(label.plate)) {
+            reach = std::max(reach, Reach(label.plate, from, edge.away));
+        }
     }
-    const QVector3D half = screen.HalfBox();
-    return PlacedBeyond(
-        screen, title,
-        QVector3D(static_cast<float>(edge.x) * half.x(), 0.0f, static_cast<float>(edge.z) * half.z()), true,
-        edge.side < 0 ? TAway::Left : TAway::Right, outermost);
+    return reach;
 }
 
-/// The depth axis's title beside the floor's side edge of the sign `x` (-1 or 1), at the depth
-/// `z` (absolute: -1 the front, 1 the back), away from the plot, or centred `below` it; or, where
-/// it is to stand `beyond` a screen x (what stands beside the edge), reading upwards beyond it.
-TPlacedText DepthTitle(const TGraphScreen& screen, const QString& title, int x, float z, bool below = false,
-                       std::optional<double> beyond = std::nullopt) {
-    const QVector3D half = screen.HalfBox();
-    const QVector3D at(static_cast<float>(x) * (half.x() + kTitleMargin), screen.FloorHeight(),
-                       -z * half.z());
-    // Away from the plot: on the side of the edge that lies away from the plot's middle.
-    const int side = screen.ScreenOfScene(at).x() < screen.ScreenOfScene(QVector3D()).x() ? -1 : 1;
-    if (beyond.has_value()) {
-        return PlacedBeyond(screen, title, at, true, side < 0 ? TAway::Left : TAway::Right, *beyond);
+/// Where each text of a family may stand, its places best first.
+using TPlaces = std::vector<std::vector<TPlacedText>>;
+
+/// The places of the chart's texts at the scene's camera, before any is weighed against another.
+class TCandidates {
+public:
+    TCandidates(const TGraphFit::TScene& scene, const TGraphScreen& screen)
+        : scene_(scene), screen_(screen), edges_(EdgesOf(screen)) {
+        for (const TGraphScreen::TSurface& surface : scene.surfaces) {
+            surfaces_.push_back(screen.See(surface));
+        }
     }
-    if (below) {
-        const auto down = static_cast<float>(
-            (5.0 / 3.0) *
-            TGraphScreen::PlateHalfSize(title, screen.Font(), TGraphFit::kChartTextScale).height());
-        return Placed(screen, at - screen.Up() * down, title, false);
+
+    [[nodiscard]] const TBoxEdges& Edges() const { return edges_; }
+
+    /// The rpm labels beside the depth axis's edge, each across from its row.
+    [[nodiscard]] TPlaces RpmLabels() const {
+        std::vector<QVector3D> points;
+        std::vector<QString> texts;
+        for (const TGraphFit::TRpmLabel& label : scene_.rpmLabels) {
+            const float z = screen_.Scene(QVector3D(0.0f, 0.0f, static_cast<float>(label.rpm))).z();
+            points.emplace_back(edges_.depth.from.x(), edges_.depth.from.y(), z);
+            texts.push_back(label.text);
+        }
+        return AlongTheFloor(edges_.depth, points, texts);
     }
-    return PlacedBeside(screen, at, title, side);
+    /// The bottom axis's labels beside its edge, each across from its grid line.
+    [[nodiscard]] TPlaces BottomLabels() const {
+        std::vector<QVector3D> points;
+        const int count = static_cast<int>(scene_.bottomTexts.size());
+        for (int i = 0; i < count && count >= 2; ++i) {
+            const float x = -edges_.axes.x() +
+                            2.0f * edges_.axes.x() * static_cast<float>(i) / static_cast<float>(count - 1);
+            points.emplace_back(x, edges_.bottom.from.y(), edges_.bottom.from.z());
+        }
+        return count >= 2 ? AlongTheFloor(edges_.bottom, points, scene_.bottomTexts) : TPlaces{};
+    }
+    /// The value axis's labels beside a vertical edge, each across from its grid line; the lowest
+    /// lifted clear of the floor's edge, beyond which the floor's labels stand.
+    [[nodiscard]] TPlaces ValueLabels(const TEdge& edge) const {
+        TPlaces places;
+        const int count = static_cast<int>(scene_.valueTexts.size());
+        const float top = edges_.axes.y();
+        for (int i = 0; i < count && count >= 2; ++i) {
+            const QString& text = scene_.valueTexts[static_cast<std::size_t>(i)];
+            float y = -top + 2.0f * top * static_cast<float>(i) / static_cast<float>(count - 1);
+            if (i == 0) {
+                y += static_cast<float>(
+                    TGraphScreen::PlateHalfSize(text, screen_.Font(), TGraphFit::kChartTextScale).height());
+            }
+            places.push_back({Off(edge, QVector3D(edge.from.x(), y, edge.from.z()), text)});
+        }
+        return places;
+    }
+    /// A title beyond the labels beside `edge`: at its middle, reading along the screen or upwards,
+    /// whichever runs nearer the edge first; then a quarter of the way from either end.
+    [[nodiscard]] std::vector<TPlacedText> Title(const TEdge& edge, const QString& title,
+                                                 const std::vector<TPlacedText>& labels) const {
+        std::vector<TPlacedText> places;
+        if (title.trimmed().isEmpty()) {
+            return places;
+        }
+        const QPointF along = screen_.ScreenOfScene(edge.to) - screen_.ScreenOfScene(edge.from);
+        const bool upright = std::abs(along.y()) > std::abs(along.x());
+        const double beyond = BeyondLabels(screen_, edge, labels);
+        for (const float share : {0.5f, 0.25f, 0.75f}) {
+            for (const bool up : {upright, !upright}) {
+                // As far beyond the labels as a share of its own thickness.
+                const TPlacedText first = Placed(screen_, edge.At(share), title, up);
+                const double thickness = up ? first.plate.width() : first.plate.height();
+                places.push_back(
+                    Beside(screen_, edge, edge.At(share), title, up, beyond + kBeyondLabels * thickness));
+            }
+        }
+        return places;
+    }
+
+private:
+    [[nodiscard]] TPlacedText Off(const TEdge& edge, const QVector3D& at, const QString& text,
+                                  double beyond = 0.0) const {
+        // Its distance from the edge follows its own size, which its place hardly changes.
+        const TPlacedText first = Placed(screen_, at, text, false);
+        return Beside(screen_, edge, at, text, false, OffEdge(first) + beyond);
+    }
+    /// How far beyond a floor edge the surfaces reach across the screen, on the way away from the
+    /// plot, along the stretch of the edge between `first` and `last` (scene units): in the lens the
+    /// top of the plot stands nearer the camera, and wider, than its floor, and a surface raised at
+    /// the edge stands over the place beside it. A column of texts along that stretch stands beyond.
+    [[nodiscard]] double Overhang(const TEdge& edge, const QVector3D& first, const QVector3D& last) const {
+        const QPointF from = screen_.ScreenOfScene(first);
+        const QPointF to = screen_.ScreenOfScene(last);
+        const QPointF along = Unit(to - from);
+        const double length = Dot(to - from, along);
+        double overhang = 0.0;
+        for (const TGraphScreen::TSeenSurface& surface : surfaces_) {
+            for (const QPointF& point : surface.screen) {
+                const QPointF d = point - from;
+                const double t = Dot(d, along);
+                if (t >= 0.0 && t <= length) {
+                    overhang = std::max(overhang, Dot(d, edge.away));
+                }
+            }
+        }
+        return overhang;
+    }
+    /// The labels of a family along a floor edge, each across from its point, all as far beyond
+    /// the surfaces as the farthest reach of the surfaces along their stretch.
+    [[nodiscard]] TPlaces AlongTheFloor(const TEdge& edge, const std::vector<QVector3D>& points,
+                                        const std::vector<QString>& texts) const {
+        TPlaces places;
+        double beyond = 0.0;
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            beyond = std::max(beyond, Overhang(edge, points[i], points[i + 1]));
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            places.push_back(texts[i].trimmed().isEmpty()
+                                 ? std::vector<TPlacedText>{}
+                                 : std::vector{Off(edge, points[i], texts[i], beyond)});
+        }
+        return places;
+    }
+
+    const TGraphFit::TScene& scene_;
+    const TGraphScreen& screen_;
+    TBoxEdges edges_;
+    std::vector<TGraphScreen::TSeenSurface> surfaces_;
+};
+
+/// The first place of each text of a family.
+std::vector<TPlacedText> FirstPlaces(const TPlaces& places) {
+    std::vector<TPlacedText> first;
+    for (const std::vector<TPlacedText>& options : places) {
+        first.push_back(options.empty() ? TPlacedText{} : options.front());
+    }
+    return first;
+}
+
+/// The plot's floor and walls as the screen shows them: a text over them would have their grid
+/// lines run through it, or its plate hide them.
+std::vector<TGraphScreen::TSeenSurface> BoxOf(const TGraphScreen& screen) {
+    std::vector<TGraphScreen::TSeenSurface> box = screen.SeeWalls();
+    box.push_back(screen.SeeFloor());
+    return box;
+}
+
+bool Over(const TGraphScreen& screen, const std::vector<TGraphScreen::TSeenSurface>& parts,
+          const QRectF& plate) {
+    const QRectF outer = plate.adjusted(-kEdge, -kEdge, kEdge, kEdge);
+    constexpr double kAnyDepth = std::numeric_limits<double>::max();
+    return std::any_of(parts.begin(), parts.end(), [&](const TGraphScreen::TSeenSurface& part) {
+        return screen.Covers(part, outer, kAnyDepth);
+    });
+}
+
+/// The vertical edge beside which the value axis's labels stand: of the four, in their order of
+/// preference, the one beside which most of them stand over nothing of the box and meet none of
+/// the floor's labels. It follows the camera's turn alone, not the room or the surfaces: the fit
+/// keeps room for the labels where the layout puts them.
+std::pair<std::size_t, TPlaces> ValueEdgeOf(const TCandidates& candidates, const TGraphScreen& screen,
+                                            const std::vector<TGraphScreen::TSeenSurface>& box,
+                                            const TPlaces& rpm, const TPlaces& bottom) {
+    std::vector<QRectF> floorLabels;
+    for (const TPlaces* family : {&rpm, &bottom}) {
+        for (const TPlacedText& label : FirstPlaces(*family)) {
+            if (Visible(label.plate)) {
+                floorLabels.push_back(label.plate);
+            }
+        }
+    }
+    const TBoxEdges& box3D = candidates.Edges();
+    const std::array<TEdge, 4>& edges = box3D.vertical;
+    // A vertical edge that runs on from a floor edge across the screen would have the value axis's
+    // numbers continue that edge's column of numbers: they would read as one.
+    const auto alongFloor = [&screen](const TEdge& vertical, const TEdge& floor) {
+        const QPointF up = Unit(screen.ScreenOfScene(vertical.to) - screen.ScreenOfScene(vertical.from));
+        const QPointF along = Unit(screen.ScreenOfScene(floor.to) - screen.ScreenOfScene(floor.from));
+        return std::abs(Dot(up, along));
+    };
+    const std::array<double, 4> along = {
+        alongFloor(edges[0], box3D.bottom), alongFloor(edges[1], box3D.depth),
+        std::max(alongFloor(edges[2], box3D.bottom), alongFloor(edges[2], box3D.depth)), 0.0};
+    constexpr double kRunsOn = 0.8;
+    std::size_t best = 0;
+    TPlaces bestPlaces;
+    int most = std::numeric_limits<int>::min();
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        // Where the other edges leave room for nearly as many, those that run on from a column give
+        // way; of those that run on alike, the one that least does.
+        int standing = along[i] > kRunsOn ? -static_cast<int>(edges.size()) : 0;
+        TPlaces places = candidates.ValueLabels(edges[i]);
+        for (const TPlacedText& label : FirstPlaces(places)) {
+            standing +=
+                Visible(label.plate) && !Over(screen, box, label.plate) &&
+                        std::none_of(floorLabels.begin(), floorLabels.end(),
+                                     [&label](const QRectF& other) { return Meet(other, label.plate); })
+                    ? 1
+                    : 0;
+        }
+        if (standing > most || (standing == most && along[i] < along[best])) {
+            most = standing;
+            best = i;
+            bestPlaces = std::move(places);
+        }
+    }
+    return {best, std::move(bestPlaces)};
+}
+
+/// One layout of the chart's texts at the scene's camera, family by family, each text where it is
+/// free (within the room, over nothing of the plot: its floor and walls, with their grid lines,
+/// and its surfaces) and clear of the texts taken before it (neither its ink nor its whole plate
+/// meets theirs). `Run` takes the steps below in their order, which is the order of priority.
+class TPlacing {
+public:
+    explicit TPlacing(const TGraphFit::TScene& scene)
+        : scene_(scene), screen_(scene.setup), candidates_(scene, screen_), box_(BoxOf(screen_)) {
+        for (const TGraphScreen::TSurface& surface : scene.surfaces) {
+            surfaces_.push_back(screen_.See(surface));
+        }
+    }
+    TPlacing(const TPlacing&) = delete;
+    TPlacing& operator=(const TPlacing&) = delete;
+
+    void Run() {
+        PlaceRpmLabels();
+        PlaceBottomLabels();
+        PlaceValueLabels();
+        PlaceTitles();
+        PlaceMarks();
+    }
+    [[nodiscard]] TGraphFit::TLayout Done(const TGraphFit::TCamera& camera) {
+        layout_.camera = camera;
+        return std::move(layout_);
+    }
+    [[nodiscard]] const std::vector<QRectF>& ShownPlates() const { return plates_; }
+
+private:
+    /// 1. The rpm labels beside the depth axis's edge of the floor: each tells a row that no
+    /// other text tells.
+    void PlaceRpmLabels() {
+        rpm_ = candidates_.RpmLabels();
+        AlongALine(rpm_, TTextKind::RpmLabel, [this](std::size_t i) { return scene_.rpmLabels[i].text; });
+    }
+    /// 2. The bottom axis's labels beside its edge of the floor.
+    void PlaceBottomLabels() {
+        bottom_ = candidates_.BottomLabels();
+        AlongALine(bottom_, TTextKind::BottomLabel, [this](std::size_t i) { return scene_.bottomTexts[i]; });
+    }
+    /// 3. The value axis's labels beside the vertical edge that leaves them most room.
+    void PlaceValueLabels() {
+        if (scene_.valueTexts.size() < 2) {
+            return;
+        }
+        auto [edge, places] = ValueEdgeOf(candidates_, screen_, box_, rpm_, bottom_);
+        valueEdge_ = candidates_.Edges().vertical[edge];
+        value_ = std::move(places);
+        AlongALine(value_, TTextKind::ValueLabel, [this](std::size_t i) { return scene_.valueTexts[i]; });
+    }
+    /// 4. The titles, each beyond its axis's labels at the first of its places that is free and
+    /// clear: the bottom axis's, the depth axis's and the value axis's.
+    void PlaceTitles() {
+        const TBoxEdges& edges = candidates_.Edges();
+        FirstClear(candidates_.Title(edges.bottom, scene_.bottomTitle, FirstPlaces(bottom_)),
+                   TTextKind::BottomTitle, scene_.bottomTitle);
+        FirstClear(candidates_.Title(edges.depth, scene_.depthTitle, FirstPlaces(rpm_)),
+                   TTextKind::DepthTitle, scene_.depthTitle);
+        FirstClear(value_.empty() ? std::vector<TPlacedText>{}
+                                  : candidates_.Title(valueEdge_, scene_.valueTitle, FirstPlaces(value_)),
+                   TTextKind::ValueTitle, scene_.valueTitle);
+    }
+    /// 5. The marks whose ball meets none of the texts shown.
+    void PlaceMarks() {
+        for (const TGraphFit::TMarks& marks : scene_.marks) {
+            layout_.marks.push_back(TGraphFit::MarksShown(scene_, marks, plates_));
+        }
+    }
+
+    [[nodiscard]] bool Free(const TPlacedText& text) const {
+        // The fit brings the texts within the room to a fraction of a pixel.
+        const QRectF room = scene_.room.adjusted(-1.0, -1.0, 1.0, 1.0);
+        return Visible(text.box) && room.contains(text.box) && !Over(screen_, box_, text.plate) &&
+               !Over(screen_, surfaces_, text.plate);
+    }
+    [[nodiscard]] bool Clear(const TPlacedText& text) const {
+        for (std::size_t i = 0; i < taken_.size(); ++i) {
+            if (Meet(taken_[i], text.box) || Meet(taken_[i], text.plate) || Meet(plates_[i], text.box)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void Take(const TGraphFit::TTextId& id, const QString& text, const TPlacedText& placed, bool shown) {
+        layout_.texts.push_back({text, id, placed, shown});
+        if (shown) {
+            taken_.push_back(placed.box);
+            plates_.push_back(placed.plate);
+        }
+    }
+    /// The texts of a family along their line: the two ends first, then each other that is free
+    /// and clear of those taken.
+    template <typename TTextOf>
+    void AlongALine(const TPlaces& places, TTextKind kind, const TTextOf& textOf) {
+        std::vector<std::vector<QRectF>> boxes;
+        std::vector<std::vector<QRectF>> wholes;
+        for (const std::vector<TPlacedText>& options : places) {
+            std::vector<QRectF>& at = boxes.emplace_back();
+            std::vector<QRectF>& plate = wholes.emplace_back();
+            for (const TPlacedText& label : options) {
+                const bool there = Free(label) && Clear(label);
+                at.push_back(there ? label.box : QRectF());
+                plate.push_back(there ? label.plate : QRectF());
+            }
+        }
+        const std::vector<int> chosen = TGraphFit::ChooseClear(boxes, taken_, wholes);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const TPlacedText placed = places[i].empty()
+                                           ? TPlacedText{}
+                                           : places[i][static_cast<std::size_t>(std::max(chosen[i], 0))];
+            Take({kind, static_cast<int>(i)}, textOf(i), placed, chosen[i] >= 0);
+        }
+    }
+    void FirstClear(const std::vector<TPlacedText>& places, TTextKind kind, const QString& text) {
+        for (const TPlacedText& place : places) {
+            if (Free(place) && Clear(place)) {
+                Take({kind, 0}, text, place, true);
+                return;
+            }
+        }
+        Take({kind, 0}, text, places.empty() ? TPlacedText{} : places.front(), false);
+    }
+
+    const TGraphFit::TScene& scene_;
+    TGraphScreen screen_;
+    TCandidates candidates_;
+    std::vector<TGraphScreen::TSeenSurface> box_;
+    std::vector<TGraphScreen::TSeenSurface> surfaces_;
+    TPlaces rpm_, bottom_, value_;
+    TEdge valueEdge_;
+    std::vector<QRectF> taken_;
+    std::vector<QRectF> plates_;
+    TGraphFit::TLayout layout_;
+};
+
+/// The box around the plot and every text at its first place at the scene's camera, whether the
+/// layout shows it or not: the room the fit keeps within the place. (The camera is fitted for a
+/// camera or a place asked for, not for a surface that changes: the graph stands still while its
+/// maps are collected.)
+QRectF DrawnBox(const TGraphFit::TScene& scene) {
+    const TGraphScreen screen(scene.setup);
+    const TCandidates candidates(scene, screen);
+    const TPlaces rpm = candidates.RpmLabels();
+    const TPlaces bottom = candidates.BottomLabels();
+    std::vector<TPlacedText> texts = FirstPlaces(rpm);
+    const std::vector<TPlacedText> bottoms = FirstPlaces(bottom);
+    texts.insert(texts.end(), bottoms.begin(), bottoms.end());
+    const TBoxEdges& edges = candidates.Edges();
+    for (const auto& [edge, title, labels] : {std::tuple{edges.bottom, scene.bottomTitle, bottoms},
+                                              std::tuple{edges.depth, scene.depthTitle, FirstPlaces(rpm)}}) {
+        if (const std::vector<TPlacedText> places = candidates.Title(edge, title, labels); !places.empty()) {
+            texts.push_back(places.front());
+        }
+    }
+    if (scene.valueTexts.size() >= 2) {
+        const auto [chosen, valuePlaces] = ValueEdgeOf(candidates, screen, BoxOf(screen), rpm, bottom);
+        const TEdge& edge = edges.vertical[chosen];
+        const std::vector<TPlacedText> values = FirstPlaces(valuePlaces);
+        texts.insert(texts.end(), values.begin(), values.end());
+        if (const std::vector<TPlacedText> places = candidates.Title(edge, scene.valueTitle, values);
+            !places.empty()) {
+            texts.push_back(places.front());
+        }
+    }
+    QRectF drawn = screen.PlotBox();
+    for (const TPlacedText& text : texts) {
+        if (Visible(text.box)) {
+            drawn = drawn.united(text.box);
+        }
+    }
+    return drawn;
 }
 
 } // namespace
+
+const TGraphFit::TChartText* TGraphFit::TLayout::Find(const TTextId& id) const {
+    const auto found = std::find_if(texts.begin(), texts.end(),
+                                    [&id](const TChartText& text) { return text.id == id && text.shown; });
+    return found != texts.end() ? &*found : nullptr;
+}
+
+void TGraphFit::AskCamera(float xRotation, float yRotation, float zoom) {
+    asked_ = {xRotation, yRotation, zoom, StartTarget(yRotation)};
+    fitDue_ = true;
+    textsDue_ = true;
+}
+
+void TGraphFit::TextsChanged() {
+    textsDue_ = true;
+}
+
+void TGraphFit::MarksMoved(const void* owner) {
+    if (std::find(marksDue_.begin(), marksDue_.end(), owner) == marksDue_.end()) {
+        marksDue_.push_back(owner);
+    }
+}
+
+TGraphFit::TDue TGraphFit::Due() const {
+    return textsDue_ ? TDue::Texts : !marksDue_.empty() ? TDue::Marks : TDue::Nothing;
+}
+
+void TGraphFit::Forget() {
+    shown_ = {};
+    shownPlates_.clear();
+    fitDue_ = textsDue_ = true;
+    marksDue_.clear();
+}
+
+const TGraphFit::TLayout& TGraphFit::LayOut(const TScene& scene) {
+    if (textsDue_) {
+        TCamera camera = shown_.camera;
+        if (fitDue_) {
+            camera = Fit(scene, asked_.xRotation, asked_.yRotation, asked_.zoom);
+            fitDue_ = scene.setup.place.isEmpty();
+        }
+        const TScene seen = Seen(scene, camera);
+        TPlacing placing(seen);
+        placing.Run();
+        shownPlates_ = placing.ShownPlates();
+        shown_ = placing.Done(camera);
+        textsDue_ = false;
+        marksDue_.clear();
+        ++layouts_;
+    } else if (!marksDue_.empty()) {
+        // Only the series that moved: the others stand where they were weighed.
+        const TScene seen = Seen(scene, shown_.camera);
+        std::vector<TMarksShown> marks;
+        for (const TMarks& series : seen.marks) {
+            const auto was =
+                std::find_if(shown_.marks.begin(), shown_.marks.end(),
+                             [&series](const TMarksShown& m) { return m.owner == series.owner; });
+            const bool moved = std::find(marksDue_.begin(), marksDue_.end(), series.owner) != marksDue_.end();
+            marks.push_back(moved || was == shown_.marks.end() || was->shown.size() != series.points.size()
+                                ? MarksShown(seen, series, shownPlates_)
+                                : *was);
+        }
+        shown_.marks = std::move(marks);
+        marksDue_.clear();
+    }
+    return shown_;
+}
 
 QVector3D TGraphFit::StartTarget(float yRotation) {
     // The labels and titles hang below and beside the plot: the camera looks a little below
     // its middle, so that they stay in the place too; from straight above, at the middle.
     return {0.0f, yRotation >= 90.0f ? 0.0f : -0.06f, 0.0f};
-}
-
-bool TGraphFit::UnderASurface(const TScene& scene, const QVector3D& point) {
-    // The rows nearest the point's depth, and the point below any of their points.
-    const double tolerance = 1e-3 * (scene.setup.y.max - scene.setup.y.min);
-    for (const TGraphScreen::TSurface& surface : scene.surfaces) {
-        float nearest = std::numeric_limits<float>::max();
-        for (const QVector3D& at : surface.points) {
-            nearest = std::min(nearest, std::abs(at.z() - point.z()));
-        }
-        for (const QVector3D& at : surface.points) {
-            if (std::abs(at.z() - point.z()) <= nearest && at.y() > point.y() + tolerance) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-QVector3D TGraphFit::RpmLabelPoint(const TScene& scene, std::size_t index,
-                                   TQt3DPointSeries::TTextPlace place) {
-    return TQt3DPointSeries::PlacedPosition(scene.rpmLabels[index].point, scene.rpmFont, place,
-                                            scene.setup.aspectRatio, scene.setup.y.min, scene.setup.y.max);
-}
-
-QRectF TGraphFit::RpmLabelBox(const TScene& scene, const TGraphScreen& screen, std::size_t index,
-                              TQt3DPointSeries::TTextPlace place, bool wholePlate) {
-    const QString& text = scene.rpmLabels[index].text;
-    const QVector3D at = RpmLabelPoint(scene, index, place);
-    // The graph leaves out a label whose place lies outside its axes.
-    const bool inside = at.y() >= scene.setup.y.min && at.y() <= scene.setup.y.max;
-    if (text.isEmpty() || !inside) {
-        return {};
-    }
-    if (wholePlate) {
-        return screen.FacingPlateBox(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale, place.beside,
-                                     place.left);
-    }
-    return place.beside ? screen.FacingLabelBoxBeside(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale,
-                                                      place.left)
-                        : screen.FacingLabelBox(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale);
-}
-
-QVector3D TGraphFit::RpmLabelBeside(const TScene& scene, std::size_t index,
-                                    TQt3DPointSeries::TTextPlace place) {
-    const QString& text = scene.rpmLabels[index].text;
-    const QVector3D at = RpmLabelPoint(scene, index, place);
-    return TGraphScreen(scene.setup)
-        .AbsoluteBeside(at, text, scene.rpmFont, TQt3DPointSeries::kTextScale, place.left);
-}
-
-std::vector<TPlacedText> TGraphFit::DepthTitlePlaces(const TScene& scene, const TGraphScreen& screen) {
-    std::vector<TPlacedText> places;
-    if (scene.depthTitle.trimmed().isEmpty()) {
-        return places;
-    }
-    // Along the floor's side edge on the right of the screen first, beside it at its middle,
-    // then towards its front and its back, then below it; then along the other side edge; and
-    // last, reading upwards beyond the rpm labels on the right (as a plot seen from above
-    // shows the depth axis).
-    const int right = OuterEdges(screen)[1].x;
-    for (const int x : {right, -right}) {
-        for (const bool below : {false, true}) {
-            for (const float z : {0.0f, -0.5f, 0.5f}) {
-                places.push_back(DepthTitle(screen, scene.depthTitle, x, z, below));
-            }
-        }
-    }
-    places.push_back(UprightDepthTitle(scene, screen));
-    return places;
-}
-
-TPlacedText TGraphFit::UprightDepthTitle(const TScene& scene, const TGraphScreen& screen) {
-    double outermost = screen.PlotBox().right();
-    for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
-        const QRectF box = RpmLabelBox(scene, screen, i, kRpmLabelPlaces[0]);
-        if (Visible(box)) {
-            outermost = std::max(outermost, box.right());
-        }
-    }
-    return DepthTitle(screen, scene.depthTitle, OuterEdges(screen)[1].x, 0.0f, false, outermost);
-}
-
-std::vector<std::vector<TPlacedText>> TGraphFit::BottomLabels(const TScene& scene,
-                                                              const TGraphScreen& screen) {
-    std::vector<std::vector<TPlacedText>> labels;
-    const int count = static_cast<int>(scene.bottomTexts.size());
-    if (count < 2) {
-        return labels;
-    }
-    // Below the floor's edge that lies nearer the camera, each under its grid line, half its
-    // height apart from the edge: clear of the value axis's lowest labels standing on the floor.
-    // Where the floor would hide it there (the edge running steeply across the screen, the floor
-    // beside it), beside the edge on the side away from the plot.
-    const float width = screen.HalfAxes().x();
-    const float z = NearerFloorEdge(screen) * screen.HalfBox().z();
-    const double middle = screen.ScreenOfScene(QVector3D(0.0f, screen.FloorHeight(), 0.0f)).x();
-    for (int i = 0; i < count; ++i) {
-        const QString& text = scene.bottomTexts[static_cast<std::size_t>(i)];
-        const auto half =
-            static_cast<float>(TGraphScreen::PlateHalfSize(text, screen.Font(), kChartTextScale).height());
-        const QVector3D at(-width + 2.0f * width * static_cast<float>(i) / static_cast<float>(count - 1),
-                           screen.FloorHeight(), z);
-        const int away = screen.ScreenOfScene(at).x() < middle ? -1 : 1;
-        labels.push_back({Placed(screen, at - screen.Up() * (2.0f * half), text, false),
-                          PlacedBeside(screen, at - screen.Up() * half, text, away)});
-    }
-    return labels;
-}
-
-TPlacedText TGraphFit::BottomTitle(const TScene& scene, const TGraphScreen& screen,
-                                   const std::vector<std::vector<TPlacedText>>& labels) {
-    if (scene.bottomTitle.trimmed().isEmpty() || labels.empty()) {
-        return {};
-    }
-    // Centred under the middle of the floor's nearer edge, below the lowest of the labels at their
-    // first places.
-    const QVector3D middle(0.0f, screen.FloorHeight(), NearerFloorEdge(screen) * screen.HalfBox().z());
-    double lowest = screen.ScreenOfScene(middle).y();
-    for (const std::vector<TPlacedText>& places : labels) {
-        if (Visible(places.front().box)) {
-            lowest = std::max(lowest, places.front().box.bottom());
-        }
-    }
-    return PlacedBeyond(screen, scene.bottomTitle, middle, false, TAway::Down, lowest);
-}
-
-QRectF TGraphFit::DrawnBox(const TScene& scene, const TGraphScreen& screen) {
-    std::vector<QRectF> boxes;
-    // The bottom axis's labels and title, the rpm labels along the depth axis at the places they
-    // are best shown at, the depth axis's title at its last place (upright beyond them, where it
-    // takes least room), and the value axis's labels and title beside the left edge have room.
-    // The value axis's labels beside the right edge tell again what those on the left tell:
-    // they are shown where there is room for them, and the plot is not made smaller for them.
-    const std::vector<std::vector<TPlacedText>> bottoms = BottomLabels(scene, screen);
-    for (const std::vector<TPlacedText>& places : bottoms) {
-        boxes.push_back(places.front().box);
-    }
-    boxes.push_back(BottomTitle(scene, screen, bottoms).box);
-    for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
-        boxes.push_back(RpmLabelBox(scene, screen, i, kRpmLabelPlaces[0]));
-    }
-    if (!scene.depthTitle.trimmed().isEmpty()) {
-        boxes.push_back(UprightDepthTitle(scene, screen).box);
-    }
-    const TEdge left = OuterEdges(screen)[0];
-    const std::vector<TPlacedText> labels = ValueLabels(screen, scene.valueTexts, left);
-    for (const TPlacedText& label : labels) {
-        boxes.push_back(label.box);
-    }
-    if (!labels.empty() && !scene.valueTitle.trimmed().isEmpty()) {
-        boxes.push_back(ValueTitle(screen, scene.valueTitle, labels, left).box);
-    }
-    boxes.push_back(screen.PlotBox());
-    QRectF drawn;
-    for (const QRectF& box : boxes) {
-        if (Visible(box)) {
-            drawn = drawn.isNull() ? box : drawn.united(box);
-        }
-    }
-    return drawn;
 }
 
 TGraphFit::TScene TGraphFit::Seen(const TScene& scene, const TCamera& camera) {
@@ -393,14 +666,14 @@ TGraphFit::TCamera TGraphFit::Fit(const TScene& scene, float xRotation, float yR
     // program's own size; a wider or larger place, or a turned camera, may not: the graph is
     // zoomed out as far as it takes and moved as little as it takes into the place.
     TCamera camera{xRotation, yRotation, zoom, StartTarget(yRotation)};
-    const auto screenAt = [&] {
+    const auto drawnAt = [&] {
         // The graph holds its target within its axes.
         const QVector3D& t = camera.target;
         camera.target = QVector3D(std::clamp(t.x(), -1.0f, 1.0f), std::clamp(t.y(), -1.0f, 1.0f),
                                   std::clamp(t.z(), -1.0f, 1.0f));
-        return TGraphScreen(Seen(scene, camera).setup);
+        return DrawnBox(Seen(scene, camera));
     };
-    QRectF drawn = DrawnBox(scene, screenAt());
+    QRectF drawn = drawnAt();
     const QRectF& room = scene.room;
     if (scene.setup.place.isEmpty() || drawn.isEmpty() || room.isEmpty()) {
         return camera;
@@ -412,8 +685,8 @@ TGraphFit::TCamera TGraphFit::Fit(const TScene& scene, float xRotation, float yR
         if (std::abs(scale - 1.0) < 0.002) {
             break;
         }
-        camera.zoom *= static_cast<float>(scale);
-        drawn = DrawnBox(scene, screenAt());
+        camera.zoom = std::min(camera.zoom * static_cast<float>(scale), zoom);
+        drawn = drawnAt();
     }
     // ...then its place: just into the room, so that where the graph fits it stays where the
     // camera puts it.
@@ -429,257 +702,53 @@ TGraphFit::TCamera TGraphFit::Fit(const TScene& scene, float xRotation, float yR
         // The texts nearest the camera move further than the target for a move of the target:
         // a trial move tells how far the picture goes for it.
         const QVector3D from = camera.target;
-        const TGraphScreen screen = screenAt();
+        const TGraphScreen screen(Seen(scene, camera).setup);
         camera.target = from + screen.TargetShiftFor(shift);
-        const QPointF moved = DrawnBox(scene, screenAt()).center() - drawn.center();
+        const QPointF moved = drawnAt().center() - drawn.center();
         const auto gain = [](double wanted, double got) {
             return std::abs(wanted) > 0.5 ? std::clamp(got / wanted, 0.25, 4.0) : 1.0;
         };
         camera.target = from + screen.TargetShiftFor(QPointF(shift.x() / gain(shift.x(), moved.x()),
                                                              shift.y() / gain(shift.y(), moved.y())));
-        drawn = DrawnBox(scene, screenAt());
+        drawn = drawnAt();
         // Seen from elsewhere the graph may take more room: a little further out, then.
         const double scale = std::min(room.width() / drawn.width(), room.height() / drawn.height());
         if (scale < 1.0) {
             camera.zoom *= static_cast<float>(0.99 * scale);
-            drawn = DrawnBox(scene, screenAt());
+            drawn = drawnAt();
         }
     }
-    (void)screenAt(); // the target as the graph holds it
     return camera;
 }
 
-TGraphFit::TLayout TGraphFit::LayOut(const TScene& scene) {
-    TLayout layout;
+TGraphFit::TMarksShown TGraphFit::MarksShown(const TScene& scene, const TMarks& marks,
+                                             const std::vector<QRectF>& plates) {
+    // A ball drawn over a text would hide part of it: a mark that would stand on one is left out.
+    TMarksShown shown{marks.owner, {}};
+    shown.shown.reserve(marks.points.size());
     const TGraphScreen screen(scene.setup);
-    // The graph's floor and walls hide what lies behind them as a surface does.
-    const std::vector<TGraphScreen::TSeenSurface> walls = [&screen] {
-        std::vector<TGraphScreen::TSeenSurface> seen = screen.SeeWalls();
-        seen.push_back(screen.SeeFloor());
-        return seen;
-    }();
-    std::vector<TGraphScreen::TSeenSurface> surfaces;
-    for (const TGraphScreen::TSurface& surface : scene.surfaces) {
-        surfaces.push_back(screen.See(surface));
-    }
-    // A text stands free where it lies within the room and nothing nearer the camera hides any
-    // of it. A surface is dark beside a text: it keeps a pixel or two clear of it.
-    const auto hidden = [&](const QRectF& text, double depth) {
-        const QRectF outer = text.adjusted(-kEdge, -kEdge, kEdge, kEdge);
-        return std::any_of(walls.begin(), walls.end(),
-                           [&](const TGraphScreen::TSeenSurface& wall) {
-                               return screen.Covers(wall, text, depth);
-                           }) ||
-               std::any_of(surfaces.begin(), surfaces.end(), [&](const TGraphScreen::TSeenSurface& surface) {
-                   return screen.Covers(surface, outer, depth);
-               });
-    };
-    // The fit brings the texts within the room to a fraction of a pixel.
-    const QRectF room = scene.room.adjusted(-1.0, -1.0, 1.0, 1.0);
-    const auto free = [&](const TPlacedText& text) {
-        return Visible(text.box) && room.contains(text.box) && !hidden(text.box, text.depth);
-    };
-    // Every text gives way to the texts chosen before it: neither its ink nor its whole plate
-    // (which hides what lies behind it) may meet theirs, nor its ink their plates.
-    std::vector<QRectF> taken;
-    std::vector<QRectF> plates;
-    const auto underAPlate = [&plates](const QRectF& box) {
-        return std::any_of(plates.begin(), plates.end(),
-                           [&box](const QRectF& plate) { return Meet(plate, box); });
-    };
-    const auto clear = [&](const TPlacedText& text) {
-        return std::none_of(
-                   taken.begin(), taken.end(),
-                   [&](const QRectF& box) { return Meet(box, text.box) || Meet(box, text.plate); }) &&
-               !underAPlate(text.box);
-    };
-    const auto take = [&](const TChartText& text) {
-        if (text.shown) {
-            taken.push_back(text.placed.box);
-            plates.push_back(text.placed.plate);
-        }
-        return text;
-    };
-    // An axis's labels along one line, each with the places it may take, best first: the ends
-    // first, then each other that is clear of those shown; or, where they are to be `whole`, all
-    // of them or none.
-    const auto alongALine = [&](const std::vector<std::vector<TPlacedText>>& placed,
-                                const std::vector<QString>& texts, TTextKind kind, int side, bool whole) {
-        std::vector<std::vector<QRectF>> boxes;
-        std::vector<std::vector<QRectF>> wholes;
-        for (const std::vector<TPlacedText>& places : placed) {
-            std::vector<QRectF>& at = boxes.emplace_back();
-            std::vector<QRectF>& plate = wholes.emplace_back();
-            for (const TPlacedText& label : places) {
-                const bool there = free(label) && !underAPlate(label.box);
-                at.push_back(there ? label.box : QRectF());
-                plate.push_back(there ? label.plate : QRectF());
-            }
-        }
-        const std::vector<int> chosen = ChooseClear(boxes, taken, wholes);
-        const bool all = std::all_of(chosen.begin(), chosen.end(), [](int place) { return place >= 0; });
-        std::vector<TChartText> labels;
-        for (std::size_t i = 0; i < placed.size(); ++i) {
-            const auto place = static_cast<std::size_t>(std::max(chosen[i], 0));
-            labels.push_back({texts[i],
-                              {kind, static_cast<int>(i), side},
-                              placed[i][place],
-                              chosen[i] >= 0 && (all || !whole)});
-        }
-        for (const TChartText& label : labels) {
-            take(label);
-        }
-        return labels;
-    };
-    const auto onePlaceEach = [](const std::vector<TPlacedText>& labels) {
-        std::vector<std::vector<TPlacedText>> places;
-        for (const TPlacedText& label : labels) {
-            places.push_back({label});
-        }
-        return places;
-    };
-    // A title at the first of its places that is free and clear.
-    const auto firstClear = [&](const std::vector<TPlacedText>& candidates, TTextKind kind,
-                                const QString& says) {
-        for (const TPlacedText& title : candidates) {
-            if (free(title) && clear(title)) {
-                return take({says, {kind, 0, 0}, title, true});
-            }
-        }
-        return TChartText{says, {kind, 0, 0}, candidates.empty() ? TPlacedText{} : candidates.front(), false};
-    };
-    // The bottom axis's labels first, and those of the value axis beside the left edge; then the
-    // value axis's title beyond those labels (else beyond the right edge's) and the bottom axis's
-    // title below its labels; then the rpm labels, each at the first place where it is free and
-    // clear of every text shown and of each other; then the depth axis's title beside the floor
-    // or beyond the rpm labels, and last the labels of the right edge, which tell again the values
-    // the left edge tells (a few of them standing apart would tell less than none).
-    const std::array<TEdge, 2> edges = OuterEdges(screen);
-    const std::vector<std::vector<TPlacedText>> bottomPlaced = BottomLabels(scene, screen);
-    const std::array<std::vector<TPlacedText>, 2> valuePlaced = {
-        ValueLabels(screen, scene.valueTexts, edges[0]), ValueLabels(screen, scene.valueTexts, edges[1])};
-    const std::vector<TChartText> bottoms =
-        alongALine(bottomPlaced, scene.bottomTexts, TTextKind::BottomLabel, 0, false);
-    const std::vector<TChartText> left =
-        alongALine(onePlaceEach(valuePlaced[0]), scene.valueTexts, TTextKind::ValueLabel, -1, false);
-    std::vector<TPlacedText> valueTitles;
-    if (!valuePlaced[0].empty() && !scene.valueTitle.trimmed().isEmpty()) {
-        for (std::size_t side = 0; side < edges.size(); ++side) {
-            valueTitles.push_back(ValueTitle(screen, scene.valueTitle, valuePlaced[side], edges[side]));
-        }
-    }
-    const TChartText valueTitle = firstClear(valueTitles, TTextKind::ValueTitle, scene.valueTitle);
-    std::vector<TPlacedText> bottomTitles;
-    if (const TPlacedText title = BottomTitle(scene, screen, bottomPlaced); Visible(title.box)) {
-        bottomTitles.push_back(title);
-    }
-    const TChartText bottomTitle = firstClear(bottomTitles, TTextKind::BottomTitle, scene.bottomTitle);
-    // The rpm labels all at their points' height, or else all at the top, whichever shows more.
-    struct TRpmChoice {
-        std::vector<std::vector<QRectF>> boxes;
-        std::vector<std::vector<QRectF>> plates;
-        std::vector<int> chosen;
-    };
-    const auto rpmChoice = [&](int first, int end) {
-        TRpmChoice choice;
-        choice.boxes.assign(scene.rpmLabels.size(), std::vector<QRectF>(std::size(kRpmLabelPlaces)));
-        choice.plates.assign(scene.rpmLabels.size(), std::vector<QRectF>(std::size(kRpmLabelPlaces)));
-        for (std::size_t i = 0; i < scene.rpmLabels.size(); ++i) {
-            for (int p = first; p < end; ++p) {
-                const TQt3DPointSeries::TTextPlace place = kRpmLabelPlaces[p];
-                const QRectF box = RpmLabelBox(scene, screen, i, place);
-                // One over the plot stands there only on a surface, not under one.
-                const bool under = place.left && UnderASurface(scene, scene.rpmLabels[i].point);
-                const bool at = scene.room.contains(box) && !under &&
-                                !hidden(box, screen.Depth(RpmLabelPoint(scene, i, place))) &&
-                                !underAPlate(box);
-                choice.boxes[i][static_cast<std::size_t>(p)] = at ? box : QRectF();
-                choice.plates[i][static_cast<std::size_t>(p)] =
-                    at ? RpmLabelBox(scene, screen, i, place, true) : QRectF();
-            }
-        }
-        choice.chosen = ChooseClear(choice.boxes, taken, choice.plates);
-        return choice;
-    };
-    const auto shown = [](const std::vector<int>& chosen) {
-        return std::count_if(chosen.begin(), chosen.end(), [](int place) { return place >= 0; });
-    };
-    TRpmChoice rpm = rpmChoice(0, kFirstTopPlace);
-    if (shown(rpm.chosen) < static_cast<std::ptrdiff_t>(std::count_if(
-                                scene.rpmLabels.begin(), scene.rpmLabels.end(),
-                                [](const TRpmLabel& label) { return !label.text.isEmpty(); }))) {
-        TRpmChoice top = rpmChoice(kFirstTopPlace, static_cast<int>(std::size(kRpmLabelPlaces)));
-        if (shown(top.chosen) > shown(rpm.chosen)) {
-            rpm = std::move(top);
-        }
-    }
-    layout.rpmPlaces = rpm.chosen;
-    for (std::size_t i = 0; i < rpm.boxes.size() && i < rpm.chosen.size(); ++i) {
-        if (const int place = rpm.chosen[i]; place >= 0) {
-            taken.push_back(rpm.boxes[i][static_cast<std::size_t>(place)]);
-            plates.push_back(rpm.plates[i][static_cast<std::size_t>(place)]);
-        }
-    }
-    const TChartText depthTitle =
-        firstClear(DepthTitlePlaces(scene, screen), TTextKind::DepthTitle, scene.depthTitle);
-    const std::vector<TChartText> right =
-        alongALine(onePlaceEach(valuePlaced[1]), scene.valueTexts, TTextKind::ValueLabel, 1, true);
-    for (const std::vector<TChartText>* labels : {&bottoms, &left, &right}) {
-        layout.texts.insert(layout.texts.end(), labels->begin(), labels->end());
-    }
-    layout.texts.push_back(bottomTitle);
-    layout.texts.push_back(valueTitle);
-    layout.texts.push_back(depthTitle);
-    layout.bottomTitle = bottomTitle.shown;
-    layout.valueTitle = valueTitle.shown;
-    layout.depthTitle = depthTitle.shown;
-    layout.shownBoxes = taken;
-    layout.marksShown = MarksShown(scene, layout.shownBoxes);
-    return layout;
-}
-
-std::vector<bool> TGraphFit::MarksShown(const TScene& scene, const std::vector<QRectF>& shownBoxes) {
-    // A mark's sign stands on a plate, which hides the texts behind it: a mark that would stand
-    // on one of them is left out there.
-    std::vector<bool> shown;
-    shown.reserve(scene.marks.size());
-    const TGraphScreen screen(scene.setup);
-    const QSizeF plate =
-        TGraphScreen::PlateHalfSize(scene.markSign, scene.rpmFont, TQt3DPointSeries::kSignScale);
+    const QSizeF ball(scene.markRadius, scene.markRadius);
     // The texts with the room kept around them, once for every mark.
     std::vector<QRectF> texts;
-    for (const QRectF& text : shownBoxes) {
+    for (const QRectF& text : plates) {
         if (Visible(text)) {
             texts.push_back(WithRoom(text));
         }
     }
-    for (const QVector3D& mark : scene.marks) {
-        const QRectF box = screen.FacingPlateBox(mark, plate);
-        const QRectF sign = WithRoom(box);
-        shown.push_back(!Visible(box) ||
-                        std::none_of(texts.begin(), texts.end(),
-                                     [&sign](const QRectF& text) { return sign.intersects(text); }));
+    for (const QVector3D& mark : marks.points) {
+        const QRectF box = screen.FacingPlateBox(mark, ball);
+        shown.shown.push_back(!Visible(box) ||
+                              std::none_of(texts.begin(), texts.end(),
+                                           [&box](const QRectF& text) { return box.intersects(text); }));
     }
     return shown;
 }
 
-std::vector<TGraphFit::TShownText> TGraphFit::ShownTexts(const TScene& scene, const TLayout& layout) {
+std::vector<TGraphFit::TShownText> TGraphFit::ShownTexts(const TLayout& layout) {
     std::vector<TShownText> texts;
-    const TGraphScreen screen(scene.setup);
-    const auto add = [&texts](const QRectF& box, const TTextId& id) {
-        if (Visible(box)) {
-            texts.push_back({box, id});
-        }
-    };
     for (const TChartText& text : layout.texts) {
-        if (text.shown) {
-            add(text.placed.box, text.id);
-        }
-    }
-    for (std::size_t i = 0; i < scene.rpmLabels.size() && i < layout.rpmPlaces.size(); ++i) {
-        if (layout.rpmPlaces[i] >= 0) {
-            add(RpmLabelBox(scene, screen, i, kRpmLabelPlaces[layout.rpmPlaces[i]]),
-                {TTextKind::RpmLabel, static_cast<int>(i), 0});
+        if (text.shown && Visible(text.placed.box)) {
+            texts.push_back({text.placed.box, text.id});
         }
     }
     return texts;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "TGraphScreen.h"
-#include "TQt3DPointSeries.h"
 
 #include <QFont>
 #include <QQuaternion>
@@ -12,22 +11,39 @@
 #include <utility>
 #include <vector>
 
-/// The texts of the 3D graph and the camera that shows them, worked out on a copy of what
-/// the graph draws with (its set-up, the texts of its axes and the rpm labels along its depth
-/// axis), without the graph: where the camera stands so that the plot and every text lie
-/// within the place, which texts are shown and where each stands, all clear of each other and
-/// of the surfaces nearer the camera. Each camera tried is a few matrices; the graph is given
-/// the one chosen. The graph draws no text of its own: the axes' labels and titles are the
-/// chart's, facing the camera beside the plot's edges, where the chart's rpm labels stand too.
+/// Lays out the 3D graph's texts, and fits the camera that shows them into the chart's place: the
+/// one object that decides where every text of the graph stands. The graph draws no text of its
+/// own: the axes' labels and titles and the rpm labels along the depth axis are the chart's, each
+/// axis's numbers in a column of their own beside an edge of the plot's box, facing the camera,
+/// on the side away from the plot, where nothing of the plot is drawn behind them.
+///
+/// The chart asks it for a camera and tells it what changed; before the graph is next drawn it
+/// hands over a copy of what the graph draws with (the scene) and shows what comes back: the
+/// camera fitted into the place, and the place of every text. Only what is due is worked out: a
+/// turned camera or a resized place is fitted once and every text laid out once for everything
+/// that came with it, a moved point has only the marks weighed again, and nothing due costs
+/// nothing. All of it is worked out on the copy, a few matrices a camera, without the graph.
 class TGraphFit {
 public:
-    /// An rpm label: the point it belongs to (axis values) and its text (empty: none).
+    /// An rpm label: the row it tells (rpm) and its text (empty: none).
     struct TRpmLabel {
-        QVector3D point;
+        double rpm = 0.0;
         QString text;
+    };
+    /// The points one series marks by a ball (axis values): weighed again on their own when they
+    /// move, as the series `owner` says.
+    struct TMarks {
+        const void* owner = nullptr;
+        std::vector<QVector3D> points;
+    };
+    /// Which of a series' marked points are shown.
+    struct TMarksShown {
+        const void* owner = nullptr;
+        std::vector<bool> shown;
     };
     /// What the graph draws, as the chart sets it up.
     struct TScene {
+        /// The graph's set-up; its camera is the layout's own (the one it fitted).
         TGraphScreen::TSetup setup;
         /// The room the texts and the plot keep within (pixels of the place).
         QRectF room;
@@ -35,12 +51,12 @@ public:
         std::vector<QString> bottomTexts; // the bottom axis's labels, from its minimum on
         QString valueTitle, bottomTitle, depthTitle;
         std::vector<TRpmLabel> rpmLabels; // empty while they are not shown
-        QFont rpmFont;
-        /// The surfaces drawn: a text behind one of them is hidden in part.
+        /// The surfaces drawn: no text stands over one.
         std::vector<TGraphScreen::TSurface> surfaces;
-        /// The points marked by a sign (axis values), in the rpm labels' font.
-        std::vector<QVector3D> marks;
-        QString markSign;
+        /// The points marked by a ball (axis values), series by series, and the ball's radius in
+        /// the scene.
+        std::vector<TMarks> marks;
+        float markRadius = 0.0f;
     };
     /// The camera chosen: its zoom and target, with the turn asked for.
     struct TCamera {
@@ -49,15 +65,12 @@ public:
         float zoom = 100.0f;
         QVector3D target;
     };
-    /// What a text of the graph is: which axis's label or title, or an rpm label.
-    enum class TTextKind { BottomLabel, ValueLabel, BottomTitle, ValueTitle, DepthTitle, RpmLabel };
+    /// Which family a text of the graph is of, in the order the families are placed.
+    enum class TTextKind { RpmLabel, BottomLabel, ValueLabel, BottomTitle, DepthTitle, ValueTitle };
     struct TTextId {
         TTextKind kind = TTextKind::ValueLabel;
-        /// Which of its kind: an axis label's place from the axis's minimum on, an rpm label's
-        /// in the labels; 0 for a title.
+        /// Which of its family: a label's place from its axis's minimum on; 0 for a title.
         int index = 0;
-        /// The side of the plot a value label stands on (-1 left, 1 right); 0 for the others.
-        int side = 0;
         friend bool operator==(const TTextId&, const TTextId&) = default;
     };
     /// A text of the chart's at a place: where it stands in the graph's absolute coordinates
@@ -73,26 +86,23 @@ public:
         QRectF plate;
         double depth = 0.0;
     };
-    /// A text of the chart's own: what it says and is, where it stands and whether it is shown.
+    /// A text of the chart's: what it says and is, where it stands and whether it is shown.
     struct TChartText {
         QString text;
         TTextId id;
         TPlacedText placed;
         bool shown = false;
     };
-    /// The titles shown; the chart's own texts, always these, in this order: the bottom axis's
-    /// labels, the value axis's labels beside the left outer edge and then the right, the
-    /// bottom axis's title, the value axis's title and the depth axis's title; per rpm label the
-    /// index of its place in `kRpmLabelPlaces` (-1: left out); per mark whether it is shown; and
-    /// the screen boxes of every text shown, which a mark's sign keeps off.
+    /// What the chart shows: the camera; the texts, family after family in the order the steps
+    /// place them (the rpm labels, the bottom axis's labels, the value axis's labels, and the
+    /// titles of the bottom, depth and value axes), each whether it is shown; and per series of
+    /// the scene's marks which of them are shown.
     struct TLayout {
-        bool valueTitle = true;
-        bool bottomTitle = true;
-        bool depthTitle = true;
+        TCamera camera;
         std::vector<TChartText> texts;
-        std::vector<int> rpmPlaces;
-        std::vector<bool> marksShown;
-        std::vector<QRectF> shownBoxes;
+        std::vector<TMarksShown> marks;
+        /// The shown text of that family and index; null for none.
+        [[nodiscard]] const TChartText* Find(const TTextId& id) const;
     };
     /// A text as drawn: its screen box and what it is.
     struct TShownText {
@@ -100,92 +110,65 @@ public:
         TTextId id;
     };
 
-    /// The chart's texts stand this many times an axis label's size, as its rpm labels do.
-    static constexpr float kChartTextScale = TQt3DPointSeries::kTextScale;
-    /// An rpm label stands on its point and beside it, clear of the surface whose edge runs
-    /// through the point; where that would meet another text, across the point or centred on
-    /// it (nearer the surface, but still mostly clear of it); where the surface would hide it
-    /// there too, on the point over the surface, on its other side. Where a surface in front hides
-    /// them at their points' height (a map raised at its edge, seen from above), the labels stand
-    /// all at the top of the value axis instead, beside the plot's edge at their rows: hanging
-    /// from it, or across it.
-    static constexpr TQt3DPointSeries::TTextPlace kRpmLabelPlaces[] = {{1.0f, true},
-                                                                       {0.0f, true},
-                                                                       {1.0f, false},
-                                                                       {0.0f, false},
-                                                                       {1.0f, true, true},
-                                                                       {-1.0f, true, false, true},
-                                                                       {0.0f, true, false, true}};
-    /// The first of those places at the top of the value axis.
-    static constexpr int kFirstTopPlace = 5;
+    /// The chart's texts stand this many times an axis label's size.
+    static constexpr float kChartTextScale = 0.8f;
+
+    /// The camera the chart asks for (the graph's turns, and its zoom before the fit): fitted into
+    /// the place, and every text laid out anew, before the graph is next drawn.
+    void AskCamera(float xRotation, float yRotation, float zoom);
+    /// Something the texts stand by changed (a surface, a text): every text is laid out anew before
+    /// the graph is next drawn, at the camera fitted last. (A change of the place, the font or an
+    /// axis asks for the camera again: the plot and its texts take other room.)
+    void TextsChanged();
+    /// The marks of the series `owner` moved alone: they are weighed anew against the texts as
+    /// they stand. The texts do not give way to the marks.
+    void MarksMoved(const void* owner);
+    enum class TDue { Nothing, Marks, Texts };
+    /// What the next layout is to work out: for marks alone the scene needs only its set-up and
+    /// its marks.
+    [[nodiscard]] TDue Due() const;
+    /// Works out what is due on what the graph draws now, at the layout's own camera, and returns
+    /// what the chart is to show; with nothing due, what it showed last.
+    const TLayout& LayOut(const TScene& scene);
+    [[nodiscard]] const TLayout& Shown() const { return shown_; }
+    /// How often the texts were laid out so far (marks weighed alone count for nothing).
+    [[nodiscard]] int GetLayoutCount() const { return layouts_; }
+    /// The graph went, with what it showed: the next one is fitted and laid out whole.
+    void Forget();
 
     /// Where the camera looks before the graph is fitted into its place.
     [[nodiscard]] static QVector3D StartTarget(float yRotation);
-    /// The camera turned so, at the given zoom or as much less as it takes for the plot and
-    /// its axes' texts (the rpm labels at their first place) to stand within the room, moved
-    /// as little as it takes into it.
+    /// The camera turned so, at the given zoom or as much less as it takes for the plot and its
+    /// texts to stand within the room, moved as little as it takes into it.
     [[nodiscard]] static TCamera Fit(const TScene& scene, float xRotation, float yRotation, float zoom);
     /// The scene seen with that camera.
     [[nodiscard]] static TScene Seen(const TScene& scene, const TCamera& camera);
-    /// Which texts and marks are shown at the scene's camera, each within the room, where no
-    /// surface or floor nearer the camera hides it in part, clear of the texts chosen before it (a
-    /// label's whole plate hides what lies behind it, its clear part too): the bottom axis's
-    /// labels below the floor's front edge and the value axis's beside the left outer edge (the
-    /// two ends of each first, then each other that is clear), the value axis's title beyond its
-    /// labels or else beyond the right edge, the depth axis's title at the first of its places
-    /// that is clear, the value axis's labels beside the right outer edge where all of them are
-    /// clear, the bottom axis's title below its labels, the rpm labels each at the first place it
-    /// can have, and the marks whose sign meets none of those texts.
-    [[nodiscard]] static TLayout LayOut(const TScene& scene);
-    /// Which of the scene's marks are shown beside texts shown at `shownBoxes` (a layout's):
-    /// those whose sign meets none of them. The texts do not give way to the marks, so marks
-    /// that move need only this.
-    [[nodiscard]] static std::vector<bool> MarksShown(const TScene& scene,
-                                                      const std::vector<QRectF>& shownBoxes);
-    /// Every text the graph draws at the scene's camera with that layout (axis labels, titles
-    /// and rpm labels shown), each with its screen box; texts edge-on to the camera left out.
-    [[nodiscard]] static std::vector<TShownText> ShownTexts(const TScene& scene, const TLayout& layout);
-    /// Where rpm label `index` stands at a `place` beside its point, in the graph's absolute
-    /// coordinates, at the scene's camera.
-    [[nodiscard]] static QVector3D RpmLabelBeside(const TScene& scene, std::size_t index,
-                                                  TQt3DPointSeries::TTextPlace place);
+    /// Which of a series' marks are shown at the scene's camera beside the plates of the texts
+    /// shown: those whose ball meets none of them.
+    [[nodiscard]] static TMarksShown MarksShown(const TScene& scene, const TMarks& marks,
+                                                const std::vector<QRectF>& plates);
+    /// Every text a layout shows, with its screen box; texts edge-on to the camera left out.
+    [[nodiscard]] static std::vector<TShownText> ShownTexts(const TLayout& layout);
     /// The pairs of shown texts that meet (each pair once, with a little room around each text).
     [[nodiscard]] static std::vector<std::pair<TTextId, TTextId>>
     Overlaps(const std::vector<TShownText>& texts);
-
-    /// Where to show texts standing in order along one line, each with the screen boxes of
-    /// the places it may take, best first: the index of the place each takes, -1 for a text
-    /// left out. No text meets an obstacle or another shown text. The two texts farthest
-    /// apart along the line that can both be shown come first, then each other text in order
-    /// at the first of its places that is clear. Where `plates` gives the box of each place's
-    /// whole plate too (it hides the obstacles behind it), no plate lies on an obstacle either.
+    /// Where to show texts standing in order along one line, each with the screen boxes of the
+    /// places it may take, best first: the index of the place each takes, -1 for a text left out.
+    /// No text meets an obstacle or another shown text. The two texts farthest apart along the
+    /// line that can both be shown come first, then each other text in order at the first of its
+    /// places that is clear. Where `plates` gives the box of each place's whole plate too (it hides
+    /// the obstacles behind it), no plate lies on an obstacle either.
     [[nodiscard]] static std::vector<int> ChooseClear(const std::vector<std::vector<QRectF>>& places,
                                                       const std::vector<QRectF>& obstacles,
                                                       const std::vector<std::vector<QRectF>>& plates = {});
 
 private:
-    /// Whether a point lies below a surface drawn at its depth: a text standing there over the
-    /// plot would stand under the surface.
-    [[nodiscard]] static bool UnderASurface(const TScene& scene, const QVector3D& point);
-    [[nodiscard]] static QVector3D RpmLabelPoint(const TScene& scene, std::size_t index,
-                                                 TQt3DPointSeries::TTextPlace place);
-    /// The screen box of rpm label `index` at `place`; empty for one without text or whose
-    /// place lies outside the value axis (the graph leaves it out).
-    [[nodiscard]] static QRectF RpmLabelBox(const TScene& scene, const TGraphScreen& screen,
-                                            std::size_t index, TQt3DPointSeries::TTextPlace place,
-                                            bool wholePlate = false);
-    /// The place of the depth axis's title reading upwards beyond the rpm labels, where the fit
-    /// keeps room for it.
-    [[nodiscard]] static TPlacedText UprightDepthTitle(const TScene& scene, const TGraphScreen& screen);
-    /// The places the depth axis's title may take, best first.
-    [[nodiscard]] static std::vector<TPlacedText> DepthTitlePlaces(const TScene& scene,
-                                                                   const TGraphScreen& screen);
-    /// The places the bottom axis's labels may take by the floor's nearer edge, best first per
-    /// label, and its title below them.
-    [[nodiscard]] static std::vector<std::vector<TPlacedText>> BottomLabels(const TScene& scene,
-                                                                            const TGraphScreen& screen);
-    [[nodiscard]] static TPlacedText BottomTitle(const TScene& scene, const TGraphScreen& screen,
-                                                 const std::vector<std::vector<TPlacedText>>& labels);
-    /// The box around the plot and every text at the scene's camera.
-    [[nodiscard]] static QRectF DrawnBox(const TScene& scene, const TGraphScreen& screen);
+    TCamera asked_;
+    bool fitDue_ = true;
+    bool textsDue_ = true;
+    std::vector<const void*> marksDue_;
+    TLayout shown_;
+    // The plates of the texts shown, which the marks keep off until the texts are laid out again.
+    std::vector<QRectF> shownPlates_;
+    int layouts_ = 0;
 };

@@ -38,9 +38,16 @@ struct TPlateShape {
 };
 
 TPlateShape ShapeOf(const QString& text, const QFont& font) {
-    // The same few texts are measured again at every turn of the camera: once is enough.
+    // The same few texts are measured again at every turn of the camera: once is enough. Their
+    // texts come in one or two fonts, whose keys cost more to write out than the rest.
     static QHash<QString, TPlateShape> known;
-    const QString key = font.key() + QLatin1Char('\n') + text;
+    static QFont keyed;
+    static QString fontKey = keyed.key();
+    if (!(font == keyed)) {
+        keyed = font;
+        fontKey = font.key();
+    }
+    const QString key = fontKey + QLatin1Char('\n') + text;
     if (const auto found = known.constFind(key); found != known.constEnd()) {
         return *found;
     }
@@ -70,19 +77,13 @@ TPlateShape ShapeOf(const QString& text, const QFont& font) {
     return shape;
 }
 
-// An axis label's size in scene units, as the graph works it out from its font: half the
-// height of its plate.
-float AxisLabelSize(const QFont& font) {
-    return 0.05f + static_cast<float>(font.pointSizeF()) / 500.0f;
-}
-
 TPlate PlateOf(const QString& text, const QFont& font, float scale) {
     TPlate plate;
     if (text.trimmed().isEmpty()) {
         return plate;
     }
     const TPlateShape shape = ShapeOf(text, font);
-    plate.halfHeight = scale * AxisLabelSize(font);
+    plate.halfHeight = scale * TGraphScreen::AxisLabelSize(font);
     plate.halfWidth = plate.halfHeight * static_cast<float>(shape.ratio);
     plate.ink = shape.ink;
     return plate;
@@ -319,11 +320,13 @@ QRectF TGraphScreen::PlateBox(const QVector3D& at, const QQuaternion& turn, QPoi
     double top = left;
     double right = -left;
     double bottom = -left;
+    // The plate's own axes turned once: its corners are sums of them.
+    const QVector3D across = turn.rotatedVector(QVector3D(halfWidth, 0.0f, 0.0f));
+    const QVector3D upwards = turn.rotatedVector(QVector3D(0.0f, halfHeight, 0.0f));
     for (const double u : {ink.left(), ink.right()}) {
         for (const double v : {ink.top(), ink.bottom()}) {
-            const QVector3D corner(static_cast<float>(u + shift.x()) * halfWidth,
-                                   static_cast<float>(v + shift.y()) * halfHeight, 0.0f);
-            const QPointF point = ScreenOfScene(at + turn.rotatedVector(corner));
+            const QPointF point = ScreenOfScene(at + across * static_cast<float>(u + shift.x()) +
+                                                upwards * static_cast<float>(v + shift.y()));
             left = std::min(left, point.x());
             right = std::max(right, point.x());
             top = std::min(top, point.y());
@@ -336,6 +339,10 @@ QRectF TGraphScreen::PlateBox(const QVector3D& at, const QQuaternion& turn, QPoi
 QRectF TGraphScreen::FacingLabelBox(const QVector3D& at, const QString& text, const QFont& font,
                                     float scale) const {
     return FacingBox(at, text, font, scale, false, false, false);
+}
+
+float TGraphScreen::AxisLabelSize(const QFont& font) {
+    return 0.05f + static_cast<float>(font.pointSizeF()) / 500.0f;
 }
 
 QSizeF TGraphScreen::PlateHalfSize(const QString& text, const QFont& font, float scale) {
@@ -418,5 +425,5 @@ QVector3D TGraphScreen::TargetShiftFor(const QPointF& shift) const {
 double TGraphScreen::LabelHalfHeight(const QFont& font, float scale, double aspectRatio, double min,
                                      double max) {
     const double height = aspectRatio > 2.0 ? 2.0 / aspectRatio : 1.0; // half the plot's height
-    return scale * AxisLabelSize(font) / height * (max - min) / 2.0;
+    return scale * TGraphScreen::AxisLabelSize(font) / height * (max - min) / 2.0;
 }

@@ -89,6 +89,9 @@ public:
     [[nodiscard]] std::vector<TSeenSurface> SeeWalls() const;
     [[nodiscard]] bool Covers(const TSeenSurface& surface, const QRectF& box, double depth) const;
 
+    /// An axis label's size in scene units, as the graph works it out from its font: half the
+    /// height of its plate.
+    [[nodiscard]] static float AxisLabelSize(const QFont& font);
     /// Half the width and height of the plate of a custom label of `text` in `font` at `scale`
     /// times an axis label's size, in scene units (empty for a text of nothing but spaces).
     [[nodiscard]] static QSizeF PlateHalfSize(const QString& text, const QFont& font, float scale);

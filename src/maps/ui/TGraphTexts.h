@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-/// Texts the chart writes on the 3D graph as its own labels (the axes' labels and titles): each at
-/// a place in the graph's absolute coordinates, facing the
-/// camera or turned to read upwards. Every change of a label has the graph render again: only
-/// what differs from what is shown is handed to it.
+/// Texts the chart writes on the 3D graph as its own labels (the rpm labels, the axes' labels and
+/// titles), where the layout puts them: each at a place in the graph's absolute coordinates,
+/// facing the camera or turned to read upwards. Every change of a label has the graph render
+/// again: only what differs from what is shown is handed to it.
 class TGraphTexts {
 public:
     struct TText {

@@ -328,13 +328,14 @@ void TGuiWykresMap::PaintCollectionState(QPainter& painter,
     }
 
     // The range bars beside the first column: the controller has not yet reported that half
-    // of its collection range. A surface without a cell where collection is allowed is not
-    // drawn, nor its bar: it would mark a range where no cell may be collected.
+    // of its collection range. A bar stands only beside the rows of its range where its surface
+    // has a cell in which collection is allowed: beside any other row it would mark cells where
+    // none may be collected.
     const double x0 = bottom->GetX(0);
     const double dx = at(bottom->GetX(1), bottom->GetZ(0)).x() - at(x0, bottom->GetZ(0)).x();
-    const auto anyAllowed = [count](const TMapChartSeries* surface) {
+    const auto allowedInRow = [columns, count](const TMapChartSeries* surface, int row) {
         const auto* colours = dynamic_cast<const TValueColorSeries*>(surface);
-        for (int k = 0; colours != nullptr && k < count; ++k) {
+        for (int k = row * columns; colours != nullptr && k < (row + 1) * columns && k < count; ++k) {
             if (colours->GetValueColor(k) != kColorNone) {
                 return true;
             }
@@ -349,14 +350,18 @@ void TGuiWykresMap::PaintCollectionState(QPainter& painter,
         QColor colour;
     } bars[] = {{map->GetStatusA(), bottom, 1, 6, Qt::red}, {map->GetStatusB(), top, 6, 9, Qt::yellow}};
     for (const auto& bar : bars) {
-        if (bar.reported || bar.lastRow * columns >= count || !anyAllowed(bar.surface)) {
+        if (bar.reported || bar.lastRow * columns >= count) {
             continue;
         }
         const double left = at(x0, 0.0).x() - 0.01 * dx;
         const double right = at(x0, 0.0).x() + 0.12 * dx;
-        const double from = at(x0, bottom->GetZ(bar.firstRow * columns)).y();
-        const double to = at(x0, bottom->GetZ(bar.lastRow * columns)).y();
-        painter.fillRect(QRectF(QPointF(left, from), QPointF(right, to)).normalized(), bar.colour);
+        for (int row = bar.firstRow; row < bar.lastRow; ++row) {
+            if (allowedInRow(bar.surface, row)) {
+                const double from = at(x0, bottom->GetZ(row * columns)).y();
+                const double to = at(x0, bottom->GetZ((row + 1) * columns)).y();
+                painter.fillRect(QRectF(QPointF(left, from), QPointF(right, to)).normalized(), bar.colour);
+            }
+        }
     }
 
     // The operating point: a yellow cross of lines and a black-edged square.

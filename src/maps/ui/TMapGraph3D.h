@@ -50,7 +50,7 @@ public:
     [[nodiscard]] virtual QSurface3DSeries* GetQtSeries() const = 0;
 };
 
-/// A text or sign at a place in the 3D graph, facing the camera; letting it go takes it out
+/// A text at a place in the 3D graph, facing the camera; letting it go takes it out
 /// of its graph. Every change shows, its text, font and colours among them.
 class TGraphLabel3D {
 public:
@@ -70,6 +70,23 @@ public:
     virtual void SetPositionAbsolute(bool on) = 0;
     /// Turned so (its text along its x, in the graph's scene), no longer facing the camera.
     virtual void SetTurn(const QQuaternion& turn) = 0;
+    virtual void SetVisible(bool visible) = 0;
+};
+
+/// A marked point of the 3D graph: a small ball at a place given in axis values, in one colour
+/// and lit as the surfaces are; letting it go takes it out of its graph. Unlike a label it needs
+/// no picture of its own: a map's hundreds of marked cells cost next to nothing.
+class TGraphMark3D {
+public:
+    TGraphMark3D() = default;
+    TGraphMark3D(const TGraphMark3D&) = delete;
+    TGraphMark3D& operator=(const TGraphMark3D&) = delete;
+    virtual ~TGraphMark3D() = default;
+
+    virtual void SetPosition(const QVector3D& position) = 0;
+    virtual void SetColor(const QColor& color) = 0;
+    /// Its radius in the graph's scene.
+    virtual void SetRadius(float radius) = 0;
     virtual void SetVisible(bool visible) = 0;
 };
 
@@ -94,6 +111,7 @@ public:
     [[nodiscard]] virtual std::unique_ptr<TGraphSurface3D> AddSurface(const QString& name,
                                                                       bool wireframe) = 0;
     [[nodiscard]] virtual std::unique_ptr<TGraphLabel3D> AddLabel() = 0;
+    [[nodiscard]] virtual std::unique_ptr<TGraphMark3D> AddMark() = 0;
 
     virtual void SetAxis(TGraphAxis3D axis, const QString& title, double min, double max) = 0;
     [[nodiscard]] virtual double GetAxisMinimum(TGraphAxis3D axis) const = 0;

@@ -26,7 +26,6 @@ void TQt3DPointSeries::SetGraph(TMapGraph3D* graph) {
 }
 
 void TQt3DPointSeries::Remove() {
-    labels_.clear();
     shown_.clear();
 }
 
@@ -40,73 +39,101 @@ void TQt3DPointSeries::Commit() {
     if (Prepare) {
         Prepare();
     }
+    // A series left out keeps what it showed, hidden; a series of fewer points lets the rest go.
     const int count = IsActive() ? GetCount() : 0;
-    while (static_cast<int>(labels_.size()) > count) {
-        labels_.pop_back();
-        shown_.pop_back();
+    if (IsActive() && static_cast<int>(shown_.size()) > count) {
+        shown_.resize(static_cast<std::size_t>(count));
     }
-    while (static_cast<int>(labels_.size()) < count) {
-        labels_.push_back(graph_->AddLabel());
-        shown_.emplace_back();
+    if (static_cast<int>(shown_.size()) < count) {
+        shown_.resize(static_cast<std::size_t>(count));
     }
+    const QColor colour = ToQColor(GetColor());
+    for (int i = 0; i < static_cast<int>(shown_.size()); ++i) {
+        TShownPoint& point = shown_[static_cast<std::size_t>(i)];
+        const bool there = i < count && !IsNull(i) && (!Shown || Shown(i));
+        const QString text = there ? LabelText(i) : QString();
+        if (!text.isEmpty()) {
+            // A point's text stands on a box of its own, over the surface it belongs to.
+            ShowLabel(point, {text, TextPosition(i), colour, true, true, font_, true});
+        } else if (point.label) {
+            TLabelState hidden = point.text;
+            hidden.visible = false;
+            ShowLabel(point, hidden);
+        }
+        // Only points without a text are marked; the selection outline marks none (its lines do).
+        const bool marked = there && text.isEmpty() && LinesOn == nullptr;
+        if (marked) {
+            ShowMark(point, {TextPosition(i), colour, MarkRadius(font_), true, true});
+        } else if (point.mark) {
+            TMarkState hidden = point.ball;
+            hidden.visible = false;
+            ShowMark(point, hidden);
+        }
+    }
+}
+
+void TQt3DPointSeries::ShowLabel(TShownPoint& point, const TLabelState& wanted) {
     // Every change of a label has the graph render again: only what differs is set.
-    for (int i = 0; i < count; ++i) {
-        std::unique_ptr<TGraphLabel3D>& label = labels_[static_cast<std::size_t>(i)];
-        TLabelState& was = shown_[static_cast<std::size_t>(i)];
-        const TTextPlace place = Place ? Place(i) : TTextPlace{};
-        const QString mark = LabelText(i);
-        const QString text = mark.isEmpty() ? QString::fromStdString(Sign) : mark;
-        const bool visible = !IsNull(i) && (LinesOn == nullptr || !mark.isEmpty()) && (!Shown || Shown(i));
-        const QColor colour = ToQColor(GetColor());
-        // A sign marks a point: smaller than a text, so that neighbouring points stay apart.
-        const float scale = mark.isEmpty() ? kSignScale : kTextScale;
-        const bool background = TextBackground && !mark.isEmpty();
-        const bool absolute = !mark.isEmpty() && place.beside && Beside;
-        const QVector3D position =
-            absolute ? Beside(i) : TextPosition(i, mark.isEmpty() ? TTextPlace{} : place);
-        if (!was.set || text != was.text) {
-            label->SetText(text);
-            was.text = text;
-        }
-        if (!was.set || colour != was.colour) {
-            label->SetTextColor(colour);
-            was.colour = colour;
-        }
-        if (!was.set || font_ != was.font) {
-            label->SetFont(font_);
-            was.font = font_;
-        }
-        if (!was.set || scale != was.scale) {
-            label->SetScale(scale);
-            was.scale = scale;
-        }
-        if (!was.set || background != was.background) {
-            label->SetBackground(background);
-            was.background = background;
-        }
-        if (!was.set || absolute != was.absolute) {
-            label->SetPositionAbsolute(absolute);
-            was.absolute = absolute;
-        }
-        if (!was.set || position != was.position) {
-            label->SetPosition(position);
-            was.position = position;
-        }
-        if (!was.set || visible != was.visible) {
-            label->SetVisible(visible);
-            was.visible = visible;
-        }
-        was.set = true;
+    if (!point.label) {
+        point.label = graph_->AddLabel();
+        point.label->SetScale(kTextScale);
     }
+    TGraphLabel3D& label = *point.label;
+    TLabelState& was = point.text;
+    if (!was.set || wanted.text != was.text) {
+        label.SetText(wanted.text);
+    }
+    if (!was.set || wanted.colour != was.colour) {
+        label.SetTextColor(wanted.colour);
+    }
+    if (!was.set || wanted.font != was.font) {
+        label.SetFont(wanted.font);
+    }
+    if (!was.set || wanted.background != was.background) {
+        label.SetBackground(wanted.background);
+    }
+    if (!was.set || wanted.position != was.position) {
+        label.SetPosition(wanted.position);
+    }
+    if (!was.set || wanted.visible != was.visible) {
+        label.SetVisible(wanted.visible);
+    }
+    was = wanted;
+    was.set = true;
+}
+
+void TQt3DPointSeries::ShowMark(TShownPoint& point, const TMarkState& wanted) {
+    if (!point.mark) {
+        point.mark = graph_->AddMark();
+    }
+    TGraphMark3D& mark = *point.mark;
+    TMarkState& was = point.ball;
+    if (!was.set || wanted.colour != was.colour) {
+        mark.SetColor(wanted.colour);
+    }
+    if (!was.set || wanted.radius != was.radius) {
+        mark.SetRadius(wanted.radius);
+    }
+    if (!was.set || wanted.position != was.position) {
+        mark.SetPosition(wanted.position);
+    }
+    if (!was.set || wanted.visible != was.visible) {
+        mark.SetVisible(wanted.visible);
+    }
+    was = wanted;
+    was.set = true;
+}
+
+float TQt3DPointSeries::MarkRadius(const QFont& font) {
+    return 0.25f * TGraphScreen::AxisLabelSize(font);
 }
 
 std::vector<QRectF> TQt3DPointSeries::ShownTextBoxes(const TGraphScreen& screen) const {
     std::vector<QRectF> boxes;
-    for (std::size_t i = 0; i < shown_.size() && i < labels_.size(); ++i) {
-        const TLabelState& label = shown_[i];
-        if (label.set && label.visible && !label.absolute && label.scale == kTextScale) {
-            boxes.push_back(
-                screen.FacingPlateBox(label.position, label.text, label.font, label.scale, false));
+    for (const TShownPoint& point : shown_) {
+        const TLabelState& label = point.text;
+        if (label.set && label.visible) {
+            boxes.push_back(screen.FacingPlateBox(label.position, label.text, label.font, kTextScale, false));
         }
     }
     return boxes;
@@ -116,24 +143,9 @@ QString TQt3DPointSeries::LabelText(int index) const {
     return GetMarksVisible() && MarkText ? QString::fromStdString(MarkText(index)).trimmed() : QString();
 }
 
-QVector3D TQt3DPointSeries::TextPosition(int index, TTextPlace place) const {
-    const QVector3D point(static_cast<float>(GetX(index)), static_cast<float>(GetY(index)),
-                          static_cast<float>(GetZ(index)));
-    if (graph_ == nullptr) {
-        return point;
-    }
-    return PlacedPosition(point, font_, place, graph_->GetAspectRatio(),
-                          graph_->GetAxisMinimum(TGraphAxis3D::Left),
-                          graph_->GetAxisMaximum(TGraphAxis3D::Left));
-}
-
-QVector3D TQt3DPointSeries::PlacedPosition(const QVector3D& point, const QFont& font, TTextPlace place,
-                                           double aspectRatio, double valueMin, double valueMax) {
-    double y = place.top ? valueMax : point.y();
-    if (place.rise != 0.0f) {
-        y += place.rise * TGraphScreen::LabelHalfHeight(font, kTextScale, aspectRatio, valueMin, valueMax);
-    }
-    return {point.x(), static_cast<float>(y), point.z()};
+QVector3D TQt3DPointSeries::TextPosition(int index) const {
+    return {static_cast<float>(GetX(index)), static_cast<float>(GetY(index)),
+            static_cast<float>(GetZ(index))};
 }
 
 void TQt3DPointSeries::SetFont(const QFont& font) {

@@ -12,6 +12,7 @@
 #include "Translate.h"
 #include "WindowsKeyCodes.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
@@ -95,22 +97,29 @@ constexpr double kLabelPointsPer100Px = 75.0;
 constexpr double kRoomMargin = 6.0;
 constexpr double kRoomShare = 0.015;
 
-/// Calls back on every click and key press of the technician's, anywhere in the program.
+/// Calls back on every click and key press of the technician's, anywhere in the program, and
+/// hands every key press and change of the keyboard's focus to `onKeyboard`, which takes the
+/// event where it answers true.
 class TInputWatch final : public QObject {
 public:
-    TInputWatch(std::function<void()> onInput, QObject* parent)
-        : QObject(parent), onInput_(std::move(onInput)) {}
+    TInputWatch(std::function<void()> onInput, std::function<bool(QObject*, QEvent*)> onKeyboard,
+                QObject* parent)
+        : QObject(parent), onInput_(std::move(onInput)), onKeyboard_(std::move(onKeyboard)) {}
 
 protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress) {
             onInput_();
+        }
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusIn) {
+            return onKeyboard_(watched, event);
         }
         return false;
     }
 
 private:
     std::function<void()> onInput_;
+    std::function<bool(QObject*, QEvent*)> onKeyboard_;
 };
 
 // Tab, Space, the arrows, Insert and Delete.
@@ -210,23 +219,13 @@ TQtMapChart::TQtMapChart(QWidget* parent) : QStackedWidget(parent) {
             (void)AddSeries(name, std::move(points));
         }
     }
-    // The rpm labels stand close together along the depth axis, near the value axis's own
-    // labels: no box may hide another text, and only the labels that stand clear on the screen
-    // are shown.
+    // The rpm labels are the chart's own texts, laid out with the axes' and shown with them: their
+    // series tells their rows and numbers, and shows nothing of its own.
     if (auto* rpmLabels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"))) {
-        rpmLabels->TextBackground = false;
         // Making or resizing the graph sets its axes, font and camera one by one, each of which
         // moves the labels: what a commit of them finds is laid out once, after all of them.
         rpmLabels->Prepare = [this] { LayOutTextsAnew(); };
-        rpmLabels->Shown = [this](int index) { return RpmLabelPlace(index) >= 0; };
-        rpmLabels->Place = [this](int index) {
-            return TGraphFit::kRpmLabelPlaces[std::max(RpmLabelPlace(index), 0)];
-        };
-        rpmLabels->Beside = [this](int index) {
-            return index >= 0 && index < static_cast<int>(rpmLabelBeside_.size())
-                       ? rpmLabelBeside_[static_cast<std::size_t>(index)]
-                       : QVector3D();
-        };
+        rpmLabels->Shown = [](int /*index*/) { return false; };
     }
     heldRender_ = new QTimer(this);
     heldRender_->setSingleShot(true);
@@ -404,8 +403,8 @@ void TQtMapChart::Destroy3D() {
         surface->SetGraph(nullptr);
     }
     marksLeftOut_.clear();
-    marksDue_.clear();
     chartTexts_.Clear();
+    layout_.Forget();
     for (const auto& mirror : mirrors_) {
         if (mirror->points) {
             mirror->points->SetGraph(nullptr);
@@ -417,6 +416,7 @@ void TQtMapChart::Destroy3D() {
     graph_->GetWindow()->removeEventFilter(this);
     delete inputWatch_;
     inputWatch_ = nullptr;
+    keysToGraph_ = false;
     heldRender_->stop();
     pickSeries_ = nullptr;
     graph_.reset();
@@ -441,49 +441,71 @@ void TQtMapChart::SetCamera(const TMapCamera& camera) {
     ApplyCamera();
 }
 
+TGraphScreen::TSetup TQtMapChart::GraphSetup(const QSize& place, const TMapCamera& camera,
+                                             const QFont& font) {
+    TGraphScreen::TSetup setup;
+    setup.place = QSizeF(place);
+    const bool sized = place.width() > 0 && place.height() > 0;
+    // A flat graph in a tall place would leave most of it empty: the graph is as high, for its
+    // width, as the place is.
+    setup.aspectRatio = sized ? std::clamp(1.15 * place.width() / place.height(), 0.8, 3.0) : 2.0;
+    // Seen from straight above the depth runs up the place: the map takes the place's shape.
+    const bool fromAbove = camera.Elevation <= 270.0;
+    const double ratio = sized ? static_cast<double>(place.width()) / place.height() : kDepthRatio;
+    setup.horizontalAspectRatio = fromAbove ? std::clamp(ratio, 1.0, kDepthRatio) : kDepthRatio;
+    setup.ortho = camera.Perspective == 0.0;
+    // The labels grow with the graph; a smaller font on a larger graph keeps them near the
+    // program's own text size, never below it.
+    setup.font = font;
+    if (sized) {
+        const double points = kLabelPointsPer100Px * 100.0 / std::min(place.width(), place.height());
+        setup.font.setPointSizeF(std::clamp(points, std::max(font.pointSizeF(), 10.0), 30.0));
+    }
+    return setup;
+}
+
+TGraphFit::TCamera TQtMapChart::AskedCamera(const QSize& place, const TMapCamera& camera) {
+    // Elevation 360 and rotation 360 look at the front; lower values turn the view up and to the
+    // side. Qt frames the graph by the place's height: a narrow place needs more zoom for the same
+    // width.
+    const double narrow = place.width() > 0 && place.height() > 0
+                              ? std::max(1.0, kZoomedPlaceRatio * place.height() / place.width())
+                              : 1.0;
+    const auto yRotation = static_cast<float>(360.0 - camera.Elevation);
+    return {static_cast<float>(camera.Rotation - 360.0), yRotation,
+            static_cast<float>(camera.Zoom * kZoom3DScale * narrow), TGraphFit::StartTarget(yRotation)};
+}
+
+QRectF TQtMapChart::RoomOf(const QSize& place) {
+    const double margin = std::max(kRoomMargin, kRoomShare * std::min(place.width(), place.height()));
+    return QRectF(QPointF(0.0, 0.0), QSizeF(place)).adjusted(margin, margin, -margin, -margin);
+}
+
 void TQtMapChart::ApplyCamera() {
     if (graph_ == nullptr) {
         return;
     }
-    // Elevation 360 and rotation 360 look at the front; lower values turn the view up and
-    // to the side.
     renderAtOnce_ = true;
     const TMapCamera& camera = GetCamera();
-    graph_->SetOrthoProjection(camera.Perspective == 0.0);
-    // Seen from straight above the depth runs up the place: the map takes the place's shape.
-    const bool fromAbove = camera.Elevation <= 270.0;
-    const double place = width() > 0 && height() > 0 ? static_cast<double>(width()) / height() : kDepthRatio;
-    graph_->SetHorizontalAspectRatio(fromAbove ? std::clamp(place, 1.0, kDepthRatio) : kDepthRatio);
-    // Qt frames the graph by the place's height: a narrow place needs more zoom for the same
-    // width.
-    const double narrow =
-        width() > 0 && height() > 0 ? std::max(1.0, kZoomedPlaceRatio * height() / width()) : 1.0;
-    fitting_ = {static_cast<float>(camera.Rotation - 360.0), static_cast<float>(360.0 - camera.Elevation),
-                static_cast<float>(camera.Zoom * kZoom3DScale * narrow)};
-    graph_->SetCamera(fitting_.xRotation, fitting_.yRotation, fitting_.zoom,
-                      TGraphFit::StartTarget(fitting_.yRotation));
-    // The graph is fitted into its place once everything that comes with this change is set:
-    // its axes' texts and the rpm labels among them.
-    fitDue_ = true;
-    LayOutTextsAnew();
+    const TGraphScreen::TSetup setup = GraphSetup(size(), camera, font());
+    graph_->SetOrthoProjection(setup.ortho);
+    graph_->SetHorizontalAspectRatio(setup.horizontalAspectRatio);
+    // The layout fits this camera into the place once everything that comes with this change is set
+    // (the axes' texts and the rpm labels among them), and the graph is given what it chose.
+    const TGraphFit::TCamera asked = AskedCamera(size(), camera);
+    layout_.AskCamera(asked.xRotation, asked.yRotation, asked.zoom);
+    QueueLayOut();
 }
 
-QRectF TQtMapChart::Room() const {
-    const double margin = std::max(kRoomMargin, kRoomShare * std::min(width(), height()));
-    return QRectF(QPointF(0.0, 0.0), QSizeF(size())).adjusted(margin, margin, -margin, -margin);
-}
-
-int TQtMapChart::RpmLabelPlace(int index) const {
-    return index >= 0 && index < static_cast<int>(rpmLabelPlaces_.size())
-               ? rpmLabelPlaces_[static_cast<std::size_t>(index)]
-               : -1;
-}
-
-TGraphFit::TScene TQtMapChart::Scene() const {
+TGraphFit::TScene TQtMapChart::Scene(bool whole) const {
     TGraphFit::TScene scene;
     scene.setup = graph_->GetScreenSetup();
     scene.setup.place = QSizeF(size());
-    scene.room = Room();
+    scene.room = RoomOf(size());
+    MarksInto(scene);
+    if (!whole) {
+        return scene;
+    }
     if (IsAxisVisible(TMapAxis::Left)) {
         scene.valueTexts = graph_->GetAxisLabelTexts(TGraphAxis3D::Left);
     }
@@ -493,12 +515,9 @@ TGraphFit::TScene TQtMapChart::Scene() const {
     scene.depthTitle = QString::fromStdString(GetAxisTitle(TMapAxis::Depth));
     if (const auto* labels = dynamic_cast<const TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"));
         labels != nullptr && labels->IsActive()) {
-        scene.rpmFont = labels->GetFont();
         for (int i = 0; i < labels->GetCount(); ++i) {
             scene.rpmLabels.push_back(
-                {QVector3D(static_cast<float>(labels->GetX(i)), static_cast<float>(labels->GetY(i)),
-                           static_cast<float>(labels->GetZ(i))),
-                 labels->IsNull(i) ? QString() : labels->LabelText(i)});
+                {labels->GetZ(i), labels->IsNull(i) ? QString() : labels->LabelText(i)});
         }
     }
     for (const TQtSurfaceSeries* surface : surfaces_) {
@@ -511,19 +530,18 @@ TGraphFit::TScene TQtMapChart::Scene() const {
             scene.surfaces.push_back(mirror->drawn);
         }
     }
-    MarksInto(scene);
     return scene;
 }
 
-void TQtMapChart::MarksInto(TGraphFit::TScene& scene, const TMarkingSet* only) const {
+void TQtMapChart::MarksInto(TGraphFit::TScene& scene) const {
     for (const TQt3DPointSeries* series : MarkingSeries()) {
-        if (only != nullptr && only->count(series) == 0) {
-            continue;
-        }
-        scene.markSign = QString::fromStdString(series->Sign);
+        scene.markRadius = TQt3DPointSeries::MarkRadius(series->GetFont());
+        TGraphFit::TMarks& marks = scene.marks.emplace_back();
+        marks.owner = series;
         for (const int i : MarkedPoints(*series)) {
-            scene.marks.emplace_back(static_cast<float>(series->GetX(i)), static_cast<float>(series->GetY(i)),
-                                     static_cast<float>(series->GetZ(i)));
+            marks.points.emplace_back(static_cast<float>(series->GetX(i)),
+                                      static_cast<float>(series->GetY(i)),
+                                      static_cast<float>(series->GetZ(i)));
         }
     }
 }
@@ -584,12 +602,12 @@ void TQtMapChart::LayOutMarksOf(TQt3DPointSeries& series) {
 }
 
 void TQtMapChart::QueueLayOut() {
-    if (!textsQueued_) {
-        textsQueued_ = true;
+    if (!layoutQueued_) {
+        layoutQueued_ = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                textsQueued_ = false;
+                layoutQueued_ = false;
                 LayOutTexts();
             },
             Qt::QueuedConnection);
@@ -601,7 +619,7 @@ void TQtMapChart::LayOutTextsAnew() {
     if (graph_ == nullptr || layingOutTexts_) {
         return;
     }
-    textsDue_ = true;
+    layout_.TextsChanged();
     QueueLayOut();
 }
 
@@ -609,87 +627,62 @@ void TQtMapChart::LayOutMarksAnew(const TQt3DPointSeries& series) {
     if (graph_ == nullptr || layingOutTexts_) {
         return;
     }
-    marksDue_.insert(&series);
+    layout_.MarksMoved(&series);
     QueueLayOut();
 }
 
 void TQtMapChart::LayOutTexts() {
     // Asked before every render: the texts are looked up only when they are due.
-    if (graph_ == nullptr || !(textsDue_ || !marksDue_.empty())) {
+    const TGraphFit::TDue due = layout_.Due();
+    if (graph_ == nullptr || due == TGraphFit::TDue::Nothing) {
         return;
     }
-    if (!textsDue_) {
-        // Only marks moved (the operating point with a running engine): the texts stay where they
-        // are, and the moved marks alone are weighed against them.
-        const TMarkingSet moved = std::move(marksDue_);
-        marksDue_.clear();
-        laidOut_.marks.clear();
-        MarksInto(laidOut_, &moved);
-        ShowMarks(TGraphFit::MarksShown(laidOut_, shownBoxes_), &moved);
-        return;
-    }
-    textsDue_ = false;
-    marksDue_.clear();
-    // One copy of what the graph draws with: the camera is fitted and the texts laid out on
-    // it, and the graph is given the outcome once.
-    TGraphFit::TScene scene = Scene();
-    if (fitDue_ && width() > 0 && height() > 0) {
-        fitDue_ = false;
-        const TGraphFit::TCamera camera =
-            TGraphFit::Fit(scene, fitting_.xRotation, fitting_.yRotation, fitting_.zoom);
+    // Only marks moved (the operating point with a running engine): the texts stay where they are,
+    // and the scene needs no more than the marks.
+    const bool texts = due == TGraphFit::TDue::Texts;
+    const TGraphFit::TLayout& layout = layout_.LayOut(Scene(texts));
+    const auto laying = SetForScope(layingOutTexts_, true);
+    if (texts) {
+        const TGraphFit::TCamera& camera = layout.camera;
         graph_->SetCamera(camera.xRotation, camera.yRotation, camera.zoom, camera.target);
-        scene = TGraphFit::Seen(scene, camera);
+        ShowTexts(layout);
     }
-    const TGraphFit::TLayout layout = TGraphFit::LayOut(scene);
-    ++rpmLabelLayouts_;
-    // Each axis's labels in its label colour, as the flat chart shows them; the titles in the
-    // theme's.
-    std::vector<TGraphTexts::TText> texts;
+    ShowMarks(layout.marks);
+}
+
+void TQtMapChart::ShowTexts(const TGraphFit::TLayout& layout) {
+    // Each axis's labels in its label colour, as the flat chart shows them, the rpm labels in their
+    // series' colour; the titles in the theme's.
     const QColor valueColour = ToQColor(GetAxisLabelColor(TMapAxis::Left));
     const QColor bottomColour = ToQColor(GetAxisLabelColor(TMapAxis::Bottom));
+    const TMapChartSeries* rpmLabels = FindSeriesByName("Wykres3DOsZLabel");
+    const QColor rpmColour = rpmLabels != nullptr ? ToQColor(rpmLabels->GetColor()) : QColor();
+    std::vector<TGraphTexts::TText> texts;
     for (const TGraphFit::TChartText& text : layout.texts) {
         const TGraphFit::TTextKind kind = text.id.kind;
         texts.push_back({text.text, text.placed.absolute, text.placed.upright, text.placed.turn, text.shown,
                          kind == TGraphFit::TTextKind::ValueLabel    ? valueColour
                          : kind == TGraphFit::TTextKind::BottomLabel ? bottomColour
+                         : kind == TGraphFit::TTextKind::RpmLabel    ? rpmColour
                                                                      : QColor()});
     }
-    chartTexts_.Show(graph_.get(), texts, scene.setup.font,
+    chartTexts_.Show(graph_.get(), texts, graph_->GetScreenSetup().font,
                      theme_ ? ToQColor(theme_->Text) : QColor(Qt::black));
-    rpmLabelPlaces_ = layout.rpmPlaces;
-    rpmLabelBeside_.assign(rpmLabelPlaces_.size(), QVector3D());
-    for (std::size_t i = 0; i < rpmLabelPlaces_.size() && i < scene.rpmLabels.size(); ++i) {
-        const TQt3DPointSeries::TTextPlace place =
-            TGraphFit::kRpmLabelPlaces[std::max(rpmLabelPlaces_[i], 0)];
-        if (place.beside) {
-            rpmLabelBeside_[i] = TGraphFit::RpmLabelBeside(scene, i, place);
-        }
-    }
-    // What the marks are weighed against until the texts are laid out again.
-    shownBoxes_ = layout.shownBoxes;
-    laidOut_ = TGraphFit::TScene{};
-    laidOut_.setup = scene.setup;
-    laidOut_.rpmFont = scene.rpmFont;
-    // The commits hand the graph only what changed.
-    const auto laying = SetForScope(layingOutTexts_, true);
-    if (auto* labels = dynamic_cast<TQt3DPointSeries*>(FindSeriesByName("Wykres3DOsZLabel"))) {
-        labels->Commit();
-    }
-    ShowMarks(layout.marksShown);
 }
 
-void TQtMapChart::ShowMarks(const std::vector<bool>& shown, const TMarkingSet* only) {
+void TQtMapChart::ShowMarks(const std::vector<TGraphFit::TMarksShown>& shown) {
     const auto laying = SetForScope(layingOutTexts_, true);
-    std::size_t mark = 0;
     for (TQt3DPointSeries* series : MarkingSeries()) {
-        if (only != nullptr && only->count(series) == 0) {
-            continue;
-        }
+        const auto found =
+            std::find_if(shown.begin(), shown.end(),
+                         [series](const TGraphFit::TMarksShown& marks) { return marks.owner == series; });
         std::vector<bool>& leftOut = marksLeftOut_[series];
         const std::vector<bool> before = leftOut;
         leftOut.assign(static_cast<std::size_t>(series->GetCount()), false);
+        std::size_t mark = 0;
         for (const int i : MarkedPoints(*series)) {
-            leftOut[static_cast<std::size_t>(i)] = mark < shown.size() && !shown[mark];
+            leftOut[static_cast<std::size_t>(i)] =
+                found != shown.end() && mark < found->shown.size() && !found->shown[mark];
             ++mark;
         }
         if (leftOut != before) {
@@ -722,7 +715,7 @@ bool TQtMapChart::Create3D() {
                 heldRender_->start(0); // once the click's own changes are made
             }
         },
-        this);
+        [this](QObject* watched, QEvent* event) { return KeepKeys(watched, event); }, this);
     QCoreApplication::instance()->installEventFilter(inputWatch_);
     for (TQtSurfaceSeries* surface : surfaces_) {
         surface->SetGraph(graph_.get());
@@ -789,27 +782,34 @@ void TQtMapChart::UpdateMirror(TMirror3D& mirror) {
         }
         return;
     }
+    TGraphScreen::TSurface grid = Ridge(line, *this);
+    if (grid.points != mirror.drawn.points) {
+        mirror.ridge->SetGrid(grid.points, grid.columns);
+        mirror.drawn = std::move(grid);
+        LayOutTextsAnew(); // it may hide a text now, or leave one free
+    }
+}
+
+TGraphScreen::TSurface TQtMapChart::Ridge(const QList<QPointF>& line, const TMapChart& chart) {
     // A ridge along the line: up from it at the front edge and back down a little deeper, so
     // that it shows as a line from the front and from above alike.
-    const double depth = GetAxisMaximum(TMapAxis::Depth) - z0;
-    const double height = GetAxisMaximum(TMapAxis::Left) - GetAxisMinimum(TMapAxis::Left);
+    const double z0 = chart.GetAxisMinimum(TMapAxis::Depth);
+    const double depth = chart.GetAxisMaximum(TMapAxis::Depth) - z0;
+    const double height = chart.GetAxisMaximum(TMapAxis::Left) - chart.GetAxisMinimum(TMapAxis::Left);
     const struct {
         double dz;
         double dy;
     } rows[] = {{0.0, 0.0}, {0.001 * depth, 0.01 * height}, {0.01 * depth, 0.0}};
-    std::vector<QVector3D> grid;
-    grid.reserve(std::size(rows) * static_cast<std::size_t>(line.size()));
+    TGraphScreen::TSurface grid;
+    grid.columns = static_cast<int>(line.size());
+    grid.points.reserve(std::size(rows) * static_cast<std::size_t>(line.size()));
     for (const auto& row : rows) {
         for (const QPointF& point : line) {
-            grid.emplace_back(static_cast<float>(point.x()), static_cast<float>(point.y() + row.dy),
-                              static_cast<float>(z0 + row.dz));
+            grid.points.emplace_back(static_cast<float>(point.x()), static_cast<float>(point.y() + row.dy),
+                                     static_cast<float>(z0 + row.dz));
         }
     }
-    if (grid != mirror.drawn.points) {
-        mirror.ridge->SetGrid(grid, static_cast<int>(line.size()));
-        mirror.drawn = {grid, static_cast<int>(line.size())};
-        LayOutTextsAnew(); // it may hide a text now, or leave one free
-    }
+    return grid;
 }
 
 void TQtMapChart::QueryAt(const QPoint& at) {
@@ -883,14 +883,9 @@ void TQtMapChart::Fit3D() {
     if (graph_ == nullptr || width() <= 0 || height() <= 0) {
         return;
     }
-    // A flat graph in a tall place would leave most of it empty: the graph is as high, for its
-    // width, as the place is.
-    graph_->SetAspectRatio(std::clamp(1.15 * width() / height(), 0.8, 3.0));
-    // The labels grow with the graph; a smaller font on a larger graph keeps them near the
-    // program's own text size, never below it.
-    QFont font = this->font();
-    const double points = kLabelPointsPer100Px * 100.0 / std::min(width(), height());
-    font.setPointSizeF(std::clamp(points, std::max(font.pointSizeF(), 10.0), 30.0));
+    const TGraphScreen::TSetup setup = GraphSetup(size(), GetCamera(), this->font());
+    graph_->SetAspectRatio(setup.aspectRatio);
+    const QFont& font = setup.font;
     graph_->SetFont(font);
     for (TQt3DPointSeries* points3D : points3D_) {
         points3D->SetFont(font);
@@ -1001,6 +996,35 @@ void TQtMapChart::Render(QObject* graphWindow, QEvent* request) {
     QCoreApplication::sendEvent(graphWindow, request);
     --inGraphEvent_;
     pace_.Drawn(start, ProcessCpuMs() - before);
+}
+
+bool TQtMapChart::KeepKeys(QObject* watched, QEvent* event) {
+    if (graph_ == nullptr) {
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        // The graph's window took the keyboard, or a widget of the program's (a menu only lends
+        // itself the keys while it is open).
+        if (watched == graph_->GetWindow()) {
+            keysToGraph_ = true;
+        } else if (auto* widget = qobject_cast<QWidget*>(watched);
+                   widget != nullptr && widget != container_ && qobject_cast<QMenu*>(widget) == nullptr) {
+            keysToGraph_ = false;
+        }
+        return false;
+    }
+    // A menu opened and closed leaves the program's window with the keyboard and no widget of its
+    // own to give it to: the keys the graph had are the graph's still.
+    const QWidget* top = window();
+    const bool stray = watched == (top != nullptr ? top->windowHandle() : nullptr) &&
+                       QApplication::focusWidget() == nullptr && QApplication::activePopupWidget() == nullptr;
+    if (!keysToGraph_ || !stray || !isVisible() || currentWidget() != container_) {
+        return false;
+    }
+    ++inGraphEvent_;
+    const bool taken = GraphEvent(event);
+    --inGraphEvent_;
+    return taken;
 }
 
 bool TQtMapChart::GraphEvent(QEvent* event) {

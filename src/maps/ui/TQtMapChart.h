@@ -17,7 +17,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +47,19 @@ public:
     [[nodiscard]] int GetWidth() const override { return width(); }
     [[nodiscard]] std::vector<QRect> ShownTextBoxes(const std::string& series) const override;
 
+    /// How the chart sets its 3D graph up for a place and a camera (without the axes' ranges): its
+    /// proportions and projection, and the font of its texts for the program's font `font`.
+    [[nodiscard]] static TGraphScreen::TSetup GraphSetup(const QSize& place, const TMapCamera& camera,
+                                                         const QFont& font);
+    /// The camera the chart asks the layout to fit into a place for its own camera.
+    [[nodiscard]] static TGraphFit::TCamera AskedCamera(const QSize& place, const TMapCamera& camera);
+    /// The room the graph and its texts keep within in a place: all of it less a little at the edges.
+    [[nodiscard]] static QRectF RoomOf(const QSize& place);
+
+    /// The thin ridge along the multiplier's line by which the 3D look draws it, in the front plane
+    /// of the chart's axes.
+    [[nodiscard]] static TGraphScreen::TSurface Ridge(const QList<QPointF>& line, const TMapChart& chart);
+
     [[nodiscard]] QChart* Chart2D() const { return chart_; }
     [[nodiscard]] QChartView* ChartView() const { return view_; }
     /// The 3D graph; null while the chart shows its flat look or cannot be seen: it is made
@@ -60,7 +72,7 @@ public:
     [[nodiscard]] int GetRenderCount() const { return renders_; }
     /// How often the texts of the 3D graph (axis labels, titles, rpm labels) were laid out so far;
     /// marks that moved alone are weighed against the texts laid out, and count for nothing here.
-    [[nodiscard]] int GetRpmLabelLayoutCount() const { return rpmLabelLayouts_; }
+    [[nodiscard]] int GetTextLayoutCount() const { return layout_.GetLayoutCount(); }
 
     /// Called with every resize of the chart.
     std::function<void()> OnResize;
@@ -104,32 +116,29 @@ private:
     void Render(QObject* graphWindow, QEvent* request);
     /// The graph's own events (mouse, keys): true when taken.
     bool GraphEvent(QEvent* event);
-    [[nodiscard]] int RpmLabelPlace(int index) const;
-    /// A copy of what the graph draws with: its set-up, its axes' texts, the rpm labels, its
-    /// surfaces and marks.
-    [[nodiscard]] TGraphFit::TScene Scene() const;
-    /// Point series that mark their points by a sign.
-    using TMarkingSet = std::set<const TQt3DPointSeries*>;
-    /// The marks of the point series that mark their points by a sign (`only` those where given),
-    /// added to `scene`.
-    void MarksInto(TGraphFit::TScene& scene, const TMarkingSet* only = nullptr) const;
-    /// The camera is to be fitted and the texts shown anew for the present camera, size, font,
-    /// axes and surfaces: once, after every change that comes with this one, and before the
-    /// graph is next drawn.
+    /// Follows which has the keyboard, and takes the keys the graph had that a menu opened and
+    /// closed left with the program's window: true when taken.
+    bool KeepKeys(QObject* watched, QEvent* event);
+    /// A copy of what the graph draws with for its texts' layout: its set-up and its marks, and
+    /// where the texts are to be laid out anew (`whole`) the axes' texts, the rpm labels and the
+    /// surfaces too.
+    [[nodiscard]] TGraphFit::TScene Scene(bool whole) const;
+    /// The marks of the point series that mark their points, added to `scene`.
+    void MarksInto(TGraphFit::TScene& scene) const;
+    /// Every text is to be laid out anew for the present camera, size, font, axes and surfaces:
+    /// once, after every change that comes with this one, and before the graph is next drawn.
     void LayOutTextsAnew();
     /// The series' marks moved: they are to be weighed anew against the texts as they were laid
     /// out.
     void LayOutMarksAnew(const TQt3DPointSeries& series);
     void QueueLayOut();
-    /// Fits the camera if it is due, and shows the texts anew if they are due, or only the marks.
+    /// Has the layout work out what is due, and shows what it returns.
     void LayOutTexts();
-    /// Has each marking series (`only` those where given) show the signs `shown` lets stand, in the
-    /// order of the scene's marks.
-    void ShowMarks(const std::vector<bool>& shown, const TMarkingSet* only = nullptr);
+    void ShowTexts(const TGraphFit::TLayout& layout);
+    /// Has each marking series show the marks the layout lets stand.
+    void ShowMarks(const std::vector<TGraphFit::TMarksShown>& shown);
     void ApplyAxis(TMapAxis axis);
     void ApplyCamera();
-    /// The part of the place the graph draws in: all of it less a little at the edges.
-    [[nodiscard]] QRectF Room() const;
     void ApplyTheme3D();
     /// The graph's proportions and label font for the place it has.
     void Fit3D();
@@ -154,39 +163,25 @@ private:
     QObject* inputWatch_ = nullptr;
     // Set while an event of the graph's own is handled: the graph is then not let go in it.
     int inGraphEvent_ = 0;
-    // The axes' labels and titles, written by the chart.
+    // The graph's window had the keyboard last (a menu aside).
+    bool keysToGraph_ = false;
+    // Where the texts stand and the camera that shows them, and the texts as the graph shows them.
+    TGraphFit layout_;
     TGraphTexts chartTexts_;
-    std::vector<int> rpmLabelPlaces_;
-    // Where each rpm label shown beside its point stands (absolute coordinates of the graph).
-    std::vector<QVector3D> rpmLabelBeside_;
-    bool textsDue_ = false;
-    TMarkingSet marksDue_;
-    // The set-up the texts were last laid out at, and the boxes of the texts shown then: moved
-    // marks are weighed against them.
-    TGraphFit::TScene laidOut_;
-    std::vector<QRectF> shownBoxes_;
-    // The camera the chart asks for, in the graph's terms, to be fitted into the place.
-    struct TFitting {
-        float xRotation = 0.0f;
-        float yRotation = 0.0f;
-        float zoom = 100.0f;
-    } fitting_;
-    bool fitDue_ = false;
-    bool textsQueued_ = false;
+    bool layoutQueued_ = false;
     bool layingOutTexts_ = false;
-    int rpmLabelLayouts_ = 0;
     int renders_ = 0;
     std::vector<TQtSurfaceSeries*> surfaces_;
     std::vector<TQt3DPointSeries*> points3D_;
-    /// The point series that mark their points by a sign (the rpm labels and the selection
-    /// outline aside), the multiplier's points among them.
+    /// The point series that mark their points (the rpm labels and the selection outline aside),
+    /// the multiplier's points among them.
     [[nodiscard]] std::vector<TQt3DPointSeries*> MarkingSeries() const;
-    /// A series' points as marks: each point shown by a sign, in order.
+    /// A series' points as marks: each point shown by a ball, in order.
     [[nodiscard]] static std::vector<int> MarkedPoints(const TQt3DPointSeries& series);
-    /// Has the series' signs shown only where the layout leaves them, and laid out anew when
-    /// its points change.
+    /// Has the series' marks shown only where the layout leaves them, and weighed anew when its
+    /// points change.
     void LayOutMarksOf(TQt3DPointSeries& series);
-    // Per series, the points whose sign the layout leaves out.
+    // Per series, the points whose mark the layout leaves out.
     std::map<const TQt3DPointSeries*, std::vector<bool>> marksLeftOut_;
     std::optional<TMapChartTheme> theme_;
     QPointer<TMapChartLegend> legend_;
@@ -200,7 +195,7 @@ private:
     bool pickQueued_ = false;
 
     /// A flat series of the multiplier drawn in the 3D look too, in the front plane (the
-    /// smallest depth): a line as a thin ridge, points as signs.
+    /// smallest depth): a line as a thin ridge, points as marks.
     struct TMirror3D {
         TQtChartSeries* flat = nullptr;
         std::unique_ptr<TGraphSurface3D> ridge;

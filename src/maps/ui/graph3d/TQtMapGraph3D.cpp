@@ -15,6 +15,7 @@
 #include <QtDataVisualization/Q3DScene>
 #include <QtDataVisualization/Q3DSurface>
 #include <QtDataVisualization/Q3DTheme>
+#include <QtDataVisualization/QCustom3DItem>
 #include <QtDataVisualization/QCustom3DLabel>
 #include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QSurfaceDataProxy>
@@ -56,10 +57,10 @@ public:
     TQtSurfaceGraph(const TQtSurfaceGraph&) = delete;
     TQtSurfaceGraph& operator=(const TQtSurfaceGraph&) = delete;
 
-    /// Takes the label out of the graph; it is deleted once the graph has drawn without it.
-    void Retire(QCustom3DLabel* label) {
-        releaseCustomItem(label);
-        retired_.emplace_back(label);
+    /// Takes the item out of the graph; it is deleted once the graph has drawn without it.
+    void Retire(QCustom3DItem* item) {
+        releaseCustomItem(item);
+        retired_.emplace_back(item);
     }
 
 protected:
@@ -82,12 +83,12 @@ protected:
 
 private:
     void LetRetiredGo() {
-        for (const QPointer<QCustom3DLabel>& label : retired_) {
-            delete label.data();
+        for (const QPointer<QCustom3DItem>& item : retired_) {
+            delete item.data();
         }
         retired_.clear();
     }
-    std::vector<QPointer<QCustom3DLabel>> retired_;
+    std::vector<QPointer<QCustom3DItem>> retired_;
 };
 
 class TQtGraphSurface3D final : public TGraphSurface3D {
@@ -234,6 +235,36 @@ private:
     QPointer<QCustom3DLabel> label_;
 };
 
+class TQtGraphMark3D final : public TGraphMark3D {
+public:
+    explicit TQtGraphMark3D(TQtSurfaceGraph* graph) : graph_(graph), item_(new QCustom3DItem()) {
+        item_->setMeshFile(QStringLiteral(":/zemo/mark.obj"));
+        item_->setShadowCasting(false);
+        item_->setScalingAbsolute(true);
+        SetColor(Qt::black);
+        graph_->addCustomItem(item_);
+    }
+    ~TQtGraphMark3D() override {
+        if (graph_ && item_) {
+            graph_->Retire(item_);
+        }
+    }
+
+    void SetPosition(const QVector3D& position) override { item_->setPosition(position); }
+    void SetColor(const QColor& color) override {
+        // One colour: a picture of two by two pixels of it.
+        QImage texture(2, 2, QImage::Format_RGB32);
+        texture.fill(color);
+        item_->setTextureImage(texture);
+    }
+    void SetRadius(float radius) override { item_->setScaling(QVector3D(radius, radius, radius)); }
+    void SetVisible(bool visible) override { item_->setVisible(visible); }
+
+private:
+    QPointer<TQtSurfaceGraph> graph_;
+    QPointer<QCustom3DItem> item_;
+};
+
 class TQtMapGraph3D final : public TMapGraph3D {
 public:
     TQtMapGraph3D(const QLocale& locale, QWidget* parent) {
@@ -276,6 +307,9 @@ public:
     }
     [[nodiscard]] std::unique_ptr<TGraphLabel3D> AddLabel() override {
         return std::make_unique<TQtGraphLabel3D>(graph_);
+    }
+    [[nodiscard]] std::unique_ptr<TGraphMark3D> AddMark() override {
+        return std::make_unique<TQtGraphMark3D>(graph_);
     }
 
     void SetAxis(TGraphAxis3D axis, const QString& title, double min, double max) override {
