@@ -1,5 +1,6 @@
 #include "TGuiOscyloskop.h"
 
+#include "AfterPaints.h"
 #include "LivePace.h"
 
 #include "TFormOscyloskopSearch.h"
@@ -109,6 +110,9 @@ void TGuiOscyloskop::ForgetControls() {
 }
 
 void TGuiOscyloskop::Process() {
+    // The program's refresh draws every window after this one: none of those that show a
+    // recording may draw the live model's values in the meantime.
+    FinishShowing();
     if (FollowLink()) {
         LookChanged();
     }
@@ -158,6 +162,7 @@ void TGuiOscyloskop::HookControls() {
     for (const auto& [button, act] : searches) {
         if (button != nullptr) {
             QObject::connect(button, &QPushButton::clicked, button, [this, act = act] {
+                FinishShowing();
                 if (TFormOscyloskopSearch* search = SearchWindow()) {
                     act(*search);
                 }
@@ -411,6 +416,15 @@ void TGuiOscyloskop::LetGoLater(std::shared_ptr<void> held) {
     // Well after the chart's next paint, which the events already waiting bring.
     constexpr int kAfterPaintMs = 250;
     QTimer::singleShot(kAfterPaintMs, [held = std::move(held)]() mutable { held.reset(); });
+}
+
+void TGuiOscyloskop::FinishShowingLater() {
+    if (ChartOscyloskop == nullptr || !ChartOscyloskop->isVisible()) {
+        // Nothing of the recording is painted before the rest: it is done at once.
+        FinishShowing();
+        return;
+    }
+    RunAfterPaints(ChartOscyloskop, [this] { FinishShowing(); });
 }
 
 void TGuiOscyloskop::CloseSearch() {
