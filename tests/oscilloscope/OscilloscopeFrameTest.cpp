@@ -329,7 +329,9 @@ TEST_F(OscilloscopeFrame, ABeatPaintsTheTracesOverThePictureOfTheChartsOwnItems)
         Gui().Process();
     };
     beat(230, 1000.0);
-    // The first picture finds no room in the cache and makes room for the next.
+    // The chart's items are first painted without a picture; the first picture then finds no
+    // room in the cache and makes room for the next.
+    (void)Shown(frame);
     (void)Shown(frame);
     QImage before = Shown(frame);
     const int made = frame.ChartLayer->Pictures();
@@ -343,7 +345,9 @@ TEST_F(OscilloscopeFrame, ABeatPaintsTheTracesOverThePictureOfTheChartsOwnItems)
     EXPECT_EQ(frame.ChartLayer->Pictures(), made) << "the chart's items are not painted for the traces";
     EXPECT_TRUE(LooksAsPaintedAnew(frame, before));
 
-    // Whatever changes the chart itself is in the next picture: no stale grid or numbers.
+    // Whatever changes the chart itself is painted on screen from its items, without waiting
+    // for a picture of megabytes, and is in the picture the paint after makes: no stale grid
+    // or numbers.
     TOscyloskopCore recorder;
     (void)recorder.Bind(model);
     for (int i = 0; i < 400; ++i) {
@@ -367,10 +371,16 @@ TEST_F(OscilloscopeFrame, ABeatPaintsTheTracesOverThePictureOfTheChartsOwnItems)
     };
     for (const auto& [what, change] : changes) {
         (void)Shown(frame);
+        (void)Shown(frame);
         const int pictures = frame.ChartLayer->Pictures();
+        const int withoutPicture = frame.ChartLayer->PaintsWithoutPicture();
         change();
+        // The paint on screen.
+        QApplication::processEvents();
+        EXPECT_EQ(frame.ChartLayer->Pictures(), pictures) << what;
+        EXPECT_GT(frame.ChartLayer->PaintsWithoutPicture(), withoutPicture) << what;
         const QImage shown = Shown(frame);
-        EXPECT_GT(frame.ChartLayer->Pictures(), pictures) << what;
+        EXPECT_EQ(frame.ChartLayer->Pictures(), pictures + 1) << what;
         EXPECT_TRUE(LooksAsPaintedAnew(frame, shown)) << what;
     }
 

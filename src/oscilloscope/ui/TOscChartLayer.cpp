@@ -12,7 +12,19 @@ constexpr int kStyleRoomKb = 10240;
 
 } // namespace
 
+void TOscChartLayer::sourceChanged(ChangeFlags flags) {
+    if (flags & (SourceInvalidated | SourceBoundingRectChanged)) {
+        changed_ = true;
+    }
+}
+
 void TOscChartLayer::draw(QPainter* painter) {
+    if (changed_) {
+        changed_ = false;
+        ++paintsWithoutPicture_;
+        drawSource(painter);
+        return;
+    }
     // In the device's own pixels, so that the picture is the very one the items paint.
     QPoint offset;
     const QPixmap picture = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
