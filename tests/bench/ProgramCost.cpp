@@ -12,7 +12,8 @@
 // measuring tool, run by hand, under an X server with a window manager as the technician's:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'openbox & build/tests/bench/program_cost [seconds] [generation] [recording]'
 // With a recording (an *.osc file, or "long" for the 37 MB recording of 200,000 records that
-// recording_bench reads, written for the run into the tool's temporary folder), the views
+// recording_bench reads, written for the run into the tool's temporary folder; "long-fractions"
+// and "long-without-obd" for the other two kinds of LongRecording.h), the views
 // are left out: connected, with the oscilloscope shown, the file is read once to warm the
 // cache, then five times by plain read(2), each into memory mapped afresh (the reference,
 // their median); then the program opens the recording five times through the
@@ -355,10 +356,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no temporary home\n");
         return 1;
     }
-    // "long": the 37 MB recording of 200,000 records, written here for this run.
+    // "long" (or "long-fractions", "long-without-obd"): a 37 MB recording of 200,000 records,
+    // written here for this run.
     std::unique_ptr<longrecording::LongRecording> written;
-    if (recording == "long") {
-        written = std::make_unique<longrecording::LongRecording>(home.path().toStdString());
+    if (longrecording::TKind kind{}; longrecording::KindNamed(recording, kind)) {
+        written = std::make_unique<longrecording::LongRecording>(home.path().toStdString(), kind);
         recording = written->Path();
     }
 

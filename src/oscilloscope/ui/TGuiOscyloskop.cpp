@@ -225,6 +225,11 @@ void TGuiOscyloskop::LookChanged() {
 }
 
 void TGuiOscyloskop::ViewChanged() {
+    // The title first: a scroll bar shown lays the chart out at once, title and axes as they
+    // are then, and anything changed after that would have the chart laid out again.
+    if (ChartOscyloskop != nullptr) {
+        ChartOscyloskop->chart()->setTitle(QString::fromStdString(View.title));
+    }
     if (AxisBottom != nullptr) {
         AxisBottom->setTickInterval(RoundStep(View.bottomMax - View.bottomMin, kBottomTicks));
         AxisBottom->setRange(View.bottomMin, View.bottomMax);
@@ -243,9 +248,6 @@ void TGuiOscyloskop::ViewChanged() {
     }
     if (ControlsHooked) {
         ShowSearchButtons(View.fileControls && !toolbarFolded_);
-    }
-    if (ChartOscyloskop != nullptr) {
-        ChartOscyloskop->chart()->setTitle(QString::fromStdString(View.title));
     }
     if (KursorOscyloskopu != nullptr) {
         KursorOscyloskopu->setVisible(View.cursorActive);

@@ -1,8 +1,12 @@
 #include "TOscChartLayer.h"
 
+#include "AfterPaints.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+
+#include <utility>
 
 namespace {
 
@@ -20,6 +24,9 @@ void TOscChartLayer::sourceChanged(ChangeFlags flags) {
 
 void TOscChartLayer::draw(QPainter* painter) {
     if (changed_) {
+        if (!picture_.isNull()) {
+            RunAfterPaints(this, [old = std::exchange(picture_, QPixmap())] {});
+        }
         changed_ = false;
         ++paintsWithoutPicture_;
         drawSource(painter);
@@ -28,6 +35,7 @@ void TOscChartLayer::draw(QPainter* painter) {
     // In the device's own pixels, so that the picture is the very one the items paint.
     QPoint offset;
     const QPixmap picture = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    picture_ = picture;
     if (picture.cacheKey() != pictureKey_) {
         pictureKey_ = picture.cacheKey();
         ++pictures_;

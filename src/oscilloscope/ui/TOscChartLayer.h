@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsEffect>
+#include <QPixmap>
 
 /// Paints the chart's own items (background, grid, axes, numbers, title) from one picture of
 /// them, made again only when one of them changes. The live traces lie over the chart as
@@ -23,6 +24,10 @@ protected:
     void sourceChanged(ChangeFlags flags) override;
 
 private:
+    /// The last picture made: Qt's cache drops it as soon as the chart changes, and handing its
+    /// megabytes back to the system took as long as laying out the chart anew. Kept here, it
+    /// goes once the paint of what replaced it is done.
+    QPixmap picture_;
     qint64 pictureKey_ = 0;
     int pictures_ = 0;
     int paintsWithoutPicture_ = 0;
