@@ -254,6 +254,38 @@ TEST(SeriesFill, ChannelsGatedByOneActivityChannelShareItsGapMarks) {
     EXPECT_FALSE(other.IsGap(1));
 }
 
+// Flags are compared with the last marks many at a time: a flag that differs anywhere, by any
+// value that is not 1, gives the series marks of its own; flags of the same gaps, whatever their
+// values, share the marks.
+TEST(SeriesFill, FlagsOfOtherGapsAtAnyPlaceGiveOtherMarksAndFlagsOfTheSameGapsShareThem) {
+    for (const std::size_t count : {1U, 7U, 8U, 9U, 16U, 23U}) {
+        for (std::size_t at = 0; at < count; ++at) {
+            for (const std::uint8_t flag : {0, 2, 0x81, 0xFF}) {
+                SCOPED_TRACE(testing::Message() << count << " flags, " << int{flag} << " at " << at);
+                const std::vector<std::uint8_t> values(count, 7);
+                std::vector<std::uint8_t> active(count, 1);
+                TOscSeriesData all;
+                TOscSeriesData one;
+                TOscSeriesData same;
+                TOpiekunWykresuOBD keeper;
+                keeper.Series = &all;
+                keeper.FillFromBytesWithActivity(values, active);
+                active[at] = flag;
+                keeper.Series = &one;
+                keeper.FillFromBytesWithActivity(values, active);
+                ASSERT_NE(one.Gaps().data(), all.Gaps().data());
+                for (std::size_t i = 0; i < count; ++i) {
+                    EXPECT_EQ(one.IsGap(i), i == at) << i;
+                }
+                active[at] = flag == 0 ? 0x80 : 0;
+                keeper.Series = &same;
+                keeper.FillFromBytesWithActivity(values, active);
+                EXPECT_EQ(same.Gaps().data(), one.Gaps().data());
+            }
+        }
+    }
+}
+
 TEST(SeriesFill, RecordedBytesThatAreAllZeroAreTheMarksOfNoGapsUntilTheSeriesChanges) {
     TOscSeriesData plain;
     TOscSeriesData zeros;
