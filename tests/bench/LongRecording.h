@@ -101,7 +101,9 @@ class LongRecording {
 public:
     explicit LongRecording(const std::filesystem::path& folder = std::filesystem::temp_directory_path(),
                            TKind kind = TKind::SmallWholeNumbers)
-        : path_((folder / ("zemo-recording-bench-" + std::to_string(::getpid()) + ".osc")).string()) {
+        : path_((folder / ("zemo-recording-bench-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(static_cast<int>(kind)) + ".osc"))
+                    .string()) {
         T layout;
         layout.BeginRecording();
         for (std::size_t i = 0; i < kRecords; ++i) {

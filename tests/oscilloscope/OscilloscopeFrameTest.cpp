@@ -19,6 +19,7 @@
 #include "TOscChartLayer.h"
 #include "TOscTraceItem.h"
 #include "TVark_v10.h"
+#include "ViewEventLog.h"
 #include "Translate.h"
 
 #include <QApplication>
@@ -400,6 +401,81 @@ TEST_F(OscilloscopeFrame, ABeatPaintsTheTracesOverThePictureOfTheChartsOwnItems)
     EXPECT_EQ(frame.ChartLayer->Pictures(), beforeCursor);
     EXPECT_TRUE(LooksAsPaintedAnew(frame, last));
     QPixmapCache::setCacheLimit(cacheLimit);
+}
+
+/// Adds "paint" to the log at every paint of the widget.
+class PaintLog final : public QObject {
+public:
+    PaintLog(QWidget* widget, std::vector<std::string>& log) : widget_(widget), log_(log) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint) {
+            log_.emplace_back("paint");
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    std::vector<std::string>& log_;
+};
+
+// On screen the chart paints a recording before the windows that follow recordings are told of
+// it and the map chart shows its maps; a frame nobody sees tells them at once. Whatever comes
+// before that paint and needs the rest of the show (a close, a bind, the values at a place, the
+// program's refresh, the chart leaving the screen) has it done first, once.
+TEST_F(OscilloscopeFrame, TheWindowsThatFollowARecordingAreToldOnceItsChartIsPainted) {
+    InstallLogicCreators();
+    TInicjalizatorWersji initialiser;
+    Gui().SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+    frame.SetVirtualVark(model);
+    osctest::EventLog events(Gui());
+    std::vector<std::string>& log = events.log;
+    Gui().SetRecordingMaps({[&log](TStrukturaPlikuOscyloskopu&) { log.emplace_back("maps"); },
+                            [&log] { log.emplace_back("live maps"); }, {}});
+    const PaintLog paints(frame.ChartOscyloskop->viewport(), log);
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("r.osc").toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(model, 400, file));
+    const std::vector<std::string> told = {"cursor", "shown", "maps"};
+    const struct {
+        const char* what;
+        bool seen;
+        std::function<void()> before;
+        std::vector<std::string> told;
+        /// The chart paints the recording before anything is told.
+        bool paintedFirst;
+    } cases[] = {
+        {"seen, nothing before the paint", true, [] {}, told, true},
+        {"not seen", false, [] {}, told},
+        {"closed", true, [&] { Gui().CloseFile(); }, {"cursor", "shown", "maps", "cursor", "closed", "live maps"}},
+        {"bound", true, [&] { frame.SetVirtualVark(model); }, told},
+        {"the values at a place", true, [&] { Gui().ShowValuesAt(10.0); }, {"cursor", "shown", "maps", "cursor"}},
+        {"the program's refresh", true, [&] { frame.Process(); }, told},
+        {"the chart hidden", true, [&] { frame.hide(); }, told},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.setVisible(c.seen);
+        QApplication::processEvents();
+        Gui().CloseFile();
+        log.clear();
+        ASSERT_TRUE(Gui().OpenFile(file));
+        EXPECT_EQ(Gui().IsShowWaiting(), c.seen);
+        EXPECT_EQ(Gui().GetFileModel() != nullptr, !c.seen);
+        c.before();
+        QApplication::processEvents();
+        EXPECT_FALSE(Gui().IsShowWaiting());
+        const auto firstPaint = std::find(log.begin(), log.end(), "paint");
+        EXPECT_EQ(firstPaint == log.begin(), c.paintedFirst);
+        std::vector<std::string> toldOf = log;
+        std::erase(toldOf, "paint");
+        EXPECT_EQ(toldOf, c.told);
+        EXPECT_EQ(Gui().GetFileModel() != nullptr, Gui().IsFileMode());
+    }
 }
 
 /// The search window, counting its refreshes.

@@ -8,6 +8,7 @@
 #include "ProgramBinding.h"
 #include "ProgramLocale.h"
 #include "RecordingRig.h"
+#include "ViewEventLog.h"
 #include "RegularFile.h"
 #include "ScriptedChoicePresenter.h"
 #include "SystemMemory.h"
@@ -40,29 +41,9 @@ namespace {
 
 using liveosc::OfflineModel;
 using liveosc::Param;
+using osctest::EventLog;
 using osctest::Fixture;
 using ::testing::StartsWith;
-
-/// The events of the view in the order they came.
-struct EventLog {
-    struct Handler {
-        void Fired() { log->push_back(name); }
-        std::vector<std::string>* log = nullptr;
-        std::string name;
-    };
-    explicit EventLog(TOscyloskopCore& view) {
-        const std::pair<TNotifyEventList*, const char*> lists[] = {
-            {&view.OnFileShown, "shown"},          {&view.OnRecorderFileShown, "recorder"},
-            {&view.OnAdaptationDataShown, "adaptation"}, {&view.OnFileClosed, "closed"},
-            {&view.OnCursorValues, "cursor"}};
-        for (std::size_t i = 0; i < std::size(lists); ++i) {
-            handlers[i] = {&log, lists[i].second};
-            lists[i].first->AddSimple(&handlers[i], &Handler::Fired);
-        }
-    }
-    Handler handlers[5];
-    std::vector<std::string> log;
-};
 
 class RecordingShown : public osctest::RecordingRig {
 protected:
