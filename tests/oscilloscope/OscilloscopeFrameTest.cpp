@@ -450,12 +450,14 @@ TEST_F(OscilloscopeFrame, TheWindowsThatFollowARecordingAreToldOnceItsChartIsPai
         bool paintedFirst;
     } cases[] = {
         {"seen, nothing before the paint", true, [] {}, told, true},
-        {"not seen", false, [] {}, told},
-        {"closed", true, [&] { Gui().CloseFile(); }, {"cursor", "shown", "maps", "cursor", "closed", "live maps"}},
-        {"bound", true, [&] { frame.SetVirtualVark(model); }, told},
-        {"the values at a place", true, [&] { Gui().ShowValuesAt(10.0); }, {"cursor", "shown", "maps", "cursor"}},
-        {"the program's refresh", true, [&] { frame.Process(); }, told},
-        {"the chart hidden", true, [&] { frame.hide(); }, told},
+        {"not seen", false, [] {}, told, false},
+        {"closed", true, [&] { Gui().CloseFile(); },
+         {"cursor", "shown", "maps", "cursor", "closed", "live maps"}, false},
+        {"bound", true, [&] { frame.SetVirtualVark(model); }, told, false},
+        {"the values at a place", true, [&] { Gui().ShowValuesAt(10.0); },
+         {"cursor", "shown", "maps", "cursor"}, false},
+        {"the program's refresh", true, [&] { frame.Process(); }, told, false},
+        {"the chart hidden", true, [&] { frame.hide(); }, told, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -228,10 +228,16 @@ void TGuiOscyloskop::ViewChanged() {
     // The title first: a scroll bar shown lays the chart out at once, title and axes as they
     // are then, and anything changed after that would have the chart laid out again.
     if (ChartOscyloskop != nullptr) {
-        ChartOscyloskop->chart()->setTitle(QString::fromStdString(View.title));
+        const QString title = QString::fromStdString(View.title);
+        if (ChartOscyloskop->chart()->title() != title) {
+            ChartOscyloskop->chart()->setTitle(title);
+        }
     }
     if (AxisBottom != nullptr) {
-        AxisBottom->setTickInterval(RoundStep(View.bottomMax - View.bottomMin, kBottomTicks));
+        const double bottomStep = RoundStep(View.bottomMax - View.bottomMin, kBottomTicks);
+        if (AxisBottom->tickInterval() != bottomStep) {
+            AxisBottom->setTickInterval(bottomStep);
+        }
         AxisBottom->setRange(View.bottomMin, View.bottomMax);
         AxisLeft->setRange(View.leftMin, View.leftMax);
         FitLeftTicks();
