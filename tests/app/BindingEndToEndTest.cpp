@@ -15,8 +15,8 @@
 #include "TFrameWskaznikiCzasuWtr.h"
 #include "TGuiKorekcjaOdObrotow.h"
 #include "TGuiOscyloskop.h"
-#include "TIlxVirtualVarkSource.h"
 #include "TIlxVarkLabelValue.h"
+#include "TIlxVirtualVarkSource.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 
 #include <QApplication>
@@ -299,8 +299,8 @@ TEST(RecordingOfTheProgram, ItsOtherWindowsAreBoundOnceItsChartIsPaintedWhatever
         bool shown;
     } cases[] = {
         {"nothing", [](ProgramRig&, TGuiOscyloskop&, const std::string&) {}, true},
-        {"the program's refresh", [](ProgramRig& rig, TGuiOscyloskop&, const std::string&) { rig.RunFor(200); },
-         true},
+        {"the program's refresh",
+         [](ProgramRig& rig, TGuiOscyloskop&, const std::string&) { rig.RunFor(200); }, true},
         {"a change of language",
          [](ProgramRig& rig, TGuiOscyloskop&, const std::string&) {
              rig.ChooseLanguage(Translate("Language") == "Polski" ? "English" : "Polski");
@@ -312,8 +312,8 @@ TEST(RecordingOfTheProgram, ItsOtherWindowsAreBoundOnceItsChartIsPaintedWhatever
              rig.brand->LoadSettingsFileWithDialog();
          },
          true},
-        {"the recording closed", [](ProgramRig&, TGuiOscyloskop& oscilloscope,
-                                    const std::string&) { oscilloscope.CloseFile(); },
+        {"the recording closed",
+         [](ProgramRig&, TGuiOscyloskop& oscilloscope, const std::string&) { oscilloscope.CloseFile(); },
          false},
         {"another controller",
          [](ProgramRig& rig, TGuiOscyloskop&, const std::string&) {
@@ -356,8 +356,7 @@ TEST(RecordingOfTheProgram, ItsOtherWindowsAreBoundOnceItsChartIsPaintedWhatever
         EXPECT_EQ(search->GetSource()->GetVirtualVark(), nullptr);
         // The live value moves on: no window waiting for the recording draws it.
         std::vector<std::string> painted;
-        const OnPaint label(indicators->LabelValueCisnienieGazu,
-                            [&] { painted.push_back(pressure()); });
+        const OnPaint label(indicators->LabelValueCisnienieGazu, [&] { painted.push_back(pressure()); });
         // Told first when nothing else comes before: the chart's first paint finds the rest
         // still waiting.
         int chartPaints = 0;

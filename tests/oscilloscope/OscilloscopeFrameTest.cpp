@@ -19,8 +19,8 @@
 #include "TOscChartLayer.h"
 #include "TOscTraceItem.h"
 #include "TVark_v10.h"
-#include "ViewEventLog.h"
 #include "Translate.h"
+#include "ViewEventLog.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -435,7 +435,8 @@ TEST_F(OscilloscopeFrame, TheWindowsThatFollowARecordingAreToldOnceItsChartIsPai
     osctest::EventLog events(Gui());
     std::vector<std::string>& log = events.log;
     Gui().SetRecordingMaps({[&log](TStrukturaPlikuOscyloskopu&) { log.emplace_back("maps"); },
-                            [&log] { log.emplace_back("live maps"); }, {}});
+                            [&log] { log.emplace_back("live maps"); },
+                            {}});
     const PaintLog paints(frame.ChartOscyloskop->viewport(), log);
     QTemporaryDir folder;
     const std::string file = folder.filePath("r.osc").toStdString();
@@ -451,11 +452,17 @@ TEST_F(OscilloscopeFrame, TheWindowsThatFollowARecordingAreToldOnceItsChartIsPai
     } cases[] = {
         {"seen, nothing before the paint", true, [] {}, told, true},
         {"not seen", false, [] {}, told, false},
-        {"closed", true, [&] { Gui().CloseFile(); },
-         {"cursor", "shown", "maps", "cursor", "closed", "live maps"}, false},
+        {"closed",
+         true,
+         [&] { Gui().CloseFile(); },
+         {"cursor", "shown", "maps", "cursor", "closed", "live maps"},
+         false},
         {"bound", true, [&] { frame.SetVirtualVark(model); }, told, false},
-        {"the values at a place", true, [&] { Gui().ShowValuesAt(10.0); },
-         {"cursor", "shown", "maps", "cursor"}, false},
+        {"the values at a place",
+         true,
+         [&] { Gui().ShowValuesAt(10.0); },
+         {"cursor", "shown", "maps", "cursor"},
+         false},
         {"the program's refresh", true, [&] { frame.Process(); }, told, false},
         {"the chart hidden", true, [&] { frame.hide(); }, told, false},
     };

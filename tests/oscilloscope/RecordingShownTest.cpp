@@ -8,7 +8,6 @@
 #include "ProgramBinding.h"
 #include "ProgramLocale.h"
 #include "RecordingRig.h"
-#include "ViewEventLog.h"
 #include "RegularFile.h"
 #include "ScriptedChoicePresenter.h"
 #include "SystemMemory.h"
@@ -20,6 +19,7 @@
 #include "TScopeGuard.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 #include "TStrukturaPlikuOscyloskopu_v1_13.h"
+#include "ViewEventLog.h"
 
 #include <QDateTime>
 #include <QFileInfo>

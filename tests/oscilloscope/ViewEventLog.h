@@ -20,8 +20,10 @@ struct EventLog {
     };
     explicit EventLog(TOscyloskopCore& view) {
         const std::pair<TNotifyEventList*, const char*> lists[] = {
-            {&view.OnFileShown, "shown"},          {&view.OnRecorderFileShown, "recorder"},
-            {&view.OnAdaptationDataShown, "adaptation"}, {&view.OnFileClosed, "closed"},
+            {&view.OnFileShown, "shown"},
+            {&view.OnRecorderFileShown, "recorder"},
+            {&view.OnAdaptationDataShown, "adaptation"},
+            {&view.OnFileClosed, "closed"},
             {&view.OnCursorValues, "cursor"}};
         for (std::size_t i = 0; i < std::size(lists); ++i) {
             handlers[i] = {&log, lists[i].second};
