@@ -166,6 +166,24 @@ INSTANTIATE_TEST_SUITE_P(Generations, RpmGridOfTheProgram, testing::Values(2, 4)
                              return "Generation" + std::to_string(generation.param);
                          });
 
+/// The live gas pressure at 1,11 bar recorded ("steady.osc") and the settings saved
+/// ("car.ust"), then the live pressure at 1,50 bar, as `pressure` reads it; called inside
+/// ASSERT_NO_FATAL_FAILURE.
+void RecordAtOneElevenThenLiveAtOneFifty(ProgramRig& rig, const std::function<std::string()>& pressure,
+                                         std::string& recording, std::string& settings) {
+    rig.sim.SetLiveBytes(kGasPressureAt, {0, 111});
+    rig.RunFor(1000);
+    ASSERT_EQ(pressure(), "1,11");
+    recording = rig.DataFile("steady.osc");
+    ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(rig.Model(), 3, recording));
+    settings = rig.DataFile("car.ust");
+    rig.chooser->AnswerFile(settings);
+    rig.brand->SaveSettingsFileWithDialog();
+    rig.sim.SetLiveBytes(kGasPressureAt, {0, 150});
+    rig.RunFor(1000);
+    ASSERT_EQ(pressure(), "1,50");
+}
+
 // The program shows a recording: the indicators and the injection times show its values at the
 // chart's cursor and keep them through every binding of the program (for them the same model
 // again); left, they show the live values again.
@@ -177,17 +195,9 @@ TEST(IndicatorsOfTheProgram, KeepARecordingsValuesThroughTheProgramsBindingsUnti
     ASSERT_NE(indicators, nullptr);
     ASSERT_NE(times, nullptr);
     const auto pressure = [&] { return indicators->LabelValueCisnienieGazu->text().toStdString(); };
-    rig.sim.SetLiveBytes(kGasPressureAt, {0, 111});
-    rig.RunFor(1000);
-    ASSERT_EQ(pressure(), "1,11");
-    const std::string recording = rig.DataFile("steady.osc");
-    ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(rig.Model(), 3, recording));
-    const std::string settings = rig.DataFile("car.ust");
-    rig.chooser->AnswerFile(settings);
-    rig.brand->SaveSettingsFileWithDialog();
-    rig.sim.SetLiveBytes(kGasPressureAt, {0, 150});
-    rig.RunFor(1000);
-    ASSERT_EQ(pressure(), "1,50");
+    std::string recording;
+    std::string settings;
+    ASSERT_NO_FATAL_FAILURE(RecordAtOneElevenThenLiveAtOneFifty(rig, pressure, recording, settings));
 
     TGuiOscyloskop& oscilloscope = rig.form->Oscilloscope()->GetGuiLogic();
     ASSERT_TRUE(oscilloscope.OpenFile(recording));
@@ -333,16 +343,9 @@ TEST(RecordingOfTheProgram, ItsOtherWindowsAreBoundOnceItsChartIsPaintedWhatever
         auto* search = dynamic_cast<TFormOscyloskopSearch*>(FindProgramWindow("TFormOscyloskopSearch"));
         ASSERT_TRUE(indicators != nullptr && times != nullptr && adaptation != nullptr && search != nullptr);
         const auto pressure = [&] { return indicators->LabelValueCisnienieGazu->text().toStdString(); };
-        rig.sim.SetLiveBytes(kGasPressureAt, {0, 111});
-        rig.RunFor(1000);
-        const std::string recording = rig.DataFile("steady.osc");
-        ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(rig.Model(), 3, recording));
-        const std::string settings = rig.DataFile("car.ust");
-        rig.chooser->AnswerFile(settings);
-        rig.brand->SaveSettingsFileWithDialog();
-        rig.sim.SetLiveBytes(kGasPressureAt, {0, 150});
-        rig.RunFor(1000);
-        ASSERT_EQ(pressure(), "1,50");
+        std::string recording;
+        std::string settings;
+        ASSERT_NO_FATAL_FAILURE(RecordAtOneElevenThenLiveAtOneFifty(rig, pressure, recording, settings));
         adaptation->ShowNormal();
         ASSERT_TRUE(rig.form->SelectPage(rig.form->TabAutoKalibracja));
         TGuiOscyloskop& oscilloscope = rig.form->Oscilloscope()->GetGuiLogic();
