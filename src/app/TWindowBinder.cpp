@@ -88,6 +88,11 @@ std::shared_ptr<TAVirtualVark> TWindowBinder::ModelOf(const std::string& name,
 void TWindowBinder::Bind(const std::vector<std::string>& names, const std::shared_ptr<TAVirtualVark>& live,
                          TBindReason reason, std::vector<std::string>& failures) {
     live_ = live;
+    // A recording whose windows are told of it once its chart has painted it is shown whole
+    // first: the program's binding finds every window as the recording leaves it.
+    if (const std::shared_ptr<TOscyloskopCore> oscilloscope = oscilloscope_.lock()) {
+        oscilloscope->FinishShowing();
+    }
     for (const std::string& name : names) {
         TProgramWindow* window = FindBuiltProgramWindow(name);
         if (window == nullptr) {

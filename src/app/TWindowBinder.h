@@ -33,7 +33,8 @@ public:
 
     /// The program's binding of the named windows that are built, in that order, to the live
     /// model: a failure of one is added to `failures` (each text once) instead of ending the
-    /// binding of the others.
+    /// binding of the others. A recording whose show still waits for its chart's paint is
+    /// shown whole first.
     void Bind(const std::vector<std::string>& names, const std::shared_ptr<TAVirtualVark>& live,
               TBindReason reason, std::vector<std::string>& failures);
     /// Follows the recordings this oscilloscope shows (null: none); it takes the place of the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -36,6 +37,11 @@ double DecodeValue(const std::uint8_t* stored, const TOscFieldFormat& format) {
     }
     case TOscStorage::Int8:
         return static_cast<double>(static_cast<std::int8_t>(stored[0])) * format.scale;
+    case TOscStorage::Int16: {
+        std::int16_t number = 0;
+        std::memcpy(&number, stored, sizeof number);
+        return static_cast<double>(number) * format.scale;
+    }
     case TOscStorage::UInt:
     case TOscStorage::Byte:
         break;
@@ -52,10 +58,10 @@ void EncodeValue(double value, const TOscFieldFormat& format, std::uint8_t* stor
         std::memcpy(stored, &value, sizeof value);
         return;
     }
-    if (format.storage == TOscStorage::Float) {
-        // Floats are only how a column of doubles is kept while each fits one: a value is
-        // never written narrowed.
-        throw std::logic_error("a recording field written as a float");
+    if (format.storage == TOscStorage::Float || format.storage == TOscStorage::Int16) {
+        // Floats and numbers times a scale are only how a column of doubles is kept while each
+        // value fits them: a value is never written narrowed.
+        throw std::logic_error("a recording field written in a column's form");
     }
     const double scaled = format.rule == TOscWriteRule::TowardZero ? std::trunc(value / format.scale)
                                                                    : std::floor(value / format.scale + 0.5);
@@ -162,6 +168,34 @@ bool PutFloat(const std::uint8_t* stored, std::uint8_t* out) {
     return true;
 }
 
+/// The scales a column of doubles tries for `Int16`, in this order, when its values are neither
+/// whole numbers a byte holds nor what a float holds: tenths, then hundredths.
+constexpr double kWholeTimesScales[] = {0.1, 0.01};
+
+/// The double at `stored` as the 16-bit whole number at `out` that, times `scale`, gives it
+/// back bit for bit (`inverse` is about 1 / scale, only to find the number).
+bool PutWholeTimes(const std::uint8_t* stored, std::uint8_t* out, double scale, double inverse) {
+    double value = 0.0;
+    std::memcpy(&value, stored, sizeof value);
+    const double estimate = value * inverse;
+    // NaN fails here too.
+    if (!(estimate > -32768.5 && estimate < 32767.5)) {
+        return false;
+    }
+    const auto whole = static_cast<std::int32_t>(estimate + (estimate < 0.0 ? -0.5 : 0.5));
+    if (whole < INT16_MIN || whole > INT16_MAX) {
+        return false;
+    }
+    // A value off a whole number of steps, and -0.0, come back otherwise.
+    if (std::bit_cast<std::uint64_t>(static_cast<double>(whole) * scale) !=
+        std::bit_cast<std::uint64_t>(value)) {
+        return false;
+    }
+    const auto number = static_cast<std::int16_t>(whole);
+    std::memcpy(out, &number, sizeof number);
+    return true;
+}
+
 /// A field's value as a column in `format` keeps it, written at `out`: for an unsigned field its
 /// number (which the format is wide enough for), for a double field the value (which the format
 /// holds exactly).
@@ -183,23 +217,60 @@ void PutStored(const TOscFieldFormat& field, const TOscFieldFormat& format, cons
         std::memcpy(out, &narrow, sizeof narrow);
         return;
     }
+    case TOscStorage::Int16: {
+        (void)PutWholeTimes(stored, out, format.scale, 1.0 / format.scale);
+        return;
+    }
     default:
         std::memcpy(out, &value, sizeof value);
         return;
     }
 }
 
-/// The narrowest form after the column's own that holds the field's value at `stored`.
-TOscFieldFormat WiderFormat(const TOscFieldFormat& field, const TOscFieldFormat& column,
+/// Whether every sample of the column, and the field's value at `stored`, is a whole number of
+/// 16 bits times the scale.
+bool AreWholeTimes(const TOscStoredColumn& column, const std::uint8_t* stored, double scale) {
+    std::uint8_t scratch[sizeof(std::int16_t)];
+    const double inverse = 1.0 / scale;
+    for (std::size_t i = 0; i < column.Count(); ++i) {
+        const double value = column.Value(i);
+        std::uint8_t asStored[sizeof(double)];
+        std::memcpy(asStored, &value, sizeof value);
+        if (!PutWholeTimes(asStored, scratch, scale, inverse)) {
+            return false;
+        }
+    }
+    return PutWholeTimes(stored, scratch, scale, inverse);
+}
+
+/// The narrowest form after the column's own that holds the field's value at `stored`, and
+/// every sample the column holds already.
+TOscFieldFormat WiderFormat(const TOscFieldFormat& field, const TOscStoredColumn& held,
                             const std::uint8_t* stored) {
+    const TOscFieldFormat& column = held.format;
     TOscFieldFormat wider = column;
     if (field.storage == TOscStorage::Double) {
-        double value = 0.0;
-        std::memcpy(&value, stored, sizeof value);
+        // Whole numbers of a byte go on to floats, or else to whole numbers of tenths or
+        // hundredths; the wider forms go to doubles.
+        wider.storage = TOscStorage::Double;
+        wider.width = sizeof(double);
+        if (column.storage != TOscStorage::Int8) {
+            return wider;
+        }
         std::uint8_t scratch[sizeof(float)];
-        const bool toFloat = column.storage == TOscStorage::Int8 && PutFloat(stored, scratch);
-        wider.storage = toFloat ? TOscStorage::Float : TOscStorage::Double;
-        wider.width = toFloat ? sizeof(float) : sizeof(double);
+        if (PutFloat(stored, scratch)) {
+            wider.storage = TOscStorage::Float;
+            wider.width = sizeof(float);
+            return wider;
+        }
+        for (const double scale : kWholeTimesScales) {
+            if (AreWholeTimes(held, stored, scale)) {
+                wider.storage = TOscStorage::Int16;
+                wider.width = sizeof(std::int16_t);
+                wider.scale = scale;
+                return wider;
+            }
+        }
         return wider;
     }
     const std::uint64_t number = RawNumber(stored, std::size_t{field.width});
@@ -289,9 +360,20 @@ std::size_t StoreFitting(const TOscFieldFormat& field, TOscStoredColumn& column,
         return count;
     }
     if (field.storage == TOscStorage::Double) {
-        return format.storage == TOscStorage::Int8
-                   ? StoreWhileFitting(column, stored, count, length, PutSmallWholeNumber)
-                   : StoreWhileFitting(column, stored, count, length, PutFloat);
+        switch (format.storage) {
+        case TOscStorage::Int8:
+            return StoreWhileFitting(column, stored, count, length, PutSmallWholeNumber);
+        case TOscStorage::Int16: {
+            const double scale = format.scale;
+            const double inverse = 1.0 / scale;
+            return StoreWhileFitting(column, stored, count, length,
+                                     [scale, inverse](const std::uint8_t* p, std::uint8_t* out) {
+                                         return PutWholeTimes(p, out, scale, inverse);
+                                     });
+        }
+        default:
+            return StoreWhileFitting(column, stored, count, length, PutFloat);
+        }
     }
     if (field.width == 2 && format.width == 1) {
         return StoreNarrowNumbers(column, stored, count, length, TWidth<2>{}, TWidth<1>{});
@@ -316,7 +398,7 @@ void StoreColumn(const TOscFieldFormat& field, TOscStoredColumn& column, const s
         if (done == count) {
             return;
         }
-        Widen(field, column, WiderFormat(field, column.format, stored + done * length));
+        Widen(field, column, WiderFormat(field, column, stored + done * length));
     }
 }
 

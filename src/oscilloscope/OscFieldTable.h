@@ -21,6 +21,11 @@ enum class TOscStorage : std::uint8_t {
     /// kept in memory as those floats. (A column of a double field whose values are whole
     /// numbers from -128 to 127 is kept as `Int8` of scale 1.)
     Float,
+    /// Never in a file: a column of a double field whose every value is a whole number from
+    /// -32768 to 32767 times the scale, exactly as that product gives it back (a value of tenths
+    /// or hundredths, as a parameter of that resolution records them), kept as those numbers,
+    /// two bytes each, little-endian.
+    Int16,
 };
 
 /// How a channel value becomes the stored integer.
@@ -111,6 +116,12 @@ template <class TUse> decltype(auto) WithStoredDecoder(const TOscFieldFormat& fo
     case TOscStorage::Int8:
         return use([scale](const std::uint8_t* p) {
             return static_cast<double>(static_cast<std::int8_t>(p[0])) * scale;
+        });
+    case TOscStorage::Int16:
+        return use([scale](const std::uint8_t* p) {
+            std::int16_t number = 0;
+            std::memcpy(&number, p, sizeof number);
+            return static_cast<double>(number) * scale;
         });
     case TOscStorage::UInt:
     case TOscStorage::Byte:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 
@@ -43,15 +44,42 @@ std::shared_ptr<const std::vector<std::uint8_t>> SharedGaps(std::vector<std::uin
     return shared;
 }
 
+/// Whether `marks` (as many as the flags) are the gap marks of the activity flags: 1 where a flag
+/// is not 1, 0 where it is. Eight at a time: a recording's dozen gated OBD series each compare
+/// hundreds of thousands of flags, which one by one took most of the time of filling the chart.
+bool AreGapMarksOf(std::span<const std::uint8_t> activity, const std::vector<std::uint8_t>& marks) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::size_t count = activity.size();
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= count; i += sizeof(std::uint64_t)) {
+        std::uint64_t flags = 0;
+        std::uint64_t expected = 0;
+        std::memcpy(&flags, activity.data() + i, sizeof flags);
+        std::memcpy(&expected, marks.data() + i, sizeof expected);
+        // A byte of x is 0 exactly where its flag is 1; its top bit is then set exactly where
+        // it is not 0, and brought down to 1 it is that flag's gap mark.
+        const std::uint64_t x = flags ^ kOnes;
+        const std::uint64_t gaps = (((x & kLow7) + kLow7) | x) >> 7U & kOnes;
+        if (gaps != expected) {
+            return false;
+        }
+    }
+    for (; i < count; ++i) {
+        if (static_cast<std::uint8_t>(activity[i] != 1) != marks[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 /// The gap marks of activity flags, shared as `SharedGaps` shares them; the flags are only
 /// compared with the last marks, so that a dozen series gated by one flag channel make its
 /// marks once.
 std::shared_ptr<const std::vector<std::uint8_t>> GateGaps(std::span<const std::uint8_t> activity) {
     const auto gap = [](std::uint8_t active) { return static_cast<std::uint8_t>(active != 1); };
     if (std::shared_ptr<const std::vector<std::uint8_t>> shared = LastGaps().lock();
-        shared && shared->size() == activity.size() &&
-        std::equal(activity.begin(), activity.end(), shared->begin(),
-                   [&gap](std::uint8_t active, std::uint8_t mark) { return gap(active) == mark; })) {
+        shared && shared->size() == activity.size() && AreGapMarksOf(activity, *shared)) {
         return shared;
     }
     std::vector<std::uint8_t> gaps(activity.size());

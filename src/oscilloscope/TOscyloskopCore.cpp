@@ -173,6 +173,7 @@ bool TOscyloskopCore::Bind(std::shared_ptr<TAVirtualVark> model) {
     if (!model) {
         return false;
     }
+    FinishShowing();
     BindModel(model);
     if (FileMode) {
         // Bound again after a change of language: the recording's title speaks the new one.
@@ -388,6 +389,8 @@ bool TOscyloskopCore::OpenFile(const std::string& fileName, const TRegularFile& 
     if (!OpenIdle) {
         return false;
     }
+    // The recording shown before is shown whole before it is left.
+    FinishShowing();
     OpenIdle = false;
     const TScopeGuard idle([this] {
         Busy(false);
@@ -410,22 +413,23 @@ bool TOscyloskopCore::OpenFile(const std::string& fileName, const TRegularFile& 
                 RecorderReader = std::move(reader);
                 FileMode = true;
                 ShownFileName = fileName;
-                ShowFile(*layout);
+                ShowFile(*layout, nullptr);
                 return true;
             }
         }
-        TCzytnikPlikuOscyloskopu reader;
+        auto reader = std::make_unique<TCzytnikPlikuOscyloskopu>();
         // Only shown: its values stay as the file stores them, half the memory of doubles.
-        reader.SetKeepStoredColumns(true);
-        if (!reader.Load(fileName, file)) {
+        reader->SetKeepStoredColumns(true);
+        if (!reader->Load(fileName, file)) {
             return false;
         }
         LeaveShownFile();
         FileMode = true;
         ShownFileName = fileName;
+        TStrukturaPlikuOscyloskopu& layout = *reader->GetLayout();
         // Kept before the windows are bound to the recording: the map chart shows them then.
-        shownMaps_ = RecordingMapsOf(*reader.GetLayout());
-        ShowFile(*reader.GetLayout());
+        shownMaps_ = RecordingMapsOf(layout);
+        ShowFile(layout, std::move(reader));
         return true;
     } catch (const std::exception& e) {
         ReportFailure("1550_2", e.what());
@@ -446,7 +450,8 @@ void TOscyloskopCore::LeaveShownFile() {
     RecorderReader.reset();
 }
 
-void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
+void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout,
+                               std::unique_ptr<TCzytnikPlikuOscyloskopu> reader) {
     Running = false;
     ResetView();
     View.title = layout.Description;
@@ -468,21 +473,21 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
     if (fill.samples >= 0) {
         MaxPoints = fill.samples;
     }
-    bool adaptationData = fill.adaptationData;
+    auto waiting = std::make_unique<TWaitingShow>();
+    waiting->adaptationData = fill.adaptationData;
+    waiting->reader = std::move(reader);
     recorderWindowValid_ = false;
     RecorderLayout = dynamic_cast<TStrukturaPlikuRejestratora_v1_0*>(&layout);
     if (RecorderLayout != nullptr) {
         const std::shared_ptr<TVark_v2> model = RecorderLayout->GetModel();
         auto* logic = LogicAs<TKontrolerVark_v2>(model->GetControllerLogic());
-        adaptationData = logic != nullptr && logic->IsVariantSix();
+        waiting->adaptationData = logic != nullptr && logic->IsVariantSix();
         MaxPoints = static_cast<int>(RecorderLayout->GetRecordCount());
+        // The chart's window of records is read through the recorded controller's model.
         FileVark = model;
-    } else {
-        std::shared_ptr<TVark_v2> model = services_.initialiser->CreateOscilloscopeModel();
-        if (auto* logic = LogicAs<TKontrolerVark_v2>(model->GetControllerLogic())) {
-            logic->ForceOfflineVariant();
+        for (TOpiekunWykresu* keeper : Keepers) {
+            keeper->BindFile(FileVark);
         }
-        FileVark = std::move(model);
     }
     // The time base's values are all 0: a byte each holds them as well as a double each, at an
     // eighth of the memory of a long recording.
@@ -490,31 +495,53 @@ void TOscyloskopCore::ShowFile(TStrukturaPlikuOscyloskopu& layout) {
         std::vector<std::uint8_t>(static_cast<std::size_t>(MaxPoints), 0));
     View.scrollVisible = true;
     navigation_.SetScrollMax(std::max(0, MaxPoints - VisiblePoints));
-    for (TOpiekunWykresu* keeper : Keepers) {
-        keeper->BindFile(FileVark);
-    }
     ScrollBarChange();
     View.cursorActive = true;
     // The cursor starts in the middle of the samples in view, where it is seen (on the left
-    // axis it would not be), and the recording's model holds its sample before any window
-    // binds to it: nothing is shown that the recording does not hold there.
+    // axis it would not be).
     const double lastInView = std::min(View.bottomMax, static_cast<double>(std::max(0, MaxPoints - 1)));
     View.cursorX = std::floor((View.bottomMin + lastInView) / 2.0);
-    ShowCursorValues();
+    CursorX = View.cursorX;
     ViewChanged();
     SeriesChanged();
-    SearchFollowsFile();
-    OnFileShown.Fire(nullptr);
-    // The program binds this view to a recorder file's model now: from then on the keepers
-    // read the recorded controller's parameters by its own generation.
-    if (binder_.shown) {
-        binder_.shown();
+    waitingShow_ = std::move(waiting);
+    FinishShowingLater();
+}
+
+void TOscyloskopCore::FinishShowing() {
+    if (!waitingShow_) {
+        return;
     }
-    if (adaptationData) {
-        OnAdaptationDataShown.Fire(nullptr);
-    }
-    if (RecorderLayout != nullptr) {
-        OnRecorderFileShown.Fire(nullptr);
+    const std::unique_ptr<TWaitingShow> waiting = std::move(waitingShow_);
+    try {
+        if (RecorderLayout == nullptr && services_.initialiser != nullptr) {
+            std::shared_ptr<TVark_v2> model = services_.initialiser->CreateOscilloscopeModel();
+            if (auto* logic = LogicAs<TKontrolerVark_v2>(model->GetControllerLogic())) {
+                logic->ForceOfflineVariant();
+            }
+            FileVark = std::move(model);
+            for (TOpiekunWykresu* keeper : Keepers) {
+                keeper->BindFile(FileVark);
+            }
+        }
+        // The recording's model holds the sample under the cursor before any window binds to
+        // it: nothing is shown that the recording does not hold there.
+        ShowCursorValues();
+        SearchFollowsFile();
+        OnFileShown.Fire(nullptr);
+        // The program binds this view to a recorder file's model now: from then on the keepers
+        // read the recorded controller's parameters by its own generation.
+        if (binder_.shown) {
+            binder_.shown();
+        }
+        if (waiting->adaptationData) {
+            OnAdaptationDataShown.Fire(nullptr);
+        }
+        if (RecorderLayout != nullptr) {
+            OnRecorderFileShown.Fire(nullptr);
+        }
+    } catch (const std::exception& e) {
+        ReportFailure("1550_2", e.what());
     }
 }
 
@@ -522,6 +549,7 @@ void TOscyloskopCore::CloseFile() {
     if (!FileMode) {
         return;
     }
+    FinishShowing();
     FileMode = false;
     ReturnToLive();
 }
@@ -562,6 +590,7 @@ int TOscyloskopCore::GetSampleCount() const {
 }
 
 void TOscyloskopCore::LoadSample(int index) {
+    FinishShowing();
     if (!FileMode || !FileVark) {
         return;
     }
@@ -576,6 +605,7 @@ void TOscyloskopCore::LoadSample(int index) {
 }
 
 TRecorderChannels* TOscyloskopCore::RecorderChannels() {
+    FinishShowing();
     if (!FileMode || RecorderLayout == nullptr) {
         return nullptr;
     }
@@ -669,6 +699,7 @@ void TOscyloskopCore::SaveRecorderCopy(const std::string& fileName) {
 // The values under the cursor of a shown recording.
 
 void TOscyloskopCore::ShowValuesAt(double x) {
+    FinishShowing();
     if (!FileMode || !FileVark) {
         return;
     }
@@ -680,6 +711,7 @@ void TOscyloskopCore::ShowValuesAt(double x) {
 }
 
 void TOscyloskopCore::ShowCursorValues() {
+    FinishShowing();
     if (!FileMode || !FileVark) {
         return;
     }

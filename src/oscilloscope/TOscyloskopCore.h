@@ -20,6 +20,7 @@
 class TAVirtualVark;
 class TAVirtualVarkScalarParam;
 class TChoicePresenter;
+class TCzytnikPlikuOscyloskopu;
 class TOpiekunWykresu;
 
 /// What the live oscilloscope knows and decides without a window: the 49 series and their
@@ -111,7 +112,8 @@ public:
     /// False, leaving what is shown as it was, when another open runs, the file is missing
     /// or a reader refused it (the reader has said why). The file shown before is left only
     /// once the new one has been read. The cursor starts in the middle of the first window,
-    /// and the recording's model holds its sample before `OnFileShown` fires.
+    /// and the recording's model holds its sample before `OnFileShown` fires. What only other
+    /// windows need (see `FinishShowing`) may still wait when it returns.
     [[nodiscard]] bool OpenFile(const std::string& fileName);
     /// As above, for the file `fileName` already opened as `file`: both readers read that
     /// opened file and neither opens it by its name (a file that is not open is refused
@@ -119,6 +121,16 @@ public:
     [[nodiscard]] bool OpenFile(const std::string& fileName, const TRegularFile& file);
     /// Back to live data; nothing when no recording is shown.
     void CloseFile();
+    /// The part of a recording's show that only other windows need, when it still waits for
+    /// the chart's first paint of the recording: the recording's model (an oscilloscope
+    /// file's) with the values under the cursor, the search window starting without results,
+    /// `OnFileShown`, the binder's binding of the windows that show a recording,
+    /// `OnAdaptationDataShown`, `OnRecorderFileShown` and the map chart. Run before anything
+    /// that reads or binds what it makes (every bind, open and close, the values at the
+    /// cursor); nothing when nothing waits.
+    void FinishShowing();
+    /// Part of the shown recording's show still waits (`FinishShowing`).
+    [[nodiscard]] bool IsShowWaiting() const { return waitingShow_ != nullptr; }
     [[nodiscard]] bool IsFileMode() const { return FileMode; }
     /// The live traces end in values the controller still reports: false from a lost link
     /// (found by `FollowLink`) until the next live sample. A recording is always current.
@@ -265,6 +277,10 @@ protected:
     /// Memory no longer needed (the points of the recording shown before), let go here at
     /// once; a window lets it go once it has drawn what replaced it.
     virtual void LetGoLater(std::shared_ptr<void> /*unused*/) {}
+    /// The chart shows the recording now: what only other windows need of its show
+    /// (`FinishShowing`) runs here at once; a window with a chart on screen runs it once the
+    /// chart has painted the recording.
+    virtual void FinishShowingLater() { FinishShowing(); }
 
 private:
     void Set(TSeries series, bool active, TColor color);
@@ -273,7 +289,9 @@ private:
     [[nodiscard]] std::vector<TColor> ColorsOf(int first) const;
     [[nodiscard]] std::vector<bool> ActiveOf(int first) const;
     void Record();
-    void ShowFile(TStrukturaPlikuOscyloskopu& layout);
+    /// Shows the layout on the chart; the rest waits (`FinishShowing`), keeping the reader
+    /// of an oscilloscope file, whose maps the map chart shows then.
+    void ShowFile(TStrukturaPlikuOscyloskopu& layout, std::unique_ptr<TCzytnikPlikuOscyloskopu> reader);
     void ReturnToLive();
     void LeaveShownFile();
     void LoadRecorderWindow();
@@ -292,6 +310,14 @@ private:
     TChoicePresenter* chooser_ = nullptr;
     TRecordingBinder binder_;
     std::optional<TRecordingMaps> shownMaps_;
+    /// What of a recording's show waits for `FinishShowing`.
+    struct TWaitingShow {
+        bool adaptationData = false;
+        /// The reader of an oscilloscope file, let go only once the rest is shown, off the way to
+        /// the chart's first paint; null for a recorder file.
+        std::unique_ptr<TCzytnikPlikuOscyloskopu> reader;
+    };
+    std::unique_ptr<TWaitingShow> waitingShow_;
     bool liveTraceCurrent_ = true;
     /// Where the last recording was chosen.
     std::string folder_;

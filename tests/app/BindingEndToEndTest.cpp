@@ -9,6 +9,7 @@
 #include "ProgramRig.h"
 #include "SteadyRecording.h"
 #include "TFormAutoAdaptacja.h"
+#include "TFormOscyloskopSearch.h"
 #include "TFrameKorekcjaOdObrotow.h"
 #include "TFrameOscyloskop.h"
 #include "TFrameWskazniki.h"
@@ -16,11 +17,14 @@
 #include "TGuiKorekcjaOdObrotow.h"
 #include "TGuiOscyloskop.h"
 #include "TIlxVarkLabelValue.h"
+#include "TIlxVirtualVarkSource.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -158,6 +162,24 @@ INSTANTIATE_TEST_SUITE_P(Generations, RpmGridOfTheProgram, testing::Values(2, 4)
                              return "Generation" + std::to_string(generation.param);
                          });
 
+/// The live gas pressure at 1,11 bar recorded ("steady.osc") and the settings saved
+/// ("car.ust"), then the live pressure at 1,50 bar, as `pressure` reads it; called inside
+/// ASSERT_NO_FATAL_FAILURE.
+void RecordAtOneElevenThenLiveAtOneFifty(ProgramRig& rig, const std::function<std::string()>& pressure,
+                                         std::string& recording, std::string& settings) {
+    rig.sim.SetLiveBytes(kGasPressureAt, {0, 111});
+    rig.RunFor(1000);
+    ASSERT_EQ(pressure(), "1,11");
+    recording = rig.DataFile("steady.osc");
+    ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(rig.Model(), 3, recording));
+    settings = rig.DataFile("car.ust");
+    rig.chooser->AnswerFile(settings);
+    rig.brand->SaveSettingsFileWithDialog();
+    rig.sim.SetLiveBytes(kGasPressureAt, {0, 150});
+    rig.RunFor(1000);
+    ASSERT_EQ(pressure(), "1,50");
+}
+
 // The program shows a recording: the indicators and the injection times show its values at the
 // chart's cursor and keep them through every binding of the program (for them the same model
 // again); left, they show the live values again.
@@ -169,17 +191,9 @@ TEST(IndicatorsOfTheProgram, KeepARecordingsValuesThroughTheProgramsBindingsUnti
     ASSERT_NE(indicators, nullptr);
     ASSERT_NE(times, nullptr);
     const auto pressure = [&] { return indicators->LabelValueCisnienieGazu->text().toStdString(); };
-    rig.sim.SetLiveBytes(kGasPressureAt, {0, 111});
-    rig.RunFor(1000);
-    ASSERT_EQ(pressure(), "1,11");
-    const std::string recording = rig.DataFile("steady.osc");
-    ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(rig.Model(), 3, recording));
-    const std::string settings = rig.DataFile("car.ust");
-    rig.chooser->AnswerFile(settings);
-    rig.brand->SaveSettingsFileWithDialog();
-    rig.sim.SetLiveBytes(kGasPressureAt, {0, 150});
-    rig.RunFor(1000);
-    ASSERT_EQ(pressure(), "1,50");
+    std::string recording;
+    std::string settings;
+    ASSERT_NO_FATAL_FAILURE(RecordAtOneElevenThenLiveAtOneFifty(rig, pressure, recording, settings));
 
     TGuiOscyloskop& oscilloscope = rig.form->Oscilloscope()->GetGuiLogic();
     ASSERT_TRUE(oscilloscope.OpenFile(recording));
@@ -256,6 +270,131 @@ TEST(AdaptationWindowOfTheProgram, FollowsEveryReasonOfItsBindings) {
     window->ShowNormal();
     BindAsTheProgramDoes(rig, "another controller", settings);
     EXPECT_FALSE(window->isVisible()) << "another controller's model with both adaptations";
+}
+
+/// Runs `look` whenever the widget is about to be painted.
+class OnPaint final : public QObject {
+public:
+    OnPaint(QWidget* widget, std::function<void()> look) : widget_(widget), look_(std::move(look)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint) {
+            look_();
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    std::function<void()> look_;
+};
+
+// A recording opened with the oscilloscope on screen: the chart is painted first, and only then
+// are the other windows told of it and bound to it, also when the program binds its windows,
+// the recording is closed or the link changes before that paint; meanwhile none of them draws
+// the live values. They end up as when everything was done in the open.
+TEST(RecordingOfTheProgram, ItsOtherWindowsAreBoundOnceItsChartIsPaintedWhateverComesFirst) {
+    using TMeanwhile = std::function<void(ProgramRig&, TGuiOscyloskop&, const std::string& settings)>;
+    const struct {
+        const char* what;
+        TMeanwhile meanwhile;
+        /// The recording is shown at the end.
+        bool shown;
+    } cases[] = {
+        {"nothing", [](ProgramRig&, TGuiOscyloskop&, const std::string&) {}, true},
+        {"the program's refresh",
+         [](ProgramRig& rig, TGuiOscyloskop&, const std::string&) { rig.RunFor(200); }, true},
+        {"a change of language",
+         [](ProgramRig& rig, TGuiOscyloskop&, const std::string&) {
+             rig.ChooseLanguage(Translate("Language") == "Polski" ? "English" : "Polski");
+         },
+         true},
+        {"a settings file loaded",
+         [](ProgramRig& rig, TGuiOscyloskop&, const std::string& settings) {
+             rig.chooser->AnswerFile(settings);
+             rig.brand->LoadSettingsFileWithDialog();
+         },
+         true},
+        {"the recording closed",
+         [](ProgramRig&, TGuiOscyloskop& oscilloscope, const std::string&) { oscilloscope.CloseFile(); },
+         false},
+        {"another controller",
+         [](ProgramRig& rig, TGuiOscyloskop&, const std::string&) {
+             rig.app->Disconnect();
+             rig.RunFor(100);
+             rig.app->Connect();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRig rig(7);
+        ASSERT_NO_FATAL_FAILURE(rig.StartAndConnect());
+        auto* indicators = dynamic_cast<TFrameWskazniki*>(FindProgramWindow("TFrameWskazniki"));
+        auto* times = dynamic_cast<TFrameWskaznikiCzasuWtr*>(FindProgramWindow("TFrameWskaznikiCzasuWtr"));
+        auto* adaptation = dynamic_cast<TFormAutoAdaptacja*>(FindProgramWindow("TFormAutoAdaptacja"));
+        auto* search = dynamic_cast<TFormOscyloskopSearch*>(FindProgramWindow("TFormOscyloskopSearch"));
+        ASSERT_TRUE(indicators != nullptr && times != nullptr && adaptation != nullptr && search != nullptr);
+        const auto pressure = [&] { return indicators->LabelValueCisnienieGazu->text().toStdString(); };
+        std::string recording;
+        std::string settings;
+        ASSERT_NO_FATAL_FAILURE(RecordAtOneElevenThenLiveAtOneFifty(rig, pressure, recording, settings));
+        adaptation->ShowNormal();
+        ASSERT_TRUE(rig.form->SelectPage(rig.form->TabAutoKalibracja));
+        TGuiOscyloskop& oscilloscope = rig.form->Oscilloscope()->GetGuiLogic();
+        ASSERT_TRUE(rig.form->Oscilloscope()->ChartOscyloskop->isVisible());
+        QApplication::processEvents();
+
+        ASSERT_TRUE(oscilloscope.OpenFile(recording));
+        EXPECT_TRUE(oscilloscope.IsShowWaiting()) << "the chart is painted first";
+        EXPECT_FALSE(indicators->ShowsRecording());
+        EXPECT_FALSE(adaptation->ShowsRecording());
+        EXPECT_EQ(search->GetSource()->GetVirtualVark(), nullptr);
+        // The live value moves on: no window waiting for the recording draws it.
+        std::vector<std::string> painted;
+        const OnPaint label(indicators->LabelValueCisnienieGazu, [&] { painted.push_back(pressure()); });
+        // Told first when nothing else comes before: the chart's first paint finds the rest
+        // still waiting.
+        int chartPaints = 0;
+        bool waitedForThePaint = false;
+        const OnPaint chart(rig.form->Oscilloscope()->ChartOscyloskop->viewport(), [&] {
+            waitedForThePaint = waitedForThePaint || (chartPaints == 0 && oscilloscope.IsShowWaiting() &&
+                                                      !indicators->ShowsRecording());
+            ++chartPaints;
+        });
+        rig.sim.SetLiveBytes(kGasPressureAt, {0, 160});
+        c.meanwhile(rig, oscilloscope, settings);
+        QApplication::processEvents();
+        EXPECT_GE(chartPaints, 1);
+        if (std::string(c.what) == "nothing") {
+            EXPECT_TRUE(waitedForThePaint);
+        }
+        EXPECT_FALSE(oscilloscope.IsShowWaiting()) << "the chart was painted";
+        rig.RunFor(1000);
+        QApplication::processEvents();
+
+        EXPECT_FALSE(oscilloscope.IsShowWaiting());
+        EXPECT_EQ(oscilloscope.IsFileMode(), c.shown);
+        ASSERT_TRUE(rig.Model()->IsConnected());
+        const std::shared_ptr<TAVirtualVark> live = rig.Model();
+        const std::shared_ptr<TAVirtualVark> shown = c.shown ? oscilloscope.GetFileModel() : live;
+        ASSERT_TRUE(shown != nullptr);
+        EXPECT_EQ(indicators->ShowsRecording(), c.shown);
+        EXPECT_EQ(times->ShowsRecording(), c.shown);
+        EXPECT_EQ(adaptation->ShowsRecording(), c.shown);
+        EXPECT_EQ(adaptation->GetKeptModel(), shown);
+        EXPECT_EQ(search->GetSource()->GetVirtualVark(), c.shown ? shown.get() : nullptr);
+        EXPECT_EQ(oscilloscope.VirtualVark, live) << "an oscilloscope file is read through the live model";
+        EXPECT_EQ(pressure(), c.shown ? "1,11" : "1,60");
+        if (c.shown) {
+            for (const std::string& text : painted) {
+                EXPECT_NE(text, "1,60") << "a live value drawn while the recording is shown";
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #pragma once
 
-// The long recording that opening a recording is measured with: a version-14 file of 200,000
-// varied records (37,000,527 bytes), written by the live recording's own writer.
+// The long recordings that opening a recording is measured with: version-14 files of 200,000
+// varied records (37,000,527 bytes), written by the live recording's own writer. Three kinds:
+// small whole numbers, which every column keeps in its narrowest form, with the OBD active in
+// every other record ("long"); numbers of tenths and quarters as a car's values are, which
+// widen the columns as they go, the OBD active in most records ("long-fractions"); and small
+// whole numbers with the OBD never active, so that no adaptation data is shown
+// ("long-without-obd").
 
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 
@@ -12,6 +17,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace longrecording {
@@ -43,22 +49,69 @@ constexpr std::vector<std::uint8_t> T::*kByteChannels[] = {
 
 static_assert(std::size(kValueChannels) + std::size(kByteChannels) == 49);
 
+enum class TKind : std::uint8_t { SmallWholeNumbers, Fractions, WithoutObd };
+
+/// The kind a name stands for ("long", "long-fractions", "long-without-obd"); false for any
+/// other name.
+inline bool KindNamed(const std::string& name, TKind& kind) {
+    const std::pair<const char*, TKind> kinds[] = {{"long", TKind::SmallWholeNumbers},
+                                                   {"long-fractions", TKind::Fractions},
+                                                   {"long-without-obd", TKind::WithoutObd}};
+    for (const auto& [named, which] : kinds) {
+        if (name == named) {
+            kind = which;
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The value of channel c in record i.
+inline double ValueOf(TKind kind, std::size_t c, std::size_t i) {
+    if (kind != TKind::Fractions) {
+        // Small enough for the narrowest field (one byte, or one signed byte).
+        return static_cast<double>((i + 3 * c) % 100);
+    }
+    // Tenths up to 600 in the first channels, which a field of a byte or of two keeps, and in
+    // the OBD's doubles quarters, which a float holds, or tenths, which only a double does.
+    const double steps = static_cast<double>((7 * i + 13 * c) % 6000);
+    return c % 3 == 0 ? steps * 0.25 : steps * 0.1;
+}
+
+/// The byte of byte channel c in record i: the OBD active in most records but for the kind
+/// without it, the other flags changing at their own pace.
+inline std::uint8_t ByteOf(TKind kind, std::size_t c, std::size_t i) {
+    if (c == 0) {
+        switch (kind) {
+        case TKind::SmallWholeNumbers:
+            return static_cast<std::uint8_t>(i & 1U);
+        case TKind::Fractions:
+            return i % 8 == 0 ? 0 : 1;
+        case TKind::WithoutObd:
+            return 0;
+        }
+    }
+    return static_cast<std::uint8_t>((i >> c) & 1U);
+}
+
 /// The file, written by the recording's writer into the folder given (beside the other
-/// temporary files when none is) and removed with this object. Every record differs from the one before in every field, within the
-/// range each field stores.
+/// temporary files when none is) and removed with this object. Every record differs from the
+/// one before in every field, within the range each field stores.
 class LongRecording {
 public:
-    explicit LongRecording(const std::filesystem::path& folder = std::filesystem::temp_directory_path())
-        : path_((folder / ("zemo-recording-bench-" + std::to_string(::getpid()) + ".osc")).string()) {
+    explicit LongRecording(const std::filesystem::path& folder = std::filesystem::temp_directory_path(),
+                           TKind kind = TKind::SmallWholeNumbers)
+        : path_((folder / ("zemo-recording-bench-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(static_cast<int>(kind)) + ".osc"))
+                    .string()) {
         T layout;
         layout.BeginRecording();
         for (std::size_t i = 0; i < kRecords; ++i) {
             for (std::size_t c = 0; c < std::size(kValueChannels); ++c) {
-                // Small enough for the narrowest field (one byte, or one signed byte).
-                (layout.*kValueChannels[c]).push_back(static_cast<double>((i + 3 * c) % 100));
+                (layout.*kValueChannels[c]).push_back(ValueOf(kind, c, i));
             }
             for (std::size_t c = 0; c < std::size(kByteChannels); ++c) {
-                (layout.*kByteChannels[c]).push_back(static_cast<std::uint8_t>((i >> c) & 1U));
+                (layout.*kByteChannels[c]).push_back(ByteOf(kind, c, i));
             }
             layout.AppendSample();
         }

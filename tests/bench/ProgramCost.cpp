@@ -12,14 +12,16 @@
 // measuring tool, run by hand, under an X server with a window manager as the technician's:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'openbox & build/tests/bench/program_cost [seconds] [generation] [recording]'
 // With a recording (an *.osc file, or "long" for the 37 MB recording of 200,000 records that
-// recording_bench reads, written for the run into the tool's temporary folder), the views
+// recording_bench reads, written for the run into the tool's temporary folder; "long-fractions"
+// and "long-without-obd" for the other two kinds of LongRecording.h), the views
 // are left out: connected, with the oscilloscope shown, the file is read once to warm the
 // cache, then five times by plain read(2), each into memory mapped afresh (the reference,
 // their median); then the program opens the recording five times through the
 // oscilloscope's open button (the file dialog answered at once) and prints how long each open
 // took from the dialog's acceptance to the end of the chart's paint that shows the file, and
 // the resident memory it added. The first open is the figure (the technician's); the later
-// ones may reuse memory the one before gave back and are reported apart.
+// ones may reuse memory the one before gave back and are reported apart. The live reads the
+// controller answered over the opens are counted against those its pace asks for.
 // Without an X server the program runs offscreen. Defaults: 30 s, generation 2, and the
 // window as the program opens it (maximised, which needs a window manager: without one it
 // keeps its normal size of 975 x 592). ZEMO_COST_WINDOW chooses the window: "max"
@@ -355,10 +357,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no temporary home\n");
         return 1;
     }
-    // "long": the 37 MB recording of 200,000 records, written here for this run.
+    // "long" (or "long-fractions", "long-without-obd"): a 37 MB recording of 200,000 records,
+    // written here for this run.
     std::unique_ptr<longrecording::LongRecording> written;
-    if (recording == "long") {
-        written = std::make_unique<longrecording::LongRecording>(home.path().toStdString());
+    if (longrecording::TKind kind{}; longrecording::KindNamed(recording, kind)) {
+        written = std::make_unique<longrecording::LongRecording>(home.path().toStdString(), kind);
         recording = written->Path();
     }
 
@@ -432,6 +435,10 @@ int main(int argc, char** argv) {
                         *std::min_element(reads.begin(), reads.end()),
                         *std::max_element(reads.begin(), reads.end()));
             std::vector<double> later;
+            // The live link reads on while the recordings open: its answers over the opens
+            // against the reads its 100 ms pace asks for in that time.
+            const int readsBefore = LiveReads(sim);
+            const auto opensStart = std::chrono::steady_clock::now();
             for (int run = 0; run < 5; ++run) {
                 const qsizetype from = program.Log().size();
                 const QByteArray command = "open " + QByteArray::fromStdString(recording);
@@ -464,6 +471,10 @@ int main(int argc, char** argv) {
             }
             std::printf("later opens at %s: median %.0f ms (%.2fx)\n", size.constData(), Median(later),
                         Median(later) / reference);
+            const double opensS =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - opensStart).count();
+            std::printf("live reads answered over the five opens: %d in %.1f s (%.0f at one every 100 ms)\n",
+                        LiveReads(sim) - readsBefore, opensS, opensS * 10.0);
             return 0;
         }
         struct TView {

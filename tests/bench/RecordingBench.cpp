@@ -1,7 +1,7 @@
 // Opening a long recording: a version-14 file of 200,000 varied records (37,000,527 bytes),
 // written by the live recording's own writer, read into its channels, side by side with a
 // plain read(2) of the same file into memory; and read as the oscilloscope's window reads a
-// recording it shows.
+// recording it shows, for each of the three kinds of long recording.
 //   build/tests/bench/recording_bench
 #include "LongRecording.h"
 #include "PlainRead.h"
@@ -24,9 +24,20 @@ namespace {
 
 using namespace longrecording;
 
-const LongRecording& File() {
-    static const LongRecording file;
-    return file;
+/// The long recording of that kind (the benchmarks' argument), written at its first use.
+const LongRecording& File(std::int64_t kind = 0) {
+    static const LongRecording small;
+    static const LongRecording fractions(std::filesystem::temp_directory_path(), TKind::Fractions);
+    static const LongRecording withoutObd(std::filesystem::temp_directory_path(), TKind::WithoutObd);
+    switch (static_cast<TKind>(kind)) {
+    case TKind::Fractions:
+        return fractions;
+    case TKind::WithoutObd:
+        return withoutObd;
+    case TKind::SmallWholeNumbers:
+        break;
+    }
+    return small;
 }
 
 /// What the channels of a loaded recording hold in memory, in bytes.
@@ -69,7 +80,7 @@ BENCHMARK(BM_ReadIntoChannels)->Unit(benchmark::kMillisecond);
 /// As the oscilloscope's window opens a recording to show it: each channel of values kept in the
 /// narrowest form that gives its values back (`KeepStoredColumns`), not as doubles.
 void BM_ReadAsShown(benchmark::State& state) {
-    const std::string& path = File().Path();
+    const std::string& path = File(state.range(0)).Path();
     std::size_t held = 0;
     for (auto _ : state) {
         TCzytnikPlikuOscyloskopu reader;
@@ -96,7 +107,8 @@ void BM_ReadAsShown(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kFileSize);
     state.counters["held_MB"] = static_cast<double>(held) / 1e6;
 }
-BENCHMARK(BM_ReadAsShown)->Unit(benchmark::kMillisecond);
+// Each kind of long recording (LongRecording.h): small whole numbers, fractions, no OBD.
+BENCHMARK(BM_ReadAsShown)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
 
 /// The reference: the file's bytes into memory by plain read(2), nothing else.
 void BM_PlainRead(benchmark::State& state) {

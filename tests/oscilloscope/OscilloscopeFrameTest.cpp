@@ -20,6 +20,7 @@
 #include "TOscTraceItem.h"
 #include "TVark_v10.h"
 #include "Translate.h"
+#include "ViewEventLog.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -329,7 +330,9 @@ TEST_F(OscilloscopeFrame, ABeatPaintsTheTracesOverThePictureOfTheChartsOwnItems)
         Gui().Process();
     };
     beat(230, 1000.0);
-    // The first picture finds no room in the cache and makes room for the next.
+    // The chart's items are first painted without a picture; the first picture then finds no
+    // room in the cache and makes room for the next.
+    (void)Shown(frame);
     (void)Shown(frame);
     QImage before = Shown(frame);
     const int made = frame.ChartLayer->Pictures();
@@ -343,7 +346,9 @@ TEST_F(OscilloscopeFrame, ABeatPaintsTheTracesOverThePictureOfTheChartsOwnItems)
     EXPECT_EQ(frame.ChartLayer->Pictures(), made) << "the chart's items are not painted for the traces";
     EXPECT_TRUE(LooksAsPaintedAnew(frame, before));
 
-    // Whatever changes the chart itself is in the next picture: no stale grid or numbers.
+    // Whatever changes the chart itself is painted on screen from its items, without waiting
+    // for a picture of megabytes, and is in the picture the paint after makes: no stale grid
+    // or numbers.
     TOscyloskopCore recorder;
     (void)recorder.Bind(model);
     for (int i = 0; i < 400; ++i) {
@@ -367,10 +372,16 @@ TEST_F(OscilloscopeFrame, ABeatPaintsTheTracesOverThePictureOfTheChartsOwnItems)
     };
     for (const auto& [what, change] : changes) {
         (void)Shown(frame);
+        (void)Shown(frame);
         const int pictures = frame.ChartLayer->Pictures();
+        const int withoutPicture = frame.ChartLayer->PaintsWithoutPicture();
         change();
+        // The paint on screen.
+        QApplication::processEvents();
+        EXPECT_EQ(frame.ChartLayer->Pictures(), pictures) << what;
+        EXPECT_GT(frame.ChartLayer->PaintsWithoutPicture(), withoutPicture) << what;
         const QImage shown = Shown(frame);
-        EXPECT_GT(frame.ChartLayer->Pictures(), pictures) << what;
+        EXPECT_EQ(frame.ChartLayer->Pictures(), pictures + 1) << what;
         EXPECT_TRUE(LooksAsPaintedAnew(frame, shown)) << what;
     }
 
@@ -390,6 +401,88 @@ TEST_F(OscilloscopeFrame, ABeatPaintsTheTracesOverThePictureOfTheChartsOwnItems)
     EXPECT_EQ(frame.ChartLayer->Pictures(), beforeCursor);
     EXPECT_TRUE(LooksAsPaintedAnew(frame, last));
     QPixmapCache::setCacheLimit(cacheLimit);
+}
+
+/// Adds "paint" to the log at every paint of the widget.
+class PaintLog final : public QObject {
+public:
+    PaintLog(QWidget* widget, std::vector<std::string>& log) : widget_(widget), log_(log) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Paint) {
+            log_.emplace_back("paint");
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    std::vector<std::string>& log_;
+};
+
+// On screen the chart paints a recording before the windows that follow recordings are told of
+// it (the map chart among them, which then shows its maps); a frame nobody sees tells them at
+// once. Whatever comes
+// before that paint and needs the rest of the show (a close, a bind, the values at a place, the
+// program's refresh, the chart leaving the screen) has it done first, once.
+TEST_F(OscilloscopeFrame, TheWindowsThatFollowARecordingAreToldOnceItsChartIsPainted) {
+    InstallLogicCreators();
+    TInicjalizatorWersji initialiser;
+    Gui().SetRecorderServices({&initialiser, [] { return std::string(); }, [] { return std::string(); }});
+    frame.SetVirtualVark(model);
+    osctest::EventLog events(Gui());
+    std::vector<std::string>& log = events.log;
+    const PaintLog paints(frame.ChartOscyloskop->viewport(), log);
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("r.osc").toStdString();
+    ASSERT_NO_FATAL_FAILURE(SaveSteadyRecording(model, 400, file));
+    const std::vector<std::string> told = {"cursor", "shown"};
+    const struct {
+        const char* what;
+        bool seen;
+        std::function<void()> before;
+        std::vector<std::string> told;
+        /// The chart paints the recording before anything is told.
+        bool paintedFirst;
+    } cases[] = {
+        {"seen, nothing before the paint", true, [] {}, told, true},
+        {"not seen", false, [] {}, told, false},
+        {"closed",
+         true,
+         [&] { Gui().CloseFile(); },
+         {"cursor", "shown", "cursor", "closed"},
+         false},
+        {"bound", true, [&] { frame.SetVirtualVark(model); }, told, false},
+        {"the values at a place",
+         true,
+         [&] { Gui().ShowValuesAt(10.0); },
+         {"cursor", "shown", "cursor"},
+         false},
+        {"the program's refresh", true, [&] { frame.Process(); }, told, false},
+        {"the chart hidden", true, [&] { frame.hide(); }, told, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.setVisible(c.seen);
+        QApplication::processEvents();
+        Gui().CloseFile();
+        log.clear();
+        ASSERT_TRUE(Gui().OpenFile(file));
+        EXPECT_EQ(Gui().IsShowWaiting(), c.seen);
+        EXPECT_EQ(Gui().GetFileModel() != nullptr, !c.seen);
+        c.before();
+        QApplication::processEvents();
+        EXPECT_FALSE(Gui().IsShowWaiting());
+        const auto firstPaint = std::find(log.begin(), log.end(), "paint");
+        EXPECT_EQ(firstPaint == log.begin(), c.paintedFirst);
+        std::vector<std::string> toldOf = log;
+        std::erase(toldOf, "paint");
+        EXPECT_EQ(toldOf, c.told);
+        EXPECT_EQ(Gui().GetFileModel() != nullptr, Gui().IsFileMode());
+    }
 }
 
 /// The search window, counting its refreshes.

@@ -19,6 +19,7 @@
 #include "TScopeGuard.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 #include "TStrukturaPlikuOscyloskopu_v1_13.h"
+#include "ViewEventLog.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -40,29 +41,9 @@ namespace {
 
 using liveosc::OfflineModel;
 using liveosc::Param;
+using osctest::EventLog;
 using osctest::Fixture;
 using ::testing::StartsWith;
-
-/// The events of the view in the order they came.
-struct EventLog {
-    struct Handler {
-        void Fired() { log->push_back(name); }
-        std::vector<std::string>* log = nullptr;
-        std::string name;
-    };
-    explicit EventLog(TOscyloskopCore& view) {
-        const std::pair<TNotifyEventList*, const char*> lists[] = {
-            {&view.OnFileShown, "shown"},          {&view.OnRecorderFileShown, "recorder"},
-            {&view.OnAdaptationDataShown, "adaptation"}, {&view.OnFileClosed, "closed"},
-            {&view.OnCursorValues, "cursor"}};
-        for (std::size_t i = 0; i < std::size(lists); ++i) {
-            handlers[i] = {&log, lists[i].second};
-            lists[i].first->AddSimple(&handlers[i], &Handler::Fired);
-        }
-    }
-    Handler handlers[5];
-    std::vector<std::string> log;
-};
 
 class RecordingShown : public osctest::RecordingRig {
 protected:

@@ -60,6 +60,7 @@ double ExactValue(const TOscFieldFormat& format, std::size_t j, std::size_t k) {
     switch (format.storage) {
     case TOscStorage::Double:
     case TOscStorage::Float:
+    case TOscStorage::Int16:
         return static_cast<double>(j) * 1.5 - 7.25 + static_cast<double>(k);
     case TOscStorage::Int8:
         return -static_cast<double>(j + k + 3);

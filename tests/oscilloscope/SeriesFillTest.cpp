@@ -254,6 +254,38 @@ TEST(SeriesFill, ChannelsGatedByOneActivityChannelShareItsGapMarks) {
     EXPECT_FALSE(other.IsGap(1));
 }
 
+// Flags are compared with the last marks many at a time: a flag that differs anywhere, by any
+// value that is not 1, gives the series marks of its own; flags of the same gaps, whatever their
+// values, share the marks.
+TEST(SeriesFill, FlagsOfOtherGapsAtAnyPlaceGiveOtherMarksAndFlagsOfTheSameGapsShareThem) {
+    for (const std::size_t count : {1U, 7U, 8U, 9U, 16U, 23U}) {
+        for (std::size_t at = 0; at < count; ++at) {
+            for (const std::uint8_t flag : {0, 2, 0x81, 0xFF}) {
+                SCOPED_TRACE(testing::Message() << count << " flags, " << int{flag} << " at " << at);
+                const std::vector<std::uint8_t> values(count, 7);
+                std::vector<std::uint8_t> active(count, 1);
+                TOscSeriesData all;
+                TOscSeriesData one;
+                TOscSeriesData same;
+                TOpiekunWykresuOBD keeper;
+                keeper.Series = &all;
+                keeper.FillFromBytesWithActivity(values, active);
+                active[at] = flag;
+                keeper.Series = &one;
+                keeper.FillFromBytesWithActivity(values, active);
+                ASSERT_NE(one.Gaps().data(), all.Gaps().data());
+                for (std::size_t i = 0; i < count; ++i) {
+                    EXPECT_EQ(one.IsGap(i), i == at) << i;
+                }
+                active[at] = flag == 0 ? 0x80 : 0;
+                keeper.Series = &same;
+                keeper.FillFromBytesWithActivity(values, active);
+                EXPECT_EQ(same.Gaps().data(), one.Gaps().data());
+            }
+        }
+    }
+}
+
 TEST(SeriesFill, RecordedBytesThatAreAllZeroAreTheMarksOfNoGapsUntilTheSeriesChanges) {
     TOscSeriesData plain;
     TOscSeriesData zeros;
@@ -373,9 +405,10 @@ TEST(SeriesFill, ALiveSeriesScrolledThroughManyWindowsHoldsItsLastWindow) {
 }
 
 // A column starts in the narrowest form of its field (a double field's as signed bytes, an
-// unsigned field's one byte wide) and widens as its values need, in a later part of the file
-// too, each value read before kept as it was: every value comes back as the field gives it, bit
-// for bit.
+// unsigned field's one byte wide) and widens as its values need (a double field's to floats, or
+// to whole numbers of tenths or hundredths, then to doubles), in a later part of the file too,
+// each value read before kept as it was: every value comes back as the field gives it, bit for
+// bit.
 TEST(SeriesFill, AColumnKeptInItsNarrowestFormWidensLosingNothing) {
     const auto fromBits = [](std::uint64_t raw) { return std::bit_cast<double>(raw); };
     const auto doubles = [](const std::vector<double>& values) {
@@ -410,9 +443,21 @@ TEST(SeriesFill, AColumnKeptInItsNarrowestFormWidensLosingNothing) {
                     static_cast<double>(std::numeric_limits<float>::denorm_min()), 0.5, 128.0}),
            TOscStorage::Float, 4},
           {doubles({3.0, 0.1, fromBits(0x7FF8000000000001ULL), 1e300}), TOscStorage::Double, 8}}},
-        // From bytes straight to doubles.
+        // From bytes straight to doubles: a third, which neither a float nor a number of tenths
+        // or hundredths gives back.
         {asDouble,
-         {{doubles({1.0, -1.0}), TOscStorage::Int8, 1}, {doubles({0.1, 2.0}), TOscStorage::Double, 8}}},
+         {{doubles({1.0, -1.0}), TOscStorage::Int8, 1}, {doubles({1.0 / 3.0, 2.0}), TOscStorage::Double, 8}}},
+        // Tenths as a parameter of that resolution records them, as far as 16 bits go; then a
+        // number beyond them, and a hundredth: doubles.
+        {asDouble,
+         {{doubles({1.0, -1.0}), TOscStorage::Int8, 1},
+          {doubles({0.1, 2.0, -32768 * 0.1, 32767 * 0.1}), TOscStorage::Int16, 2},
+          {doubles({32768 * 0.1, 0.01, 0.1}), TOscStorage::Double, 8}}},
+        // Hundredths; then what they do not give back (-0.0, NaN): doubles.
+        {asDouble,
+         {{doubles({0.0}), TOscStorage::Int8, 1},
+          {doubles({0.01, -7 * 0.01, 32767 * 0.01, -32768 * 0.01}), TOscStorage::Int16, 2},
+          {doubles({-0.0, std::numeric_limits<double>::quiet_NaN()}), TOscStorage::Double, 8}}},
         {fourBytes,
          {{numbers({0, 255, 7}, 4), TOscStorage::UInt, 1},
           {numbers({256, 65535}, 4), TOscStorage::UInt, 2},

@@ -200,6 +200,9 @@ bool TFrameOscyloskop::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ChartOscyloskop && event->type() == QEvent::Show) {
         GetGuiLogic().ChartShown();
     }
+    if (watched == ChartOscyloskop && event->type() == QEvent::Hide) {
+        GetGuiLogic().ChartHidden();
+    }
     if (watched == ChartOscyloskop->viewport()) {
         TGuiOscyloskop& gui = GetGuiLogic();
         switch (event->type()) {

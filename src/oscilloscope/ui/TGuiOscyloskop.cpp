@@ -1,5 +1,6 @@
 #include "TGuiOscyloskop.h"
 
+#include "AfterPaints.h"
 #include "LivePace.h"
 
 #include "TFormOscyloskopSearch.h"
@@ -109,6 +110,9 @@ void TGuiOscyloskop::ForgetControls() {
 }
 
 void TGuiOscyloskop::Process() {
+    // The program's refresh draws every window after this one: none of those that show a
+    // recording may draw the live model's values in the meantime.
+    FinishShowing();
     if (FollowLink()) {
         LookChanged();
     }
@@ -158,6 +162,7 @@ void TGuiOscyloskop::HookControls() {
     for (const auto& [button, act] : searches) {
         if (button != nullptr) {
             QObject::connect(button, &QPushButton::clicked, button, [this, act = act] {
+                FinishShowing();
                 if (TFormOscyloskopSearch* search = SearchWindow()) {
                     act(*search);
                 }
@@ -220,8 +225,19 @@ void TGuiOscyloskop::LookChanged() {
 }
 
 void TGuiOscyloskop::ViewChanged() {
+    // The title first: a scroll bar shown lays the chart out at once, title and axes as they
+    // are then, and anything changed after that would have the chart laid out again.
+    if (ChartOscyloskop != nullptr) {
+        const QString title = QString::fromStdString(View.title);
+        if (ChartOscyloskop->chart()->title() != title) {
+            ChartOscyloskop->chart()->setTitle(title);
+        }
+    }
     if (AxisBottom != nullptr) {
-        AxisBottom->setTickInterval(RoundStep(View.bottomMax - View.bottomMin, kBottomTicks));
+        const double bottomStep = RoundStep(View.bottomMax - View.bottomMin, kBottomTicks);
+        if (AxisBottom->tickInterval() != bottomStep) {
+            AxisBottom->setTickInterval(bottomStep);
+        }
         AxisBottom->setRange(View.bottomMin, View.bottomMax);
         AxisLeft->setRange(View.leftMin, View.leftMax);
         FitLeftTicks();
@@ -238,9 +254,6 @@ void TGuiOscyloskop::ViewChanged() {
     }
     if (ControlsHooked) {
         ShowSearchButtons(View.fileControls && !toolbarFolded_);
-    }
-    if (ChartOscyloskop != nullptr) {
-        ChartOscyloskop->chart()->setTitle(QString::fromStdString(View.title));
     }
     if (KursorOscyloskopu != nullptr) {
         KursorOscyloskopu->setVisible(View.cursorActive);
@@ -399,6 +412,15 @@ void TGuiOscyloskop::LetGoLater(std::shared_ptr<void> held) {
     // Well after the chart's next paint, which the events already waiting bring.
     constexpr int kAfterPaintMs = 250;
     QTimer::singleShot(kAfterPaintMs, [held = std::move(held)]() mutable { held.reset(); });
+}
+
+void TGuiOscyloskop::FinishShowingLater() {
+    if (ChartOscyloskop == nullptr || !ChartOscyloskop->isVisible()) {
+        // Nothing of the recording is painted before the rest: it is done at once.
+        FinishShowing();
+        return;
+    }
+    RunAfterPaints(ChartOscyloskop, [this] { FinishShowing(); });
 }
 
 void TGuiOscyloskop::CloseSearch() {

@@ -51,6 +51,9 @@ public:
     /// The chart is shown: the lines that went stale while nobody saw it are built before
     /// it paints.
     void ChartShown();
+    /// The chart is hidden: what of a recording's show waited for its paint is done now,
+    /// before whatever replaces it on screen is painted.
+    void ChartHidden() { FinishShowing(); }
     /// Whether the search window, the only window this logic refreshes, is shown.
     [[nodiscard]] bool IsSearchShown();
     /// Refreshes were left out: the search window, which missed them too, draws all its
@@ -108,6 +111,10 @@ protected:
     void SearchFollowsFile() override;
     void CloseSearch() override;
     void LetGoLater(std::shared_ptr<void> held) override;
+    /// The windows other than the chart (the indicators, the adaptation window, the search,
+    /// the maps) are told of a recording once the chart has painted it: what the technician
+    /// opened is on screen first.
+    void FinishShowingLater() override;
 
 private:
     void HookControls();

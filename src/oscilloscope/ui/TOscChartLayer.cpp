@@ -1,8 +1,12 @@
 #include "TOscChartLayer.h"
 
+#include "AfterPaints.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+
+#include <utility>
 
 namespace {
 
@@ -12,10 +16,26 @@ constexpr int kStyleRoomKb = 10240;
 
 } // namespace
 
+void TOscChartLayer::sourceChanged(ChangeFlags flags) {
+    if (flags & (SourceInvalidated | SourceBoundingRectChanged)) {
+        changed_ = true;
+    }
+}
+
 void TOscChartLayer::draw(QPainter* painter) {
+    if (changed_) {
+        if (!picture_.isNull()) {
+            RunAfterPaints(this, [old = std::exchange(picture_, QPixmap())] {});
+        }
+        changed_ = false;
+        ++paintsWithoutPicture_;
+        drawSource(painter);
+        return;
+    }
     // In the device's own pixels, so that the picture is the very one the items paint.
     QPoint offset;
     const QPixmap picture = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    picture_ = picture;
     if (picture.cacheKey() != pictureKey_) {
         pictureKey_ = picture.cacheKey();
         ++pictures_;
