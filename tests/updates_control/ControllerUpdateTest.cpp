@@ -568,6 +568,32 @@ INSTANTIATE_TEST_SUITE_P(ControllerUpdate, ForeignBackup,
                          testing::Values(ForeignBackupCase{"left from before, no new backup", kNo, false},
                                          ForeignBackupCase{"put in place after a new backup", kYes, true}));
 
+// The controller of a record an earlier build left (time and serial alone) is back within the
+// hour while another controller's record and settings backup wait beside it: judging the one
+// leaves the other, and its backup, for its own controller.
+TEST_F(ControllerUpdate, AnEarliestBuildsRecordJudgedLeavesTheOtherControllersRecord) {
+    ConnectNow();
+    const std::string serial = Logic().GetSerialNumberText();
+    const QByteArray otherSettings("the other car's settings");
+    TUpdateRecord waiting = RecordOf(ToDateTime(now), "0102", TUpdateRecord::kSettingsWritten,
+                                   TControllerUpdate::SettingsDigest(otherSettings));
+    waiting.backupName = "settingsBackup-20240506-095000.ust";
+    {
+        QFile backup(QString::fromStdString(update->Records().BackupPath(waiting)));
+        ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+        ASSERT_EQ(backup.write(otherSettings), otherSettings.size());
+    }
+    ASSERT_TRUE(update->Records().WriteAll({RecordOf(ToDateTime(now.addSecs(-600)), serial), waiting}));
+    ConnectNow();
+    RunApplication(500);
+    const std::optional<TUpdateRecord> kept = update->Records().Find("0102");
+    ASSERT_TRUE(kept) << "the other controller's record was lost";
+    EXPECT_EQ(kept->settingsDigest, waiting.settingsDigest);
+    EXPECT_EQ(kept->backupName, waiting.backupName);
+    EXPECT_FALSE(update->Records().Find(serial)) << "this controller's record went with its restore";
+    EXPECT_EQ(TControllerUpdate::ReadSettingsBackup(update->Records().BackupPath(waiting)), otherSettings);
+}
+
 TEST_F(ControllerUpdate, RefusalsComeBeforeAnyQuestionOrBackup) {
     FirmwareObjectFields odd = ImageFields(2, 7);
     odd.image.resize(300);

@@ -188,6 +188,36 @@ TEST_F(Records, EachControllerHasOneRecordAndTheOldestGoFirst) {
     EXPECT_EQ(all.front().serial, "S2");
 }
 
+// A record of the earliest build, which has no tag after its serial, can only stand first in
+// the file: judged and put again as the newest, it still does, and every other controller's
+// record reads back beside it.
+TEST_F(Records, AnEarliestBuildsRecordPutAgainKeepsEveryOtherRecordReadable) {
+    const TUpdateRecords records = InFolder();
+    WriteFile(Head("A", TUpdateRecord::kSettingsUnknown));
+    TUpdateRecord other;
+    other.serial = "B";
+    other.started = 45001;
+    other.settings = TUpdateRecord::kSettingsWritten;
+    other.settingsDigest = std::string(32, 'd');
+    ASSERT_TRUE(records.Put(other));
+    std::optional<TUpdateRecord> earliest = records.Find("A");
+    ASSERT_TRUE(earliest);
+    earliest->outcome = O::Took;
+    ASSERT_TRUE(records.Put(*earliest));
+    const std::vector<TUpdateRecord> all = records.All();
+    ASSERT_EQ(all.size(), 2U) << FileBytes().toHex().toStdString();
+    EXPECT_TRUE(records.Find("A"));
+    ASSERT_TRUE(records.Find("B"));
+    EXPECT_EQ(records.Find("B")->settingsDigest, other.settingsDigest);
+    // Encoded in any order, the records read back whole.
+    for (const std::vector<TUpdateRecord>& order : {std::vector<TUpdateRecord>{other, *earliest},
+                                                    std::vector<TUpdateRecord>{*earliest, other}}) {
+        const std::optional<std::vector<TUpdateRecord>> back = R::Decode(R::Encode(order));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->size(), 2U);
+    }
+}
+
 TEST_F(Records, ASerialNeverProgrammedOrNeverReadMatchesNoController) {
     for (const char* serial : {"", "00000000000000000000000000000000", "0"}) {
         EXPECT_TRUE(R::IsUnknownSerial(serial)) << serial;

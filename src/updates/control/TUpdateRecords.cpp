@@ -313,12 +313,22 @@ bool TUpdateRecords::WriteAll(std::vector<TUpdateRecord> records) const {
 }
 
 QByteArray TUpdateRecords::Encode(const std::vector<TUpdateRecord>& records) {
+    // A record of the earliest build has no tag after its serial text, so it can only stand
+    // first: put again as the newest, it would make the whole file unreadable.
+    std::vector<const TUpdateRecord*> order;
+    order.reserve(records.size());
+    for (const TUpdateRecord& record : records) {
+        order.push_back(&record);
+    }
+    std::stable_partition(order.begin(), order.end(), [](const TUpdateRecord* record) {
+        return record->settings == TUpdateRecord::kSettingsUnknown;
+    });
     QByteArray bytes;
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
         if (i != 0) {
             AppendTag(bytes, kNextTag);
         }
-        AppendRecord(bytes, records[i]);
+        AppendRecord(bytes, *order[i]);
     }
     return bytes;
 }

@@ -102,7 +102,9 @@ struct TRecordDecision {
 /// before, "IMG1" and the image sent (eight 16-bit numbers each), "BKT1" and the time the
 /// backup was made, "BKF1" with a length byte and the backup's file name, "ACC1" when every
 /// segment was accepted, "OUT1" and the outcome's byte. A file of an earlier build holds one
-/// record, without any tag or with "FWB1" and "FAIL", the mark of an update seen to fail.
+/// record, without any tag or with "FWB1" and "FAIL", the mark of an update seen to fail; a
+/// record of the earliest build, without any tag, is kept as it was and always written first,
+/// the only place it reads from.
 class TUpdateRecords {
 public:
     static constexpr const char* kFileName = "controllerIdBackup.ust";
