@@ -251,6 +251,7 @@ TEST_F(Records, BytesThatAreNotWholeRecordsAreNoRecords) {
         {"a backup named by a path", one + "BKF1\x0B" + "../x/y.ustx"},
         {"a backup of another name", one + "BKF1\x08" + "evil.ust"},
         {"a backup name cut short", one + "BKF1\x20" + "settingsBackup.ust"},
+        {"a backup name ending in a line end", one + "BKF1\x13" + "settingsBackup.ust\n"},
         {"bytes after the last part", one + "OUT1\x01x"},
         {"a next record announced and missing", one + "NEXT"},
         {"a next record cut short", one + "NEXT" + eight},

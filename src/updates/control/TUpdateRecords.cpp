@@ -359,7 +359,9 @@ bool TUpdateRecords::IsUnknownSerial(const std::string& serial) {
 }
 
 bool TUpdateRecords::IsBackupName(const std::string& name) {
-    static const QRegularExpression pattern(QStringLiteral("^settingsBackup(-[0-9]{8}-[0-9]{6}(-[0-9]{1,3})?)?\\.ust$"));
+    // Anchored at both ends of the whole name: a "$" alone would let a line end follow.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("settingsBackup(-[0-9]{8}-[0-9]{6}(-[0-9]{1,3})?)?\\.ust")));
     return name.size() <= static_cast<std::size_t>(kMaxBackupNameLength) &&
            pattern.match(QString::fromStdString(name)).hasMatch();
 }
