@@ -24,8 +24,8 @@ QString Tr(const char* key) {
 
 // Shift, Ctrl, Alt (AltGr too) or a Windows key held while the key goes down.
 bool IsModifierHeld(const QKeyEvent& event) {
-    return (event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                                 Qt::MetaModifier | Qt::GroupSwitchModifier)) != 0;
+    return IsShortcutKeyEvent(event) ||
+           (event.modifiers() & (Qt::ShiftModifier | Qt::GroupSwitchModifier)) != 0;
 }
 
 } // namespace

@@ -847,8 +847,8 @@ bool TKontrolerAplikacjiMarkiOgolny::OnMainFormCloseQuery() {
     return true;
 }
 
-void TKontrolerAplikacjiMarkiOgolny::OnMainFormKeyDown(std::uint16_t key) {
-    if (key != gasPetrolSwitchKey_ || !IsGasPetrolSwitchKeyAllowed(key)) {
+void TKontrolerAplikacjiMarkiOgolny::OnMainFormKeyDown(std::uint16_t key, bool shortcut) {
+    if (shortcut || key != gasPetrolSwitchKey_ || !IsGasPetrolSwitchKeyAllowed(key)) {
         return;
     }
     const std::shared_ptr<TVark_v2> model = boundModel_.lock();
@@ -887,7 +887,8 @@ bool TKontrolerAplikacjiMarkiOgolny::eventFilter(QObject* watched, QEvent* event
         // none has the focus), then up through its parents: count it at the first only.
         QWidget* first = main->focusWidget() != nullptr ? main->focusWidget() : main;
         if (watched == first) {
-            OnMainFormKeyDown(WindowsKeyCode(*static_cast<QKeyEvent*>(event)));
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            OnMainFormKeyDown(WindowsKeyCode(key), IsShortcutKeyEvent(key));
         }
     }
     return false;

@@ -111,8 +111,9 @@ public:
     /// list, then a refusal if one close was blocked. Returns whether the window may close.
     [[nodiscard]] bool OnMainFormCloseQuery();
     /// A key pressed anywhere in the main window (Windows key code): the switch key toggles
-    /// gas and petrol on the bound model.
-    void OnMainFormKeyDown(std::uint16_t key);
+    /// gas and petrol on the bound model, unless it is pressed as a shortcut (`shortcut`:
+    /// with Ctrl, Alt or a Windows key held), which is the windows' own.
+    void OnMainFormKeyDown(std::uint16_t key, bool shortcut);
     /// An exception that reached the event loop: shown, and the program runs on.
     static void OnApplicationException(const std::string& what);
 

@@ -168,6 +168,37 @@ INSTANTIATE_TEST_SUITE_P(WindowKeys, GasPetrolKeyAfterAnOldRun,
                              return name;
                          });
 
+// Pressed with Ctrl, Alt or a Windows key held, the switch key is a combination the windows
+// use for themselves (Alt+P opens the program options from the menu bar): it never switches
+// the car as well. Shift only changes the character the key types.
+TEST_F(GasPetrolKey, TheSwitchKeyWithCtrlAltOrAWindowsKeyHeldIsTheWindowsOwn) {
+    rig.brandController->SetGasPetrolSwitchKey(80); // P
+    const struct {
+        const char* what;
+        std::vector<TStroke> strokes;
+        int writes;
+    } cases[] = {
+        {"Alt+P, the program options' letter",
+         {{Qt::Key_Alt, Qt::AltModifier, 64, {}}, {Qt::Key_P, Qt::AltModifier, 33, "p"}},
+         0},
+        {"Ctrl+P",
+         {{Qt::Key_Control, Qt::ControlModifier, 37, {}}, {Qt::Key_P, Qt::ControlModifier, 33, "\x10"}},
+         0},
+        {"the Windows key and P",
+         {{Qt::Key_Super_L, Qt::MetaModifier, 133, {}}, {Qt::Key_P, Qt::MetaModifier, 33, "p"}},
+         0},
+        {"Shift+P", {{Qt::Key_Shift, Qt::ShiftModifier, 50, {}}, {Qt::Key_P, Qt::ShiftModifier, 33, "P"}}, 1},
+        {"P alone", {{Qt::Key_P, Qt::NoModifier, 33, "p"}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        port->ClearLog();
+        edit->setFocus();
+        Press(edit, c.strokes);
+        EXPECT_EQ(FramesOfCommand(0x03), c.writes);
+    }
+}
+
 TEST_F(GasPetrolKey, TheStoredKeyIsTheOneThatCounts) {
     rig.brandController->SetGasPetrolSwitchKey(112); // F1
     edit->setFocus();

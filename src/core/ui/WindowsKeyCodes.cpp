@@ -140,3 +140,7 @@ std::uint16_t WindowsKeyCode(int qtKey, bool keypad, std::uint32_t nativeScanCod
 std::uint16_t WindowsKeyCode(const QKeyEvent& event) {
     return WindowsKeyCode(event.key(), (event.modifiers() & Qt::KeypadModifier) != 0, event.nativeScanCode());
 }
+
+bool IsShortcutKeyEvent(const QKeyEvent& event) {
+    return (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+}

@@ -11,3 +11,7 @@ class QKeyEvent;
 [[nodiscard]] std::uint16_t WindowsKeyCode(const QKeyEvent& event);
 /// The same from the parts of an event; `keypad` for a key of the numeric keypad.
 [[nodiscard]] std::uint16_t WindowsKeyCode(int qtKey, bool keypad, std::uint32_t nativeScanCode);
+/// Whether the key goes down with Ctrl, Alt or a Windows key held: a shortcut or a menu's
+/// letter (Alt+F4, Alt+P), which the windows take for themselves. Shift only changes the
+/// character a key types.
+[[nodiscard]] bool IsShortcutKeyEvent(const QKeyEvent& event);
