@@ -105,7 +105,9 @@ bool MakeOwnFolders(const QString& folder) {
             return false;
         }
     }
-    const int opened = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A link the user put at the folder's name, to a folder kept elsewhere, is followed: the
+    // folder it leads to is the data folder, with the settings and the update records in it.
+    const int opened = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (opened < 0) {
         return false;
     }

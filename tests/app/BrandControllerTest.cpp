@@ -375,6 +375,27 @@ TEST(BrandSettings, TheDataFoldersMadeAndTheIniWrittenAreTheUsersAloneWhateverTh
     }
 }
 
+// A technician who keeps the program's data folder elsewhere and links it in keeps the settings
+// and the update records there: the folder linked to is the data folder, the user's alone.
+TEST(BrandSettings, ADataFolderLinkedInByTheUserIsTheDataFolder) {
+    BrandRig rig;
+    const QString elsewhere = rig.home.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkdir(elsewhere));
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(brand::DataFolder()).path()));
+    ASSERT_TRUE(QFile::link(elsewhere, brand::DataFolder()));
+    EXPECT_EQ(QString::fromStdString(rig.brandController->GetDataFolder()), brand::DataFolder() + "/");
+    rig.brandController->Start();
+    rig.app->LoadSettings();
+    rig.mainWindow->setWindowState(Qt::WindowNoState);
+    rig.app->SaveSettings();
+    const QSettings kept(elsewhere + "/" + QFileInfo(rig.IniPath()).fileName(), QSettings::IniFormat);
+    ASSERT_TRUE(kept.contains("Main/WindowState")) << "the settings are not in the folder linked to";
+    EXPECT_EQ(kept.value("Main/WindowState").toInt(), 0);
+    EXPECT_TRUE(QFileInfo(brand::DataFolder()).isSymLink()) << "the link stays a link";
+    EXPECT_EQ(ModeOf(elsewhere), 0700u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Texts and character sets
 
