@@ -229,6 +229,8 @@ void TKontrolerAplikacji::ConnectQuietly() {
 
 void TKontrolerAplikacji::Disconnect() {
     initialiser_->RequestAbort();
+    // A quiet connection still asked for is given up: the next one, whoever asks, tells.
+    quietConnect_ = false;
     if (portSearch_) {
         portSearch_->Abort();
     }
@@ -237,6 +239,7 @@ void TKontrolerAplikacji::Disconnect() {
 }
 
 void TKontrolerAplikacji::StartPortAutoSearch() {
+    quietConnect_ = false;
     state_ = kStatePortSearch;
     EndProcessingRest();
 }

@@ -292,6 +292,20 @@ TEST_F(OnTheLine, AQuietConnectionThatFindsNoControllerTellsNothing) {
     EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
 }
 
+// A quiet look replaced by the technician's own connection, through the port search as the
+// port menu starts it, leaves that connection to tell what it found, as every one does.
+TEST_F(OnTheLine, AQuietLookGivenUpForASearchLeavesTheSearchToTellWhatItFound) {
+    controller.SetImageBytes(0, {11, 0});
+    rig.comPorts = {pty.SlavePath()};
+    rig.app->ConnectQuietly();
+    rig.app->Disconnect();
+    rig.app->Process();
+    rig.app->StartPortAutoSearch();
+    rig.app->Process();
+    rig.app->Process();
+    EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"807"});
+}
+
 // The "801" box runs its own event loop: the windows must have seen the lost link before it,
 // with every rest ended, or they keep showing the last values while the box is open.
 TEST_F(OnTheLine, TheWindowsAreRefreshedWithTheLinkDownBeforeThe801BoxIsShown) {
