@@ -8,9 +8,11 @@
 #include "ProgramActivity.h"
 #include "PtySimulator.h"
 #include "RunEventsUntil.h"
+#include "TUpdateApplication.h"
 #include "TVark_v2.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -304,6 +306,33 @@ TEST_F(OnTheLine, AQuietLookGivenUpForASearchLeavesTheSearchToTellWhatItFound) {
     rig.app->Process();
     rig.app->Process();
     EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"807"});
+}
+
+// While a firmware update awaits the controller's return, its 50 ms timer looks for the
+// controller whenever no connection is under way. The technician's own port search is one: the
+// look leaves it to find the controller, on the port where it answers.
+TEST_F(OnTheLine, TheLookOfAnUpdateLeavesThePortSearchOfTheTechnicianToFinish) {
+    rig.comPorts = {"/dev/zemo-no-such-line", pty.SlavePath()};
+    const std::unique_ptr<TUpdateApplication> update = MakeUpdateApplication(*rig.app);
+    int looks = 0;
+    QTimer lookTimer;
+    QObject::connect(&lookTimer, &QTimer::timeout, [&] {
+        const std::shared_ptr<TVark_v2> model = rig.app->GetModel();
+        if (!update->IsConnecting() && !(model && model->IsConnected())) {
+            ++looks;
+            update->LookForController();
+        }
+    });
+    rig.app->StartPortAutoSearch();
+    lookTimer.start(50);
+    EXPECT_TRUE(RunUntil([this] {
+        const std::shared_ptr<TVark_v2> model = rig.app->GetModel();
+        return model && model->IsConnected() && rig.app->GetState() == TKontrolerAplikacji::kStateNormal;
+    }));
+    lookTimer.stop();
+    EXPECT_EQ(looks, 0) << "a look broke off the search";
+    EXPECT_EQ(rig.Fired("PortFound"), 1);
+    EXPECT_TRUE(rig.presenter->boxes.empty());
 }
 
 // The "801" box runs its own event loop: the windows must have seen the lost link before it,

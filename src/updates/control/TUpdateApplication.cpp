@@ -19,7 +19,12 @@ public:
 
     void Connect() override { app_.Connect(); }
     void LookForController() override { app_.ConnectQuietly(); }
-    bool IsConnecting() override { return app_.IsConnecting(); }
+    bool IsConnecting() override {
+        // The technician's port search is a connection under way too: a look would break it off.
+        const std::int8_t state = app_.GetState();
+        return state == TKontrolerAplikacji::kStateConnect || state == TKontrolerAplikacji::kStateIdentify ||
+               state == TKontrolerAplikacji::kStatePortSearch;
+    }
     void Disconnect() override { app_.Disconnect(); }
     void SuspendProcessing() override { app_.SuspendProcessing(); }
     void ResumeProcessing() override { app_.ResumeProcessing(); }

@@ -22,7 +22,7 @@ public:
     /// The same while the controller's return is awaited: a recognition that finds nothing
     /// tells nothing, as the wait goes on.
     virtual void LookForController() { Connect(); }
-    /// A recognition asked for has not run yet.
+    /// A connection asked for, a port search included, has not ended yet.
     [[nodiscard]] virtual bool IsConnecting() { return false; }
     /// Close the link at the next tick.
     virtual void Disconnect() = 0;
