@@ -568,6 +568,61 @@ INSTANTIATE_TEST_SUITE_P(ControllerUpdate, ForeignBackup,
                          testing::Values(ForeignBackupCase{"left from before, no new backup", kNo, false},
                                          ForeignBackupCase{"put in place after a new backup", kYes, true}));
 
+// The settings backup of an update that took is there at the restore but cannot be read (too
+// large for a settings file, or no regular file at all): that is no missing backup. Nothing is
+// written into the controller, neither the backup nor the factory settings, the technician is
+// told, and the backup and its record stay for another try.
+TEST_F(ControllerUpdate, ABackupThatCannotBeReadAtTheRestoreIsNeitherReplacedNorDeleted) {
+    const FirmwareObjectFields fields = ImageFields(2, 7);
+    AddPackage(fields);
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> spoil;
+    } cases[] = {
+        {"larger than a settings file",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.resize(2 * 1024 * 1024));
+         }},
+        {"a folder",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QDir().mkdir(path));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChangeSettings();
+        ConnectNow();
+        ExpectImage(fields);
+        presenter->boxes.clear();
+        presenter->Answer(kYes);
+        ASSERT_TRUE(update->StartUpdate(0));
+        for (int i = 0; i < 3000 && update->IsUploading(); ++i) {
+            clock.Advance(50);
+            update->Tick();
+        }
+        app->connectAsked = false;
+        const QString backup = QString::fromStdString(update->SettingsBackupPath());
+        ASSERT_NO_FATAL_FAILURE(c.spoil(backup));
+        const std::size_t before = sim.Requests().size();
+        app->Connect();
+        RunUpdate();
+        RunApplication(500);
+        const std::vector<TBytes> heard = sim.Requests();
+        EXPECT_TRUE(
+            std::none_of(heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end(), WritesSettings))
+            << "a setting went in";
+        EXPECT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_3", "Upd_RestoreFailed"}));
+        EXPECT_TRUE(QFileInfo::exists(backup)) << "the backup was deleted";
+        EXPECT_TRUE(update->Records().Find(Logic().GetSerialNumberText())) << "its record went";
+        // Put right by the technician, for the next case.
+        (void)QDir(backup).removeRecursively();
+        (void)QFile::remove(backup);
+        ASSERT_TRUE(update->Records().WriteAll({}));
+    }
+}
+
 // The controller of a record an earlier build left (time and serial alone) is back within the
 // hour while another controller's record and settings backup wait beside it: judging the one
 // leaves the other, and its backup, for its own controller.
@@ -576,7 +631,7 @@ TEST_F(ControllerUpdate, AnEarliestBuildsRecordJudgedLeavesTheOtherControllersRe
     const std::string serial = Logic().GetSerialNumberText();
     const QByteArray otherSettings("the other car's settings");
     TUpdateRecord waiting = RecordOf(ToDateTime(now), "0102", TUpdateRecord::kSettingsWritten,
-                                   TControllerUpdate::SettingsDigest(otherSettings));
+                                     TControllerUpdate::SettingsDigest(otherSettings));
     waiting.backupName = "settingsBackup-20240506-095000.ust";
     {
         QFile backup(QString::fromStdString(update->Records().BackupPath(waiting)));

@@ -892,8 +892,15 @@ void TControllerUpdate::WriteBack(const TUpdateRecord& record, bool late) {
     const TUpdateRecords records = Records();
     const std::string lateText = late ? Translate("Upd_TookLate") : std::string();
     std::optional<QByteArray> bytes;
+    restoring_ = record;
     if (record.HasSettingsBackup() || record.settings == TUpdateRecord::kSettingsUnknown) {
         bytes = ReadSettingsBackup(records.BackupPath(record));
+        // A backup that is there but cannot be read is no missing one: nothing goes in, not
+        // the factory settings either, and it stays with its record for another try.
+        if (!bytes && Exists(records.BackupPath(record))) {
+            OnRestoreFailed();
+            return;
+        }
         // Not the backup made with this record (or a record of the earliest build, which says
         // nothing of one): it goes aside, and the restore goes on as without a settings backup.
         if (bytes && SettingsDigest(*bytes) != record.settingsDigest) {
@@ -903,7 +910,6 @@ void TControllerUpdate::WriteBack(const TUpdateRecord& record, bool late) {
             bytes.reset();
         }
     }
-    restoring_ = record;
     if (bytes) {
         TSerializacjaDanych settings;
         settings.WriteBuffer(bytes->constData(), static_cast<int>(bytes->size()));
