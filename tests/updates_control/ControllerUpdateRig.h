@@ -280,6 +280,15 @@ protected:
             app->Tick();
         }
     }
+    // The window's timer until the last segment is taken; the program does not look for the
+    // controller yet, so that a test brings it back when it wants.
+    void UploadWithoutTheReturn() {
+        for (int i = 0; i < 3000 && update->IsUploading(); ++i) {
+            clock.Advance(50);
+            update->Tick();
+        }
+        app->connectAsked = false;
+    }
     // The controller takes the package's image and starts it: it reports the image's version
     // and build time.
     void ExpectImage(const FirmwareObjectFields& fields) {

@@ -464,11 +464,7 @@ TEST_P(RestoreWindow, OnlyTheSameControllerWithinTheHourGetsItsSettingsBack) {
     presenter->Answer(kYes);
     // The update ends; the controller is back only later, maybe another one.
     ASSERT_TRUE(update->StartUpdate(0));
-    for (int i = 0; i < 3000 && update->IsUploading(); ++i) {
-        clock.Advance(50);
-        update->Tick();
-    }
-    app->connectAsked = false;
+    UploadWithoutTheReturn();
     now = now.addSecs(60LL * c.minutesLater);
     if (c.otherSerial) {
         sim.SetImageByte(Sim::kSerialNumberStart + 6, 0x43);
@@ -598,11 +594,7 @@ TEST_F(ControllerUpdate, ABackupThatCannotBeReadAtTheRestoreIsNeitherReplacedNor
         presenter->boxes.clear();
         presenter->Answer(kYes);
         ASSERT_TRUE(update->StartUpdate(0));
-        for (int i = 0; i < 3000 && update->IsUploading(); ++i) {
-            clock.Advance(50);
-            update->Tick();
-        }
-        app->connectAsked = false;
+        UploadWithoutTheReturn();
         const QString backup = QString::fromStdString(update->SettingsBackupPath());
         ASSERT_NO_FATAL_FAILURE(c.spoil(backup));
         const std::size_t before = sim.Requests().size();
