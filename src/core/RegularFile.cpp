@@ -160,6 +160,21 @@ TFileRefusal ReadRegularFile(const std::string& path, std::int64_t maxBytes, std
     return file.ReadAll(content);
 }
 
+TFileRefusal ReadRegularFileAtName(const std::string& path, std::int64_t maxBytes, std::string& content) {
+    content.clear();
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folderPath =
+        slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return RefusalOfOpenError(errno);
+    }
+    TRegularFile file =
+        TRegularFile::OpenIn(folder, slash == std::string::npos ? path : path.substr(slash + 1), maxBytes);
+    ::close(folder);
+    return file.ReadAll(content);
+}
+
 std::string DescribeFileRefusal(TFileRefusal refusal, const std::string& path, std::int64_t maxBytes,
                                 int error) {
     const std::string name = "\"" + path + "\"";

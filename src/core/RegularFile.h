@@ -68,6 +68,10 @@ private:
 /// The whole content of path when it is a regular file of at most maxBytes; content is left
 /// empty otherwise.
 [[nodiscard]] TFileRefusal ReadRegularFile(const std::string& path, std::int64_t maxBytes, std::string& content);
+/// As `ReadRegularFile`, for the file at the name itself: a symbolic link there is not followed
+/// (`NotRegularFile`), for a file the program keeps for itself that nothing should lead elsewhere.
+[[nodiscard]] TFileRefusal ReadRegularFileAtName(const std::string& path, std::int64_t maxBytes,
+                                                 std::string& content);
 
 /// The refusal in one English sentence for the logs, naming the file.
 [[nodiscard]] std::string DescribeFileRefusal(TFileRefusal refusal, const std::string& path, std::int64_t maxBytes,

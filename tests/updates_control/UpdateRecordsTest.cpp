@@ -295,6 +295,35 @@ TEST_F(Records, APipeADeviceAFolderOrAnOversizedFileHoldsNoRecordsAndNothingWait
     EXPECT_EQ(InFolder().All().size(), R::kMaxRecords);
 }
 
+// A link put at the records' name is no record file: what it leads to is neither read as
+// records nor written over; the next record written takes the link's place.
+TEST_F(Records, ALinkAtTheRecordsNameIsNeitherReadNorWrittenThrough) {
+    const TUpdateRecords records = InFolder();
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("someone's file");
+    TUpdateRecord kept;
+    kept.serial = "A";
+    kept.settings = TUpdateRecord::kNoSettings;
+    const QByteArray asRecords = R::Encode({kept});
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(asRecords), asRecords.size());
+    }
+    ASSERT_TRUE(QFile::link(target, QString::fromStdString(records.Path())));
+    EXPECT_TRUE(records.All().empty()) << "read through the link";
+    TUpdateRecord written;
+    written.serial = "B";
+    written.settings = TUpdateRecord::kNoSettings;
+    ASSERT_TRUE(records.Put(written));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), asRecords) << "written through the link";
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(records.Path())).isSymLink());
+    ASSERT_EQ(records.All().size(), 1U);
+    EXPECT_EQ(records.All()[0].serial, "B");
+}
+
 // A day count holds a date and a time as a clock shows them: in every zone of the PC, the
 // same fields give the same count and come back from it unchanged.
 TEST_F(Records, TimesCountDaysFromTheEndOf1899AsTheClockShowsThem) {

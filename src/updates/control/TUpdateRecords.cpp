@@ -1,12 +1,12 @@
 #include "TUpdateRecords.h"
 
 #include "RegularFile.h"
+#include "TSerializacjaDanych.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -263,9 +263,10 @@ std::vector<TUpdateRecord> TUpdateRecords::All() const {
 
 std::vector<TUpdateRecord> TUpdateRecords::Read(const std::string& path) {
     // Nothing but a regular file is read, and no more of it than the records can fill: a pipe
-    // or a device in its place would wait for ever or never end.
+    // or a device in its place would wait for ever or never end, and a link would lead to a
+    // file that is no record of this program's.
     std::string content;
-    if (ReadRegularFile(path, kMaxFileSize, content) != TFileRefusal::None) {
+    if (ReadRegularFileAtName(path, kMaxFileSize, content) != TFileRefusal::None) {
         return {};
     }
     return Decode(QByteArray::fromStdString(content)).value_or(std::vector<TUpdateRecord>{});
@@ -307,9 +308,16 @@ bool TUpdateRecords::WriteAll(std::vector<TUpdateRecord> records) const {
     }
     const QByteArray bytes = Encode(records);
     (void)QDir().mkpath(QFileInfo(path).absolutePath());
-    // The old file goes only once the new one is complete.
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // The old file goes only once the new one is complete; a link at the name is replaced, never
+    // written through, so that no other file is ever written over with records.
+    TSerializacjaDanych::TReplaceRules rules;
+    rules.mode = kFileMode;
+    try {
+        return TSerializacjaDanych::ReplaceFileAtName(Path(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                                                      rules);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 QByteArray TUpdateRecords::Encode(const std::vector<TUpdateRecord>& records) {

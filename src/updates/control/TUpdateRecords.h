@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 /// The application firmware a controller runs, as it reports it: major and minor version,
 /// then the build's year, month, day, hour, minute and second.
 using TFirmwareIdentity = std::array<std::uint16_t, 8>;
@@ -114,6 +116,8 @@ public:
     static constexpr std::int32_t kMaxBackupNameLength = 64;
     /// The records kept at most; the oldest go first.
     static constexpr std::size_t kMaxRecords = 16;
+    /// The file's permission bits: the records name the user's controllers and backups.
+    static constexpr mode_t kFileMode = 0600;
     static constexpr std::int64_t kMaxRecordSize = 8 + 4 + kMaxSerialTextLength + (4 + 1 + 32) + (4 + 16) +
                                                    (4 + 16) + (4 + 8) + (4 + 1 + kMaxBackupNameLength) + 4 +
                                                    (4 + 1);
