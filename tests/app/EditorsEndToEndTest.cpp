@@ -7,6 +7,7 @@
 #include "ProgramRig.h"
 #include "SteadyRecording.h"
 #include "TEditableMapPoint.h"
+#include "TEditableMap_v2.h"
 #include "TFormKorekcjeWtr.h"
 #include "TFrameKorekcjaOdCisnienia.h"
 #include "TFrameKorekcjaOdObrotow.h"
@@ -441,6 +442,38 @@ TEST_P(EditorsOfTheProgram, AfterASettingsFileShowWhatTheControllerHolds) {
         EXPECT_EQ(ScreenAgainst(rig, rig.sim), "");
     }
     EXPECT_TRUE(rig.presenter->boxes.empty()) << rig.presenter->boxes.front().text;
+}
+
+// The cells the technician selected on the correction map stay selected through every binding
+// of the same controller, a settings file's and a restore's among them, which take only the
+// controller's values anew: the cursor stays on the same cell, and the keys go on at it.
+TEST_P(EditorsOfTheProgram, TheSelectedCellsStayThroughEveryBindingOfTheSameController) {
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"a change of language",
+         [this] { rig.ChooseLanguage(Translate("Language") == "Polski" ? "English" : "Polski"); }},
+        {"a settings file from the menu", [this] { LoadTheFileFromTheMenu(); }},
+        {"a settings file written back by a restore", [this] { WriteTheFileBackAsARestore(); }},
+        {"a recording shown", [this] { ASSERT_TRUE(Oscilloscope().OpenFile(recording)); }},
+        {"the recording left", [this] { Oscilloscope().CloseFile(); }},
+    };
+    TEditableMap_v2& map = *Chart().GetEditableMap();
+    int row = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++row;
+        // The map counts its rows from 0 rpm, one every 500.
+        map.SetCursorAt(12.0, 500.0 * row);
+        const std::vector<TEditableMapPoint*> selected = map.GetSelectedPoints();
+        ASSERT_EQ(selected.size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(c.act());
+        rig.RunFor(2500);
+        EXPECT_EQ(map.GetSelectedPoints(), selected);
+        EXPECT_EQ(map.GetCursorX(), 12.0);
+        EXPECT_EQ(map.GetCursorZ(), 500.0 * row);
+    }
 }
 
 // The multiplier curve written while a recording was being shown, left, edited again and a

@@ -338,6 +338,7 @@ private:
     [[nodiscard]] TAVirtualVark* BoundModel() const override { return model_.get(); }
     [[nodiscard]] TVark_v2* BoundModelV2() const override { return ModelV2; }
     [[nodiscard]] bool IsKeepingState() const override { return keepingState_; }
+    [[nodiscard]] bool IsStartingAnew() const override { return startingAnew_; }
     [[nodiscard]] bool IsFileMode() const override { return FileMode; }
     [[nodiscard]] const T3DViewChanger& View() const override { return *ViewChanger; }
     [[nodiscard]] const TMapChartControls& FrameControls() const override { return Controls; }
@@ -380,6 +381,8 @@ private:
     /// The lay-out under way keeps the edits on their way (a binding for which
     /// `KeepsPendingEdits` holds, or a redraw): pending writes stay, with their echoes.
     bool keepingState_ = false;
+    /// The lay-out under way is for another controller's model (`StartsAnew`).
+    bool startingAnew_ = false;
     TMapChart* ChartMap = nullptr;
     std::shared_ptr<T3DViewChanger> ViewChanger;
     /// The edits of the curve and the correction map that the link took away are told.
