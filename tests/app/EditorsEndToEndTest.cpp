@@ -558,31 +558,40 @@ TEST_P(EditorsOfTheProgram, AfterAReconnectionOrAnotherControllerShowWhatItHolds
 }
 
 // The link goes while an edit of a map waits for its write (made less than a second before),
-// or after its write went out unanswered: the technician is told, after the lost link, which
-// change was not written; the editor shows what the controller holds, and still does when the
-// same controller comes back, which never took the edit.
+// or after its write went out unanswered: the technician is told, after the lost link and in
+// one box however many editors lost an edit, which changes were not written; each editor shows
+// what the controller holds, and still does when the same controller comes back, which never
+// took the edit.
 TEST_P(EditorsOfTheProgram, AnEditTheLostLinkTakesAwayIsToldAndShowsWhatTheControllerHolds) {
     const std::function<void()> raiseCell = [this] { RaiseCell(10, 6); };
     const std::function<void()> raiseCurve = [this] { RaiseCurve(); };
     const std::function<void()> raiseTemperature = [this] { RaiseTemperatureCurve(); };
+    const std::function<void()> raiseEveryMap = [this] { EditEveryMap(6); };
     const struct {
         const char* what;
         std::function<void()> edit;
-        const char* nameKey;
+        /// The changes told of (the temperature correction's where the controller has one).
+        std::vector<std::string> nameKeys;
         /// The cable is pulled while the write waits; otherwise the controller falls silent
         /// (it resets, say) and the write goes out unanswered before the link is given up.
         bool pulled;
     } cases[] = {
-        {"a cell, the cable pulled", raiseCell, "488_1", true},
-        {"a cell, the controller silent", raiseCell, "488_1", false},
-        {"the multiplier curve, the cable pulled", raiseCurve, "488_2", true},
-        {"the multiplier curve, the controller silent", raiseCurve, "488_2", false},
-        {"the temperature correction, the cable pulled", raiseTemperature, "488_3", true},
-        {"the temperature correction, the controller silent", raiseTemperature, "488_3", false},
+        {"a cell, the cable pulled", raiseCell, {"488_1"}, true},
+        {"a cell, the controller silent", raiseCell, {"488_1"}, false},
+        {"the multiplier curve, the cable pulled", raiseCurve, {"488_2"}, true},
+        {"the multiplier curve, the controller silent", raiseCurve, {"488_2"}, false},
+        {"the temperature correction, the cable pulled", raiseTemperature, {"488_3"}, true},
+        {"the temperature correction, the controller silent", raiseTemperature, {"488_3"}, false},
+        {"every map, the cable pulled", raiseEveryMap, {"488_1", "488_2", "488_3"}, true},
+        {"every map, the controller silent", raiseEveryMap, {"488_1", "488_2", "488_3"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (std::string(c.nameKey) == "488_3" && !Has(TFormMain::tcmKorekcjaOdTemperatury)) {
+        std::vector<std::string> told = c.nameKeys;
+        if (!Has(TFormMain::tcmKorekcjaOdTemperatury)) {
+            std::erase(told, "488_3");
+        }
+        if (told.empty()) {
             continue;
         }
         ASSERT_EQ(ScreenAgainst(rig, rig.sim), "");
@@ -606,8 +615,11 @@ TEST_P(EditorsOfTheProgram, AnEditTheLostLinkTakesAwayIsToldAndShowsWhatTheContr
         }
         ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
         EXPECT_EQ(texts[0], Translate("801")) << "the lost link first";
-        EXPECT_NE(texts[1].find(Translate(c.nameKey)), std::string::npos) << texts[1];
-        EXPECT_EQ(texts[1].find(Translate("488_4")), std::string::npos) << "only the change lost";
+        for (const char* key : {"488_1", "488_2", "488_3", "488_4"}) {
+            const bool lost = std::find(told.begin(), told.end(), key) != told.end();
+            EXPECT_EQ(texts[1].find(Translate(key)) != std::string::npos, lost)
+                << key << (lost ? " is told" : " is no change lost") << ": " << texts[1];
+        }
 
         rig.presenter->boxes.clear();
         rig.sim.AnswerNormally();
