@@ -246,8 +246,6 @@ public:
     /// every binding. Without it the chart shows the live maps always.
     void SetShownRecordingMaps(TShownMaps shown) { shownMaps_ = std::move(shown); }
     void SaveMapsToOscFile(TStrukturaPlikuOscyloskopu* layout);
-    void ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* layout);
-    void ShowLiveMaps();
 
     /// The chart asks to be shown (its map-collection state changed).
     TNotifyEventList OnShowRequest;

@@ -308,13 +308,6 @@ void TGuiWykresMap::SaveMapsToOscFile(TStrukturaPlikuOscyloskopu* layout) {
     }
 }
 
-void TGuiWykresMap::ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* layout) {
-    if (layout == nullptr) {
-        return; // nothing to show: the chart stays as it was
-    }
-    ShowRecordingMaps(RecordingMapsOf(*layout));
-}
-
 const TRecordingMaps* TGuiWykresMap::ShownRecordingMaps() const {
     return shownMaps_ ? shownMaps_() : nullptr;
 }
@@ -376,15 +369,6 @@ void TGuiWykresMap::ShowRecordingMaps(const TRecordingMaps& maps) {
     FillMapPointSeries(WykresMapaGaz, Gas.Times, Gas.Pressures);
     ApproximatePetrolMap();
     ApproximateGasMap();
-}
-
-void TGuiWykresMap::ShowLiveMaps() {
-    LeaveRecordingMaps();
-    if (!model_) {
-        return;
-    }
-    RedrawAnew();
-    DrawLiveMaps();
 }
 
 void TGuiWykresMap::LeaveRecordingMaps() {
