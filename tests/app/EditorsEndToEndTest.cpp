@@ -20,6 +20,7 @@
 #include "TIlxVarkRXSpinEdit.h"
 #include "TQtMapChart.h"
 #include "TSerializacjaDanych.h"
+#include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 
 #include <QApplication>
@@ -473,6 +474,86 @@ TEST_P(EditorsOfTheProgram, TheSelectedCellsStayThroughEveryBindingOfTheSameCont
         EXPECT_EQ(map.GetSelectedPoints(), selected);
         EXPECT_EQ(map.GetCursorX(), 12.0);
         EXPECT_EQ(map.GetCursorZ(), 500.0 * row);
+    }
+}
+
+// The map chart on screen beside the oscilloscope: a recording that carries maps is painted by
+// the oscilloscope first, and the map chart shows its maps once the rest of the show is done,
+// whatever comes between (the program's refresh, a change of language, a settings file, the
+// same controller connected again), its editors the controller's all the while; once the
+// recording is left, the live maps again.
+TEST_P(EditorsOfTheProgram, TheMapChartShowsARecordingsMapsOnceItsChartIsPaintedAndTheLiveOnesOnceItIsLeft) {
+    const std::string withMaps = rig.DataFile("maps.osc");
+    {
+        TOscyloskopCore recorder;
+        ASSERT_TRUE(recorder.Bind(rig.Model()));
+        for (int i = 0; i < 3; ++i) {
+            recorder.AddSample();
+        }
+        TStrukturaPlikuOscyloskopu_VarkOscV2_v14& layout = recorder.LiveRecording;
+        for (std::vector<double>* map :
+             {&layout.PetrolMapX, &layout.PetrolMapY, &layout.GasMapX, &layout.GasMapY}) {
+            map->assign(256, 0.0);
+        }
+        // Five points of each map, at 3.0 to 3.4 ms: slot j holds j x 0.1.
+        for (std::size_t j = 30; j < 35; ++j) {
+            layout.PetrolMapX[j] = layout.GasMapX[j] = static_cast<double>(j) * 0.1;
+            layout.PetrolMapY[j] = 10.0 + static_cast<double>(j);
+            layout.GasMapY[j] = 20.0 + static_cast<double>(j);
+        }
+        ASSERT_TRUE(layout.SaveToFile(withMaps));
+    }
+    const auto points = [](const TMapChartSeries* series) {
+        std::vector<std::pair<double, double>> all;
+        for (int i = 0; i < series->GetCount(); ++i) {
+            all.emplace_back(series->GetX(i), series->GetY(i));
+        }
+        return all;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"the program's refresh", [this] { rig.RunFor(200); }},
+        {"a change of language",
+         [this] { rig.ChooseLanguage(Translate("Language") == "Polski" ? "English" : "Polski"); }},
+        {"a settings file", [this] { LoadTheFileFromTheMenu(); }},
+        {"the same controller connected again",
+         [this] {
+             rig.app->Disconnect();
+             rig.RunFor(100);
+             rig.app->Connect();
+             rig.RunFor(3000);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ShowMapTab(TFormMain::tcmMapa));
+        QApplication::processEvents();
+        ASSERT_TRUE(rig.form->Oscilloscope()->ChartOscyloskop->isVisible());
+        const std::vector<std::pair<double, double>> live = points(Chart().WykresMapaBenz);
+        ASSERT_TRUE(Oscilloscope().OpenFile(withMaps));
+        EXPECT_TRUE(Oscilloscope().IsShowWaiting()) << "the oscilloscope's chart is painted first";
+        EXPECT_FALSE(Chart().FileMode);
+        EXPECT_EQ(points(Chart().WykresMapaBenz), live);
+        ASSERT_NO_FATAL_FAILURE(c.meanwhile());
+        QApplication::processEvents();
+        rig.RunFor(200);
+        EXPECT_FALSE(Oscilloscope().IsShowWaiting());
+        ASSERT_TRUE(rig.Model()->IsConnected());
+        EXPECT_TRUE(Chart().FileMode) << "the recording's maps";
+        EXPECT_EQ(points(Chart().WykresMapaBenz),
+                  (std::vector<std::pair<double, double>>{
+                      {3.0, 40.0}, {3.1, 41.0}, {3.2, 42.0}, {3.3, 43.0}, {3.4, 44.0}}));
+        EXPECT_EQ(Chart().WykresMapaGaz->GetCount(), 5);
+        EXPECT_EQ(ScreenAgainst(rig, rig.sim), "") << "the editors the controller's";
+
+        Oscilloscope().CloseFile();
+        rig.RunFor(200);
+        EXPECT_FALSE(Chart().FileMode);
+        EXPECT_EQ(points(Chart().WykresMapaBenz), live) << "the live maps again";
+        EXPECT_EQ(ScreenAgainst(rig, rig.sim), "");
     }
 }
 
