@@ -170,7 +170,10 @@ void ConnectOscilloscope(TGuiOscyloskop& oscilloscope) {
 }
 
 void ConnectMapChart(TFrameWykresMap& chart) {
-    chart.GetGuiLogic().SetOscilloscope(ProgramOscilloscope);
+    chart.GetGuiLogic().SetShownRecordingMaps([]() -> const TRecordingMaps* {
+        const std::shared_ptr<TOscyloskopCore> oscilloscope = ProgramOscilloscope();
+        return oscilloscope != nullptr ? oscilloscope->GetShownMaps() : nullptr;
+    });
 }
 
 void ConnectOscilloscopeSearch(TFormOscyloskopSearch& search) {

@@ -226,7 +226,8 @@ private:
     /// The name under which the current port is listed: its device name or converter id.
     [[nodiscard]] std::string CurrentPortName() const;
     void UnsubscribeFromLogic();
-    /// The model's logic loaded a settings file: the windows are bound for it.
+    /// A whole set of settings was written over the model (a settings file, a restore after an
+    /// update): the windows are bound for it.
     void OnModelSettingsLoaded();
     /// The upload of a loaded settings file ended: the first report ends the watch.
     void OnSettingsFileUploaded();

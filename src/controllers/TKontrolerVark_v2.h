@@ -317,7 +317,8 @@ public:
     TVirtualVarkEvent OnSettingsUploadFailed;
     /// A settings file was loaded (a backup written back after an update is one): the model
     /// holds its whole settings, converted, and with a controller connected they are on their
-    /// way to it. Whatever the windows held of the values before is stale now.
+    /// way to it. Whatever the windows held of the values before is stale now. The firmware
+    /// update fires it too, for the factory settings it writes back in place of a backup.
     TVirtualVarkEvent OnSettingsLoaded;
 
 protected:

@@ -7,6 +7,7 @@
 #include "ProgramRig.h"
 #include "SteadyRecording.h"
 #include "TEditableMapPoint.h"
+#include "TEditableMap_v2.h"
 #include "TFormKorekcjeWtr.h"
 #include "TFrameKorekcjaOdCisnienia.h"
 #include "TFrameKorekcjaOdObrotow.h"
@@ -19,6 +20,7 @@
 #include "TIlxVarkRXSpinEdit.h"
 #include "TQtMapChart.h"
 #include "TSerializacjaDanych.h"
+#include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 
 #include <QApplication>
@@ -443,6 +445,118 @@ TEST_P(EditorsOfTheProgram, AfterASettingsFileShowWhatTheControllerHolds) {
     EXPECT_TRUE(rig.presenter->boxes.empty()) << rig.presenter->boxes.front().text;
 }
 
+// The cells the technician selected on the correction map stay selected through every binding
+// of the same controller, a settings file's and a restore's among them, which take only the
+// controller's values anew: the cursor stays on the same cell, and the keys go on at it.
+TEST_P(EditorsOfTheProgram, TheSelectedCellsStayThroughEveryBindingOfTheSameController) {
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"a change of language",
+         [this] { rig.ChooseLanguage(Translate("Language") == "Polski" ? "English" : "Polski"); }},
+        {"a settings file from the menu", [this] { LoadTheFileFromTheMenu(); }},
+        {"a settings file written back by a restore", [this] { WriteTheFileBackAsARestore(); }},
+        {"a recording shown", [this] { ASSERT_TRUE(Oscilloscope().OpenFile(recording)); }},
+        {"the recording left", [this] { Oscilloscope().CloseFile(); }},
+    };
+    TEditableMap_v2& map = *Chart().GetEditableMap();
+    int row = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++row;
+        // The map counts its rows from 0 rpm, one every 500.
+        map.SetCursorAt(12.0, 500.0 * row);
+        const std::vector<TEditableMapPoint*> selected = map.GetSelectedPoints();
+        ASSERT_EQ(selected.size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(c.act());
+        rig.RunFor(2500);
+        EXPECT_EQ(map.GetSelectedPoints(), selected);
+        EXPECT_EQ(map.GetCursorX(), 12.0);
+        EXPECT_EQ(map.GetCursorZ(), 500.0 * row);
+    }
+}
+
+// The map chart on screen beside the oscilloscope: a recording that carries maps is painted by
+// the oscilloscope first, and the map chart shows its maps once the rest of the show is done,
+// whatever comes between (the program's refresh, a change of language, a settings file, the
+// same controller connected again), its editors the controller's all the while; once the
+// recording is left, the live maps again.
+TEST_P(EditorsOfTheProgram, TheMapChartShowsARecordingsMapsOnceItsChartIsPaintedAndTheLiveOnesOnceItIsLeft) {
+    const std::string withMaps = rig.DataFile("maps.osc");
+    {
+        TOscyloskopCore recorder;
+        ASSERT_TRUE(recorder.Bind(rig.Model()));
+        for (int i = 0; i < 3; ++i) {
+            recorder.AddSample();
+        }
+        TStrukturaPlikuOscyloskopu_VarkOscV2_v14& layout = recorder.LiveRecording;
+        for (std::vector<double>* map :
+             {&layout.PetrolMapX, &layout.PetrolMapY, &layout.GasMapX, &layout.GasMapY}) {
+            map->assign(256, 0.0);
+        }
+        // Five points of each map, at 3.0 to 3.4 ms: slot j holds j x 0.1.
+        for (std::size_t j = 30; j < 35; ++j) {
+            layout.PetrolMapX[j] = layout.GasMapX[j] = static_cast<double>(j) * 0.1;
+            layout.PetrolMapY[j] = 10.0 + static_cast<double>(j);
+            layout.GasMapY[j] = 20.0 + static_cast<double>(j);
+        }
+        ASSERT_TRUE(layout.SaveToFile(withMaps));
+    }
+    const auto points = [](const TMapChartSeries* series) {
+        std::vector<std::pair<double, double>> all;
+        for (int i = 0; i < series->GetCount(); ++i) {
+            all.emplace_back(series->GetX(i), series->GetY(i));
+        }
+        return all;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"the program's refresh", [this] { rig.RunFor(200); }},
+        {"a change of language",
+         [this] { rig.ChooseLanguage(Translate("Language") == "Polski" ? "English" : "Polski"); }},
+        {"a settings file", [this] { LoadTheFileFromTheMenu(); }},
+        {"the same controller connected again",
+         [this] {
+             rig.app->Disconnect();
+             rig.RunFor(100);
+             rig.app->Connect();
+             rig.RunFor(3000);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ShowMapTab(TFormMain::tcmMapa));
+        QApplication::processEvents();
+        ASSERT_TRUE(rig.form->Oscilloscope()->ChartOscyloskop->isVisible());
+        const std::vector<std::pair<double, double>> live = points(Chart().WykresMapaBenz);
+        ASSERT_TRUE(Oscilloscope().OpenFile(withMaps));
+        EXPECT_TRUE(Oscilloscope().IsShowWaiting()) << "the oscilloscope's chart is painted first";
+        EXPECT_FALSE(Chart().FileMode);
+        EXPECT_EQ(points(Chart().WykresMapaBenz), live);
+        ASSERT_NO_FATAL_FAILURE(c.meanwhile());
+        QApplication::processEvents();
+        rig.RunFor(200);
+        EXPECT_FALSE(Oscilloscope().IsShowWaiting());
+        ASSERT_TRUE(rig.Model()->IsConnected());
+        EXPECT_TRUE(Chart().FileMode) << "the recording's maps";
+        EXPECT_EQ(points(Chart().WykresMapaBenz),
+                  (std::vector<std::pair<double, double>>{
+                      {3.0, 40.0}, {3.1, 41.0}, {3.2, 42.0}, {3.3, 43.0}, {3.4, 44.0}}));
+        EXPECT_EQ(Chart().WykresMapaGaz->GetCount(), 5);
+        EXPECT_EQ(ScreenAgainst(rig, rig.sim), "") << "the editors the controller's";
+
+        Oscilloscope().CloseFile();
+        rig.RunFor(200);
+        EXPECT_FALSE(Chart().FileMode);
+        EXPECT_EQ(points(Chart().WykresMapaBenz), live) << "the live maps again";
+        EXPECT_EQ(ScreenAgainst(rig, rig.sim), "");
+    }
+}
+
 // The multiplier curve written while a recording was being shown, left, edited again and a
 // settings file loaded within the second: the curve the file brings is not taken for the echo
 // of the first write, and the edit is not written over it.
@@ -525,31 +639,40 @@ TEST_P(EditorsOfTheProgram, AfterAReconnectionOrAnotherControllerShowWhatItHolds
 }
 
 // The link goes while an edit of a map waits for its write (made less than a second before),
-// or after its write went out unanswered: the technician is told, after the lost link, which
-// change was not written; the editor shows what the controller holds, and still does when the
-// same controller comes back, which never took the edit.
+// or after its write went out unanswered: the technician is told, after the lost link and in
+// one box however many editors lost an edit, which changes were not written; each editor shows
+// what the controller holds, and still does when the same controller comes back, which never
+// took the edit.
 TEST_P(EditorsOfTheProgram, AnEditTheLostLinkTakesAwayIsToldAndShowsWhatTheControllerHolds) {
     const std::function<void()> raiseCell = [this] { RaiseCell(10, 6); };
     const std::function<void()> raiseCurve = [this] { RaiseCurve(); };
     const std::function<void()> raiseTemperature = [this] { RaiseTemperatureCurve(); };
+    const std::function<void()> raiseEveryMap = [this] { EditEveryMap(6); };
     const struct {
         const char* what;
         std::function<void()> edit;
-        const char* nameKey;
+        /// The changes told of (the temperature correction's where the controller has one).
+        std::vector<std::string> nameKeys;
         /// The cable is pulled while the write waits; otherwise the controller falls silent
         /// (it resets, say) and the write goes out unanswered before the link is given up.
         bool pulled;
     } cases[] = {
-        {"a cell, the cable pulled", raiseCell, "488_1", true},
-        {"a cell, the controller silent", raiseCell, "488_1", false},
-        {"the multiplier curve, the cable pulled", raiseCurve, "488_2", true},
-        {"the multiplier curve, the controller silent", raiseCurve, "488_2", false},
-        {"the temperature correction, the cable pulled", raiseTemperature, "488_3", true},
-        {"the temperature correction, the controller silent", raiseTemperature, "488_3", false},
+        {"a cell, the cable pulled", raiseCell, {"488_1"}, true},
+        {"a cell, the controller silent", raiseCell, {"488_1"}, false},
+        {"the multiplier curve, the cable pulled", raiseCurve, {"488_2"}, true},
+        {"the multiplier curve, the controller silent", raiseCurve, {"488_2"}, false},
+        {"the temperature correction, the cable pulled", raiseTemperature, {"488_3"}, true},
+        {"the temperature correction, the controller silent", raiseTemperature, {"488_3"}, false},
+        {"every map, the cable pulled", raiseEveryMap, {"488_1", "488_2", "488_3"}, true},
+        {"every map, the controller silent", raiseEveryMap, {"488_1", "488_2", "488_3"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (std::string(c.nameKey) == "488_3" && !Has(TFormMain::tcmKorekcjaOdTemperatury)) {
+        std::vector<std::string> told = c.nameKeys;
+        if (!Has(TFormMain::tcmKorekcjaOdTemperatury)) {
+            std::erase(told, "488_3");
+        }
+        if (told.empty()) {
             continue;
         }
         ASSERT_EQ(ScreenAgainst(rig, rig.sim), "");
@@ -573,8 +696,11 @@ TEST_P(EditorsOfTheProgram, AnEditTheLostLinkTakesAwayIsToldAndShowsWhatTheContr
         }
         ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
         EXPECT_EQ(texts[0], Translate("801")) << "the lost link first";
-        EXPECT_NE(texts[1].find(Translate(c.nameKey)), std::string::npos) << texts[1];
-        EXPECT_EQ(texts[1].find(Translate("488_4")), std::string::npos) << "only the change lost";
+        for (const char* key : {"488_1", "488_2", "488_3", "488_4"}) {
+            const bool lost = std::find(told.begin(), told.end(), key) != told.end();
+            EXPECT_EQ(texts[1].find(Translate(key)) != std::string::npos, lost)
+                << key << (lost ? " is told" : " is no change lost") << ": " << texts[1];
+        }
 
         rig.presenter->boxes.clear();
         rig.sim.AnswerNormally();

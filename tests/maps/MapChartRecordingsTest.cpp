@@ -1,8 +1,11 @@
-// The maps of an oscilloscope recording on the map chart: shown read-only from an opened
-// recording, saved into a new one, and the live maps again when the recording is closed.
+// The maps of an oscilloscope recording on the map chart: shown read-only while the program
+// shows the recording, saved into a new one, and the live maps again when the recording is left.
+// The chart is bound as the program binds it when a recording is shown or left.
 
 #include "MapChartFrameRig.h"
 
+#include "RecordingMaps.h"
+#include "TBindReason.h"
 #include "TCzytnikPlikuOscyloskopu.h"
 #include "TEditableMapPoint.h"
 #include "TStrukturaPlikuOscyloskopu_VarkOscV2_v14.h"
@@ -19,6 +22,21 @@ using L14 = TStrukturaPlikuOscyloskopu_VarkOscV2_v14;
 
 class MapChartRecordings : public MapChartFrame {
 protected:
+    void SetUp() override {
+        MapChartFrame::SetUp();
+        Chart().SetShownRecordingMaps([this] { return shown_ ? &*shown_ : nullptr; });
+    }
+    /// The program shows a recording of the layout (null: it leaves the one shown), and binds
+    /// the chart for it.
+    void ShowRecording(TStrukturaPlikuOscyloskopu* layout) {
+        if (layout != nullptr) {
+            shown_ = RecordingMapsOf(*layout);
+        } else {
+            shown_.reset();
+        }
+        frame->SetVirtualVark(Shared(), TBindReason::Recording);
+    }
+    void LeaveRecording() { ShowRecording(nullptr); }
     // A version-14 recording whose petrol map holds the points (time, pressure) at the slot of
     // their pressure, as the file keeps them.
     static std::unique_ptr<L14> Recording(const std::vector<std::pair<double, double>>& petrol) {
@@ -36,12 +54,15 @@ protected:
     static std::vector<std::pair<double, double>> FivePoints() {
         return {{2.0, 20.0}, {3.0, 30.0}, {4.0, 41.0}, {5.0, 52.0}, {6.0, 60.0}};
     }
+
+private:
+    std::optional<TRecordingMaps> shown_;
 };
 
 TEST_F(MapChartRecordings, FivePointsOfARecordingAreFittedWhateverTheControllerPermits) {
     ASSERT_FALSE(Logic().CanApproximatePetrolMap());
     const auto layout = Recording(FivePoints());
-    Chart().ShowMapsFromOscFile(layout.get());
+    ShowRecording(layout.get());
     EXPECT_TRUE(Chart().FileMode);
     EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), 5);
     EXPECT_GT(Chart().WykresMapaBenzAproksymacja->GetCount(), 0);
@@ -76,7 +97,7 @@ TEST_F(MapChartRecordings, EachSeriesTakesTheRecordingsPointsInOneChange) {
         QObject::connect(series->GetQtSeries(), &QXYSeries::pointAdded, [&added, i] { ++added[i]; });
         QObject::connect(series->GetQtSeries(), &QXYSeries::pointsReplaced, [&changes, i] { ++changes[i]; });
     }
-    Chart().ShowMapsFromOscFile(layout.get());
+    ShowRecording(layout.get());
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         EXPECT_GT(drawn[i]->GetCount(), 0) << i;
         EXPECT_EQ(added[i], 0) << i;
@@ -88,7 +109,7 @@ TEST_F(MapChartRecordings, EachSeriesTakesTheRecordingsPointsInOneChange) {
 
 TEST_F(MapChartRecordings, ARecordingWithoutPointsShowsNoMapAndRefusesTheDeviation) {
     const auto layout = Recording({});
-    Chart().ShowMapsFromOscFile(layout.get());
+    ShowRecording(layout.get());
     for (const TMapChartSeries* series :
          {Chart().WykresMapaBenz, Chart().WykresMapaGaz, Chart().WykresMapaBenzAproksymacja,
           Chart().WykresMapaGazAproksymacja}) {
@@ -101,7 +122,7 @@ TEST_F(MapChartRecordings, ASaveWhileARecordingIsShownWritesItsMaps) {
     CollectMaps(0x03);
     ASSERT_GT(Chart().WykresMapaBenz->GetCount(), 5);
     const auto shown = Recording(FivePoints());
-    Chart().ShowMapsFromOscFile(shown.get());
+    ShowRecording(shown.get());
     L14 saved;
     Chart().SaveMapsToOscFile(&saved);
     EXPECT_EQ(saved.PetrolMapX, shown->PetrolMapX);
@@ -114,10 +135,10 @@ TEST_F(MapChartRecordings, ClosingTheRecordingReturnsToTheLiveMaps) {
     const int live = Chart().WykresMapaBenz->GetCount();
     ASSERT_GT(live, 5);
     const auto shown = Recording(FivePoints());
-    Chart().ShowMapsFromOscFile(shown.get());
+    ShowRecording(shown.get());
     ASSERT_EQ(Chart().WykresMapaBenz->GetCount(), 5);
 
-    Chart().ShowLiveMaps();
+    LeaveRecording();
     EXPECT_FALSE(Chart().FileMode);
     EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), live);
     EXPECT_TRUE(Chart().WykresMnoznik->IsActive());
@@ -125,18 +146,28 @@ TEST_F(MapChartRecordings, ClosingTheRecordingReturnsToTheLiveMaps) {
     EXPECT_TRUE(frame->Button3DView->isEnabled());
 }
 
-TEST_F(MapChartRecordings, ARecordingWithoutMapsOrNoneKeepsTheMapsShownBefore) {
+// A recording whose layout carries no maps, shown after another was left, shows the live maps
+// read-only, through the program's other bindings too.
+TEST_F(MapChartRecordings, ARecordingWithoutMapsKeepsTheMapsShownBefore) {
+    CollectMaps(0x03);
+    const int live = Chart().WykresMapaBenz->GetCount();
+    ASSERT_GT(live, 5);
     const auto shown = Recording(FivePoints());
-    Chart().ShowMapsFromOscFile(shown.get());
+    ShowRecording(shown.get());
+    LeaveRecording();
     TStrukturaPlikuOscyloskopu_v1_10 old;
-    Chart().ShowMapsFromOscFile(&old);
+    ShowRecording(&old);
     EXPECT_TRUE(Chart().FileMode);
-    EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), 5);
+    EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), live);
     EXPECT_GT(Chart().WykresMapaBenzAproksymacja->GetCount(), 0);
+    EXPECT_FALSE(frame->ChartMap->isEnabled()) << "read-only";
+    frame->SetVirtualVark(Shared(), TBindReason::SameModel);
+    EXPECT_TRUE(Chart().FileMode) << "a change of language";
+    EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), live);
 
-    Chart().ShowLiveMaps();
-    Chart().ShowMapsFromOscFile(nullptr);
+    LeaveRecording();
     EXPECT_FALSE(Chart().FileMode) << "no recording, no file mode";
+    EXPECT_TRUE(frame->ChartMap->isEnabled());
 }
 
 // The recording shows its collected maps, but the curve and the correction map stay the
@@ -144,7 +175,7 @@ TEST_F(MapChartRecordings, ARecordingWithoutMapsOrNoneKeepsTheMapsShownBefore) {
 // before included, so that the grid and the next write go by what it holds.
 TEST_F(MapChartRecordings, TheCurveAndTheCorrectionMapFollowTheControllerWhileARecordingIsShown) {
     const auto shown = Recording(FivePoints());
-    Chart().ShowMapsFromOscFile(shown.get());
+    ShowRecording(shown.get());
     ControllerSettings(chart::kCorrectionAt + 30, {140});
     ControllerSettings(chart::kMultiplierAt + 100, {77});
     EXPECT_NEAR(Chart().GetCorrectionMapPoints()[30]->GetValue(), 140 * 0.78125 - 99.955, 1e-9);
@@ -152,14 +183,14 @@ TEST_F(MapChartRecordings, TheCurveAndTheCorrectionMapFollowTheControllerWhileAR
     EXPECT_EQ(Chart().WykresMapaBenz->GetCount(), 5) << "the recording's maps";
 
     // A write made just before the recording was shown: its echo is seen while it is shown.
-    Chart().ShowLiveMaps();
+    LeaveRecording();
     Chart().GetMultiplierCurve().ShiftUp(1);
     for (int tick = 0; tick < 60 && !Chart().CurveWritten; ++tick) {
         Tick(20);
         frame->Process();
     }
     ASSERT_TRUE(Chart().CurveWritten) << "written";
-    Chart().ShowMapsFromOscFile(shown.get());
+    ShowRecording(shown.get());
     Refresh();
     EXPECT_FALSE(Chart().CurveWritten) << "the echo came while the recording was shown";
     EXPECT_EQ(sim.ImageByte(chart::kMultiplierAt + 100), 78);
@@ -178,7 +209,7 @@ TEST_F(MapChartRecordings, LivePointsComeBackFromAVersionFourteenFile) {
     TCzytnikPlikuOscyloskopu reader;
     ASSERT_TRUE(reader.Save(path, recording));
     ASSERT_TRUE(reader.Load(path));
-    Chart().ShowMapsFromOscFile(reader.GetLayout());
+    ShowRecording(reader.GetLayout());
 
     int points = 0;
     for (std::size_t k = 0; k < live.Times.size(); ++k) {

@@ -231,9 +231,10 @@ void TCorrectionMapEditor::BindCorrectionMap() {
     }
     // The cells keep an edit whose write is still pending on a re-bind to the same model.
     LoadCorrectionMapFromModel(!(host_.IsKeepingState() && CorrectionWriteTimer.GetEnabled()));
-    // The same map again (a change of language, a recording shown or left) keeps the cells the
-    // technician selected, and the keys go on at them.
-    if (!host_.IsKeepingState()) {
+    // The same controller's map again (a change of language, a recording shown or left,
+    // settings loaded over it) keeps the cells the technician selected, and the keys go on at
+    // them.
+    if (host_.IsStartingAnew()) {
         CorrectionMap->SetCursorAt(10.0, 3000.0);
     }
     RecolourKeepingGreying();

@@ -187,6 +187,7 @@ void TGuiWykresMap::AttachSeries() {
 
 void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
     keepingState_ = KeepsPendingEdits(BindReason());
+    startingAnew_ = StartsAnew(BindReason());
     TGuiLogic::SetVirtualVark(std::move(model));
     unwritten_.Follow();
     // Whatever the reason of the binding, the chart shows the maps of the recording shown
@@ -207,6 +208,7 @@ void TGuiWykresMap::SetVirtualVark(std::shared_ptr<TAVirtualVark> model) {
 
 void TGuiWykresMap::RedrawAnew() {
     const auto keeping = SetForScope(keepingState_, true);
+    const auto same = SetForScope(startingAnew_, false);
     LayOut();
 }
 

@@ -10,7 +10,6 @@
 #include "TMapChartEditorHost.h"
 #include "TMultiplierCurveEditor.h"
 #include "TNotifyEventList.h"
-#include "TOscilloscopeSource.h"
 #include "TSettingsRegistration.h"
 #include "TUnwrittenEditsNotice.h"
 
@@ -239,15 +238,14 @@ public:
     // The maps of an oscilloscope recording: copied into one being saved, shown from the one
     // shown, and the live maps again when it is left. Which of them the chart shows follows
     // its bindings: the program binds it again when a recording is shown or left, and each
-    // binding shows the maps of the recording the oscilloscope shows then, or the live maps.
-    // Whichever maps are shown, the multiplier curve and the correction map are the connected
-    // controller's.
-    /// The program's oscilloscope, whose shown recording the chart shows the maps of.
-    void SetOscilloscope(TOscilloscopeSource source) { oscilloscope_ = std::move(source); }
+    // binding shows the maps of the recording shown then, or the live maps. Whichever maps are
+    // shown, the multiplier curve and the correction map are the connected controller's.
+    /// The maps of the oscilloscope recording the program shows; null while it shows none.
+    using TShownMaps = std::function<const TRecordingMaps*()>;
+    /// Handed over by the main window: the program's oscilloscope's recording, asked anew at
+    /// every binding. Without it the chart shows the live maps always.
+    void SetShownRecordingMaps(TShownMaps shown) { shownMaps_ = std::move(shown); }
     void SaveMapsToOscFile(TStrukturaPlikuOscyloskopu* layout);
-    void ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* layout);
-    void ShowRecordingMaps(const TRecordingMaps& maps);
-    void ShowLiveMaps();
 
     /// The chart asks to be shown (its map-collection state changed).
     TNotifyEventList OnShowRequest;
@@ -338,6 +336,7 @@ private:
     [[nodiscard]] TAVirtualVark* BoundModel() const override { return model_.get(); }
     [[nodiscard]] TVark_v2* BoundModelV2() const override { return ModelV2; }
     [[nodiscard]] bool IsKeepingState() const override { return keepingState_; }
+    [[nodiscard]] bool IsStartingAnew() const override { return startingAnew_; }
     [[nodiscard]] bool IsFileMode() const override { return FileMode; }
     [[nodiscard]] const T3DViewChanger& View() const override { return *ViewChanger; }
     [[nodiscard]] const TMapChartControls& FrameControls() const override { return Controls; }
@@ -349,6 +348,8 @@ private:
     void AttachSeries();
     /// The maps of the oscilloscope recording shown; null while none is.
     [[nodiscard]] const TRecordingMaps* ShownRecordingMaps() const;
+    /// The recording's maps, read-only.
+    void ShowRecordingMaps(const TRecordingMaps& maps);
     /// Out of the recording's read-only look; the live maps are taken by the next lay-out.
     void LeaveRecordingMaps();
     /// The live maps as last taken, and the live cursor.
@@ -376,10 +377,12 @@ private:
     std::shared_ptr<TVirtualVarkTransmissionPacket> petrolClear_;
     std::shared_ptr<TVirtualVarkTransmissionPacket> gasClear_;
     std::unique_ptr<TMapChart> ownChart_;
-    TOscilloscopeSource oscilloscope_;
+    TShownMaps shownMaps_;
     /// The lay-out under way keeps the edits on their way (a binding for which
     /// `KeepsPendingEdits` holds, or a redraw): pending writes stay, with their echoes.
     bool keepingState_ = false;
+    /// The lay-out under way is for another controller's model (`StartsAnew`).
+    bool startingAnew_ = false;
     TMapChart* ChartMap = nullptr;
     std::shared_ptr<T3DViewChanger> ViewChanger;
     /// The edits of the curve and the correction map that the link took away are told.

@@ -9,7 +9,6 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TDialogBox.h"
 #include "TKontrolerAplikacji.h"
-#include "TOscyloskopCore.h"
 #include "TVVPar_template3DMap.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 #include "TVark_v2.h"
@@ -309,16 +308,8 @@ void TGuiWykresMap::SaveMapsToOscFile(TStrukturaPlikuOscyloskopu* layout) {
     }
 }
 
-void TGuiWykresMap::ShowMapsFromOscFile(TStrukturaPlikuOscyloskopu* layout) {
-    if (layout == nullptr) {
-        return; // nothing to show: the chart stays as it was
-    }
-    ShowRecordingMaps(RecordingMapsOf(*layout));
-}
-
 const TRecordingMaps* TGuiWykresMap::ShownRecordingMaps() const {
-    const std::shared_ptr<TOscyloskopCore> oscilloscope = oscilloscope_ ? oscilloscope_() : nullptr;
-    return oscilloscope != nullptr ? oscilloscope->GetShownMaps() : nullptr;
+    return shownMaps_ ? shownMaps_() : nullptr;
 }
 
 void TGuiWykresMap::ShowRecordingMaps(const TRecordingMaps& maps) {
@@ -364,7 +355,11 @@ void TGuiWykresMap::ShowRecordingMaps(const TRecordingMaps& maps) {
     }
 
     if (!maps.carried) {
-        return; // a layout without maps: the chart keeps what it showed
+        // A layout without maps: the chart keeps the maps it showed, read-only. The binding
+        // that shows the recording took them anew from the controller, clearing what it drew.
+        DrawMap(Petrol, WykresMapaBenz, WykresMapaBenzAproksymacja, true);
+        DrawMap(Gas, WykresMapaGaz, WykresMapaGazAproksymacja, false);
+        return;
     }
     Petrol.Times = maps.petrolTimes;
     Petrol.Pressures = maps.petrolPressures;
@@ -374,15 +369,6 @@ void TGuiWykresMap::ShowRecordingMaps(const TRecordingMaps& maps) {
     FillMapPointSeries(WykresMapaGaz, Gas.Times, Gas.Pressures);
     ApproximatePetrolMap();
     ApproximateGasMap();
-}
-
-void TGuiWykresMap::ShowLiveMaps() {
-    LeaveRecordingMaps();
-    if (!model_) {
-        return;
-    }
-    RedrawAnew();
-    DrawLiveMaps();
 }
 
 void TGuiWykresMap::LeaveRecordingMaps() {

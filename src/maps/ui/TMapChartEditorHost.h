@@ -56,6 +56,10 @@ public:
     /// controller's model, nor for settings loaded over the model): a pending write stays,
     /// with the echo it waits for.
     [[nodiscard]] virtual bool IsKeepingState() const = 0;
+    /// The binding under way hands another controller's model: what the technician chose on
+    /// the chart for the controller before (the cells selected) starts anew. False for every
+    /// other binding, settings loaded over the model among them, and for a redraw.
+    [[nodiscard]] virtual bool IsStartingAnew() const = 0;
     /// The chart shows a recording's maps, read-only.
     [[nodiscard]] virtual bool IsFileMode() const = 0;
     [[nodiscard]] virtual const T3DViewChanger& View() const = 0;

@@ -10,7 +10,22 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+/// Every window's notice, in the order the windows were made.
+std::vector<TUnwrittenEditsNotice*>& Notices() {
+    static std::vector<TUnwrittenEditsNotice*> notices;
+    return notices;
+}
+
+} // namespace
+
+TUnwrittenEditsNotice::TUnwrittenEditsNotice(TDrop drop) : drop_(std::move(drop)) {
+    Notices().push_back(this);
+}
+
 TUnwrittenEditsNotice::~TUnwrittenEditsNotice() {
+    std::erase(Notices(), this);
     if (followed_ != nullptr && followed_ == GetKontrolerAplikacji()) {
         followed_->OnDisconnected.RemoveSimple(this, &TUnwrittenEditsNotice::OnLinkGone);
     }
@@ -26,28 +41,36 @@ void TUnwrittenEditsNotice::Follow() {
 }
 
 void TUnwrittenEditsNotice::OnLinkGone() {
+    // The refresh that follows the loss at once comes before the lost link's own box, in this
+    // window whether it lost an edit or tells another window's.
+    justNoted_ = true;
     if (!drop_) {
         return;
     }
     for (std::string& name : drop_()) {
         if (std::find(names_.begin(), names_.end(), name) == names_.end()) {
             names_.push_back(std::move(name));
-            // The refresh that follows the loss at once comes before the lost link's own box.
-            justNoted_ = true;
         }
     }
 }
 
 void TUnwrittenEditsNotice::ShowWaiting() {
+    if (std::exchange(justNoted_, false) ||
+        std::none_of(Notices().begin(), Notices().end(),
+                     [](const TUnwrittenEditsNotice* notice) { return notice->IsWaiting(); })) {
+        return;
+    }
     const std::shared_ptr<TDialogBox> box = GetDialogBox();
-    if (std::exchange(justNoted_, false) || names_.empty() || box == nullptr || box->IsShowing()) {
+    if (box == nullptr || box->IsShowing()) {
         return;
     }
     std::string names;
-    for (const std::string& key : names_) {
-        names += (names.empty() ? "" : ", ") + ::Translate(key);
+    for (TUnwrittenEditsNotice* notice : Notices()) {
+        for (const std::string& key : notice->names_) {
+            names += (names.empty() ? "" : ", ") + ::Translate(key);
+        }
+        notice->names_.clear();
     }
-    names_.clear();
     box->AddTextArg("%s", names);
     (void)box->Show(TDialogBox::Warning, ::Translate("488"), MB_OK | MB_ICONWARNING);
 }

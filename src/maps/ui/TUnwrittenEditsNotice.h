@@ -11,22 +11,24 @@ class TKontrolerAplikacji;
 /// its way (waiting for its deferred write, or written and not yet confirmed): the window drops
 /// the edit and shows what the controller held, and the technician is told which changes were
 /// not written, from the second refresh after the loss on, once no other box is on screen: the
-/// lost link's own box, shown after the first, comes first.
+/// lost link's own box, shown after the first, comes first. One loss is told in one box: the
+/// first window to show it names the changes every window lost.
 class TUnwrittenEditsNotice {
 public:
     /// Drops every edit still on its way and returns the text keys of the tables' names whose
     /// edit it dropped (none: nothing was on its way).
     using TDrop = std::function<std::vector<std::string>()>;
-    explicit TUnwrittenEditsNotice(TDrop drop) : drop_(std::move(drop)) {}
+    explicit TUnwrittenEditsNotice(TDrop drop);
     ~TUnwrittenEditsNotice();
     TUnwrittenEditsNotice(const TUnwrittenEditsNotice&) = delete;
     TUnwrittenEditsNotice& operator=(const TUnwrittenEditsNotice&) = delete;
 
     /// Follows the program's link from now on; following it again changes nothing.
     void Follow();
-    /// Called on every refresh: shows the notice that waits, when no box is on screen.
+    /// Called on every refresh: shows the notice that waits, this window's and every other's,
+    /// when no box is on screen.
     void ShowWaiting();
-    /// A notice waits to be shown: the window's refresh must not be left out.
+    /// This window's notice waits to be shown: its refresh must not be left out.
     [[nodiscard]] bool IsWaiting() const { return !names_.empty(); }
 
     /// Bytes of the parameter written by the program that the controller has not confirmed yet.
@@ -37,6 +39,7 @@ private:
 
     TDrop drop_;
     std::vector<std::string> names_;
+    /// The loss came since this window's last refresh.
     bool justNoted_ = false;
     TKontrolerAplikacji* followed_ = nullptr;
 };
