@@ -144,6 +144,43 @@ TEST(QtChoicePresenterTest, FileDialogsListDatesAsTheProgramShowsThem) {
     }
 }
 
+// Opened, a dialog shows every column of its list whole, the date with its seconds among them,
+// in either language and at the desktop's larger fonts too: none is left behind the list's edge
+// for the technician to scroll to.
+TEST(QtChoicePresenterTest, AFileDialogOpensWithEveryColumnWhole) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("recordings")));
+    const QFont programFont = QApplication::font();
+    const TScopeGuard restoreFont([&programFont] { QApplication::setFont(programFont); });
+    DatesOfTheProgramForTest dates;
+    const DatesOfTheProgramForTest::Case languages[] = {{"C", "/p/Lang/Polish.lng", ""},
+                                                        {"C", "/p/Lang/English.lng", ""}};
+    for (const auto& language : languages) {
+        dates.Use(language);
+        for (const int points : {9, 10, 12, 14}) {
+            SCOPED_TRACE(std::string(language.languageFile) + ", " + std::to_string(points) + " pt");
+            QFont font = programFont;
+            font.setPointSize(points);
+            QApplication::setFont(font);
+            const std::unique_ptr<QFileDialog> dialogs[] = {
+                TQtChoicePresenter::BuildFolderDialog("Folder", folder.path().toStdString()),
+                TQtChoicePresenter::BuildFileDialog(QFileDialog::AcceptOpen, "Open", "", "",
+                                                    folder.path().toStdString()),
+            };
+            for (const auto& dialog : dialogs) {
+                SCOPED_TRACE(dialog->windowTitle().toStdString());
+                const auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                ASSERT_NE(list, nullptr);
+                dialog->show();
+                QCoreApplication::processEvents();
+                EXPECT_LE(list->header()->length(), list->viewport()->width());
+                dialog->hide();
+            }
+        }
+    }
+}
+
 // The program writes numbers with a decimal comma in both its languages, through a Polish
 // default locale; the type of a file in the list follows the language the program speaks, not
 // that locale (no "Nieznany typ" in an English dialog, no "Folder" in a Polish one).

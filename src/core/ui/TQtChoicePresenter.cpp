@@ -8,6 +8,8 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimer>
@@ -56,6 +58,34 @@ private:
     TDateForm dates_;
 };
 
+/// Qt opens its dialog at a width of its own, which leaves the widened date column in part behind
+/// the list's edge: at its first showing the dialog takes the room its columns need, as far as
+/// its screen allows.
+class TRoomForTheColumns final : public QObject {
+public:
+    TRoomForTheColumns(QTreeView* list, QFileDialog* dialog) : QObject(dialog), list_(list) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || list_.isNull()) {
+            return false;
+        }
+        auto* dialog = static_cast<QWidget*>(watched);
+        const int more = list_->header()->length() - list_->viewport()->width();
+        if (more > 0) {
+            const QScreen* screen = dialog->screen();
+            const int room = screen != nullptr ? screen->availableGeometry().width() : dialog->width() + more;
+            dialog->resize(std::max(dialog->width(), std::min(dialog->width() + more, room)),
+                           dialog->height());
+        }
+        dialog->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    QPointer<QTreeView> list_;
+};
+
 void ListFilesAsTheProgramDoes(QFileDialog& dialog) {
     // A dialog of the system's own names types and dates in the system's language and form;
     // Qt's own dialog lists them through the program's words and dates. It is made Qt's
@@ -77,6 +107,7 @@ void ListFilesAsTheProgramDoes(QFileDialog& dialog) {
         list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &widest, QSize(), list).width();
     QHeaderView* header = list->header();
     header->resizeSection(kModifiedColumn, std::max(header->sectionSize(kModifiedColumn), needed));
+    dialog.installEventFilter(new TRoomForTheColumns(list, &dialog));
 }
 
 /// Qt's dialog writes what it remembers (its folder, its history) to the disk, and waits for
