@@ -118,9 +118,9 @@ void DecodeColumn(std::vector<TValue>& channel, const std::uint8_t* stored, std:
 
 /// Appends the field's bytes of each record, as they are, one sample after another. The width
 /// is a `TWidth` for the common widths, so that each sample's copy is a single move.
-template <class TWidthOf>
-void StoreColumnOf(std::vector<std::uint8_t>& column, const std::uint8_t* stored, std::size_t count,
-                   std::size_t length, TWidthOf width) {
+template <class TBytes, class TWidthOf>
+void StoreColumnOf(TBytes& column, const std::uint8_t* stored, std::size_t count, std::size_t length,
+                   TWidthOf width) {
     const std::size_t first = column.size();
     column.resize(first + count * width);
     std::uint8_t* out = column.data() + first;
@@ -306,9 +306,9 @@ void Widen(const TOscFieldFormat& field, TOscStoredColumn& column, const TOscFie
 
 /// Appends the samples of the records, from the first, as long as the column's form holds
 /// them (`put` writes one and says whether it could); how many it took.
-template <class TPut>
-std::size_t StoreWhileFitting(TOscStoredColumn& column, const std::uint8_t* stored, std::size_t count,
-                              std::size_t length, TPut put) {
+template <class TColumn, class TPut>
+std::size_t StoreWhileFitting(TColumn& column, const std::uint8_t* stored, std::size_t count, std::size_t length,
+                              TPut put) {
     const std::size_t width = column.format.width;
     const std::size_t first = column.stored.size();
     column.stored.resize(first + count * width);
@@ -323,9 +323,9 @@ std::size_t StoreWhileFitting(TOscStoredColumn& column, const std::uint8_t* stor
 }
 
 /// `StoreWhileFitting` for an unsigned field of `fieldWidth` bytes kept in fewer.
-template <class TFieldWidth, class TColumnWidth>
-std::size_t StoreNarrowNumbers(TOscStoredColumn& column, const std::uint8_t* stored, std::size_t count,
-                               std::size_t length, TFieldWidth fieldWidth, TColumnWidth columnWidth) {
+template <class TColumn, class TFieldWidth, class TColumnWidth>
+std::size_t StoreNarrowNumbers(TColumn& column, const std::uint8_t* stored, std::size_t count, std::size_t length,
+                               TFieldWidth fieldWidth, TColumnWidth columnWidth) {
     return StoreWhileFitting(column, stored, count, length,
                              [fieldWidth, columnWidth](const std::uint8_t* p, std::uint8_t* out) {
                                  const std::uint64_t number = RawNumber(p, fieldWidth);
@@ -334,9 +334,28 @@ std::size_t StoreNarrowNumbers(TOscStoredColumn& column, const std::uint8_t* sto
                              });
 }
 
-/// Appends as many samples as the column's form holds, from the first; how many.
-std::size_t StoreFitting(const TOscFieldFormat& field, TOscStoredColumn& column, const std::uint8_t* stored,
-                         std::size_t count, std::size_t length) {
+/// Room given by its first byte, for as many bytes as the caller made it: a column's bytes kept
+/// outside a vector.
+class TRoomBytes {
+public:
+    explicit TRoomBytes(std::uint8_t* bytes) : bytes_(bytes) {}
+    [[nodiscard]] std::size_t size() const { return used_; }
+    void resize(std::size_t used) { used_ = used; }
+    [[nodiscard]] std::uint8_t* data() { return bytes_; }
+
+private:
+    std::uint8_t* bytes_;
+    std::size_t used_ = 0;
+};
+
+struct TRoomColumn {
+    TOscFieldFormat format;
+    TRoomBytes stored;
+};
+
+template <class TColumn>
+std::size_t StoreFittingIn(const TOscFieldFormat& field, TColumn& column, const std::uint8_t* stored,
+                           std::size_t count, std::size_t length) {
     const TOscFieldFormat& format = column.format;
     if (format.width == field.width && format.storage == field.storage) {
         // As the file stores them: nothing to check.
@@ -388,6 +407,21 @@ std::size_t StoreFitting(const TOscFieldFormat& field, TOscStoredColumn& column,
                               std::size_t{format.width});
 }
 
+} // namespace
+
+std::size_t StoreFitting(const TOscFieldFormat& field, TOscStoredColumn& column, const std::uint8_t* stored,
+                         std::size_t count, std::size_t length) {
+    return StoreFittingIn(field, column, stored, count, length);
+}
+
+std::size_t StoreFitting(const TOscFieldFormat& field, const TOscFieldFormat& form, std::uint8_t* out,
+                         const std::uint8_t* stored, std::size_t count, std::size_t length) {
+    TRoomColumn room{form, TRoomBytes(out)};
+    return StoreFittingIn(field, room, stored, count, length);
+}
+
+namespace {
+
 /// Appends the field of each record to its column in the narrowest form that holds every value
 /// so far; a value that the column's form does not hold widens the column first, every sample
 /// before it kept as it was.
@@ -404,20 +438,25 @@ void StoreColumn(const TOscFieldFormat& field, TOscStoredColumn& column, const s
 
 } // namespace
 
+void DecodeField(const TOscBoundField& field, const std::uint8_t* records, std::size_t count,
+                 std::size_t length) {
+    const std::uint8_t* stored = records + field.format.offset;
+    if (field.stored != nullptr) {
+        StoreColumn(field.format, *field.stored, stored, count, length);
+        return;
+    }
+    if (field.bytes != nullptr) {
+        DecodeColumn(*field.bytes, stored, count, length, [](const std::uint8_t* p) { return *p; });
+        return;
+    }
+    WithStoredDecoder(field.format,
+                      [&](auto decode) { DecodeColumn(*field.values, stored, count, length, decode); });
+}
+
 void DecodeRecords(std::span<const TOscBoundField> fields, const std::uint8_t* records, std::size_t count,
                    std::size_t length) {
     for (const TOscBoundField& field : fields) {
-        const std::uint8_t* stored = records + field.format.offset;
-        if (field.stored != nullptr) {
-            StoreColumn(field.format, *field.stored, stored, count, length);
-            continue;
-        }
-        if (field.bytes != nullptr) {
-            DecodeColumn(*field.bytes, stored, count, length, [](const std::uint8_t* p) { return *p; });
-            continue;
-        }
-        WithStoredDecoder(field.format,
-                          [&](auto decode) { DecodeColumn(*field.values, stored, count, length, decode); });
+        DecodeField(field, records, count, length);
     }
 }
 

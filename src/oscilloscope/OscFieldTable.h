@@ -274,8 +274,23 @@ void BindFields(TLayout& layout, TOscFields<TLayout> fields, std::vector<TOscBou
 /// after another in record order.
 [[nodiscard]] bool CoversRecord(std::span<const TOscBoundField> fields, std::size_t length);
 
-/// Appends one value per record to every field's channel, the value `ReadFields` would give,
-/// for `count` whole records of `length` bytes lying back to back at `records`.
+/// Appends one value per record to the field's channel (or stored column), the value
+/// `ReadFields` would give, for `count` whole records of `length` bytes lying back to back at
+/// `records`. Touches that field's channel alone: fields of other channels may be decoded at
+/// the same time on other threads.
+void DecodeField(const TOscBoundField& field, const std::uint8_t* records, std::size_t count,
+                 std::size_t length);
+/// Appends the field of each of `count` records of `length` bytes (`stored` at its bytes in the
+/// first) to the column, from the first, as long as the column's form holds it, never widening
+/// the column; how many. Within the column's room it takes no memory.
+[[nodiscard]] std::size_t StoreFitting(const TOscFieldFormat& field, TOscStoredColumn& column,
+                                       const std::uint8_t* stored, std::size_t count, std::size_t length);
+/// As above, for a column of that form whose bytes are written from `out` on (room for `count`
+/// samples of the form), the same bytes a column of that form is given.
+[[nodiscard]] std::size_t StoreFitting(const TOscFieldFormat& field, const TOscFieldFormat& form,
+                                       std::uint8_t* out, const std::uint8_t* stored, std::size_t count,
+                                       std::size_t length);
+/// `DecodeField` for every field, in record order.
 void DecodeRecords(std::span<const TOscBoundField> fields, const std::uint8_t* records, std::size_t count,
                    std::size_t length);
 

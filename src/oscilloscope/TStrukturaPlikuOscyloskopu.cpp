@@ -1,9 +1,11 @@
 #include "TStrukturaPlikuOscyloskopu.h"
 
+#include "OscParallelDecode.h"
 #include "TRecordingTooLarge.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <thread>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -31,6 +33,7 @@ constexpr std::size_t kSlicesPerBlock = 32;
 /// What the chart adds to a sample's channels to show it: the time base, the gap marks and
 /// copies of on/off channels, at most this much.
 constexpr std::size_t kShownBytesPerSample = 16;
+constexpr unsigned kMostDecodeThreads = 4;
 
 /// The reserved room of the channels is made ready in one call per channel: the tens of
 /// megabytes of a long recording would otherwise come to the program a page at a time, one
@@ -55,6 +58,15 @@ void PrepareChannels(const std::vector<TOscBoundField>& fields) {
             prepare(field.bytes->data() + field.bytes->size(), field.bytes->capacity() - field.bytes->size());
         }
     }
+}
+
+/// Threads that decode a long recording at once when the layout does not say: one for each
+/// core, up to four (with more, a long recording opened no faster).
+unsigned DecodeThreadsFor(unsigned asked) {
+    if (asked != 0) {
+        return asked;
+    }
+    return std::clamp(std::thread::hardware_concurrency(), 1U, kMostDecodeThreads);
 }
 
 } // namespace
@@ -111,6 +123,17 @@ void TStrukturaPlikuOscyloskopu::ReadAllSamples(TSerializacjaDanych& in) {
     // calls) and decoded from it one small slice after another.
     const std::size_t perSlice = std::max<std::size_t>(1, kSliceBytes / record);
     const std::size_t perBlock = perSlice * kSlicesPerBlock;
+    if (const unsigned threads = DecodeThreadsFor(DecodeThreads); threads > 1 && count > perBlock) {
+        // A long recording: its blocks are decoded on several threads at once, each channel
+        // filled as the one thread below fills it. Their room is not made ready first: each
+        // thread brings in the pages it fills, side by side with the others, in a fraction of
+        // the time one thread takes for them all.
+        osc::DecodeBlocksInParallel(
+            fields, record, count, perBlock, perSlice, threads,
+            [&in, record](std::uint8_t* to, std::size_t n) { in.ReadBuffer(to, static_cast<int>(n * record)); });
+        OnSamplesDecoded(first);
+        return;
+    }
     std::vector<std::uint8_t> block(std::min(count, perBlock) * record);
     bool prepared = false;
     for (std::size_t done = 0; done < count;) {

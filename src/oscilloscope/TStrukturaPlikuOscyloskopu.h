@@ -65,6 +65,9 @@ public:
     /// file, and a long recording's first opening spends most of its time bringing in the
     /// memory its columns take. Byte channels are kept as ever.
     bool KeepStoredColumns = false;
+    /// Threads that decode a long recording's records at once (0: as many as the machine has
+    /// cores, up to a few). Every value comes out the same whatever their number.
+    unsigned DecodeThreads = 0;
 
     /// The stored column of that channel of values, moved out of the layout; false when the
     /// channel's values are in the channel itself (or were taken before).
@@ -77,8 +80,9 @@ protected:
     /// them all: every channel ends with the same number of samples. Raises
     /// `TRecordingTooLarge`, having read none, when the memory the system has free cannot hold
     /// them and what the chart adds to show them. A version that binds its
-    /// record's fields has the records decoded slice by slice straight into its channels;
-    /// the others read them one by one with `ReadSample`.
+    /// record's fields has the records decoded slice by slice straight into its channels (a
+    /// long recording's on several threads, `DecodeThreads`, each channel exactly as one thread
+    /// fills it); the others read them one by one with `ReadSample`.
     void ReadAllSamples(TSerializacjaDanych& in);
     /// Appends every field of one record, bound to this object's channels, in record order;
     /// nothing where the records are read one by one.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The long recordings that opening a recording is measured with: version-14 files of 200,000
+// The long recordings that opening a recording is measured and its decoding tested with: version-14 files of 200,000
 // varied records (37,000,527 bytes), written by the live recording's own writer. Three kinds:
 // small whole numbers, which every column keeps in its narrowest form, with the OBD active in
 // every other record ("long"); numbers of tenths and quarters as a car's values are, which
@@ -26,6 +26,8 @@ using T = TStrukturaPlikuOscyloskopu_VarkOscV2_v14;
 
 constexpr std::size_t kRecords = 200000;
 constexpr std::int64_t kFileSize = 37000527;
+constexpr std::int64_t kRecordBytes = 185;
+constexpr std::int64_t kHeaderBytes = kFileSize - static_cast<std::int64_t>(kRecords) * kRecordBytes;
 
 // Every channel of the version-14 record, in record order.
 constexpr std::vector<double> T::*kValueChannels[] = {
@@ -96,17 +98,17 @@ inline std::uint8_t ByteOf(TKind kind, std::size_t c, std::size_t i) {
 
 /// The file, written by the recording's writer into the folder given (beside the other
 /// temporary files when none is) and removed with this object. Every record differs from the
-/// one before in every field, within the range each field stores.
+/// one before in every field, within the range each field stores. Tests write shorter ones.
 class LongRecording {
 public:
     explicit LongRecording(const std::filesystem::path& folder = std::filesystem::temp_directory_path(),
-                           TKind kind = TKind::SmallWholeNumbers)
+                           TKind kind = TKind::SmallWholeNumbers, std::size_t records = kRecords)
         : path_((folder / ("zemo-recording-bench-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(static_cast<int>(kind)) + ".osc"))
+                           std::to_string(static_cast<int>(kind)) + "-" + std::to_string(records) + ".osc"))
                     .string()) {
         T layout;
         layout.BeginRecording();
-        for (std::size_t i = 0; i < kRecords; ++i) {
+        for (std::size_t i = 0; i < records; ++i) {
             for (std::size_t c = 0; c < std::size(kValueChannels); ++c) {
                 (layout.*kValueChannels[c]).push_back(ValueOf(kind, c, i));
             }
@@ -115,7 +117,8 @@ public:
             }
             layout.AppendSample();
         }
-        if (!layout.SaveToFile(path_) || std::filesystem::file_size(path_) != kFileSize) {
+        const auto size = kHeaderBytes + static_cast<std::int64_t>(records) * kRecordBytes;
+        if (!layout.SaveToFile(path_) || static_cast<std::int64_t>(std::filesystem::file_size(path_)) != size) {
             throw std::runtime_error("the long recording was not written whole");
         }
     }
