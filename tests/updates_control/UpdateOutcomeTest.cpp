@@ -281,14 +281,14 @@ const TOutcomeCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(ControllerUpdate, UpdateOutcome,
                          testing::Combine(testing::ValuesIn(kCases), testing::Bool()),
-                         [](const testing::TestParamInfo<UpdateOutcome::ParamType>& info) {
-                             std::string name = std::get<0>(info.param).what;
+                         [](const testing::TestParamInfo<UpdateOutcome::ParamType>& named) {
+                             std::string name = std::get<0>(named.param).what;
                              for (char& ch : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) {
                                      ch = '_';
                                  }
                              }
-                             return name + (std::get<1>(info.param) ? "_restarted" : "");
+                             return name + (std::get<1>(named.param) ? "_restarted" : "");
                          });
 
 // A controller that restarts slowly, 11.5 s after its last segment, is looked for on its port
