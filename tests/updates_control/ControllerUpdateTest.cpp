@@ -194,6 +194,19 @@ TEST_P(NotTaken, WritesNothingAtTheReconnectionAndKeepsBothBackups) {
     if (c.answer == kNo) {
         EXPECT_TRUE(std::any_of(retry.begin(), retry.end(), IsFactoryRequest));
     }
+    // The backup's box names what went with it, as the controller heard it: the error flags
+    // cleared everywhere, the learnt adaptation too from generation 8 on.
+    if (c.answer == kYes) {
+        const auto sent = [&retry](std::uint8_t command) {
+            return std::any_of(retry.begin(), retry.end(), [command](const TBytes& frame) {
+                return frame.size() >= 2 && frame[0] == 0xF0 && frame[1] == command;
+            });
+        };
+        EXPECT_TRUE(sent(0x10));
+        EXPECT_EQ(sent(0x4F), eight);
+        const std::string cleared = eight ? "Upd_RestoredClearsAdaptation" : "Upd_RestoredClearsErrors";
+        EXPECT_NE(presenter->boxes.back().text.find(cleared), std::string::npos) << presenter->boxes.back().text;
+    }
     if (!eight) {
         EXPECT_EQ(SettingsKept(), c.answer == kYes);
     }

@@ -281,14 +281,14 @@ const TOutcomeCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(ControllerUpdate, UpdateOutcome,
                          testing::Combine(testing::ValuesIn(kCases), testing::Bool()),
-                         [](const testing::TestParamInfo<UpdateOutcome::ParamType>& info) {
-                             std::string name = std::get<0>(info.param).what;
+                         [](const testing::TestParamInfo<UpdateOutcome::ParamType>& named) {
+                             std::string name = std::get<0>(named.param).what;
                              for (char& ch : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) {
                                      ch = '_';
                                  }
                              }
-                             return name + (std::get<1>(info.param) ? "_restarted" : "");
+                             return name + (std::get<1>(named.param) ? "_restarted" : "");
                          });
 
 // A controller that restarts slowly, 11.5 s after its last segment, is looked for on its port
@@ -367,6 +367,44 @@ TEST_F(ControllerUpdateRig, FromTheBootloaderTheReturnIsJudgedAgainstTheFirmware
     RunUpdate();
     ASSERT_EQ(Keys(), std::vector<std::string>{"1031_4"});
     EXPECT_NE(presenter->boxes[0].text.find("Upd_FailSameFirmware"), std::string::npos) << presenter->boxes[0].text;
+}
+
+// While the return of a connected update is awaited another controller answers on the port,
+// with the image's version: it is not the controller updated, so its firmware says nothing of
+// that update. Nothing is judged by it; the controller updated is judged when it is back.
+TEST_F(ControllerUpdateRig, AnotherControllerAnsweringDuringTheWaitIsNotTheReturn) {
+    const FirmwareObjectFields image = ImageFields(2, 7);
+    AddPackage(image);
+    ChangeSettings();
+    ConnectNow();
+    ExpectImage(image);
+    const int last = sim.SegmentsHeard() + 3;
+    cutAfter = [&](const TBytes& frame) { return frame.size() == 273 && sim.SegmentsHeard() == last; };
+    other = std::make_unique<Sim>(2);
+    other->SetImageByte(Sim::kSerialNumberStart + 6, 0x43);
+    other->SetImageByte(1, 7);
+    other->SetLiveByte(1, 0x01);
+    presenter->Answer(kYes);
+    ASSERT_TRUE(update->StartUpdate(0));
+    UploadWithoutTheReturn();
+    otherOnLine = true;
+    RunUpdate();
+    RunApplication(500);
+    // Not back within the bound, as the box says, and judged once it is.
+    ASSERT_EQ(Keys(), (std::vector<std::string>{"1031_5", "1031_4"}));
+    EXPECT_NE(presenter->boxes.back().text.find("Upd_FailNotBack"), std::string::npos) << presenter->boxes.back().text;
+    EXPECT_FALSE(SettingsKept() && other->ImageByte(340) == 6) << "nothing of the backup went into it";
+    EXPECT_EQ(OnlyRecord().outcome, TUpdateRecord::TOutcome::Awaited) << "its return is still awaited";
+
+    // The controller updated is back, with the image: the update took, and its backup goes in.
+    otherOnLine = false;
+    sim.SetSilent(false);
+    presenter->boxes.clear();
+    ConnectNow();
+    RunApplication(500);
+    EXPECT_EQ(Keys(), std::vector<std::string>{"Upd_TookLate"});
+    EXPECT_TRUE(SettingsKept());
+    EXPECT_TRUE(update->Records().All().empty());
 }
 
 } // namespace

@@ -592,18 +592,24 @@ void TControllerUpdate::EndUpload() {
 
 void TControllerUpdate::CheckReturn() {
     TKontrolerVark_v2* logic = Logic();
-    if (model_ && model_->IsConnected() && logic != nullptr && !logic->IsBootloaderMode() && app_->IsNormalWork()) {
+    const bool answering =
+        model_ && model_->IsConnected() && logic != nullptr && !logic->IsBootloaderMode() && app_->IsNormalWork();
+    const std::string serial = answering ? logic->GetSerialNumberText() : std::string();
+    const std::optional<std::string>& kept = attempt_->recordSerial;
+    const bool another = kept && !TUpdateRecords::IsUnknownSerial(*kept) && *kept != serial;
+    // Updated from its application, the controller is known by its serial number: another one
+    // answering is not its return, and its firmware tells nothing of this update. The wait goes
+    // on to its bound; the controller updated is judged whenever it is connected.
+    const bool itsReturn = answering && !(another && !attempt_->confirmed);
+    if (itsReturn) {
         const TFirmwareIdentity current = CurrentFirmware();
-        const std::string serial = logic->GetSerialNumberText();
         returnJudged_ = true;
-        const std::optional<std::string>& kept = attempt_->recordSerial;
-        if (kept && !TUpdateRecords::IsUnknownSerial(*kept) && *kept != serial) {
-            // Another controller answers: the record stays for its own controller, whose
+        if (another) {
+            // Updated from its bootloader, the controller proves not to be the one whose
+            // backup was confirmed for it: that record stays for its own controller, whose
             // return is still awaited, and nothing of it is written into this one.
-            if (attempt_->confirmed) {
-                Tell(TDialogBox::Warning, FillTemplate(Translate("Upd_BackupOfAnother"),
-                                                       {{"%SERIAL%", *kept}, {"%THIS%", serial}}));
-            }
+            Tell(TDialogBox::Warning,
+                 FillTemplate(Translate("Upd_BackupOfAnother"), {{"%SERIAL%", *kept}, {"%THIS%", serial}}));
             attempt_->recordSerial.reset();
         } else if (!kept && attempt_->fromBootloader && !attempt_->declined && Records().Find(serial)) {
             // Updated from its bootloader, the controller is known again by its serial number:
