@@ -320,10 +320,11 @@ void DecodeBlocksInParallel(std::span<const TOscBoundField> fields, std::size_t 
     if (count == 0 || fields.empty()) {
         return;
     }
-    TDecoding decoding(fields, length, count, std::max<std::size_t>(perBlock, 1), std::max<std::size_t>(perSlice, 1),
-                       read);
+    // A block or a slice holds one record at least.
+    const std::size_t records = std::max<std::size_t>(perBlock, 1);
+    TDecoding decoding(fields, length, count, records, std::max<std::size_t>(perSlice, 1), read);
     // More threads than blocks would find nothing to take.
-    const std::size_t blocks = (count + perBlock - 1) / std::max<std::size_t>(perBlock, 1);
+    const std::size_t blocks = (count + records - 1) / records;
     decoding.Run(static_cast<unsigned>(std::min<std::size_t>(blocks, std::max(threads, 1U))));
 }
 

@@ -154,5 +154,30 @@ TEST(RecordingDecodeThreads, AReadThatFailsPartWayRaisesOnceEveryThreadHasEnded)
     }
 }
 
+// Blocks and slices of no records are taken as blocks and slices of one: every record is
+// decoded, in order, however few there are.
+TEST(RecordingDecodeThreads, BlocksAndSlicesOfNoRecordsDecodeEveryRecordAsOfOne) {
+    constexpr std::size_t kLength = 1;
+    for (const std::size_t count : {1U, 2U, 5U}) {
+        for (const unsigned threads : {1U, 4U}) {
+            SCOPED_TRACE(testing::Message() << count << " records, " << threads << " threads");
+            std::vector<std::uint8_t> flags;
+            const std::vector<TOscBoundField> fields = {{{0, 1, TOscStorage::Byte, 1.0}, nullptr, &flags}};
+            std::uint8_t next = 0;
+            const osc::TBlockReader read = [&](std::uint8_t* to, std::size_t n) {
+                for (std::size_t i = 0; i < n * kLength; ++i) {
+                    to[i] = next++;
+                }
+            };
+            osc::DecodeBlocksInParallel(fields, kLength, count, 0, 0, threads, read);
+            std::vector<std::uint8_t> expected(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                expected[i] = static_cast<std::uint8_t>(i);
+            }
+            EXPECT_EQ(flags, expected);
+        }
+    }
+}
+
 } // namespace
 } // namespace osctest
