@@ -353,6 +353,8 @@ struct TRoomColumn {
     TRoomBytes stored;
 };
 
+/// Appends as many samples as the column's form holds, from the first, never widening it; how
+/// many. Within the column's room it takes no memory.
 template <class TColumn>
 std::size_t StoreFittingIn(const TOscFieldFormat& field, TColumn& column, const std::uint8_t* stored,
                            std::size_t count, std::size_t length) {
@@ -407,28 +409,13 @@ std::size_t StoreFittingIn(const TOscFieldFormat& field, TColumn& column, const 
                               std::size_t{format.width});
 }
 
-} // namespace
-
-std::size_t StoreFitting(const TOscFieldFormat& field, TOscStoredColumn& column, const std::uint8_t* stored,
-                         std::size_t count, std::size_t length) {
-    return StoreFittingIn(field, column, stored, count, length);
-}
-
-std::size_t StoreFitting(const TOscFieldFormat& field, const TOscFieldFormat& form, std::uint8_t* out,
-                         const std::uint8_t* stored, std::size_t count, std::size_t length) {
-    TRoomColumn room{form, TRoomBytes(out)};
-    return StoreFittingIn(field, room, stored, count, length);
-}
-
-namespace {
-
 /// Appends the field of each record to its column in the narrowest form that holds every value
 /// so far; a value that the column's form does not hold widens the column first, every sample
 /// before it kept as it was.
 void StoreColumn(const TOscFieldFormat& field, TOscStoredColumn& column, const std::uint8_t* stored,
                  std::size_t count, std::size_t length) {
     for (std::size_t done = 0;;) {
-        done += StoreFitting(field, column, stored + done * length, count - done, length);
+        done += StoreFittingIn(field, column, stored + done * length, count - done, length);
         if (done == count) {
             return;
         }
@@ -437,6 +424,12 @@ void StoreColumn(const TOscFieldFormat& field, TOscStoredColumn& column, const s
 }
 
 } // namespace
+
+std::size_t StoreFitting(const TOscFieldFormat& field, const TOscFieldFormat& form, std::uint8_t* out,
+                         const std::uint8_t* stored, std::size_t count, std::size_t length) {
+    TRoomColumn room{form, TRoomBytes(out)};
+    return StoreFittingIn(field, room, stored, count, length);
+}
 
 void DecodeField(const TOscBoundField& field, const std::uint8_t* records, std::size_t count,
                  std::size_t length) {

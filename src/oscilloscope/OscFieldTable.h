@@ -280,13 +280,10 @@ void BindFields(TLayout& layout, TOscFields<TLayout> fields, std::vector<TOscBou
 /// the same time on other threads.
 void DecodeField(const TOscBoundField& field, const std::uint8_t* records, std::size_t count,
                  std::size_t length);
-/// Appends the field of each of `count` records of `length` bytes (`stored` at its bytes in the
-/// first) to the column, from the first, as long as the column's form holds it, never widening
-/// the column; how many. Within the column's room it takes no memory.
-[[nodiscard]] std::size_t StoreFitting(const TOscFieldFormat& field, TOscStoredColumn& column,
-                                       const std::uint8_t* stored, std::size_t count, std::size_t length);
-/// As above, for a column of that form whose bytes are written from `out` on (room for `count`
-/// samples of the form), the same bytes a column of that form is given.
+/// Writes the field of each of `count` records of `length` bytes (`stored` at its bytes in the
+/// first), from the first, as long as the form `form` holds it, from `out` on (room for `count`
+/// samples of the form): the same bytes a stored column of that form is given, never widening
+/// the form; how many.
 [[nodiscard]] std::size_t StoreFitting(const TOscFieldFormat& field, const TOscFieldFormat& form,
                                        std::uint8_t* out, const std::uint8_t* stored, std::size_t count,
                                        std::size_t length);

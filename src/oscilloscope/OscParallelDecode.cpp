@@ -1,6 +1,7 @@
 #include "OscParallelDecode.h"
 
 #include "TScopeGuard.h"
+#include "WholePages.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace osc {
 namespace {
@@ -44,12 +44,7 @@ template <class TReady> void WaitFor(TReady ready, const std::atomic<bool>& fail
 /// itself stays the program's. Room that was only decoded into for a while would otherwise stay
 /// in the process, freed but not given back, most of it in pieces too small to go back alone.
 void GiveBackPages(const void* data, std::size_t bytes) {
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
-    if (page > 0 && to > from) {
-        (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-    }
+    AdviseWholePages(data, bytes, MADV_DONTNEED);
 }
 
 bool SameForm(const TOscFieldFormat& a, const TOscFieldFormat& b) {
@@ -320,10 +315,11 @@ void DecodeBlocksInParallel(std::span<const TOscBoundField> fields, std::size_t 
     if (count == 0 || fields.empty()) {
         return;
     }
-    TDecoding decoding(fields, length, count, std::max<std::size_t>(perBlock, 1), std::max<std::size_t>(perSlice, 1),
-                       read);
+    // A block or a slice holds one record at least.
+    const std::size_t records = std::max<std::size_t>(perBlock, 1);
+    TDecoding decoding(fields, length, count, records, std::max<std::size_t>(perSlice, 1), read);
     // More threads than blocks would find nothing to take.
-    const std::size_t blocks = (count + perBlock - 1) / std::max<std::size_t>(perBlock, 1);
+    const std::size_t blocks = (count + records - 1) / records;
     decoding.Run(static_cast<unsigned>(std::min<std::size_t>(blocks, std::max(threads, 1U))));
 }
 

@@ -2,13 +2,13 @@
 
 #include "OscParallelDecode.h"
 #include "TRecordingTooLarge.h"
+#include "WholePages.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <thread>
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 TStrukturaPlikuOscyloskopu::TStrukturaPlikuOscyloskopu() = default;
 
@@ -40,12 +40,7 @@ constexpr unsigned kMostDecodeThreads = 4;
 /// fault each, as the records are decoded into them. Only a help: nothing fails without it.
 void PrepareChannels(const std::vector<TOscBoundField>& fields) {
     const auto prepare = [](const void* data, std::size_t bytes) {
-        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-        const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
-        if (page > 0 && to > from) {
-            (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-        }
+        osc::AdviseWholePages(data, bytes, MADV_POPULATE_WRITE);
     };
     for (const TOscBoundField& field : fields) {
         if (field.stored != nullptr) {

@@ -77,13 +77,16 @@ void ExpectAlike(const TChannels& threaded, const TChannels& alone) {
     }
 }
 
-/// A recording whose values are small whole numbers for its first `wholeUntil` records and
-/// fractions after them: its columns widen only in a later block, not in the first.
-void WriteWideningLate(const std::string& path, std::size_t wholeUntil) {
+/// A recording whose values are small whole numbers but for the records from `fractionsFrom` to
+/// `fractionsTo`, fractions: its columns widen only in a later block, not in the first, and the
+/// blocks after fractions that end early hold values that the first block's forms hold again.
+void WriteWideningLate(const std::string& path, std::size_t fractionsFrom,
+                       std::size_t fractionsTo = kRecords) {
     T layout;
     layout.BeginRecording();
     for (std::size_t i = 0; i < kRecords; ++i) {
-        const auto kind = i < wholeUntil ? longrecording::TKind::SmallWholeNumbers : longrecording::TKind::Fractions;
+        const auto kind = i >= fractionsFrom && i < fractionsTo ? longrecording::TKind::Fractions
+                                                                : longrecording::TKind::SmallWholeNumbers;
         for (std::size_t c = 0; c < std::size(longrecording::kValueChannels); ++c) {
             (layout.*longrecording::kValueChannels[c]).push_back(longrecording::ValueOf(kind, c, i));
         }
@@ -123,9 +126,16 @@ TEST_F(RecordingThreads, EveryKindOfLongRecordingDecodesOnSeveralThreadsAsOnOne)
         ExpectEveryCountOfThreadsAlike(file.Path());
     }
     // Columns that widen only after the first block, in the middle of a later one.
-    SCOPED_TRACE("widening late");
-    WriteWideningLate(Path("late.osc"), 10001);
-    ExpectEveryCountOfThreadsAlike(Path("late.osc"));
+    {
+        SCOPED_TRACE("widening late");
+        WriteWideningLate(Path("late.osc"), 10001);
+        ExpectEveryCountOfThreadsAlike(Path("late.osc"));
+    }
+    // Whole numbers again after the fractions of one block: the blocks after it fit the forms
+    // the first block chose, which their columns no longer have.
+    SCOPED_TRACE("widening in one block only");
+    WriteWideningLate(Path("one-block.osc"), 10001, 10500);
+    ExpectEveryCountOfThreadsAlike(Path("one-block.osc"));
 }
 
 TEST(RecordingDecodeThreads, AReadThatFailsPartWayRaisesOnceEveryThreadHasEnded) {
@@ -151,6 +161,31 @@ TEST(RecordingDecodeThreads, AReadThatFailsPartWayRaisesOnceEveryThreadHasEnded)
             << threads;
         EXPECT_EQ(reads, 4) << "nothing read after the failure";
         EXPECT_LE(values.size(), 300U);
+    }
+}
+
+// Blocks and slices of no records are taken as blocks and slices of one: every record is
+// decoded, in order, however few there are.
+TEST(RecordingDecodeThreads, BlocksAndSlicesOfNoRecordsDecodeEveryRecordAsOfOne) {
+    constexpr std::size_t kLength = 1;
+    for (const std::size_t count : {1U, 2U, 5U}) {
+        for (const unsigned threads : {1U, 4U}) {
+            SCOPED_TRACE(testing::Message() << count << " records, " << threads << " threads");
+            std::vector<std::uint8_t> flags;
+            const std::vector<TOscBoundField> fields = {{{0, 1, TOscStorage::Byte, 1.0}, nullptr, &flags}};
+            std::uint8_t next = 0;
+            const osc::TBlockReader read = [&](std::uint8_t* to, std::size_t n) {
+                for (std::size_t i = 0; i < n * kLength; ++i) {
+                    to[i] = next++;
+                }
+            };
+            osc::DecodeBlocksInParallel(fields, kLength, count, 0, 0, threads, read);
+            std::vector<std::uint8_t> expected(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                expected[i] = static_cast<std::uint8_t>(i);
+            }
+            EXPECT_EQ(flags, expected);
+        }
     }
 }
 
