@@ -153,13 +153,7 @@ TFileRefusal TSettingsIni::ReadFile(const std::string& target, TIniEntries& entr
         *identity = {};
     }
     // Opened through its folder, where a link put in the file's place is not followed.
-    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        error = errno;
-        return error == ENOENT || error == ENOTDIR ? TFileRefusal::Missing : TFileRefusal::Unreadable;
-    }
-    TRegularFile file = TRegularFile::OpenIn(folder, NameOf(target), maxBytes_);
-    ::close(folder);
+    TRegularFile file = TRegularFile::OpenAtName(target, maxBytes_);
     // Taken before the read: a write during it or after it shows as another identity.
     struct stat opened {};
     if (identity != nullptr && file.IsOpen() && ::fstat(file.Descriptor(), &opened) == 0) {

@@ -51,27 +51,28 @@ std::optional<qint64> FatReadingOffsetSeconds(const TMountEntry& mount, int kern
 TWriteTimes::TWriteTimes(const std::string& table)
     : mounts_(ReadMountTable(table)), kernelMinutesWest_(KernelMinutesWest()) {}
 
-std::optional<qint64> TWriteTimes::FatOffsetSeconds(const struct stat& status) const {
+std::optional<QDateTime> TWriteTimes::FatReading(const struct stat& status) const {
     for (const TMountEntry& mount : mounts_) {
         if (mount.device == static_cast<std::uint64_t>(status.st_dev)) {
-            return FatReadingOffsetSeconds(mount, kernelMinutesWest_);
+            if (const std::optional<qint64> offset = FatReadingOffsetSeconds(mount, kernelMinutesWest_)) {
+                return QDateTime::fromMSecsSinceEpoch(MillisecondsOf(status) - *offset * 1000, Qt::UTC);
+            }
+            return std::nullopt;
         }
     }
     return std::nullopt;
 }
 
 QDateTime TWriteTimes::AsWritten(const struct stat& status) const {
-    const qint64 ms = MillisecondsOf(status);
-    if (const std::optional<qint64> offset = FatOffsetSeconds(status)) {
-        return QDateTime::fromMSecsSinceEpoch(ms - *offset * 1000, Qt::UTC);
+    if (std::optional<QDateTime> fat = FatReading(status)) {
+        return *fat;
     }
-    return QDateTime::fromMSecsSinceEpoch(ms);
+    return QDateTime::fromMSecsSinceEpoch(MillisecondsOf(status));
 }
 
 QDateTime TWriteTimes::Reading(const struct stat& status) const {
-    const qint64 ms = MillisecondsOf(status);
-    if (const std::optional<qint64> offset = FatOffsetSeconds(status)) {
-        return QDateTime::fromMSecsSinceEpoch(ms - *offset * 1000, Qt::UTC);
+    if (std::optional<QDateTime> fat = FatReading(status)) {
+        return *fat;
     }
     // Qt reads the zone's rules again for every moment it places in the PC's zone; the C
     // library keeps them from the last time they were set.

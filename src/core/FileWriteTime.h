@@ -37,7 +37,9 @@ public:
     [[nodiscard]] QDateTime Reading(const struct stat& status) const;
 
 private:
-    [[nodiscard]] std::optional<qint64> FatOffsetSeconds(const struct stat& status) const;
+    /// A FAT volume's reading of the file's time, in the fields of a UTC date and time; nothing
+    /// for a file of any other file system or of a device the table does not list.
+    [[nodiscard]] std::optional<QDateTime> FatReading(const struct stat& status) const;
 
     std::vector<TMountEntry> mounts_;
     int kernelMinutesWest_ = 0;

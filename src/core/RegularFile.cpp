@@ -68,6 +68,20 @@ TRegularFile TRegularFile::OpenIn(int folder, const std::string& name, std::int6
     return Checked(fd, maxBytes);
 }
 
+TRegularFile TRegularFile::OpenAtName(const std::string& path, std::int64_t maxBytes) {
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folderPath =
+        slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        const int error = errno;
+        return {RefusalOfOpenError(error), error};
+    }
+    TRegularFile file = OpenIn(folder, slash == std::string::npos ? path : path.substr(slash + 1), maxBytes);
+    ::close(folder);
+    return file;
+}
+
 TRegularFile TRegularFile::Checked(int fd, std::int64_t maxBytes) {
     if (fd < 0) {
         const int error = errno;
@@ -162,16 +176,7 @@ TFileRefusal ReadRegularFile(const std::string& path, std::int64_t maxBytes, std
 
 TFileRefusal ReadRegularFileAtName(const std::string& path, std::int64_t maxBytes, std::string& content) {
     content.clear();
-    const std::string::size_type slash = path.rfind('/');
-    const std::string folderPath =
-        slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
-    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        return RefusalOfOpenError(errno);
-    }
-    TRegularFile file =
-        TRegularFile::OpenIn(folder, slash == std::string::npos ? path : path.substr(slash + 1), maxBytes);
-    ::close(folder);
+    TRegularFile file = TRegularFile::OpenAtName(path, maxBytes);
     return file.ReadAll(content);
 }
 

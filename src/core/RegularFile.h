@@ -29,6 +29,9 @@ public:
     /// As `Open`, for a name in the folder open as `folder`: the file is reached through that
     /// folder alone, and a symbolic link in its place is not followed (`NotRegularFile`).
     [[nodiscard]] static TRegularFile OpenIn(int folder, const std::string& name, std::int64_t maxBytes);
+    /// As `OpenIn`, for the file at the path itself, reached through the folder the path names
+    /// ("." for a bare name): a symbolic link at the name is not followed (`NotRegularFile`).
+    [[nodiscard]] static TRegularFile OpenAtName(const std::string& path, std::int64_t maxBytes);
 
     TRegularFile(TRegularFile&& other) noexcept;
     TRegularFile& operator=(TRegularFile&& other) noexcept;
