@@ -97,6 +97,7 @@ public:
     void HideMainWindow() override;
     void ShowMainWindow() override;
     void BlockNextClose() override { blockNextClose_ = true; }
+    [[nodiscard]] bool IsNextCloseBlocked() const override { return blockNextClose_; }
     [[nodiscard]] double GetScreenScale() override { return screenScale_; }
     void SetGasPetrolSwitchKey(std::uint16_t key) override {
         if (IsGasPetrolSwitchKeyAllowed(key)) {

@@ -78,6 +78,8 @@ public:
     virtual void ShowMainWindow() = 0;
     /// The next close request of the main window is refused, once.
     virtual void BlockNextClose() = 0;
+    /// The next close request is refused already.
+    [[nodiscard]] virtual bool IsNextCloseBlocked() const { return false; }
     [[nodiscard]] virtual double GetScreenScale() = 0;
     virtual void SetMainWindowEnabled(bool enabled) = 0;
     /// Takes the key that switches between gas and petrol; a key that may not do so

@@ -4,6 +4,7 @@
 // holds, byte for byte, whether a recording is shown or not. An edit still on its way when a
 // settings file comes gives way to the file; one the lost link takes away is told.
 
+#include "MessageBoxFlags.h"
 #include "ProgramRig.h"
 #include "SteadyRecording.h"
 #include "TEditableMapPoint.h"
@@ -718,6 +719,43 @@ TEST_P(EditorsOfTheProgram, AnEditTheLostLinkTakesAwayIsToldAndShowsWhatTheContr
         }
         ExpectControllerHoldsTheFile();
     }
+}
+
+// Quitting the program while an edit of a map waits for its write (made less than a second
+// before) asks first, in one question naming every change on its way, No the default: No keeps
+// the program, and the edits go out; once written and confirmed, quitting asks nothing.
+TEST_P(EditorsOfTheProgram, QuittingWithAnEditOnItsWayAsksFirst) {
+    ASSERT_EQ(ScreenAgainst(rig, rig.sim), "");
+    rig.presenter->boxes.clear();
+    rig.sim.ClearRequests();
+    ASSERT_NO_FATAL_FAILURE(EditEveryMap(6));
+    rig.RunFor(400);
+    rig.presenter->Answer(IDNO);
+    EXPECT_FALSE(rig.brand->OnMainFormCloseQuery()) << "No keeps the program";
+    ASSERT_EQ(rig.presenter->boxes.size(), 1u);
+    const RecordingDialogPresenter::Box& question = rig.presenter->boxes.front();
+    EXPECT_NE(question.flags & MB_DEFBUTTON2, 0) << "No is the default";
+    std::vector<std::string> told = {"488_1", "488_2"};
+    if (Has(TFormMain::tcmKorekcjaOdTemperatury)) {
+        told.emplace_back("488_3");
+    }
+    for (const std::string& key : told) {
+        EXPECT_NE(question.text.find(Translate(key)), std::string::npos) << key << ": " << question.text;
+    }
+    EXPECT_EQ(MapWrites(rig.sim), 0) << "nothing written yet";
+    rig.RunFor(3000);
+    EXPECT_GT(MapWrites(rig.sim), 0) << "the edits went out";
+    rig.presenter->boxes.clear();
+    EXPECT_TRUE(rig.brand->OnMainFormCloseQuery()) << "nothing on its way: no question";
+    EXPECT_TRUE(rig.presenter->boxes.empty()) << rig.presenter->boxes.front().text;
+
+    // Yes quits, with the edit not written.
+    ASSERT_NO_FATAL_FAILURE(RaiseCell(10, 6));
+    rig.RunFor(400);
+    rig.presenter->Answer(IDYES);
+    EXPECT_TRUE(rig.brand->OnMainFormCloseQuery()) << "Yes quits";
+    ASSERT_EQ(rig.presenter->boxes.size(), 1u);
+    EXPECT_NE(rig.presenter->boxes.front().text.find(Translate("488_1")), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, EditorsOfTheProgram, testing::Values(2, 4, 8),

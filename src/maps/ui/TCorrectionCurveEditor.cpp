@@ -48,12 +48,19 @@ void SetAxisTitle(QChart* chart, Qt::Alignment side, const std::string& title) {
 
 TCorrectionCurveEditor::TCorrectionCurveEditor(const TCorrectionCurveSettings& settings)
     : settings_(settings), live_(std::make_unique<TLiveValueWatch>()),
-      unwritten_([this]() -> std::vector<std::string> {
-          if (DropUnwrittenEdit()) {
-              return {settings_.nameKey};
-          }
-          return {};
-      }) {
+      unwritten_(
+          [this]() -> std::vector<std::string> {
+              if (DropUnwrittenEdit()) {
+                  return {settings_.nameKey};
+              }
+              return {};
+          },
+          [this]() -> std::vector<std::string> {
+              if (HasUnwrittenEdit()) {
+                  return {settings_.nameKey};
+              }
+              return {};
+          }) {
     for (TImprovedVCLTimer* timer : {&PointsWriteTimer, &CurveWriteTimer}) {
         timer->SetEnabled(false);
         timer->SetInterval(1000);
@@ -68,8 +75,9 @@ TCorrectionCurveEditor::TCorrectionCurveEditor(const TCorrectionCurveSettings& s
     CorrectionCurve->OnValuesChanged.Add(this, &TCorrectionCurveEditor::RestartCurveWriteTimer);
     CorrectionCurve->OnValuesChanged.Add(this, &TCorrectionCurveEditor::RedrawPoints);
     CorrectionCurve->OnPointAttached.Add(this, &TCorrectionCurveEditor::RestartPointsWriteTimer);
-    AddCurvePoints(*CorrectionCurve, CorrectionPoints, settings_.movablePoints + 2, settings_.parkX, 0.0, this,
-                   &TCorrectionCurveEditor::RedrawPoints, &TCorrectionCurveEditor::RestartPointsWriteTimer);
+    AddCurvePoints(*CorrectionCurve, CorrectionPoints, settings_.movablePoints + 2, settings_.parkX, 0.0,
+                   this, &TCorrectionCurveEditor::RedrawPoints,
+                   &TCorrectionCurveEditor::RestartPointsWriteTimer);
 }
 
 TCorrectionCurveEditor::~TCorrectionCurveEditor() {
@@ -162,10 +170,13 @@ bool TCorrectionCurveEditor::CanRestUnseen() const {
            !changed(ParCurve) && !changed(ParPoints);
 }
 
+bool TCorrectionCurveEditor::HasUnwrittenEdit() const {
+    return CurveWriteTimer.GetEnabled() || PointsWriteTimer.GetEnabled() || curveUnconfirmed_ ||
+           pointsUnconfirmed_;
+}
+
 bool TCorrectionCurveEditor::DropUnwrittenEdit() {
-    const bool unwritten = CurveWriteTimer.GetEnabled() || PointsWriteTimer.GetEnabled() ||
-                           curveUnconfirmed_ || pointsUnconfirmed_;
-    if (!unwritten) {
+    if (!HasUnwrittenEdit()) {
         return false;
     }
     ForgetWrites();

@@ -89,6 +89,9 @@ private:
     /// The link went: an edit still waiting for its write, or written and not confirmed, is
     /// dropped and the model's values shown. True when there was one.
     bool DropUnwrittenEdit();
+    /// An edit of the curve or its points still waits for its write, or was written and is
+    /// not confirmed yet.
+    [[nodiscard]] bool HasUnwrittenEdit() const;
     void OnCurveWriteTimer();
     void OnPointsWriteTimer();
     void RestartCurveWriteTimer(void* sender);

@@ -149,8 +149,12 @@ bool TCorrectionMapEditor::IsWriting() const {
     return CorrectionWriteTimer.GetEnabled() || CorrectionEchoExpected || unconfirmed_;
 }
 
+bool TCorrectionMapEditor::HasUnwrittenEdit() const {
+    return CorrectionWriteTimer.GetEnabled() || unconfirmed_;
+}
+
 bool TCorrectionMapEditor::DropUnwrittenEdit() {
-    if (!CorrectionWriteTimer.GetEnabled() && !unconfirmed_) {
+    if (!HasUnwrittenEdit()) {
         return false;
     }
     CorrectionWriteTimer.SetEnabled(false);

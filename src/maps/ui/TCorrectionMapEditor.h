@@ -104,6 +104,8 @@ public:
     /// The link went: an edit of the map still waiting for its write, or written and not
     /// confirmed, is dropped, and the cells show what the model holds. True when there was one.
     bool DropUnwrittenEdit();
+    /// An edit of the map still waits for its write, or was written and is not confirmed yet.
+    [[nodiscard]] bool HasUnwrittenEdit() const;
 
     // Echo flag of the write-back.
     bool CorrectionEchoExpected = false;

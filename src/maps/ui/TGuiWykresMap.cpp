@@ -98,16 +98,27 @@ TGuiWykresMap::TGuiWykresMap(bool loadThemes)
       SurfaceGreying(correction_->SurfaceGreying), ReadoutEnabled(correction_->ReadoutEnabled),
       CorrectionMapViewOn(correction_->CorrectionMapViewOn), ownChart_(std::make_unique<TStoredMapChart>()),
       ChartMap(ownChart_.get()), ViewChanger(std::make_shared<T3DViewChanger>(loadThemes)),
-      unwritten_([this] {
-          std::vector<std::string> names;
-          if (correction_->DropUnwrittenEdit()) {
-              names.emplace_back("488_1");
-          }
-          if (curve_->DropUnwrittenEdit()) {
-              names.emplace_back("488_2");
-          }
-          return names;
-      }),
+      unwritten_(
+          [this] {
+              std::vector<std::string> names;
+              if (correction_->DropUnwrittenEdit()) {
+                  names.emplace_back("488_1");
+              }
+              if (curve_->DropUnwrittenEdit()) {
+                  names.emplace_back("488_2");
+              }
+              return names;
+          },
+          [this] {
+              std::vector<std::string> names;
+              if (correction_->HasUnwrittenEdit()) {
+                  names.emplace_back("488_1");
+              }
+              if (curve_->HasUnwrittenEdit()) {
+                  names.emplace_back("488_2");
+              }
+              return names;
+          }),
       settings_("TGuiWykresMap", *this) {
     live_ = std::make_unique<TLiveValueWatch>();
     PolynomialDegree = 3;

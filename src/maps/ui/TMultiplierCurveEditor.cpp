@@ -112,10 +112,13 @@ void TMultiplierCurveEditor::ForgetWrites() {
     pointsUnconfirmed_ = false;
 }
 
+bool TMultiplierCurveEditor::HasUnwrittenEdit() const {
+    return CurveWriteTimer.GetEnabled() || PointsWriteTimer.GetEnabled() || curveUnconfirmed_ ||
+           pointsUnconfirmed_;
+}
+
 bool TMultiplierCurveEditor::DropUnwrittenEdit() {
-    const bool unwritten = CurveWriteTimer.GetEnabled() || PointsWriteTimer.GetEnabled() ||
-                           curveUnconfirmed_ || pointsUnconfirmed_;
-    if (!unwritten) {
+    if (!HasUnwrittenEdit()) {
         return false;
     }
     ForgetWrites();

@@ -61,6 +61,9 @@ public:
     /// written and not confirmed, is dropped, and both show what the model holds. True when
     /// there was one.
     bool DropUnwrittenEdit();
+    /// An edit of the curve or its points still waits for its write, or was written and is
+    /// not confirmed yet.
+    [[nodiscard]] bool HasUnwrittenEdit() const;
 
     // Echo flags of the write-backs.
     bool CurveWritten = false;

@@ -4,6 +4,7 @@
 #include "TAVirtualVarkScalarParam.h"
 #include "TDialogBox.h"
 #include "TKontrolerAplikacji.h"
+#include "TKontrolerAplikacjiMarki.h"
 #include "TVirtualVarkHardParameter.h"
 #include "Translate.h"
 
@@ -20,7 +21,8 @@ std::vector<TUnwrittenEditsNotice*>& Notices() {
 
 } // namespace
 
-TUnwrittenEditsNotice::TUnwrittenEditsNotice(TDrop drop) : drop_(std::move(drop)) {
+TUnwrittenEditsNotice::TUnwrittenEditsNotice(TDrop drop, TWaiting waiting)
+    : drop_(std::move(drop)), waiting_(std::move(waiting)) {
     Notices().push_back(this);
 }
 
@@ -28,6 +30,7 @@ TUnwrittenEditsNotice::~TUnwrittenEditsNotice() {
     std::erase(Notices(), this);
     if (followed_ != nullptr && followed_ == GetKontrolerAplikacji()) {
         followed_->OnDisconnected.RemoveSimple(this, &TUnwrittenEditsNotice::OnLinkGone);
+        followed_->OnApplicationClosing.RemoveSimple(this, &TUnwrittenEditsNotice::OnProgramClosing);
     }
 }
 
@@ -38,6 +41,44 @@ void TUnwrittenEditsNotice::Follow() {
     }
     followed_ = application;
     application->OnDisconnected.AddSimple(this, &TUnwrittenEditsNotice::OnLinkGone);
+    application->OnApplicationClosing.AddSimple(this, &TUnwrittenEditsNotice::OnProgramClosing);
+}
+
+void TUnwrittenEditsNotice::OnProgramClosing() {
+    // One question for every window: the first window that follows the program asks it.
+    const auto first =
+        std::find_if(Notices().begin(), Notices().end(),
+                     [this](const TUnwrittenEditsNotice* notice) { return notice->followed_ == followed_; });
+    TKontrolerAplikacjiMarki* brand = followed_ != nullptr ? followed_->GetBrandController() : nullptr;
+    // A close refused already (an update's own question) asks nothing more.
+    if (first == Notices().end() || *first != this || brand == nullptr || brand->IsNextCloseBlocked()) {
+        return;
+    }
+    std::vector<std::string> keys;
+    for (const TUnwrittenEditsNotice* notice : Notices()) {
+        if (!notice->waiting_ || notice->followed_ != followed_) {
+            continue;
+        }
+        for (std::string& key : notice->waiting_()) {
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                keys.push_back(std::move(key));
+            }
+        }
+    }
+    const std::shared_ptr<TDialogBox> box = GetDialogBox();
+    if (keys.empty() || box == nullptr) {
+        return;
+    }
+    std::string names;
+    for (const std::string& key : keys) {
+        names += (names.empty() ? "" : ", ") + ::Translate(key);
+    }
+    box->AddTextArg("%s", names);
+    // The edits go out within a second: No lets them.
+    if (box->Show(TDialogBox::Question, ::Translate("488_AskQuit"),
+                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        brand->BlockNextClose();
+    }
 }
 
 void TUnwrittenEditsNotice::OnLinkGone() {

@@ -12,13 +12,16 @@ class TKontrolerAplikacji;
 /// the edit and shows what the controller held, and the technician is told which changes were
 /// not written, from the second refresh after the loss on, once no other box is on screen: the
 /// lost link's own box, shown after the first, comes first. One loss is told in one box: the
-/// first window to show it names the changes every window lost.
+/// first window to show it names the changes every window lost. Quitting the program while an
+/// edit is on its way asks first, once for every window, naming the changes.
 class TUnwrittenEditsNotice {
 public:
     /// Drops every edit still on its way and returns the text keys of the tables' names whose
     /// edit it dropped (none: nothing was on its way).
     using TDrop = std::function<std::vector<std::string>()>;
-    explicit TUnwrittenEditsNotice(TDrop drop);
+    /// The text keys of the tables' names whose edit is on its way, dropping nothing.
+    using TWaiting = std::function<std::vector<std::string>()>;
+    TUnwrittenEditsNotice(TDrop drop, TWaiting waiting);
     ~TUnwrittenEditsNotice();
     TUnwrittenEditsNotice(const TUnwrittenEditsNotice&) = delete;
     TUnwrittenEditsNotice& operator=(const TUnwrittenEditsNotice&) = delete;
@@ -36,8 +39,10 @@ public:
 
 private:
     void OnLinkGone();
+    void OnProgramClosing();
 
     TDrop drop_;
+    TWaiting waiting_;
     std::vector<std::string> names_;
     /// The loss came since this window's last refresh.
     bool justNoted_ = false;
