@@ -407,4 +407,19 @@ TEST_F(ControllerUpdateRig, AnotherControllerAnsweringDuringTheWaitIsNotTheRetur
     EXPECT_TRUE(update->Records().All().empty());
 }
 
+// A controller that tells no build time shows none, not the one of the controller connected
+// before it.
+TEST_F(ControllerUpdateRig, AControllerThatTellsNoBuildTimeShowsNoneOfTheOneBefore) {
+    ConnectNow();
+    ASSERT_NE(update->ControllerRow()[2], "");
+    other = std::make_unique<Sim>(2);
+    other->SetImageByte(Sim::kSerialNumberStart + 6, 0x43);
+    other->SetImageByte(Sim::kFirmwareInfoStart + 4, 0);
+    other->SetImageByte(Sim::kFirmwareInfoStart + 5, 0);
+    other->SetLiveByte(1, 0x01);
+    otherOnLine = true;
+    ConnectNow();
+    EXPECT_EQ(update->ControllerRow()[2], "");
+}
+
 } // namespace

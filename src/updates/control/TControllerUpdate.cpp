@@ -169,6 +169,8 @@ void TControllerUpdate::SetModel(std::shared_ptr<TAVirtualVark> model) {
                                : Par_InfoOBootloader_CzasKompilacjiFirmware_Rok;
     majorNumber_ = connected ? Par_InfoOFirmware_MajorFirmwareVersion : Par_InfoOBootloader_MajorFirmwareVersion;
     minorNumber_ = connected ? Par_InfoOFirmware_MinorFirmwareVersion : Par_InfoOBootloader_MinorFirmwareVersion;
+    // A controller that tells no build time has none: never the one of the controller before.
+    firmwareDate_ = 0;
     if (Value(year) != 0.0) {
         const std::optional<TDateTime> date = TryEncodeDateTime(
             static_cast<int>(Value(year)), static_cast<unsigned>(Value(year + 1)), static_cast<unsigned>(Value(year + 2)),
