@@ -12,11 +12,13 @@
 class TAVirtualVark;
 
 /// The Windows codes of the keys windows use for themselves: Tab (9) moves between controls,
-/// Return (13) confirms, Escape (27) closes; Shift (16, 160, 161), Ctrl (17, 162, 163), Alt (18,
-/// 164, 165) and the Windows keys (91, 92) alone only begin a combination (Alt+F4 closes, Alt
-/// and a letter open a menu); the menu key (93) opens a control's context menu.
-inline constexpr std::array<std::uint16_t, 15> kWindowKeyCodes = {9,  13,  16,  17,  18,  27,  91, 92,
-                                                                  93, 160, 161, 162, 163, 164, 165};
+/// Return (13) and Space (32) confirm (Space presses the button or box with the focus), Escape
+/// (27) closes, the arrows (37 to 40) move in a list, a grid or a group of controls; Shift (16,
+/// 160, 161), Ctrl (17, 162, 163), Alt (18, 164, 165) and the Windows keys (91, 92) alone only
+/// begin a combination (Alt+F4 closes, Alt and a letter open a menu); the menu key (93) opens a
+/// control's context menu.
+inline constexpr std::array<std::uint16_t, 20> kWindowKeyCodes = {
+    9, 13, 16, 17, 18, 27, 32, 37, 38, 39, 40, 91, 92, 93, 160, 161, 162, 163, 164, 165};
 
 /// Whether a key may switch the car between gas and petrol: any key but those windows use for
 /// themselves (`kWindowKeyCodes`), which must keep doing what they do in every window and never

@@ -106,6 +106,11 @@ inline const std::vector<TWindowKey>& WindowKeys() {
          92,
          "Win (92)"},
         {"the menu key", {{Qt::Key_Menu, Qt::NoModifier, 135, {}}}, E::Nothing, false, 93, "Menu (93)"},
+        {"Space", {{Qt::Key_Space, Qt::NoModifier, 65, " "}}, E::Nothing, false, 32, "Space (32)"},
+        {"Left", {{Qt::Key_Left, Qt::NoModifier, 113, {}}}, E::Nothing, false, 37, "Left (37)"},
+        {"Up", {{Qt::Key_Up, Qt::NoModifier, 111, {}}}, E::Nothing, false, 38, "Up (38)"},
+        {"Right", {{Qt::Key_Right, Qt::NoModifier, 114, {}}}, E::Nothing, false, 39, "Right (39)"},
+        {"Down", {{Qt::Key_Down, Qt::NoModifier, 116, {}}}, E::Nothing, false, 40, "Down (40)"},
     };
     return keys;
 }
