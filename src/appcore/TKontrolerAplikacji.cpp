@@ -436,8 +436,9 @@ void TKontrolerAplikacji::Identify() {
     if (quiet && !initialiser_->IsAbortRequested() && !initialiser_->IsBootloaderFound() &&
         !(identified && identified->IsConnected() && initialiser_->IsRecognised())) {
         // A look for a controller that is not back yet: nothing is told, and the windows keep
-        // the model they show until a controller answers.
-        Disconnect();
+        // the model they show until a controller answers, with its link down as after a loss.
+        // The next look may come before any tick that would close the link and refresh them.
+        TakeLinkDown();
         return;
     }
     if (identified != model_) {
@@ -544,10 +545,15 @@ void TKontrolerAplikacji::CheckServiceDueOnce() {
 }
 
 void TKontrolerAplikacji::OnControllerLost() {
-    Disconnect();
-    // The model goes down before the box, and every window is refreshed with it: while the
-    // technician reads why, no window may still show the last values as if the engine ran.
     // The box runs its own event loop, so a refresh left for after it would come too late.
+    TakeLinkDown();
+    ShowApplicationMessage(TDialogBox::Warning, "801");
+}
+
+void TKontrolerAplikacji::TakeLinkDown() {
+    Disconnect();
+    // The model goes down, and every window is refreshed with it: no window may still show
+    // the last values as if the engine ran.
     if (model_) {
         (void)model_->Disconnect();
     }
@@ -558,7 +564,6 @@ void TKontrolerAplikacji::OnControllerLost() {
     if (!refreshRunning_) {
         RefreshViews();
     }
-    ShowApplicationMessage(TDialogBox::Warning, "801");
 }
 
 void TKontrolerAplikacji::NormalWork() {

@@ -294,6 +294,41 @@ TEST_F(OnTheLine, AQuietConnectionThatFindsNoControllerTellsNothing) {
     EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
 }
 
+// The update's looks follow one another with no tick between them, as soon as one finds
+// nothing: each must take the shown model's link down and refresh the windows itself, or they
+// keep the last live values through the whole wait. The controller back, they are live again.
+TEST_F(OnTheLine, QuietLooksThatFindNoControllerShowTheLinkDownUntilItAnswers) {
+    ASSERT_TRUE(ConnectBounded());
+    const std::shared_ptr<TVark_v2> shown = rig.app->GetModel();
+    const std::size_t binds = rig.brand->bindReasons.size();
+    int refreshesDown = 0;
+    int refreshesUp = 0;
+    rig.brand->onProcess = [&] {
+        const std::shared_ptr<TVark_v2> model = rig.app->GetModel();
+        ++(model && model->IsConnected() ? refreshesUp : refreshesDown);
+    };
+    controller.SetSilent(true);
+    for (int look = 0; look < 2; ++look) {
+        rig.app->ConnectQuietly();
+        rig.app->Process();
+        EXPECT_FALSE(rig.app->IsConnecting());
+    }
+    EXPECT_EQ(refreshesDown, 2) << "each look that found nothing shows the link down";
+    EXPECT_EQ(refreshesUp, 0);
+    EXPECT_GE(rig.Fired("Disconnected"), 2);
+    EXPECT_TRUE(rig.BoxKeys().empty());
+    EXPECT_EQ(rig.app->GetModel(), shown);
+    EXPECT_EQ(rig.brand->bindReasons.size(), binds);
+
+    controller.AnswerNormally();
+    rig.app->ConnectQuietly();
+    rig.app->Process();
+    ASSERT_TRUE(rig.app->GetModel() && rig.app->GetModel()->IsConnected());
+    EXPECT_EQ(rig.brand->bindReasons.size(), binds + 1);
+    EXPECT_GE(refreshesUp, 1);
+    EXPECT_TRUE(rig.BoxKeys().empty());
+}
+
 // A quiet look replaced by the technician's own connection, through the port search as the
 // port menu starts it, leaves that connection to tell what it found, as every one does.
 TEST_F(OnTheLine, AQuietLookGivenUpForASearchLeavesTheSearchToTellWhatItFound) {
