@@ -425,6 +425,12 @@ void TKontrolerAplikacji::RunState() {
 }
 
 void TKontrolerAplikacji::Reconnect() {
+    if (quietConnect_) {
+        // A quiet look waits for a controller that went away (an update restarts it): until
+        // one answers, the windows show the model they keep with its link down, as after a
+        // loss. The looks follow one another with no tick between them to show it.
+        ShowLinkDown();
+    }
     OnConnecting.Fire(nullptr);
     initialiser_->SetLanguageFile(languageFile_);
     (void)initialiser_->Recognise(currentPort_);
@@ -436,9 +442,8 @@ void TKontrolerAplikacji::Identify() {
     if (quiet && !initialiser_->IsAbortRequested() && !initialiser_->IsBootloaderFound() &&
         !(identified && identified->IsConnected() && initialiser_->IsRecognised())) {
         // A look for a controller that is not back yet: nothing is told, and the windows keep
-        // the model they show until a controller answers, with its link down as after a loss.
-        // The next look may come before any tick that would close the link and refresh them.
-        TakeLinkDown();
+        // the model they show until a controller answers.
+        Disconnect();
         return;
     }
     if (identified != model_) {
@@ -545,13 +550,13 @@ void TKontrolerAplikacji::CheckServiceDueOnce() {
 }
 
 void TKontrolerAplikacji::OnControllerLost() {
+    Disconnect();
     // The box runs its own event loop, so a refresh left for after it would come too late.
-    TakeLinkDown();
+    ShowLinkDown();
     ShowApplicationMessage(TDialogBox::Warning, "801");
 }
 
-void TKontrolerAplikacji::TakeLinkDown() {
-    Disconnect();
+void TKontrolerAplikacji::ShowLinkDown() {
     // The model goes down, and every window is refreshed with it: no window may still show
     // the last values as if the engine ran.
     if (model_) {

@@ -213,8 +213,8 @@ public:
 private:
     [[nodiscard]] TKontrolerAplikacjiMarki& Brand() const;
     void RunState();
-    /// The link given up: the shown model goes down, the windows hear it and are refreshed.
-    void TakeLinkDown();
+    /// The shown model goes down, the windows hear it and are refreshed.
+    void ShowLinkDown();
     void Reconnect();
     void Identify();
     void NormalWork();
