@@ -425,6 +425,12 @@ void TKontrolerAplikacji::RunState() {
 }
 
 void TKontrolerAplikacji::Reconnect() {
+    if (quietConnect_) {
+        // A quiet look waits for a controller that went away (an update restarts it): until
+        // one answers, the windows show the model they keep with its link down, as after a
+        // loss. The looks follow one another with no tick between them to show it.
+        ShowLinkDown();
+    }
     OnConnecting.Fire(nullptr);
     initialiser_->SetLanguageFile(languageFile_);
     (void)initialiser_->Recognise(currentPort_);
@@ -545,9 +551,14 @@ void TKontrolerAplikacji::CheckServiceDueOnce() {
 
 void TKontrolerAplikacji::OnControllerLost() {
     Disconnect();
-    // The model goes down before the box, and every window is refreshed with it: while the
-    // technician reads why, no window may still show the last values as if the engine ran.
     // The box runs its own event loop, so a refresh left for after it would come too late.
+    ShowLinkDown();
+    ShowApplicationMessage(TDialogBox::Warning, "801");
+}
+
+void TKontrolerAplikacji::ShowLinkDown() {
+    // The model goes down, and every window is refreshed with it: no window may still show
+    // the last values as if the engine ran.
     if (model_) {
         (void)model_->Disconnect();
     }
@@ -558,7 +569,6 @@ void TKontrolerAplikacji::OnControllerLost() {
     if (!refreshRunning_) {
         RefreshViews();
     }
-    ShowApplicationMessage(TDialogBox::Warning, "801");
 }
 
 void TKontrolerAplikacji::NormalWork() {

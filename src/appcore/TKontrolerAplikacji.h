@@ -213,6 +213,8 @@ public:
 private:
     [[nodiscard]] TKontrolerAplikacjiMarki& Brand() const;
     void RunState();
+    /// The shown model goes down, the windows hear it and are refreshed.
+    void ShowLinkDown();
     void Reconnect();
     void Identify();
     void NormalWork();

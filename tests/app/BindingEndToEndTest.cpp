@@ -4,7 +4,8 @@
 // grid and still waiting to be written reaches the controller through them, with its cells as
 // shown (a loaded settings file wins over it instead: see EditorsEndToEndTest); the
 // indicators and the adaptation window keep showing a recording through the program's
-// bindings and come back to live data when it is left.
+// bindings and come back to live data when it is left; while an update looks for its
+// controller they show no value, until it answers.
 
 #include "ProgramRig.h"
 #include "SteadyRecording.h"
@@ -18,6 +19,7 @@
 #include "TGuiOscyloskop.h"
 #include "TIlxVarkLabelValue.h"
 #include "TIlxVirtualVarkSource.h"
+#include "TUpdateApplication.h"
 #include "TVVTransmissionCombinedPacket_v2.h"
 
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace program {
@@ -180,17 +183,27 @@ void RecordAtOneElevenThenLiveAtOneFifty(ProgramRig& rig, const std::function<st
     ASSERT_EQ(pressure(), "1,50");
 }
 
+/// The program connected to a generation 2 controller, with its indicators and injection times.
+class IndicatorsOfTheProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(rig.StartAndConnect());
+        indicators = dynamic_cast<TFrameWskazniki*>(FindProgramWindow("TFrameWskazniki"));
+        times = dynamic_cast<TFrameWskaznikiCzasuWtr*>(FindProgramWindow("TFrameWskaznikiCzasuWtr"));
+        ASSERT_NE(indicators, nullptr);
+        ASSERT_NE(times, nullptr);
+    }
+
+    ProgramRig rig{2};
+    TFrameWskazniki* indicators = nullptr;
+    TFrameWskaznikiCzasuWtr* times = nullptr;
+};
+
 // The program shows a recording: the indicators and the injection times show its values at the
 // chart's cursor and keep them through every binding of the program (for them the same model
 // again); left, they show the live values again.
-TEST(IndicatorsOfTheProgram, KeepARecordingsValuesThroughTheProgramsBindingsUntilItIsLeft) {
-    ProgramRig rig(2);
-    ASSERT_NO_FATAL_FAILURE(rig.StartAndConnect());
-    auto* indicators = dynamic_cast<TFrameWskazniki*>(FindProgramWindow("TFrameWskazniki"));
-    auto* times = dynamic_cast<TFrameWskaznikiCzasuWtr*>(FindProgramWindow("TFrameWskaznikiCzasuWtr"));
-    ASSERT_NE(indicators, nullptr);
-    ASSERT_NE(times, nullptr);
-    const auto pressure = [&] { return indicators->LabelValueCisnienieGazu->text().toStdString(); };
+TEST_F(IndicatorsOfTheProgram, KeepARecordingsValuesThroughTheProgramsBindingsUntilItIsLeft) {
+    const auto pressure = [this] { return indicators->LabelValueCisnienieGazu->text().toStdString(); };
     std::string recording;
     std::string settings;
     ASSERT_NO_FATAL_FAILURE(RecordAtOneElevenThenLiveAtOneFifty(rig, pressure, recording, settings));
@@ -212,6 +225,41 @@ TEST(IndicatorsOfTheProgram, KeepARecordingsValuesThroughTheProgramsBindingsUnti
     EXPECT_FALSE(indicators->ShowsRecording());
     EXPECT_FALSE(times->ShowsRecording());
     EXPECT_EQ(pressure(), "1,50") << "live again";
+}
+
+// An update's last segment accepted, the controller restarts and the program looks for it
+// quietly, one look straight after another. While none answers, the indicators and the
+// injection times show no value, as after a lost link, and no box; the same model stays
+// bound. The controller back, they show its live values again.
+TEST_F(IndicatorsOfTheProgram, ShowNoValueWhileAnUpdateLooksForTheControllerAndLiveOnesWhenItIsBack) {
+    const std::vector<const TIlxVarkLabelValue*> displays = {
+        indicators->LabelValueCisnienieGazu, indicators->LabelValueRPM, indicators->LabelValueNapiecieZasilanie,
+        times->LabelValueBenz[0]};
+    const auto shown = [&displays](bool current) {
+        return std::all_of(displays.begin(), displays.end(), [current](const TIlxVarkLabelValue* display) {
+            return display->HasNoCurrentValue() != current;
+        });
+    };
+    ASSERT_TRUE(shown(true));
+    const std::shared_ptr<TVark_v2> model = rig.Model();
+    const std::unique_ptr<TUpdateApplication> update = MakeUpdateApplication(*rig.app);
+
+    rig.sim.SetSilent(true);
+    for (int look = 1; look <= 3; ++look) {
+        SCOPED_TRACE(look);
+        update->LookForController();
+        rig.app->Process();
+        EXPECT_TRUE(shown(false)) << "no value shown as live";
+    }
+    EXPECT_EQ(rig.Model(), model);
+    EXPECT_TRUE(rig.presenter->boxes.empty());
+
+    rig.sim.AnswerNormally();
+    update->LookForController();
+    rig.RunFor(3000);
+    ASSERT_TRUE(rig.Model()->IsConnected());
+    EXPECT_TRUE(shown(true)) << "live again";
+    EXPECT_TRUE(rig.presenter->boxes.empty());
 }
 
 // A recorder file is read through its own controller's model: the program binds the

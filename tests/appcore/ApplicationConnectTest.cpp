@@ -294,6 +294,43 @@ TEST_F(OnTheLine, AQuietConnectionThatFindsNoControllerTellsNothing) {
     EXPECT_EQ(rig.BoxKeys(), std::vector<std::string>{"801"});
 }
 
+// The update's looks follow one another with no tick between them, and the first comes
+// straight after the upload, while the windows still show the last live values: each look
+// takes the shown model's link down and refreshes the windows before it probes, or they show
+// those values as live through the whole wait. The controller back, they are live again.
+TEST_F(OnTheLine, QuietLooksShowTheLinkDownWhileTheyProbeUntilTheControllerAnswers) {
+    ASSERT_TRUE(ConnectBounded());
+    const std::shared_ptr<TVark_v2> shown = rig.app->GetModel();
+    const std::size_t binds = rig.brand->bindReasons.size();
+    int refreshesDown = 0;
+    int refreshesUp = 0;
+    rig.brand->onProcess = [&] {
+        const std::shared_ptr<TVark_v2> model = rig.app->GetModel();
+        ++(model && model->IsConnected() ? refreshesUp : refreshesDown);
+    };
+    std::vector<int> downAtProbe;
+    rig.events["Connecting"].action = [&] { downAtProbe.push_back(refreshesDown); };
+    controller.SetSilent(true);
+    for (int look = 0; look < 2; ++look) {
+        rig.app->ConnectQuietly();
+        rig.app->Process();
+        EXPECT_FALSE(rig.app->IsConnecting());
+    }
+    EXPECT_EQ(downAtProbe, (std::vector<int>{1, 2})) << "each look shows the link down before it probes";
+    EXPECT_EQ(refreshesUp, 0);
+    EXPECT_TRUE(rig.BoxKeys().empty());
+    EXPECT_EQ(rig.app->GetModel(), shown);
+    EXPECT_EQ(rig.brand->bindReasons.size(), binds);
+
+    controller.AnswerNormally();
+    rig.app->ConnectQuietly();
+    rig.app->Process();
+    ASSERT_TRUE(rig.app->GetModel() && rig.app->GetModel()->IsConnected());
+    EXPECT_EQ(rig.brand->bindReasons.size(), binds + 1);
+    EXPECT_GE(refreshesUp, 1);
+    EXPECT_TRUE(rig.BoxKeys().empty());
+}
+
 // A quiet look replaced by the technician's own connection, through the port search as the
 // port menu starts it, leaves that connection to tell what it found, as every one does.
 TEST_F(OnTheLine, AQuietLookGivenUpForASearchLeavesTheSearchToTellWhatItFound) {
